@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// The status bar text and the busy state of the main window. Core code reports progress through
+// the current reporter; the main window implements it, tests record it.
+class StatusReporter
+{
+public:
+    virtual ~StatusReporter() = default;
+    virtual void SetStatusText(const QString& text) = 0;
+    // False disables the main window and shows the busy pointer; True undoes it.
+    virtual void EnableMainForm(bool enabled) = 0;
+    // Lets the window system handle pending events between units of long work.
+    virtual void ProcessEvents() {}
+    // Optional progress bar: maximum <= 0 hides it.
+    virtual void SetProgress(int value, int maximum) { (void)value; (void)maximum; }
+
+    static StatusReporter& current();
+    static void install(StatusReporter* reporter); // not owned; nullptr restores the silent one
+};
+
+// Busy for the lifetime of the guard: disables the main window on construction and restores it
+// with an empty status text on destruction, on error paths too.
+class BusyGuard
+{
+public:
+    explicit BusyGuard(const QString& text = {});
+    ~BusyGuard();
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+    void status(const QString& text);
+};

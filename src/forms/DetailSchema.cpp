@@ -1,0 +1,6 @@
+#include "forms/DetailSchema.h"
+
+QStringList DetailTableStatements(DbEngine)
+{
+    return {};
+}

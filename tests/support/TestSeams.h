@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/Clock.h"
+#include "app/Desktop.h"
+#include "app/Prompter.h"
+#include "app/StatusReporter.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+
+// A prompter that answers from queues and records every message it was shown, as
+// "<kind>|<title>|<text>". Installed for the lifetime of the object.
+class TestPrompter final : public Prompter
+{
+public:
+    TestPrompter() { Prompter::install(this); }
+    ~TestPrompter() override { Prompter::install(nullptr); }
+
+    QStringList said;
+    std::deque<bool> yesNoAnswers;                  // default when empty: false
+    std::deque<std::optional<bool>> yesNoCancelAnswers; // default when empty: cancel
+    std::deque<std::optional<QString>> inputAnswers; // default when empty: cancel
+    std::deque<QString> fileAnswers;                 // default when empty: cancel
+
+    void info(const QString& t, const QString& x) override { said << "info|" + t + "|" + x; }
+    void warning(const QString& t, const QString& x) override { said << "warning|" + t + "|" + x; }
+    void error(const QString& t, const QString& x) override { said << "error|" + t + "|" + x; }
+    bool yesNo(const QString& t, const QString& x) override
+    {
+        said << "yesno|" + t + "|" + x;
+        return pop(yesNoAnswers, false);
+    }
+    std::optional<bool> yesNoCancel(const QString& t, const QString& x) override
+    {
+        said << "yesnocancel|" + t + "|" + x;
+        return pop(yesNoCancelAnswers, std::optional<bool>());
+    }
+    std::optional<QString> input(const QString& t, const QString& p, const QString&, bool) override
+    {
+        said << "input|" + t + "|" + p;
+        return pop(inputAnswers, std::optional<QString>());
+    }
+    QString openFileName(const QString& t, const QString&, const QString&) override { return file("open", t); }
+    QString saveFileName(const QString& t, const QString&, const QString&) override { return file("save", t); }
+    QString folderName(const QString& t, const QString&) override { return file("folder", t); }
+
+    // The texts only (no kind or title), for simple assertions.
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const QString& s : said)
+            out << s.section('|', 2);
+        return out;
+    }
+
+private:
+    template <typename T> static T pop(std::deque<T>& q, T fallback)
+    {
+        if (q.empty())
+            return fallback;
+        T v = q.front();
+        q.pop_front();
+        return v;
+    }
+    QString file(const char* kind, const QString& t)
+    {
+        said << QString::fromLatin1(kind) + "|" + t + "|";
+        return pop(fileAnswers, QString());
+    }
+};
+
+// A clock that stands still until told otherwise.
+class TestClock final : public Clock
+{
+public:
+    explicit TestClock(QDateTime at = QDateTime(QDate(2013, 1, 15), QTime(10, 30, 0))) : at_(at)
+    {
+        Clock::install(this);
+    }
+    ~TestClock() override { Clock::install(nullptr); }
+    QDateTime now() const override { return at_; }
+    void set(const QDateTime& at) { at_ = at; }
+    void advanceSecs(int s) { at_ = at_.addSecs(s); }
+
+private:
+    QDateTime at_;
+};
+
+// Records the status texts and busy calls.
+class TestStatus final : public StatusReporter
+{
+public:
+    TestStatus() { StatusReporter::install(this); }
+    ~TestStatus() override { StatusReporter::install(nullptr); }
+    QStringList texts;
+    int disabled = 0; // EnableMainForm(false) minus EnableMainForm(true)
+    void SetStatusText(const QString& t) override { texts << t; }
+    void EnableMainForm(bool e) override { disabled += e ? -1 : 1; }
+};
+
+// Records terminations, restarts and opened addresses instead of acting on them.
+class TestDesktop final : public Desktop
+{
+public:
+    TestDesktop() { Desktop::install(this); }
+    ~TestDesktop() override { Desktop::install(nullptr); }
+    QList<int> terminated;
+    int restarts = 0;
+    QStringList opened;
+    void terminate(int code) override { terminated << code; }
+    void restart() override { ++restarts; }
+    bool openUrl(const QString& u) override { opened << u; return true; }
+    bool openFile(const QString& p) override { opened << p; return true; }
+};
+
+// A fresh, empty data folder for one test: TARNWICK_DATA_DIR points at it while the object lives.
+class TempDataFolder
+{
+public:
+    TempDataFolder();
+    ~TempDataFolder();
+    QString path() const { return dir_.path(); }
+    // A file or folder inside the data folder.
+    QString file(const QString& relative) const { return dir_.filePath(relative); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+    bool hadPrevious_ = false;
+};
