@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+// An independent reader of IRS FIRE files (Publication 1220, tax year 2012) used to check what the
+// engine writes. It knows the record types and their fixed fields, not our payee layouts:
+//
+// - every record is 750 bytes, positions 1-748 printable ASCII, 749-750 CR LF;
+// - record order T, then groups of A, B..., C, K..., then F;
+// - record sequence numbers (500-507) run 1, 2, 3 ... in file order;
+// - numeric fields hold digits, payment amounts digits with an optional sign in front;
+// - a non-zero payment amount has its amount code in the payer record, codes ascending;
+// - C totals equal the sums of the group's payment amounts, in exact cents;
+// - K records: one per combined federal/state code used by the group's payees, with their count,
+//   totals and state/local tax withheld; the payer's combined federal/state indicator set exactly
+//   when there are K records;
+// - T and F payee counts and the F count of payer records.
+class FireFileValidator
+{
+public:
+    // The problems found, one line each ("record 12 (B): ..."); empty when the file is valid.
+    static QStringList validate(const QByteArray& file);
+};
