@@ -1,0 +1,200 @@
+#include "app/DbConnection.h"
+
+#include "app/SqlDialect.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlRecord>
+
+namespace {
+
+QString newConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("tarnwick-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+void setError(DbError* error, const DbError& value)
+{
+    if (error)
+        *error = value;
+}
+
+} // namespace
+
+DbConnection::DbConnection(DbEngine engine, const QString& connectionName, const QString& location)
+    : engine_(engine), name_(connectionName), location_(location)
+{
+}
+
+DbConnection::~DbConnection()
+{
+    close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+std::shared_ptr<DbConnection> DbConnection::openSQLite(const QString& path, DbError* error)
+{
+    if (!QFileInfo(path).isFile()) {
+        setError(error, DbError::own(QStringLiteral("Database file not found: ") + path));
+        return nullptr;
+    }
+    std::shared_ptr<DbConnection> c(new DbConnection(DbEngine::SQLite, newConnectionName(), path));
+    c->db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name_);
+    c->db_.setDatabaseName(path);
+    c->db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!c->db_.open()) {
+        setError(error, DbError::from(c->db_.lastError()));
+        return nullptr;
+    }
+    // Opening is lazy: reading the catalogue is what finds a file that is not a database or
+    // that someone else holds locked.
+    DbError e;
+    if (!c->exec({QStringLiteral("PRAGMA foreign_keys = ON"), {}}, &e)
+        || !c->select({QStringLiteral("SELECT COUNT(*) FROM sqlite_master"), {}}, &e)) {
+        setError(error, e);
+        return nullptr;
+    }
+    return c;
+}
+
+std::shared_ptr<DbConnection> DbConnection::openPostgreSQL(const PgSettings& s, DbError* error)
+{
+    std::shared_ptr<DbConnection> c(new DbConnection(DbEngine::PostgreSQL, newConnectionName(), s.database));
+    c->db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c->name_);
+    if (!s.host.isEmpty())
+        c->db_.setHostName(s.host);
+    if (s.port > 0)
+        c->db_.setPort(s.port);
+    c->db_.setDatabaseName(s.database);
+    if (!s.user.isEmpty())
+        c->db_.setUserName(s.user);
+    if (!s.password.isEmpty())
+        c->db_.setPassword(s.password);
+    c->db_.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=tarnwick")
+                                 .arg(qMax(1, s.connectTimeoutSecs)));
+    if (!c->db_.open()) {
+        setError(error, DbError::from(c->db_.lastError()));
+        return nullptr;
+    }
+    DbError e;
+    if (!c->exec({QStringLiteral("SET client_min_messages TO WARNING"), {}}, &e)) {
+        setError(error, e);
+        return nullptr;
+    }
+    return c;
+}
+
+const SqlDialect& DbConnection::dialect() const
+{
+    return SqlDialect::of(engine_);
+}
+
+bool DbConnection::prepareAndRun(QSqlQuery& q, const SqlStatement& st, DbError* error)
+{
+    if (!db_.isOpen()) {
+        setError(error, DbError::own(QStringLiteral("The database connection is closed.")));
+        return false;
+    }
+    bool ok = false;
+    if (st.binds.isEmpty()) {
+        // PostgreSQL cannot prepare DDL or transaction control; a statement without values
+        // runs directly.
+        ok = q.exec(st.sql);
+    } else {
+        ok = q.prepare(st.sql);
+        if (ok) {
+            for (const QVariant& v : st.binds)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        setError(error, DbError::from(q.lastError()));
+    return ok;
+}
+
+bool DbConnection::exec(const SqlStatement& st, DbError* error, int* rowsAffected)
+{
+    QSqlQuery q(db_);
+    if (!prepareAndRun(q, st, error))
+        return false;
+    if (rowsAffected)
+        *rowsAffected = q.numRowsAffected();
+    return true;
+}
+
+std::optional<QSqlQuery> DbConnection::select(const SqlStatement& st, DbError* error)
+{
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!prepareAndRun(q, st, error))
+        return std::nullopt;
+    return q;
+}
+
+bool DbConnection::hasTable(const QString& name) const
+{
+    return db_.isOpen() && db_.tables(QSql::Tables).contains(name, Qt::CaseSensitive);
+}
+
+void DbConnection::close()
+{
+    if (db_.isOpen())
+        db_.close();
+    depth_ = 0;
+}
+
+bool DbConnection::beginUnit(DbError* error)
+{
+    if (depth_ == 0) {
+        if (!db_.transaction()) {
+            setError(error, DbError::from(db_.lastError()));
+            return false;
+        }
+    } else if (!exec({QStringLiteral("SAVEPOINT tw_unit_%1").arg(depth_), {}}, error)) {
+        return false;
+    }
+    ++depth_;
+    return true;
+}
+
+bool DbConnection::commitUnit(DbError* error)
+{
+    if (depth_ <= 0)
+        return false;
+    if (depth_ == 1) {
+        if (!db_.commit()) {
+            setError(error, DbError::from(db_.lastError()));
+            // A failed COMMIT leaves the transaction open on SQLite: end it so the next unit
+            // starts clean.
+            db_.rollback();
+            depth_ = 0;
+            return false;
+        }
+        depth_ = 0;
+        return true;
+    }
+    --depth_;
+    if (!exec({QStringLiteral("RELEASE SAVEPOINT tw_unit_%1").arg(depth_), {}}, error)) {
+        ++depth_;
+        rollbackUnit();
+        return false;
+    }
+    return true;
+}
+
+void DbConnection::rollbackUnit()
+{
+    if (depth_ <= 0)
+        return;
+    --depth_;
+    if (depth_ == 0) {
+        db_.rollback();
+        return;
+    }
+    const QString sp = QStringLiteral("tw_unit_%1").arg(depth_);
+    exec({QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {}});
+    exec({QStringLiteral("RELEASE SAVEPOINT ") + sp, {}});
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/DbEngine.h"
+#include "app/DbError.h"
+#include "app/PgSettings.h"
+#include "app/SqlStatement.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <memory>
+#include <optional>
+
+class SqlDialect;
+
+// One open database: the SQLite file or a PostgreSQL database. The program shares one of these
+// for the whole run (adbDB1); tests open their own. Statements always go in as text with bound
+// values (SqlStatement). Transactions are taken with TransactionScope, which nests.
+class DbConnection
+{
+public:
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // Opens an existing SQLite file with foreign keys on. A missing file is an error: the file is
+    // never created here (see DbSchema::createSQLiteFile). A file that is not a database, or that
+    // another program keeps locked, fails here rather than at the first statement.
+    static std::shared_ptr<DbConnection> openSQLite(const QString& path, DbError* error = nullptr);
+
+    // Connects to a PostgreSQL database, giving up after the settings' connect time-out.
+    static std::shared_ptr<DbConnection> openPostgreSQL(const PgSettings& settings, DbError* error = nullptr);
+
+    DbEngine engine() const { return engine_; }
+    const SqlDialect& dialect() const;
+    // The SQLite file's path, or the PostgreSQL database's name.
+    QString location() const { return location_; }
+    bool isOpen() const { return db_.isOpen(); }
+    // The underlying Qt connection, for what the helpers here do not cover.
+    QSqlDatabase database() const { return db_; }
+
+    // Runs a statement that returns no rows. rowsAffected gets the count of rows written.
+    bool exec(const SqlStatement& st, DbError* error = nullptr, int* rowsAffected = nullptr);
+    // Runs a statement that returns rows; the query stands before its first row (forward only).
+    std::optional<QSqlQuery> select(const SqlStatement& st, DbError* error = nullptr);
+
+    // True when a table of exactly that name exists (the names are compared as stored).
+    bool hasTable(const QString& name) const;
+
+    // Open transaction units (0 when no transaction is open).
+    int transactionDepth() const { return depth_; }
+
+    // Closes the connection; later statements fail. Errors are ignored (closing twice is fine).
+    void close();
+
+private:
+    friend class TransactionScope;
+    DbConnection(DbEngine engine, const QString& connectionName, const QString& location);
+    bool prepareAndRun(QSqlQuery& q, const SqlStatement& st, DbError* error);
+    bool beginUnit(DbError* error);
+    bool commitUnit(DbError* error);
+    void rollbackUnit();
+
+    DbEngine engine_;
+    QString name_;
+    QString location_;
+    QSqlDatabase db_;
+    int depth_ = 0;
+};

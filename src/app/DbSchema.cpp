@@ -1,0 +1,146 @@
+#include "app/DbSchema.h"
+
+#include "app/DbConnection.h"
+#include "app/SqlDialect.h"
+#include "app/TransactionScope.h"
+#include "forms/DetailSchema.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString readResource(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+bool runAll(DbConnection& db, const QStringList& statements, DbError* error)
+{
+    for (const QString& sql : statements) {
+        if (!db.exec({sql, {}}, error))
+            return false;
+    }
+    return true;
+}
+
+const QString kVersionTable = QStringLiteral("SchemaVersion");
+
+} // namespace
+
+QStringList DbSchema::split(const QString& text)
+{
+    QStringList out;
+    QString current;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+            continue;
+        current += raw.trimmed().isEmpty() ? QString() : raw + QLatin1Char('\n');
+        if (line.endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            out << current;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+QStringList DbSchema::statements(DbEngine engine)
+{
+    const QString text = SqlDialect::of(engine).substitute(readResource(QStringLiteral(":/db/schema.sql")));
+    return split(text) + DetailTableStatements(engine);
+}
+
+bool DbSchema::create(DbConnection& db, DbError* error)
+{
+    const QStringList all = statements(db.engine());
+    if (all.isEmpty()) {
+        if (error)
+            *error = DbError::own(QStringLiteral("The database schema is missing from the program."));
+        return false;
+    }
+    TransactionScope tx(db, error);
+    return tx.ok() && runAll(db, all, error)
+        && db.exec({QStringLiteral("INSERT INTO \"SchemaVersion\" (\"Version\") VALUES (?)"), {CurrentVersion}}, error)
+        && tx.commit(error);
+}
+
+bool DbSchema::check(DbConnection& db, DbError* error)
+{
+    if (!db.hasTable(kVersionTable)) {
+        if (error)
+            *error = DbError::own(QStringLiteral("The database holds no Tarnwick tables."));
+        return false;
+    }
+    auto q = db.select({QStringLiteral("SELECT MAX(\"Version\") FROM \"SchemaVersion\""), {}}, error);
+    if (!q)
+        return false;
+    const int version = q->next() ? q->value(0).toInt() : 0;
+    q.reset();
+    if (version == CurrentVersion)
+        return true;
+    if (version > CurrentVersion || version < 1) {
+        if (error)
+            *error = DbError::own(QStringLiteral("The database has schema version %1; this program reads version %2.")
+                                      .arg(version)
+                                      .arg(CurrentVersion));
+        return false;
+    }
+    TransactionScope tx(db, error);
+    if (!tx.ok())
+        return false;
+    const SqlDialect& dialect = db.dialect();
+    for (int v = version + 1; v <= CurrentVersion; ++v) {
+        const QString text = readResource(QStringLiteral(":/db/migrations/%1.sql").arg(v));
+        if (text.isEmpty()) {
+            if (error)
+                *error = DbError::own(QStringLiteral("No upgrade to schema version %1.").arg(v));
+            return false;
+        }
+        if (!runAll(db, split(dialect.substitute(text)), error))
+            return false;
+    }
+    return db.exec({QStringLiteral("UPDATE \"SchemaVersion\" SET \"Version\" = ?"), {CurrentVersion}}, error)
+        && tx.commit(error);
+}
+
+bool DbSchema::createSQLiteFile(const QString& path, DbError* error)
+{
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = DbError::own(QStringLiteral("A database file is already there: ") + path);
+        return false;
+    }
+    const QString partial = path + QStringLiteral(".new");
+    QFile::remove(partial);
+    {
+        QFile f(partial);
+        if (!f.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = DbError::own(f.errorString() + QStringLiteral(": ") + partial);
+            return false;
+        }
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    bool ok = false;
+    {
+        auto db = DbConnection::openSQLite(partial, error);
+        ok = db && create(*db, error);
+    }
+    if (ok && !QFile::rename(partial, path)) {
+        if (error)
+            *error = DbError::own(QStringLiteral("Cannot move the new database into place: ") + path);
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(partial);
+    return ok;
+}

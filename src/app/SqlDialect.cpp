@@ -1,0 +1,57 @@
+#include "app/SqlDialect.h"
+
+#include "app/PostgreSQLDialect.h"
+#include "app/SQLiteDialect.h"
+
+const SqlDialect& SqlDialect::of(DbEngine engine)
+{
+    static const SQLiteDialect sqlite;
+    static const PostgreSQLDialect postgres;
+    return engine == DbEngine::PostgreSQL ? static_cast<const SqlDialect&>(postgres) : sqlite;
+}
+
+QString SqlDialect::limit(int rows) const
+{
+    return QStringLiteral(" LIMIT ") + QString::number(rows);
+}
+
+QString SqlDialect::datePart(DatePart part, const QString& expr) const
+{
+    // Stamps are fixed-width text, so a substring is exact on both engines. NULLIF keeps a
+    // blank stamp NULL: PostgreSQL refuses to cast '' to an integer.
+    int start = 1;
+    int length = 2;
+    switch (part) {
+    case DatePart::Year: length = 4; break;
+    case DatePart::Month: start = 6; break;
+    case DatePart::Day: start = 9; break;
+    case DatePart::Hour: start = 12; break;
+    case DatePart::Minute: start = 15; break;
+    case DatePart::Second: start = 18; break;
+    }
+    return QStringLiteral("CAST(NULLIF(substr(%1, %2, %3), '') AS INTEGER)").arg(expr).arg(start).arg(length);
+}
+
+QString SqlDialect::quote(const QString& identifier)
+{
+    QString inner = identifier;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString SqlDialect::escapeLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString SqlDialect::substitute(QString schemaText) const
+{
+    return schemaText.replace(QStringLiteral("{BLOB}"), blobType());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/DbEngine.h"
+
+#include <QString>
+
+// What differs between the two engines in statement text. Everything else is written once, in
+// portable SQL with quoted identifiers. Get the dialect of a connection from
+// DbConnection::dialect() or SqlDialect::of(engine).
+class SqlDialect
+{
+public:
+    enum class DatePart { Year, Month, Day, Hour, Minute, Second };
+
+    virtual ~SqlDialect() = default;
+
+    static const SqlDialect& of(DbEngine engine);
+
+    virtual DbEngine engine() const = 0;
+
+    // The column type of pictures and stored documents.
+    virtual QString blobType() const = 0;
+
+    // "<expr> LIKE ? ESCAPE '\'" matching without regard to letter case; bind the pattern made
+    // with escapeLike() plus the wildcards you want.
+    virtual QString likeNoCase(const QString& expr) const = 0;
+
+    // " LIMIT n": appended to a SELECT to keep its first n rows.
+    virtual QString limit(int rows) const;
+
+    // One part of a text stamp "YYYY-MM-DD hh:nn:ss" as an integer; NULL for a blank stamp.
+    virtual QString datePart(DatePart part, const QString& expr) const;
+
+    // An identifier in double quotes, exact case ("1099MISCDetail", "Window").
+    static QString quote(const QString& identifier);
+
+    // The text with LIKE's wildcards and the escape character itself escaped by a backslash.
+    static QString escapeLike(const QString& text);
+
+    // Schema text with the engine's tokens ({BLOB}) put in.
+    QString substitute(QString schemaText) const;
+};

@@ -1,0 +1,262 @@
+#include "app/DbSchema.h"
+#include "app/RecordsetHelpers.h"
+#include "app/SqlDialect.h"
+#include "app/TransactionScope.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Database : public ::testing::TestWithParam<DbEngine>
+{
+protected:
+    // A scratch table of the test's own, with a text, an integer and a byte column.
+    static void makeScratch(DbConnection& db)
+    {
+        const QString sql = QStringLiteral("CREATE TABLE \"Scratch\" (\"Key\" TEXT PRIMARY KEY, \"Txt\" TEXT, "
+                                           "\"Num\" INTEGER, \"Pic\" %1)")
+                                .arg(db.dialect().blobType());
+        ASSERT_TRUE(db.exec({sql, {}}));
+    }
+    static bool insert(DbConnection& db, const QString& key, const QVariant& text = QStringLiteral("x"))
+    {
+        return db.exec({QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\") VALUES (?, ?)"), {key, text}});
+    }
+    static int count(DbConnection& db, const QString& where = QStringLiteral("1 = 1"), const QVariantList& binds = {})
+    {
+        auto q = db.select({QStringLiteral("SELECT COUNT(*) FROM \"Scratch\" WHERE ") + where, binds});
+        return q && q->next() ? q->value(0).toInt() : -1;
+    }
+};
+
+TEST_P(Database, NewDatabaseHasSchemaAndVersionRow)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    EXPECT_TRUE(db.hasTable(QStringLiteral("SchemaVersion")));
+    auto q = db.select({QStringLiteral("SELECT \"Version\" FROM \"SchemaVersion\""), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), DbSchema::CurrentVersion);
+    EXPECT_FALSE(q->next());
+    q.reset();
+    EXPECT_TRUE(DbSchema::check(db));
+
+    // A database written by a newer program is refused, not misread.
+    ASSERT_TRUE(db.exec({QStringLiteral("UPDATE \"SchemaVersion\" SET \"Version\" = ?"), {DbSchema::CurrentVersion + 1}}));
+    DbError e;
+    EXPECT_FALSE(DbSchema::check(db, &e));
+    EXPECT_TRUE(e.text.contains(QStringLiteral("schema version")));
+}
+
+TEST_P(Database, BlankAndNullStayDistinctAndValuesRoundTripUnchanged)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    const QString tricky = QStringLiteral("O'Brien & Sons 100% _x_ \"q\" ,;");
+    ASSERT_TRUE(insert(db, QStringLiteral("null"), SQLValue(QStringLiteral("   "))));
+    ASSERT_TRUE(insert(db, QStringLiteral("blank"), BindText(QString())));
+    ASSERT_TRUE(insert(db, QStringLiteral("spaced"), SQLValue(QStringLiteral(" x "))));
+    ASSERT_TRUE(insert(db, QStringLiteral("tricky"), BindText(tricky)));
+
+    EXPECT_EQ(count(db, QStringLiteral("\"Txt\" IS NULL")), 1);
+    EXPECT_EQ(count(db, QStringLiteral("\"Txt\" = ''")), 1);
+    auto q = db.select({QStringLiteral("SELECT \"Key\", \"Txt\" FROM \"Scratch\" ORDER BY \"Key\""), {}});
+    ASSERT_TRUE(q);
+    QStringList seen;
+    while (q->next())
+        seen << GetFieldText(*q, QStringLiteral("Key")) + "=" + GetFieldText(*q, QStringLiteral("Txt"));
+    EXPECT_EQ(seen, QStringList({"blank=", "null=", "spaced= x ", "tricky=" + tricky}));
+}
+
+TEST_P(Database, BytesAndNumbersReadBack)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Num\", \"Pic\") VALUES (?, ?, ?)"),
+                         {QStringLiteral("k"), 12, bytes}}));
+    auto q = db.select({QStringLiteral("SELECT \"Num\", \"Pic\" FROM \"Scratch\""), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(GetFieldText(*q, QStringLiteral("Num")), QStringLiteral("12"));
+    EXPECT_EQ(q->value(1).toByteArray(), bytes);
+}
+
+TEST_P(Database, NestedScopesCommitAndRollBackTheirOwnWork)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    {
+        TransactionScope outer(db);
+        ASSERT_TRUE(outer.ok());
+        ASSERT_TRUE(insert(db, QStringLiteral("outer")));
+        {
+            TransactionScope kept(db);
+            ASSERT_TRUE(insert(db, QStringLiteral("kept")));
+            EXPECT_TRUE(kept.commit());
+        }
+        {
+            // A failing statement inside an inner unit: the unit is undone, the outer goes on
+            // (PostgreSQL would otherwise refuse every later statement of the transaction).
+            TransactionScope failed(db);
+            ASSERT_TRUE(insert(db, QStringLiteral("dropped")));
+            EXPECT_FALSE(insert(db, QStringLiteral("outer"))); // duplicate key
+        }
+        ASSERT_TRUE(insert(db, QStringLiteral("after")));
+        EXPECT_EQ(db.transactionDepth(), 1);
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(count(db), 3);
+    EXPECT_EQ(count(db, QStringLiteral("\"Key\" = ?"), {QStringLiteral("dropped")}), 0);
+
+    {
+        // The caller owns the transaction: an inner unit that committed is still undone when the
+        // caller rolls back.
+        TransactionScope caller(db);
+        {
+            TransactionScope inner(db);
+            ASSERT_TRUE(insert(db, QStringLiteral("undone")));
+            ASSERT_TRUE(inner.commit());
+        }
+    }
+    EXPECT_EQ(count(db), 3);
+    EXPECT_EQ(db.transactionDepth(), 0);
+}
+
+TEST_P(Database, OtherConnectionSeesOnlyCommittedWork)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    auto other = tdb.openAnother();
+    ASSERT_TRUE(other);
+    TransactionScope tx(db);
+    ASSERT_TRUE(insert(db, QStringLiteral("a")));
+    if (GetParam() == DbEngine::PostgreSQL) {
+        EXPECT_EQ(count(*other), 0);
+    }
+    ASSERT_TRUE(tx.commit());
+    EXPECT_EQ(count(*other), 1);
+}
+
+TEST_P(Database, DialectMatchesWithoutCaseAndReadsStampParts)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    ASSERT_TRUE(insert(db, QStringLiteral("1"), QStringLiteral("Smith & Sons")));
+    ASSERT_TRUE(insert(db, QStringLiteral("2"), QStringLiteral("100% SMITH")));
+    ASSERT_TRUE(insert(db, QStringLiteral("3"), QStringLiteral("2012-03-04 13:05:09")));
+    const SqlDialect& d = db.dialect();
+    const QString like = d.likeNoCase(SqlDialect::quote(QStringLiteral("Txt")));
+    EXPECT_EQ(count(db, like, {QStringLiteral("smith%")}), 1);
+    EXPECT_EQ(count(db, like, {QStringLiteral("%smith%")}), 2);
+    EXPECT_EQ(count(db, like, {SqlDialect::escapeLike(QStringLiteral("100%")) + QLatin1Char('%')}), 1);
+    EXPECT_EQ(count(db, like, {SqlDialect::escapeLike(QStringLiteral("10_")) + QLatin1Char('%')}), 0);
+
+    const QString txt = SqlDialect::quote(QStringLiteral("Txt"));
+    auto q = db.select({QStringLiteral("SELECT %1, %2, %3 FROM \"Scratch\" WHERE \"Key\" = ?%4")
+                            .arg(d.datePart(SqlDialect::DatePart::Year, txt),
+                                 d.datePart(SqlDialect::DatePart::Month, txt),
+                                 d.datePart(SqlDialect::DatePart::Second, txt), d.limit(1)),
+                        {QStringLiteral("3")}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), 2012);
+    EXPECT_EQ(q->value(1).toInt(), 3);
+    EXPECT_EQ(q->value(2).toInt(), 9);
+}
+
+TEST_P(Database, FieldTextOfJoinedRows)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\") VALUES (?, ?, ?)"),
+                         {QStringLiteral("k"), BindNull(), 7}}));
+    // "A.Txt" is aliased (and NULL); "A.Num" is not a column, so it reads "Num".
+    auto q = db.select({QStringLiteral("SELECT A.\"Txt\" AS \"A.Txt\", A.\"Num\", A.\"Key\" AS \"Txt\" "
+                                       "FROM \"Scratch\" A"),
+                        {}});
+    ASSERT_TRUE(q);
+    EXPECT_EQ(GetFieldText(*q, QStringLiteral("Num")), QString()) << "no current row yet";
+    ASSERT_TRUE(q->next());
+    struct Case
+    {
+        const char* field;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"A.Txt", ""}, Case{"A.Num", "7"}, Case{"Num", "7"}, Case{"Txt", "k"},
+                          Case{"Missing", ""}, Case{"B.Missing", ""}, Case{"X.Num.Y", "7"}}) {
+        EXPECT_EQ(GetFieldText(*q, QString::fromLatin1(c.field)), QString::fromLatin1(c.expected)) << c.field;
+    }
+}
+
+TEST_P(Database, TableExistsIgnoresCaseAndBlanks)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"3921Detail\" (\"Seq\" INTEGER)"), {}}));
+    EXPECT_TRUE(TableExists(db, QStringLiteral("3921detail ")));
+    EXPECT_FALSE(TableExists(db, QStringLiteral("3922Detail")));
+    EXPECT_TRUE(db.hasTable(QStringLiteral("3921Detail")));
+    EXPECT_FALSE(db.hasTable(QStringLiteral("3921detail")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Database, TestEngines(), TestEngineName);
+
+TEST(DatabaseFiles, BadFilesFailToOpenAndAreLeftAsTheyWere)
+{
+    QTemporaryDir dir;
+    DbError e;
+    EXPECT_FALSE(DbConnection::openSQLite(dir.filePath(QStringLiteral("missing.sqlite")), &e));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.sqlite"))));
+
+    const QString junk = dir.filePath(QStringLiteral("junk.sqlite"));
+    const QByteArray content(4096, 'j');
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    e = {};
+    EXPECT_FALSE(DbConnection::openSQLite(junk, &e));
+    EXPECT_TRUE(e.isSet());
+    EXPECT_FALSE(DbSchema::createSQLiteFile(junk, &e));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+}
+
+TEST(DatabaseFiles, SchemaSplitsAtStatementEnds)
+{
+    const QStringList st = DbSchema::split(QStringLiteral("-- note\nCREATE TABLE \"A\" (\n  \"x\" TEXT -- c\n);\n\n"
+                                                          "INSERT INTO \"A\" VALUES ('a;b');\n"));
+    ASSERT_EQ(st.size(), 2);
+    EXPECT_TRUE(st[0].startsWith(QStringLiteral("CREATE TABLE \"A\" (")));
+    EXPECT_TRUE(st[1].endsWith(QStringLiteral("('a;b')")));
+    EXPECT_FALSE(DbSchema::statements(DbEngine::PostgreSQL).join(' ').contains(QStringLiteral("{BLOB}")));
+}
+
+TEST(DatabaseServer, WrongPasswordFailsQuicklyWithoutShowingIt)
+{
+    auto pg = TestDatabase::server();
+    if (!pg)
+        GTEST_SKIP() << "TARNWICK_PG not set";
+    pg->database = QStringLiteral("postgres");
+    pg->password = QStringLiteral("not-the-password-7731");
+    DbError e;
+    EXPECT_FALSE(DbConnection::openPostgreSQL(*pg, &e));
+    EXPECT_TRUE(e.isSet());
+    EXPECT_FALSE(e.message().contains(pg->password));
+}
+
+} // namespace

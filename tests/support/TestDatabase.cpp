@@ -1,0 +1,110 @@
+#include "support/TestDatabase.h"
+
+#include "app/DbSchema.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+#include <stdexcept>
+
+namespace {
+
+// Runs one statement on the server's maintenance database (CREATE/DROP DATABASE cannot run
+// inside a transaction or on the database itself).
+bool onServer(const PgSettings& server, const QString& sql, DbError* error)
+{
+    PgSettings admin = server;
+    admin.database = QStringLiteral("postgres");
+    auto c = DbConnection::openPostgreSQL(admin, error);
+    return c && c->exec({sql, {}}, error);
+}
+
+[[noreturn]] void fail(const QString& what, const DbError& e)
+{
+    const std::string text = (what + QStringLiteral(": ") + e.message()).toStdString();
+    ADD_FAILURE() << text;
+    throw std::runtime_error(text);
+}
+
+} // namespace
+
+std::optional<PgSettings> TestDatabase::server()
+{
+    const QString text = qEnvironmentVariable("TARNWICK_PG");
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return PgSettings::fromConnectionText(text);
+}
+
+TestDatabase::TestDatabase(DbEngine engine) : engine_(engine)
+{
+    DbError e;
+    if (engine == DbEngine::SQLite) {
+        location_ = dir_.filePath(QStringLiteral("TWK2012.sqlite"));
+        if (!DbSchema::createSQLiteFile(location_, &e))
+            fail(QStringLiteral("Cannot create the test database"), e);
+        connection_ = DbConnection::openSQLite(location_, &e);
+        if (!connection_)
+            fail(QStringLiteral("Cannot open the test database"), e);
+        return;
+    }
+    const auto pg = server();
+    if (!pg)
+        fail(QStringLiteral("PostgreSQL test without TARNWICK_PG"), DbError::own(QString()));
+    location_ = QStringLiteral("tw_test_%1_%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QRandomGenerator::global()->generate64(), 0, 16);
+    if (!onServer(*pg, QStringLiteral("CREATE DATABASE \"%1\"").arg(location_), &e))
+        fail(QStringLiteral("Cannot create the test database"), e);
+    PgSettings mine = *pg;
+    mine.database = location_;
+    connection_ = DbConnection::openPostgreSQL(mine, &e);
+    if (!connection_ || !DbSchema::create(*connection_, &e)) {
+        connection_.reset();
+        onServer(*pg, QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(location_), nullptr);
+        fail(QStringLiteral("Cannot set up the test database"), e);
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (connection_)
+        connection_->close();
+    connection_.reset();
+    if (engine_ == DbEngine::PostgreSQL && !location_.isEmpty()) {
+        if (const auto pg = server())
+            onServer(*pg, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(location_), nullptr);
+    }
+}
+
+std::shared_ptr<DbConnection> TestDatabase::openAnother() const
+{
+    if (engine_ == DbEngine::SQLite)
+        return DbConnection::openSQLite(location_);
+    PgSettings mine = *server();
+    mine.database = location_;
+    return DbConnection::openPostgreSQL(mine);
+}
+
+std::vector<DbEngine> TestEngineList()
+{
+    std::vector<DbEngine> engines{DbEngine::SQLite};
+    if (TestDatabase::server())
+        engines.push_back(DbEngine::PostgreSQL);
+    return engines;
+}
+
+::testing::internal::ParamGenerator<DbEngine> TestEngines()
+{
+    return ::testing::ValuesIn(TestEngineList());
+}
+
+std::string TestEngineName(const ::testing::TestParamInfo<DbEngine>& info)
+{
+    return ::testing::PrintToString(info.param);
+}
+
+void PrintTo(DbEngine engine, std::ostream* os)
+{
+    *os << (engine == DbEngine::SQLite ? "SQLite" : "PostgreSQL");
+}

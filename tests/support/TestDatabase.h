@@ -1,0 +1,64 @@
+#pragma once
+
+// A throwaway database with the whole schema, for one test, on either engine.
+//
+//   class CompanyRows : public ::testing::TestWithParam<DbEngine> {};
+//
+//   TEST_P(CompanyRows, InsertThenRead)
+//   {
+//       TestDatabase tdb(GetParam());          // fresh schema; throws (failing the test) if it can't
+//       DbConnection& db = tdb.db();           // or tdb.connection() for a shared_ptr to hand over
+//       ASSERT_TRUE(db.exec({"INSERT ...", {...}}));
+//       auto second = tdb.openAnother();       // a second user on the same database
+//   }
+//
+//   INSTANTIATE_TEST_SUITE_P(Engines, CompanyRows, TestEngines(), TestEngineName);
+//
+// TestEngines() is SQLite always, and PostgreSQL too when TARNWICK_PG holds a libpq connection
+// text (scripts/test sets it). SQLite databases are files in a temporary folder; on PostgreSQL
+// each TestDatabase creates a database with a unique name on that server and drops it again.
+
+#include "app/DbConnection.h"
+#include "app/DbEngine.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TestDatabase
+{
+public:
+    explicit TestDatabase(DbEngine engine);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    DbEngine engine() const { return engine_; }
+    DbConnection& db() { return *connection_; }
+    std::shared_ptr<DbConnection> connection() const { return connection_; }
+
+    // Another connection to the same database, as a second user would have.
+    std::shared_ptr<DbConnection> openAnother() const;
+
+    // SQLite: the database file's path. PostgreSQL: the database's name.
+    QString location() const { return location_; }
+
+    // The server of TARNWICK_PG, or nullopt when it is not set.
+    static std::optional<PgSettings> server();
+
+private:
+    DbEngine engine_;
+    QTemporaryDir dir_;
+    QString location_;
+    std::shared_ptr<DbConnection> connection_;
+};
+
+// The engines the database suites run on.
+void PrintTo(DbEngine engine, std::ostream* os);
+std::vector<DbEngine> TestEngineList();
+::testing::internal::ParamGenerator<DbEngine> TestEngines();
+std::string TestEngineName(const ::testing::TestParamInfo<DbEngine>& info);
