@@ -1,0 +1,36 @@
+#pragma once
+
+#include "xml/Attributes.h"
+#include "xml/SimpleElements.h"
+
+#include <QString>
+
+// One element of a parsed XML text: its name as the tag spells it, its text as the parser assigned
+// it, its attributes and its children. An element knows no parent; the parent's child list owns it,
+// and whoever holds the root owns the whole tree.
+class SimpleElement
+{
+public:
+    SimpleElement() = default;
+    explicit SimpleElement(const QString& name)
+        : m_name(name)
+    { }
+    SimpleElement(const SimpleElement&) = delete;
+    SimpleElement& operator=(const SimpleElement&) = delete;
+
+    const QString& Name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    const QString& Text() const { return m_text; }
+    void setText(const QString& text) { m_text = text; }
+
+    ::Attributes& Attributes() { return m_attributes; }
+    const ::Attributes& Attributes() const { return m_attributes; }
+    SimpleElements& ChildElements() { return m_children; }
+    const SimpleElements& ChildElements() const { return m_children; }
+
+private:
+    QString m_name;
+    QString m_text;
+    ::Attributes m_attributes;
+    SimpleElements m_children;
+};
