@@ -1,0 +1,135 @@
+#include "forms/FormCatalogue.h"
+
+namespace FormCatalogue {
+namespace {
+
+constexpr bool isKeyOrStamp(std::string_view key)
+{
+    for (std::string_view k : kKeyFields)
+        if (k == key)
+            return true;
+    for (std::string_view k : kStampFields)
+        if (k == key)
+            return true;
+    return false;
+}
+
+constexpr bool formIdsDistinct()
+{
+    for (std::size_t i = 0; i < kForms.size(); ++i)
+        if (tabOf(kForms[i].formId) != int(i))
+            return false;
+    return true;
+}
+
+constexpr bool tablesNamedByFormId()
+{
+    for (const FormEntry& form : kForms)
+        if (form.detailTable.size() != form.formId.size() + 6 || !form.detailTable.starts_with(form.formId)
+            || !form.detailTable.ends_with("Detail"))
+            return false;
+    return true;
+}
+
+constexpr bool fieldKeysDistinct()
+{
+    for (const FormEntry& form : kForms)
+        for (std::size_t i = 0; i < form.fields.size(); ++i)
+            if (form.fields[i].key.empty() || form.fieldIndex(form.fields[i].key) != int(i)
+                || isKeyOrStamp(form.fields[i].key))
+                return false;
+    return true;
+}
+
+constexpr bool importLabelsSplitClean()
+{
+    for (const FormEntry& form : kForms)
+        for (const FormField& f : form.fields)
+            if (f.importLabel.find('|') != std::string_view::npos || f.importLabel.find("//") != std::string_view::npos)
+                return false;
+    return true;
+}
+
+// Each import entry names a field that has a label, no field twice, and every labelled field once.
+constexpr bool importOrdersComplete()
+{
+    for (const FormEntry& form : kForms) {
+        std::size_t labelled = 0;
+        for (const FormField& f : form.fields)
+            labelled += f.imported() ? 1 : 0;
+        if (form.importCount() != labelled)
+            return false;
+        for (std::size_t n = 0; n < form.importCount(); ++n) {
+            const int i = form.importIndex(n);
+            if (i < 0 || !form.fields[std::size_t(i)].imported())
+                return false;
+            for (std::size_t m = 0; m < n; ++m)
+                if (form.importIndex(m) == i)
+                    return false;
+        }
+    }
+    return true;
+}
+
+// An XML order names every field exactly once.
+constexpr bool xmlOrdersArePermutations()
+{
+    for (const FormEntry& form : kForms) {
+        if (form.xmlOrder.empty())
+            continue;
+        if (form.xmlOrder.size() != form.fields.size())
+            return false;
+        for (std::size_t n = 0; n < form.xmlOrder.size(); ++n) {
+            const int i = form.xmlIndex(n);
+            if (i < 0)
+                return false;
+            for (std::size_t m = 0; m < n; ++m)
+                if (form.xmlIndex(m) == i)
+                    return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool trimWidthsValid()
+{
+    for (const FormEntry& form : kForms)
+        for (const FormField& f : form.fields)
+            if (f.trim < 0 || (f.amount && f.trim != kNoTrim))
+                return false;
+    return true;
+}
+
+constexpr std::size_t bodyFieldCount()
+{
+    std::size_t n = 0;
+    for (const FormEntry& form : kForms)
+        n += form.fields.size();
+    return n;
+}
+
+static_assert(formIdsDistinct(), "every FormID appears once");
+static_assert(tablesNamedByFormId(), "a detail table is named by its FormID and \"Detail\"");
+static_assert(fieldKeysDistinct(), "field keys are distinct within a form and apart from the keys and stamps");
+static_assert(importLabelsSplitClean(), "an import label holds neither \"|\" nor \"//\"");
+static_assert(importOrdersComplete(), "an import order lists each labelled field once");
+static_assert(xmlOrdersArePermutations(), "an XML order lists every field once");
+static_assert(trimWidthsValid(), "trim widths are not negative and amounts are never cut");
+static_assert(bodyFieldCount() == 386, "the 29 forms have 386 body fields");
+
+} // namespace
+
+const FormEntry* find(QStringView formId)
+{
+    for (const FormEntry& form : kForms)
+        if (formId == QLatin1StringView(form.formId.data(), qsizetype(form.formId.size())))
+            return &form;
+    return nullptr;
+}
+
+QString toQString(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+} // namespace FormCatalogue
