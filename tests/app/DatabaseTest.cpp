@@ -204,9 +204,9 @@ TEST_P(Database, TableExistsIgnoresCaseAndBlanks)
 {
     TestDatabase tdb(GetParam());
     DbConnection& db = tdb.db();
-    ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"3921Detail\" (\"Seq\" INTEGER)"), {}}));
+    // The schema creates the detail tables, whose names begin with a digit.
     EXPECT_TRUE(TableExists(db, QStringLiteral("3921detail ")));
-    EXPECT_FALSE(TableExists(db, QStringLiteral("3922Detail")));
+    EXPECT_FALSE(TableExists(db, QStringLiteral("3923Detail")));
     EXPECT_TRUE(db.hasTable(QStringLiteral("3921Detail")));
     EXPECT_FALSE(db.hasTable(QStringLiteral("3921detail")));
 }
