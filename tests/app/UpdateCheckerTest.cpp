@@ -1,0 +1,142 @@
+#include "app/ProgramVersion.h"
+#include "app/UpdateChecker.h"
+#include "support/FakeHttpServer.h"
+#include "support/TestSeams.h"
+
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kStartPage = QStringLiteral("https://www.tarnwick.com/download.html");
+
+QString newer()
+{
+    return QStringLiteral("%1.%2.%3").arg(ProgramVersion::major).arg(ProgramVersion::minor).arg(ProgramVersion::revision + 1);
+}
+
+} // namespace
+
+TEST(UpdateChecker, VersionsCompareValueByValue)
+{
+    const struct
+    {
+        const char* offered;
+        const char* current;
+        bool newer;
+    } cases[] = {
+        {"2.5.838", "2.5.837", true},   {"2.5.837", "2.5.837", false},  {"2.6.0", "2.5.837", true},
+        {"2.05.0838", "2.5.837", true}, {"2.5.836", "2.5.837", false},  {"2.5.838\r\n", "2.5.837", true},
+        {"2.5.838beta", "2.5.837", true}, {"", "2.5.837", false},       {"2.5", "2.5.0", false},
+        {"3", "2.9.9", true},           {"10.0.0", "9.99.999", true},   {"v3.0.0", "2.5.837", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdateChecker::IsNewerVersion(c.offered, c.current), c.newer) << c.offered << " vs " << c.current;
+}
+
+TEST(UpdateChecker, OnlyHttpsAddressesOfTheUpdateHostAreOpened)
+{
+    const QString home = QStringLiteral("https://www.tarnwick.com/latest_version.txt");
+    const struct
+    {
+        const char* address;
+        bool trusted;
+    } cases[] = {
+        {"https://www.tarnwick.com/setup-2.6.0.exe", true},
+        {"https://WWW.Tarnwick.com/setup.exe", true},
+        {"http://www.tarnwick.com/setup.exe", false},
+        {"https://downloads.example.net/setup.exe", false},
+        {"https://www.tarnwick.com@evil.example/setup.exe", false},
+        {"https://user@www.tarnwick.com/setup.exe", false},
+        {"file:///tmp/setup.exe", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdateChecker::IsTrustedDownload(c.address, home), c.trusted) << c.address;
+}
+
+TEST(UpdateChecker, RepliesDecideOfferAndDownloadAddress)
+{
+    FakeHttpServer server;
+    const QString offered = QStringLiteral("https://127.0.0.1:%1/setup.exe").arg(server.port());
+    const struct
+    {
+        QString body;
+        bool update;
+        QString download;
+    } cases[] = {
+        {newer() + ":" + offered + "\r\n", true, offered},
+        {newer(), true, kStartPage},
+        {newer() + ":http://127.0.0.1/setup.exe", true, kStartPage},
+        {newer() + ":https://elsewhere.example/setup.exe", true, kStartPage},
+        {ProgramVersion::text(), false, kStartPage},
+        {"   \r\n", false, kStartPage},
+    };
+    for (const auto& c : cases) {
+        TestStatus status;
+        TestPrompter prompter;
+        server.body = c.body.toUtf8();
+        UpdateChecker checker(server.url("/latest_version.txt"), kStartPage);
+        EXPECT_EQ(checker.CheckForUpdates(false), c.update) << c.body.toStdString();
+        EXPECT_EQ(checker.downloadUrl(), c.download) << c.body.toStdString();
+        EXPECT_EQ(status.disabled, 0) << "the main window is enabled again";
+        EXPECT_EQ(status.texts, QStringList({"Checking For Updates...", ""}));
+        EXPECT_TRUE(prompter.said.isEmpty());
+    }
+    EXPECT_EQ(server.requests.first(), "GET /latest_version.txt HTTP/1.1");
+}
+
+TEST(UpdateChecker, FailedTransferSpeaksOnlyWhenAsked)
+{
+    FakeHttpServer server;
+    server.status = "404 Not Found";
+    server.body = newer().toUtf8();
+    {
+        TestPrompter prompter;
+        UpdateChecker checker(server.url("/latest_version.txt"), kStartPage);
+        EXPECT_FALSE(checker.CheckForUpdates(true));
+        EXPECT_TRUE(prompter.said.isEmpty());
+    }
+    {
+        TestPrompter prompter;
+        TestStatus status;
+        UpdateChecker checker(server.url("/latest_version.txt"), kStartPage);
+        EXPECT_FALSE(checker.CheckForUpdates(false));
+        ASSERT_EQ(prompter.said.size(), 1);
+        EXPECT_TRUE(prompter.texts().first().contains("Not Found")) << prompter.said.first().toStdString();
+        EXPECT_EQ(status.disabled, 0);
+    }
+}
+
+TEST(UpdateChecker, MenuCheckOffersAndEndsOnYes)
+{
+    FakeHttpServer server;
+    const QString offered = QStringLiteral("https://127.0.0.1:%1/setup.exe").arg(server.port());
+    server.body = (newer() + ":" + offered).toUtf8();
+    const QString question = "An updated version of Tarnwick is available. Would you like to download the update? "
+                             "Selecting yes will terminate tarnwick.";
+    {
+        TestPrompter prompter;
+        TestDesktop desktop;
+        prompter.yesNoAnswers = {true};
+        UpdateChecker(server.url("/latest_version.txt"), kStartPage).CheckAndOffer();
+        EXPECT_EQ(prompter.texts(), QStringList({question}));
+        EXPECT_EQ(desktop.opened, QStringList({offered}));
+        EXPECT_EQ(desktop.terminated, QList<int>({0}));
+    }
+    {
+        TestPrompter prompter;
+        TestDesktop desktop;
+        prompter.yesNoAnswers = {false};
+        UpdateChecker(server.url("/latest_version.txt"), kStartPage).CheckAndOffer();
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_TRUE(desktop.terminated.isEmpty());
+    }
+    {
+        server.body = ProgramVersion::text().toUtf8();
+        TestPrompter prompter;
+        UpdateChecker(server.url("/latest_version.txt"), kStartPage).CheckAndOffer();
+        EXPECT_EQ(prompter.texts(), QStringList({"No updates currently available at this time."}));
+    }
+}
