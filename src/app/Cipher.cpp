@@ -1,0 +1,364 @@
+#include "app/Cipher.h"
+
+#include "app/CipherError.h"
+#include "app/CipherFile.h"
+#include "app/CryptoPrimitives.h"
+#include "app/FieldCipherKey.h"
+#include "app/KeyPair.h"
+#include "app/Prompter.h"
+#include "app/StatusReporter.h"
+#include "app/cBase64Class.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <functional>
+
+namespace {
+
+const QString kEncryptError = QStringLiteral("Encrypt Error");
+const QString kDecryptError = QStringLiteral("Decrypt Error");
+
+// Field cipher texts start with a format byte, which is also their associated data.
+constexpr char kSessionField = 1;
+constexpr char kKeyedField = 2;
+constexpr int kKeyedSaltSize = 16;
+constexpr int kKeyedHeaderSize = 1 + 4 + kKeyedSaltSize;
+
+QString base64(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QByteArray fromBase64(const QString& text)
+{
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw CipherError(CipherError::NotCipherText, QStringLiteral("The cipher text is not Base64."));
+    return decoded.decoded;
+}
+
+void status(const QString& text)
+{
+    StatusReporter::current().SetStatusText(text);
+}
+
+QString copyPath(const QString& path)
+{
+    return path + QStringLiteral(".copy");
+}
+
+// A file rewritten in place is read from "<path>.copy" while the new content is written beside
+// the original, which it replaces only when complete. The copy goes in every case.
+void rewriteInPlace(const QString& path, const std::function<void(const QString& copy)>& rewrite)
+{
+    const QString copy = copyPath(path);
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot copy %1.").arg(path));
+    try {
+        rewrite(copy);
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+    QFile::remove(copy);
+}
+
+QString fileCipherStatus(const char* verb, const QString& source, const QString& target)
+{
+    return QLatin1String(verb) + source + QStringLiteral(" to ") + target + QStringLiteral("...");
+}
+
+bool encryptFileWith(const QString& sSource, const QString& sTarget, const QString& sPassword, CipherFile::Kind kind)
+{
+    if (sSource.isEmpty() || sTarget.isEmpty())
+        return false;
+    status(fileCipherStatus("Encrypting ", sSource, sTarget));
+    try {
+        CipherFile::encrypt(sSource, sTarget, sPassword.toUtf8(), kind);
+        return true;
+    } catch (const CipherError& e) {
+        Prompter::current().error(kEncryptError, e.message());
+        return false;
+    }
+}
+
+QString keyedFieldEncrypt(const QString& text, const QString& key)
+{
+    const QByteArray salt = CryptoPrimitives::randomBytes(kKeyedSaltSize);
+    QByteArray header(1, kKeyedField);
+    char count[4];
+    qToBigEndian<quint32>(CryptoPrimitives::kPasswordIterations, count);
+    header.append(count, 4).append(salt);
+    const SecretKey derived = CryptoPrimitives::pbkdf2Sha256(
+        key.toUtf8(), salt, CryptoPrimitives::kPasswordIterations, FieldCipherKey::kKeySize);
+    // A zero byte leads the text, so that the empty text too has something to seal (SIV in the
+    // crypto library takes no empty message).
+    return base64(header + CryptoPrimitives::sivEncrypt(derived, header, '\0' + text.toUtf8()));
+}
+
+QString keyedFieldDecrypt(const QString& text, const QString& key)
+{
+    const QByteArray data = fromBase64(text);
+    if (data.size() < kKeyedHeaderSize || data[0] != kKeyedField)
+        throw CipherError(CipherError::NotCipherText, QStringLiteral("The text was not enciphered with a key."));
+    const quint32 iterations = qFromBigEndian<quint32>(data.constData() + 1);
+    if (iterations < 1 || iterations > CryptoPrimitives::kMaxIterations)
+        throw CipherError(CipherError::NotCipherText, QStringLiteral("The text was not enciphered with a key."));
+    const QByteArray header = data.first(kKeyedHeaderSize);
+    const SecretKey derived = CryptoPrimitives::pbkdf2Sha256(
+        key.toUtf8(), header.sliced(5), static_cast<int>(iterations), FieldCipherKey::kKeySize);
+    const QByteArray plain
+        = CryptoPrimitives::sivDecrypt(derived, header, QByteArrayView(data).sliced(kKeyedHeaderSize));
+    if (plain.isEmpty() || plain[0] != '\0')
+        throw CipherError(CipherError::NotCipherText, QStringLiteral("The text was not enciphered with a key."));
+    return QString::fromUtf8(plain.sliced(1));
+}
+
+} // namespace
+
+bool DecryptFile(const QString& sSource, const QString& sTarget, const QString& sPassword)
+{
+    if (sSource.isEmpty() || sTarget.isEmpty())
+        return false;
+    status(fileCipherStatus("Descrypting ", sSource, sTarget));
+    try {
+        CipherFile::decrypt(sSource, sTarget, sPassword.toUtf8());
+        return true;
+    } catch (const CipherError& e) {
+        Prompter::current().error(kDecryptError, e.message() + QStringLiteral(" Check your password and try again."));
+        return false;
+    }
+}
+
+bool EncryptFile(const QString& sSource, const QString& sTarget, const QString& sPassword)
+{
+    return encryptFileWith(sSource, sTarget, sPassword, CipherFile::Kind::File);
+}
+
+bool EncryptPackageFile(const QString& sSource, const QString& sTarget, const QString& sPassword)
+{
+    return encryptFileWith(sSource, sTarget, sPassword, CipherFile::Kind::Package);
+}
+
+bool MakeTransmittalKey(QString& sKey, QString& sSealedKey, const QString& sKeyFolder)
+{
+    status(QStringLiteral("Signing random transmittal key...."));
+    const QString publicKey = QDir(sKeyFolder).filePath(QStringLiteral("public.key"));
+    if (!QFile::exists(publicKey)) {
+        Prompter::current().info(QString(),
+            QStringLiteral("Can't find TWK Public Key, unable to continue. Please "
+                           "replace public.key, or reinstall Tarnwick...."));
+        return false;
+    }
+    try {
+        const QString key = MakeRandomKey() + TransmittalKeyMarker();
+        const QByteArray sealed = KeyPair::seal(publicKey, key.toLatin1());
+        sKey = key;
+        sSealedKey = base64(sealed);
+        return true;
+    } catch (const CipherError& e) {
+        Prompter::current().error(kEncryptError, e.message());
+        return false;
+    }
+}
+
+bool EncryptTransmittalFile(QString& sPath, QString& vSealedKey, const QString& sKeyFolder)
+{
+    if (sPath.isEmpty())
+        return false;
+    status(fileCipherStatus("Encrypting ", sPath, sPath));
+    try {
+        bool made = false;
+        rewriteInPlace(sPath, [&](const QString& copy) {
+            QString key, sealed;
+            if (!MakeTransmittalKey(key, sealed, sKeyFolder))
+                return;
+            CipherFile::encrypt(copy, sPath, key.toLatin1(), CipherFile::Kind::Transmittal);
+            vSealedKey = sealed;
+            made = true;
+        });
+        if (!made)
+            Prompter::current().info(
+                QString(), QStringLiteral("Can't generate public signing key, unable to encrypt...."));
+        return made;
+    } catch (const CipherError& e) {
+        Prompter::current().error(kEncryptError, e.message());
+        return false;
+    }
+}
+
+bool UnsealTransmittalKey(
+    const QString& sSealedKey, const QString& sPrivateKeyPath, const QString& sPassPhrase, QString& sKey)
+{
+    try {
+        const QString key = QString::fromLatin1(KeyPair::unseal(sPrivateKeyPath, sPassPhrase, fromBase64(sSealedKey)));
+        if (!key.contains(TransmittalKeyMarker()))
+            throw CipherError(
+                CipherError::WrongKeyOrDamaged, QStringLiteral("The sealed key is not a transmittal key."));
+        sKey = key;
+        return true;
+    } catch (const CipherError& e) {
+        Prompter::current().error(kDecryptError, e.message());
+        return false;
+    }
+}
+
+bool DecryptTransmittalFile(const QString& sPath, const QString& sKey)
+{
+    if (sPath.isEmpty())
+        return false;
+    status(fileCipherStatus("Descrypting ", sPath, sPath));
+    try {
+        rewriteInPlace(sPath, [&](const QString& copy) { CipherFile::decrypt(copy, sPath, sKey.toLatin1()); });
+        return true;
+    } catch (const CipherError& e) {
+        Prompter::current().error(kDecryptError, e.message());
+        return false;
+    }
+}
+
+QString GetFileHash(const QString& sPath)
+{
+    status(QStringLiteral("Generating file ") + sPath + QStringLiteral(" hash..."));
+    try {
+        return base64(CryptoPrimitives::sha256File(sPath));
+    } catch (const CipherError&) {
+        return {};
+    }
+}
+
+namespace {
+
+void reportBase64Failure(const CipherError& e)
+{
+    Prompter::current().error(QString(), e.message() + QStringLiteral(", unable to convert to base64!"));
+}
+
+void openConversion(QFile& in, QSaveFile& out)
+{
+    if (!in.open(QIODevice::ReadOnly))
+        throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot read %1.").arg(in.fileName()));
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(out.fileName()));
+}
+
+void writeAll(QSaveFile& out, const QByteArray& bytes)
+{
+    if (out.write(bytes) != bytes.size())
+        throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(out.fileName()));
+}
+
+void commitConversion(QSaveFile& out)
+{
+    if (!out.commit())
+        throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(out.fileName()));
+}
+
+} // namespace
+
+bool FileToBase64(const QString& sPath)
+{
+    try {
+        rewriteInPlace(sPath, [&](const QString& copy) {
+            QFile in(copy);
+            QSaveFile out(sPath);
+            openConversion(in, out);
+            const cBase64Class codec;
+            // Whole lines at a time: the codec breaks them with CR LF, the last one gets its own.
+            constexpr qint64 kChunk = cBase64Class::kBytesPerLine * 1024;
+            for (;;) {
+                const QByteArray block = in.read(kChunk);
+                if (block.isEmpty()) {
+                    if (!in.atEnd())
+                        throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot read %1.").arg(copy));
+                    break;
+                }
+                writeAll(out, codec.EncodeByteArray(block) + "\r\n");
+                StatusReporter::current().ProcessEvents();
+            }
+            commitConversion(out);
+        });
+        return true;
+    } catch (const CipherError& e) {
+        reportBase64Failure(e);
+        return false;
+    }
+}
+
+bool Base64ToFile(const QString& sPath)
+{
+    try {
+        rewriteInPlace(sPath, [&](const QString& copy) {
+            QFile in(copy);
+            QSaveFile out(sPath);
+            openConversion(in, out);
+            const cBase64Class codec;
+            QByteArray decoded;
+            int lines = 0;
+            while (!in.atEnd()) {
+                QByteArray line = in.readLine();
+                while (line.endsWith('\n') || line.endsWith('\r'))
+                    line.chop(1);
+                // Each line by itself, so a line's own padding ends its bytes.
+                decoded += codec.DecodeToByteArray(line);
+                if (++lines % 1024 == 0) {
+                    writeAll(out, decoded);
+                    decoded.clear();
+                    StatusReporter::current().ProcessEvents();
+                }
+            }
+            writeAll(out, decoded);
+            commitConversion(out);
+        });
+        return true;
+    } catch (const CipherError& e) {
+        reportBase64Failure(e);
+        return false;
+    }
+}
+
+QString MakeRandomKey()
+{
+    return base64(CryptoPrimitives::randomBytes(18));
+}
+
+QString DecryptField(const QString& vValue)
+{
+    if (vValue.isEmpty())
+        return {};
+    const QByteArray data = fromBase64(vValue);
+    if (data.isEmpty() || data[0] != kSessionField)
+        throw CipherError(CipherError::NotCipherText, QStringLiteral("The text is not an enciphered field."));
+    const QByteArray header(1, kSessionField);
+    return QString::fromUtf8(
+        CryptoPrimitives::sivDecrypt(FieldCipherKey::key(), header, QByteArrayView(data).sliced(1)));
+}
+
+QString EncryptField(const QString& vValue)
+{
+    if (vValue.isEmpty())
+        return {};
+    const QByteArray header(1, kSessionField);
+    return base64(header + CryptoPrimitives::sivEncrypt(FieldCipherKey::key(), header, vValue.toUtf8()));
+}
+
+QString DecryptWithKey(const QString& sText, const QString& sKey)
+{
+    if (sText.isEmpty())
+        return {};
+    return keyedFieldDecrypt(sText, sKey);
+}
+
+QString EncryptWithKey(const QString& sText, const QString& sKey)
+{
+    return keyedFieldEncrypt(sText, sKey);
+}
+
+QString HashText(const QString& sText)
+{
+    return base64(CryptoPrimitives::sha256(sText.toUtf8()));
+}

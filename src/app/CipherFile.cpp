@@ -1,0 +1,165 @@
+#include "app/CipherFile.h"
+
+#include "app/CipherError.h"
+#include "app/CryptoPrimitives.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <memory>
+#include <openssl/evp.h>
+
+namespace {
+
+constexpr char kMagic[4] = {'T', 'W', 'K', 'E'};
+constexpr char kVersion = 1;
+constexpr char kKdfPbkdf2Sha256 = 1;
+constexpr int kSaltSize = 16;
+constexpr int kNonceSize = 12;
+constexpr int kKeySize = 32;
+
+struct CtxFree
+{
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
+
+[[noreturn]] void cannotRead(const QString& path)
+{
+    throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot read %1.").arg(path));
+}
+
+[[noreturn]] void cannotWrite(const QString& path)
+{
+    throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(path));
+}
+
+[[noreturn]] void refused()
+{
+    throw CipherError(CipherError::CryptoFailure, QStringLiteral("The crypto library refused the file cipher."));
+}
+
+[[noreturn]] void notOurs(const QString& path)
+{
+    throw CipherError(CipherError::NotCipherText,
+        QStringLiteral("%1 is not an encrypted file of this program, or it is cut short.").arg(path));
+}
+
+Ctx gcmContext(const SecretKey& key, QByteArrayView nonce, QByteArrayView header, bool encrypt)
+{
+    Ctx ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    if (!ctx
+        || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(),
+               reinterpret_cast<const unsigned char*>(nonce.data()), encrypt ? 1 : 0)
+            != 1
+        || EVP_CipherUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(header.data()),
+               static_cast<int>(header.size()))
+            != 1)
+        refused();
+    return ctx;
+}
+
+// Runs `count` bytes of `in` through the cipher into `out`, one block at a time.
+void stream(EVP_CIPHER_CTX* ctx, QFile& in, qint64 count, QSaveFile& out, const QString& source)
+{
+    QByteArray inBlock(CipherFile::kBlockSize, Qt::Uninitialized);
+    QByteArray outBlock(CipherFile::kBlockSize, Qt::Uninitialized);
+    while (count > 0) {
+        const qint64 want = std::min<qint64>(count, CipherFile::kBlockSize);
+        if (in.read(inBlock.data(), want) != want)
+            cannotRead(source);
+        int len = 0;
+        if (EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(outBlock.data()), &len,
+                reinterpret_cast<const unsigned char*>(inBlock.constData()), static_cast<int>(want))
+            != 1)
+            refused();
+        if (out.write(outBlock.constData(), len) != len)
+            cannotWrite(out.fileName());
+        count -= want;
+    }
+}
+
+void openPair(QFile& in, QSaveFile& out)
+{
+    if (!in.open(QIODevice::ReadOnly))
+        cannotRead(in.fileName());
+    // Never fall back to writing the target in place: that is what could leave half a file.
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        cannotWrite(out.fileName());
+}
+
+void commit(QSaveFile& out)
+{
+    if (!out.commit())
+        cannotWrite(out.fileName());
+}
+
+} // namespace
+
+void CipherFile::encrypt(const QString& source, const QString& target, QByteArrayView password, Kind kind)
+{
+    QFile in(source);
+    QSaveFile out(target);
+    openPair(in, out);
+
+    const int iterations = kind == Kind::Transmittal ? kTransmittalIterations : CryptoPrimitives::kPasswordIterations;
+    const QByteArray salt = CryptoPrimitives::randomBytes(kSaltSize);
+    const QByteArray nonce = CryptoPrimitives::randomBytes(kNonceSize);
+    QByteArray header;
+    header.reserve(kHeaderSize);
+    header.append(kMagic, 4).append(kVersion).append(static_cast<char>(kind)).append(kKdfPbkdf2Sha256).append('\0');
+    char count[4];
+    qToBigEndian<quint32>(static_cast<quint32>(iterations), count);
+    header.append(count, 4).append(salt).append(nonce);
+
+    const SecretKey key = CryptoPrimitives::pbkdf2Sha256(password, salt, iterations, kKeySize);
+    Ctx ctx = gcmContext(key, nonce, header, true);
+    if (out.write(header) != header.size())
+        cannotWrite(target);
+    stream(ctx.get(), in, in.size(), out, source);
+    unsigned char tag[kTagSize];
+    int len = 0;
+    if (EVP_EncryptFinal_ex(ctx.get(), tag, &len) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag) != 1)
+        refused();
+    if (out.write(reinterpret_cast<const char*>(tag), kTagSize) != kTagSize)
+        cannotWrite(target);
+    commit(out);
+}
+
+void CipherFile::decrypt(const QString& source, const QString& target, QByteArrayView password)
+{
+    QFile in(source);
+    QSaveFile out(target);
+    openPair(in, out);
+
+    const qint64 size = in.size();
+    if (size < kHeaderSize + kTagSize)
+        notOurs(source);
+    const QByteArray header = in.read(kHeaderSize);
+    if (header.size() != kHeaderSize)
+        cannotRead(source);
+    const quint32 iterations = qFromBigEndian<quint32>(header.constData() + 8);
+    if (QByteArrayView(header).first(4) != QByteArrayView(kMagic, 4) || header[4] != kVersion
+        || header[6] != kKdfPbkdf2Sha256 || iterations < 1 || iterations > CryptoPrimitives::kMaxIterations)
+        notOurs(source);
+    const QByteArray salt = header.mid(12, kSaltSize);
+    const QByteArray nonce = header.mid(12 + kSaltSize, kNonceSize);
+
+    const SecretKey key = CryptoPrimitives::pbkdf2Sha256(password, salt, static_cast<int>(iterations), kKeySize);
+    Ctx ctx = gcmContext(key, nonce, header, false);
+    stream(ctx.get(), in, size - kHeaderSize - kTagSize, out, source);
+    QByteArray tag = in.read(kTagSize);
+    if (tag.size() != kTagSize)
+        cannotRead(source);
+    int len = 0;
+    unsigned char last[16];
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1)
+        refused();
+    if (EVP_DecryptFinal_ex(ctx.get(), last, &len) != 1)
+        throw CipherError(CipherError::WrongKeyOrDamaged,
+            QStringLiteral("The password is wrong, or the file was damaged or altered."));
+    commit(out);
+}

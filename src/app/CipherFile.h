@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// The program's encrypted file: AES-256-GCM under a key derived with PBKDF2-SHA-256 from a
+// password, streamed file to file. Layout (docs/crypto.md): a 40-byte header ("TWKE", version,
+// kind, KDF id, iterations, salt, nonce), the cipher text, and the 16-byte tag; the header is
+// authenticated with the data. The target is written beside itself and only takes its name once
+// the whole file has been written (and, when decrypting, authenticated), so a failure never leaves
+// a partial or altered target behind.
+class CipherFile
+{
+public:
+    // What wrote the file. Recorded in the header; any kind decrypts with its password.
+    enum class Kind : char
+    {
+        File = 'F',
+        Package = 'P',
+        Transmittal = 'T'
+    };
+
+    static constexpr int kHeaderSize = 40;
+    static constexpr int kTagSize = 16;
+    // Passwords are stretched with CryptoPrimitives::kPasswordIterations; transmittal keys are
+    // already 144 random bits and need little.
+    static constexpr int kTransmittalIterations = 1000;
+    static constexpr qint64 kBlockSize = 1 << 20;
+
+    // Both throw CipherError; source and target may be the same path.
+    static void encrypt(const QString& source, const QString& target, QByteArrayView password, Kind kind);
+    static void decrypt(const QString& source, const QString& target, QByteArrayView password);
+};

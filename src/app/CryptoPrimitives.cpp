@@ -1,0 +1,155 @@
+#include "app/CryptoPrimitives.h"
+
+#include "app/CipherError.h"
+
+#include <QFile>
+#include <memory>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace CryptoPrimitives {
+
+namespace {
+
+struct CipherCtxFree
+{
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+struct CipherFree
+{
+    void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
+};
+struct MdCtxFree
+{
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+constexpr int kSivTagSize = 16;
+constexpr int kSivKeySize = 64;
+
+[[noreturn]] void refused(const char* what)
+{
+    throw CipherError(
+        CipherError::CryptoFailure, QStringLiteral("The crypto library refused to %1.").arg(QLatin1String(what)));
+}
+
+const unsigned char* bytes(QByteArrayView v)
+{
+    return reinterpret_cast<const unsigned char*>(v.data());
+}
+
+std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> sivContext(const SecretKey& key, bool encrypt)
+{
+    if (key.size() != kSivKeySize)
+        refused("use a field key of the wrong size");
+    static const std::unique_ptr<EVP_CIPHER, CipherFree> siv(EVP_CIPHER_fetch(nullptr, "AES-256-SIV", nullptr));
+    if (!siv)
+        refused("provide AES-256-SIV");
+    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_CipherInit_ex2(ctx.get(), siv.get(), key.data(), nullptr, encrypt ? 1 : 0, nullptr) != 1)
+        refused("start the field cipher");
+    return ctx;
+}
+
+} // namespace
+
+QByteArray randomBytes(int count)
+{
+    QByteArray out(count, Qt::Uninitialized);
+    if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), count) != 1)
+        refused("give random bytes");
+    return out;
+}
+
+SecretKey pbkdf2Sha256(QByteArrayView secret, QByteArrayView salt, int iterations, int length)
+{
+    SecretKey key(static_cast<std::size_t>(length));
+    if (PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), bytes(salt), static_cast<int>(salt.size()),
+            iterations, EVP_sha256(), length, key.data())
+        != 1)
+        refused("derive a key");
+    return key;
+}
+
+QByteArray sha256(QByteArrayView data)
+{
+    QByteArray out(32, Qt::Uninitialized);
+    unsigned int len = 0;
+    if (EVP_Digest(data.data(), static_cast<size_t>(data.size()), reinterpret_cast<unsigned char*>(out.data()), &len,
+            EVP_sha256(), nullptr)
+        != 1)
+        refused("hash");
+    return out;
+}
+
+QByteArray sha256File(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot read %1.").arg(path));
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+        refused("hash");
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(block.data(), block.size());
+        if (n < 0)
+            throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot read %1.").arg(path));
+        if (n == 0)
+            break;
+        if (EVP_DigestUpdate(ctx.get(), block.constData(), static_cast<size_t>(n)) != 1)
+            refused("hash");
+    }
+    QByteArray out(32, Qt::Uninitialized);
+    unsigned int len = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1)
+        refused("hash");
+    return out;
+}
+
+QByteArray sivEncrypt(const SecretKey& key, QByteArrayView associated, QByteArrayView plain)
+{
+    auto ctx = sivContext(key, true);
+    int len = 0;
+    if (!associated.isEmpty()
+        && EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytes(associated), static_cast<int>(associated.size())) != 1)
+        refused("encrypt a field");
+    QByteArray out(kSivTagSize + plain.size(), Qt::Uninitialized);
+    auto* body = reinterpret_cast<unsigned char*>(out.data()) + kSivTagSize;
+    // SIV takes the whole text in one update, the empty text included.
+    if (EVP_EncryptUpdate(ctx.get(), body, &len, bytes(plain), static_cast<int>(plain.size())) != 1
+        || EVP_EncryptFinal_ex(ctx.get(), body + len, &len) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, kSivTagSize, out.data()) != 1)
+        refused("encrypt a field");
+    return out;
+}
+
+QByteArray sivDecrypt(const SecretKey& key, QByteArrayView associated, QByteArrayView sealed)
+{
+    if (sealed.size() < kSivTagSize)
+        throw CipherError(CipherError::NotCipherText, QStringLiteral("The cipher text is too short."));
+    auto ctx = sivContext(key, false);
+    QByteArray tag = sealed.first(kSivTagSize).toByteArray();
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, kSivTagSize, tag.data()) != 1)
+        refused("decrypt a field");
+    int len = 0;
+    if (!associated.isEmpty()
+        && EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytes(associated), static_cast<int>(associated.size())) != 1)
+        refused("decrypt a field");
+    const QByteArrayView body = sealed.sliced(kSivTagSize);
+    QByteArray out(body.size(), Qt::Uninitialized);
+    auto* dst = reinterpret_cast<unsigned char*>(out.data());
+    if (EVP_DecryptUpdate(ctx.get(), dst, &len, bytes(body), static_cast<int>(body.size())) != 1
+        || EVP_DecryptFinal_ex(ctx.get(), dst + len, &len) != 1)
+        throw CipherError(CipherError::WrongKeyOrDamaged,
+            QStringLiteral("The cipher text does not match the key, or it was altered."));
+    return out;
+}
+
+bool equalConstantTime(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0;
+}
+
+} // namespace CryptoPrimitives

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// The RSA key pair that seals transmittal keys: 3072-bit keys in PEM files, public.key as a
+// SubjectPublicKeyInfo and private.key as PKCS#8 encrypted with its pass phrase. Sealing is
+// RSA-OAEP with SHA-256 (MGF1 SHA-256, no label). Every member throws CipherError.
+class KeyPair
+{
+public:
+    static constexpr int kBits = 3072;
+
+    // Writes a fresh pair. The private key file is readable by its owner only. On failure neither
+    // file is left half-written.
+    static void generate(const QString& publicKeyPath, const QString& privateKeyPath, const QString& passPhrase);
+
+    static QByteArray seal(const QString& publicKeyPath, QByteArrayView plain);
+    static QByteArray unseal(const QString& privateKeyPath, const QString& passPhrase, QByteArrayView sealed);
+};

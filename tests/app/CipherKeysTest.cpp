@@ -1,0 +1,214 @@
+#include "app/Cipher.h"
+#include "app/CipherError.h"
+#include "app/FieldCipherKey.h"
+#include "app/KeyPair.h"
+#include "app/PasswordVerifier.h"
+#include "support/TestSeams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPassPhrase = QStringLiteral("operator pass phrase");
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(content), content.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One key pair for the whole suite: generating 3072-bit keys takes a moment.
+class Transmittal : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        keys = new QTemporaryDir;
+        KeyPair::generate(keys->filePath("public.key"), keys->filePath("private.key"), kPassPhrase);
+    }
+    static void TearDownTestSuite()
+    {
+        delete keys;
+        keys = nullptr;
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList leftovers() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+
+    static QTemporaryDir* keys;
+    QTemporaryDir dir;
+    TestPrompter prompter;
+    TestStatus status;
+};
+QTemporaryDir* Transmittal::keys = nullptr;
+
+TEST_F(Transmittal, KeyFilesArePemAndThePrivateKeyIsProtected)
+{
+    EXPECT_TRUE(readFile(keys->filePath("public.key")).startsWith("-----BEGIN PUBLIC KEY-----"));
+    const QByteArray priv = readFile(keys->filePath("private.key"));
+    EXPECT_TRUE(priv.startsWith("-----BEGIN ENCRYPTED PRIVATE KEY-----"));
+    EXPECT_FALSE(priv.contains(kPassPhrase.toUtf8()));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFile::permissions(keys->filePath("private.key")) & others);
+}
+
+TEST_F(Transmittal, KeysAreFreshAndEndWithTheMarker)
+{
+    QString key1, sealed1, key2, sealed2;
+    ASSERT_TRUE(MakeTransmittalKey(key1, sealed1, keys->path()));
+    ASSERT_TRUE(MakeTransmittalKey(key2, sealed2, keys->path()));
+    EXPECT_EQ(key1.size(), 32);
+    EXPECT_TRUE(key1.endsWith(TransmittalKeyMarker()));
+    EXPECT_NE(key1.left(24), key2.left(24));
+    EXPECT_NE(sealed1, sealed2);
+    // Sealed keys travel inside XML elements.
+    EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9+/=]+$").match(sealed1).hasMatch());
+    EXPECT_EQ(status.texts.first(), "Signing random transmittal key....");
+
+    QString unsealed;
+    ASSERT_TRUE(UnsealTransmittalKey(sealed1, keys->filePath("private.key"), kPassPhrase, unsealed));
+    EXPECT_EQ(unsealed, key1);
+}
+
+TEST_F(Transmittal, FileEncryptedInPlaceOpensOnTheProcessingSide)
+{
+    const QByteArray document = "<TWKDoc><Order>1</Order></TWKDoc>";
+    writeFile(path("order.xml"), document);
+    QString filePath = path("order.xml"), sealed;
+    ASSERT_TRUE(EncryptTransmittalFile(filePath, sealed, keys->path()));
+    EXPECT_EQ(filePath, path("order.xml"));
+    EXPECT_NE(readFile(filePath), document);
+    EXPECT_EQ(leftovers(), QStringList {"order.xml"});
+
+    QString key;
+    ASSERT_TRUE(UnsealTransmittalKey(sealed, keys->filePath("private.key"), kPassPhrase, key));
+    ASSERT_TRUE(DecryptTransmittalFile(filePath, key));
+    EXPECT_EQ(readFile(filePath), document);
+    EXPECT_TRUE(prompter.said.isEmpty());
+    EXPECT_EQ(leftovers(), QStringList {"order.xml"});
+}
+
+TEST_F(Transmittal, MissingPublicKeyStopsAndLeavesTheFileAsItWas)
+{
+    writeFile(path("order.xml"), "plain");
+    QString filePath = path("order.xml"), sealed;
+    EXPECT_FALSE(EncryptTransmittalFile(filePath, sealed, dir.filePath("no-keys-here")));
+    EXPECT_EQ(prompter.texts(),
+        (QStringList {"Can't find TWK Public Key, unable to continue. Please replace public.key, or reinstall "
+                      "Tarnwick....",
+            "Can't generate public signing key, unable to encrypt...."}));
+    EXPECT_EQ(filePath, path("order.xml"));
+    EXPECT_EQ(readFile(filePath), "plain");
+    EXPECT_EQ(leftovers(), QStringList {"order.xml"});
+    EXPECT_TRUE(sealed.isEmpty());
+}
+
+TEST_F(Transmittal, WrongPassPhraseOrWrongKeyIsADecryptError)
+{
+    QString key, sealed, out;
+    ASSERT_TRUE(MakeTransmittalKey(key, sealed, keys->path()));
+    EXPECT_FALSE(UnsealTransmittalKey(sealed, keys->filePath("private.key"), QStringLiteral("guess"), out));
+    EXPECT_FALSE(UnsealTransmittalKey(sealed, dir.filePath("private.key"), kPassPhrase, out));
+    EXPECT_TRUE(out.isEmpty());
+
+    writeFile(path("order.xml"), "plain");
+    QString filePath = path("order.xml");
+    ASSERT_TRUE(EncryptTransmittalFile(filePath, sealed, keys->path()));
+    const QByteArray encrypted = readFile(filePath);
+    EXPECT_FALSE(DecryptTransmittalFile(filePath, key));
+    EXPECT_EQ(readFile(filePath), encrypted);
+    EXPECT_EQ(leftovers(), QStringList {"order.xml"});
+
+    ASSERT_EQ(prompter.said.size(), 3);
+    for (const QString& s : prompter.said) {
+        EXPECT_TRUE(s.startsWith("error|Decrypt Error|"));
+        EXPECT_FALSE(s.contains(kPassPhrase));
+        EXPECT_FALSE(s.contains(key));
+    }
+}
+
+class FieldCiphers : public testing::Test
+{
+protected:
+    void SetUp() override { FieldCipherKey::open(QStringLiteral("encryption password"), salt); }
+    void TearDown() override { FieldCipherKey::close(); }
+    const QByteArray salt = QByteArray(16, 'S');
+};
+
+TEST_F(FieldCiphers, EqualTextsGiveEqualCipherTextsAndDecryptBack)
+{
+    const QString tin = QStringLiteral("123456789");
+    const QString a = EncryptField(tin);
+    EXPECT_EQ(EncryptField(tin), a);
+    EXPECT_NE(EncryptField(QStringLiteral("123456788")), a);
+    EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9+/=]+$").match(a).hasMatch());
+    EXPECT_EQ(DecryptField(a), tin);
+    EXPECT_EQ(
+        DecryptField(EncryptField(QStringLiteral("Jos\u00e9 M\u00fcller"))), QStringLiteral("Jos\u00e9 M\u00fcller"));
+    EXPECT_EQ(EncryptField(QString()), QString());
+    EXPECT_EQ(DecryptField(QString()), QString());
+
+    // Another database (salt) or another password gives other cipher texts.
+    FieldCipherKey::open(QStringLiteral("encryption password"), QByteArray(16, 'T'));
+    EXPECT_NE(EncryptField(tin), a);
+    EXPECT_THROW(DecryptField(a), CipherError);
+}
+
+TEST_F(FieldCiphers, ForeignOrAlteredTextThrows)
+{
+    QByteArray sealed = QByteArray::fromBase64(EncryptField(QStringLiteral("Name")).toLatin1());
+    sealed[sealed.size() - 1] = static_cast<char>(sealed[sealed.size() - 1] ^ 1);
+    for (const QString& bad :
+        {QString::fromLatin1(sealed.toBase64()), QStringLiteral("plain name"), QStringLiteral("QUJD")}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_THROW(DecryptField(bad), CipherError);
+    }
+    FieldCipherKey::close();
+    EXPECT_THROW(EncryptField(QStringLiteral("x")), CipherError);
+}
+
+TEST(CipherWithKey, RoundTripAndWrongKey)
+{
+    const QString key = QStringLiteral("processing-key-0001");
+    const QString sealed = EncryptWithKey(QStringLiteral("login secret"), key);
+    EXPECT_EQ(DecryptWithKey(sealed, key), QStringLiteral("login secret"));
+    EXPECT_THROW(DecryptWithKey(sealed, QStringLiteral("other key")), CipherError);
+    EXPECT_FALSE(EncryptWithKey(QString(), key).isEmpty());
+    EXPECT_EQ(DecryptWithKey(QString(), key), QString());
+}
+
+TEST(CipherHashes, TextHashAndRandomKeys)
+{
+    EXPECT_EQ(HashText(QStringLiteral("abc")), QStringLiteral("ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0="));
+    EXPECT_EQ(HashText(QString()), QStringLiteral("47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU="));
+    const QString k1 = MakeRandomKey(), k2 = MakeRandomKey();
+    EXPECT_EQ(k1.size(), 24);
+    EXPECT_NE(k1, k2);
+}
+
+TEST(PasswordVerifiers, MatchOnlyTheirOwnPassword)
+{
+    const QString verifier = PasswordVerifier::make(QStringLiteral("s3cret"));
+    EXPECT_TRUE(verifier.startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    EXPECT_FALSE(verifier.contains(QStringLiteral("s3cret")));
+    EXPECT_NE(PasswordVerifier::make(QStringLiteral("s3cret")), verifier); // salted
+    EXPECT_TRUE(PasswordVerifier::check(QStringLiteral("s3cret"), verifier));
+    EXPECT_FALSE(PasswordVerifier::check(QStringLiteral("S3cret"), verifier));
+    // A bare hash, an empty text or a mangled verifier never lets anyone in.
+    for (const QString& stored : {HashText(QStringLiteral("s3cret")), QString(), verifier.chopped(4),
+             QStringLiteral("pbkdf2-sha256$0$AAAA$AAAA"), QStringLiteral("pbkdf2-sha256$99999999999$AAAA$AAAA")})
+        EXPECT_FALSE(PasswordVerifier::check(QStringLiteral("s3cret"), stored)) << stored.toStdString();
+}
+
+} // namespace
