@@ -1,77 +1,30 @@
 #include "forms/DetailSchema.h"
+
 #include "forms/FormCatalogue.h"
 #include "forms/cIRSForm.h"
+#include "support/TestDatabase.h"
 
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
 #include <gtest/gtest.h>
 
 namespace {
 
-// A plain connection on each engine at hand: SQLite in memory, and PostgreSQL in a schema of its
-// own when TARNWICK_PG names a server (other suites share that server).
+// A throwaway database of the program's schema, which holds the detail tables, on each engine.
 class DetailSchemaTest : public ::testing::TestWithParam<DbEngine>
 {
 protected:
-    void SetUp() override
-    {
-        m_name = QStringLiteral("forms-schema-%1").arg(QRandomGenerator::global()->generate());
-        if (GetParam() == DbEngine::SQLite) {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-            db.setDatabaseName(QStringLiteral(":memory:"));
-            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-            return;
-        }
-        const QString connection = qEnvironmentVariable("TARNWICK_PG");
-        if (connection.isEmpty())
-            GTEST_SKIP() << "TARNWICK_PG names no PostgreSQL server";
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        for (const QString& part : connection.split(u' ', Qt::SkipEmptyParts)) {
-            const QString key = part.section(u'=', 0, 0);
-            const QString value = part.section(u'=', 1);
-            if (key == u"host")
-                db.setHostName(value);
-            else if (key == u"port")
-                db.setPort(value.toInt());
-            else if (key == u"user")
-                db.setUserName(value);
-            else if (key == u"password")
-                db.setPassword(value);
-        }
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        m_schema = QStringLiteral("forms_%1").arg(QRandomGenerator::global()->generate());
-        exec(QStringLiteral("CREATE SCHEMA ") + m_schema);
-        exec(QStringLiteral("SET search_path TO ") + m_schema);
-    }
+    TestDatabase m_tdb {GetParam()};
 
-    void TearDown() override
-    {
-        if (!m_schema.isEmpty())
-            exec(QStringLiteral("DROP SCHEMA ") + m_schema + QStringLiteral(" CASCADE"));
-        QSqlDatabase::database(m_name).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name); }
-
-    void exec(const QString& sql)
-    {
-        QSqlQuery query(db());
-        ASSERT_TRUE(query.exec(sql)) << query.lastError().text().toStdString() << "\n" << sql.toStdString();
-    }
+    QSqlDatabase db() const { return m_tdb.connection()->database(); }
 
     void run(const SqlStatement& statement)
     {
-        QSqlQuery query(db());
-        ASSERT_TRUE(query.prepare(statement.sql)) << query.lastError().text().toStdString();
-        for (const QVariant& value : statement.binds)
-            query.addBindValue(value);
-        ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString() << "\n" << statement.sql.toStdString();
+        DbError error;
+        ASSERT_TRUE(m_tdb.connection()->exec(statement, &error)) << error.text.toStdString() << "\n"
+                                                                 << statement.sql.toStdString();
     }
 
     // The stored row of a record's key as text, "<NULL>" for NULL; empty when there is no row.
@@ -89,15 +42,10 @@ protected:
                 row << (query.isNull(i) ? QStringLiteral("<NULL>") : query.value(i).toString());
         return row;
     }
-
-    QString m_name;
-    QString m_schema;
 };
 
 TEST_P(DetailSchemaTest, CreatesEveryDetailTableWithItsColumnsInOrder)
 {
-    for (const QString& statement : DetailTableStatements(GetParam()))
-        exec(statement);
     for (const FormEntry& form : FormCatalogue::kForms) {
         const QSqlRecord columns = db().record(FormCatalogue::toQString(form.detailTable));
         QStringList names;
@@ -114,8 +62,6 @@ TEST_P(DetailSchemaTest, CreatesEveryDetailTableWithItsColumnsInOrder)
 // edit to blanks stores NULL, an empty key stays the empty text, and Delete removes the row.
 TEST_P(DetailSchemaTest, RecordStatementsRunOnEveryTable)
 {
-    for (const QString& statement : DetailTableStatements(GetParam()))
-        exec(statement);
     for (const FormEntry& form : FormCatalogue::kForms) {
         cIRSForm record(form);
         record.CompanyID = QStringLiteral("C1");
@@ -149,9 +95,46 @@ TEST_P(DetailSchemaTest, RecordStatementsRunOnEveryTable)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DetailSchemaTest, ::testing::Values(DbEngine::SQLite, DbEngine::PostgreSQL),
-    [](const ::testing::TestParamInfo<DbEngine>& info) {
-        return info.param == DbEngine::SQLite ? std::string("SQLite") : std::string("PostgreSQL");
-    });
+INSTANTIATE_TEST_SUITE_P(Engines, DetailSchemaTest, TestEngines(), TestEngineName);
+
+} // namespace
+
+namespace {
+
+// Linked to the Recipient table, a detail row goes with its recipient.
+TEST(DetailSchemaLink, DetailRowsCascadeFromTheirRecipient)
+{
+    const QString name = QStringLiteral("forms-detail-link");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA foreign_keys = ON")));
+        ASSERT_TRUE(query.exec(QStringLiteral(R"(CREATE TABLE "Recipient" ("CompanyID" TEXT, "FormID" TEXT, )"
+                                              R"("BatchID" TEXT, "Seq" INTEGER, )"
+                                              R"(PRIMARY KEY ("CompanyID", "FormID", "BatchID", "Seq")))")));
+        for (const QString& statement : DetailTableStatements(DbEngine::SQLite, DetailLink::CascadeFromRecipient))
+            ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+        ASSERT_TRUE(query.exec(QStringLiteral(R"(INSERT INTO "Recipient" VALUES ('C1', '1098E', '1098E_Base', 7))")));
+
+        cIRSForm record = *cIRSForm::Create(u"1098E");
+        record.CompanyID = QStringLiteral("C1");
+        record.FormID = QStringLiteral("1098E");
+        record.BatchID = QStringLiteral("1098E_Base");
+        record.Seq = 7;
+        const SqlStatement insert = record.Insert();
+        ASSERT_TRUE(query.prepare(insert.sql));
+        for (const QVariant& value : insert.binds)
+            query.addBindValue(value);
+        ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+
+        ASSERT_TRUE(query.exec(QStringLiteral(R"(DELETE FROM "Recipient")")));
+        ASSERT_TRUE(query.exec(QStringLiteral(R"(SELECT COUNT(*) FROM "1098EDetail")")));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "forms/FormCatalogue.h"
+
 #include "forms/FormFieldNames.h"
 #include "forms/cIRSForm.h"
 #include "forms/cIRSFormOf.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -95,9 +95,9 @@ cIRSForm filledRecord(const FormEntry& form)
 TEST_P(FormFactsTest, CatalogueAndRecordAgreeWithTheForm)
 {
     const FormFacts& facts = GetParam();
-    const auto tab = std::find_if(std::begin(kFacts), std::end(kFacts),
-                         [&](const FormFacts& f) { return std::string_view(f.formId) == facts.formId; })
-        - std::begin(kFacts);
+    const auto tab = std::find_if(std::begin(kFacts), std::end(kFacts), [&](const FormFacts& f) {
+        return std::string_view(f.formId) == facts.formId;
+    }) - std::begin(kFacts);
     const FormEntry* form = FormCatalogue::find(QString::fromLatin1(facts.formId));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form, &FormCatalogue::kForms[std::size_t(tab)]) << "tab order";
