@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The accepted state codes and the code lists of 1042-S, 1099-R, 1099-SA and W-2G. The code
+// predicates upper-case the caller's text in place, then compare it exactly: nothing is trimmed.
+class CodeLists
+{
+public:
+    // The 50 states, DC, the territories and freely associated states, and the military post
+    // offices: 61 codes. Lower case is accepted; blanks around the code are not.
+    static bool ValidState(const QString& sState);
+
+    static bool IsValidIncomeCode(QString& sCode);
+    static bool IsValidExemptionCode(QString& sCode);
+    static bool IsValidRecipientCode(QString& sCode);
+    // The codes as shown to the user, "01, 02, ...".
+    static QString GetValid1042SIncomeCode();
+    static QString GetValid1042SExemptionCode();
+    static QString GetValid1042SRecipientCode();
+
+    static bool IsValid1099RDistribCode(QString& sDistribCode);
+    static bool IsValid1099SADistribCode(QString& sDistribCode);
+    static bool IsValidW2GWagerCode(QString& sWagerCode);
+};

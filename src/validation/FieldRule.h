@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+class TextCleaner;
+
+// The named treatments of a field value. Every field of a field section is handled by one of them.
+enum class FieldHandling : unsigned char
+{
+    DatabaseText, // all but the double quote, the apostrophe, ">" and "<"; line breaks stay
+    Text, // letters, digits, blanks, "&" and "-"
+    Digits, // digits only
+    Money, // digits and "."; "-" only during an import; formatted "0.00"
+    SignedMoney, // as Money, but "-" always stays
+    MoneyCharacters, // as Money, never formatted
+    Date, // text with "/"; formatted "MM/DD/YYYY", or emptied when not a date
+    Year, // as Date; formatted "YYYY" (on import "01/01/YYYY")
+    Indicator, // text; formatted "N" when empty or "N", else "Y"
+    CodeList, // text; emptied unless it is one of the rule's codes
+    Alphanumeric, // letters and digits
+    DateTime, // database text; formatted "MM/DD/YYYY hh:nn:ss", or emptied
+    BatchState, // "T" or nothing
+    WholeDollar, // signed money rounded to whole dollars: "1235.00"
+    TaxRate, // a percentage in hundredths, four digits: "0450"
+    Decimal, // digits and at most one point (share quantities, percentages)
+    StateCode, // text; upper-cased when formatted
+};
+
+// How one field is handled: the handling and, for a code list, its codes (each a single
+// character).
+struct FieldRule
+{
+    FieldHandling handling = FieldHandling::Text;
+    std::string_view codes = {};
+
+    // The value cleaned by the handling; `format` also runs its format step (a box was left, or a
+    // record is formatted). Keystroke and whole-text filtering pass `format` false.
+    QString Apply(const TextCleaner& cleaner, QString value, bool format) const;
+};
