@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+// How one value of a FIRE record is written: every result is exactly `width` bytes of printable
+// ASCII, whatever the stored text holds. Stored text is cleaned first: letters with accents lose
+// them, control characters become blanks and anything else outside ASCII becomes "?", so a value
+// can never split or lengthen a record.
+//
+// Amounts are whole cents (qint64) from the stored decimal text; no binary floating point.
+class FireValue
+{
+public:
+    // The stored text as printable ASCII of the same meaning (see above); nothing is cut or padded.
+    static QByteArray ToFileText(const QString& text);
+
+    // Right-aligned in `width` when `left` ("LEFT": fill on the left, leftmost characters dropped
+    // when too long), else left-aligned (fill on the right, rightmost characters dropped).
+    static QByteArray StringPad(const QByteArray& text, int width, char fill, bool left);
+
+    // Left-aligned, blank-filled, upper case.
+    static QByteArray GetString(const QString& value, int width);
+    // Points removed, right-aligned, zero-filled, leftmost characters dropped when too long.
+    static QByteArray GetNumber(const QString& value, int width);
+    // As GetNumber; blanks when the value is blank.
+    static QByteArray GetNumberBlank(const QString& value, int width);
+    // Points removed, right-aligned, blank-filled; blanks when the value is blank.
+    static QByteArray GetNumberPadBlank(const QString& value, int width);
+    // A percentage as two digits rounded to the whole percent; blanks when blank and for 100 (the
+    // publication leaves a full share blank). Nullopt for text that is no number.
+    static std::optional<QByteArray> GetPercent(const QString& value, int width);
+    static QByteArray GetBlank(int width);
+
+    // "YYYYMMDD", "YYYY" and "MM" of a stored date (M/D/YYYY, or YYYY-MM-DD); blanks when blank or
+    // not a calendar date. DateYear also takes a bare four-digit year.
+    static QByteArray GetDate(const QString& value, int width);
+    static QByteArray GetDateYear(const QString& value, int width);
+    static QByteArray GetDateMonth(const QString& value, int width);
+
+    // The cents of a stored amount: an optional sign, digits, an optional point and decimals,
+    // blanks ignored; rounded to the cent, halves away from zero. Empty text is 0; nullopt for text
+    // that is no number.
+    static std::optional<qint64> ParseCents(const QString& value);
+    // Cents right-aligned and zero-filled, "-" in the leftmost position when negative. Nullopt when
+    // the amount does not fit the width: an amount is never cut.
+    static std::optional<QByteArray> MoneyFromCents(qint64 cents, int width);
+    // ParseCents then MoneyFromCents.
+    static std::optional<QByteArray> GetMoney(const QString& value, int width);
+
+    // The value mapped by a translation such as "Y=1/N=Blank": items split at "/", each "from=to";
+    // the first item whose from-part equals the value exactly decides; "Blank" (any case) stands for
+    // the empty value. A value without a matching item stays as it is.
+    static QString GetTranslation(const QString& value, std::string_view translation);
+};
