@@ -1,12 +1,14 @@
 #pragma once
 
 #include "fire/FireRecordLayouts.h"
+#include "forms/FormCatalogue.h"
 
 // The form-specific part of the payee (B) record of each form: the sixteen payment amount slots
 // (55-246) and the form's own fields (544-748). Field keys are the form record's field keys; the
 // keys that no form record holds are listed in kKeysWithoutFormField.
 namespace fire {
 
+// Positions 629-722 are one blank run (the special data entries included).
 // SetB1097BTCIndSpecs
 inline constexpr cSpecUnit k1097BTCLayout[] = {
     NoAmount(55),
@@ -39,6 +41,7 @@ inline constexpr cSpecUnit k1097BTCLayout[] = {
 };
 static_assert(std::size(k1097BTCLayout) == 27 && coversRecord({kPayeeCommonLayout, k1097BTCLayout}));
 
+
 // SetB1098IndSpecs
 inline constexpr cSpecUnit k1098Layout[] = {
     Amount(55, "MortRecvFromPB", "1"),
@@ -62,6 +65,7 @@ inline constexpr cSpecUnit k1098Layout[] = {
     Blank(723, 26),
 };
 static_assert(std::size(k1098Layout) == 19 && coversRecord({kPayeeCommonLayout, k1098Layout}));
+
 
 // SetB1098CIndSpecs
 inline constexpr cSpecUnit k1098CLayout[] = {
@@ -99,6 +103,7 @@ inline constexpr cSpecUnit k1098CLayout[] = {
 };
 static_assert(std::size(k1098CLayout) == 31 && coversRecord({kPayeeCommonLayout, k1098CLayout}));
 
+
 // SetB1098EIndSpecs
 inline constexpr cSpecUnit k1098ELayout[] = {
     Amount(55, "StudentLoanIRBL", "1"),
@@ -124,6 +129,7 @@ inline constexpr cSpecUnit k1098ELayout[] = {
     Blank(723, 26),
 };
 static_assert(std::size(k1098ELayout) == 21 && coversRecord({kPayeeCommonLayout, k1098ELayout}));
+
 
 // SetB1098TIndSpecs
 inline constexpr cSpecUnit k1098TLayout[] = {
@@ -154,6 +160,7 @@ inline constexpr cSpecUnit k1098TLayout[] = {
 };
 static_assert(std::size(k1098TLayout) == 24 && coversRecord({kPayeeCommonLayout, k1098TLayout}));
 
+
 // SetB1099AIndSpecs
 inline constexpr cSpecUnit k1099ALayout[] = {
     NoAmount(55),
@@ -181,6 +188,7 @@ inline constexpr cSpecUnit k1099ALayout[] = {
     Blank(723, 26),
 };
 static_assert(std::size(k1099ALayout) == 23 && coversRecord({kPayeeCommonLayout, k1099ALayout}));
+
 
 // SetB1099BIndSpecs
 inline constexpr cSpecUnit k1099BLayout[] = {
@@ -218,6 +226,7 @@ inline constexpr cSpecUnit k1099BLayout[] = {
 };
 static_assert(std::size(k1099BLayout) == 31 && coversRecord({kPayeeCommonLayout, k1099BLayout}));
 
+
 // SetB1099CIndSpecs
 inline constexpr cSpecUnit k1099CLayout[] = {
     NoAmount(55),
@@ -246,6 +255,7 @@ inline constexpr cSpecUnit k1099CLayout[] = {
     Blank(723, 26),
 };
 static_assert(std::size(k1099CLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099CLayout}));
+
 
 // SetB1099CAPIndSpecs
 inline constexpr cSpecUnit k1099CAPLayout[] = {
@@ -276,6 +286,7 @@ inline constexpr cSpecUnit k1099CAPLayout[] = {
 };
 static_assert(std::size(k1099CAPLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099CAPLayout}));
 
+
 // SetB1099DIVIndSpecs
 inline constexpr cSpecUnit k1099DIVLayout[] = {
     Amount(55, "TotalOrdDiv", "1"),
@@ -304,6 +315,7 @@ inline constexpr cSpecUnit k1099DIVLayout[] = {
     Counter(747, 2, FireType::CurCFSCode),
 };
 static_assert(std::size(k1099DIVLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099DIVLayout}));
+
 
 // SetB1099GIndSpecs
 inline constexpr cSpecUnit k1099GLayout[] = {
@@ -334,6 +346,7 @@ inline constexpr cSpecUnit k1099GLayout[] = {
 };
 static_assert(std::size(k1099GLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099GLayout}));
 
+
 // SetB1099HIndSpecs
 inline constexpr cSpecUnit k1099HLayout[] = {
     Amount(55, "GrossAmtHIAP", "1"),
@@ -359,6 +372,7 @@ inline constexpr cSpecUnit k1099HLayout[] = {
     Blank(723, 26),
 };
 static_assert(std::size(k1099HLayout) == 21 && coversRecord({kPayeeCommonLayout, k1099HLayout}));
+
 
 // SetB1099INTIndSpecs
 inline constexpr cSpecUnit k1099INTLayout[] = {
@@ -390,6 +404,7 @@ inline constexpr cSpecUnit k1099INTLayout[] = {
 };
 static_assert(std::size(k1099INTLayout) == 25 && coversRecord({kPayeeCommonLayout, k1099INTLayout}));
 
+
 // SetB1099KIndSpecs
 inline constexpr cSpecUnit k1099KLayout[] = {
     Amount(55, "GrossAmtOfMerchTPNetPay", "1"),
@@ -416,6 +431,7 @@ inline constexpr cSpecUnit k1099KLayout[] = {
     Blank(609, 140),
 };
 static_assert(std::size(k1099KLayout) == 22 && coversRecord({kPayeeCommonLayout, k1099KLayout}));
+
 
 // SetB1099LTCIndSpecs
 inline constexpr cSpecUnit k1099LTCLayout[] = {
@@ -453,6 +469,7 @@ inline constexpr cSpecUnit k1099LTCLayout[] = {
 };
 static_assert(std::size(k1099LTCLayout) == 31 && coversRecord({kPayeeCommonLayout, k1099LTCLayout}));
 
+
 // SetB1099MISCIndSpecs
 inline constexpr cSpecUnit k1099MISCLayout[] = {
     Amount(55, "Rents", "1"),
@@ -481,6 +498,7 @@ inline constexpr cSpecUnit k1099MISCLayout[] = {
     Counter(747, 2, FireType::CurCFSCode),
 };
 static_assert(std::size(k1099MISCLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099MISCLayout}));
+
 
 // SetB1099OIDIndSpecs
 inline constexpr cSpecUnit k1099OIDLayout[] = {
@@ -511,6 +529,7 @@ inline constexpr cSpecUnit k1099OIDLayout[] = {
 };
 static_assert(std::size(k1099OIDLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099OIDLayout}));
 
+
 // SetB1099PATRIndSpecs
 inline constexpr cSpecUnit k1099PATRLayout[] = {
     Amount(55, "PatronageDiv", "1"),
@@ -537,6 +556,7 @@ inline constexpr cSpecUnit k1099PATRLayout[] = {
     Counter(747, 2, FireType::CurCFSCode),
 };
 static_assert(std::size(k1099PATRLayout) == 22 && coversRecord({kPayeeCommonLayout, k1099PATRLayout}));
+
 
 // SetB1099QIndSpecs
 inline constexpr cSpecUnit k1099QLayout[] = {
@@ -566,6 +586,7 @@ inline constexpr cSpecUnit k1099QLayout[] = {
 };
 static_assert(std::size(k1099QLayout) == 23 && coversRecord({kPayeeCommonLayout, k1099QLayout}));
 
+// The percentage of total distribution is written in whole percent, blank for a full share.
 // SetB1099RIndSpecs
 inline constexpr cSpecUnit k1099RLayout[] = {
     Amount(55, "GrossDistribution", "1"),
@@ -599,6 +620,7 @@ inline constexpr cSpecUnit k1099RLayout[] = {
 };
 static_assert(std::size(k1099RLayout) == 28 && coversRecord({kPayeeCommonLayout, k1099RLayout}));
 
+
 // SetB1099SIndSpecs
 inline constexpr cSpecUnit k1099SLayout[] = {
     NoAmount(55),
@@ -628,6 +650,7 @@ inline constexpr cSpecUnit k1099SLayout[] = {
     Blank(747, 2),
 };
 static_assert(std::size(k1099SLayout) == 25 && coversRecord({kPayeeCommonLayout, k1099SLayout}));
+
 
 // SetB1099SAIndSpecs
 inline constexpr cSpecUnit k1099SALayout[] = {
@@ -660,6 +683,7 @@ inline constexpr cSpecUnit k1099SALayout[] = {
     Blank(747, 2),
 };
 static_assert(std::size(k1099SALayout) == 27 && coversRecord({kPayeeCommonLayout, k1099SALayout}));
+
 
 // SetB5498IndSpecs
 inline constexpr cSpecUnit k5498Layout[] = {
@@ -697,6 +721,7 @@ inline constexpr cSpecUnit k5498Layout[] = {
 };
 static_assert(std::size(k5498Layout) == 31 && coversRecord({kPayeeCommonLayout, k5498Layout}));
 
+
 // SetB5498ESAIndSpecs
 inline constexpr cSpecUnit k5498ESALayout[] = {
     Amount(55, "CoverESAContrib", "1"),
@@ -721,6 +746,7 @@ inline constexpr cSpecUnit k5498ESALayout[] = {
     Blank(747, 2),
 };
 static_assert(std::size(k5498ESALayout) == 20 && coversRecord({kPayeeCommonLayout, k5498ESALayout}));
+
 
 // SetB5498SAIndSpecs
 inline constexpr cSpecUnit k5498SALayout[] = {
@@ -750,6 +776,7 @@ inline constexpr cSpecUnit k5498SALayout[] = {
     Blank(747, 2),
 };
 static_assert(std::size(k5498SALayout) == 24 && coversRecord({kPayeeCommonLayout, k5498SALayout}));
+
 
 // SetBW2GIndSpecs
 inline constexpr cSpecUnit kW2GLayout[] = {
@@ -786,6 +813,7 @@ inline constexpr cSpecUnit kW2GLayout[] = {
 };
 static_assert(std::size(kW2GLayout) == 30 && coversRecord({kPayeeCommonLayout, kW2GLayout}));
 
+
 // Set3921IndSpecs
 inline constexpr cSpecUnit k3921Layout[] = {
     NoAmount(55),
@@ -814,6 +842,7 @@ inline constexpr cSpecUnit k3921Layout[] = {
     Blank(747, 2),
 };
 static_assert(std::size(k3921Layout) == 24 && coversRecord({kPayeeCommonLayout, k3921Layout}));
+
 
 // Set3922IndSpecs
 inline constexpr cSpecUnit k3922Layout[] = {
@@ -903,5 +932,27 @@ constexpr FireRecordSpec SetBIndSpecs(std::string_view formId)
             return layout.units;
     return {};
 }
+
+// Every form field a layout names is a field of that form's record, or one of the listed keys
+// (which no form record has); a keyed amount is an amount field.
+constexpr bool layoutKeysKnown()
+{
+    for (const FirePayeeLayout& layout : kPayeeLayouts) {
+        for (const cSpecUnit& u : layout.units) {
+            if (u.source != FireSource::FormDetail)
+                continue;
+            bool listed = false;
+            for (const auto& [formId, key] : kKeysWithoutFormField)
+                listed = listed || (formId == layout.formId && key == u.key);
+            const FormField* field = FormCatalogue::find(layout.formId)->field(u.key);
+            if (bool(field) == listed)
+                return false;
+            if (field && u.type == FireType::Money && !field->amount)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(layoutKeysKnown());
 
 } // namespace fire

@@ -9,25 +9,76 @@ namespace {
 
 using Pair = std::pair<std::string_view, std::string_view>;
 
-constexpr std::array<Pair, 28> kTypesOfReturn{{
-    {"1097BTC", "BT"}, {"1098", "3"},     {"1098C", "X"},    {"1098E", "2"},   {"1098T", "8"},    {"1099A", "4"},
-    {"1099B", "B"},    {"1099C", "5"},    {"1099CAP", "P"},  {"1099DIV", "1"}, {"1099G", "F"},    {"1099H", "J"},
-    {"1099INT", "6"},  {"1099K", "MC"},   {"1099LTC", "T"},  {"1099MISC", "A"}, {"1099OID", "D"}, {"1099PATR", "7"},
-    {"1099Q", "Q"},    {"1099R", "9"},    {"1099S", "S"},    {"1099SA", "M"},  {"5498", "L"},     {"5498ESA", "V"},
-    {"5498SA", "K"},   {"W2G", "W"},      {"3921", "N"},     {"3922", "Z"},
+constexpr std::array<Pair, 28> kTypesOfReturn {{
+    {"1097BTC", "BT"},
+    {"1098", "3"},
+    {"1098C", "X"},
+    {"1098E", "2"},
+    {"1098T", "8"},
+    {"1099A", "4"},
+    {"1099B", "B"},
+    {"1099C", "5"},
+    {"1099CAP", "P"},
+    {"1099DIV", "1"},
+    {"1099G", "F"},
+    {"1099H", "J"},
+    {"1099INT", "6"},
+    {"1099K", "MC"},
+    {"1099LTC", "T"},
+    {"1099MISC", "A"},
+    {"1099OID", "D"},
+    {"1099PATR", "7"},
+    {"1099Q", "Q"},
+    {"1099R", "9"},
+    {"1099S", "S"},
+    {"1099SA", "M"},
+    {"5498", "L"},
+    {"5498ESA", "V"},
+    {"5498SA", "K"},
+    {"W2G", "W"},
+    {"3921", "N"},
+    {"3922", "Z"},
 }};
 
-constexpr std::array<Pair, 32> kStateCodes{{
-    {"AL", "01"}, {"AZ", "04"}, {"AR", "05"}, {"CA", "06"}, {"CO", "07"}, {"CT", "08"}, {"DE", "10"}, {"DC", "11"},
-    {"GA", "13"}, {"HI", "15"}, {"ID", "16"}, {"IN", "18"}, {"IA", "19"}, {"KS", "20"}, {"LA", "22"}, {"ME", "23"},
-    {"MD", "24"}, {"MA", "25"}, {"MN", "27"}, {"MS", "28"}, {"MO", "29"}, {"MT", "30"}, {"NE", "31"}, {"NJ", "34"},
-    {"NM", "35"}, {"NC", "37"}, {"ND", "38"}, {"OH", "39"}, {"SC", "45"}, {"UT", "49"}, {"VA", "51"}, {"WI", "55"},
+constexpr std::array<Pair, 32> kStateCodes {{
+    {"AL", "01"},
+    {"AZ", "04"},
+    {"AR", "05"},
+    {"CA", "06"},
+    {"CO", "07"},
+    {"CT", "08"},
+    {"DE", "10"},
+    {"DC", "11"},
+    {"GA", "13"},
+    {"HI", "15"},
+    {"ID", "16"},
+    {"IN", "18"},
+    {"IA", "19"},
+    {"KS", "20"},
+    {"LA", "22"},
+    {"ME", "23"},
+    {"MD", "24"},
+    {"MA", "25"},
+    {"MN", "27"},
+    {"MS", "28"},
+    {"MO", "29"},
+    {"MT", "30"},
+    {"NE", "31"},
+    {"NJ", "34"},
+    {"NM", "35"},
+    {"NC", "37"},
+    {"ND", "38"},
+    {"OH", "39"},
+    {"SC", "45"},
+    {"UT", "49"},
+    {"VA", "51"},
+    {"WI", "55"},
 }};
 
-constexpr std::array<std::string_view, 8> kCombinedForms{"1099DIV", "1099G",  "1099INT", "1099MISC",
-                                                         "1099OID", "1099PATR", "1099R",  "5498"};
+constexpr std::array<std::string_view, 8> kCombinedForms {
+    "1099DIV", "1099G", "1099INT", "1099MISC", "1099OID", "1099PATR", "1099R", "5498"};
 
-template <size_t N>
+template<size_t N>
 QString lookup(const std::array<Pair, N>& table, const QString& key)
 {
     for (const auto& [k, v] : table)
@@ -67,7 +118,6 @@ QString FireReturnCodes::TransToSCode(const QString& state)
 bool FireReturnCodes::IsCFSForm(const QString& formId)
 {
     const QString upper = formId.toUpper();
-    return std::any_of(kCombinedForms.begin(), kCombinedForms.end(), [&](std::string_view f) {
-        return upper == QLatin1String(f.data(), qsizetype(f.size()));
-    });
+    return std::any_of(kCombinedForms.begin(), kCombinedForms.end(),
+        [&](std::string_view f) { return upper == QLatin1String(f.data(), qsizetype(f.size())); });
 }

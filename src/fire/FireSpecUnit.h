@@ -43,6 +43,14 @@ enum class FireSource : std::uint8_t {
 // to 66).
 struct cSpecUnit
 {
+    constexpr cSpecUnit(int start_, int length_, FireType type_, FireSource source_ = FireSource::Constant,
+                        std::string_view key_ = {}, std::string_view translation_ = {},
+                        std::string_view amountCode_ = {})
+        : start(start_), length(length_), type(type_), source(source_), key(key_), translation(translation_),
+          amountCode(amountCode_)
+    {
+    }
+
     int start = 0;
     int length = 0;
     FireType type = FireType::Blank;

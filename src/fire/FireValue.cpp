@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QRegularExpression>
-
 #include <cstdlib>
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <QMap>
 #include <QSet>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -18,24 +17,24 @@ constexpr char kAmountCodes[] = "123456789ABCDEFG";
 // Type of return codes of Publication 1220 (positions 26-27 of the payer record).
 const QSet<QByteArray>& typesOfReturn()
 {
-    static const QSet<QByteArray> codes{"BT", "3", "X", "2", "8", "4", "B", "5", "P", "1", "F", "J", "6", "MC",
-                                        "T", "A", "D", "7", "Q", "9", "S", "M", "L", "V", "K", "W", "N", "Z"};
+    static const QSet<QByteArray> codes {"BT", "3", "X", "2", "8", "4", "B", "5", "P", "1", "F", "J", "6", "MC", "T",
+        "A", "D", "7", "Q", "9", "S", "M", "L", "V", "K", "W", "N", "Z"};
     return codes;
 }
 
 // Types of return whose payees may take part in the Combined Federal/State Filing program.
 const QSet<QByteArray>& combinedTypes()
 {
-    static const QSet<QByteArray> codes{"1", "F", "6", "A", "D", "7", "9", "L"};
+    static const QSet<QByteArray> codes {"1", "F", "6", "A", "D", "7", "9", "L"};
     return codes;
 }
 
 // Participating states' codes of the Combined Federal/State Filing program.
 const QSet<QByteArray>& combinedStateCodes()
 {
-    static const QSet<QByteArray> codes{"01", "04", "05", "06", "07", "08", "10", "11", "13", "15", "16",
-                                        "18", "19", "20", "22", "23", "24", "25", "27", "28", "29", "30",
-                                        "31", "34", "35", "37", "38", "39", "45", "49", "51", "55"};
+    static const QSet<QByteArray> codes {"01", "04", "05", "06", "07", "08", "10", "11", "13", "15", "16", "18", "19",
+        "20", "22", "23", "24", "25", "27", "28", "29", "30", "31", "34", "35", "37", "38", "39", "45", "49", "51",
+        "55"};
     return codes;
 }
 
@@ -104,10 +103,7 @@ public:
             fail(r, QStringLiteral("%1 (%2) holds \"%3\"").arg(name).arg(pos).arg(QChar(r.at(pos))));
     }
 
-    void year(const Record& r)
-    {
-        number(r, 2, 5, "payment year");
-    }
+    void year(const Record& r) { number(r, 2, 5, "payment year"); }
 };
 
 struct Group
@@ -168,7 +164,7 @@ QByteArray checkPayer(Checker& c, const Record& a)
 
 struct PayeeAmounts
 {
-    std::array<qint64, kAmountFields> amounts{};
+    std::array<qint64, kAmountFields> amounts {};
     qint64 stateTax = 0;
     qint64 localTax = 0;
     QByteArray combinedCode; // blank when the payee takes no part
@@ -193,7 +189,8 @@ PayeeAmounts checkPayee(Checker& c, const Record& b, const Record& a, const QByt
             continue;
         out.amounts[size_t(k)] = *v;
         if (*v != 0 && !codes.contains(kAmountCodes[k]))
-            c.fail(b, QStringLiteral("%1 is not zero but the payer has no code %2").arg(name).arg(QChar(kAmountCodes[k])));
+            c.fail(
+                b, QStringLiteral("%1 is not zero but the payer has no code %2").arg(name).arg(QChar(kAmountCodes[k])));
     }
     c.oneOf(b, 247, "1 ", "foreign country indicator");
     if (Checker::allBlank(b.field(248, 287)))
@@ -205,10 +202,13 @@ PayeeAmounts checkPayee(Checker& c, const Record& b, const Record& a, const QByt
                 c.fail(b, QStringLiteral("combined federal/state code \"%1\" is unknown").arg(code));
             out.combinedCode = code;
         }
-        if (auto v = c.amount(b, 723, 734, QStringLiteral("state income tax withheld")))
-            out.stateTax = *v;
-        if (auto v = c.amount(b, 735, 746, QStringLiteral("local income tax withheld")))
-            out.localTax = *v;
+        // State and local income tax withheld, on the forms that carry them (5498 leaves 723-746 blank).
+        if (!Checker::allBlank(b.field(723, 746))) {
+            if (auto v = c.amount(b, 723, 734, QStringLiteral("state income tax withheld")))
+                out.stateTax = *v;
+            if (auto v = c.amount(b, 735, 746, QStringLiteral("local income tax withheld")))
+                out.localTax = *v;
+        }
     }
     return out;
 }
@@ -218,7 +218,7 @@ void checkGroup(Checker& c, const Group& g)
     const QByteArray codes = checkPayer(c, *g.payer);
     const bool combinedFiler = g.payer->at(6) == '1';
 
-    std::array<qint64, kAmountFields> totals{};
+    std::array<qint64, kAmountFields> totals {};
     QMap<QByteArray, PayeeAmounts> byState; // K-record sums per combined federal/state code
     QMap<QByteArray, qint64> countByState;
     for (const Record* b : g.payees) {
@@ -248,9 +248,10 @@ void checkGroup(Checker& c, const Group& g)
     }
 
     if (combinedFiler != !g.states.empty())
-        c.fail(*g.payer, QStringLiteral("combined federal/state filer is \"%1\" with %2 state totals records")
-                             .arg(QChar(g.payer->at(6)))
-                             .arg(g.states.size()));
+        c.fail(*g.payer,
+            QStringLiteral("combined federal/state filer is \"%1\" with %2 state totals records")
+                .arg(QChar(g.payer->at(6)))
+                .arg(g.states.size()));
     QSet<QByteArray> seen;
     for (const Record* k : g.states) {
         const QByteArray code = k->field(747, 748);
@@ -268,7 +269,8 @@ void checkGroup(Checker& c, const Group& g)
             const int from = 16 + 18 * i;
             const QString name = QStringLiteral("control total %1").arg(QChar(kAmountCodes[i]));
             if (auto v = c.amount(*k, from, from + 17, name); v && *v != s.amounts[size_t(i)])
-                c.fail(*k, QStringLiteral("%1 is %2, state's payees sum to %3").arg(name).arg(*v).arg(s.amounts[size_t(i)]));
+                c.fail(*k,
+                    QStringLiteral("%1 is %2, state's payees sum to %3").arg(name).arg(*v).arg(s.amounts[size_t(i)]));
         }
         if (auto v = c.amount(*k, 707, 724, QStringLiteral("state income tax withheld total")); v && *v != s.stateTax)
             c.fail(*k, QStringLiteral("state income tax withheld total %1, payees sum to %2").arg(*v).arg(s.stateTax));
@@ -292,7 +294,7 @@ QStringList FireFileValidator::validate(const QByteArray& file)
 
     std::vector<Record> records;
     for (int i = 0; i < file.size() / kRecordLength; ++i)
-        records.push_back(Record{i + 1, file.mid(i * kRecordLength, kRecordLength)});
+        records.push_back(Record {i + 1, file.mid(i * kRecordLength, kRecordLength)});
 
     for (const Record& r : records) {
         if (r.field(749, 750) != "\r\n")
@@ -324,7 +326,7 @@ QStringList FireFileValidator::validate(const QByteArray& file)
         case 'A':
             if (!groups.empty() && !groups.back().end)
                 c.fail(r, QStringLiteral("payer record before the previous payer's end of payer record"));
-            groups.push_back(Group{&r, {}, nullptr, {}});
+            groups.push_back(Group {&r, {}, nullptr, {}});
             break;
         case 'B':
             if (groups.empty() || groups.back().end)

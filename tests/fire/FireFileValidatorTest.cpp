@@ -1,8 +1,7 @@
 #include "FireFileValidator.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -19,7 +18,10 @@ QByteArray record(const std::vector<std::pair<int, QByteArray>>& fields)
     return r;
 }
 
-QByteArray seq(int n) { return QByteArray::number(n).rightJustified(8, '0'); }
+QByteArray seq(int n)
+{
+    return QByteArray::number(n).rightJustified(8, '0');
+}
 QByteArray money(qint64 cents, int width = 12)
 {
     return cents < 0 ? "-" + QByteArray::number(-cents).rightJustified(width - 1, '0')
@@ -31,28 +33,27 @@ QByteArray money(qint64 cents, int width = 12)
 std::vector<QByteArray> validRecords()
 {
     std::vector<QByteArray> r;
-    r.push_back(record({{1, "T2012"}, {7, "123456789"}, {16, "ABC12"}, {30, "TRANSMITTER"},
-                        {296, seq(3)}, {500, seq(1)}, {518, "I"}}));
-    r.push_back(record({{1, "A20121"}, {12, "111222333"}, {26, "A"}, {28, "17"}, {53, "PAYER ONE"},
-                        {133, "0"}, {500, seq(2)}}));
-    r.push_back(record({{1, "B2012"}, {11, "2"}, {12, "222334444"}, {55, money(100000)},
-                        {127, money(-2550)}, {248, "PAYEE ONE"}, {500, seq(3)}, {723, money(500)},
-                        {735, money(0)}, {747, "39"}}));
-    r.push_back(record({{1, "B2012"}, {11, "1"}, {12, "         "}, {55, money(1)}, {248, "PAYEE TWO"},
-                        {500, seq(4)}, {723, money(0)}, {735, money(0)}}));
+    r.push_back(record({{1, "T2012"}, {7, "123456789"}, {16, "ABC12"}, {30, "TRANSMITTER"}, {296, seq(3)},
+        {500, seq(1)}, {518, "I"}}));
+    r.push_back(record(
+        {{1, "A20121"}, {12, "111222333"}, {26, "A"}, {28, "17"}, {53, "PAYER ONE"}, {133, "0"}, {500, seq(2)}}));
+    r.push_back(record({{1, "B2012"}, {11, "2"}, {12, "222334444"}, {55, money(100000)}, {127, money(-2550)},
+        {248, "PAYEE ONE"}, {500, seq(3)}, {723, money(500)}, {735, money(0)}, {747, "39"}}));
+    r.push_back(record({{1, "B2012"}, {11, "1"}, {12, "         "}, {55, money(1)}, {248, "PAYEE TWO"}, {500, seq(4)},
+        {723, money(0)}, {735, money(0)}}));
     QByteArray c = record({{1, "C"}, {2, seq(2)}, {500, seq(5)}});
     for (int k = 0; k < 16; ++k)
         c.replace(15 + 18 * k, 18, money(k == 0 ? 100001 : k == 6 ? -2550 : 0, 18));
     r.push_back(c);
-    QByteArray k = record({{1, "K"}, {2, seq(1)}, {500, seq(6)}, {707, money(500, 18)}, {725, money(0, 18)},
-                           {747, "39"}});
+    QByteArray k
+        = record({{1, "K"}, {2, seq(1)}, {500, seq(6)}, {707, money(500, 18)}, {725, money(0, 18)}, {747, "39"}});
     for (int i = 0; i < 16; ++i)
         k.replace(15 + 18 * i, 18, money(i == 0 ? 100000 : i == 6 ? -2550 : 0, 18));
     r.push_back(k);
-    r.push_back(record({{1, "A2012"}, {12, "111222333"}, {26, "6"}, {28, "1"}, {53, "PAYER ONE"},
-                        {133, "1"}, {500, seq(7)}}));
-    r.push_back(record({{1, "B2012G"}, {12, "999887777"}, {55, money(42)}, {248, "PAYEE THREE"},
-                        {500, seq(8)}, {723, money(0)}, {735, money(0)}}));
+    r.push_back(
+        record({{1, "A2012"}, {12, "111222333"}, {26, "6"}, {28, "1"}, {53, "PAYER ONE"}, {133, "1"}, {500, seq(7)}}));
+    r.push_back(record({{1, "B2012G"}, {12, "999887777"}, {55, money(42)}, {248, "PAYEE THREE"}, {500, seq(8)},
+        {723, money(0)}, {735, money(0)}}));
     QByteArray c2 = record({{1, "C"}, {2, seq(1)}, {500, seq(9)}});
     for (int i = 0; i < 16; ++i)
         c2.replace(15 + 18 * i, 18, money(i == 0 ? 42 : 0, 18));
@@ -102,31 +103,30 @@ TEST_P(FireFileValidatorFaults, FindsTheFault)
     EXPECT_TRUE(problems.join('\n').contains(QLatin1String(GetParam().expected))) << problems.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FireFileValidatorFaults,
-    testing::Values(
-        Fault{"line end", [](auto& r) { r[2][749] = ' '; }, "CR LF"},
-        Fault{"control character", [](auto& r) { r[2][260] = '\t'; }, "position 261"},
-        Fault{"non-ASCII", [](auto& r) { r[2][260] = char(0xC9); }, "position 261"},
-        Fault{"sequence gap", [](auto& r) { r[3].replace(499, 8, seq(5)); }, "sequence number 5, expected 4"},
-        Fault{"no T first", [](auto& r) { std::swap(r[0], r[1]); }, "does not begin"},
-        Fault{"no F last", [](auto& r) { r.pop_back(); }, "does not end"},
-        Fault{"B outside a group", [](auto& r) { std::swap(r[4], r[3]); }, "outside a payer group"},
-        Fault{"K before C", [](auto& r) { std::swap(r[4], r[5]); }, "not after an end of payer"},
-        Fault{"letter in amount", [](auto& r) { r[2][60] = 'X'; }, "not an amount"},
-        Fault{"code missing", [](auto& r) { r[1].replace(27, 16, QByteArray(16, ' ')); }, "has no code 1"},
-        Fault{"codes unsorted", [](auto& r) { r[1].replace(27, 2, "71"); }, "not ascending"},
-        Fault{"C total", [](auto& r) { r[4].replace(15, 18, money(100000, 18)); }, "control total 1 is 100000"},
-        Fault{"C count", [](auto& r) { r[4].replace(1, 8, seq(3)); }, "number of payees 3, group has 2"},
-        Fault{"K total", [](auto& r) { r[5].replace(123, 18, money(0, 18)); }, "control total 7 is 0"},
-        Fault{"K state tax", [](auto& r) { r[5].replace(706, 18, money(1, 18)); }, "state income tax withheld total 1"},
-        Fault{"K missing", [](auto& r) { r.erase(r.begin() + 5); }, "combined federal/state filer"},
-        Fault{"unknown state code", [](auto& r) { r[2].replace(746, 2, "99"); }, "code \"99\" is unknown"},
-        Fault{"T payee total", [](auto& r) { r[0].replace(295, 8, seq(2)); }, "total number of payees 2"},
-        Fault{"F payer count", [](auto& r) { r.back().replace(1, 8, seq(1)); }, "number of payer records 1"},
-        Fault{"F zeros", [](auto& r) { r.back()[12] = ' '; }, "10-30"},
-        Fault{"type of return", [](auto& r) { r[6].replace(25, 2, "ZZ"); }, "type of return"},
-        Fault{"corrected indicator", [](auto& r) { r[7][5] = 'X'; }, "corrected return indicator"}),
+INSTANTIATE_TEST_SUITE_P(Cases, FireFileValidatorFaults,
+    testing::Values(Fault {"line end", [](auto& r) { r[2][749] = ' '; }, "CR LF"},
+        Fault {"control character", [](auto& r) { r[2][260] = '\t'; }, "position 261"},
+        Fault {"non-ASCII", [](auto& r) { r[2][260] = char(0xC9); }, "position 261"},
+        Fault {"sequence gap", [](auto& r) { r[3].replace(499, 8, seq(5)); }, "sequence number 5, expected 4"},
+        Fault {"no T first", [](auto& r) { std::swap(r[0], r[1]); }, "does not begin"},
+        Fault {"no F last", [](auto& r) { r.pop_back(); }, "does not end"},
+        Fault {"B outside a group", [](auto& r) { std::swap(r[4], r[3]); }, "outside a payer group"},
+        Fault {"K before C", [](auto& r) { std::swap(r[4], r[5]); }, "not after an end of payer"},
+        Fault {"letter in amount", [](auto& r) { r[2][60] = 'X'; }, "not an amount"},
+        Fault {"code missing", [](auto& r) { r[1].replace(27, 16, QByteArray(16, ' ')); }, "has no code 1"},
+        Fault {"codes unsorted", [](auto& r) { r[1].replace(27, 2, "71"); }, "not ascending"},
+        Fault {"C total", [](auto& r) { r[4].replace(15, 18, money(100000, 18)); }, "control total 1 is 100000"},
+        Fault {"C count", [](auto& r) { r[4].replace(1, 8, seq(3)); }, "number of payees 3, group has 2"},
+        Fault {"K total", [](auto& r) { r[5].replace(123, 18, money(0, 18)); }, "control total 7 is 0"},
+        Fault {
+            "K state tax", [](auto& r) { r[5].replace(706, 18, money(1, 18)); }, "state income tax withheld total 1"},
+        Fault {"K missing", [](auto& r) { r.erase(r.begin() + 5); }, "combined federal/state filer"},
+        Fault {"unknown state code", [](auto& r) { r[2].replace(746, 2, "99"); }, "code \"99\" is unknown"},
+        Fault {"T payee total", [](auto& r) { r[0].replace(295, 8, seq(2)); }, "total number of payees 2"},
+        Fault {"F payer count", [](auto& r) { r.back().replace(1, 8, seq(1)); }, "number of payer records 1"},
+        Fault {"F zeros", [](auto& r) { r.back()[12] = ' '; }, "10-30"},
+        Fault {"type of return", [](auto& r) { r[6].replace(25, 2, "ZZ"); }, "type of return"},
+        Fault {"corrected indicator", [](auto& r) { r[7][5] = 'X'; }, "corrected return indicator"}),
     [](const testing::TestParamInfo<Fault>& info) {
         std::string n = info.param.name;
         for (char& ch : n)

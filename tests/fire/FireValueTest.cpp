@@ -1,9 +1,9 @@
-#include "fire/FireReturnCodes.h"
 #include "fire/FireValue.h"
 
-#include <gtest/gtest.h>
+#include "fire/FireReturnCodes.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,7 +14,10 @@ struct Case
     QByteArray expected;
 };
 
-QByteArray orFail(const std::optional<QByteArray>& v) { return v ? *v : QByteArray("<refused>"); }
+QByteArray orFail(const std::optional<QByteArray>& v)
+{
+    return v ? *v : QByteArray("<refused>");
+}
 
 class FireValueFormats : public testing::TestWithParam<Case>
 {
@@ -28,47 +31,44 @@ TEST_P(FireValueFormats, WritesExactWidth)
     EXPECT_EQ(got.toStdString(), GetParam().expected.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, FireValueFormats,
-    testing::Values(
-        Case{"string", [] { return FireValue::GetString("Main St.", 10); }, "MAIN ST.  "},
-        Case{"string_cut", [] { return FireValue::GetString("Main St.", 4); }, "MAIN"},
-        Case{"string_empty", [] { return FireValue::GetString("", 3); }, "   "},
-        Case{"string_accents", [] { return FireValue::GetString(QStringLiteral("Jos\u00e9 Pe\u00f1a"), 10); },
-             "JOSE PENA "},
-        Case{"string_control", [] { return FireValue::GetString("A\r\nB\tC", 6); }, "A  B C"},
-        Case{"string_foreign", [] { return FireValue::GetString(QStringLiteral("\u6771\u4eac x"), 5); }, "?? X "},
-        Case{"number_cut", [] { return FireValue::GetNumber("1234567", 4); }, "4567"},
-        Case{"number_points", [] { return FireValue::GetNumber("12.50", 6); }, "001250"},
-        Case{"number_empty", [] { return FireValue::GetNumber("", 8); }, "00000000"},
-        Case{"numberblank_blank", [] { return FireValue::GetNumberBlank("  ", 4); }, "    "},
-        Case{"numberblank_zero", [] { return FireValue::GetNumberBlank("0", 4); }, "0000"},
-        Case{"numberpadblank", [] { return FireValue::GetNumberPadBlank("12345", 9); }, "    12345"},
-        Case{"money", [] { return orFail(FireValue::GetMoney("1234.5", 12)); }, "000000123450"},
-        Case{"money_negative", [] { return orFail(FireValue::GetMoney("-12.34", 12)); }, "-00000001234"},
-        Case{"money_empty", [] { return orFail(FireValue::GetMoney("", 12)); }, "000000000000"},
-        Case{"money_zero", [] { return orFail(FireValue::GetMoney("0", 12)); }, "000000000000"},
-        Case{"money_half_cent", [] { return orFail(FireValue::GetMoney("1.005", 12)); }, "000000000101"},
-        Case{"money_negative_rounds_to_zero", [] { return orFail(FireValue::GetMoney("-0.004", 12)); },
-             "000000000000"},
-        Case{"money_fills_width", [] { return orFail(FireValue::GetMoney("9999999999.99", 12)); }, "999999999999"},
-        Case{"money_too_wide", [] { return orFail(FireValue::GetMoney("10000000000.00", 12)); }, "<refused>"},
-        Case{"money_negative_too_wide", [] { return orFail(FireValue::GetMoney("-1000000000.00", 12)); },
-             "<refused>"},
-        Case{"money_not_a_number", [] { return orFail(FireValue::GetMoney("12a", 12)); }, "<refused>"},
-        Case{"total_18", [] { return orFail(FireValue::MoneyFromCents(7450, 18)); }, "000000000000007450"},
-        Case{"date", [] { return FireValue::GetDate("12/31/2012", 8); }, "20121231"},
-        Case{"date_short", [] { return FireValue::GetDate("3/5/2012", 8); }, "20120305"},
-        Case{"date_blank", [] { return FireValue::GetDate(" ", 8); }, "        "},
-        Case{"date_invalid", [] { return FireValue::GetDate("2/30/2012", 8); }, "        "},
-        Case{"date_year", [] { return FireValue::GetDateYear("3/5/2012", 4); }, "2012"},
-        Case{"date_bare_year", [] { return FireValue::GetDateYear("2008", 4); }, "2008"},
-        Case{"date_month", [] { return FireValue::GetDateMonth("3/5/2012", 2); }, "03"},
-        Case{"percent", [] { return orFail(FireValue::GetPercent("5", 2)); }, "05"},
-        Case{"percent_rounds", [] { return orFail(FireValue::GetPercent("10.5", 2)); }, "11"},
-        Case{"percent_full_share", [] { return orFail(FireValue::GetPercent("100", 2)); }, "  "},
-        Case{"percent_empty", [] { return orFail(FireValue::GetPercent("", 2)); }, "  "},
-        Case{"blank", [] { return FireValue::GetBlank(5); }, "     "}),
+INSTANTIATE_TEST_SUITE_P(Examples, FireValueFormats,
+    testing::Values(Case {"string", [] { return FireValue::GetString("Main St.", 10); }, "MAIN ST.  "},
+        Case {"string_cut", [] { return FireValue::GetString("Main St.", 4); }, "MAIN"},
+        Case {"string_empty", [] { return FireValue::GetString("", 3); }, "   "},
+        Case {"string_accents", [] { return FireValue::GetString(QStringLiteral("Jos\u00e9 Pe\u00f1a"), 10); },
+            "JOSE PENA "},
+        Case {"string_control", [] { return FireValue::GetString("A\r\nB\tC", 6); }, "A  B C"},
+        Case {"string_foreign", [] { return FireValue::GetString(QStringLiteral("\u6771\u4eac x"), 5); }, "?? X "},
+        Case {"number_cut", [] { return FireValue::GetNumber("1234567", 4); }, "4567"},
+        Case {"number_points", [] { return FireValue::GetNumber("12.50", 6); }, "001250"},
+        Case {"number_empty", [] { return FireValue::GetNumber("", 8); }, "00000000"},
+        Case {"numberblank_blank", [] { return FireValue::GetNumberBlank("  ", 4); }, "    "},
+        Case {"numberblank_zero", [] { return FireValue::GetNumberBlank("0", 4); }, "0000"},
+        Case {"numberpadblank", [] { return FireValue::GetNumberPadBlank("12345", 9); }, "    12345"},
+        Case {"money", [] { return orFail(FireValue::GetMoney("1234.5", 12)); }, "000000123450"},
+        Case {"money_negative", [] { return orFail(FireValue::GetMoney("-12.34", 12)); }, "-00000001234"},
+        Case {"money_empty", [] { return orFail(FireValue::GetMoney("", 12)); }, "000000000000"},
+        Case {"money_zero", [] { return orFail(FireValue::GetMoney("0", 12)); }, "000000000000"},
+        Case {"money_half_cent", [] { return orFail(FireValue::GetMoney("1.005", 12)); }, "000000000101"},
+        Case {
+            "money_negative_rounds_to_zero", [] { return orFail(FireValue::GetMoney("-0.004", 12)); }, "000000000000"},
+        Case {"money_fills_width", [] { return orFail(FireValue::GetMoney("9999999999.99", 12)); }, "999999999999"},
+        Case {"money_too_wide", [] { return orFail(FireValue::GetMoney("10000000000.00", 12)); }, "<refused>"},
+        Case {"money_negative_too_wide", [] { return orFail(FireValue::GetMoney("-1000000000.00", 12)); }, "<refused>"},
+        Case {"money_not_a_number", [] { return orFail(FireValue::GetMoney("12a", 12)); }, "<refused>"},
+        Case {"total_18", [] { return orFail(FireValue::MoneyFromCents(7450, 18)); }, "000000000000007450"},
+        Case {"date", [] { return FireValue::GetDate("12/31/2012", 8); }, "20121231"},
+        Case {"date_short", [] { return FireValue::GetDate("3/5/2012", 8); }, "20120305"},
+        Case {"date_blank", [] { return FireValue::GetDate(" ", 8); }, "        "},
+        Case {"date_invalid", [] { return FireValue::GetDate("2/30/2012", 8); }, "        "},
+        Case {"date_year", [] { return FireValue::GetDateYear("3/5/2012", 4); }, "2012"},
+        Case {"date_bare_year", [] { return FireValue::GetDateYear("2008", 4); }, "2008"},
+        Case {"date_month", [] { return FireValue::GetDateMonth("3/5/2012", 2); }, "03"},
+        Case {"percent", [] { return orFail(FireValue::GetPercent("5", 2)); }, "05"},
+        Case {"percent_rounds", [] { return orFail(FireValue::GetPercent("10.5", 2)); }, "11"},
+        Case {"percent_full_share", [] { return orFail(FireValue::GetPercent("100", 2)); }, "  "},
+        Case {"percent_empty", [] { return orFail(FireValue::GetPercent("", 2)); }, "  "},
+        Case {"blank", [] { return FireValue::GetBlank(5); }, "     "}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(FireValue, TranslationsMatchWholeValuesExactly)
@@ -111,9 +111,9 @@ TEST(FireReturnCodes, AmountCodesSortDigitsBeforeLetters)
     EXPECT_EQ(FireReturnCodes::GetAmountCodes({"4", "1", "4", "B"}), "14B");
     EXPECT_EQ(FireReturnCodes::GetAmountCodes({"", "A", "1", "7"}), "17A");
     EXPECT_EQ(FireReturnCodes::GetAmountCodes({""}), "");
-    EXPECT_EQ(FireReturnCodes::GetAmountCodes({"G", "F", "E", "D", "C", "B", "A", "9", "8", "7", "6", "5", "4", "3",
-                                               "2", "1"}),
-              "123456789ABCDEFG");
+    EXPECT_EQ(FireReturnCodes::GetAmountCodes(
+                  {"G", "F", "E", "D", "C", "B", "A", "9", "8", "7", "6", "5", "4", "3", "2", "1"}),
+        "123456789ABCDEFG");
 }
 
 TEST(FireReturnCodes, CombinedFederalStateCodes)

@@ -1,0 +1,363 @@
+#include "fire/FireRecordWriter.h"
+
+#include "fire/FirePayeeLayouts.h"
+#include "fire/FireRecordLayouts.h"
+#include "fire/FireReturnCodes.h"
+#include "fire/FireValue.h"
+
+namespace {
+
+QString toQString(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+// The totals slot of an amount code: 0-15 for "1" to "G", 16 for "SITW", 17 for "LITW"; -1 else.
+int slotOf(std::string_view code)
+{
+    if (code == "SITW")
+        return 16;
+    if (code == "LITW")
+        return 17;
+    const int start = fire::slotStart(code);
+    return start ? (start - 55) / 12 : -1;
+}
+
+bool isEnciphered(std::string_view column)
+{
+    return column == "Name1" || column == "Name2" || column == "TaxID" || column == "Address1";
+}
+
+// The number a text's leading digits form; 0 when it has none.
+int leadingNumber(const QString& text)
+{
+    int n = 0;
+    for (QChar c : text.trimmed()) {
+        if (!c.isDigit())
+            break;
+        n = n * 10 + c.digitValue();
+    }
+    return n;
+}
+
+} // namespace
+
+struct FireRecordWriter::Context
+{
+    bool payee = false; // a payee record: its amounts feed the group's codes and totals
+    bool curCFS = false; // the payee takes part in the combined federal/state program
+    QString state; // the payee's state, or the state totals record's state (trimmed, upper case)
+    QString subject; // who a message names
+};
+
+FireRecordWriter::FireRecordWriter(FireTransmitter transmitter, QString programYear)
+    : transmitter_(std::move(transmitter))
+    , programYear_(std::move(programYear))
+{ }
+
+void FireRecordWriter::beginPayer(const QString& companyId, const QString& formYear)
+{
+    companyId_ = companyId;
+    paymentYear_ = formYear;
+    if (leadingNumber(programYear_) > leadingNumber(formYear))
+        priorYear_ = QStringLiteral("P"); // stays for the rest of the run
+}
+
+void FireRecordWriter::beginGroup(const QString& formId)
+{
+    endGroup();
+    if (!anyGroup_)
+        ++recordSeq_; // number 1 stays the transmitter record's
+    anyGroup_ = true;
+    formId_ = formId;
+    curARecSeq_ = recordSeq_++;
+    payeeSpec_ = fire::SetBIndSpecs(formId.toStdString());
+}
+
+void FireRecordWriter::endGroup()
+{
+    formId_.clear();
+    payeeSpec_ = {};
+    payeeColumns_.clear();
+    boundRow_ = nullptr;
+    groupPayees_ = 0;
+    codesMet_.clear();
+    totals_ = {};
+    payerCFS_ = false;
+    statesMet_.clear();
+    stateTotals_.clear();
+    statePayees_.clear();
+}
+
+QString FireRecordWriter::amountCodes() const
+{
+    return FireReturnCodes::GetAmountCodes(codesMet_);
+}
+
+bool FireRecordWriter::fail(const QString& message)
+{
+    error_ = message;
+    return false;
+}
+
+QString FireRecordWriter::payeeName(const FireRow& payee) const
+{
+    QString name = payee.text(nameColumn_);
+    if (decrypt_ && !name.isEmpty())
+        name = decrypt_(name).value_or(QString());
+    return name.trimmed();
+}
+
+bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
+{
+    if (boundRow_ != &payee) {
+        // The payee spec is the common part followed by the form's own; their columns are found
+        // once for the group.
+        boundRow_ = &payee;
+        payeeColumns_.clear();
+        for (FireRecordSpec part : {FireRecordSpec(fire::kPayeeCommonLayout), payeeSpec_})
+            for (const cSpecUnit& u : part)
+                payeeColumns_.push_back(u.source == FireSource::Constant ? -1 : payee.column(u.source, u.key));
+        stateColumn_ = payee.column(FireSource::Recipient, "State");
+        seqColumn_ = payee.column(FireSource::Recipient, "Seq");
+        nameColumn_ = payee.column(FireSource::Recipient, "Name1");
+    }
+
+    Context ctx;
+    ctx.payee = true;
+    ctx.state = FireReturnCodes::StateKey(payee.text(stateColumn_));
+    ctx.curCFS = FireReturnCodes::IsCFSForm(formId_) && FireReturnCodes::IsCFSState(ctx.state);
+    ctx.subject = QStringLiteral("payee %1 (%2) of company %3, form %4")
+                      .arg(payee.text(seqColumn_), payeeName(payee), companyId_, formId_);
+    if (ctx.curCFS && !stateTotals_.contains(ctx.state)) {
+        statesMet_ << ctx.state;
+        stateTotals_.insert(ctx.state, Totals {});
+    }
+    payerCFS_ = payerCFS_ || ctx.curCFS;
+
+    record = QByteArray(fire::kRecordLength, ' ');
+    std::vector<int>::const_iterator column = payeeColumns_.cbegin();
+    for (FireRecordSpec part : {FireRecordSpec(fire::kPayeeCommonLayout), payeeSpec_}) {
+        for (const cSpecUnit& u : part) {
+            const std::optional<QString> value = unitValue(u, &payee, *column++, ctx);
+            if (!value)
+                return false;
+            if (const int slot = slotOf(u.amountCode); slot >= 0) {
+                const std::optional<qint64> cents = FireValue::ParseCents(*value);
+                if (!cents)
+                    return fail(QStringLiteral("The amount \"%1\" of %2 is not a number.").arg(*value, ctx.subject));
+                const QString code = toQString(u.amountCode);
+                if (!value->isEmpty() && slot < 16 && !codesMet_.contains(code))
+                    codesMet_ << code;
+                totals_[size_t(slot)] += *cents;
+                if (ctx.curCFS)
+                    stateTotals_[ctx.state][size_t(slot)] += *cents;
+            }
+            const std::optional<QByteArray> text = unitText(u, *value, ctx);
+            if (!text)
+                return false;
+            record.replace(u.start - 1, text->size(), *text);
+        }
+    }
+    ++totalB_;
+    ++groupPayees_;
+    ++statePayees_[ctx.state];
+    return true;
+}
+
+bool FireRecordWriter::GetCRecord(QByteArray& record)
+{
+    Context ctx;
+    ctx.subject = QStringLiteral("the form %1 payer group of company %2").arg(formId_, companyId_);
+    return assemble(fire::kEndOfPayerLayout, nullptr, nullptr, ctx, record);
+}
+
+bool FireRecordWriter::GetKRecords(QList<QByteArray>& records)
+{
+    records.clear();
+    if (!payerCFS_)
+        return true;
+    for (const QString& state : statesMet_) {
+        Context ctx;
+        ctx.state = state;
+        ctx.subject
+            = QStringLiteral("state %1 of the form %2 payer group of company %3").arg(state, formId_, companyId_);
+        QByteArray record;
+        if (!assemble(fire::kStateTotalsLayout, nullptr, nullptr, ctx, record))
+            return false;
+        records << record;
+    }
+    return true;
+}
+
+bool FireRecordWriter::GetARecord(const FireRow& payer, QByteArray& record)
+{
+    Context ctx;
+    ctx.subject = QStringLiteral("the payer record of company %1").arg(companyId_);
+    std::vector<int> columns;
+    const bool ok = assemble(fire::kPayerLayout, &payer, &columns, ctx, record);
+    ++totalA_;
+    return ok;
+}
+
+bool FireRecordWriter::GetTRecord(QByteArray& record)
+{
+    Context ctx;
+    ctx.subject = QStringLiteral("the transmitter record");
+    return assemble(fire::kTransmitterLayout, nullptr, nullptr, ctx, record);
+}
+
+bool FireRecordWriter::GetFRecord(QByteArray& record)
+{
+    Context ctx;
+    ctx.subject = QStringLiteral("the end of transmission record");
+    return assemble(fire::kEndOfTransmissionLayout, nullptr, nullptr, ctx, record);
+}
+
+bool FireRecordWriter::assemble(
+    FireRecordSpec spec, const FireRow* row, std::vector<int>* columns, const Context& ctx, QByteArray& record)
+{
+    if (row && columns && columns->size() != spec.size()) {
+        columns->clear();
+        for (const cSpecUnit& u : spec)
+            columns->push_back(u.source == FireSource::Company ? row->column(u.source, u.key) : -1);
+    }
+    record = QByteArray(fire::kRecordLength, ' ');
+    for (size_t i = 0; i < spec.size(); ++i) {
+        const cSpecUnit& u = spec[i];
+        const std::optional<QString> value = unitValue(u, row, columns ? (*columns)[i] : -1, ctx);
+        if (!value)
+            return false;
+        const std::optional<QByteArray> text = unitText(u, *value, ctx);
+        if (!text)
+            return false;
+        record.replace(u.start - 1, text->size(), *text);
+    }
+    return true;
+}
+
+std::optional<QString> FireRecordWriter::unitValue(
+    const cSpecUnit& u, const FireRow* row, int column, const Context& ctx)
+{
+    QString value;
+    switch (u.source) {
+    case FireSource::Constant:
+        value = toQString(u.key);
+        break;
+    case FireSource::Transmitter:
+        value = transmitter_.value(u.key);
+        break;
+    case FireSource::Run:
+        value = runValue(u.key);
+        break;
+    case FireSource::Company:
+    case FireSource::Recipient:
+    case FireSource::FormDetail:
+        value = row ? row->text(column) : QString();
+        if (u.source == FireSource::Recipient && decrypt_ && isEnciphered(u.key) && !value.isEmpty()) {
+            const std::optional<QString> clear = decrypt_(value);
+            if (!clear) {
+                fail(QStringLiteral("The %1 of %2 could not be deciphered: the encryption password does not fit.")
+                         .arg(toQString(u.key), ctx.subject));
+                return std::nullopt;
+            }
+            value = *clear;
+        }
+        break;
+    }
+    if (!u.translation.empty())
+        value = FireValue::GetTranslation(value, u.translation);
+    return value;
+}
+
+QString FireRecordWriter::runValue(std::string_view name) const
+{
+    if (name == "PaymentYear")
+        return paymentYear_;
+    if (name == "PriorYear")
+        return priorYear_;
+    if (name == "PayerCFS")
+        return payerCFS_ ? QStringLiteral("1") : QString();
+    if (name == "TypeOfReturn")
+        return FireReturnCodes::GetTypeOfReturn(formId_);
+    if (name == "AmountCodes")
+        return amountCodes();
+    return {};
+}
+
+std::optional<QByteArray> FireRecordWriter::unitText(const cSpecUnit& u, const QString& value, const Context& ctx)
+{
+    const int width = u.length;
+    const auto number = [&](qint64 n) { return FireValue::GetNumber(QString::number(n), width); };
+    const auto money = [&](qint64 cents) -> std::optional<QByteArray> {
+        auto text = FireValue::MoneyFromCents(cents, width);
+        if (!text)
+            fail(QStringLiteral("The total %1 of %2 does not fit its %3 positions.")
+                     .arg(QString::number(double(cents) / 100, 'f', 2), ctx.subject)
+                     .arg(width));
+        return text;
+    };
+    const auto stateTotal = [&](std::string_view code) -> qint64 {
+        const auto it = stateTotals_.constFind(ctx.state);
+        return it == stateTotals_.cend() ? 0 : (*it)[size_t(slotOf(code))];
+    };
+
+    if (u.source == FireSource::Constant && u.type == FireType::String)
+        return FireValue::StringPad(value.toLatin1(), width, ' ', false); // the layout's own text, CR LF included
+
+    switch (u.type) {
+    case FireType::String:
+        return FireValue::GetString(value, width);
+    case FireType::Numeric:
+        return FireValue::GetNumber(value, width);
+    case FireType::NumericBlank:
+        return FireValue::GetNumberBlank(value, width);
+    case FireType::NumericPadBlank:
+        return FireValue::GetNumberPadBlank(value, width);
+    case FireType::Money: {
+        auto text = FireValue::GetMoney(value, width);
+        if (!text)
+            fail(FireValue::ParseCents(value)
+                    ? QStringLiteral("The amount %1 of %2 is too large for its %3 positions.")
+                          .arg(value, ctx.subject)
+                          .arg(width)
+                    : QStringLiteral("The amount \"%1\" of %2 is not a number.").arg(value, ctx.subject));
+        return text;
+    }
+    case FireType::Date:
+        return FireValue::GetDate(value, width);
+    case FireType::DateYear:
+        return FireValue::GetDateYear(value, width);
+    case FireType::DateMonth:
+        return FireValue::GetDateMonth(value, width);
+    case FireType::Percent: {
+        auto text = FireValue::GetPercent(value, width);
+        if (!text)
+            fail(QStringLiteral("The percentage \"%1\" of %2 is not a number.").arg(value, ctx.subject));
+        return text;
+    }
+    case FireType::Blank:
+        return FireValue::GetBlank(width);
+    case FireType::RecordSeq:
+        return number(recordSeq_++);
+    case FireType::CurARecRecordSeq:
+        return number(curARecSeq_);
+    case FireType::AmountTotal:
+        return money(totals_[size_t(slotOf(u.amountCode))]);
+    case FireType::StateAmountTotal:
+        return money(stateTotal(u.amountCode));
+    case FireType::FormTotalRecip:
+        return number(groupPayees_);
+    case FireType::StateTotalRecip:
+        return number(statePayees_.value(ctx.state));
+    case FireType::TotalARecords:
+        return number(totalA_);
+    case FireType::TotalBRecords:
+        return number(totalB_);
+    case FireType::CurCFSCode:
+        return FireValue::GetString(ctx.curCFS ? FireReturnCodes::TransToSCode(ctx.state) : QString(), width);
+    case FireType::AbsCFSCode:
+        return FireValue::GetString(FireReturnCodes::TransToSCode(ctx.state), width);
+    }
+    return FireValue::GetBlank(width);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "fire/FireRow.h"
+#include "fire/FireSpecUnit.h"
+#include "fire/FireTransmitter.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Makes the records of one FIRE file from the layouts, in the order the driver asks for them, and
+// keeps what the later records print: the running record sequence number, the payer group's
+// amount codes and totals (in cents), the combined federal/state totals per state, and the file's
+// record counts.
+//
+// A payer group is: beginGroup, GetBRecord for each payee, GetCRecord, GetKRecords, GetARecord,
+// endGroup. The payer record is made last because it carries what its payees used; the driver
+// puts it in front of them in the file.
+//
+// Every record is exactly 750 bytes of printable ASCII ending in CR LF. A value that cannot be
+// written as the layout says (an amount too large for its field, an amount that is no number, an
+// enciphered field that does not decipher) fails the record with a message naming the payee.
+class FireRecordWriter
+{
+public:
+    // Deciphers a stored recipient field; nullopt when it cannot (a wrong password).
+    using Decryptor = std::function<std::optional<QString>(const QString&)>;
+
+    explicit FireRecordWriter(FireTransmitter transmitter, QString programYear = QStringLiteral("2012"));
+
+    // While recipient encryption is on, the payees' Name1, Name2, TaxID and Address1 are stored
+    // enciphered and go through this first.
+    void setDecryptor(Decryptor decryptor) { decrypt_ = std::move(decryptor); }
+
+    // The payer whose groups follow: its FormYear is the payment year of its records; an earlier
+    // year than the program year marks the file as holding prior-year data.
+    void beginPayer(const QString& companyId, const QString& formYear);
+    // A payer group of one FormID and pass: reserves the payer record's sequence number.
+    void beginGroup(const QString& formId);
+    bool GetBRecord(const FireRow& payee, QByteArray& record);
+    bool GetCRecord(QByteArray& record);
+    // One state totals record per state of the group's combined federal/state payees, in the
+    // order the states were first met; none when no payee took part.
+    bool GetKRecords(QList<QByteArray>& records);
+    bool GetARecord(const FireRow& payer, QByteArray& record);
+    void endGroup();
+    bool GetTRecord(QByteArray& record);
+    bool GetFRecord(QByteArray& record);
+
+    QString lastError() const { return error_; }
+    int payeesWritten() const { return totalB_; }
+    int payersWritten() const { return totalA_; }
+    bool payerCFS() const { return payerCFS_; }
+    // The group's amount codes as the payer record prints them.
+    QString amountCodes() const;
+
+private:
+    static constexpr int kSlots = 18; // codes 1-9 and A-G, then SITW and LITW
+    using Totals = std::array<qint64, kSlots>;
+    struct Context; // what a record being made reads besides its row
+
+    bool assemble(
+        FireRecordSpec spec, const FireRow* row, std::vector<int>* columns, const Context& ctx, QByteArray& record);
+    std::optional<QString> unitValue(const cSpecUnit& u, const FireRow* row, int column, const Context& ctx);
+    std::optional<QByteArray> unitText(const cSpecUnit& u, const QString& value, const Context& ctx);
+    QString runValue(std::string_view name) const;
+    bool fail(const QString& message);
+    QString payeeName(const FireRow& payee) const;
+
+    FireTransmitter transmitter_;
+    QString programYear_;
+    Decryptor decrypt_;
+    QString error_;
+
+    // The run.
+    int recordSeq_ = 1;
+    bool anyGroup_ = false;
+    int totalA_ = 0;
+    int totalB_ = 0;
+    QString companyId_;
+    QString paymentYear_;
+    QString priorYear_;
+
+    // The payer group.
+    QString formId_;
+    FireRecordSpec payeeSpec_;
+    std::vector<int> payeeColumns_;
+    const FireRow* boundRow_ = nullptr;
+    int stateColumn_ = -1;
+    int seqColumn_ = -1;
+    int nameColumn_ = -1;
+    int curARecSeq_ = 0;
+    int groupPayees_ = 0;
+    QStringList codesMet_;
+    Totals totals_ {};
+    bool payerCFS_ = false;
+    QStringList statesMet_; // combined federal/state states, trimmed upper case, first-seen order
+    QHash<QString, Totals> stateTotals_; // by those states
+    QHash<QString, int> statePayees_; // every payee of the group, by state
+};

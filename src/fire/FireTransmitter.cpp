@@ -1,0 +1,73 @@
+#include "fire/FireTransmitter.h"
+
+#include <QSettings>
+
+namespace {
+
+QString toQString(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+const QList<FireTransmitter::Setting>& FireTransmitter::settings()
+{
+    static const QList<Setting> all {
+        {"T_TransTIN", "transmitter's TIN", true},
+        {"T_TransControlCode", "transmitter control code", true},
+        {"T_TestFileInd", "test file indicator", false},
+        {"T_ForeignEntityInd", "foreign entity indicator", false},
+        {"T_Name1", "transmitter name", true},
+        {"T_Name2", "transmitter name, second line", false},
+        {"T_CompanyName1", "company name", true},
+        {"T_CompanyName2", "company name, second line", false},
+        {"T_CompanyMailingAddr", "company mailing address", true},
+        {"T_CompanyCity", "company city", true},
+        {"T_CompanyState", "company state", true},
+        {"T_CompanyZipCode", "company ZIP code", true},
+        {"T_ContactName", "contact name", true},
+        {"T_ContactPhoneNum", "contact telephone number", true},
+        {"T_ContactEmailAddress", "contact e-mail address", true},
+        {"T_CartridgeTapeFile", "cartridge tape file indicator", false},
+        {"T_TransMediaNum", "transmitter media number", false},
+        {"T_VendName", "vendor name", true},
+        {"T_VendMailingAddr", "vendor mailing address", true},
+        {"T_VendCity", "vendor city", true},
+        {"T_VendState", "vendor state", true},
+        {"T_VendZipCode", "vendor ZIP code", true},
+        {"T_VendContactName", "vendor contact name", true},
+        {"T_VendContactNumber", "vendor contact telephone number", true},
+        {"T_VendForeignEntity", "vendor foreign entity indicator", false},
+    };
+    return all;
+}
+
+FireTransmitter FireTransmitter::fromSettings(QSettings& store)
+{
+    FireTransmitter t;
+    store.beginGroup(QLatin1String(kGroup));
+    for (const Setting& s : settings())
+        t.set(s.name, store.value(toQString(s.name.substr(2))).toString());
+    store.endGroup();
+    return t;
+}
+
+void FireTransmitter::set(std::string_view name, const QString& value)
+{
+    values_.insert(toQString(name), value);
+}
+
+QString FireTransmitter::value(std::string_view name) const
+{
+    return values_.value(toQString(name));
+}
+
+QStringList FireTransmitter::missing() const
+{
+    QStringList out;
+    for (const Setting& s : settings())
+        if (s.required && value(s.name).trimmed().isEmpty())
+            out << toQString(s.caption);
+    return out;
+}
