@@ -1,263 +1,364 @@
 #include "validation/FormFieldRules.h"
 
+#include "forms/FormCatalogue.h"
+
 #include <QHash>
-#include <initializer_list>
-#include <string_view>
 
 namespace {
 
 using H = FieldHandling;
-using Keys = std::initializer_list<std::string_view>;
+using FormFieldRules::Row;
 
 constexpr FieldRule kDatabaseText {H::DatabaseText};
 constexpr FieldRule kDigits {H::Digits};
 constexpr FieldRule kMoney {H::Money};
 constexpr FieldRule kSignedMoney {H::SignedMoney};
+constexpr FieldRule kWholeDollar {H::WholeDollar};
+constexpr FieldRule kTaxRate {H::TaxRate};
 constexpr FieldRule kDate {H::Date};
 constexpr FieldRule kYear {H::Year};
 constexpr FieldRule kIndicator {H::Indicator};
+constexpr FieldRule kAlphanumeric {H::Alphanumeric};
 constexpr FieldRule kDecimal {H::Decimal};
 constexpr FieldRule kStateCode {H::StateCode};
 constexpr FieldRule kOneOrTwo {H::CodeList, "12"};
+constexpr FieldRule kOneToThree {H::CodeList, "123"};
+constexpr FieldRule kZeroToTwo {H::CodeList, "012"};
+// The 1042-S entry panel offers the five recipient TIN types 0 to 4.
+constexpr FieldRule kTinType {H::CodeList, "01234"};
 
-// Which recipient boxes a form's section names beyond AccountNum, TaxID and State: a 1042-S
-// recipient may have a foreign postal code, and neither 1042-S nor 1098 turns ForeignCountry into
-// an indicator.
-enum class RecipientKeys
-{
-    Foreign1042S,
-    NoForeignIndicator,
-    Full
+// The form fields a section names. Share quantities and percentages keep their point (fractional
+// shares, 12.5%), a CUSIP keeps its letters, and two-letter state codes are upper-cased.
+// clang-format off
+constexpr Row kRows[] = {
+    {"1042S", "PayersUSTIN", kDigits},
+    {"1042S", "GrossIncome", kWholeDollar},
+    {"1042S", "WithholdAllow", kWholeDollar},
+    {"1042S", "NetIncome", kWholeDollar},
+    {"1042S", "AmountRepaid", kWholeDollar},
+    {"1042S", "USFedTaxWith", kWholeDollar},
+    {"1042S", "WithByOtherAgents", kWholeDollar},
+    {"1042S", "TotalWithCredit", kWholeDollar},
+    {"1042S", "StateIncomeTaxWith", kWholeDollar},
+    {"1042S", "ProRataBasis", kIndicator},
+    {"1042S", "TaxRate", kTaxRate},
+    {"1042S", "USFedTaxWithInd", kZeroToTwo},
+    {"1042S", "RecipUSTINType", kTinType},
+    {"1042S", "PayersStateCode", kStateCode},
+    {"1042S", "NQIFlowThroughPTPStateCode", kStateCode},
+    {"1097BTC", "IssuerIsInd", kOneOrTwo},
+    {"1097BTC", "Total", kSignedMoney},
+    {"1097BTC", "JanAmt", kSignedMoney},
+    {"1097BTC", "FebAmt", kSignedMoney},
+    {"1097BTC", "MarAmt", kSignedMoney},
+    {"1097BTC", "AprilAmt", kSignedMoney},
+    {"1097BTC", "MayAmt", kSignedMoney},
+    {"1097BTC", "JuneAmt", kSignedMoney},
+    {"1097BTC", "JulyAmt", kSignedMoney},
+    {"1097BTC", "AugAmt", kSignedMoney},
+    {"1097BTC", "SeptAmt", kSignedMoney},
+    {"1097BTC", "OctAmt", kSignedMoney},
+    {"1097BTC", "NovAmt", kSignedMoney},
+    {"1097BTC", "DecAmt", kSignedMoney},
+    {"1098", "Box4Info", kDatabaseText},
+    {"1098", "MortRecvFromPB", kMoney},
+    {"1098", "PointsPaidOnPPR", kMoney},
+    {"1098", "RefundOfOInt", kMoney},
+    {"1098C", "GrossProcFromSale", kMoney},
+    {"1098C", "ValueOfGoodsOrServ", kMoney},
+    {"1098C", "TransIndicator", kIndicator},
+    {"1098C", "TransAftImpInd", kIndicator},
+    {"1098C", "TransBelFMVInd", kIndicator},
+    {"1098C", "IntangReligBenInd", kIndicator},
+    {"1098C", "Deduct500orLessInd", kIndicator},
+    {"1098C", "DoneeInd", kIndicator},
+    {"1098C", "DateOfContribution", kDate},
+    {"1098C", "DateOfSale", kDate},
+    {"1098C", "VYear", kYear},
+    {"1098E", "OrigFeesCapIntInd", kIndicator},
+    {"1098E", "StudentLoanIRBL", kMoney},
+    {"1098T", "HalfStudentInd", kIndicator},
+    {"1098T", "GradStudentInd", kIndicator},
+    {"1098T", "AcademicPerInd", kIndicator},
+    {"1098T", "MethodOfRepPriorAmtInd", kIndicator},
+    {"1098T", "PayRecQTRE", kMoney},
+    {"1098T", "AmtBillQTRE", kMoney},
+    {"1098T", "AdjMadeForPYear", kMoney},
+    {"1098T", "ScholOrGrants", kMoney},
+    {"1098T", "AdjScholOrGFPYear", kMoney},
+    {"1098T", "RemRefQTREIC", kMoney},
+    {"1099A", "PersonalLiabInd", kIndicator},
+    {"1099A", "BalanceOfPO", kMoney},
+    {"1099A", "FairMarketVOfP", kMoney},
+    {"1099A", "DateOfLAcqOrKnowAbnd", kDate},
+    {"1099B", "QuantitySold", kDecimal},
+    {"1099B", "StocksBondsEtc", kSignedMoney},
+    {"1099B", "Bartering", kSignedMoney},
+    {"1099B", "FedIncomeTaxWith", kSignedMoney},
+    {"1099B", "ProfitOrLossCur", kSignedMoney},
+    {"1099B", "UnProfitOrLossPrior", kSignedMoney},
+    {"1099B", "UnProfitOrLossCur", kSignedMoney},
+    {"1099B", "AggregrateProfitOrLoss", kSignedMoney},
+    {"1099B", "StateIncTaxWith", kSignedMoney},
+    {"1099B", "LocalIncTaxWith", kSignedMoney},
+    {"1099B", "CostOrOtherBasis", kSignedMoney},
+    {"1099B", "WashSaleLossDisallowed", kSignedMoney},
+    {"1099B", "SecondTINNotice", kIndicator},
+    {"1099B", "RecipientInd", kIndicator},
+    {"1099B", "LossNotAllowBox2aInd", kIndicator},
+    {"1099B", "NonCoverSecInd", kIndicator},
+    {"1099B", "BasisRepIrsInd", kIndicator},
+    {"1099B", "GrossProcInd", kOneOrTwo},
+    {"1099B", "TypeOfGainInd", kOneOrTwo},
+    {"1099B", "DateOfSaleOrExchange", kDate},
+    {"1099B", "DateOfAquisition", kDate},
+    {"1099C", "PersonalLiabInd", kIndicator},
+    {"1099C", "AmtDebtCanc", kMoney},
+    {"1099C", "InterestIfIncAmt2", kMoney},
+    {"1099C", "FairMarketValue", kMoney},
+    {"1099C", "DateCanceled", kDate},
+    {"1099CAP", "ShareholderInd", kIndicator},
+    {"1099CAP", "AggregateAmtReceived", kMoney},
+    {"1099CAP", "DateOfSaleOrExch", kDate},
+    {"1099DIV", "SecondTINNot", kIndicator},
+    {"1099DIV", "TotalOrdDiv", kMoney},
+    {"1099DIV", "QualifiedDiv", kMoney},
+    {"1099DIV", "TotalCapGainDist", kMoney},
+    {"1099DIV", "UnreSec1250Gain", kMoney},
+    {"1099DIV", "Section1202Gain", kMoney},
+    {"1099DIV", "Coll28RateGain", kMoney},
+    {"1099DIV", "NonDivDist", kMoney},
+    {"1099DIV", "FedIncomeTaxWith", kMoney},
+    {"1099DIV", "InvestmentExpense", kMoney},
+    {"1099DIV", "ForeignTaxPaid", kMoney},
+    {"1099DIV", "CashLiqDist", kMoney},
+    {"1099DIV", "NonCashLiqDist", kMoney},
+    {"1099DIV", "StateIncTaxWith", kMoney},
+    {"1099DIV", "LocalIncTaxWith", kMoney},
+    {"1099DIV", "SpecPrivBIntDiv", kMoney},
+    {"1099DIV", "ExemptIntDiv", kMoney},
+    {"1099G", "TradeOrBizInd", kIndicator},
+    {"1099G", "TaxYearRefund", kYear},
+    {"1099G", "UnempComp", kMoney},
+    {"1099G", "StateOrLocalITRCO", kMoney},
+    {"1099G", "FedIncomeTaxWith", kMoney},
+    {"1099G", "AltTradeAdjAss", kMoney},
+    {"1099G", "TaxableGrants", kMoney},
+    {"1099G", "AgriculturePayments", kMoney},
+    {"1099G", "StateIncTaxWith", kMoney},
+    {"1099G", "LocalIncTaxWith", kMoney},
+    {"1099G", "MarketGain", kMoney},
+    {"1099G", "StateCode", kStateCode},
+    {"1099H", "GrossAmtHIAP", kMoney},
+    {"1099H", "AmtAdvPayJan", kMoney},
+    {"1099H", "AmtAdvPayFeb", kMoney},
+    {"1099H", "AmtAdvPayMar", kMoney},
+    {"1099H", "AmtAdvPayApr", kMoney},
+    {"1099H", "AmtAdvPayMay", kMoney},
+    {"1099H", "AmtAdvPayJune", kMoney},
+    {"1099H", "AmtAdvPayJuly", kMoney},
+    {"1099H", "AmtAdvPayAug", kMoney},
+    {"1099H", "AmtAdvPaySep", kMoney},
+    {"1099H", "AmtAdvPayOct", kMoney},
+    {"1099H", "AmtAdvPayNov", kMoney},
+    {"1099H", "AmtAdvPayDec", kMoney},
+    {"1099INT", "SecondTINNot", kIndicator},
+    {"1099INT", "IntIncNotAmtCode3", kMoney},
+    {"1099INT", "EarlyWithPenalty", kMoney},
+    {"1099INT", "IntOnUSSavBTO", kMoney},
+    {"1099INT", "FedIncomeTaxWith", kMoney},
+    {"1099INT", "InvExp", kMoney},
+    {"1099INT", "ForeignTaxPaid", kMoney},
+    {"1099INT", "TaxExemptInterest", kMoney},
+    {"1099INT", "SpecPriActBondInt", kMoney},
+    {"1099INT", "StateIncTaxWith", kMoney},
+    {"1099INT", "LocalIncTaxWith", kMoney},
+    {"1099INT", "CUSIPNumber", kAlphanumeric},
+    {"1099K", "MerchCatCode", kDigits},
+    {"1099K", "GrossAmtOfMerchTPNetPay", kMoney},
+    {"1099K", "JanAmt", kMoney},
+    {"1099K", "FebAmt", kMoney},
+    {"1099K", "MarAmt", kMoney},
+    {"1099K", "AprAmt", kMoney},
+    {"1099K", "MayAmt", kMoney},
+    {"1099K", "JuneAmt", kMoney},
+    {"1099K", "JulAmt", kMoney},
+    {"1099K", "AugAmt", kMoney},
+    {"1099K", "SeptAmt", kMoney},
+    {"1099K", "OctAmt", kMoney},
+    {"1099K", "NovAmt", kMoney},
+    {"1099K", "DecAmt", kMoney},
+    {"1099K", "TransRepInd", kOneOrTwo},
+    {"1099K", "TypeOfFilerInd", kOneOrTwo},
+    {"1099LTC", "SSNOfInsured", kDigits},
+    {"1099LTC", "ZipCodeOfInsured", kDigits},
+    {"1099LTC", "QualContractInd", kIndicator},
+    {"1099LTC", "StatusOfIllInd", kOneOrTwo},
+    {"1099LTC", "TypeOfPayInd", kOneOrTwo},
+    {"1099LTC", "DateCertified", kDate},
+    {"1099LTC", "GrossLongTCarBen", kMoney},
+    {"1099LTC", "AccelDeathBenPaid", kMoney},
+    {"1099LTC", "StateIncTaxWith", kMoney},
+    {"1099LTC", "LocalIncTaxWith", kMoney},
+    {"1099LTC", "StateOfInsured", kStateCode},
+    {"1099MISC", "SecondTINNot", kIndicator},
+    {"1099MISC", "DirectSalesInd", kIndicator},
+    {"1099MISC", "Rents", kMoney},
+    {"1099MISC", "Royalties", kMoney},
+    {"1099MISC", "OtherIncome", kMoney},
+    {"1099MISC", "FedIncomeTaxWith", kMoney},
+    {"1099MISC", "FishingBoatProc", kMoney},
+    {"1099MISC", "MedicalAndHealthCP", kMoney},
+    {"1099MISC", "NonemployeeComp", kMoney},
+    {"1099MISC", "SubPayInLieuDOI", kMoney},
+    {"1099MISC", "CropsInsProc", kMoney},
+    {"1099MISC", "ExcessGoldParaPay", kMoney},
+    {"1099MISC", "GrossProcPaidAtt", kMoney},
+    {"1099MISC", "Section409ADef", kMoney},
+    {"1099MISC", "Section409AInc", kMoney},
+    {"1099MISC", "StateIncTaxWith", kMoney},
+    {"1099MISC", "LocalIncTaxWith", kMoney},
+    {"1099MISC", "StateIncome", kMoney},
+    {"1099MISC", "LocalIncome", kMoney},
+    {"1099OID", "SecondTINNot", kIndicator},
+    {"1099OID", "OriginalIssueDiscCur", kMoney},
+    {"1099OID", "OtherPerInt", kMoney},
+    {"1099OID", "EarlyWithPen", kMoney},
+    {"1099OID", "FedIncomeTaxWith", kMoney},
+    {"1099OID", "OrigIssueDiscOnUST", kMoney},
+    {"1099OID", "InvestmentExpense", kMoney},
+    {"1099OID", "StateIncTaxWith", kMoney},
+    {"1099OID", "LocalIncTaxWith", kMoney},
+    {"1099PATR", "SecondTINNot", kIndicator},
+    {"1099PATR", "PatronageDiv", kMoney},
+    {"1099PATR", "NonPatronageDiv", kMoney},
+    {"1099PATR", "PerUnitRetAlloc", kMoney},
+    {"1099PATR", "FedIncomeTaxWith", kMoney},
+    {"1099PATR", "RedNonNotRetAlloc", kMoney},
+    {"1099PATR", "DecQualProActInc", kMoney},
+    {"1099PATR", "InvestmentCredit", kMoney},
+    {"1099PATR", "WorkOppCredit", kMoney},
+    {"1099PATR", "PatAltMinTaxAdj", kMoney},
+    {"1099PATR", "PassThroughCredDed", kMoney},
+    {"1099PATR", "StateIncTaxWith", kMoney},
+    {"1099PATR", "LocalIncTaxWith", kMoney},
+    {"1099Q", "TtoTTransInd", kIndicator},
+    {"1099Q", "DesigBenefic", kIndicator},
+    {"1099Q", "TypeOfTuitionPayment", kOneToThree},
+    {"1099Q", "GrossDistribution", kSignedMoney},
+    {"1099Q", "Earnings", kSignedMoney},
+    {"1099Q", "Basis", kSignedMoney},
+    {"1099R", "IRSSEPSIMPInd", kIndicator},
+    {"1099R", "TaxAmtNotDetInd", kIndicator},
+    {"1099R", "TotalDistribInd", kIndicator},
+    {"1099R", "GrossDistribution", kMoney},
+    {"1099R", "TaxableAmount", kMoney},
+    {"1099R", "CapitalGain", kMoney},
+    {"1099R", "FedIncomeTaxWith", kMoney},
+    {"1099R", "EmpContInsPrem", kMoney},
+    {"1099R", "NetUnrelAppEmpSec", kMoney},
+    {"1099R", "Other", kMoney},
+    {"1099R", "TotalEmpCont", kMoney},
+    {"1099R", "TradIRASEPSIMPLE", kMoney},
+    {"1099R", "StateIncTaxWith", kMoney},
+    {"1099R", "LocalIncTaxWith", kMoney},
+    {"1099R", "StateDistrib", kMoney},
+    {"1099R", "LocalDistrib", kMoney},
+    {"1099R", "AmountAllocToIRRW5Year", kMoney},
+    {"1099R", "DateDesigRothContrib", kYear},
+    {"1099R", "PercentTotalDistrib", kDecimal},
+    {"1099R", "OtherPerc", kDecimal},
+    {"1099S", "PropServInd", kIndicator},
+    {"1099S", "GrossProceeds", kMoney},
+    {"1099S", "BuyerPartRelTaxes", kMoney},
+    {"1099S", "StateIncTaxWith", kMoney},
+    {"1099S", "LocalIncTaxWith", kMoney},
+    {"1099S", "DateOfClosing", kDate},
+    {"1099SA", "HSAInd", kIndicator},
+    {"1099SA", "ArcherMSAInd", kIndicator},
+    {"1099SA", "MediAdvMSAInd", kIndicator},
+    {"1099SA", "GrossDistribution", kMoney},
+    {"1099SA", "EarningsOnExcCont", kMoney},
+    {"1099SA", "FairMktVOADOD", kMoney},
+    {"1099SA", "StateIncTaxWith", kMoney},
+    {"1099SA", "LocalIncTaxWith", kMoney},
+    {"5498", "IRAInd", kIndicator},
+    {"5498", "SEPInd", kIndicator},
+    {"5498", "SIMPLEInd", kIndicator},
+    {"5498", "RothIRAInd", kIndicator},
+    {"5498", "IRAContrib", kMoney},
+    {"5498", "RolloverContrib", kMoney},
+    {"5498", "RothConvAmt", kMoney},
+    {"5498", "RecharContrib", kMoney},
+    {"5498", "FairMarkVOA", kMoney},
+    {"5498", "LifeInsCostAmt1", kMoney},
+    {"5498", "SEPContrib", kMoney},
+    {"5498", "SIMPLEContrib", kMoney},
+    {"5498", "RothIRAContrib", kMoney},
+    {"5498", "RMDAmount", kMoney},
+    {"5498", "PostPonContrib", kMoney},
+    {"5498", "Repay", kMoney},
+    {"5498", "OtherContrib", kMoney},
+    {"5498", "RMDDate", kDate},
+    {"5498", "PostPonYear", kYear},
+    {"5498ESA", "CoverESAContrib", kMoney},
+    {"5498ESA", "RolloverContrib", kMoney},
+    {"5498SA", "MedicAdvMSAInd", kIndicator},
+    {"5498SA", "HSAInd", kIndicator},
+    {"5498SA", "ArcherMSAInd", kIndicator},
+    {"5498SA", "EmpSelfMSACCurFuCur", kMoney},
+    {"5498SA", "TotalCur", kMoney},
+    {"5498SA", "TotalHSAMSAContribForCur", kMoney},
+    {"5498SA", "RolloverContrib", kMoney},
+    {"5498SA", "FairMktVHSAMSA", kMoney},
+    {"W2G", "GrossWinnings", kMoney},
+    {"W2G", "FedIncomeTaxWith", kMoney},
+    {"W2G", "WinningsFIW", kMoney},
+    {"W2G", "StateIncTaxWith", kMoney},
+    {"W2G", "LocalIncTaxWith", kMoney},
+    {"W2G", "DateWon", kDate},
+    {"3921", "NumSharesTran", kDecimal},
+    {"3921", "ExPricePerShare", kMoney},
+    {"3921", "FMVOfShareOnExDate", kMoney},
+    {"3921", "DateGrantOption", kDate},
+    {"3921", "DateOptionExercised", kDate},
+    {"3922", "NumSharesTrans", kDecimal},
+    {"3922", "FMVPShareOnGrantDate", kMoney},
+    {"3922", "FMVOfShareOnExDate", kMoney},
+    {"3922", "ExPricePerShare", kMoney},
+    {"3922", "ExPricePerShareDet", kMoney},
+    {"3922", "DateOptGrantToTrans", kDate},
+    {"3922", "DateOptionExByTrans", kDate},
+    {"3922", "DateLegalTitleTransByTrans", kDate},
+
 };
+// clang-format on
+static_assert(FormCatalogue::allFieldsKnown(kRows), "a field rule names a field its form does not have");
 
-class Builder
+// The recipient boxes of a form's panel. A 1042-S recipient may have a foreign postal code, and
+// neither 1042-S nor 1098 makes ForeignCountry an indicator.
+void AddRecipientKeys(FieldSection& section, std::string_view formId)
 {
-public:
-    explicit Builder(QHash<QString, FieldSection>& sections)
-        : m_sections(sections)
-    { }
-
-    Builder& Form(const char* formId, RecipientKeys recipient)
-    {
-        m_current = &*m_sections.insert(QString::fromLatin1(formId), FieldSection());
-        Rule(kDatabaseText, {"AccountNum"});
-        Rule(kDigits, {"TaxID"});
-        Rule(kStateCode, {"State"});
-        if (recipient != RecipientKeys::Foreign1042S)
-            Rule(kDigits, {"ZipCode"});
-        if (recipient == RecipientKeys::Full)
-            Rule(kIndicator, {"ForeignCountry"});
-        return *this;
-    }
-
-    Builder& Rule(FieldRule rule, Keys keys)
-    {
-        for (std::string_view key : keys)
-            m_current->Add(key, rule);
-        return *this;
-    }
-
-private:
-    QHash<QString, FieldSection>& m_sections;
-    FieldSection* m_current = nullptr;
-};
+    section.Add("AccountNum", kDatabaseText);
+    section.Add("TaxID", kDigits);
+    section.Add("State", kStateCode);
+    if (formId != "1042S")
+        section.Add("ZipCode", kDigits);
+    if (formId != "1042S" && formId != "1098")
+        section.Add("ForeignCountry", kIndicator);
+}
 
 QHash<QString, FieldSection> BuildSections()
 {
     QHash<QString, FieldSection> sections;
-    Builder b(sections);
-    const RecipientKeys full = RecipientKeys::Full;
-
-    b.Form("1042S", RecipientKeys::Foreign1042S)
-        .Rule(kDigits, {"PayersUSTIN"})
-        .Rule({H::WholeDollar},
-            {"GrossIncome", "WithholdAllow", "NetIncome", "AmountRepaid", "USFedTaxWith", "WithByOtherAgents",
-                "TotalWithCredit", "StateIncomeTaxWith"})
-        .Rule(kIndicator, {"ProRataBasis"})
-        .Rule({H::TaxRate}, {"TaxRate"})
-        .Rule({H::CodeList, "012"}, {"USFedTaxWithInd"})
-        // The entry panel offers the five recipient TIN types 0 to 4.
-        .Rule({H::CodeList, "01234"}, {"RecipUSTINType"})
-        .Rule(kStateCode, {"PayersStateCode", "NQIFlowThroughPTPStateCode"});
-
-    b.Form("1097BTC", full)
-        .Rule(kOneOrTwo, {"IssuerIsInd"})
-        .Rule(kSignedMoney,
-            {"Total", "JanAmt", "FebAmt", "MarAmt", "AprilAmt", "MayAmt", "JuneAmt", "JulyAmt", "AugAmt", "SeptAmt",
-                "OctAmt", "NovAmt", "DecAmt"});
-
-    b.Form("1098", RecipientKeys::NoForeignIndicator)
-        .Rule(kDatabaseText, {"Box4Info"})
-        .Rule(kMoney, {"MortRecvFromPB", "PointsPaidOnPPR", "RefundOfOInt"});
-
-    b.Form("1098C", full)
-        .Rule(kMoney, {"GrossProcFromSale", "ValueOfGoodsOrServ"})
-        .Rule(kIndicator,
-            {"TransIndicator", "TransAftImpInd", "TransBelFMVInd", "IntangReligBenInd", "Deduct500orLessInd",
-                "DoneeInd"})
-        .Rule(kDate, {"DateOfContribution", "DateOfSale"})
-        .Rule(kYear, {"VYear"});
-
-    b.Form("1098E", full).Rule(kIndicator, {"OrigFeesCapIntInd"}).Rule(kMoney, {"StudentLoanIRBL"});
-
-    b.Form("1098T", full)
-        .Rule(kIndicator, {"HalfStudentInd", "GradStudentInd", "AcademicPerInd", "MethodOfRepPriorAmtInd"})
-        .Rule(kMoney,
-            {"PayRecQTRE", "AmtBillQTRE", "AdjMadeForPYear", "ScholOrGrants", "AdjScholOrGFPYear", "RemRefQTREIC"});
-
-    b.Form("1099A", full)
-        .Rule(kIndicator, {"PersonalLiabInd"})
-        .Rule(kMoney, {"BalanceOfPO", "FairMarketVOfP"})
-        .Rule(kDate, {"DateOfLAcqOrKnowAbnd"});
-
-    b.Form("1099B", full)
-        .Rule(kDecimal, {"QuantitySold"}) // fractional shares keep their point
-        .Rule(kSignedMoney,
-            {"StocksBondsEtc", "Bartering", "FedIncomeTaxWith", "ProfitOrLossCur", "UnProfitOrLossPrior",
-                "UnProfitOrLossCur", "AggregrateProfitOrLoss", "StateIncTaxWith", "LocalIncTaxWith", "CostOrOtherBasis",
-                "WashSaleLossDisallowed"})
-        .Rule(
-            kIndicator, {"SecondTINNotice", "RecipientInd", "LossNotAllowBox2aInd", "NonCoverSecInd", "BasisRepIrsInd"})
-        .Rule(kOneOrTwo, {"GrossProcInd", "TypeOfGainInd"})
-        .Rule(kDate, {"DateOfSaleOrExchange", "DateOfAquisition"})
-        .Rule(kStateCode, {"State"});
-
-    b.Form("1099C", full)
-        .Rule(kIndicator, {"PersonalLiabInd"})
-        .Rule(kMoney, {"AmtDebtCanc", "InterestIfIncAmt2", "FairMarketValue"})
-        .Rule(kDate, {"DateCanceled"});
-
-    b.Form("1099CAP", full)
-        .Rule(kIndicator, {"ShareholderInd"})
-        .Rule(kMoney, {"AggregateAmtReceived"})
-        .Rule(kDate, {"DateOfSaleOrExch"});
-
-    b.Form("1099DIV", full)
-        .Rule(kIndicator, {"SecondTINNot"})
-        .Rule(kMoney,
-            {"TotalOrdDiv", "QualifiedDiv", "TotalCapGainDist", "UnreSec1250Gain", "Section1202Gain", "Coll28RateGain",
-                "NonDivDist", "FedIncomeTaxWith", "InvestmentExpense", "ForeignTaxPaid", "CashLiqDist",
-                "NonCashLiqDist", "StateIncTaxWith", "LocalIncTaxWith", "SpecPrivBIntDiv", "ExemptIntDiv"});
-
-    b.Form("1099G", full)
-        .Rule(kIndicator, {"TradeOrBizInd"})
-        .Rule(kYear, {"TaxYearRefund"})
-        .Rule(kMoney,
-            {"UnempComp", "StateOrLocalITRCO", "FedIncomeTaxWith", "AltTradeAdjAss", "TaxableGrants",
-                "AgriculturePayments", "StateIncTaxWith", "LocalIncTaxWith", "MarketGain"})
-        .Rule(kStateCode, {"StateCode"});
-
-    b.Form("1099H", full)
-        .Rule(kMoney,
-            {"GrossAmtHIAP", "AmtAdvPayJan", "AmtAdvPayFeb", "AmtAdvPayMar", "AmtAdvPayApr", "AmtAdvPayMay",
-                "AmtAdvPayJune", "AmtAdvPayJuly", "AmtAdvPayAug", "AmtAdvPaySep", "AmtAdvPayOct", "AmtAdvPayNov",
-                "AmtAdvPayDec"});
-
-    b.Form("1099INT", full)
-        .Rule(kIndicator, {"SecondTINNot"})
-        .Rule(kMoney,
-            {"IntIncNotAmtCode3", "EarlyWithPenalty", "IntOnUSSavBTO", "FedIncomeTaxWith", "InvExp", "ForeignTaxPaid",
-                "TaxExemptInterest", "SpecPriActBondInt", "StateIncTaxWith", "LocalIncTaxWith"})
-        .Rule({H::Alphanumeric}, {"CUSIPNumber"}) // a CUSIP such as 38259P508 holds letters
-        .Rule(kStateCode, {"State"});
-
-    b.Form("1099K", full)
-        .Rule(kDigits, {"MerchCatCode"})
-        .Rule(kMoney,
-            {"GrossAmtOfMerchTPNetPay", "JanAmt", "FebAmt", "MarAmt", "AprAmt", "MayAmt", "JuneAmt", "JulAmt", "AugAmt",
-                "SeptAmt", "OctAmt", "NovAmt", "DecAmt"})
-        .Rule(kOneOrTwo, {"TransRepInd", "TypeOfFilerInd"});
-
-    b.Form("1099LTC", full)
-        .Rule(kDigits, {"SSNOfInsured", "ZipCodeOfInsured"})
-        .Rule(kIndicator, {"QualContractInd"})
-        .Rule(kOneOrTwo, {"StatusOfIllInd", "TypeOfPayInd"})
-        .Rule(kDate, {"DateCertified"})
-        .Rule(kMoney, {"GrossLongTCarBen", "AccelDeathBenPaid", "StateIncTaxWith", "LocalIncTaxWith"})
-        .Rule(kStateCode, {"StateOfInsured"});
-
-    b.Form("1099MISC", full)
-        .Rule(kIndicator, {"SecondTINNot", "DirectSalesInd"})
-        .Rule(kMoney,
-            {"Rents", "Royalties", "OtherIncome", "FedIncomeTaxWith", "FishingBoatProc", "MedicalAndHealthCP",
-                "NonemployeeComp", "SubPayInLieuDOI", "CropsInsProc", "ExcessGoldParaPay", "GrossProcPaidAtt",
-                "Section409ADef", "Section409AInc", "StateIncTaxWith", "LocalIncTaxWith", "StateIncome",
-                "LocalIncome"});
-
-    b.Form("1099OID", full)
-        .Rule(kIndicator, {"SecondTINNot"})
-        .Rule(kMoney,
-            {"OriginalIssueDiscCur", "OtherPerInt", "EarlyWithPen", "FedIncomeTaxWith", "OrigIssueDiscOnUST",
-                "InvestmentExpense", "StateIncTaxWith", "LocalIncTaxWith"})
-        .Rule(kStateCode, {"State"});
-
-    b.Form("1099PATR", full)
-        .Rule(kIndicator, {"SecondTINNot"})
-        .Rule(kMoney,
-            {"PatronageDiv", "NonPatronageDiv", "PerUnitRetAlloc", "FedIncomeTaxWith", "RedNonNotRetAlloc",
-                "DecQualProActInc", "InvestmentCredit", "WorkOppCredit", "PatAltMinTaxAdj", "PassThroughCredDed",
-                "StateIncTaxWith", "LocalIncTaxWith"});
-
-    b.Form("1099Q", full)
-        .Rule(kIndicator, {"TtoTTransInd", "DesigBenefic"})
-        .Rule({H::CodeList, "123"}, {"TypeOfTuitionPayment"})
-        .Rule(kSignedMoney, {"GrossDistribution", "Earnings", "Basis"});
-
-    b.Form("1099R", full)
-        .Rule(kIndicator, {"IRSSEPSIMPInd", "TaxAmtNotDetInd", "TotalDistribInd"})
-        .Rule(kMoney,
-            {"GrossDistribution", "TaxableAmount", "CapitalGain", "FedIncomeTaxWith", "EmpContInsPrem",
-                "NetUnrelAppEmpSec", "Other", "TotalEmpCont", "TradIRASEPSIMPLE", "StateIncTaxWith", "LocalIncTaxWith",
-                "StateDistrib", "LocalDistrib", "AmountAllocToIRRW5Year"})
-        .Rule(kYear, {"DateDesigRothContrib"})
-        .Rule(kDecimal, {"PercentTotalDistrib", "OtherPerc"}); // 12.5% stays 12.5
-
-    b.Form("1099S", full)
-        .Rule(kIndicator, {"PropServInd"})
-        .Rule(kMoney, {"GrossProceeds", "BuyerPartRelTaxes", "StateIncTaxWith", "LocalIncTaxWith"})
-        .Rule(kDate, {"DateOfClosing"});
-
-    b.Form("1099SA", full)
-        .Rule(kIndicator, {"HSAInd", "ArcherMSAInd", "MediAdvMSAInd"})
-        .Rule(
-            kMoney, {"GrossDistribution", "EarningsOnExcCont", "FairMktVOADOD", "StateIncTaxWith", "LocalIncTaxWith"});
-
-    b.Form("5498", full)
-        .Rule(kIndicator, {"IRAInd", "SEPInd", "SIMPLEInd", "RothIRAInd"})
-        .Rule(kMoney,
-            {"IRAContrib", "RolloverContrib", "RothConvAmt", "RecharContrib", "FairMarkVOA", "LifeInsCostAmt1",
-                "SEPContrib", "SIMPLEContrib", "RothIRAContrib", "RMDAmount", "PostPonContrib", "Repay",
-                "OtherContrib"})
-        .Rule(kDate, {"RMDDate"})
-        .Rule(kYear, {"PostPonYear"});
-
-    b.Form("5498ESA", full).Rule(kMoney, {"CoverESAContrib", "RolloverContrib"});
-
-    b.Form("5498SA", full)
-        .Rule(kIndicator, {"MedicAdvMSAInd", "HSAInd", "ArcherMSAInd"})
-        .Rule(kMoney,
-            {"EmpSelfMSACCurFuCur", "TotalCur", "TotalHSAMSAContribForCur", "RolloverContrib", "FairMktVHSAMSA"});
-
-    b.Form("W2G", full)
-        .Rule(kMoney, {"GrossWinnings", "FedIncomeTaxWith", "WinningsFIW", "StateIncTaxWith", "LocalIncTaxWith"})
-        .Rule(kDate, {"DateWon"});
-
-    b.Form("3921", full)
-        .Rule(kDecimal, {"NumSharesTran"})
-        .Rule(kMoney, {"ExPricePerShare", "FMVOfShareOnExDate"})
-        .Rule(kDate, {"DateGrantOption", "DateOptionExercised"});
-
-    b.Form("3922", full)
-        .Rule(kDecimal, {"NumSharesTrans"})
-        .Rule(kMoney, {"FMVPShareOnGrantDate", "FMVOfShareOnExDate", "ExPricePerShare", "ExPricePerShareDet"})
-        .Rule(kDate, {"DateOptGrantToTrans", "DateOptionExByTrans", "DateLegalTitleTransByTrans"});
-
-    return sections;
-}
-
-const QHash<QString, FieldSection>& Sections()
-{
-    static const QHash<QString, FieldSection> sections = BuildSections();
+    for (const FormEntry& form : FormCatalogue::kForms) {
+        FieldSection& section = sections[FormCatalogue::toQString(form.formId)];
+        AddRecipientKeys(section, form.formId);
+        for (const Row& row : kRows) {
+            if (row.formId == form.formId)
+                section.Add(row.key, row.rule);
+        }
+    }
     return sections;
 }
 
@@ -265,15 +366,16 @@ const QHash<QString, FieldSection>& Sections()
 
 namespace FormFieldRules {
 
-const FieldSection* Section(const QString& formId)
+std::span<const Row> Rows()
 {
-    const auto it = Sections().constFind(formId);
-    return it == Sections().cend() ? nullptr : &*it;
+    return kRows;
 }
 
-QStringList FormIds()
+const FieldSection* Section(const QString& formId)
 {
-    return Sections().keys();
+    static const QHash<QString, FieldSection> sections = BuildSections();
+    const auto it = sections.constFind(formId);
+    return it == sections.cend() ? nullptr : &*it;
 }
 
 } // namespace FormFieldRules

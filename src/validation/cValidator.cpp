@@ -1,7 +1,9 @@
 #include "validation/cValidator.h"
 
+#include "forms/cIRSForm.h"
 #include "validation/AnsiChar.h"
 #include "validation/FormFieldRules.h"
+#include "validation/FormRules.h"
 #include "validation/RecordSections.h"
 
 namespace {
@@ -74,4 +76,20 @@ int cValidator::ValidateKeypress(const QString& sFormName, const QString& sDataF
 {
     QString unused;
     return ValidateKeypress(sFormName, sDataField, iKeyAscii, false, unused);
+}
+
+void cValidator::FormatFormObject(cIRSForm& form) const
+{
+    const Route route = RouteFor(form.FormID);
+    if (!route.format)
+        return;
+    for (const FormField& field : form.Form().fields) {
+        const QString key = FormCatalogue::toQString(field.key);
+        form.SetField(key, route.format->Apply(*this, key, form.Field(key).value_or(QString()), true));
+    }
+}
+
+QString cValidator::ValidateFormObject(const cIRSForm& form)
+{
+    return FormRules::Validate(form);
 }

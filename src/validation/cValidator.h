@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class cIRSForm;
+
 // The one shared validator. Every value typed into an entry panel or data screen, and every
 // imported recipient, passes through it: it filters keystrokes, cleans and formats each field by
 // its form code (FormID) or section name ("AddlInfo", "Company", "TWKOrders" ...), and checks a
@@ -30,4 +32,10 @@ public:
     int ValidateKeypress(
         const QString& sFormName, const QString& sDataField, int iKeyAscii, bool bAsString, QString& sString) const;
     int ValidateKeypress(const QString& sFormName, const QString& sDataField, int iKeyAscii) const;
+
+    // Every form field of the record through FormatField with the record's own FormID; a FormID
+    // without a section leaves the record as it is. (One formatter serves all 29 forms.)
+    void FormatFormObject(cIRSForm& form) const;
+    // The messages of the form's own rules: its amounts, codes and indicators.
+    static QString ValidateFormObject(const cIRSForm& form);
 };

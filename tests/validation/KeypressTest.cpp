@@ -1,3 +1,4 @@
+#include "forms/FormCatalogue.h"
 #include "validation/FormFieldRules.h"
 #include "validation/RecordSections.h"
 #include "validation/cValidator.h"
@@ -26,8 +27,10 @@ std::vector<Box> EveryBox()
             boxes.push_back({name, key, section.RuleFor(key).handling});
         }
     };
-    for (const QString& form : FormFieldRules::FormIds())
+    for (const FormEntry& entry : FormCatalogue::kForms) {
+        const QString form = FormCatalogue::toQString(entry.formId);
         addSection(form, *FormFieldRules::Section(form));
+    }
     addSection(QStringLiteral("AddlInfo"), RecordSections::AddlInfo());
     addSection(QStringLiteral("Registration"), RecordSections::Registration());
     addSection(QStringLiteral("Company"), RecordSections::Company());

@@ -1,0 +1,211 @@
+#include "validation/FormRules.h"
+
+#include "forms/cIRSForm.h"
+#include "validation/CodeLists.h"
+#include "validation/DecimalText.h"
+
+#include <functional>
+#include <string_view>
+
+namespace {
+
+const QString kNoAmount
+    = QStringLiteral("//AMT0-You must specify at least ONE amount, and that amount MUST be greater than 0.");
+const QString kNoAmountShort = QStringLiteral("//AMT0-You must specify at least ONE amount.");
+const QString kAboveUpperBound = QStringLiteral("//Amount fields cannot exceed 9999999999.99");
+const QString kBelowZero = QStringLiteral("//Amount fields cannot be less than 0.");
+const QString kBelowLowerBound = QStringLiteral("//Amount fields cannot be less than -999999999.99");
+
+constexpr double kUpperBound = 9999999999.99;
+constexpr double kLowerBound = -999999999.99;
+
+enum class NoAmountRule
+{
+    Standard,
+    Short,
+    None
+};
+
+// How a form varies the amount rules, and its further rules.
+struct FormRuleSet
+{
+    std::string_view formId;
+    NoAmountRule noAmount = NoAmountRule::Standard;
+    bool negativeAllowed = false; // down to -999999999.99 instead of down to 0
+    std::string_view notCountedAsAmount = {}; // an amount the no-amount rule leaves out
+    void (*further)(const cIRSForm&, QString&) = nullptr;
+};
+
+QString Text(const cIRSForm& form, QStringView key)
+{
+    return form.Field(key).value_or(QString());
+}
+
+double Number(const cIRSForm& form, QStringView key)
+{
+    return DecimalText::Read(Text(form, key)).toDouble();
+}
+
+QString Shown(const QString& code)
+{
+    return code.trimmed().isEmpty() ? QStringLiteral("Blank") : code;
+}
+
+// A code that the list refuses: "//", the code as stored and what kind of code it is not.
+void CheckCode(const cIRSForm& form, QStringView key, bool (*isValid)(QString&), bool emptyPasses, const char* what,
+    QString& messages)
+{
+    const QString code = Text(form, key);
+    if (emptyPasses && code.isEmpty())
+        return;
+    QString copy = code;
+    if (!isValid(copy)) {
+        messages += QStringLiteral("//") + Shown(code) + QStringLiteral(" is not a valid ") + QLatin1String(what)
+            + QStringLiteral(" code. Please review instructions for a list of valid codes.");
+    }
+}
+
+void Rules1042S(const cIRSForm& form, QString& messages)
+{
+    CheckCode(form, u"IncomeCode", &CodeLists::IsValidIncomeCode, true, "income", messages);
+    CheckCode(form, u"ExemptionCode", &CodeLists::IsValidExemptionCode, true, "exemption", messages);
+    CheckCode(form, u"RecipCode", &CodeLists::IsValidRecipientCode, true, "recipient", messages);
+    const QString indicator = Text(form, u"USFedTaxWithInd");
+    if (indicator != u"0" && indicator != u"1" && indicator != u"2") {
+        messages += QStringLiteral("//US Federal Tax Withheld indicator must be set. You must select either "
+                                   "either, correctly reported, over withheld, or underwithheld. ");
+    }
+}
+
+void Rules1098T(const cIRSForm& form, QString& messages)
+{
+    if (Number(form, u"PayRecQTRE") > 0 && Number(form, u"AmtBillQTRE") > 0) {
+        messages += QStringLiteral("//1098T Box 1 and Box 2 cannot both be specified. You must specified one or "
+                                   "the other, not both.");
+    }
+}
+
+void Rules1099K(const cIRSForm& form, QString& messages)
+{
+    // Whole cents, so that 0.10 and 0.20 make 0.30 as they do on paper.
+    static constexpr std::u16string_view months[] = {u"JanAmt", u"FebAmt", u"MarAmt", u"AprAmt", u"MayAmt", u"JuneAmt",
+        u"JulAmt", u"AugAmt", u"SeptAmt", u"OctAmt", u"NovAmt", u"DecAmt"};
+    qint64 total = 0;
+    for (std::u16string_view month : months)
+        total += DecimalText::Read(Text(form, month)).toCents();
+    if (DecimalText::Read(Text(form, u"GrossAmtOfMerchTPNetPay")).toCents() != total) {
+        messages += QStringLiteral(
+            "//Gross Amount of Payments must be equal to the sum of all individual monthly payments.");
+    }
+}
+
+void Rules1099R(const cIRSForm& form, QString& messages)
+{
+    CheckCode(form, u"DistribCode", &CodeLists::IsValid1099RDistribCode, false, "distribution", messages);
+    // A percentage keeps its decimal point, so one that cannot be a share of the whole is refused
+    // here rather than cut to fit.
+    for (QStringView key : {QStringView(u"PercentTotalDistrib"), QStringView(u"OtherPerc")}) {
+        if (Number(form, key) > 100)
+            messages += QStringLiteral("//Percentage fields cannot exceed 100.");
+    }
+}
+
+void Rules1099SA(const cIRSForm& form, QString& messages)
+{
+    CheckCode(form, u"DistribCode", &CodeLists::IsValid1099SADistribCode, false, "distribution", messages);
+}
+
+void Rules5498(const cIRSForm& form, QString& messages)
+{
+    if (Number(form, u"FairMarkVOA") <= 0 && Number(form, u"RolloverContrib") <= 0)
+        return;
+    for (QStringView key : {u"IRAInd", u"SEPInd", u"SIMPLEInd", u"RothIRAInd"}) {
+        if (Text(form, key) == u"Y")
+            return;
+    }
+    messages += QStringLiteral("//Rollover Contributions or Fair Market Value have an amount. You must indicate "
+                               "either an IRA, SEP, SIMPLE, or ROTHIRA indicator.");
+}
+
+void RulesW2G(const cIRSForm& form, QString& messages)
+{
+    CheckCode(form, u"TypeOfWagerCode", &CodeLists::IsValidW2GWagerCode, false, "wager", messages);
+}
+
+void TotalOrdinaryDividends(const cIRSForm& form, QString& messages)
+{
+    if (Number(form, u"TotalOrdDiv") == 0 && !(Number(form, u"NonCashLiqDist") > 0)
+        && !(Number(form, u"CashLiqDist") > 0)) {
+        messages += QStringLiteral("//Total Ordinary Dividends requires an amount greater than 0.");
+    }
+}
+
+constexpr FormRuleSet kRuleSets[] = {
+    {"1042S", NoAmountRule::Standard, false, {}, &Rules1042S},
+    {"1098C", NoAmountRule::None},
+    {"1098T", NoAmountRule::Standard, false, {}, &Rules1098T},
+    {"1099B", NoAmountRule::Short, true},
+    {"1099K", NoAmountRule::Standard, false, {}, &Rules1099K},
+    {"1099Q", NoAmountRule::Short, true},
+    {"1099R", NoAmountRule::Standard, false, "AmountAllocToIRRW5Year", &Rules1099R},
+    {"1099S", NoAmountRule::None},
+    {"1099SA", NoAmountRule::Standard, false, {}, &Rules1099SA},
+    {"5498", NoAmountRule::Standard, false, {}, &Rules5498},
+    {"W2G", NoAmountRule::Standard, false, {}, &RulesW2G},
+};
+
+FormRuleSet RuleSetOf(std::string_view formId)
+{
+    for (const FormRuleSet& set : kRuleSets) {
+        if (set.formId == formId)
+            return set;
+    }
+    return {formId};
+}
+
+} // namespace
+
+namespace FormRules {
+
+QString Validate(const cIRSForm& form)
+{
+    const FormEntry& entry = form.Form();
+    const FormRuleSet rules = RuleSetOf(entry.formId);
+
+    struct Amount
+    {
+        std::string_view key;
+        double value;
+    };
+    std::vector<Amount> amounts;
+    for (const FormField& field : entry.fields) {
+        if (field.amount)
+            amounts.push_back({field.key, Number(form, FormCatalogue::toQString(field.key))});
+    }
+
+    QString messages;
+    if (rules.noAmount != NoAmountRule::None) {
+        bool anyAmount = false;
+        for (const Amount& a : amounts)
+            anyAmount = anyAmount || (a.key != rules.notCountedAsAmount && a.value != 0);
+        if (!anyAmount)
+            messages += rules.noAmount == NoAmountRule::Short ? kNoAmountShort : kNoAmount;
+    }
+    // 1099-DIV checks its total ordinary dividends right after that amount's upper bound.
+    const bool dividends = entry.formId == "1099DIV";
+    for (const Amount& a : amounts) {
+        if (a.value > kUpperBound)
+            messages += kAboveUpperBound;
+        if (dividends && a.key == "TotalOrdDiv")
+            TotalOrdinaryDividends(form, messages);
+    }
+    for (const Amount& a : amounts) {
+        if (rules.negativeAllowed ? a.value < kLowerBound : a.value < 0)
+            messages += rules.negativeAllowed ? kBelowLowerBound : kBelowZero;
+    }
+    if (rules.further)
+        rules.further(form, messages);
+    return messages;
+}
+
+} // namespace FormRules

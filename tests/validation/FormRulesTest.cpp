@@ -1,0 +1,166 @@
+#include "forms/cIRSForm.h"
+#include "validation/cValidator.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+const QString kNoAmount
+    = QStringLiteral("//AMT0-You must specify at least ONE amount, and that amount MUST be greater than 0.");
+const QString kNoAmountShort = QStringLiteral("//AMT0-You must specify at least ONE amount.");
+const QString kAbove = QStringLiteral("//Amount fields cannot exceed 9999999999.99");
+const QString kBelowZero = QStringLiteral("//Amount fields cannot be less than 0.");
+const QString kBelowLower = QStringLiteral("//Amount fields cannot be less than -999999999.99");
+const QString kTotalOrdDiv = QStringLiteral("//Total Ordinary Dividends requires an amount greater than 0.");
+const QString kIndicator1042S = QStringLiteral("//US Federal Tax Withheld indicator must be set. You must select "
+                                               "either either, correctly reported, over withheld, or underwithheld. ");
+const QString kMonthly
+    = QStringLiteral("//Gross Amount of Payments must be equal to the sum of all individual monthly payments.");
+const QString kRollover = QStringLiteral("//Rollover Contributions or Fair Market Value have an amount. You must "
+                                         "indicate either an IRA, SEP, SIMPLE, or ROTHIRA indicator.");
+
+QString Code(const char* code, const char* kind)
+{
+    return QStringLiteral("//%1 is not a valid %2 code. Please review instructions for a list of valid codes.")
+        .arg(QString::fromUtf8(code), QString::fromUtf8(kind));
+}
+
+cIRSForm Record(const char* formId, const std::map<std::string, std::string>& fields)
+{
+    auto record = cIRSForm::Create(QString::fromUtf8(formId));
+    EXPECT_TRUE(record) << formId;
+    record->FormID = QString::fromUtf8(formId);
+    for (const auto& [key, value] : fields)
+        EXPECT_TRUE(record->SetField(QString::fromStdString(key), QString::fromStdString(value))) << key;
+    return *record;
+}
+
+struct RuleCase
+{
+    const char* name;
+    const char* formId;
+    std::map<std::string, std::string> fields;
+    QStringList messages;
+};
+
+} // namespace
+
+TEST(FormRules, MessagesInTheOrderOfTheChecks)
+{
+    const std::map<std::string, std::string> valid1042S = {{"USFedTaxWithInd", "0"}, {"GrossIncome", "100.00"}};
+    auto with1042S = [&](std::map<std::string, std::string> extra) {
+        extra.insert(valid1042S.begin(), valid1042S.end());
+        return extra;
+    };
+    const RuleCase cases[] = {
+        {"1098 empty", "1098", {}, {kNoAmount}},
+        {"1098-C empty", "1098C", {}, {}},
+        {"negative is an amount", "1098", {{"MortRecvFromPB", "-5"}}, {kBelowZero}},
+        {"upper bound passes", "1099MISC", {{"Rents", "9999999999.99"}}, {}},
+        {"one cent above", "1099MISC", {{"Rents", "10000000000.00"}}, {kAbove}},
+        {"1099-MISC empty", "1099MISC", {}, {kNoAmount}},
+        {"1099-INT negative", "1099INT", {{"InvExp", "-3.00"}}, {kBelowZero}},
+        {"1099-G per amount", "1099G",
+            {{"UnempComp", "99999999999"}, {"MarketGain", "10000000000.01"}, {"TaxableGrants", "-1"}},
+            {kAbove, kAbove, kBelowZero}},
+        {"1099-B lower bound", "1099B", {{"StocksBondsEtc", "-999999999.99"}}, {}},
+        {"1099-B below", "1099B", {{"StocksBondsEtc", "-1000000000.00"}}, {kBelowLower}},
+        {"1099-B small loss", "1099B", {{"StocksBondsEtc", "-5"}}, {}},
+        {"1099-B empty", "1099B", {}, {kNoAmountShort}},
+        {"1099-Q bound", "1099Q", {{"Earnings", "-999999999.99"}}, {}},
+        {"1099-Q below", "1099Q", {{"Basis", "-999999999.999"}}, {kBelowLower}},
+        {"1099-Q empty", "1099Q", {}, {kNoAmountShort}},
+        {"1099-S empty", "1099S", {}, {}},
+        {"comma reads the digits before it", "1098", {{"MortRecvFromPB", "1,000"}}, {}},
+        {"dollar sign reads as 0", "1098", {{"MortRecvFromPB", "$5"}}, {kNoAmount}},
+        {"1042-S valid", "1042S", with1042S({{"IncomeCode", "17"}, {"ExemptionCode", "04"}, {"RecipCode", "22"}}), {}},
+        {"1042-S income 20", "1042S", with1042S({{"IncomeCode", "20"}}), {Code("20", "income")}},
+        {"1042-S income 6", "1042S", with1042S({{"IncomeCode", "6"}}), {Code("6", "income")}},
+        {"1042-S recipient 19", "1042S", with1042S({{"IncomeCode", "01"}, {"RecipCode", "19"}}),
+            {Code("19", "recipient")}},
+        {"1042-S blank code", "1042S", with1042S({{"IncomeCode", "  "}}), {Code("Blank", "income")}},
+        {"1042-S exemption", "1042S", with1042S({{"ExemptionCode", "11"}}), {Code("11", "exemption")}},
+        {"1042-S no amount", "1042S", {{"USFedTaxWithInd", "0"}}, {kNoAmount}},
+        {"1042-S no indicator", "1042S", {}, {kNoAmount, kIndicator1042S}},
+        {"1042-S repaid", "1042S", {{"AmountRepaid", "-1"}, {"USFedTaxWithInd", "2"}}, {kBelowZero}},
+        {"1098-T both boxes", "1098T", {{"PayRecQTRE", "1"}, {"AmtBillQTRE", "2"}},
+            {QStringLiteral("//1098T Box 1 and Box 2 cannot both be specified. You must specified one or the other, "
+                            "not both.")}},
+        {"1098-T one box", "1098T", {{"PayRecQTRE", "1"}, {"AmtBillQTRE", "0.00"}}, {}},
+        {"1099-DIV empty", "1099DIV", {}, {kNoAmount, kTotalOrdDiv}},
+        {"1099-DIV qualified only", "1099DIV", {{"QualifiedDiv", "5"}}, {kTotalOrdDiv}},
+        {"1099-DIV cash liquidation", "1099DIV", {{"CashLiqDist", "5"}}, {}},
+        {"1099-DIV total first", "1099DIV", {{"QualifiedDiv", "10000000000"}}, {kTotalOrdDiv, kAbove}},
+        {"1099-R only allocation", "1099R", {{"AmountAllocToIRRW5Year", "100"}, {"DistribCode", "7"}}, {kNoAmount}},
+        {"1099-R no code", "1099R", {{"GrossDistribution", "100"}}, {Code("Blank", "distribution")}},
+        {"1099-R code as stored", "1099R", {{"GrossDistribution", "100"}, {"DistribCode", "7c"}},
+            {Code("7c", "distribution")}},
+        {"1099-R percent", "1099R", {{"GrossDistribution", "1"}, {"DistribCode", "7"}, {"PercentTotalDistrib", "12.5"}},
+            {}},
+        {"1099-R percent above 100", "1099R",
+            {{"GrossDistribution", "1"}, {"DistribCode", "G"}, {"OtherPerc", "100.01"}},
+            {QStringLiteral("//Percentage fields cannot exceed 100.")}},
+        {"1099-SA code", "1099SA", {{"GrossDistribution", "1"}, {"DistribCode", "7"}}, {Code("7", "distribution")}},
+        {"W-2G code", "W2G", {{"GrossWinnings", "1"}, {"TypeOfWagerCode", " "}}, {Code("Blank", "wager")}},
+        {"W-2G valid", "W2G", {{"GrossWinnings", "1"}, {"TypeOfWagerCode", "9"}}, {}},
+        {"1099-K gross without months", "1099K", {{"GrossAmtOfMerchTPNetPay", "100.00"}}, {kMonthly}},
+        {"1099-K whole cents", "1099K", {{"GrossAmtOfMerchTPNetPay", "0.30"}, {"JanAmt", "0.10"}, {"FebAmt", "0.20"}},
+            {}},
+        {"1099-K sum", "1099K", {{"GrossAmtOfMerchTPNetPay", "100.00"}, {"MayAmt", "60.00"}, {"DecAmt", "40"}}, {}},
+        {"1099-K off by a cent", "1099K", {{"GrossAmtOfMerchTPNetPay", "100.01"}, {"MayAmt", "100"}}, {kMonthly}},
+        {"5498 no indicator", "5498", {{"FairMarkVOA", "1000.00"}, {"IRAInd", "N"}}, {kRollover}},
+        {"5498 SEP", "5498", {{"RolloverContrib", "1000.00"}, {"SEPInd", "Y"}}, {}},
+        {"5498 lower-case y", "5498", {{"FairMarkVOA", "1000.00"}, {"SEPInd", "y"}}, {kRollover}},
+        {"5498 nothing", "5498", {}, {kNoAmount}},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cValidator::ValidateFormObject(Record(c.formId, c.fields)), c.messages.join(QString()));
+    }
+}
+
+TEST(FormRules, ObjectFormatterOfAnImportedRecord)
+{
+    cValidator v;
+    cValidator::ImportScope import(v);
+
+    cIRSForm misc = Record("1099MISC", {{"Rents", "1,500"}, {"SecondTINNot", "Y"}});
+    misc.CompanyID = QStringLiteral("C1");
+    misc.Seq = 7;
+    misc.WhoStamp = QStringLiteral("ann");
+    v.FormatFormObject(misc);
+    EXPECT_EQ(misc.Field(u"Rents"), u"1500.00");
+    EXPECT_EQ(misc.Field(u"DirectSalesInd"), u"N");
+    EXPECT_EQ(misc.Field(u"SecondTINNot"), u"Y");
+    EXPECT_EQ(misc.Field(u"Royalties"), QString()); // an empty amount stays empty
+    EXPECT_EQ(misc.CompanyID, u"C1");
+    EXPECT_EQ(misc.Seq, 7);
+    EXPECT_EQ(misc.WhoStamp, u"ann");
+
+    cIRSForm ira = Record("5498", {{"RMDAmount", "1,000"}, {"PostPonYear", "2011"}, {"RMDDate", "4/1/2013"}});
+    v.FormatFormObject(ira);
+    EXPECT_EQ(ira.Field(u"RMDAmount"), u"1000.00");
+    EXPECT_EQ(ira.Field(u"PostPonYear"), u"01/01/2011");
+    EXPECT_EQ(ira.Field(u"RMDDate"), u"04/01/2013");
+    EXPECT_EQ(ira.Field(u"SEPInd"), u"N");
+    EXPECT_EQ(ira.Field(u"RMDInd"), QString());
+
+    cIRSForm foreign = Record("1042S", {{"RecipUSTINType", "3"}, {"USFedTaxWithInd", "4"}});
+    v.FormatFormObject(foreign);
+    EXPECT_EQ(foreign.Field(u"TaxRate"), u"0000");
+    EXPECT_EQ(foreign.Field(u"RecipUSTINType"), u"3");
+    EXPECT_EQ(foreign.Field(u"USFedTaxWithInd"), QString());
+}
+
+TEST(FormRules, ObjectFormatterFollowsTheRecordsOwnFormId)
+{
+    const cValidator v;
+    cIRSForm misc = Record("1099MISC", {{"Rents", "1,500"}});
+    misc.FormID = QStringLiteral("NOTAFORM");
+    v.FormatFormObject(misc);
+    EXPECT_EQ(misc.Field(u"Rents"), u"1,500");
+    misc.FormID = QStringLiteral("1099misc");
+    v.FormatFormObject(misc);
+    EXPECT_EQ(misc.Field(u"Rents"), u"1500.00");
+}
