@@ -1,15 +1,24 @@
+#include "app/BasicStartupData.h"
+#include "app/Prompter.h"
+#include "shell/MessageBoxPrompter.h"
+#include "shell/frmMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
-#include <QStatusBar>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tarnwick 2012"));
-    window.statusBar();
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
+
+    MessageBoxPrompter prompter;
+    Prompter::install(&prompter);
+    BasicStartupData data;
+    frmMain window(data);
+    prompter.setParent(&window);
+    if (window.Start() == StartResult::Ending)
+        return 1;
+    const int code = app.exec();
+    Prompter::install(nullptr);
+    return code;
 }

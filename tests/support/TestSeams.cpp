@@ -1,10 +1,15 @@
 #include "support/TestSeams.h"
 
+#include <QSettings>
+#include <QStandardPaths>
+
 TempDataFolder::TempDataFolder()
 {
     hadPrevious_ = qEnvironmentVariableIsSet("TARNWICK_DATA_DIR");
     previous_ = qgetenv("TARNWICK_DATA_DIR");
     qputenv("TARNWICK_DATA_DIR", dir_.path().toUtf8() + "/Tarnwick 2012");
+    // The user's own settings (DBLocation) stay out of reach of the test.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("settings")));
 }
 
 TempDataFolder::~TempDataFolder()
@@ -13,4 +18,6 @@ TempDataFolder::~TempDataFolder()
         qputenv("TARNWICK_DATA_DIR", previous_);
     else
         qunsetenv("TARNWICK_DATA_DIR");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }

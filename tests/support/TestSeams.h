@@ -115,7 +115,8 @@ public:
     bool openFile(const QString& p) override { opened << p; return true; }
 };
 
-// A fresh, empty data folder for one test: TARNWICK_DATA_DIR points at it while the object lives.
+// A fresh, empty data folder for one test: TARNWICK_DATA_DIR points at it while the object lives,
+// and the user's settings store (DBLocation) is a temporary one.
 class TempDataFolder
 {
 public:
@@ -123,7 +124,9 @@ public:
     ~TempDataFolder();
     QString path() const { return dir_.path(); }
     // A file or folder inside the data folder.
-    QString file(const QString& relative) const { return dir_.filePath(relative); }
+    QString file(const QString& relative) const { return dir_.filePath(QStringLiteral("Tarnwick 2012/") + relative); }
+    // The data folder itself (it does not exist until start-up makes it).
+    QString dataFolder() const { return dir_.filePath(QStringLiteral("Tarnwick 2012")); }
 
 private:
     QTemporaryDir dir_;

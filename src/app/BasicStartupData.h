@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/StartupData.h"
+
+#include <QHash>
+
+// Start-up's data layer before there is one: no users, and only the defaults put in here (none
+// unless a test sets some).
+class BasicStartupData : public StartupData
+{
+public:
+    void HandOver(const std::shared_ptr<DbConnection>& db) override { db_ = db; }
+    bool SetupTWK() override { return true; }
+    QString DefaultValue(const QString& sDefaultID) override { return defaults.value(sDefaultID); }
+    void SetDefaultUser() override { currentUser = QStringLiteral("DefaultUser"); }
+    void Release() override { db_.reset(); }
+
+    std::shared_ptr<DbConnection> connection() const { return db_; }
+
+    QHash<QString, QString> defaults; // DefaultID -> DValue
+    QString currentUser;
+
+private:
+    std::shared_ptr<DbConnection> db_;
+};

@@ -1,0 +1,135 @@
+#include "app/TextHelpers.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QImageReader>
+
+namespace {
+
+std::optional<QDateTime> parseDate(const QString& text)
+{
+    static const char* const formats[] = {
+        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
+        "M/d/yyyy H:mm:ss",    "M/d/yyyy H:mm",       "M/d/yyyy",
+    };
+    const QString t = text.trimmed();
+    for (const char* f : formats) {
+        const QString format = QString::fromLatin1(f);
+        QDateTime dt = QDateTime::fromString(t, format);
+        if (!dt.isValid() && !format.contains(QLatin1Char('H'))) {
+            const QDate d = QDate::fromString(t, format);
+            if (d.isValid())
+                dt = QDateTime(d, QTime(0, 0));
+        }
+        if (dt.isValid())
+            return dt;
+    }
+    return std::nullopt;
+}
+
+QString reformat(QString& sDate, bool* ok, const char* format)
+{
+    if (ok)
+        *ok = true;
+    if (sDate.trimmed().isEmpty())
+        return QString();
+    const auto dt = parseDate(sDate);
+    if (!dt) {
+        if (ok)
+            *ok = false;
+        return QString();
+    }
+    sDate = dt->toString(QString::fromLatin1(format));
+    return sDate;
+}
+
+} // namespace
+
+QString NormalizeAmount(QString& sAmount)
+{
+    if (sAmount.trimmed().isEmpty())
+        return QString();
+    QString digits = sAmount;
+    for (QChar sep : {QLatin1Char(','), QLatin1Char('.'), QLatin1Char(';'), QLatin1Char('\'')})
+        digits.remove(sep);
+    if (digits.size() < 2)
+        digits = QString(2 - digits.size(), QLatin1Char('0')) + digits;
+    sAmount = digits.left(digits.size() - 2) + QLatin1Char('.') + digits.right(2);
+    return sAmount;
+}
+
+QString FormatDateMDY(QString& sDate, bool* ok)
+{
+    return reformat(sDate, ok, "MM/dd/yyyy");
+}
+
+QString FormatDateTimeMDY(QString& sDate, bool* ok)
+{
+    return reformat(sDate, ok, "MM/dd/yyyy HH:mm:ss");
+}
+
+QString GetDeliveryPoint(const QString& sAddress)
+{
+    QString compact = sAddress;
+    compact.remove(QLatin1Char(' '));
+    qsizetype start = 0;
+    while (start < compact.size() && !(compact[start] >= QLatin1Char('0') && compact[start] <= QLatin1Char('9')))
+        ++start;
+    if (start == compact.size())
+        return QString();
+    qsizetype end = start;
+    while (end < compact.size() && compact[end] >= QLatin1Char('0') && compact[end] <= QLatin1Char('9'))
+        ++end;
+    const QString run = compact.mid(start, end - start);
+    return run.size() == 1 ? QLatin1Char('0') + run : run.right(2);
+}
+
+QString GetTagValue(const QString& sXML, const QString& sTag)
+{
+    const QString open = QLatin1Char('<') + sTag + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + sTag + QLatin1Char('>');
+    const qsizetype a = sXML.indexOf(open);
+    const qsizetype b = sXML.indexOf(close);
+    if (a < 0 || b < 0 || b < a + open.size())
+        return QString();
+    return sXML.mid(a + open.size(), b - a - open.size());
+}
+
+QString GetTagAttribute(const QString& sXML, const QString& sTag, const QString& sAttr)
+{
+    const qsizetype start = sXML.indexOf(QLatin1Char('<') + sTag + QLatin1Char(' '));
+    if (start < 0)
+        return QString();
+    const qsizetype end = sXML.indexOf(QStringLiteral("/>"), start);
+    if (end < 0)
+        return QString();
+    const QString element = sXML.mid(start, end - start);
+    const qsizetype name = element.indexOf(sAttr);
+    if (name < 0)
+        return QString();
+    const qsizetype open = element.indexOf(QLatin1Char('"'), name);
+    if (open < 0)
+        return QString();
+    const qsizetype close = element.indexOf(QLatin1Char('"'), open + 1);
+    return close < 0 ? element.mid(open + 1) : element.mid(open + 1, close - open - 1);
+}
+
+QByteArray ReadFileBytes(const QString& sPath, bool* ok)
+{
+    QFile f(sPath);
+    const bool opened = f.open(QIODevice::ReadOnly);
+    QByteArray bytes = opened ? f.readAll() : QByteArray();
+    if (ok)
+        *ok = opened && f.error() == QFileDevice::NoError;
+    return bytes;
+}
+
+QString GetImageDimensions(const QString& sPath)
+{
+    if (sPath.isEmpty())
+        return QString();
+    const QSize size = QImageReader(sPath).size();
+    if (!size.isValid())
+        return QString();
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}

@@ -1,0 +1,338 @@
+#include "app/AppGlobals.h"
+#include "app/BasicStartupData.h"
+#include "app/DBConnect.h"
+#include "app/DataFolder.h"
+#include "app/DbConnection.h"
+#include "app/DbSchema.h"
+#include "app/ProgramVersion.h"
+#include "app/StartupController.h"
+#include "app/StartupWindow.h"
+#include "support/TestDatabase.h"
+#include "support/TestSeams.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCritical = QStringLiteral("Unable to connect to database. Critical Error. Shutting down system.");
+
+// Records what start-up did to the window.
+class RecordingWindow : public StartupWindow
+{
+public:
+    QStringList calls;
+    bool loginAnswer = true;
+    bool passwordAnswer = true;
+    void Hide() override { calls << "hide"; }
+    void Show() override { calls << "show"; }
+    bool RunLogin() override { calls << "login"; return loginAnswer; }
+    bool RunEncryptPassword() override { calls << "password"; return passwordAnswer; }
+    void ShowRegistrationDetails() override { calls << "regdetails"; }
+    void ShowDatabaseItem(DatabaseItem item) override { calls << QStringLiteral("db%1").arg(int(item)); }
+    void SetConfigMark(int index, bool checked) override
+    {
+        if (checked)
+            calls << QStringLiteral("mark%1").arg(index);
+    }
+    void SetGamblingMode(int) override { calls << "w2g"; }
+    void Set1098CMode(int) override { calls << "1098c"; }
+    void ToggleGenUsers(bool) override { calls << "users"; }
+};
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+class Startup : public ::testing::Test
+{
+protected:
+    ~Startup() override { controller.ReleaseDataObjects(); }
+
+    StartResult start()
+    {
+        controller.ReleaseDataObjects();
+        window.calls.clear();
+        return controller.StartApplication();
+    }
+    // A data folder as an earlier start leaves it.
+    void setUpOnce()
+    {
+        ASSERT_EQ(start(), StartResult::Ready);
+        controller.ReleaseDataObjects();
+        prompter.said.clear();
+    }
+    QString dbFile() const { return folder.file(QStringLiteral("DBFile/TWK2012.sqlite")); }
+
+    TempDataFolder folder;
+    TestPrompter prompter;
+    TestDesktop desktop;
+    TestStatus status;
+    BasicStartupData data;
+    RecordingWindow window;
+    StartupController controller{data, window};
+};
+
+TEST_F(Startup, FirstStartLaysOutTheDataFolderAndSecondStartReusesIt)
+{
+    ASSERT_FALSE(QFileInfo::exists(folder.dataFolder()));
+    EXPECT_EQ(start(), StartResult::Ready);
+    EXPECT_TRUE(prompter.said.isEmpty()) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(sDataFolder, folder.dataFolder() + QLatin1Char('/'));
+    EXPECT_EQ(QFileInfo(folder.dataFolder()).permissions() & 0x0077, 0) << "owner only";
+    for (const QString& sub : DataFolder::subfolders()) {
+        EXPECT_TRUE(QFileInfo(folder.file(sub)).isDir()) << sub.toStdString();
+        EXPECT_EQ(QFileInfo(folder.file(sub)).permissions() & 0x0077, 0) << sub.toStdString();
+    }
+    ASSERT_TRUE(adbDB1 && adbDB1->isOpen());
+    EXPECT_EQ(data.connection(), adbDB1);
+    EXPECT_EQ(sDBLoc, dbFile());
+    auto q = adbDB1->select({QStringLiteral("SELECT \"Version\" FROM \"SchemaVersion\""), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), DbSchema::CurrentVersion);
+    q.reset();
+    EXPECT_EQ(iDBType, 0);
+    EXPECT_EQ(data.currentUser, QStringLiteral("DefaultUser"));
+    EXPECT_EQ(window.calls, QStringList({"regdetails", "db1", "db2", "db3"}));
+    EXPECT_EQ(sXMLTransFolder, sDataFolder + QStringLiteral("XMLTrans/"));
+    EXPECT_TRUE(sProcessingURL.endsWith(QStringLiteral("/index.php")));
+    EXPECT_TRUE(sVersionURL.endsWith(QStringLiteral("/latest_version.txt")));
+
+    ASSERT_TRUE(adbDB1->exec({QStringLiteral("CREATE TABLE \"Kept\" (\"X\" TEXT)"), {}}));
+    controller.ReleaseDataObjects();
+    EXPECT_FALSE(adbDB1);
+    const QByteArray before = digest(dbFile());
+
+    EXPECT_EQ(start(), StartResult::Ready);
+    EXPECT_TRUE(prompter.said.isEmpty());
+    EXPECT_TRUE(adbDB1->hasTable(QStringLiteral("Kept")));
+    controller.ReleaseDataObjects();
+    EXPECT_EQ(digest(dbFile()), before);
+    EXPECT_TRUE(desktop.terminated.isEmpty());
+}
+
+TEST_F(Startup, MissingDatabaseAsksBeforeRestoring)
+{
+    setUpOnce();
+    ASSERT_TRUE(QFile::remove(dbFile()));
+
+    prompter.yesNoAnswers = {false};
+    EXPECT_EQ(start(), StartResult::Ending);
+    ASSERT_EQ(prompter.said.size(), 2);
+    EXPECT_EQ(prompter.said[0],
+              "yesno|Database not found|Tarnwick was unable to find the default installation database '" + dbFile()
+                  + "'.Do you want Tarnwick to attempt install a fresh copy of the database?Please be advised, this "
+                    "change is Permanent. If your previous database becomes available again, you will need to "
+                    "instruct Tarnwick to use that database instead of the default database.");
+    EXPECT_EQ(prompter.said[1], "error||" + kCritical);
+    EXPECT_EQ(desktop.terminated, QList<int>({1}));
+    EXPECT_FALSE(QFileInfo::exists(dbFile()));
+
+    // Yes without a template: a fresh database from the schema.
+    prompter.said.clear();
+    prompter.yesNoAnswers = {true};
+    EXPECT_EQ(start(), StartResult::Ready);
+    EXPECT_TRUE(adbDB1->hasTable(QStringLiteral("SchemaVersion")));
+
+    // Yes with a template: the template is copied.
+    controller.ReleaseDataObjects();
+    ASSERT_TRUE(QFile::remove(dbFile()));
+    {
+        ASSERT_TRUE(DbSchema::createSQLiteFile(RestoreTemplatePath()));
+        auto t = DbConnection::openSQLite(RestoreTemplatePath());
+        ASSERT_TRUE(t->exec({QStringLiteral("CREATE TABLE \"FromTemplate\" (\"X\" TEXT)"), {}}));
+    }
+    prompter.yesNoAnswers = {true};
+    EXPECT_EQ(start(), StartResult::Ready);
+    EXPECT_TRUE(adbDB1->hasTable(QStringLiteral("FromTemplate")));
+}
+
+TEST_F(Startup, MissingSharedDatabaseNeverReplacesTheDefaultOne)
+{
+    setUpOnce();
+    ASSERT_TRUE(StoreDBLocation(folder.file(QStringLiteral("gone/shared.sqlite"))));
+    const QByteArray before = digest(dbFile());
+    prompter.yesNoAnswers = {true};
+    EXPECT_EQ(start(), StartResult::Ending);
+    EXPECT_EQ(digest(dbFile()), before);
+    EXPECT_EQ(prompter.texts().last(), kCritical);
+
+    // DBLocation naming a real file is used instead of the default one.
+    const QString shared = folder.file(QStringLiteral("shared.sqlite"));
+    ASSERT_TRUE(DbSchema::createSQLiteFile(shared));
+    ASSERT_TRUE(StoreDBLocation(shared));
+    EXPECT_EQ(start(), StartResult::Ready);
+    EXPECT_EQ(sDBLoc, shared);
+    ASSERT_TRUE(StoreDBLocation(QStringLiteral("   ")));
+    EXPECT_EQ(start(), StartResult::Ready);
+    EXPECT_EQ(sDBLoc, dbFile()) << "a blank DBLocation is ignored";
+}
+
+TEST_F(Startup, UnreadableDatabaseEndsTheRunAndStaysAsItWas)
+{
+    setUpOnce();
+    const QByteArray junk(8192, 'x');
+    ASSERT_TRUE(QFile::remove(dbFile()));
+    writeFile(dbFile(), junk);
+    EXPECT_EQ(start(), StartResult::Ending);
+    ASSERT_EQ(prompter.said.size(), 2);
+    EXPECT_TRUE(prompter.said[0].startsWith(QStringLiteral("error|DBConnect()|Error"))) << prompter.said[0].toStdString();
+    EXPECT_EQ(prompter.said[1], "error||" + kCritical);
+    QFile f(dbFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+    EXPECT_FALSE(adbDB1);
+}
+
+TEST_F(Startup, ServerSelectedWithoutAddressOrDatabaseIsRefused)
+{
+    setUpOnce();
+    writeFile(folder.file(QStringLiteral("twk.ini")), "[Database]\nType=sqlserver \nAddress=127.0.0.1\n");
+    EXPECT_EQ(start(), StartResult::Ending);
+    EXPECT_EQ(prompter.texts(), QStringList({"INI File is missing Critical Information. You must specify a Server "
+                                             "address and Database to attach to!",
+                                             kCritical}));
+    EXPECT_EQ(iDBType, 1);
+}
+
+TEST_F(Startup, DefaultsDecideLoginPasswordAndMenus)
+{
+    struct Case
+    {
+        QHash<QString, QString> defaults;
+        StartResult result;
+        QStringList calls;
+    };
+    const QList<Case> cases{
+        {{{"RequireAuth", "y"}, {"EncryptRecipient", " Y"}}, StartResult::Ready, {"regdetails", "db1", "db2", "db3"}},
+        {{{"RequireAuth", "Y"}}, StartResult::ReadyAfterPrompt, {"hide", "login", "show", "db1", "db2", "db3"}},
+        {{{"EncryptRecipient", "Y"}},
+         StartResult::ReadyAfterPrompt,
+         {"regdetails", "hide", "password", "show", "db1", "db2", "db3", "mark4"}},
+        {{{"RequireAuth", "Y"}, {"EncryptRecipient", "Y"}},
+         StartResult::ReadyAfterPrompt,
+         {"hide", "login", "hide", "password", "show", "db1", "db2", "db3", "mark4"}},
+        {{{"EnableMultiUser", "Y"}, {"AutoFill", "Y"}, {"GamblingMode", "Y"}, {"1098CMode", "Y"}, {"EditOrders", "Y"}},
+         StartResult::Ready,
+         {"regdetails", "db1", "db2", "db3", "db0", "mark0", "mark2", "w2g", "mark3", "1098c", "mark6", "users",
+          "mark7"}},
+    };
+    setUpOnce();
+    for (const Case& c : cases) {
+        data.defaults = c.defaults;
+        EXPECT_EQ(start(), c.result) << c.calls.join(' ').toStdString();
+        EXPECT_EQ(window.calls, c.calls);
+    }
+    EXPECT_TRUE(prompter.said.isEmpty());
+
+    data.defaults = {{"RequireAuth", "Y"}};
+    window.loginAnswer = false;
+    EXPECT_EQ(start(), StartResult::Ending);
+    EXPECT_EQ(desktop.terminated, QList<int>({0}));
+    EXPECT_FALSE(adbDB1);
+}
+
+TEST_F(Startup, CompactKeepsTheDataAndASafetyCopy)
+{
+    setUpOnce();
+    ASSERT_EQ(start(), StartResult::Ready);
+    ASSERT_TRUE(adbDB1->exec({QStringLiteral("CREATE TABLE \"Bulk\" (\"X\" TEXT)"), {}}));
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(adbDB1->exec({QStringLiteral("INSERT INTO \"Bulk\" VALUES (?)"), {QString(500, QLatin1Char('a' + i % 26))}}));
+    ASSERT_TRUE(adbDB1->exec({QStringLiteral("DELETE FROM \"Bulk\" WHERE rowid % 2 = 0"), {}}));
+    const qint64 before = QFileInfo(dbFile()).size();
+
+    EXPECT_TRUE(CompactAndRepairDB());
+    EXPECT_TRUE(prompter.said.isEmpty());
+    EXPECT_LT(QFileInfo(dbFile()).size(), before);
+    EXPECT_EQ(QFileInfo(folder.file(QStringLiteral("DBFile/TWK2012PreCompact.sqlite"))).size(), before);
+    ASSERT_TRUE(adbDB1 && adbDB1->isOpen());
+    auto q = adbDB1->select({QStringLiteral("SELECT COUNT(*) FROM \"Bulk\""), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), 100);
+    q.reset();
+    EXPECT_EQ(status.disabled, 0);
+
+    // A compacted file left over from an earlier run: refused, the database untouched and reopened.
+    writeFile(folder.file(QStringLiteral("DBFile/TWK2012Compacted.sqlite")), "left over");
+    const QByteArray kept = digest(dbFile());
+    EXPECT_FALSE(CompactAndRepairDB());
+    EXPECT_EQ(prompter.said.size(), 1);
+    EXPECT_EQ(digest(dbFile()), kept);
+    EXPECT_TRUE(adbDB1 && adbDB1->isOpen());
+}
+
+TEST_F(Startup, CaptionNamesModeAndCompany)
+{
+    iDBType = 0;
+    const QString head = QStringLiteral("Tarnwick v%1.%2 - 2012").arg(ProgramVersion::major).arg(ProgramVersion::minor);
+    EXPECT_EQ(StartupController::MainCaption({}, {}, {}), head + " (JET Database Mode) ");
+    EXPECT_EQ(StartupController::MainCaption("ACME", "Acme Inc", ""),
+              head + " (JET Database Mode) " + QString(18, ' ') + "Active Company: ACME | Acme Inc ");
+    iDBType = 1;
+    EXPECT_EQ(StartupController::MainCaption("", "", "Two"), head + " (SQL Database Mode)  | Two ");
+    iDBType = 0;
+}
+
+// The server database selected by twk.ini.
+class ServerStartup : public Startup
+{
+protected:
+    void writeServerIni(const PgSettings& pg, const QString& database, const QString& password)
+    {
+        const QString text = QStringLiteral("[Database]\r\nType=SQLSERVER\r\nAddress=%1:%2\r\nDatabase=%3\r\n"
+                                            "UserName=%4\r\nPassword=%5\r\nInstance=IGNORED\r\n")
+                                 .arg(pg.host)
+                                 .arg(pg.port)
+                                 .arg(database, pg.user, password);
+        writeFile(folder.file(QStringLiteral("twk.ini")), text.toUtf8());
+    }
+};
+
+TEST_F(ServerStartup, ConnectsToTheServerNamedInTwkIni)
+{
+    const auto pg = TestDatabase::server();
+    if (!pg)
+        GTEST_SKIP() << "TARNWICK_PG not set";
+    TestDatabase server(DbEngine::PostgreSQL);
+    setUpOnce();
+    writeServerIni(*pg, server.location(), pg->password);
+    EXPECT_EQ(start(), StartResult::Ready);
+    EXPECT_TRUE(prompter.said.isEmpty()) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(iDBType, 1);
+    ASSERT_TRUE(adbDB1 && adbDB1->isOpen());
+    EXPECT_EQ(adbDB1->engine(), DbEngine::PostgreSQL);
+    EXPECT_EQ(window.calls, QStringList({"regdetails"})) << "no compact or backup on the server";
+}
+
+TEST_F(ServerStartup, WrongPasswordEndsTheRunWithoutShowingIt)
+{
+    const auto pg = TestDatabase::server();
+    if (!pg)
+        GTEST_SKIP() << "TARNWICK_PG not set";
+    setUpOnce();
+    const QString wrong = QStringLiteral("Wrong-Secret-4711");
+    writeServerIni(*pg, QStringLiteral("postgres"), wrong);
+    EXPECT_EQ(start(), StartResult::Ending);
+    ASSERT_FALSE(prompter.said.isEmpty());
+    EXPECT_EQ(prompter.texts().last(), kCritical);
+    EXPECT_FALSE(prompter.said.join('\n').contains(wrong));
+    EXPECT_EQ(desktop.terminated, QList<int>({1}));
+}
+
+} // namespace
