@@ -98,24 +98,34 @@ void commit(QSaveFile& out)
 
 } // namespace
 
+CipherFile::Key CipherFile::deriveKey(QByteArrayView password, Kind kind)
+{
+    const int iterations = kind == Kind::Transmittal ? kTransmittalIterations : CryptoPrimitives::kPasswordIterations;
+    QByteArray salt = CryptoPrimitives::randomBytes(kSaltSize);
+    SecretKey key = CryptoPrimitives::pbkdf2Sha256(password, salt, iterations, kKeySize);
+    return Key {kind, iterations, std::move(salt), std::move(key)};
+}
+
 void CipherFile::encrypt(const QString& source, const QString& target, QByteArrayView password, Kind kind)
+{
+    encrypt(source, target, deriveKey(password, kind));
+}
+
+void CipherFile::encrypt(const QString& source, const QString& target, const Key& key)
 {
     QFile in(source);
     QSaveFile out(target);
     openPair(in, out);
 
-    const int iterations = kind == Kind::Transmittal ? kTransmittalIterations : CryptoPrimitives::kPasswordIterations;
-    const QByteArray salt = CryptoPrimitives::randomBytes(kSaltSize);
     const QByteArray nonce = CryptoPrimitives::randomBytes(kNonceSize);
     QByteArray header;
     header.reserve(kHeaderSize);
-    header.append(kMagic, 4).append(kVersion).append(static_cast<char>(kind)).append(kKdfPbkdf2Sha256).append('\0');
+    header.append(kMagic, 4).append(kVersion).append(static_cast<char>(key.kind)).append(kKdfPbkdf2Sha256).append('\0');
     char count[4];
-    qToBigEndian<quint32>(static_cast<quint32>(iterations), count);
-    header.append(count, 4).append(salt).append(nonce);
+    qToBigEndian<quint32>(static_cast<quint32>(key.iterations), count);
+    header.append(count, 4).append(key.salt).append(nonce);
 
-    const SecretKey key = CryptoPrimitives::pbkdf2Sha256(password, salt, iterations, kKeySize);
-    Ctx ctx = gcmContext(key, nonce, header, true);
+    Ctx ctx = gcmContext(key.key, nonce, header, true);
     if (out.write(header) != header.size())
         cannotWrite(target);
     stream(ctx.get(), in, in.size(), out, source);

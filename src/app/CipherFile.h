@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/SecretKey.h"
+
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -27,7 +30,18 @@ public:
     static constexpr int kTransmittalIterations = 1000;
     static constexpr qint64 kBlockSize = 1 << 20;
 
-    // Both throw CipherError; source and target may be the same path.
+    // A key derived from a password with a fresh salt, for one or more files of one kind.
+    struct Key
+    {
+        Kind kind;
+        int iterations;
+        QByteArray salt;
+        SecretKey key;
+    };
+    static Key deriveKey(QByteArrayView password, Kind kind);
+
+    // All throw CipherError; source and target may be the same path. Every file gets its own nonce.
     static void encrypt(const QString& source, const QString& target, QByteArrayView password, Kind kind);
+    static void encrypt(const QString& source, const QString& target, const Key& key);
     static void decrypt(const QString& source, const QString& target, QByteArrayView password);
 };

@@ -1,0 +1,118 @@
+#include "support/BenchTarget.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+std::vector<BenchTarget>& registry()
+{
+    static std::vector<BenchTarget> targets;
+    return targets;
+}
+
+struct Figure
+{
+    double bytesPerSecond = 0;
+    double secondsPerIteration = 0;
+};
+
+// Shows the usual console table and keeps each benchmark's figures for the targets.
+class RecordingReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, Figure> figures;
+
+    // Colours only on a terminal, so that logs stay readable.
+    RecordingReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
+    { }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            // With repetitions, the median stands for the benchmark; otherwise its one run.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
+                continue;
+            if (!median && run.repetitions > 1)
+                continue;
+            Figure& f = figures[run.run_name.function_name];
+            const auto bytes = run.counters.find("bytes_per_second");
+            if (bytes != run.counters.end())
+                f.bytesPerSecond = bytes->second.value;
+            if (run.iterations > 0)
+                f.secondsPerIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+bool printTargets(const std::map<std::string, Figure>& figures)
+{
+    bool allMet = true;
+    bool header = false;
+    for (const BenchTarget& t : BenchTarget::all()) {
+        const auto ours = figures.find(t.name);
+        if (ours == figures.end())
+            continue; // filtered out of this run
+        if (!std::exchange(header, true))
+            std::printf("\n%-34s %-44s %s\n", "figure", "measured", "target");
+        if (t.kind == BenchTarget::Kind::Ratio) {
+            const auto ref = figures.find(t.reference);
+            if (ref == figures.end() || ref->second.bytesPerSecond <= 0)
+                continue;
+            const double ratio = ours->second.bytesPerSecond / ref->second.bytesPerSecond;
+            const bool met = ratio >= t.limit;
+            allMet = allMet && met;
+            char measured[128];
+            std::snprintf(measured, sizeof measured, "%.0f MB/s vs %.0f MB/s = %.0f%%",
+                ours->second.bytesPerSecond / 1e6, ref->second.bytesPerSecond / 1e6, ratio * 100);
+            std::printf("%-34s %-44s >= %.0f%% of %s  %s\n", t.name.c_str(), measured, t.limit * 100,
+                t.reference.c_str(), met ? "met" : "MISSED");
+        } else {
+            const double s = ours->second.secondsPerIteration;
+            const bool met = s <= t.limit;
+            allMet = allMet && met;
+            char measured[64];
+            std::snprintf(measured, sizeof measured, "%.3f s", s);
+            std::printf("%-34s %-44s <= %.3f s  %s\n", t.name.c_str(), measured, t.limit, met ? "met" : "MISSED");
+        }
+    }
+    return allMet;
+}
+
+} // namespace
+
+BenchTarget BenchTarget::ratio(std::string ours, std::string reference, double minRatio)
+{
+    registry().push_back({Kind::Ratio, std::move(ours), std::move(reference), minRatio});
+    return registry().back();
+}
+
+BenchTarget BenchTarget::maxSeconds(std::string name, double seconds)
+{
+    registry().push_back({Kind::MaxSeconds, std::move(name), {}, seconds});
+    return registry().back();
+}
+
+const std::vector<BenchTarget>& BenchTarget::all()
+{
+    return registry();
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return printTargets(reporter.figures) ? 0 : 2;
+}
