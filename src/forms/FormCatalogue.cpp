@@ -50,6 +50,21 @@ constexpr bool importLabelsSplitClean()
     return true;
 }
 
+// The first count positions of an order name existing fields, none twice.
+template<typename IndexAt>
+constexpr bool namesDistinctFields(std::size_t count, IndexAt indexAt)
+{
+    for (std::size_t n = 0; n < count; ++n) {
+        const int i = indexAt(n);
+        if (i < 0)
+            return false;
+        for (std::size_t m = 0; m < n; ++m)
+            if (indexAt(m) == i)
+                return false;
+    }
+    return true;
+}
+
 // Each import entry names a field that has a label, no field twice, and every labelled field once.
 constexpr bool importOrdersComplete()
 {
@@ -57,16 +72,12 @@ constexpr bool importOrdersComplete()
         std::size_t labelled = 0;
         for (const FormField& f : form.fields)
             labelled += f.imported() ? 1 : 0;
-        if (form.importCount() != labelled)
-            return false;
-        for (std::size_t n = 0; n < form.importCount(); ++n) {
+        const auto indexAt = [&form](std::size_t n) {
             const int i = form.importIndex(n);
-            if (i < 0 || !form.fields[std::size_t(i)].imported())
-                return false;
-            for (std::size_t m = 0; m < n; ++m)
-                if (form.importIndex(m) == i)
-                    return false;
-        }
+            return i >= 0 && form.fields[std::size_t(i)].imported() ? i : -1;
+        };
+        if (form.importCount() != labelled || !namesDistinctFields(labelled, indexAt))
+            return false;
     }
     return true;
 }
@@ -75,18 +86,10 @@ constexpr bool importOrdersComplete()
 constexpr bool xmlOrdersArePermutations()
 {
     for (const FormEntry& form : kForms) {
-        if (form.xmlOrder.empty())
-            continue;
-        if (form.xmlOrder.size() != form.fields.size())
+        const auto indexAt = [&form](std::size_t n) { return form.xmlIndex(n); };
+        if (!form.xmlOrder.empty()
+            && (form.xmlOrder.size() != form.fields.size() || !namesDistinctFields(form.fields.size(), indexAt)))
             return false;
-        for (std::size_t n = 0; n < form.xmlOrder.size(); ++n) {
-            const int i = form.xmlIndex(n);
-            if (i < 0)
-                return false;
-            for (std::size_t m = 0; m < n; ++m)
-                if (form.xmlIndex(m) == i)
-                    return false;
-        }
     }
     return true;
 }

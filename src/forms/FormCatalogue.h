@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -133,6 +134,29 @@ constexpr bool allFieldsKnown(const Rows& rows)
 {
     for (const auto& row : rows)
         if (!hasField(row.formId, row.key))
+            return false;
+    return true;
+}
+
+// The row of a per-concern table for one form's field, or nullptr.
+template<typename Rows>
+constexpr auto findRow(const Rows& rows, std::string_view formId, std::string_view key) -> decltype(&*std::begin(rows))
+{
+    for (const auto& row : rows)
+        if (row.formId == formId && row.key == key)
+            return &row;
+    return nullptr;
+}
+
+// True when a per-concern table has a row for every body field of the form.
+template<typename Rows>
+constexpr bool coversForm(const Rows& rows, std::string_view formId)
+{
+    const FormEntry* form = find(formId);
+    if (!form)
+        return false;
+    for (const FormField& field : form->fields)
+        if (!findRow(rows, formId, field.key))
             return false;
     return true;
 }

@@ -209,6 +209,14 @@ constexpr BoxCaptionRow kSampleCaptions[] = {{"1099MISC", "Rents", "1 Rents"}, {
 constexpr BoxCaptionRow kStrayCaption[] = {{"1099MISC", "Window", "10 Window"}};
 static_assert(FormCatalogue::allFieldsKnown(kSampleCaptions));
 static_assert(!FormCatalogue::allFieldsKnown(kStrayCaption));
+constexpr BoxCaptionRow kEsaCaptions[] = {
+    {"5498ESA", "CoverESAContrib", "1 Coverdell ESA contributions"},
+    {"5498ESA", "RolloverContrib", "2 Rollover contributions"},
+};
+static_assert(FormCatalogue::coversForm(kEsaCaptions, "5498ESA"));
+static_assert(!FormCatalogue::coversForm(kSampleCaptions, "W2G"));
+static_assert(FormCatalogue::findRow(kEsaCaptions, "5498ESA", "RolloverContrib") == &kEsaCaptions[1]);
+static_assert(!FormCatalogue::findRow(kEsaCaptions, "5498", "RolloverContrib"));
 
 TEST(FormRecord, ReachesKeysStampsAndFieldsByKeyAndRefusesOthers)
 {
