@@ -1,8 +1,5 @@
 #include "forms/FormText.h"
 
-#include <QDateTime>
-#include <QRegularExpression>
-
 namespace FormText {
 
 QString trimBlanks(const QString& value)
@@ -82,87 +79,6 @@ std::optional<QString> moneyText(const QString& value)
     if (negative && !zero)
         out.prepend(u'-');
     return out;
-}
-
-std::optional<QString> normalizeAmount(QString& value)
-{
-    if (isBlank(value))
-        return QString();
-    QString bare = value;
-    bare.remove(u',').remove(u'.').remove(u';').remove(u'\'');
-    value = bare;
-    if (bare.size() < 2)
-        return std::nullopt;
-    value = bare.left(bare.size() - 2) + u'.' + bare.right(2);
-    return value;
-}
-
-namespace {
-
-std::optional<QDateTime> readDateTime(const QString& text)
-{
-    static const QRegularExpression mdy(QStringLiteral(
-        R"(^(\d{1,2})[/-](\d{1,2})[/-](\d{4}|\d{2})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?)?$)"));
-    static const QRegularExpression ymd(QStringLiteral(
-        R"(^(\d{4})[/-](\d{1,2})[/-](\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?)?$)"));
-
-    const QString s = trimBlanks(text);
-    int year = 0, month = 0, day = 0;
-    QRegularExpressionMatch m = ymd.match(s);
-    if (m.hasMatch()) {
-        year = m.captured(1).toInt();
-        month = m.captured(2).toInt();
-        day = m.captured(3).toInt();
-    } else {
-        m = mdy.match(s);
-        if (!m.hasMatch())
-            return std::nullopt;
-        month = m.captured(1).toInt();
-        day = m.captured(2).toInt();
-        year = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            year += year < 30 ? 2000 : 1900;
-    }
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return std::nullopt;
-
-    int hour = m.captured(4).toInt();
-    const int minute = m.captured(5).toInt();
-    const int second = m.captured(6).toInt();
-    const QString meridiem = m.captured(7).toUpper();
-    if (!meridiem.isEmpty()) {
-        if (hour < 1 || hour > 12)
-            return std::nullopt;
-        hour = hour % 12 + (meridiem == u"PM" ? 12 : 0);
-    }
-    const QTime time(hour, minute, second);
-    if (!time.isValid())
-        return std::nullopt;
-    return QDateTime(date, time);
-}
-
-std::optional<QString> rewriteDate(QString& value, const QString& format)
-{
-    if (isBlank(value))
-        return QString();
-    const std::optional<QDateTime> read = readDateTime(value);
-    if (!read)
-        return std::nullopt;
-    value = read->toString(format);
-    return value;
-}
-
-} // namespace
-
-std::optional<QString> formatDateMDY(QString& value)
-{
-    return rewriteDate(value, QStringLiteral("MM/dd/yyyy"));
-}
-
-std::optional<QString> formatDateTimeMDY(QString& value)
-{
-    return rewriteDate(value, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
 }
 
 } // namespace FormText

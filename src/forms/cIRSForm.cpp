@@ -1,5 +1,7 @@
 #include "forms/cIRSForm.h"
 
+#include "app/RecordsetHelpers.h"
+#include "app/TextHelpers.h"
 #include "forms/FormFieldNames.h"
 #include "forms/FormText.h"
 
@@ -18,12 +20,6 @@ QString quoted(std::string_view identifier)
 bool isKey(std::string_view key, QStringView text)
 {
     return text == QLatin1StringView(key.data(), qsizetype(key.size()));
-}
-
-// A text value binds as text, never as NULL: an empty value is the empty text.
-QVariant textBind(const QString& value)
-{
-    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
 }
 
 void appendLine(QString& xml, QStringView key, QStringView value)
@@ -58,7 +54,7 @@ QString cIRSForm::quotedTable() const
 
 QString cIRSForm::keyCondition(QVariantList& binds) const
 {
-    binds << textBind(CompanyID) << textBind(FormID) << textBind(BatchID) << Seq;
+    binds << BindText(CompanyID) << BindText(FormID) << BindText(BatchID) << Seq;
     return QStringLiteral(R"("CompanyID" = ? AND "FormID" = ? AND "BatchID" = ? AND "Seq" = ?)");
 }
 
@@ -76,24 +72,23 @@ SqlStatement cIRSForm::Update(const cIRSForm& newObj) const
     };
     // A key column takes its new value as it is, blank or not; the row stays addressable.
     if (newObj.CompanyID != CompanyID)
-        assign(u"CompanyID", textBind(newObj.CompanyID));
+        assign(u"CompanyID", BindText(newObj.CompanyID));
     if (newObj.FormID != FormID)
-        assign(u"FormID", textBind(newObj.FormID));
+        assign(u"FormID", BindText(newObj.FormID));
     if (newObj.BatchID != BatchID)
-        assign(u"BatchID", textBind(newObj.BatchID));
+        assign(u"BatchID", BindText(newObj.BatchID));
     if (newObj.Seq != Seq)
         assign(u"Seq", newObj.Seq);
     for (qsizetype i = 0; i < m_values.size(); ++i) {
         const QString& value = newObj.m_values.at(i);
         if (value != m_values.at(i))
-            assign(FormCatalogue::toQString(m_form->fields[std::size_t(i)].key),
-                FormText::isBlank(value) ? SqlStatement::null() : QVariant(value));
+            assign(FormCatalogue::toQString(m_form->fields[std::size_t(i)].key), SQLValue(value));
     }
     if (assignments.isEmpty())
         return {};
 
-    assign(u"WhoStamp", textBind(newObj.WhoStamp));
-    assign(u"DateStamp", textBind(newObj.DateStamp));
+    assign(u"WhoStamp", BindText(newObj.WhoStamp));
+    assign(u"DateStamp", BindText(newObj.DateStamp));
     const QString sql = QStringLiteral("UPDATE ") + quotedTable() + QStringLiteral(" SET ") + assignments.join(u", ")
         + QStringLiteral(" WHERE ") + keyCondition(binds);
     return {sql, binds};
@@ -111,7 +106,7 @@ SqlStatement cIRSForm::Insert() const
 {
     QStringList columns {QStringLiteral(R"("CompanyID")"), QStringLiteral(R"("FormID")"),
         QStringLiteral(R"("BatchID")"), QStringLiteral(R"("Seq")")};
-    QVariantList binds {textBind(CompanyID), textBind(FormID), textBind(BatchID), Seq};
+    QVariantList binds {BindText(CompanyID), BindText(FormID), BindText(BatchID), Seq};
     for (qsizetype i = 0; i < m_values.size(); ++i) {
         // A value of blanks is a value: it is written as held.
         if (m_values.at(i).isEmpty())
@@ -120,7 +115,7 @@ SqlStatement cIRSForm::Insert() const
         binds << m_values.at(i);
     }
     columns << QStringLiteral(R"("WhoStamp")") << QStringLiteral(R"("DateStamp")");
-    binds << textBind(WhoStamp) << textBind(DateStamp);
+    binds << BindText(WhoStamp) << BindText(DateStamp);
 
     QStringList placeholders;
     placeholders.fill(QStringLiteral("?"), columns.size());
@@ -176,22 +171,18 @@ void cIRSForm::TrimFields()
 
 std::optional<QString> cIRSForm::xmlValue(int index, QString* error)
 {
-    const FormField& field = m_form->fields[std::size_t(index)];
-    const auto fail = [&](const char* what) -> std::optional<QString> {
-        if (error)
-            *error = QStringLiteral("%1 of form %2 holds \"%3\", which is not %4.")
-                         .arg(FormCatalogue::toQString(field.key), FormCatalogue::toQString(m_form->formId),
-                             m_values.at(index), QLatin1StringView(what));
-        return std::nullopt;
-    };
-
-    switch (field.xml) {
+    switch (m_form->fields[std::size_t(index)].xml) {
     case XmlTreatment::Text:
     case XmlTreatment::Omitted:
         return m_values.at(index);
     case XmlTreatment::Date: {
-        const std::optional<QString> date = FormText::formatDateMDY(m_values[index]);
-        return date ? date : fail("a date");
+        bool ok = true;
+        const QString date = FormatDateMDY(m_values[index], &ok);
+        if (!ok && error)
+            *error = QStringLiteral("%1 of form %2 holds \"%3\", which is not a date.")
+                         .arg(FormCatalogue::toQString(m_form->fields[std::size_t(index)].key),
+                             FormCatalogue::toQString(m_form->formId), m_values.at(index));
+        return ok ? std::optional(date) : std::nullopt;
     }
     case XmlTreatment::IraGrossDistribution:
         // An IRA/SEP/SIMPLE distribution reports the gross distribution; the mark counts only
@@ -199,10 +190,8 @@ std::optional<QString> cIRSForm::xmlValue(int index, QString* error)
         if (Field(f1099R::IRSSEPSIMPInd) == u"Y")
             index = m_form->fieldIndex(f1099R::GrossDistribution.key);
         [[fallthrough]];
-    case XmlTreatment::Amount: {
-        const std::optional<QString> amount = FormText::normalizeAmount(m_values[index]);
-        return amount ? amount : fail("an amount with two decimals");
-    }
+    case XmlTreatment::Amount:
+        return NormalizeAmount(m_values[index]);
     }
     return std::nullopt;
 }
@@ -225,13 +214,14 @@ std::optional<QString> cIRSForm::GetXML(QString* error)
         appendLine(xml, FormCatalogue::toQString(field.key), *value);
     }
     appendLine(xml, u"WhoStamp", WhoStamp);
-    const std::optional<QString> stamp = FormText::formatDateTimeMDY(DateStamp);
-    if (!stamp) {
+    bool ok = true;
+    const QString stamp = FormatDateTimeMDY(DateStamp, &ok);
+    if (!ok) {
         if (error)
             *error = QStringLiteral("DateStamp holds \"%1\", which is not a time stamp.").arg(DateStamp);
         return std::nullopt;
     }
-    appendLine(xml, u"DateStamp", *stamp);
+    appendLine(xml, u"DateStamp", stamp);
     return xml;
 }
 

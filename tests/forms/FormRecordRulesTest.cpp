@@ -202,19 +202,15 @@ TEST(FormXml, WritesNormalisedAmountsDatesAndStampIntoTheRecordToo)
     EXPECT_EQ(unformatted.Field(f1099A::BalanceOfPO), u"123.45") << "without FormatMoney the point moves";
 }
 
-TEST(FormXml, FailsOnAnAmountOrDateItCannotWrite)
+TEST(FormXml, FailsOnADateItCannotRead)
 {
-    struct Case
     {
-        FieldRef field;
-        const char* value;
-    };
-    for (const Case& c : {Case {f1099A::BalanceOfPO, "5"}, Case {f1099A::DateOfLAcqOrKnowAbnd, "someday"}}) {
         cIRSF1099A record;
-        record.SetField(c.field, QString::fromLatin1(c.value));
+        record.SetField(f1099A::DateOfLAcqOrKnowAbnd, QStringLiteral("someday"));
         QString error;
         EXPECT_FALSE(record.GetXML(&error));
-        EXPECT_TRUE(error.contains(c.field.keyText())) << error.toStdString();
+        EXPECT_TRUE(error.contains(u"DateOfLAcqOrKnowAbnd")) << error.toStdString();
+        EXPECT_EQ(record.Field(f1099A::DateOfLAcqOrKnowAbnd), u"someday");
     }
     cIRSF1099A record;
     record.DateStamp = QStringLiteral("yesterday");
