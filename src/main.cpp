@@ -1,7 +1,7 @@
 #include "app/BasicStartupData.h"
 #include "app/Prompter.h"
 #include "shell/MessageBoxPrompter.h"
-#include "shell/frmMain.h"
+#include "shell/mfrmTarnwick.h"
 
 #include <QApplication>
 
@@ -14,9 +14,9 @@ int main(int argc, char** argv)
     MessageBoxPrompter prompter;
     Prompter::install(&prompter);
     BasicStartupData data;
-    frmMain window(data);
+    mfrmTarnwick window(data);
     prompter.setParent(&window);
-    if (window.Start() == StartResult::Ending)
+    if (window.MDIForm_Load() == StartResult::Ending)
         return 1;
     const int code = app.exec();
     Prompter::install(nullptr);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kStartPage = QStringLiteral("https://www.tarnwick.com/download.html");
+const QString kStartPage = QStringLiteral("https://www.tarnwick.example/download.html");
 
 QString newer()
 {
@@ -37,18 +37,18 @@ TEST(UpdateChecker, VersionsCompareValueByValue)
 
 TEST(UpdateChecker, OnlyHttpsAddressesOfTheUpdateHostAreOpened)
 {
-    const QString home = QStringLiteral("https://www.tarnwick.com/latest_version.txt");
+    const QString home = QStringLiteral("https://www.tarnwick.example/latest_version.txt");
     const struct
     {
         const char* address;
         bool trusted;
     } cases[] = {
-        {"https://www.tarnwick.com/setup-2.6.0.exe", true},
-        {"https://WWW.Tarnwick.com/setup.exe", true},
-        {"http://www.tarnwick.com/setup.exe", false},
+        {"https://www.tarnwick.example/setup-2.6.0.exe", true},
+        {"https://WWW.Tarnwick.example/setup.exe", true},
+        {"http://www.tarnwick.example/setup.exe", false},
         {"https://downloads.example.net/setup.exe", false},
-        {"https://www.tarnwick.com@evil.example/setup.exe", false},
-        {"https://user@www.tarnwick.com/setup.exe", false},
+        {"https://www.tarnwick.example@evil.example/setup.exe", false},
+        {"https://user@www.tarnwick.example/setup.exe", false},
         {"file:///tmp/setup.exe", false},
         {"", false},
     };

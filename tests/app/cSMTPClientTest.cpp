@@ -15,7 +15,7 @@ QDateTime fixedTime()
     return QDateTime(QDate(2013, 1, 15), QTime(10, 30, 0), Qt::UTC);
 }
 
-void compose(cSMTPClient& client, const FakeSmtpServer& server, const QString& to = "support@tarnwick.com",
+void compose(cSMTPClient& client, const FakeSmtpServer& server, const QString& to = "support@tarnwick.example",
              const QString& body = "Hello")
 {
     client.setServerAddress("127.0.0.1");
@@ -43,20 +43,20 @@ TEST(SMTPClient, ConversationAndMessageFollowTheProtocol)
     TestClock clock(fixedTime());
     FakeSmtpServer server;
     cSMTPClient client;
-    compose(client, server, "support@tarnwick.com", "Line one\r\n.hidden dot\r\nLine three");
+    compose(client, server, "support@tarnwick.example", "Line one\r\n.hidden dot\r\nLine three");
 
     ASSERT_TRUE(client.DispatchMessage());
     EXPECT_EQ(client.CurrentClassState(), "Success");
     EXPECT_EQ(client.CurrentSMTPState(), 6);
     EXPECT_EQ(server.commands, QStringList({"HELO alice", "MAIL FROM:<alice@example.com>",
-                                            "RCPT TO:<support@tarnwick.com>", "DATA", "QUIT"}));
+                                            "RCPT TO:<support@tarnwick.example>", "DATA", "QUIT"}));
     EXPECT_EQ(server.message, QByteArray("From: alice@example.com\r\n"
                                          "User-Agent: QLSupportTool 1.0\r\n"
                                          "X-Accept-Language: en-us, en\r\n"
                                          "MIME-Version: 1.0\r\n"
                                          "Subject: Help\r\n"
                                          "Date: Tue, 15 Jan 2013 10:30:00 +0000\r\n"
-                                         "To: support@tarnwick.com\r\n"
+                                         "To: support@tarnwick.example\r\n"
                                          "Content-Type: text/plain; charset=\"us-ascii\"\r\n"
                                          "\r\n"
                                          "Line one\r\n"
@@ -97,7 +97,7 @@ TEST(SMTPClient, RefusalsAndSilenceEndInFailed)
         int step;
     } cases[] = {
         {"MAIL", "550 sender refused", "MAIL FROM:<alice@example.com>", 2},
-        {"RCPT", "553 no such user", "RCPT TO:<support@tarnwick.com>", 3},
+        {"RCPT", "553 no such user", "RCPT TO:<support@tarnwick.example>", 3},
         {"DATA", "554 no", "DATA", 4},
         {"QUIT", "", "QUIT", 6}, // accepted the mail, never said goodbye
     };
@@ -154,7 +154,7 @@ TEST(SMTPClient, MessagePartsAreSetOncePerMessage)
     client.ResetState();
     EXPECT_EQ(client.CurrentClassState(), "Success") << "reset keeps the outcome";
     EXPECT_TRUE(client.MsgFromAddress("bob@example.com"));
-    EXPECT_TRUE(client.MsgToAddress("support@tarnwick.com"));
+    EXPECT_TRUE(client.MsgToAddress("support@tarnwick.example"));
     EXPECT_TRUE(client.MsgSubject("Second"));
     EXPECT_TRUE(client.MsgBody("More"));
     ASSERT_TRUE(client.DispatchMessage());
@@ -172,7 +172,7 @@ TEST(SMTPClient, TypedLineBreaksCannotAddHeadersOrCommands)
     client.setSocketTimeout(5);
     client.setResponseTimeout(5);
     client.MsgFromAddress("a@b.com\r\nRCPT TO:<evil@x.com>");
-    client.MsgToAddress("support@tarnwick.com");
+    client.MsgToAddress("support@tarnwick.example");
     client.MsgSubject("Hi\r\nBcc: evil@x.com");
     client.MsgBody("text");
     client.DispatchMessage();

@@ -1,38 +1,276 @@
 #include "app/AppGlobals.h"
 #include "app/BasicStartupData.h"
 #include "app/DbConnection.h"
-#include "shell/frmMain.h"
+#include "app/Twips.h"
+#include "shell/NavigationBar.h"
+#include "shell/TwkScreen.h"
+#include "shell/frmGenSupport.h"
+#include "shell/frmTWKSplash.h"
+#include "shell/mfrmTarnwick.h"
 #include "support/TestSeams.h"
 
 #include <QLabel>
-#include <QStatusBar>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
-TEST(MainWindow, StartsShowsCaptionAndClosesCleanly)
+namespace {
+
+// A record screen that can be put into an edit state.
+class FakeRecordScreen : public TwkScreen
+{
+public:
+    using TwkScreen::TwkScreen;
+    int activations = 0;
+    void activateScreen() override { ++activations; }
+};
+
+// Every test starts browsing, before the first navigation.
+class MainWindow : public ::testing::Test
+{
+protected:
+    MainWindow()
+    {
+        iEditMode = EditModeBrowse;
+        iActiveScreen = 0;
+    }
+    ~MainWindow() override { iEditMode = EditModeBrowse; }
+    BasicStartupData data;
+};
+
+NavigationTable tableWithRecordScreen()
+{
+    NavigationTable table = NavigationTable::standard();
+    table.add({"SYS_COMP", 7, "Location: System > Companies/Filers", [](QWidget* p) {
+                   return new FakeRecordScreen(7, p);
+               }});
+    table.add({"SYS_RECIPBULKTIN", 6, "", [](QWidget* p) { return new FakeRecordScreen(6, p); }});
+    return table;
+}
+
+} // namespace
+
+TEST_F(MainWindow, NavigationBarHoldsTheGroupsAndItemsInOrder)
+{
+    mfrmTarnwick w(data);
+    NavigationBar* bar = w.xpbMainMenu();
+    EXPECT_EQ(bar->groupKeys(), QStringList({"GEN", "SYS", "TRAN"}));
+    EXPECT_EQ(bar->groupCaption("SYS"), "System");
+    EXPECT_EQ(bar->groupDescription("TRAN"), "Transmit your data for processing.");
+    EXPECT_EQ(bar->itemKeys("GEN"), QStringList({"GEN_REG", "GEN_SUPPORT", "TRAN_PREPAY", "GEN_USERS"}));
+    EXPECT_EQ(bar->itemKeys("SYS"), QStringList({"SYS_COMP", "SYS_RECIPIMP", "SYS_RECIP", "SYS_RECIPVAL",
+                                                 "SYS_RECIPBULKTIN", "SYS_PRINT", "SYS_REPO"}));
+    EXPECT_EQ(bar->itemKeys("TRAN"), QStringList({"TRAN_GENIV", "TRAN_SEND"}));
+    EXPECT_EQ(bar->itemCaption("SYS", "SYS_RECIPBULKTIN"), "Optional: TIN Matching");
+    EXPECT_EQ(bar->itemCaption("GEN", "GEN_USERS"), "Multi-User Setup");
+
+    w.ToggleGenUsers(true); // already there: still one item under the key
+    EXPECT_EQ(bar->itemKeys("GEN").count("GEN_USERS"), 1);
+    w.ToggleGenUsers(false);
+    EXPECT_FALSE(bar->itemKeys("GEN").contains("GEN_USERS"));
+    w.ToggleGenUsers(true);
+    EXPECT_EQ(bar->itemKeys("GEN").count("GEN_USERS"), 1);
+    EXPECT_EQ(bar->itemCaption("GEN", "GEN_USERS"), "User Setup");
+}
+
+TEST_F(MainWindow, EachKeyLeadsToItsScreenAndLocation)
+{
+    TestPrompter prompter;
+    mfrmTarnwick w(data, tableWithRecordScreen());
+    w.show();
+    const struct
+    {
+        const char* key;
+        int id;
+        const char* location;
+    } cases[] = {
+        {"GEN_SUPPORT", 1, "Location: General > Support"},
+        {"SYS_COMP", 7, "Location: System > Companies/Filers"},
+        {"SYS_RECIPBULKTIN", 6, "Location: System > Companies/Filers"}, // leaves the location as it was
+    };
+    for (const auto& c : cases) {
+        w.xpbMainMenu_ItemClick(c.key);
+        EXPECT_EQ(iActiveScreen, c.id) << c.key;
+        EXPECT_EQ(w.locationText(), c.location) << c.key;
+        ASSERT_NE(w.screen(c.id), nullptr);
+        EXPECT_TRUE(w.screen(c.id)->isVisible()) << c.key;
+    }
+    EXPECT_FALSE(w.screen(1)->isVisible()) << "showing a screen hides the previous one";
+
+    // Clicking the shown screen's item shows it again, so its own activation runs again.
+    auto* companies = static_cast<FakeRecordScreen*>(w.screen(7));
+    const int before = companies->activations;
+    w.xpbMainMenu_ItemClick("SYS_COMP");
+    w.xpbMainMenu_ItemClick("SYS_COMP");
+    EXPECT_EQ(companies->activations, before + 2);
+
+    // A key without a screen only hides the current one.
+    w.xpbMainMenu_ItemClick("SYS_REPO");
+    EXPECT_EQ(iActiveScreen, 7);
+    EXPECT_FALSE(companies->isVisible());
+    EXPECT_TRUE(prompter.said.isEmpty());
+}
+
+TEST_F(MainWindow, NavigationIsRefusedWhileARecordIsUnderWork)
+{
+    TestPrompter prompter;
+    mfrmTarnwick w(data, tableWithRecordScreen());
+    w.show();
+    w.xpbMainMenu_ItemClick("SYS_COMP");
+    for (const int mode : {EditModeNew, EditModeEdit, EditModeCorrection}) {
+        iEditMode = mode;
+        prompter.said.clear();
+        w.xpbMainMenu_ItemClick("GEN_SUPPORT");
+        EXPECT_EQ(prompter.texts(),
+                  QStringList({"You cannot navigate to another system screen while you are creating or editing a "
+                               "record.\nPlease finish your work and try again."}));
+        EXPECT_EQ(iActiveScreen, 7);
+        EXPECT_EQ(w.locationText(), "Location: System > Companies/Filers");
+        EXPECT_TRUE(w.screen(7)->isVisible());
+        EXPECT_EQ(w.screen(1), nullptr);
+    }
+    iEditMode = EditModeBrowse;
+    w.xpbMainMenu_ItemClick("GEN_SUPPORT");
+    EXPECT_EQ(iActiveScreen, 1);
+}
+
+TEST_F(MainWindow, SectionHelpFollowsGroupThenItem)
+{
+    mfrmTarnwick w(data);
+    w.ShowSectionHelp("TRAN", "");
+    const QString tranText = w.txtHelp()->toPlainText();
+    EXPECT_TRUE(tranText.startsWith("The transmit section allows you"));
+    EXPECT_TRUE(tranText.endsWith("suitable for mailing."));
+    EXPECT_EQ(tranText.count('\n'), 2) << "two paragraphs";
+
+    w.ShowSectionHelp("TRAN", "TRAN_GENIV");
+    EXPECT_EQ(w.txtHelp()->toPlainText(), tranText);
+    w.ShowSectionHelp("TRAN", "TRAN_SEND");
+    EXPECT_TRUE(w.txtHelp()->toPlainText().endsWith("3-Click on the 'Transmit to Tarnwick' button."));
+    w.ShowSectionHelp("", "TRAN_GENIV");
+    EXPECT_TRUE(w.txtHelp()->toPlainText().endsWith("3-Click on the 'Transmit to Tarnwick' button."));
+    w.ShowSectionHelp("SYS", "SYS_REPO");
+    EXPECT_TRUE(w.txtHelp()->toPlainText().contains("visit https://www.tarnwick.example, and click on"));
+}
+
+TEST_F(MainWindow, ActiveScreenTakesTheWidthBesideTheBar)
+{
+    mfrmTarnwick w(data);
+    w.show();
+    w.resize(Twips::toPixels(12000), Twips::toPixels(9000));
+    w.xpbMainMenu_ItemClick("GEN_SUPPORT");
+    QWidget* sub = w.screen(1)->parentWidget();
+    EXPECT_EQ(sub->width(), Twips::toPixels(12000 - 3000 - 360));
+    EXPECT_EQ(sub->pos(), QPoint(0, 0));
+}
+
+// Notes, while start-up loads the data layer, whether the splash covers the main window.
+class SplashWatchingData : public BasicStartupData
+{
+public:
+    mfrmTarnwick* window = nullptr;
+    bool splashCovered = false;
+    bool SetupTWK() override
+    {
+        splashCovered = window->splash() && window->splash()->isVisible()
+            && window->splash()->geometry() == window->geometry();
+        return true;
+    }
+};
+
+TEST_F(MainWindow, StartUpShowsSplashThenStartsTimers)
 {
     TempDataFolder folder;
     TestPrompter prompter;
     TestDesktop desktop;
-    BasicStartupData data;
+    TestClock clock;
+    SplashWatchingData watching;
     {
-        frmMain window(data);
-        ASSERT_EQ(window.Start(), StartResult::Ready);
-        EXPECT_TRUE(window.isVisible());
-        EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Tarnwick v")));
-        EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" - 2012 (JET Database Mode) ")));
-        ASSERT_TRUE(adbDB1 && adbDB1->isOpen());
+        mfrmTarnwick w(watching);
+        watching.window = &w;
+        EXPECT_EQ(w.MDIForm_Load(), StartResult::Ready);
+        EXPECT_TRUE(watching.splashCovered);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.windowTitle().endsWith(" - 2012 (JET Database Mode) "));
+        EXPECT_EQ(w.locationText(), "Location: General > Registration Details");
+        EXPECT_TRUE(w.tmHideSplash().isActive());
+        EXPECT_EQ(w.tmHideSplash().interval(), 500);
+        EXPECT_TRUE(w.tmCheckUpdates().isActive());
+        EXPECT_EQ(w.tmCheckUpdates().interval(), 15000);
+        QTest::qWait(300);
+        EXPECT_TRUE(w.splash()) << "still up before 500 ms";
+        QTRY_VERIFY_WITH_TIMEOUT(!w.splash(), 2000);
+        w.tmCheckUpdates().stop();
 
         {
             BusyGuard busy(QStringLiteral("Working..."));
-            EXPECT_FALSE(window.isEnabled());
-            EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("statusText"))->text(), QStringLiteral("Working..."));
+            EXPECT_FALSE(w.isEnabled());
+            EXPECT_EQ(w.findChild<QLabel*>("statusText")->text(), "Working...");
         }
-        EXPECT_TRUE(window.isEnabled());
-        EXPECT_TRUE(window.close());
-        EXPECT_FALSE(adbDB1);
-        EXPECT_FALSE(data.connection());
+        EXPECT_TRUE(w.isEnabled());
+        ASSERT_TRUE(adbDB1 && adbDB1->isOpen());
+        EXPECT_TRUE(w.close());
+        EXPECT_FALSE(adbDB1) << "closing releases the database";
+        EXPECT_FALSE(watching.connection());
     }
     EXPECT_TRUE(prompter.said.isEmpty());
     EXPECT_TRUE(desktop.terminated.isEmpty());
+}
+
+TEST_F(MainWindow, StartUpWithoutDatabaseStartsNothing)
+{
+    TempDataFolder folder;
+    TestPrompter prompter;
+    TestDesktop desktop;
+    QDir().mkpath(folder.file("Tarnwick 2012"));
+    QFile ini(folder.file("Tarnwick 2012/twk.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Database]\nType=SQLSERVER\n");
+    ini.close();
+    mfrmTarnwick w(data);
+    EXPECT_EQ(w.MDIForm_Load(), StartResult::Ending);
+    EXPECT_EQ(prompter.texts().last(), "Unable to connect to database. Critical Error. Shutting down system.");
+    EXPECT_FALSE(w.tmHideSplash().isActive());
+    EXPECT_FALSE(w.tmCheckUpdates().isActive());
+    EXPECT_FALSE(w.splash());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindow, PendingRecipientsAreRemindedFromMarchFifteenth)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("remind.db");
+    QFile(path).open(QIODevice::WriteOnly);
+    auto db = DbConnection::openSQLite(path);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec({"CREATE TABLE \"Recipient\" (\"CompanyID\" TEXT, \"EFileStatus\" TEXT)", {}}));
+    const QString reminder = "You have pending recipients that need to be transmitted to Tarnwick for submission to "
+                             "the IRS for processing. Please make sure you navigate to the Transmit Recipients "
+                             "screen and finalize your oder submission.";
+    mfrmTarnwick w(data);
+    adbDB1 = db;
+    const struct
+    {
+        QDate today;
+        const char* status;
+        bool reminded;
+    } cases[] = {
+        {QDate(2013, 3, 14), "P", false},
+        {QDate(2013, 3, 15), "P", true},
+        {QDate(2014, 1, 2), "P", true},
+        {QDate(2013, 3, 15), "S", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(db->exec({"DELETE FROM \"Recipient\"", {}}));
+        ASSERT_TRUE(db->exec({"INSERT INTO \"Recipient\" VALUES ('ACME', ?)", {QString(c.status)}}));
+        TestClock clock(QDateTime(c.today, QTime(9, 0)));
+        TestPrompter prompter;
+        w.RemindPendingOrders();
+        EXPECT_EQ(prompter.texts(), c.reminded ? QStringList({reminder}) : QStringList())
+            << c.today.toString().toStdString() << c.status;
+    }
+    adbDB1.reset();
 }

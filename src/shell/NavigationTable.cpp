@@ -1,0 +1,29 @@
+#include "shell/NavigationTable.h"
+
+#include "shell/frmGenSupport.h"
+
+NavigationTable NavigationTable::standard()
+{
+    NavigationTable table;
+    table.add({QStringLiteral("GEN_SUPPORT"), frmGenSupport::ScreenId, QStringLiteral("Location: General > Support"),
+               [](QWidget* parent) { return new frmGenSupport(parent); }});
+    return table;
+}
+
+const ScreenRow* NavigationTable::byKey(const QString& key) const
+{
+    for (const ScreenRow& row : rows_) {
+        if (row.key == key)
+            return &row;
+    }
+    return nullptr;
+}
+
+const ScreenRow* NavigationTable::byId(int id) const
+{
+    for (const ScreenRow& row : rows_) {
+        if (row.id == id)
+            return &row;
+    }
+    return nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+// A screen of the main window: a borderless child window that the main window shows, hides, sizes
+// and places. A record screen that creates, edits or corrects a record says so in iEditMode; the
+// main window refuses to navigate until it is back to browsing.
+class TwkScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TwkScreen(int screenId, QWidget* parent = nullptr) : QWidget(parent), screenId_(screenId) {}
+
+    int screenId() const { return screenId_; }
+
+    // Runs each time the main window shows the screen: its own refreshing.
+    virtual void activateScreen() {}
+
+signals:
+    // A help sentence for the main window's help strip.
+    void helpText(const QString& text);
+
+private:
+    int screenId_;
+};
+
+// The recipients screen's hot keys: Ctrl+N new recipient, Ctrl+P print the selected one, Ctrl+S save.
+class HotKeyTarget
+{
+public:
+    virtual ~HotKeyTarget() = default;
+    virtual void editRecip(int index) = 0;
+    virtual void cmdPrintRecip_Click() = 0;
+    virtual void cmdSave_Click() = 0;
+};

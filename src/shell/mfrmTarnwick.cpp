@@ -1,0 +1,532 @@
+#include "shell/mfrmTarnwick.h"
+
+#include "app/AppGlobals.h"
+#include "app/Clock.h"
+#include "app/DbConnection.h"
+#include "app/Prompter.h"
+#include "app/RecordsetHelpers.h"
+#include "app/Twips.h"
+#include "app/UpdateChecker.h"
+#include "shell/HelpTag.h"
+#include "shell/NavigationBar.h"
+#include "shell/SectionHelp.h"
+#include "shell/TwkIcon.h"
+#include "shell/TwkScreen.h"
+#include "shell/frmGenAboutProgram.h"
+#include "shell/frmGenHelp.h"
+#include "shell/frmGenLicense.h"
+#include "shell/frmTWKSplash.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRecipientsScreen = 9;
+
+const QString kRefusal = QStringLiteral("You cannot navigate to another system screen while you are creating or "
+                                        "editing a record.\nPlease finish your work and try again.");
+
+struct BarItem
+{
+    const char* key;
+    const char* caption;
+};
+
+struct BarGroup
+{
+    const char* key;
+    const char* caption;
+    const char* description;
+    std::initializer_list<BarItem> items;
+};
+
+// The navigation bar as the program builds it; each item key is a key of the screen table.
+const BarGroup kBar[] = {
+    {"GEN",
+     "General",
+     "General Tarnwick Setup",
+     {{"GEN_REG", "Registration Details"},
+      {"GEN_SUPPORT", "Support"},
+      {"TRAN_PREPAY", "Payments"},
+      {"GEN_USERS", "Multi-User Setup"}}},
+    {"SYS",
+     "System",
+     "Add your Companies and Recipients",
+     {{"SYS_COMP", "Companies/Filers"},
+      {"SYS_RECIPIMP", "Import Recipients"},
+      {"SYS_RECIP", "Manage Recipients"},
+      {"SYS_RECIPVAL", "Validate Recipients"},
+      {"SYS_RECIPBULKTIN", "Optional: TIN Matching"},
+      {"SYS_PRINT", "Print Recipients"},
+      {"SYS_REPO", "Generate Reports"}}},
+    {"TRAN",
+     "Transmit",
+     "Transmit your data for processing.",
+     {{"TRAN_GENIV", "Generate Order Receipts"}, {"TRAN_SEND", "Transmit To Tarnwick"}}},
+};
+
+} // namespace
+
+mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* parent)
+    : QMainWindow(parent), controller_(data, *this), table_(std::move(table)), xpbMainMenu_(new NavigationBar), pbMnuContainer_(new QWidget),
+      pbLocation_(new QWidget), txtLocation_(new QLabel), mdiArea_(new QMdiArea), txtHelp_(new QPlainTextEdit),
+      statusText_(new QLabel), progress_(new QProgressBar), programFolder_(QCoreApplication::applicationDirPath())
+{
+    setObjectName(QStringLiteral("mfrmTarnwick"));
+    SetMainCaption(QString(), QString(), QString());
+    resize(Twips::toPixels(15360), Twips::toPixels(11520));
+
+    // Left: the navigation bar in its panel.
+    pbMnuContainer_->setObjectName(QStringLiteral("pbMnuContainer"));
+    pbMnuContainer_->setFixedWidth(Twips::toPixels(3000));
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(xpbMainMenu_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: rgb(0, 39, 76); }"));
+    auto* menuBox = new QVBoxLayout(pbMnuContainer_);
+    menuBox->setContentsMargins(0, 0, 0, 0);
+    menuBox->addWidget(scroll);
+    xpbMainMenu_->setObjectName(QStringLiteral("xpbMainMenu"));
+
+    // Top: the location strip, kept hidden.
+    pbLocation_->setObjectName(QStringLiteral("pbLocation"));
+    pbLocation_->setFixedHeight(Twips::toPixels(315));
+    txtLocation_->setObjectName(QStringLiteral("txtLocation"));
+    QFont locationFont(QStringLiteral("Liberation Sans"));
+    locationFont.setPointSizeF(8.25);
+    locationFont.setBold(true);
+    txtLocation_->setFont(locationFont);
+    auto* locationBox = new QHBoxLayout(pbLocation_);
+    locationBox->setContentsMargins(4, 0, 4, 0);
+    locationBox->addWidget(txtLocation_);
+    pbLocation_->setVisible(false);
+
+    // Bottom: the help strip.
+    auto* pbHelp = new QWidget;
+    pbHelp->setObjectName(QStringLiteral("pbHelp"));
+    pbHelp->setFixedHeight(Twips::toPixels(690));
+    auto* lblTxtHelp = new QLabel(QStringLiteral("Tarnwick Help:"));
+    lblTxtHelp->setObjectName(QStringLiteral("lblTxtHelp"));
+    lblTxtHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    txtHelp_->setObjectName(QStringLiteral("txtHelp"));
+    txtHelp_->setReadOnly(true);
+    txtHelp_->setFrameShape(QFrame::NoFrame);
+    txtHelp_->setFocusPolicy(Qt::NoFocus);
+    txtHelp_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QFont helpFont(QStringLiteral("Liberation Sans"));
+    helpFont.setPointSizeF(9.75);
+    helpFont.setBold(true);
+    txtHelp_->setFont(helpFont);
+    auto* helpBox = new QHBoxLayout(pbHelp);
+    helpBox->setContentsMargins(6, 4, 6, 4);
+    helpBox->addWidget(lblTxtHelp);
+    helpBox->addWidget(txtHelp_, 1);
+
+    mdiArea_->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    right->addWidget(pbLocation_);
+    right->addWidget(mdiArea_, 1);
+    auto* central = new QWidget;
+    auto* columns = new QHBoxLayout(central);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(pbMnuContainer_);
+    columns->addLayout(right, 1);
+    auto* page = new QWidget;
+    auto* rows = new QVBoxLayout(page);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(central, 1);
+    rows->addWidget(pbHelp);
+    setCentralWidget(page);
+
+    statusBar()->setObjectName(QStringLiteral("sbMain"));
+    statusText_->setObjectName(QStringLiteral("statusText"));
+    progress_->setObjectName(QStringLiteral("statusProgress"));
+    statusBar()->addWidget(statusText_, 1);
+    progress_->setMaximumWidth(200);
+    progress_->setVisible(false);
+    statusBar()->addPermanentWidget(progress_);
+
+    tmHideSplash_.setInterval(500);
+    tmHideSplash_.setSingleShot(true);
+    connect(&tmHideSplash_, &QTimer::timeout, this, &mfrmTarnwick::tmHideSplash_Timer);
+    tmCheckUpdates_.setInterval(15000);
+    tmCheckUpdates_.setSingleShot(true);
+    connect(&tmCheckUpdates_, &QTimer::timeout, this, &mfrmTarnwick::tmCheckUpdates_Timer);
+
+    buildNavigationBar();
+    buildMenus();
+    buildHotKeys();
+
+    StatusReporter::install(this);
+
+    // The help strip follows the focused control's help sentence.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (HelpTag::has(now) && now->window() == this)
+            txtHelp_->setPlainText(HelpTag::of(now));
+    });
+}
+
+mfrmTarnwick::~mfrmTarnwick()
+{
+    if (&StatusReporter::current() == this)
+        StatusReporter::install(nullptr);
+}
+
+void mfrmTarnwick::buildNavigationBar()
+{
+    for (const BarGroup& g : kBar) {
+        xpbMainMenu_->addGroup(QLatin1String(g.key), QLatin1String(g.caption), QLatin1String(g.description));
+        for (const BarItem& i : g.items)
+            xpbMainMenu_->addItem(QLatin1String(g.key), QLatin1String(i.key), QLatin1String(i.caption));
+    }
+    connect(xpbMainMenu_, &NavigationBar::itemClicked, this, &mfrmTarnwick::xpbMainMenu_ItemClick);
+    connect(xpbMainMenu_, &NavigationBar::sectionPointed, this, &mfrmTarnwick::ShowSectionHelp);
+}
+
+void mfrmTarnwick::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuExit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    const QString ops[] = {QStringLiteral("&License Agreement"), QStringLiteral("&Help File")};
+    for (int i = 0; i < 2; ++i) {
+        QAction* a = help->addAction(ops[i]);
+        a->setObjectName(QStringLiteral("mnuHelpOps%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuHelpOps_Click(i); });
+    }
+    help->addSeparator();
+    const QString about[] = {QStringLiteral("&About This Program"), QStringLiteral("&Check For Updates")};
+    for (int i = 0; i < 2; ++i) {
+        QAction* a = help->addAction(about[i]);
+        a->setObjectName(QStringLiteral("mnuAbout%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuAbout_Click(i); });
+    }
+}
+
+void mfrmTarnwick::buildHotKeys()
+{
+    const struct
+    {
+        Qt::Key key;
+        HotKey action;
+    } keys[] = {{Qt::Key_N, HotKey::New}, {Qt::Key_P, HotKey::Print}, {Qt::Key_S, HotKey::Save}};
+    for (const auto& k : keys) {
+        // Shift held with Ctrl does not stop a hot key.
+        const Qt::KeyboardModifiers modifiers[] = {Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier};
+        for (const Qt::KeyboardModifiers m : modifiers) {
+            const QKeySequence sequence(QKeyCombination(m, k.key));
+            auto* shortcut = new QShortcut(sequence, this);
+            shortcut->setAutoRepeat(false); // once per key press, never again while the keys stay down
+            shortcut->setObjectName(QStringLiteral("hotKey ") + sequence.toString());
+            connect(shortcut, &QShortcut::activated, this, [this, a = k.action] { onHotKey(a); });
+        }
+    }
+}
+
+void mfrmTarnwick::onHotKey(HotKey key)
+{
+    if (QApplication::activeModalWidget() || !hotKeysActive_)
+        return;
+    if (iActiveScreen != kRecipientsScreen) {
+        hotKeysActive_ = false;
+        return;
+    }
+    TwkScreen* recipients = screen(kRecipientsScreen);
+    auto* target = dynamic_cast<HotKeyTarget*>(recipients);
+    if (!target)
+        return;
+    switch (key) {
+    case HotKey::New:
+        if (iEditMode == EditModeBrowse)
+            target->editRecip(0);
+        break;
+    case HotKey::Print:
+        if (iEditMode == EditModeBrowse)
+            target->cmdPrintRecip_Click();
+        break;
+    case HotKey::Save:
+        if (iEditMode == EditModeNew || iEditMode == EditModeEdit)
+            target->cmdSave_Click();
+        break;
+    }
+}
+
+StartResult mfrmTarnwick::MDIForm_Load()
+{
+    if (const QScreen* s = QWidget::screen())
+        move(s->availableGeometry().center() - rect().center());
+    ShowSplash(true);
+    const StartResult result = controller_.StartApplication();
+    if (result != StartResult::Ending) {
+        SetMainCaption(QString(), QString(), QString());
+        show();
+        if (const ScreenRow* companies = table_.byId(7))
+            ensureScreen(*companies)->hide();
+        txtLocation_->setText(QStringLiteral("Location: General > Registration Details"));
+        TwkIcon::SetWindowIcons(this, true);
+        tmHideSplash_.start();
+        RemindPendingOrders();
+        tmCheckUpdates_.start();
+    } else {
+        ShowSplash(false);
+        close();
+    }
+    return result;
+}
+
+bool mfrmTarnwick::mayNavigate() const
+{
+    // Only one record is ever under work, and its screen says so in iEditMode.
+    return iEditMode == EditModeBrowse;
+}
+
+QMdiSubWindow* mfrmTarnwick::ensureScreen(const ScreenRow& row)
+{
+    const auto found = screens_.find(row.id);
+    if (found != screens_.end())
+        return found->second;
+    TwkScreen* screen = row.create(nullptr);
+    QMdiSubWindow* sub = mdiArea_->addSubWindow(screen, Qt::FramelessWindowHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->resize(mdiArea_->viewport()->size().expandedTo(screen->sizeHint()));
+    connect(screen, &TwkScreen::helpText, txtHelp_, &QPlainTextEdit::setPlainText);
+    screens_[row.id] = sub;
+    return sub;
+}
+
+TwkScreen* mfrmTarnwick::screen(int id) const
+{
+    const auto found = screens_.find(id);
+    return found == screens_.end() ? nullptr : static_cast<TwkScreen*>(found->second->widget());
+}
+
+void mfrmTarnwick::xpbMainMenu_ItemClick(const QString& itemKey)
+{
+    if (!mayNavigate()) {
+        Prompter::current().info(QString(), kRefusal);
+        return;
+    }
+    HideActiveScreen();
+    const ScreenRow* row = table_.byKey(itemKey);
+    if (!row)
+        return;
+    iActiveScreen = row->id;
+    QMdiSubWindow* sub = ensureScreen(*row);
+    SetOrResizeActiveMDIForm();
+    sub->show();
+    mdiArea_->setActiveSubWindow(sub);
+    sub->widget()->setFocus();
+    static_cast<TwkScreen*>(sub->widget())->activateScreen();
+    if (!row->location.isEmpty())
+        txtLocation_->setText(row->location);
+    // The document area scrolls a tall screen by itself, so there is no wheel hook to update.
+}
+
+void mfrmTarnwick::HideActiveScreen()
+{
+    const auto found = screens_.find(iActiveScreen);
+    if (found != screens_.end())
+        found->second->hide();
+}
+
+void mfrmTarnwick::SetOrResizeActiveMDIForm()
+{
+    const auto found = screens_.find(iActiveScreen);
+    if (found == screens_.end())
+        return;
+    QMdiSubWindow* sub = found->second;
+    const int width = Twips::fromPixels(this->width()) - Twips::fromPixels(pbMnuContainer_->width()) - 360;
+    if (width > 0)
+        sub->resize(Twips::toPixels(width), sub->height());
+    sub->move(0, 0);
+}
+
+void mfrmTarnwick::ShowSectionHelp(const QString& groupKey, const QString& itemKey)
+{
+    if (!groupKey.isEmpty()) {
+        if (const auto text = SectionHelp::text(groupKey))
+            txtHelp_->setPlainText(*text);
+    }
+    if (!itemKey.isEmpty()) {
+        if (const auto text = SectionHelp::text(itemKey))
+            txtHelp_->setPlainText(*text);
+    }
+}
+
+void mfrmTarnwick::ToggleGenUsers(bool bOnOff)
+{
+    // Shown twice, the item stays one: the bar refuses a second item under the same key.
+    if (bOnOff)
+        xpbMainMenu_->addItem(QStringLiteral("GEN"), QStringLiteral("GEN_USERS"), QStringLiteral("User Setup"));
+    else
+        xpbMainMenu_->removeItem(QStringLiteral("GEN"), QStringLiteral("GEN_USERS"));
+}
+
+void mfrmTarnwick::ShowSplash(bool bShow)
+{
+    if (!bShow) {
+        if (splash_) {
+            splash_->hide();
+            splash_->deleteLater();
+            splash_ = nullptr;
+        }
+        return;
+    }
+    if (!splash_)
+        splash_ = new frmTWKSplash(this);
+    splash_->setGeometry(geometry());
+    TwkIcon::SetWindowIcons(splash_, true);
+    splash_->show();
+    splash_->raise();
+}
+
+void mfrmTarnwick::tmHideSplash_Timer()
+{
+    ShowSplash(false);
+    tmHideSplash_.stop();
+}
+
+void mfrmTarnwick::tmCheckUpdates_Timer()
+{
+    tmCheckUpdates_.stop();
+    UpdateChecker checker(sVersionURL, sDownloadURL);
+    const bool newer = checker.CheckForUpdates(true);
+    sDownloadURL = checker.downloadUrl();
+    if (newer)
+        checker.OfferDownload();
+}
+
+void mfrmTarnwick::RemindPendingOrders()
+{
+    const QDate today = Clock::current().now().date();
+    const QDate limit(sProgramYear.toInt() + 1, 3, 15);
+    if (today < limit || !adbDB1)
+        return;
+    int pending = 0;
+    if (auto rs = adbDB1->select({QStringLiteral("SELECT COUNT(*) AS \"NumRecip\" FROM \"Recipient\" WHERE "
+                                              "\"EFileStatus\" = ?"),
+                               {QStringLiteral("P")}});
+        rs && rs->next()) {
+        pending = GetFieldText(*rs, QStringLiteral("NumRecip")).toInt();
+    }
+    if (pending > 0) {
+        Prompter::current().info(
+            QString(), QStringLiteral("You have pending recipients that need to be transmitted to Tarnwick for "
+                                      "submission to the IRS for processing. Please make sure you navigate to the "
+                                      "Transmit Recipients screen and finalize your oder submission."));
+    }
+}
+
+void mfrmTarnwick::SetMainCaption(const QString& companyId, const QString& name1, const QString& name2)
+{
+    setWindowTitle(StartupController::MainCaption(companyId, name1, name2));
+}
+
+void mfrmTarnwick::mnuHelpOps_Click(int index)
+{
+    QWidget* window = index == 0 ? static_cast<QWidget*>(new frmGenLicense(programFolder_, this))
+                                 : static_cast<QWidget*>(new frmGenHelp(programFolder_, this));
+    window->show();
+}
+
+void mfrmTarnwick::mnuAbout_Click(int index)
+{
+    if (index == 0) {
+        frmGenAboutProgram about(adbDB1.get(), sDBLoc, iDBType == 1, this);
+        about.exec();
+    } else {
+        UpdateChecker checker(sVersionURL, sDownloadURL);
+        checker.CheckAndOffer();
+        sDownloadURL = checker.downloadUrl();
+    }
+}
+
+QString mfrmTarnwick::locationText() const
+{
+    return txtLocation_->text();
+}
+
+void mfrmTarnwick::SetStatusText(const QString& text)
+{
+    statusText_->setText(text);
+}
+
+void mfrmTarnwick::EnableMainForm(bool enabled)
+{
+    if (enabled == isEnabled())
+        return;
+    setEnabled(enabled);
+    if (enabled)
+        QApplication::restoreOverrideCursor();
+    else
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void mfrmTarnwick::ProcessEvents()
+{
+    QApplication::processEvents();
+}
+
+void mfrmTarnwick::SetProgress(int value, int maximum)
+{
+    progress_->setVisible(maximum > 0);
+    if (maximum > 0) {
+        progress_->setMaximum(maximum);
+        progress_->setValue(value);
+    }
+}
+
+void mfrmTarnwick::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    SetOrResizeActiveMDIForm();
+}
+
+void mfrmTarnwick::closeEvent(QCloseEvent* event)
+{
+    if (!released_) {
+        controller_.ReleaseDataObjects();
+        released_ = true;
+    }
+    ShowSplash(false);
+    tmHideSplash_.stop();
+    tmCheckUpdates_.stop();
+    // Every other window goes with the main window, newest first.
+    const QList<QWidget*> others = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (auto it = others.rbegin(); it != others.rend(); ++it) {
+        if ((*it)->isWindow())
+            (*it)->close();
+    }
+    mdiArea_->closeAllSubWindows();
+    event->accept();
+}
+
+frmTWKSplash* mfrmTarnwick::splash() const
+{
+    return splash_;
+}

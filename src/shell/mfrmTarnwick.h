@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/StartResult.h"
+#include "app/StartupController.h"
+#include "app/StartupWindow.h"
+#include "app/StatusReporter.h"
+#include "shell/NavigationTable.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+class NavigationBar;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QPlainTextEdit;
+class QProgressBar;
+class QShortcut;
+class StartupData;
+class TwkScreen;
+class frmTWKSplash;
+
+// The main window: the navigation bar on the left, the active screen in the document area, the
+// help strip and the status bar below. Every screen is a child window; one is shown at a time. It
+// begins and ends the run, and is the program's status reporter while it lives.
+class mfrmTarnwick : public QMainWindow, public StatusReporter, public StartupWindow
+{
+    Q_OBJECT
+
+public:
+    explicit mfrmTarnwick(StartupData& data, NavigationTable table = NavigationTable::standard(),
+                          QWidget* parent = nullptr);
+    ~mfrmTarnwick() override;
+
+    // The start-up sequence: splash, start-up proper, then on a completed start the caption, the
+    // window, the timers and the reminder. On Ending the window closes.
+    StartResult MDIForm_Load();
+    StartupController& controller() { return controller_; }
+
+    // Navigation. Refused, with a message, while a screen is creating, editing or correcting a record.
+    void xpbMainMenu_ItemClick(const QString& itemKey);
+    void HideActiveScreen();
+    void SetOrResizeActiveMDIForm();
+    void ShowSectionHelp(const QString& groupKey, const QString& itemKey);
+    void ToggleGenUsers(bool bOnOff) override;
+    void ShowSplash(bool bShow);
+    void RemindPendingOrders();
+    void SetMainCaption(const QString& companyId, const QString& name1, const QString& name2);
+
+    // Timer handlers.
+    void tmHideSplash_Timer();
+    void tmCheckUpdates_Timer();
+    // The recipients screen's hot keys: on while that screen is active and the HotKeys switch is on.
+    void setHotKeysActive(bool on) { hotKeysActive_ = on; }
+    bool hotKeysActive() const { return hotKeysActive_; }
+
+    // Help and About menus.
+    void mnuHelpOps_Click(int index);
+    void mnuAbout_Click(int index);
+
+    TwkScreen* screen(int id) const;
+    NavigationBar* xpbMainMenu() const { return xpbMainMenu_; }
+    QPlainTextEdit* txtHelp() const { return txtHelp_; }
+    QString locationText() const;
+    QTimer& tmHideSplash() { return tmHideSplash_; }
+    QTimer& tmCheckUpdates() { return tmCheckUpdates_; }
+    frmTWKSplash* splash() const;
+    // Where the help and licence documents are read from (the program's own folder).
+    void setProgramFolder(const QString& folder) { programFolder_ = folder; }
+
+    // StatusReporter
+    void SetStatusText(const QString& text) override;
+    void EnableMainForm(bool enabled) override;
+    void ProcessEvents() override;
+    void SetProgress(int value, int maximum) override;
+
+    // StartupWindow
+    void Hide() override { hide(); }
+    void Show() override { show(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class HotKey { New, Print, Save };
+    void buildNavigationBar();
+    void buildMenus();
+    void buildHotKeys();
+    void onHotKey(HotKey key);
+    bool mayNavigate() const;
+    QMdiSubWindow* ensureScreen(const ScreenRow& row);
+
+    StartupController controller_;
+    bool released_ = false;
+    NavigationTable table_;
+    std::map<int, QMdiSubWindow*> screens_;
+    bool hotKeysActive_ = false;
+
+    NavigationBar* xpbMainMenu_;
+    QWidget* pbMnuContainer_;
+    QWidget* pbLocation_;
+    QLabel* txtLocation_;
+    QMdiArea* mdiArea_;
+    QPlainTextEdit* txtHelp_;
+    QLabel* statusText_;
+    QProgressBar* progress_;
+    QTimer tmHideSplash_;
+    QTimer tmCheckUpdates_;
+    QPointer<frmTWKSplash> splash_;
+    QString programFolder_;
+};
