@@ -141,21 +141,21 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    auto* right = new QVBoxLayout;
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(0);
+    // The panels sit edge to edge: the bar's column, the document area, the help strip.
+    const auto edgeToEdge = [](QBoxLayout* box) {
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        return box;
+    };
+    auto* right = edgeToEdge(new QVBoxLayout);
     right->addWidget(pbLocation_);
     right->addWidget(mdiArea_, 1);
     auto* central = new QWidget;
-    auto* columns = new QHBoxLayout(central);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(0);
+    auto* columns = edgeToEdge(new QHBoxLayout(central));
     columns->addWidget(pbMnuContainer_);
     columns->addLayout(right, 1);
     auto* page = new QWidget;
-    auto* rows = new QVBoxLayout(page);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = edgeToEdge(new QVBoxLayout(page));
     rows->addWidget(central, 1);
     rows->addWidget(pbHelp);
     setCentralWidget(page);

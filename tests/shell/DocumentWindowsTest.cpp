@@ -6,6 +6,7 @@
 #include "shell/frmGenHelp.h"
 #include "shell/frmGenLicense.h"
 #include "shell/frmTWKSplash.h"
+#include "support/ScratchDatabase.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
@@ -89,11 +90,9 @@ TEST(DocumentWindows, SplashPlacesTheLogoFromTheDesignSize)
 
 TEST(DocumentWindows, AboutBoxCountsRowsAndHidesTheLocationLabelOnTheServer)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("about.db");
-    QFile(path).open(QIODevice::WriteOnly);
-    auto db = DbConnection::openSQLite(path);
-    ASSERT_TRUE(db);
+    ScratchDatabase scratch;
+    const QString path = scratch.path();
+    auto db = scratch.connection();
     ASSERT_TRUE(db->exec({"CREATE TABLE \"Company\" (\"CompanyID\" TEXT)", {}}));
     ASSERT_TRUE(db->exec({"CREATE TABLE \"Recipient\" (\"CompanyID\" TEXT)", {}}));
     ASSERT_TRUE(db->exec({"INSERT INTO \"Recipient\" VALUES ('A'), ('A'), ('B')", {}}));

@@ -7,6 +7,7 @@
 #include "shell/frmGenSupport.h"
 #include "shell/frmTWKSplash.h"
 #include "shell/mfrmTarnwick.h"
+#include "support/ScratchDatabase.h"
 #include "support/TestSeams.h"
 
 #include <QLabel>
@@ -241,11 +242,8 @@ TEST_F(MainWindow, StartUpWithoutDatabaseStartsNothing)
 
 TEST_F(MainWindow, PendingRecipientsAreRemindedFromMarchFifteenth)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("remind.db");
-    QFile(path).open(QIODevice::WriteOnly);
-    auto db = DbConnection::openSQLite(path);
-    ASSERT_TRUE(db);
+    ScratchDatabase scratch;
+    auto db = scratch.connection();
     ASSERT_TRUE(db->exec({"CREATE TABLE \"Recipient\" (\"CompanyID\" TEXT, \"EFileStatus\" TEXT)", {}}));
     const QString reminder = "You have pending recipients that need to be transmitted to Tarnwick for submission to "
                              "the IRS for processing. Please make sure you navigate to the Transmit Recipients "
