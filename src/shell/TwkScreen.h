@@ -16,6 +16,9 @@ public:
 
     // Runs each time the main window shows the screen: its own refreshing.
     virtual void activateScreen() {}
+    // New (0), Edit (1) or Delete (2) chosen on the pop-up menu this screen put up: the same as
+    // the screen's own buttons (editUser, editCompany, editRecip).
+    virtual void editRecord(int index) { (void)index; }
 
 signals:
     // A help sentence for the main window's help strip.

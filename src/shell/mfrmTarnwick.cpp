@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -177,6 +178,7 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
 
     buildNavigationBar();
     buildMenus();
+    buildRecordMenus();
     buildHotKeys();
 
     StatusReporter::install(this);
@@ -226,6 +228,35 @@ void mfrmTarnwick::buildMenus()
         a->setObjectName(QStringLiteral("mnuAbout%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] { mnuAbout_Click(i); });
     }
+}
+
+void mfrmTarnwick::buildRecordMenus()
+{
+    const char* names[] = {"User", "Company", "Recipient"};
+    const QString items[] = {QStringLiteral("New"), QStringLiteral("Edit"), QStringLiteral("Delete")};
+    for (int m = 0; m < 3; ++m) {
+        mnuRC_[m] = new QMenu(this);
+        mnuRC_[m]->setObjectName(QStringLiteral("mnuRC") + QLatin1String(names[m]));
+        for (int i = 0; i < 3; ++i) {
+            QAction* a = mnuRC_[m]->addAction(items[i]);
+            a->setObjectName(QStringLiteral("editRC%1%2").arg(QLatin1String(names[m])).arg(i));
+            connect(a, &QAction::triggered, this, [this, i] {
+                if (popupScreen_)
+                    popupScreen_->editRecord(i);
+            });
+        }
+    }
+}
+
+QMenu* mfrmTarnwick::recordMenu(RecordMenu menu) const
+{
+    return mnuRC_[int(menu)];
+}
+
+void mfrmTarnwick::PopupRecordMenu(RecordMenu menu, TwkScreen* screen, const QPoint& globalPos)
+{
+    popupScreen_ = screen;
+    mnuRC_[int(menu)]->popup(globalPos);
 }
 
 void mfrmTarnwick::buildHotKeys()

@@ -17,6 +17,7 @@ class NavigationBar;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QShortcut;
@@ -58,6 +59,12 @@ public:
     void setHotKeysActive(bool on) { hotKeysActive_ = on; }
     bool hotKeysActive() const { return hotKeysActive_; }
 
+    // The pop-up menus of the list screens, each with "New", "Edit" and "Delete". The chosen item
+    // goes to the screen that put the menu up.
+    enum class RecordMenu { User, Company, Recipient };
+    void PopupRecordMenu(RecordMenu menu, TwkScreen* screen, const QPoint& globalPos);
+    QMenu* recordMenu(RecordMenu menu) const;
+
     // Help and About menus.
     void mnuHelpOps_Click(int index);
     void mnuAbout_Click(int index);
@@ -90,6 +97,7 @@ private:
     enum class HotKey { New, Print, Save };
     void buildNavigationBar();
     void buildMenus();
+    void buildRecordMenus();
     void buildHotKeys();
     void onHotKey(HotKey key);
     bool mayNavigate() const;
@@ -112,5 +120,7 @@ private:
     QTimer tmHideSplash_;
     QTimer tmCheckUpdates_;
     QPointer<frmTWKSplash> splash_;
+    QMenu* mnuRC_[3] = {};
+    QPointer<TwkScreen> popupScreen_;
     QString programFolder_;
 };

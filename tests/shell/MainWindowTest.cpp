@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,7 +27,9 @@ class FakeRecordScreen : public TwkScreen
 public:
     using TwkScreen::TwkScreen;
     int activations = 0;
+    QList<int> edits;
     void activateScreen() override { ++activations; }
+    void editRecord(int index) override { edits << index; }
 };
 
 // Every test starts browsing, before the first navigation.
@@ -271,4 +274,26 @@ TEST_F(MainWindow, PendingRecipientsAreRemindedFromMarchFifteenth)
             << c.today.toString().toStdString() << c.status;
     }
     adbDB1.reset();
+}
+
+TEST_F(MainWindow, PopUpMenuItemsGoToTheScreenThatPutThemUp)
+{
+    mfrmTarnwick w(data, tableWithRecordScreen());
+    w.show();
+    w.xpbMainMenu_ItemClick("SYS_COMP");
+    w.xpbMainMenu_ItemClick("SYS_RECIPBULKTIN");
+    auto* companies = static_cast<FakeRecordScreen*>(w.screen(7));
+    auto* other = static_cast<FakeRecordScreen*>(w.screen(6));
+    for (const auto menu : {mfrmTarnwick::RecordMenu::User, mfrmTarnwick::RecordMenu::Company,
+                            mfrmTarnwick::RecordMenu::Recipient}) {
+        QStringList captions;
+        for (const QAction* a : w.recordMenu(menu)->actions())
+            captions << a->text();
+        EXPECT_EQ(captions, QStringList({"New", "Edit", "Delete"}));
+    }
+    w.PopupRecordMenu(mfrmTarnwick::RecordMenu::Company, other, QPoint(10, 10));
+    w.recordMenu(mfrmTarnwick::RecordMenu::Company)->actions().at(2)->trigger();
+    w.recordMenu(mfrmTarnwick::RecordMenu::Company)->close();
+    EXPECT_EQ(other->edits, QList<int>({2}));
+    EXPECT_TRUE(companies->edits.isEmpty());
 }
