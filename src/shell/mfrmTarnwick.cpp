@@ -79,6 +79,14 @@ const BarGroup kBar[] = {
      {{"TRAN_GENIV", "Generate Order Receipts"}, {"TRAN_SEND", "Transmit To Tarnwick"}}},
 };
 
+QFont boldFont(qreal points)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
 } // namespace
 
 mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* parent)
@@ -108,10 +116,7 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
     pbLocation_->setObjectName(QStringLiteral("pbLocation"));
     pbLocation_->setFixedHeight(Twips::toPixels(315));
     txtLocation_->setObjectName(QStringLiteral("txtLocation"));
-    QFont locationFont(QStringLiteral("Liberation Sans"));
-    locationFont.setPointSizeF(8.25);
-    locationFont.setBold(true);
-    txtLocation_->setFont(locationFont);
+    txtLocation_->setFont(boldFont(8.25));
     auto* locationBox = new QHBoxLayout(pbLocation_);
     locationBox->setContentsMargins(4, 0, 4, 0);
     locationBox->addWidget(txtLocation_);
@@ -129,10 +134,7 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
     txtHelp_->setFrameShape(QFrame::NoFrame);
     txtHelp_->setFocusPolicy(Qt::NoFocus);
     txtHelp_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QFont helpFont(QStringLiteral("Liberation Sans"));
-    helpFont.setPointSizeF(9.75);
-    helpFont.setBold(true);
-    txtHelp_->setFont(helpFont);
+    txtHelp_->setFont(boldFont(9.75));
     auto* helpBox = new QHBoxLayout(pbHelp);
     helpBox->setContentsMargins(6, 4, 6, 4);
     helpBox->addWidget(lblTxtHelp);
