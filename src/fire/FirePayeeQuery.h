@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/SqlStatement.h"
+#include "fire/FireSpecUnit.h"
+
+#include <QString>
+#include <optional>
+
+class DbConnection;
+struct DbError;
+
+// The payee statement of one payer group: the recipients of one company, FormID and pass, in
+// ascending Seq, each row holding every column of the company, the recipient, the batch and the
+// recipient's form detail row under the names "Company.<column>", "Recip.<column>",
+// "Batch.<column>" and "FormDetail.<column>". A recipient without a detail row still comes back,
+// with empty FormDetail columns.
+class FirePayeeQuery
+{
+public:
+    enum class Pass { Base, CorrectionG, CorrectionC };
+
+    // The batch id of a form's pass: "<FormID>_Base", "_CorrectionG" or "_CorrectionC".
+    static QString batchId(const QString& formId, Pass pass);
+    // The pass a batch id belongs to, recognised in any letter case.
+    static Pass passOf(const QString& batchId);
+    // The prefix of a source's columns in the payee statement ("Recip"); empty for other sources.
+    static QString aliasOf(FireSource source);
+
+    // The statement, with every value bound. The detail table comes from the form catalogue, so a
+    // FormID that is no form of the catalogue gives nullopt and `error` says so; the column lists
+    // are read from the database.
+    static std::optional<SqlStatement> GetRecipQuery(DbConnection& db, const QString& sCompanyID,
+                                                     const QString& sFormID, const QString& sBatchID,
+                                                     DbError* error = nullptr);
+};

@@ -1,0 +1,241 @@
+#include "fire/cFIREFormat.h"
+
+#include "app/Clock.h"
+#include "app/DbConnection.h"
+#include "app/DbError.h"
+#include "app/Prompter.h"
+#include "app/StatusReporter.h"
+#include "fire/FirePayeeLayouts.h"
+#include "fire/FirePayeeQuery.h"
+#include "fire/FireQueryRow.h"
+#include "forms/FormCatalogue.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kTitle = QStringLiteral("FIRE File");
+
+// The payer's Company row, read once and kept while its groups are written.
+class CompanyRow final : public FireRow
+{
+public:
+    explicit CompanyRow(QSqlRecord record) : record_(std::move(record)) {}
+    int column(FireSource source, std::string_view key) const override
+    {
+        return source == FireSource::Company ? record_.indexOf(QString::fromLatin1(key.data(), qsizetype(key.size())))
+                                             : -1;
+    }
+    QString text(int column) const override
+    {
+        return column < 0 || record_.isNull(column) ? QString() : record_.value(column).toString();
+    }
+
+private:
+    QSqlRecord record_;
+};
+
+bool put(QSaveFile& out, const QByteArray& record)
+{
+    return out.write(record) == record.size();
+}
+
+} // namespace
+
+cFIREFormat::cFIREFormat(DbConnection& db, FireTransmitter transmitter, QString programYear)
+    : db_(db)
+    , transmitter_(std::move(transmitter))
+    , programYear_(std::move(programYear))
+{
+}
+
+bool cFIREFormat::fail(const QString& message)
+{
+    if (error_.isEmpty())
+        error_ = message;
+    return false;
+}
+
+bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& sTransBatch)
+{
+    error_.clear();
+    outputFile_.clear();
+    skippedForms_.clear();
+
+    if (const QStringList missing = transmitter_.missing(); !missing.isEmpty()) {
+        fail(QStringLiteral("The transmitter settings of the FIRE file are not complete. Please fill in: %1.")
+                 .arg(missing.join(QStringLiteral(", "))));
+        Prompter::current().error(kTitle, error_);
+        return false;
+    }
+
+    const QString folder = Prompter::current().folderName(QStringLiteral("Select SpecFile Output Directory"), {});
+    if (folder.isEmpty()) {
+        StatusReporter::current().EnableMainForm(true);
+        StatusReporter::current().SetStatusText(QString());
+        return false;
+    }
+
+    // The batch id only names the file: nothing in it may lead the file out of the chosen folder.
+    QString batch = sTransBatch;
+    batch.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    const QString stamp = Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString path = QDir(folder).filePath(QStringLiteral("IRST-%1-%2.irs").arg(batch, stamp));
+
+    FireRecordWriter writer(transmitter_, programYear_);
+    writer.setDecryptor(decryptor_);
+    writer_ = &writer;
+    QSaveFile out(path);
+    int groups = 0;
+    bool ok = out.open(QIODevice::WriteOnly) || fail(QStringLiteral("Unable to create the FIRE file %1: %2")
+                                                          .arg(QDir::toNativeSeparators(path), out.errorString()));
+    // Room for the transmitter record, which is made last.
+    ok = ok && (put(out, QByteArray(fire::kRecordLength, ' ')) || fail(out.errorString()));
+    ok = ok && run(orderIds, out, groups);
+    if (ok && groups == 0)
+        ok = fail(QStringLiteral("The orders of FIRE batch %1 hold no recipients to file.").arg(sTransBatch));
+    QByteArray t, f;
+    ok = ok && ((writer.GetTRecord(t) && writer.GetFRecord(f)) || fail(writer.lastError()));
+    ok = ok && ((out.seek(0) && put(out, t) && out.seek(out.size()) && put(out, f)) || fail(out.errorString()));
+    ok = ok && (out.commit() || fail(QStringLiteral("Unable to write the FIRE file %1: %2")
+                                         .arg(QDir::toNativeSeparators(path), out.errorString())));
+    writer_ = nullptr;
+    if (!ok) {
+        out.cancelWriting();
+        Prompter::current().error(kTitle, error_);
+        return false;
+    }
+
+    RecipProc = writer.payeesWritten();
+    outputFile_ = path;
+    if (!skippedForms_.isEmpty())
+        Prompter::current().warning(kTitle, QStringLiteral("These recipients are not part of the FIRE file, since "
+                                                           "their form is not filed through FIRE: %1.")
+                                                .arg(skippedForms_.join(QStringLiteral(", "))));
+    return true;
+}
+
+bool cFIREFormat::run(const QList<qint64>& orderIds, QSaveFile& out, int& groups)
+{
+    if (orderIds.isEmpty())
+        return fail(QStringLiteral("The FIRE batch has no orders."));
+    SqlStatement orders{QStringLiteral("SELECT \"OrderID\", \"CompanyID\" FROM \"TWKOrders\" WHERE \"OrderType\" = ?"
+                                       " AND \"OrderID\" IN (%1) ORDER BY \"OrderID\""),
+                        {QStringLiteral("SOFTWARE")}};
+    QStringList marks;
+    for (qint64 id : orderIds) {
+        marks << QStringLiteral("?");
+        orders.binds << id;
+    }
+    orders.sql = orders.sql.arg(marks.join(QStringLiteral(", ")));
+
+    DbError e;
+    QList<std::pair<QString, QString>> companies; // OrderID, CompanyID
+    {
+        auto q = db_.select(orders, &e);
+        if (!q)
+            return fail(e.message());
+        while (q->next())
+            companies << std::pair{q->value(0).toString(), q->value(1).isNull() ? QString() : q->value(1).toString()};
+    }
+    for (const auto& [orderId, companyId] : companies) {
+        if (companyId.trimmed().isEmpty())
+            return fail(QStringLiteral("Order %1 names no company.").arg(orderId));
+        if (!writeCompany(orderId, companyId, out, groups))
+            return false;
+    }
+    return true;
+}
+
+bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId, QSaveFile& out, int& groups)
+{
+    FireRecordWriter& writer = *writer_;
+    DbError e;
+    std::optional<CompanyRow> company;
+    {
+        auto q = db_.select({QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyId}}, &e);
+        if (!q)
+            return fail(e.message());
+        if (!q->next())
+            return fail(QStringLiteral("Order %1 names the company %2, which is not in the database.")
+                            .arg(orderId, companyId));
+        company.emplace(q->record());
+    }
+    writer.beginPayer(companyId, company->text(company->column(FireSource::Company, "FormYear")));
+
+    QStringList formIds;
+    {
+        auto q = db_.select({QStringLiteral("SELECT DISTINCT \"FormID\" FROM \"Batch\" WHERE \"CompanyID\" = ?"
+                                            " ORDER BY \"FormID\""),
+                             {companyId}},
+                            &e);
+        if (!q)
+            return fail(e.message());
+        while (q->next())
+            formIds << q->value(0).toString();
+    }
+
+    StatusReporter& status = StatusReporter::current();
+    for (const QString& formId : formIds) {
+        if (!FormCatalogue::find(QStringView(formId)))
+            return fail(QStringLiteral("Company %1 has a batch of the FormID \"%2\", which is no form of this program.")
+                            .arg(companyId, formId));
+        if (fire::SetBIndSpecs(formId.toStdString()).empty()) {
+            skippedForms_ << QStringLiteral("form %1 of company %2").arg(formId, companyId);
+            continue;
+        }
+        for (FirePayeeQuery::Pass pass : {FirePayeeQuery::Pass::Base, FirePayeeQuery::Pass::CorrectionG,
+                                          FirePayeeQuery::Pass::CorrectionC}) {
+            const auto st = FirePayeeQuery::GetRecipQuery(db_, companyId, formId,
+                                                          FirePayeeQuery::batchId(formId, pass), &e);
+            if (!st)
+                return fail(e.message());
+            auto q = db_.select(*st, &e);
+            if (!q)
+                return fail(e.message());
+            std::optional<FireQueryRow> row;
+            qint64 payerAt = -1;
+            QByteArray record;
+            while (q->next()) {
+                if (!row) {
+                    writer.beginGroup(formId);
+                    row.emplace(*q, FireQueryRow::Names::Aliased);
+                    payerAt = out.pos();
+                    if (!put(out, QByteArray(fire::kRecordLength, ' '))) // room for the payer record
+                        return fail(out.errorString());
+                }
+                if (!writer.GetBRecord(*row, record))
+                    return fail(writer.lastError());
+                if (!put(out, record))
+                    return fail(out.errorString());
+                const int written = writer.payeesWritten();
+                status.SetStatusText(QStringLiteral("Processed %1 receipt...").arg(written));
+                if (written % 256 == 0)
+                    status.ProcessEvents();
+            }
+            if (q->lastError().isValid())
+                return fail(DbError::from(q->lastError()).message());
+            if (!row)
+                continue; // a pass without payees makes no group
+
+            QList<QByteArray> states;
+            if (!writer.GetCRecord(record) || !put(out, record) || !writer.GetKRecords(states))
+                return fail(writer.lastError().isEmpty() ? out.errorString() : writer.lastError());
+            for (const QByteArray& k : states)
+                if (!put(out, k))
+                    return fail(out.errorString());
+            if (!writer.GetARecord(*company, record))
+                return fail(writer.lastError());
+            const qint64 end = out.pos();
+            if (!out.seek(payerAt) || !put(out, record) || !out.seek(end))
+                return fail(out.errorString());
+            writer.endGroup();
+            ++groups;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "fire/FireRecordWriter.h"
+#include "fire/FireTransmitter.h"
+
+#include <QList>
+#include <QString>
+
+class DbConnection;
+class QSaveFile;
+
+// The writer of the IRS FIRE file of one FIRE production batch: the transmitter record, for each
+// payer group (one company, one FormID, one pass: base, G correction, C correction) its payer
+// record, payee records, end of payer record and state totals records, and the end of
+// transmission record, in the file "IRST-<BatchID>-<YYYYMMDDHHNNSS>.irs" of a folder the operator
+// picks. One object serves one run.
+//
+// The file is written through a save file: it appears in the folder only when every record has
+// been written; a refused record, a database error or a write error leaves no file behind, says
+// why through the prompter and gives false. Payee rows are read one at a time and written at once,
+// so a run's memory does not grow with its payees: the transmitter record and each payer record,
+// which are made after what follows them, are written into room kept for them.
+class cFIREFormat
+{
+public:
+    cFIREFormat(DbConnection& db, FireTransmitter transmitter, QString programYear = QStringLiteral("2012"));
+
+    // While recipient encryption is on, the payees' enciphered fields go through this first.
+    void setDecryptor(FireRecordWriter::Decryptor decryptor) { decryptor_ = std::move(decryptor); }
+
+    // Writes the FIRE file of the batch's orders (their OrderIDs; orders whose OrderType is not
+    // "SOFTWARE" are passed over). False when the operator cancels the folder choice (nothing
+    // said), or after a message when the run cannot be made.
+    bool ProcessSpecFile(const QList<qint64>& orderIds, const QString& sTransBatch);
+
+    // Payee records written by the last successful run.
+    int RecipProc = 0;
+    // The file the last successful run wrote.
+    QString outputFile() const { return outputFile_; }
+    // Why the last run failed; empty after a success or a cancel.
+    QString lastError() const { return error_; }
+
+private:
+    bool run(const QList<qint64>& orderIds, QSaveFile& out, int& groups);
+    bool writeCompany(const QString& orderId, const QString& companyId, QSaveFile& out, int& groups);
+    bool fail(const QString& message);
+
+    DbConnection& db_;
+    FireTransmitter transmitter_;
+    QString programYear_;
+    FireRecordWriter::Decryptor decryptor_;
+    FireRecordWriter* writer_ = nullptr;
+    QStringList skippedForms_;
+    QString outputFile_;
+    QString error_;
+};

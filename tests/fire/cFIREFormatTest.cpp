@@ -1,0 +1,280 @@
+#include "FireFileValidator.h"
+#include "FireTestRow.h"
+#include "app/SqlDialect.h"
+#include "fire/cFIREFormat.h"
+#include "support/TestDatabase.h"
+#include "support/TestSeams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void insert(DbConnection& db, const QString& table, const QList<std::pair<QString, QVariant>>& values)
+{
+    QStringList columns, marks;
+    QVariantList binds;
+    for (const auto& [column, value] : values) {
+        columns << SqlDialect::quote(column);
+        marks << QStringLiteral("?");
+        binds << value;
+    }
+    DbError e;
+    ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(SqlDialect::quote(table), columns.join(','), marks.join(',')),
+                         binds},
+                        &e))
+        << e.message().toStdString();
+}
+
+void company(DbConnection& db, const QString& id, const QString& formYear = "2012")
+{
+    insert(db, "Company", {{"CompanyID", id}, {"TaxID", "12345678" + id.right(1)}, {"Name1", "Payer " + id},
+                           {"Address1", "1 Main St"}, {"City", "Columbus"}, {"State", "OH"}, {"ZipCode", "43215"},
+                           {"FormYear", formYear}, {"TransferAgentInd", "N"}, {"LastFilingInd", "N"}});
+}
+
+void order(DbConnection& db, qint64 id, const QString& companyId, const QString& type = "SOFTWARE")
+{
+    insert(db, "TWKOrders", {{"OrderID", id}, {"CompanyID", companyId}, {"OrderType", type}});
+}
+
+void batch(DbConnection& db, const QString& companyId, const QString& formId, const QString& batchId)
+{
+    insert(db, "Batch", {{"CompanyID", companyId}, {"FormID", formId}, {"BatchID", batchId}});
+}
+
+// A recipient and its form detail row: `fields` are the detail columns.
+void recipient(DbConnection& db, const QString& companyId, const QString& formId, const QString& batchId, int seq,
+               const QString& state, const QList<std::pair<QString, QVariant>>& fields,
+               const QString& corrected = {}, const QString& name = {})
+{
+    insert(db, "Recipient",
+           {{"CompanyID", companyId}, {"FormID", formId}, {"BatchID", batchId}, {"Seq", seq},
+            {"TaxID", QStringLiteral("5000000%1").arg(seq, 2, 10, QLatin1Char('0'))}, {"TINType", "2"},
+            {"Name1", name.isEmpty() ? QStringLiteral("Recipient %1").arg(seq) : name}, {"Address1", "2 Elm St"},
+            {"City", "Town"}, {"State", state}, {"ZipCode", "12345"},
+            {"CorrectedReturn", corrected.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(corrected)}});
+    QList<std::pair<QString, QVariant>> detail{
+        {"CompanyID", companyId}, {"FormID", formId}, {"BatchID", batchId}, {"Seq", seq}};
+    detail << fields;
+    insert(db, formId + "Detail", detail);
+}
+
+// Two companies: C1 with 1099-INT and 1099-MISC (base, one-step and two-step corrections),
+// C2 with 1099-DIV in two combined federal/state states and W-2G.
+void seed(DbConnection& db)
+{
+    company(db, "C1");
+    company(db, "C2");
+    order(db, 101, "C1");
+    order(db, 102, "C2");
+    order(db, 103, "C1", "EXCEL");
+    batch(db, "C1", "1099MISC", "1099MISC_Base");
+    batch(db, "C1", "1099MISC", "1099MISC_CorrectionG");
+    batch(db, "C1", "1099MISC", "1099MISC_CorrectionC");
+    batch(db, "C1", "1099INT", "1099INT_Base");
+    recipient(db, "C1", "1099MISC", "1099MISC_Base", 10, "OH", {{"Rents", "100.00"}, {"StateIncTaxWith", "5.00"}});
+    recipient(db, "C1", "1099MISC", "1099MISC_Base", 9, "nj", {{"Royalties", "12.34"}});
+    recipient(db, "C1", "1099MISC", "1099MISC_Base", 11, "TX", {{"NonemployeeComp", "600.00"}});
+    recipient(db, "C1", "1099MISC", "1099MISC_Base", 12, "OH", {{"Rents", "70.00"}}, "B-G");
+    recipient(db, "C1", "1099MISC", "1099MISC_CorrectionG", 13, "OH", {{"Rents", "75.00"}}, "G");
+    recipient(db, "C1", "1099MISC", "1099MISC_CorrectionC", 14, "TX", {{"Rents", "1.00"}}, "C");
+    recipient(db, "C1", "1099INT", "1099INT_Base", 1, "WI", {{"IntIncNotAmtCode3", "20.50"}});
+    batch(db, "C2", "1099DIV", "1099DIV_Base");
+    batch(db, "C2", "W2G", "W2G_Base");
+    recipient(db, "C2", "1099DIV", "1099DIV_Base", 1, "CA", {{"TotalOrdDiv", "10.00"}, {"StateIncTaxWith", "1.00"}});
+    recipient(db, "C2", "1099DIV", "1099DIV_Base", 2, "NJ", {{"TotalOrdDiv", "-2.00"}});
+    recipient(db, "C2", "1099DIV", "1099DIV_Base", 3, "CA", {{"QualifiedDiv", "3.00"}});
+    recipient(db, "C2", "W2G", "W2G_Base", 1, "NV", {{"GrossWinnings", "1200.00"}, {"FedIncomeTaxWith", "300.00"}});
+}
+
+class FireRun : public testing::TestWithParam<DbEngine>
+{
+protected:
+    void SetUp() override
+    {
+        tdb.emplace(GetParam());
+        if (!tdb->db().hasTable("TWKOrders"))
+            GTEST_SKIP() << "the database has no processing tables yet";
+    }
+
+    // Runs the engine with the folder answered; the file's bytes, or empty when no file was made.
+    QByteArray run(cFIREFormat& fire, const QList<qint64>& orders, bool* ok = nullptr, const QString& batch = "FB1")
+    {
+        prompter.fileAnswers.push_back(out.path());
+        const bool result = fire.ProcessSpecFile(orders, batch);
+        if (ok)
+            *ok = result;
+        const QStringList files = QDir(out.path()).entryList(QDir::Files);
+        if (files.isEmpty())
+            return {};
+        QFile f(QDir(out.path()).filePath(files.first()));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    std::optional<TestDatabase> tdb;
+    TestPrompter prompter;
+    TestClock clock{QDateTime(QDate(2013, 2, 20), QTime(9, 15, 30))};
+    TestStatus status;
+    QTemporaryDir out;
+};
+
+QList<char> types(const QByteArray& file)
+{
+    QList<char> t;
+    for (qsizetype i = 0; i < file.size(); i += 750)
+        t << file.at(i);
+    return t;
+}
+
+} // namespace
+
+TEST_P(FireRun, WritesTheBatchAsOneValidFile)
+{
+    seed(tdb->db());
+    cFIREFormat fire(tdb->db(), testTransmitter());
+    bool ok = false;
+    const QByteArray file = run(fire, {102, 101, 103}, &ok);
+    ASSERT_TRUE(ok) << fire.lastError().toStdString();
+    EXPECT_EQ(fire.outputFile(), QDir(out.path()).filePath("IRST-FB1-20130220091530.irs"));
+    EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "");
+
+    // C1 (order 101) first: 1099-INT, then 1099-MISC base, G and C passes; then C2's 1099-DIV with
+    // its two state records and W-2G.
+    const QList<char> expected{'T', 'A', 'B', 'C', 'K', 'A', 'B', 'B', 'B', 'C', 'K', 'K', 'A', 'B', 'C', 'K',
+                               'A', 'B', 'C', 'A', 'B', 'B', 'B', 'C', 'K', 'K', 'A', 'B', 'C', 'F'};
+    EXPECT_EQ(types(file), expected);
+    EXPECT_EQ(fire.RecipProc, 10);
+    const auto rec = [&](int n) { return file.mid(qsizetype(n) * 750, 750); };
+    EXPECT_EQ(rec(5).mid(25, 18), "A 127             "); // 1099-MISC base: amount codes 1, 2, 7
+    EXPECT_EQ(rec(6).mid(499, 8), "00000007");
+    EXPECT_EQ(rec(6).mid(247, 12), "RECIPIENT 9 "); // Seq 9 before Seq 10; the B-G row stays out
+    EXPECT_EQ(rec(13).mid(5, 1), "G");
+    EXPECT_EQ(rec(17).mid(5, 1), "C");
+    EXPECT_EQ(rec(10).mid(746, 2), "34"); // Seq 9's "nj", met first
+    EXPECT_EQ(rec(11).mid(746, 2), "39");
+    EXPECT_EQ(rec(24).mid(746, 2), "06"); // CA first met
+    EXPECT_EQ(rec(24).mid(1, 8), "00000002");
+    EXPECT_EQ(rec(24).mid(15, 18), "000000000000001000");
+    EXPECT_EQ(rec(25).mid(15, 18), "-00000000000000200");
+    EXPECT_EQ(status.texts.contains("Processed 10 receipt..."), true);
+    EXPECT_EQ(prompter.said, QStringList{"folder|Select SpecFile Output Directory|"});
+}
+
+TEST_P(FireRun, RefusesBadInputAndLeavesNoFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DbConnection&)> seedIt;
+        QList<qint64> orders;
+        QString says;
+    };
+    const QList<Case> cases{
+        {"no company", [](DbConnection& db) { order(db, 1, "GONE"); }, {1}, "names the company GONE"},
+        {"no recipients",
+         [](DbConnection& db) {
+             company(db, "C1");
+             order(db, 1, "C1");
+         },
+         {1}, "hold no recipients"},
+        {"unknown form",
+         [](DbConnection& db) {
+             company(db, "C1");
+             order(db, 1, "C1");
+             batch(db, "C1", "1099XYZ", "1099XYZ_Base");
+         },
+         {1}, "\"1099XYZ\", which is no form"},
+        {"amount too large",
+         [](DbConnection& db) {
+             company(db, "C1");
+             order(db, 1, "C1");
+             batch(db, "C1", "1099MISC", "1099MISC_Base");
+             recipient(db, "C1", "1099MISC", "1099MISC_Base", 1, "OH", {{"Rents", "1.00"}});
+             recipient(db, "C1", "1099MISC", "1099MISC_Base", 2, "OH", {{"Rents", "99999999999.00"}});
+         },
+         {1}, "payee 2 (Recipient 2) of company C1, form 1099MISC"},
+    };
+    for (const Case& c : cases) {
+        TestDatabase db(GetParam());
+        c.seedIt(db.db());
+        cFIREFormat fire(db.db(), testTransmitter());
+        prompter.said.clear();
+        bool ok = true;
+        EXPECT_TRUE(run(fire, c.orders, &ok).isEmpty()) << c.name;
+        EXPECT_FALSE(ok) << c.name;
+        ASSERT_EQ(prompter.said.size(), 2) << c.name; // the folder, then the error
+        EXPECT_TRUE(prompter.said.last().startsWith("error|FIRE File|")) << c.name;
+        EXPECT_TRUE(prompter.said.last().contains(c.says)) << prompter.said.last().toStdString();
+    }
+}
+
+TEST_P(FireRun, WrongEncryptionPasswordFailsWithoutAFile)
+{
+    seed(tdb->db());
+    cFIREFormat fire(tdb->db(), testTransmitter());
+    fire.setDecryptor([](const QString&) { return std::optional<QString>(); });
+    bool ok = true;
+    EXPECT_TRUE(run(fire, {101}, &ok).isEmpty());
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(fire.lastError().contains("could not be deciphered")) << fire.lastError().toStdString();
+}
+
+TEST_P(FireRun, CancelledFolderAndMissingSettingsWriteNothing)
+{
+    seed(tdb->db());
+    cFIREFormat cancelled(tdb->db(), testTransmitter());
+    EXPECT_FALSE(cancelled.ProcessSpecFile({101}, "FB1")); // no folder answer queued: cancel
+    EXPECT_EQ(prompter.said, QStringList{"folder|Select SpecFile Output Directory|"});
+    EXPECT_EQ(status.disabled, -1);
+
+    prompter.said.clear();
+    FireTransmitter incomplete = testTransmitter();
+    incomplete.set("T_TransControlCode", "");
+    cFIREFormat fire(tdb->db(), incomplete);
+    bool ok = true;
+    EXPECT_TRUE(run(fire, {101}, &ok).isEmpty());
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(prompter.said.size(), 1);
+    EXPECT_TRUE(prompter.said[0].contains("Please fill in: transmitter control code.")) << prompter.said[0].toStdString();
+}
+
+TEST_P(FireRun, BatchIdCannotLeadTheFileOutOfItsFolder)
+{
+    seed(tdb->db());
+    cFIREFormat fire(tdb->db(), testTransmitter());
+    bool ok = false;
+    EXPECT_FALSE(run(fire, {101}, &ok, "../up").isEmpty());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(QFileInfo(fire.outputFile()).fileName(), "IRST-___up-20130220091530.irs");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FireRun, TestEngines(), TestEngineName);
+
+TEST(FireRunEngines, PostgreSQLWritesTheSameBytesAsSQLite)
+{
+    const std::vector<DbEngine> engines = TestEngineList();
+    if (engines.size() < 2)
+        GTEST_SKIP() << "no PostgreSQL server";
+    QList<QByteArray> files;
+    for (DbEngine engine : engines) {
+        TestDatabase tdb(engine);
+        if (!tdb.db().hasTable("TWKOrders"))
+            GTEST_SKIP() << "the database has no processing tables yet";
+        seed(tdb.db());
+        TestPrompter prompter;
+        TestClock clock;
+        QTemporaryDir out;
+        prompter.fileAnswers.push_back(out.path());
+        cFIREFormat fire(tdb.db(), testTransmitter());
+        ASSERT_TRUE(fire.ProcessSpecFile({101, 102}, "FB1")) << fire.lastError().toStdString();
+        QFile f(fire.outputFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        files << f.readAll();
+    }
+    EXPECT_EQ(files[0], files[1]);
+}
