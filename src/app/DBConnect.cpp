@@ -102,7 +102,7 @@ bool connectServer()
     auto db = DbConnection::openPostgreSQL(s, &e);
     if (!db)
         return fail(kConnectTitle, e, password);
-    if (!db->hasTable(QStringLiteral("SchemaVersion")) && db->database().tables(QSql::Tables).isEmpty()) {
+    if (!db->hasTable(QStringLiteral("SchemaVersion")) && db->tableNames().isEmpty()) {
         if (!DbSchema::create(*db, &e))
             return fail(kConnectTitle, e, password);
     } else if (!DbSchema::check(*db, &e)) {

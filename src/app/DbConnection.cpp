@@ -134,9 +134,23 @@ std::optional<QSqlQuery> DbConnection::select(const SqlStatement& st, DbError* e
     return q;
 }
 
+QStringList DbConnection::tableNames() const
+{
+    QStringList names;
+    if (!db_.isOpen())
+        return names;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (q.exec(dialect().tableNamesQuery())) {
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    return names;
+}
+
 bool DbConnection::hasTable(const QString& name) const
 {
-    return db_.isOpen() && db_.tables(QSql::Tables).contains(name, Qt::CaseSensitive);
+    return tableNames().contains(name, Qt::CaseSensitive);
 }
 
 void DbConnection::close()

@@ -44,6 +44,8 @@ public:
     // Runs a statement that returns rows; the query stands before its first row (forward only).
     std::optional<QSqlQuery> select(const SqlStatement& st, DbError* error = nullptr);
 
+    // The names of the database's tables, as stored (empty when the catalogue cannot be read).
+    QStringList tableNames() const;
     // True when a table of exactly that name exists (the names are compared as stored).
     bool hasTable(const QString& name) const;
 

@@ -66,9 +66,9 @@ QVariant BindNull()
 bool TableExists(const DbConnection& db, const QString& sTable)
 {
     const QString wanted = sTable.trimmed();
-    if (wanted.isEmpty() || !db.isOpen())
+    if (wanted.isEmpty())
         return false;
-    const QStringList tables = db.database().tables(QSql::Tables);
+    const QStringList tables = db.tableNames();
     for (const QString& t : tables) {
         if (t.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
             return true;

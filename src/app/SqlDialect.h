@@ -25,6 +25,9 @@ public:
     // with escapeLike() plus the wildcards you want.
     virtual QString likeNoCase(const QString& expr) const = 0;
 
+    // The names of the database's own tables (one column), from the engine's catalogue.
+    virtual QString tableNamesQuery() const = 0;
+
     // " LIMIT n": appended to a SELECT to keep its first n rows.
     virtual QString limit(int rows) const;
 

@@ -209,6 +209,34 @@ TEST_P(Database, TableExistsIgnoresCaseAndBlanks)
     EXPECT_FALSE(TableExists(db, QStringLiteral("3923Detail")));
     EXPECT_TRUE(db.hasTable(QStringLiteral("3921Detail")));
     EXPECT_FALSE(db.hasTable(QStringLiteral("3921detail")));
+    // Any name counts, also one the Qt drivers' own table lists leave out.
+    ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"Invoices\" (\"X\" TEXT)"), {}}));
+    EXPECT_TRUE(TableExists(db, QStringLiteral("invoices")));
+    EXPECT_FALSE(db.tableNames().contains(QStringLiteral("sqlite_sequence")));
+}
+
+TEST_P(Database, ForeignKeysAreEnforcedAndCascade)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"P\" (\"Id\" TEXT PRIMARY KEY)"), {}}));
+    ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"C\" (\"Id\" TEXT REFERENCES \"P\" (\"Id\") "
+                                        "ON DELETE CASCADE ON UPDATE CASCADE)"),
+                         {}}));
+    ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"P\" VALUES (?)"), {QStringLiteral("a")}}));
+    ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"C\" VALUES (?)"), {QStringLiteral("a")}}));
+    EXPECT_FALSE(db.exec({QStringLiteral("INSERT INTO \"C\" VALUES (?)"), {QStringLiteral("orphan")}}));
+    ASSERT_TRUE(db.exec({QStringLiteral("UPDATE \"P\" SET \"Id\" = ?"), {QStringLiteral("b")}}));
+    auto q = db.select({QStringLiteral("SELECT \"Id\" FROM \"C\""), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(GetFieldText(*q, QStringLiteral("Id")), QStringLiteral("b"));
+    q.reset();
+    int deleted = 0;
+    ASSERT_TRUE(db.exec({QStringLiteral("DELETE FROM \"P\""), {}}, nullptr, &deleted));
+    EXPECT_EQ(deleted, 1);
+    q = db.select({QStringLiteral("SELECT COUNT(*) FROM \"C\""), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Database, TestEngines(), TestEngineName);
