@@ -29,7 +29,9 @@ std::unique_ptr<SimpleElement> SimpleDOMParser::Parse(QStringView s)
     m_text = s;
     m_pos = 0;
     m_stack.clear();
+    m_building.clear();
     m_root.reset();
+    m_storage = std::make_shared<std::pmr::monotonic_buffer_resource>(4096);
     m_error = {};
     m_names.clear();
 
@@ -46,10 +48,12 @@ std::unique_ptr<SimpleElement> SimpleDOMParser::Parse(QStringView s)
         ok = fail(NotWellFormed);
 
     m_stack.clear();
+    m_building.clear();
     m_names.clear();
     m_text = {};
     if (!ok)
         m_root.reset();
+    m_storage.reset(); // what the tree uses stays with the tree
     return std::move(m_root);
 }
 
@@ -81,46 +85,71 @@ bool SimpleDOMParser::ProcessTag(QStringView tag)
         setCDATA(tag);
         return true;
     }
-    const QString name = getTagName(tag);
+    const QStringView name = getTagName(tag);
     if (name.isEmpty())
         return true;
     if (isEndTag(tag)) {
         // An end tag's attributes must be well formed too, though nothing keeps them.
         return getAttributes(nullptr, tag) && PopElement(name);
     }
-    auto element = std::make_unique<SimpleElement>(name);
-    if (!getAttributes(&element->Attributes(), tag))
+    Spelling& spelling = spellingOf(name);
+    SimpleElement element(spelling.name);
+    if (!getAttributes(&element.Attributes(), tag))
         return false;
-    PushElement(std::move(element));
+    PushElement(std::move(element), spelling);
     if (isEmptyTag(tag))
-        m_stack.Pop();
+        closeElement();
     return true;
 }
 
-QString SimpleDOMParser::getTagName(QStringView tag)
+QStringView SimpleDOMParser::getTagName(QStringView tag)
 {
-    m_nameBuffer.resize(0);
-    for (const QChar c : tag) {
+    // The name is every character up to the first blank, ">" or "[", leaving out each "<" and "/".
+    // It is nearly always one stretch of the tag, which is then used as it stands.
+    qsizetype first = -1;
+    qsizetype last = -1;
+    bool split = false;
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        const QChar c = tag[i];
         if (c == u'<' || c == u'/')
             continue;
         if (c == Blank || c == u'>' || c == u'[')
             break;
         if (c == u'!' || c == u'?')
             return {};
-        m_nameBuffer.append(c);
+        if (first < 0)
+            first = i;
+        else if (i != last + 1)
+            split = true;
+        last = i;
     }
-    if (m_nameBuffer.isEmpty())
+    if (first < 0)
         return {};
-    auto known = m_names.constFind(m_nameBuffer);
-    if (known != m_names.constEnd())
-        return *known;
-    const QString name(m_nameBuffer.constData(), m_nameBuffer.size());
-    m_names.insert(name);
-    return name;
+    if (!split)
+        return tag.sliced(first, last - first + 1);
+    m_nameBuffer.resize(0);
+    for (qsizetype i = first; i <= last; ++i) {
+        if (tag[i] != u'<' && tag[i] != u'/')
+            m_nameBuffer.append(tag[i]);
+    }
+    return m_nameBuffer;
+}
+
+SimpleDOMParser::Spelling& SimpleDOMParser::spellingOf(QStringView name)
+{
+    const auto known = m_names.find(name);
+    if (known != m_names.end())
+        return known->second;
+    Spelling spelling {name.toString(), {}};
+    const QStringView key = spelling.name; // the map's entry keeps this text alive and unchanged
+    return m_names.emplace(key, std::move(spelling)).first->second;
 }
 
 bool SimpleDOMParser::getAttributes(::Attributes* attributes, QStringView tag)
 {
+    const qsizetype lastEquals = tag.lastIndexOf(u'=');
+    if (lastEquals < 0)
+        return true;
     const qsizetype firstBlank = tag.indexOf(Blank);
     qsizetype rest = firstBlank < 0 ? 0 : firstBlank + 1;
     // The rest always runs to the end of the tag, so its trimmed end is fixed; knowing where the
@@ -128,7 +157,6 @@ bool SimpleDOMParser::getAttributes(::Attributes* attributes, QStringView tag)
     qsizetype restEnd = tag.size();
     while (restEnd > rest && tag[restEnd - 1] == Blank)
         --restEnd;
-    const qsizetype lastEquals = tag.lastIndexOf(u'=');
     const qsizetype lastDouble = tag.lastIndexOf(u'"');
     const qsizetype lastSingle = tag.lastIndexOf(u'\'');
 
@@ -158,27 +186,48 @@ bool SimpleDOMParser::getAttributes(::Attributes* attributes, QStringView tag)
     return true;
 }
 
-void SimpleDOMParser::PushElement(std::unique_ptr<SimpleElement> element)
+void SimpleDOMParser::PushElement(SimpleElement&& element, Spelling& spelling)
 {
-    SimpleElement* parent = m_stack.Peek();
-    if (!parent) {
+    const qsizetype depth = m_stack.Count();
+    if (depth == 0) {
         // A later top-level element replaces the root.
-        m_root = std::move(element);
+        m_root = std::make_unique<SimpleElement>(std::move(element));
         m_stack.Push(m_root.get());
-        return;
+    } else {
+        // The open parent's children are gathered beside the tree and handed over in one piece
+        // when it closes. Gathering a sibling may move the earlier ones, but none of them is
+        // still open, so every element on the stack stays where it is.
+        std::vector<SimpleElement>& siblings = m_building[size_t(depth - 1)].children;
+        siblings.push_back(std::move(element));
+        m_stack.Push(&siblings.back());
     }
-    m_stack.Push(parent->ChildElements().Add(std::move(element)));
+    if (qsizetype(m_building.size()) <= depth)
+        m_building.emplace_back();
+    m_building[size_t(depth)].spelling = &spelling;
 }
 
-bool SimpleDOMParser::PopElement(const QString& endName)
+bool SimpleDOMParser::PopElement(QStringView endName)
 {
     const SimpleElement* open = m_stack.Peek();
     if (!open)
         return true; // a stray end tag is ignored
     if (open->Name() != endName)
-        return fail(mismatchDescription(endName, open->Name()));
-    m_stack.Pop();
+        return fail(mismatchDescription(endName.toString(), open->Name()));
+    closeElement();
     return true;
+}
+
+void SimpleDOMParser::closeElement()
+{
+    std::vector<SimpleElement>& children = m_building[size_t(m_stack.Count() - 1)].children;
+    SimpleElement* element = m_stack.Pop();
+    if (!children.empty())
+        element->ChildElements().adopt(children, m_storage); // keeps its room for the next element here
+}
+
+bool SimpleDOMParser::openElementHasChildren() const
+{
+    return !m_building[size_t(m_stack.Count() - 1)].children.empty();
 }
 
 void SimpleDOMParser::readText()
@@ -193,8 +242,14 @@ void SimpleDOMParser::readText()
 void SimpleDOMParser::setText(QStringView text)
 {
     SimpleElement* open = m_stack.Peek();
-    if (open && open->ChildElements().Count() == 0)
-        open->setText(text.toString());
+    if (!open || openElementHasChildren())
+        return;
+    // Elements of one name often repeat their value from one record to the next (form, batch,
+    // status letters, zero amounts); those share one string instead of each holding a copy.
+    QString& last = m_building[size_t(m_stack.Count() - 1)].spelling->lastText;
+    if (last != text)
+        last = text.toString();
+    open->setText(last);
 }
 
 void SimpleDOMParser::setCDATA(QStringView tag)

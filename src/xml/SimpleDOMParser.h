@@ -4,10 +4,13 @@
 #include "xml/XmlParseError.h"
 #include "xml/stack.h"
 
-#include <QSet>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringView>
 #include <memory>
+#include <memory_resource>
+#include <unordered_map>
+#include <vector>
 
 // The program's XML reader: a small scanner that finds tags by "<" and ">" and builds the element
 // tree. It reads the program's own documents and the service's replies, which rely on its
@@ -32,12 +35,23 @@ public:
     bool Failed() const { return m_error.isError(); }
 
 private:
+    // One element name as this text spells it, shared by all its elements, and the text the last
+    // of them was given.
+    struct Spelling
+    {
+        QString name;
+        QString lastText;
+    };
+
     QStringView getNextTag();
     bool ProcessTag(QStringView tag);
-    QString getTagName(QStringView tag);
+    QStringView getTagName(QStringView tag);
+    Spelling& spellingOf(QStringView name);
     bool getAttributes(::Attributes* attributes, QStringView tag);
-    void PushElement(std::unique_ptr<SimpleElement> element);
-    bool PopElement(const QString& endName);
+    void PushElement(SimpleElement&& element, Spelling& spelling);
+    bool PopElement(QStringView endName);
+    void closeElement();
+    bool openElementHasChildren() const;
     void readText();
     void setText(QStringView text);
     void setCDATA(QStringView tag);
@@ -50,9 +64,23 @@ private:
     QStringView m_text;
     qsizetype m_pos = 0;
     stack m_stack;
+    // For each open element, by its place on the stack: the children gathered so far and the
+    // spelling of its name.
+    struct Level
+    {
+        std::vector<SimpleElement> children;
+        Spelling* spelling = nullptr;
+    };
+    std::vector<Level> m_building;
+    // Where the child lists of this parse's tree are kept; the tree shares it and frees it last.
+    std::shared_ptr<std::pmr::monotonic_buffer_resource> m_storage;
     std::unique_ptr<SimpleElement> m_root;
     XmlParseError m_error;
-    // Element names seen in this text, so that the many elements of one name share one string.
-    QSet<QString> m_names;
+    struct ViewHash
+    {
+        size_t operator()(QStringView view) const noexcept { return qHash(view); }
+    };
+    // The names seen in this text.
+    std::unordered_map<QStringView, Spelling, ViewHash> m_names;
     QString m_nameBuffer;
 };

@@ -6,8 +6,8 @@
 #include <QString>
 
 // One element of a parsed XML text: its name as the tag spells it, its text as the parser assigned
-// it, its attributes and its children. An element knows no parent; the parent's child list owns it,
-// and whoever holds the root owns the whole tree.
+// it, its attributes and its children. An element knows no parent; the parent's child list holds it,
+// and whoever holds the root holds the whole tree.
 class SimpleElement
 {
 public:
@@ -17,6 +17,8 @@ public:
     { }
     SimpleElement(const SimpleElement&) = delete;
     SimpleElement& operator=(const SimpleElement&) = delete;
+    SimpleElement(SimpleElement&&) noexcept = default;
+    SimpleElement& operator=(SimpleElement&&) noexcept = default;
 
     const QString& Name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }

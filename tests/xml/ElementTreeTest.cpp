@@ -1,3 +1,5 @@
+#include "TreeDump.h"
+#include "xml/SimpleDOMParser.h"
 #include "xml/SimpleElement.h"
 #include "xml/stack.h"
 
@@ -18,7 +20,7 @@ TEST(ElementTree, ItemOutsideTheChildListIsNull)
     SimpleElement parent;
     EXPECT_EQ(parent.ChildElements().Item(0), nullptr);
     for (const char* name : {"first", "second", "third"})
-        parent.ChildElements().Add(std::make_unique<SimpleElement>(QString::fromLatin1(name)));
+        parent.ChildElements().Add(SimpleElement(QString::fromLatin1(name)));
     EXPECT_EQ(parent.ChildElements().Count(), 3);
     EXPECT_EQ(parent.ChildElements().Item(-1), nullptr);
     EXPECT_EQ(parent.ChildElements().Item(3), nullptr);
@@ -37,6 +39,10 @@ TEST(ElementTree, AttributesReplaceInPlaceAndCompareCaseExactly)
     EXPECT_EQ(attributes.Keys(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(attributes.Item(QStringLiteral("A")), QString());
     EXPECT_EQ(attributes.Item(QStringLiteral("missing")), QString());
+
+    Attributes copy = attributes;
+    copy.setAttribute(QStringLiteral("a"), QStringLiteral("3"));
+    EXPECT_EQ(attributes.Item(QStringLiteral("a")), QStringLiteral("2"));
 }
 
 TEST(ElementTree, StackPopsInReverseAndGivesNullWhenEmpty)
@@ -63,7 +69,32 @@ TEST(ElementTree, DeepTreeIsReleasedWithoutRecursion)
     auto root = std::make_unique<SimpleElement>(QStringLiteral("a"));
     SimpleElement* tip = root.get();
     for (int i = 0; i < 1000000; ++i)
-        tip = tip->ChildElements().Add(std::make_unique<SimpleElement>(QStringLiteral("a")));
+        tip = tip->ChildElements().Add(SimpleElement(QStringLiteral("a")));
     root.reset();
     SUCCEED();
+}
+
+TEST(ElementTree, SubtreeTakenFromParsedTreeOutlivesIt)
+{
+    SimpleElement kept;
+    {
+        SimpleDOMParser parser;
+        auto root = parser.Parse(u"<r><c><d>1</d><d>2</d></c><e/></r>");
+        ASSERT_NE(root, nullptr);
+        kept = std::move(*root->ChildElements().Item(0));
+        root->ChildElements().Add(SimpleElement(QStringLiteral("f"))); // the parsed list grows
+        EXPECT_EQ(dumpTree(root.get()), QStringLiteral("r(,e,f)"));
+    }
+    EXPECT_EQ(dumpTree(&kept), QStringLiteral("c(d=\"1\",d=\"2\")"));
+}
+
+TEST(ElementTree, AddingAChildOfTheSameListMovesItSafely)
+{
+    SimpleElement parent;
+    SimpleElements& children = parent.ChildElements();
+    for (const char* name : {"a", "b", "c", "d"})
+        children.Add(SimpleElement(QString::fromLatin1(name)));
+    // The list is full, so this Add moves every child while reading from one of them.
+    children.Add(std::move(*children.Item(1)));
+    EXPECT_EQ(dumpTree(&parent), QStringLiteral("(a,,c,d,b)"));
 }
