@@ -1,5 +1,3 @@
-#include "TreeDump.h"
-#include "xml/SimpleDOMParser.h"
 #include "xml/SimpleElement.h"
 #include "xml/stack.h"
 
@@ -72,29 +70,4 @@ TEST(ElementTree, DeepTreeIsReleasedWithoutRecursion)
         tip = tip->ChildElements().Add(SimpleElement(QStringLiteral("a")));
     root.reset();
     SUCCEED();
-}
-
-TEST(ElementTree, SubtreeTakenFromParsedTreeOutlivesIt)
-{
-    SimpleElement kept;
-    {
-        SimpleDOMParser parser;
-        auto root = parser.Parse(u"<r><c><d>1</d><d>2</d></c><e/></r>");
-        ASSERT_NE(root, nullptr);
-        kept = std::move(*root->ChildElements().Item(0));
-        root->ChildElements().Add(SimpleElement(QStringLiteral("f"))); // the parsed list grows
-        EXPECT_EQ(dumpTree(root.get()), QStringLiteral("r(,e,f)"));
-    }
-    EXPECT_EQ(dumpTree(&kept), QStringLiteral("c(d=\"1\",d=\"2\")"));
-}
-
-TEST(ElementTree, AddingAChildOfTheSameListMovesItSafely)
-{
-    SimpleElement parent;
-    SimpleElements& children = parent.ChildElements();
-    for (const char* name : {"a", "b", "c", "d"})
-        children.Add(SimpleElement(QString::fromLatin1(name)));
-    // The list is full, so this Add moves every child while reading from one of them.
-    children.Add(std::move(*children.Item(1)));
-    EXPECT_EQ(dumpTree(&parent), QStringLiteral("(a,,c,d,b)"));
 }

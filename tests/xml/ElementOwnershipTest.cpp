@@ -1,0 +1,31 @@
+// Where a child list keeps its elements matters when a subtree leaves its tree or a list grows while
+// one of its own elements is being added; these also run under the sanitizers.
+#include "TreeDump.h"
+#include "xml/SimpleDOMParser.h"
+
+#include <gtest/gtest.h>
+
+TEST(ElementOwnership, SubtreeTakenFromParsedTreeOutlivesIt)
+{
+    SimpleElement kept;
+    {
+        SimpleDOMParser parser;
+        auto root = parser.Parse(u"<r><c><d>1</d><d>2</d></c><e/></r>");
+        ASSERT_NE(root, nullptr);
+        kept = std::move(*root->ChildElements().Item(0));
+        root->ChildElements().Add(SimpleElement(QStringLiteral("f"))); // the parsed list grows
+        EXPECT_EQ(dumpTree(root.get()), QStringLiteral("r(,e,f)"));
+    }
+    EXPECT_EQ(dumpTree(&kept), QStringLiteral("c(d=\"1\",d=\"2\")"));
+}
+
+TEST(ElementOwnership, AddingAChildOfTheSameListMovesItSafely)
+{
+    SimpleElement parent;
+    SimpleElements& children = parent.ChildElements();
+    for (const char* name : {"a", "b", "c", "d"})
+        children.Add(SimpleElement(QString::fromLatin1(name)));
+    // The list is full, so this Add moves every child while reading from one of them.
+    children.Add(std::move(*children.Item(1)));
+    EXPECT_EQ(dumpTree(&parent), QStringLiteral("(a,,c,d,b)"));
+}
