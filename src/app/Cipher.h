@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppGlobals.h"
+
 #include <QString>
 
 // The program's cipher services: password-based file and package ciphers, the protection of
@@ -28,10 +30,10 @@ inline const QString& TransmittalKeyMarker()
 
 // A new 32-character transmittal key (random key and marker) and its sealed form, made with
 // public.key in sKeyFolder (the data folder).
-bool MakeTransmittalKey(QString& sKey, QString& sSealedKey, const QString& sKeyFolder);
+bool MakeTransmittalKey(QString& sKey, QString& sSealedKey, const QString& sKeyFolder = sDataFolder);
 // Encrypts the file in place with a new transmittal key; vSealedKey receives the sealed key. On
 // failure the file at sPath is left as it was.
-bool EncryptTransmittalFile(QString& sPath, QString& vSealedKey, const QString& sKeyFolder);
+bool EncryptTransmittalFile(QString& sPath, QString& vSealedKey, const QString& sKeyFolder = sDataFolder);
 // The processing side's counterparts: the key in a sealed key (checked for the marker), and the
 // file decrypted in place.
 bool UnsealTransmittalKey(
@@ -49,7 +51,8 @@ bool Base64ToFile(const QString& sPath);
 // 24 characters of standard Base64 over 18 random bytes.
 QString MakeRandomKey();
 
-// Field cipher of the session (FieldCipherKey): deterministic, so equal texts give equal cipher
+// Field cipher of the session: the key FieldCipherKey::open derived from sEncryptPassword and the
+// database's salt. Deterministic, so equal texts give equal cipher
 // texts. The empty text stays empty.
 QString DecryptField(const QString& vValue);
 QString EncryptField(const QString& vValue);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -67,7 +68,10 @@ TEST_F(Transmittal, KeysAreFreshAndEndWithTheMarker)
 {
     QString key1, sealed1, key2, sealed2;
     ASSERT_TRUE(MakeTransmittalKey(key1, sealed1, keys->path()));
-    ASSERT_TRUE(MakeTransmittalKey(key2, sealed2, keys->path()));
+    // By default public.key is looked for in the data folder.
+    const QString dataFolder = std::exchange(sDataFolder, keys->path() + "/");
+    ASSERT_TRUE(MakeTransmittalKey(key2, sealed2));
+    sDataFolder = dataFolder;
     EXPECT_EQ(key1.size(), 32);
     EXPECT_TRUE(key1.endsWith(TransmittalKeyMarker()));
     EXPECT_NE(key1.left(24), key2.left(24));
