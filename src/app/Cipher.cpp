@@ -4,6 +4,7 @@
 #include "app/CipherFile.h"
 #include "app/CryptoPrimitives.h"
 #include "app/FieldCipherKey.h"
+#include "app/FilePair.h"
 #include "app/KeyPair.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
@@ -56,7 +57,7 @@ void rewriteInPlace(const QString& path, const std::function<void(const QString&
     const QString copy = copyPath(path);
     QFile::remove(copy);
     if (!QFile::copy(path, copy))
-        throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot copy %1.").arg(path));
+        FilePair::cannotRead(path);
     try {
         rewrite(copy);
     } catch (...) {
@@ -232,93 +233,66 @@ QString GetFileHash(const QString& sPath)
 
 namespace {
 
-void reportBase64Failure(const CipherError& e)
+// Rewrites the file in place through its ".copy"; a failure is said with the conversion's own
+// words and leaves the file as it was.
+bool convertInPlace(const QString& path, const std::function<void(QFile& in, QSaveFile& out)>& convert)
 {
-    Prompter::current().error(QString(), e.message() + QStringLiteral(", unable to convert to base64!"));
-}
-
-void openConversion(QFile& in, QSaveFile& out)
-{
-    if (!in.open(QIODevice::ReadOnly))
-        throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot read %1.").arg(in.fileName()));
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(out.fileName()));
-}
-
-void writeAll(QSaveFile& out, const QByteArray& bytes)
-{
-    if (out.write(bytes) != bytes.size())
-        throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(out.fileName()));
-}
-
-void commitConversion(QSaveFile& out)
-{
-    if (!out.commit())
-        throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(out.fileName()));
+    try {
+        rewriteInPlace(path, [&](const QString& copy) {
+            QFile in(copy);
+            QSaveFile out(path);
+            FilePair::open(in, out);
+            convert(in, out);
+            FilePair::commit(out);
+        });
+        return true;
+    } catch (const CipherError& e) {
+        Prompter::current().error(QString(), e.message() + QStringLiteral(", unable to convert to base64!"));
+        return false;
+    }
 }
 
 } // namespace
 
 bool FileToBase64(const QString& sPath)
 {
-    try {
-        rewriteInPlace(sPath, [&](const QString& copy) {
-            QFile in(copy);
-            QSaveFile out(sPath);
-            openConversion(in, out);
-            const cBase64Class codec;
-            // Whole lines at a time: the codec breaks them with CR LF, the last one gets its own.
-            constexpr qint64 kChunk = cBase64Class::kBytesPerLine * 1024;
-            for (;;) {
-                const QByteArray block = in.read(kChunk);
-                if (block.isEmpty()) {
-                    if (!in.atEnd())
-                        throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot read %1.").arg(copy));
-                    break;
-                }
-                writeAll(out, codec.EncodeByteArray(block) + "\r\n");
-                StatusReporter::current().ProcessEvents();
+    return convertInPlace(sPath, [](QFile& in, QSaveFile& out) {
+        const cBase64Class codec;
+        // Whole lines at a time: the codec breaks them with CR LF, the last one gets its own.
+        constexpr qint64 kChunk = cBase64Class::kBytesPerLine * 1024;
+        for (;;) {
+            const QByteArray block = in.read(kChunk);
+            if (block.isEmpty()) {
+                if (!in.atEnd())
+                    FilePair::cannotRead(in.fileName());
+                break;
             }
-            commitConversion(out);
-        });
-        return true;
-    } catch (const CipherError& e) {
-        reportBase64Failure(e);
-        return false;
-    }
+            FilePair::write(out, codec.EncodeByteArray(block) + "\r\n");
+            StatusReporter::current().ProcessEvents();
+        }
+    });
 }
 
 bool Base64ToFile(const QString& sPath)
 {
-    try {
-        rewriteInPlace(sPath, [&](const QString& copy) {
-            QFile in(copy);
-            QSaveFile out(sPath);
-            openConversion(in, out);
-            const cBase64Class codec;
-            QByteArray decoded;
-            int lines = 0;
-            while (!in.atEnd()) {
-                QByteArray line = in.readLine();
-                while (line.endsWith('\n') || line.endsWith('\r'))
-                    line.chop(1);
-                // Each line by itself, so a line's own padding ends its bytes.
-                decoded += codec.DecodeToByteArray(line);
-                if (++lines % 1024 == 0) {
-                    writeAll(out, decoded);
-                    decoded.clear();
-                    StatusReporter::current().ProcessEvents();
-                }
+    return convertInPlace(sPath, [](QFile& in, QSaveFile& out) {
+        const cBase64Class codec;
+        QByteArray decoded;
+        int lines = 0;
+        while (!in.atEnd()) {
+            QByteArray line = in.readLine();
+            while (line.endsWith('\n') || line.endsWith('\r'))
+                line.chop(1);
+            // Each line by itself, so a line's own padding ends its bytes.
+            decoded += codec.DecodeToByteArray(line);
+            if (++lines % 1024 == 0) {
+                FilePair::write(out, decoded);
+                decoded.clear();
+                StatusReporter::current().ProcessEvents();
             }
-            writeAll(out, decoded);
-            commitConversion(out);
-        });
-        return true;
-    } catch (const CipherError& e) {
-        reportBase64Failure(e);
-        return false;
-    }
+        }
+        FilePair::write(out, decoded);
+    });
 }
 
 QString MakeRandomKey()

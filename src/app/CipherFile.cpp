@@ -2,6 +2,7 @@
 
 #include "app/CipherError.h"
 #include "app/CryptoPrimitives.h"
+#include "app/FilePair.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -23,16 +24,6 @@ struct CtxFree
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
-
-[[noreturn]] void cannotRead(const QString& path)
-{
-    throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot read %1.").arg(path));
-}
-
-[[noreturn]] void cannotWrite(const QString& path)
-{
-    throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(path));
-}
 
 [[noreturn]] void refused()
 {
@@ -68,32 +59,15 @@ void stream(EVP_CIPHER_CTX* ctx, QFile& in, qint64 count, QSaveFile& out, const 
     while (count > 0) {
         const qint64 want = std::min<qint64>(count, CipherFile::kBlockSize);
         if (in.read(inBlock.data(), want) != want)
-            cannotRead(source);
+            FilePair::cannotRead(source);
         int len = 0;
         if (EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(outBlock.data()), &len,
                 reinterpret_cast<const unsigned char*>(inBlock.constData()), static_cast<int>(want))
             != 1)
             refused();
-        if (out.write(outBlock.constData(), len) != len)
-            cannotWrite(out.fileName());
+        FilePair::write(out, QByteArrayView(outBlock.constData(), len));
         count -= want;
     }
-}
-
-void openPair(QFile& in, QSaveFile& out)
-{
-    if (!in.open(QIODevice::ReadOnly))
-        cannotRead(in.fileName());
-    // Never fall back to writing the target in place: that is what could leave half a file.
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        cannotWrite(out.fileName());
-}
-
-void commit(QSaveFile& out)
-{
-    if (!out.commit())
-        cannotWrite(out.fileName());
 }
 
 } // namespace
@@ -115,7 +89,7 @@ void CipherFile::encrypt(const QString& source, const QString& target, const Key
 {
     QFile in(source);
     QSaveFile out(target);
-    openPair(in, out);
+    FilePair::open(in, out);
 
     const QByteArray nonce = CryptoPrimitives::randomBytes(kNonceSize);
     QByteArray header;
@@ -126,31 +100,29 @@ void CipherFile::encrypt(const QString& source, const QString& target, const Key
     header.append(count, 4).append(key.salt).append(nonce);
 
     Ctx ctx = gcmContext(key.key, nonce, header, true);
-    if (out.write(header) != header.size())
-        cannotWrite(target);
+    FilePair::write(out, header);
     stream(ctx.get(), in, in.size(), out, source);
     unsigned char tag[kTagSize];
     int len = 0;
     if (EVP_EncryptFinal_ex(ctx.get(), tag, &len) != 1
         || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag) != 1)
         refused();
-    if (out.write(reinterpret_cast<const char*>(tag), kTagSize) != kTagSize)
-        cannotWrite(target);
-    commit(out);
+    FilePair::write(out, QByteArrayView(reinterpret_cast<const char*>(tag), kTagSize));
+    FilePair::commit(out);
 }
 
 void CipherFile::decrypt(const QString& source, const QString& target, QByteArrayView password)
 {
     QFile in(source);
     QSaveFile out(target);
-    openPair(in, out);
+    FilePair::open(in, out);
 
     const qint64 size = in.size();
     if (size < kHeaderSize + kTagSize)
         notOurs(source);
     const QByteArray header = in.read(kHeaderSize);
     if (header.size() != kHeaderSize)
-        cannotRead(source);
+        FilePair::cannotRead(source);
     const quint32 iterations = qFromBigEndian<quint32>(header.constData() + 8);
     if (QByteArrayView(header).first(4) != QByteArrayView(kMagic, 4) || header[4] != kVersion
         || header[6] != kKdfPbkdf2Sha256 || iterations < 1 || iterations > CryptoPrimitives::kMaxIterations)
@@ -163,7 +135,7 @@ void CipherFile::decrypt(const QString& source, const QString& target, QByteArra
     stream(ctx.get(), in, size - kHeaderSize - kTagSize, out, source);
     QByteArray tag = in.read(kTagSize);
     if (tag.size() != kTagSize)
-        cannotRead(source);
+        FilePair::cannotRead(source);
     int len = 0;
     unsigned char last[16];
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1)
@@ -171,5 +143,5 @@ void CipherFile::decrypt(const QString& source, const QString& target, QByteArra
     if (EVP_DecryptFinal_ex(ctx.get(), last, &len) != 1)
         throw CipherError(CipherError::WrongKeyOrDamaged,
             QStringLiteral("The password is wrong, or the file was damaged or altered."));
-    commit(out);
+    FilePair::commit(out);
 }

@@ -1,6 +1,7 @@
 #include "app/KeyPair.h"
 
 #include "app/CipherError.h"
+#include "app/FilePair.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -71,8 +72,9 @@ QByteArray pemOf(BIO* bio)
 void saveFile(QSaveFile& file, const QByteArray& content)
 {
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(file.fileName()));
+    if (!file.open(QIODevice::WriteOnly))
+        FilePair::cannotWrite(file.fileName());
+    FilePair::write(file, content);
 }
 
 PkeyCtx oaepContext(EVP_PKEY* key, bool encrypt)
@@ -108,15 +110,36 @@ void KeyPair::generate(const QString& publicKeyPath, const QString& privateKeyPa
     QSaveFile priv(privateKeyPath);
     saveFile(pub, pemOf(pubBio.get()));
     saveFile(priv, pemOf(privBio.get()));
-    if (!priv.commit())
-        throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(privateKeyPath));
+    FilePair::commit(priv);
     QFile::setPermissions(privateKeyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!pub.commit()) {
         // A private key without its public half is of no use to anyone: do not leave it behind.
         QFile::remove(privateKeyPath);
-        throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(publicKeyPath));
+        FilePair::cannotWrite(publicKeyPath);
     }
 }
+
+namespace {
+
+using PkeyCipher = int (*)(EVP_PKEY_CTX*, unsigned char*, size_t*, const unsigned char*, size_t);
+
+// Runs RSA-OAEP one way or the other: asks for the output size first, then fills it.
+QByteArray oaep(EVP_PKEY* key, PkeyCipher cipher, QByteArrayView input, const CipherError& failure)
+{
+    PkeyCtx ctx = oaepContext(key, cipher == EVP_PKEY_encrypt);
+    const auto* in = reinterpret_cast<const unsigned char*>(input.data());
+    size_t len = 0;
+    if (cipher(ctx.get(), nullptr, &len, in, static_cast<size_t>(input.size())) != 1)
+        throw failure;
+    QByteArray out(static_cast<qsizetype>(len), Qt::Uninitialized);
+    if (cipher(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len, in, static_cast<size_t>(input.size()))
+        != 1)
+        throw failure;
+    out.truncate(static_cast<qsizetype>(len));
+    return out;
+}
+
+} // namespace
 
 QByteArray KeyPair::seal(const QString& publicKeyPath, QByteArrayView plain)
 {
@@ -125,18 +148,8 @@ QByteArray KeyPair::seal(const QString& publicKeyPath, QByteArrayView plain)
     Pkey key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, passPhraseCallback, nullptr) : nullptr);
     if (!key)
         unreadableKey(publicKeyPath);
-    PkeyCtx ctx = oaepContext(key.get(), true);
-    const auto* in = reinterpret_cast<const unsigned char*>(plain.data());
-    size_t len = 0;
-    if (EVP_PKEY_encrypt(ctx.get(), nullptr, &len, in, static_cast<size_t>(plain.size())) != 1)
-        refused("seal a key");
-    QByteArray out(static_cast<qsizetype>(len), Qt::Uninitialized);
-    if (EVP_PKEY_encrypt(
-            ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len, in, static_cast<size_t>(plain.size()))
-        != 1)
-        refused("seal a key");
-    out.truncate(static_cast<qsizetype>(len));
-    return out;
+    return oaep(key.get(), EVP_PKEY_encrypt, plain,
+        CipherError(CipherError::CryptoFailure, QStringLiteral("The crypto library refused to seal a key.")));
 }
 
 QByteArray KeyPair::unseal(const QString& privateKeyPath, const QString& passPhrase, QByteArrayView sealed)
@@ -148,17 +161,7 @@ QByteArray KeyPair::unseal(const QString& privateKeyPath, const QString& passPhr
                  : nullptr);
     if (!key)
         unreadableKey(privateKeyPath);
-    PkeyCtx ctx = oaepContext(key.get(), false);
-    const auto* in = reinterpret_cast<const unsigned char*>(sealed.data());
-    size_t len = 0;
-    if (EVP_PKEY_decrypt(ctx.get(), nullptr, &len, in, static_cast<size_t>(sealed.size())) != 1)
-        refused("unseal a key");
-    QByteArray out(static_cast<qsizetype>(len), Qt::Uninitialized);
-    if (EVP_PKEY_decrypt(
-            ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len, in, static_cast<size_t>(sealed.size()))
-        != 1)
-        throw CipherError(
-            CipherError::WrongKeyOrDamaged, QStringLiteral("The sealed key does not open with this private key."));
-    out.truncate(static_cast<qsizetype>(len));
-    return out;
+    return oaep(key.get(), EVP_PKEY_decrypt, sealed,
+        CipherError(
+            CipherError::WrongKeyOrDamaged, QStringLiteral("The sealed key does not open with this private key.")));
 }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <zip.h>
 
@@ -93,8 +94,7 @@ public:
             throw Failure {NothingMatched, QStringLiteral("No file matched the file specs.")};
 
         const bool keepEntries = z_.allowAppend_ || z_.updateOnlyIfNewer_ || z_.freshen_;
-        zip_t* za = open(keepEntries ? ZIP_CREATE : ZIP_CREATE | ZIP_TRUNCATE);
-        try {
+        write(keepEntries ? ZIP_CREATE : ZIP_CREATE | ZIP_TRUNCATE, [&](zip_t* za) {
             const QByteArray password = z_.encrypt_ ? askPassword() : QByteArray();
             int written = 0;
             for (const Candidate& c : candidates_)
@@ -103,20 +103,13 @@ public:
                 setComment(za);
             if (z_.messageLevel_ == 0)
                 emit z_.Progress(1, QStringLiteral("total: %1 entries written").arg(written));
-            if (zip_close(za) < 0)
-                throw Failure {ArchiveUnwritable,
-                    QStringLiteral("Cannot write the archive %1: %2").arg(archive_, libzipError(za))};
-        } catch (...) {
-            zip_discard(za);
-            throw;
-        }
+        });
     }
 
     void remove()
     {
         archive_ = QFileInfo(baseFolder().absoluteFilePath(z_.zipFile_)).absoluteFilePath();
-        zip_t* za = open(0);
-        try {
+        write(0, [&](zip_t* za) {
             QList<QRegularExpression> patterns;
             for (const QString& spec : z_.specs_)
                 patterns << wildcard(spec, true);
@@ -134,13 +127,7 @@ public:
             }
             if (removed == 0)
                 throw Failure {NothingMatched, QStringLiteral("No entry matched the file specs.")};
-            if (zip_close(za) < 0)
-                throw Failure {ArchiveUnwritable,
-                    QStringLiteral("Cannot write the archive %1: %2").arg(archive_, libzipError(za))};
-        } catch (...) {
-            zip_discard(za);
-            throw;
-        }
+        });
     }
 
 private:
@@ -151,6 +138,22 @@ private:
         if (!base.exists())
             throw Failure {SourceUnreadable, QStringLiteral("The folder %1 does not exist.").arg(path)};
         return base;
+    }
+
+    // Opens the archive, lets `change` work on it and writes it; nothing is written when a step
+    // fails.
+    void write(int flags, const std::function<void(zip_t*)>& change)
+    {
+        zip_t* za = open(flags);
+        try {
+            change(za);
+            if (zip_close(za) < 0)
+                throw Failure {ArchiveUnwritable,
+                    QStringLiteral("Cannot write the archive %1: %2").arg(archive_, libzipError(za))};
+        } catch (...) {
+            zip_discard(za);
+            throw;
+        }
     }
 
     zip_t* open(int flags)

@@ -1,6 +1,7 @@
 #include "app/CipherFile.h"
 
 #include "app/Cipher.h"
+#include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -18,19 +19,6 @@ QByteArray sample(qint64 size)
     for (qint64 i = 0; i < size; ++i)
         data[i] = static_cast<char>((i * 131 + 7) & 0xff);
     return data;
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(content), content.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class FileCipher : public testing::Test
@@ -58,12 +46,12 @@ class FileCipherRoundTrip : public FileCipher, public testing::WithParamInterfac
 TEST_P(FileCipherRoundTrip, DecryptGivesBackTheBytes)
 {
     const QByteArray plain = sample(GetParam().size);
-    writeFile(path("plain.db"), plain);
+    writeTestFile(path("plain.db"), plain);
     const bool encrypted = GetParam().package ? EncryptPackageFile(path("plain.db"), path("plain.db.enc"), kPassword)
                                               : EncryptFile(path("plain.db"), path("plain.db.enc"), kPassword);
     ASSERT_TRUE(encrypted);
 
-    const QByteArray sealed = readFile(path("plain.db.enc"));
+    const QByteArray sealed = readTestFile(path("plain.db.enc"));
     EXPECT_EQ(sealed.size(), plain.size() + CipherFile::kHeaderSize + CipherFile::kTagSize);
     EXPECT_EQ(sealed.left(6), QByteArray("TWKE\x01", 5) + (GetParam().package ? 'P' : 'F'));
     if (plain.size() > 64) {
@@ -71,7 +59,7 @@ TEST_P(FileCipherRoundTrip, DecryptGivesBackTheBytes)
     }
 
     ASSERT_TRUE(DecryptFile(path("plain.db.enc"), path("restored.db"), kPassword));
-    EXPECT_EQ(readFile(path("restored.db")), plain);
+    EXPECT_EQ(readTestFile(path("restored.db")), plain);
     EXPECT_TRUE(prompter.said.isEmpty());
     EXPECT_EQ(status.texts.first(), "Encrypting " + path("plain.db") + " to " + path("plain.db.enc") + "...");
     EXPECT_EQ(status.texts.last(), "Descrypting " + path("plain.db.enc") + " to " + path("restored.db") + "...");
@@ -83,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FileCipherRoundTrip,
 
 TEST_F(FileCipher, EmptyPathsDoNothingAndSayNothing)
 {
-    writeFile(path("a"), "x");
+    writeTestFile(path("a"), "x");
     EXPECT_FALSE(EncryptFile(QString(), path("b"), kPassword));
     EXPECT_FALSE(EncryptFile(path("a"), QString(), kPassword));
     EXPECT_FALSE(DecryptFile(QString(), path("b"), kPassword));
@@ -97,9 +85,9 @@ TEST_F(FileCipher, EmptyPathsDoNothingAndSayNothing)
 // no target and keep an existing target as it was.
 TEST_F(FileCipher, BadInputFailsWithoutTouchingTheTarget)
 {
-    writeFile(path("plain"), sample(5000));
+    writeTestFile(path("plain"), sample(5000));
     ASSERT_TRUE(EncryptFile(path("plain"), path("good.enc"), kPassword));
-    const QByteArray good = readFile(path("good.enc"));
+    const QByteArray good = readTestFile(path("good.enc"));
 
     struct Case
     {
@@ -119,11 +107,11 @@ TEST_F(FileCipher, BadInputFailsWithoutTouchingTheTarget)
         {"tampered salt", saltFlip, kPassword},
         {"not ours", QByteArray("just some text, not a cipher file at all, honest"), kPassword},
     };
-    writeFile(path("existing"), "keep me");
+    writeTestFile(path("existing"), "keep me");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompter.said.clear();
-        writeFile(path("bad.enc"), c.content);
+        writeTestFile(path("bad.enc"), c.content);
         EXPECT_FALSE(DecryptFile(path("bad.enc"), path("out"), c.password));
         EXPECT_FALSE(DecryptFile(path("bad.enc"), path("existing"), c.password));
         ASSERT_EQ(prompter.said.size(), 2);
@@ -131,7 +119,7 @@ TEST_F(FileCipher, BadInputFailsWithoutTouchingTheTarget)
         EXPECT_TRUE(prompter.said[0].endsWith(" Check your password and try again."));
         EXPECT_FALSE(prompter.said[0].contains(c.password));
         EXPECT_FALSE(QFile::exists(path("out")));
-        EXPECT_EQ(readFile(path("existing")), "keep me");
+        EXPECT_EQ(readTestFile(path("existing")), "keep me");
     }
     EXPECT_EQ(leftovers(), (QStringList {"bad.enc", "existing", "good.enc", "plain"}));
 }
@@ -139,7 +127,7 @@ TEST_F(FileCipher, BadInputFailsWithoutTouchingTheTarget)
 TEST_F(FileCipher, UnreadableSourceAndUnwritableTargetAreEncryptErrors)
 {
     EXPECT_FALSE(EncryptFile(path("missing"), path("out.enc"), kPassword));
-    writeFile(path("plain"), "data");
+    writeTestFile(path("plain"), "data");
     EXPECT_FALSE(EncryptFile(path("plain"), path("no/such/folder/out.enc"), kPassword));
     ASSERT_EQ(prompter.said.size(), 2);
     EXPECT_TRUE(prompter.said[0].startsWith("error|Encrypt Error|1:"));
@@ -149,7 +137,7 @@ TEST_F(FileCipher, UnreadableSourceAndUnwritableTargetAreEncryptErrors)
 
 TEST_F(FileCipher, FileHashIsSha256InBase64)
 {
-    writeFile(path("abc"), "abc");
+    writeTestFile(path("abc"), "abc");
     EXPECT_EQ(GetFileHash(path("abc")), QStringLiteral("ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0="));
     EXPECT_EQ(GetFileHash(path("abc")), HashText(QStringLiteral("abc")));
     EXPECT_EQ(status.texts.last(), "Generating file " + path("abc") + " hash...");
@@ -170,9 +158,9 @@ class Base64Transfer : public FileCipher, public testing::WithParamInterface<Tra
 TEST_P(Base64Transfer, LinesOf57BytesAndBack)
 {
     const QByteArray plain = sample(GetParam().size);
-    writeFile(path("doc"), plain);
+    writeTestFile(path("doc"), plain);
     ASSERT_TRUE(FileToBase64(path("doc")));
-    const QByteArray text = readFile(path("doc"));
+    const QByteArray text = readTestFile(path("doc"));
     QList<int> lengths;
     for (const QByteArray& line : text.split('\n'))
         if (!line.isEmpty()) {
@@ -183,7 +171,7 @@ TEST_P(Base64Transfer, LinesOf57BytesAndBack)
     EXPECT_TRUE(text.isEmpty() || text.endsWith("\r\n"));
 
     ASSERT_TRUE(Base64ToFile(path("doc")));
-    EXPECT_EQ(readFile(path("doc")), plain);
+    EXPECT_EQ(readTestFile(path("doc")), plain);
     EXPECT_EQ(leftovers(), QStringList {"doc"});
 }
 

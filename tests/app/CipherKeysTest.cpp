@@ -3,6 +3,7 @@
 #include "app/FieldCipherKey.h"
 #include "app/KeyPair.h"
 #include "app/PasswordVerifier.h"
+#include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -15,19 +16,6 @@
 namespace {
 
 const QString kPassPhrase = QStringLiteral("operator pass phrase");
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(content), content.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // One key pair for the whole suite: generating 3072-bit keys takes a moment.
 class Transmittal : public testing::Test
@@ -55,8 +43,8 @@ QTemporaryDir* Transmittal::keys = nullptr;
 
 TEST_F(Transmittal, KeyFilesArePemAndThePrivateKeyIsProtected)
 {
-    EXPECT_TRUE(readFile(keys->filePath("public.key")).startsWith("-----BEGIN PUBLIC KEY-----"));
-    const QByteArray priv = readFile(keys->filePath("private.key"));
+    EXPECT_TRUE(readTestFile(keys->filePath("public.key")).startsWith("-----BEGIN PUBLIC KEY-----"));
+    const QByteArray priv = readTestFile(keys->filePath("private.key"));
     EXPECT_TRUE(priv.startsWith("-----BEGIN ENCRYPTED PRIVATE KEY-----"));
     EXPECT_FALSE(priv.contains(kPassPhrase.toUtf8()));
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
@@ -88,24 +76,24 @@ TEST_F(Transmittal, KeysAreFreshAndEndWithTheMarker)
 TEST_F(Transmittal, FileEncryptedInPlaceOpensOnTheProcessingSide)
 {
     const QByteArray document = "<TWKDoc><Order>1</Order></TWKDoc>";
-    writeFile(path("order.xml"), document);
+    writeTestFile(path("order.xml"), document);
     QString filePath = path("order.xml"), sealed;
     ASSERT_TRUE(EncryptTransmittalFile(filePath, sealed, keys->path()));
     EXPECT_EQ(filePath, path("order.xml"));
-    EXPECT_NE(readFile(filePath), document);
+    EXPECT_NE(readTestFile(filePath), document);
     EXPECT_EQ(leftovers(), QStringList {"order.xml"});
 
     QString key;
     ASSERT_TRUE(UnsealTransmittalKey(sealed, keys->filePath("private.key"), kPassPhrase, key));
     ASSERT_TRUE(DecryptTransmittalFile(filePath, key));
-    EXPECT_EQ(readFile(filePath), document);
+    EXPECT_EQ(readTestFile(filePath), document);
     EXPECT_TRUE(prompter.said.isEmpty());
     EXPECT_EQ(leftovers(), QStringList {"order.xml"});
 }
 
 TEST_F(Transmittal, MissingPublicKeyStopsAndLeavesTheFileAsItWas)
 {
-    writeFile(path("order.xml"), "plain");
+    writeTestFile(path("order.xml"), "plain");
     QString filePath = path("order.xml"), sealed;
     EXPECT_FALSE(EncryptTransmittalFile(filePath, sealed, dir.filePath("no-keys-here")));
     EXPECT_EQ(prompter.texts(),
@@ -113,7 +101,7 @@ TEST_F(Transmittal, MissingPublicKeyStopsAndLeavesTheFileAsItWas)
                       "Tarnwick....",
             "Can't generate public signing key, unable to encrypt...."}));
     EXPECT_EQ(filePath, path("order.xml"));
-    EXPECT_EQ(readFile(filePath), "plain");
+    EXPECT_EQ(readTestFile(filePath), "plain");
     EXPECT_EQ(leftovers(), QStringList {"order.xml"});
     EXPECT_TRUE(sealed.isEmpty());
 }
@@ -126,12 +114,12 @@ TEST_F(Transmittal, WrongPassPhraseOrWrongKeyIsADecryptError)
     EXPECT_FALSE(UnsealTransmittalKey(sealed, dir.filePath("private.key"), kPassPhrase, out));
     EXPECT_TRUE(out.isEmpty());
 
-    writeFile(path("order.xml"), "plain");
+    writeTestFile(path("order.xml"), "plain");
     QString filePath = path("order.xml");
     ASSERT_TRUE(EncryptTransmittalFile(filePath, sealed, keys->path()));
-    const QByteArray encrypted = readFile(filePath);
+    const QByteArray encrypted = readTestFile(filePath);
     EXPECT_FALSE(DecryptTransmittalFile(filePath, key));
-    EXPECT_EQ(readFile(filePath), encrypted);
+    EXPECT_EQ(readTestFile(filePath), encrypted);
     EXPECT_EQ(leftovers(), QStringList {"order.xml"});
 
     ASSERT_EQ(prompter.said.size(), 3);

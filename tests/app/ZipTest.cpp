@@ -1,4 +1,5 @@
 #include "app/cZip.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,20 +12,6 @@
 namespace {
 
 using Entries = std::map<QString, QByteArray>;
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(content), content.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // What libzip itself reads from the archive: every entry with its content.
 Entries listZip(const QString& path, const char* password = nullptr)
@@ -67,9 +54,9 @@ class Zip : public testing::Test
 protected:
     void SetUp() override
     {
-        writeFile(folder("a.txt"), "alpha\n");
-        writeFile(folder("b.log"), "bravo");
-        writeFile(folder("c.txt"), "charlie");
+        writeTestFile(folder("a.txt"), "alpha\n");
+        writeTestFile(folder("b.log"), "bravo");
+        writeTestFile(folder("c.txt"), "charlie");
     }
     QString folder(const QString& name = {}) const { return dir.filePath("package/" + name); }
     QString archive() const { return dir.filePath("package.zip"); }
@@ -147,9 +134,9 @@ class ZipSelection : public Zip, public testing::WithParamInterface<Selection>
 
 TEST_P(ZipSelection, SwitchesShapeTheEntries)
 {
-    writeFile(folder("sub/d.txt"), "delta");
-    writeFile(folder("sub/deeper/e.txt"), "echo");
-    writeFile(folder(".hidden"), "secret");
+    writeTestFile(folder("sub/d.txt"), "delta");
+    writeTestFile(folder("sub/deeper/e.txt"), "echo");
+    writeTestFile(folder(".hidden"), "secret");
     const Selection& s = GetParam();
     cZip zip;
     zip.setZipFile(archive());
@@ -190,14 +177,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZipSelection,
 // False, LastError says why, and nothing is written (an existing archive stays as it was).
 TEST_F(Zip, FailedJobsWriteNothing)
 {
-    writeFile(folder("sub/a.txt"), "another alpha");
+    writeTestFile(folder("sub/a.txt"), "another alpha");
     {
         cZip first;
         packageJob(first);
         first.Zip();
         ASSERT_TRUE(first.Success());
     }
-    const QByteArray before = readFile(archive());
+    const QByteArray before = readTestFile(archive());
 
     struct Case
     {
@@ -232,7 +219,7 @@ TEST_F(Zip, FailedJobsWriteNothing)
         EXPECT_FALSE(zip.Success());
         EXPECT_EQ(zip.LastResult(), c.result);
         EXPECT_FALSE(zip.LastError().isEmpty());
-        EXPECT_EQ(readFile(archive()), before);
+        EXPECT_EQ(readTestFile(archive()), before);
     }
 
     cZip unwritable;
@@ -249,7 +236,7 @@ TEST_F(Zip, AppendKeepsEntriesOtherwiseTheArchiveIsReplaced)
     cZip zip;
     packageJob(zip);
     zip.Zip();
-    writeFile(folder("new.txt"), "new");
+    writeTestFile(folder("new.txt"), "new");
     zip.ClearFileSpecs();
     zip.AddFileSpec("new.txt");
 
@@ -275,8 +262,8 @@ TEST_F(Zip, UpdateAndFreshenReplaceOnlyOlderEntries)
     ASSERT_TRUE(zip.Success());
 
     // a.txt changes and is newer; b.log changes but keeps an older time; c.txt is new.
-    writeFile(folder("a.txt"), "alpha 2");
-    writeFile(folder("b.log"), "bravo 2");
+    writeTestFile(folder("a.txt"), "alpha 2");
+    writeTestFile(folder("b.log"), "bravo 2");
     QFile b(folder("b.log"));
     ASSERT_TRUE(b.open(QIODevice::ReadWrite));
     b.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
@@ -374,8 +361,8 @@ TEST_F(Zip, RefusedPasswordStopsTheJobAndEveryLaterQuestion)
 
 TEST_F(Zip, LineEndsOfTextFilesOnly)
 {
-    writeFile(folder("a.txt"), "one\r\ntwo\nthree");
-    writeFile(folder("b.log"), QByteArray("bin\r\n\0ary", 9));
+    writeTestFile(folder("a.txt"), "one\r\ntwo\nthree");
+    writeTestFile(folder("b.log"), QByteArray("bin\r\n\0ary", 9));
     cZip zip;
     packageJob(zip);
     zip.setConvertCRLFToLF(true);

@@ -1,0 +1,42 @@
+#include "app/FilePair.h"
+
+#include "app/CipherError.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace FilePair {
+
+void open(QFile& in, QSaveFile& out)
+{
+    if (!in.open(QIODevice::ReadOnly))
+        cannotRead(in.fileName());
+    // Never fall back to writing the target in place: that is what could leave half a file.
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        cannotWrite(out.fileName());
+}
+
+void write(QSaveFile& out, QByteArrayView bytes)
+{
+    if (out.write(bytes.data(), bytes.size()) != bytes.size())
+        cannotWrite(out.fileName());
+}
+
+void commit(QSaveFile& out)
+{
+    if (!out.commit())
+        cannotWrite(out.fileName());
+}
+
+void cannotRead(const QString& path)
+{
+    throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot read %1.").arg(path));
+}
+
+void cannotWrite(const QString& path)
+{
+    throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(path));
+}
+
+} // namespace FilePair
