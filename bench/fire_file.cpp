@@ -15,11 +15,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -28,8 +26,8 @@ class FolderPrompter final : public Prompter
 {
 public:
     QString folder;
-    void info(const QString&, const QString&) override {}
-    void warning(const QString&, const QString&) override {}
+    void info(const QString&, const QString&) override { }
+    void warning(const QString&, const QString&) override { }
     void error(const QString&, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     bool yesNo(const QString&, const QString&) override { return false; }
     std::optional<bool> yesNoCancel(const QString&, const QString&) override { return std::nullopt; }
@@ -41,7 +39,7 @@ public:
 
 long peakRssKb()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -64,26 +62,25 @@ struct Fixture
                 qFatal("%s", qPrintable(e.message()));
         };
         run({"INSERT INTO \"Company\" (\"CompanyID\", \"TaxID\", \"Name1\", \"FormYear\") VALUES (?, ?, ?, ?)",
-             {"C1", "123456789", "Bench Payer", "2012"}});
+            {"C1", "123456789", "Bench Payer", "2012"}});
         run({"INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"OrderType\") VALUES (?, ?, ?)",
-             {1, "C1", "SOFTWARE"}});
+            {1, "C1", "SOFTWARE"}});
         run({"INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, ?, ?)",
-             {"C1", "1099MISC", "1099MISC_Base"}});
+            {"C1", "1099MISC", "1099MISC_Base"}});
         QSqlQuery r(db->database()), d(db->database());
-        r.prepare("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"TINType\","
-                  " \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        r.prepare(
+            "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"TINType\","
+            " \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         d.prepare("INSERT INTO \"1099MISCDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Rents\","
                   " \"NonemployeeComp\", \"StateIncTaxWith\") VALUES (?, ?, ?, ?, ?, ?, ?)");
         static const char* states[] = {"OH", "NJ", "CA", "TX", "WI", "NY"};
         for (int seq = 1; seq <= payees; ++seq) {
-            for (const QVariant& v : QVariantList{"C1", "1099MISC", "1099MISC_Base", seq,
-                                                  QString::number(100000000 + seq), "2",
-                                                  QString("Payee %1").arg(seq), "1 Main St", "Town",
-                                                  states[seq % 6], "12345"})
+            for (const QVariant& v :
+                QVariantList {"C1", "1099MISC", "1099MISC_Base", seq, QString::number(100000000 + seq), "2",
+                    QString("Payee %1").arg(seq), "1 Main St", "Town", states[seq % 6], "12345"})
                 r.addBindValue(v);
-            for (const QVariant& v : QVariantList{"C1", "1099MISC", "1099MISC_Base", seq,
-                                                  QString("%1.%2").arg(seq % 5000).arg(seq % 100, 2, 10, QChar('0')),
-                                                  "600.00", "12.50"})
+            for (const QVariant& v : QVariantList {"C1", "1099MISC", "1099MISC_Base", seq,
+                     QString("%1.%2").arg(seq % 5000).arg(seq % 100, 2, 10, QChar('0')), "600.00", "12.50"})
                 d.addBindValue(v);
             if (!r.exec() || !d.exec())
                 qFatal("seeding failed");

@@ -29,9 +29,12 @@ std::optional<QString> columnList(DbConnection& db, const QString& table, const 
 QString FirePayeeQuery::batchId(const QString& formId, Pass pass)
 {
     switch (pass) {
-    case Pass::CorrectionG: return formId + QStringLiteral("_CorrectionG");
-    case Pass::CorrectionC: return formId + QStringLiteral("_CorrectionC");
-    case Pass::Base: break;
+    case Pass::CorrectionG:
+        return formId + QStringLiteral("_CorrectionG");
+    case Pass::CorrectionC:
+        return formId + QStringLiteral("_CorrectionC");
+    case Pass::Base:
+        break;
     }
     return formId + QStringLiteral("_Base");
 }
@@ -49,16 +52,19 @@ FirePayeeQuery::Pass FirePayeeQuery::passOf(const QString& batchId)
 QString FirePayeeQuery::aliasOf(FireSource source)
 {
     switch (source) {
-    case FireSource::Company: return QStringLiteral("Company");
-    case FireSource::Recipient: return QStringLiteral("Recip");
-    case FireSource::FormDetail: return QStringLiteral("FormDetail");
-    default: return {};
+    case FireSource::Company:
+        return QStringLiteral("Company");
+    case FireSource::Recipient:
+        return QStringLiteral("Recip");
+    case FireSource::FormDetail:
+        return QStringLiteral("FormDetail");
+    default:
+        return {};
     }
 }
 
-std::optional<SqlStatement> FirePayeeQuery::GetRecipQuery(DbConnection& db, const QString& sCompanyID,
-                                                          const QString& sFormID, const QString& sBatchID,
-                                                          DbError* error)
+std::optional<SqlStatement> FirePayeeQuery::GetRecipQuery(
+    DbConnection& db, const QString& sCompanyID, const QString& sFormID, const QString& sBatchID, DbError* error)
 {
     const FormEntry* form = FormCatalogue::find(QStringView(sFormID));
     if (!form) {
@@ -68,10 +74,10 @@ std::optional<SqlStatement> FirePayeeQuery::GetRecipQuery(DbConnection& db, cons
     }
     const QString detail = FormCatalogue::toQString(form->detailTable);
     QStringList lists;
-    for (const auto& [table, alias] : {std::pair{QStringLiteral("Company"), QStringLiteral("Company")},
-                                       std::pair{QStringLiteral("Recipient"), QStringLiteral("Recip")},
-                                       std::pair{QStringLiteral("Batch"), QStringLiteral("Batch")},
-                                       std::pair{detail, QStringLiteral("FormDetail")}}) {
+    for (const auto& [table, alias] : {std::pair {QStringLiteral("Company"), QStringLiteral("Company")},
+             std::pair {QStringLiteral("Recipient"), QStringLiteral("Recip")},
+             std::pair {QStringLiteral("Batch"), QStringLiteral("Batch")},
+             std::pair {detail, QStringLiteral("FormDetail")}}) {
         const auto list = columnList(db, table, alias, error);
         if (!list)
             return std::nullopt;
@@ -98,7 +104,8 @@ std::optional<SqlStatement> FirePayeeQuery::GetRecipQuery(DbConnection& db, cons
         st.binds << QStringLiteral("C");
         break;
     case Pass::Base:
-        st.sql += QStringLiteral("(Recip.\"CorrectedReturn\" IS NULL OR Recip.\"CorrectedReturn\" NOT IN (?, ?, ?, ?))");
+        st.sql
+            += QStringLiteral("(Recip.\"CorrectedReturn\" IS NULL OR Recip.\"CorrectedReturn\" NOT IN (?, ?, ?, ?))");
         st.binds << QStringLiteral("G") << QStringLiteral("C") << QStringLiteral("B-G") << QStringLiteral("B-GC");
         break;
     }

@@ -17,7 +17,12 @@ struct DbError;
 class FirePayeeQuery
 {
 public:
-    enum class Pass { Base, CorrectionG, CorrectionC };
+    enum class Pass
+    {
+        Base,
+        CorrectionG,
+        CorrectionC
+    };
 
     // The batch id of a form's pass: "<FormID>_Base", "_CorrectionG" or "_CorrectionC".
     static QString batchId(const QString& formId, Pass pass);
@@ -30,6 +35,5 @@ public:
     // FormID that is no form of the catalogue gives nullopt and `error` says so; the column lists
     // are read from the database.
     static std::optional<SqlStatement> GetRecipQuery(DbConnection& db, const QString& sCompanyID,
-                                                     const QString& sFormID, const QString& sBatchID,
-                                                     DbError* error = nullptr);
+        const QString& sFormID, const QString& sBatchID, DbError* error = nullptr);
 };

@@ -11,9 +11,17 @@
 class FireQueryRow final : public FireRow
 {
 public:
-    enum class Names { Aliased, Plain };
+    enum class Names
+    {
+        Aliased,
+        Plain
+    };
 
-    FireQueryRow(const QSqlQuery& query, Names names) : query_(query), record_(query.record()), names_(names) {}
+    FireQueryRow(const QSqlQuery& query, Names names)
+        : query_(query)
+        , record_(query.record())
+        , names_(names)
+    { }
 
     int column(FireSource source, std::string_view key) const override;
     QString text(int column) const override;

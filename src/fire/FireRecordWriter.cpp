@@ -4,13 +4,11 @@
 #include "fire/FireRecordLayouts.h"
 #include "fire/FireReturnCodes.h"
 #include "fire/FireValue.h"
+#include "forms/FormCatalogue.h"
 
 namespace {
 
-QString toQString(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
+using FormCatalogue::toQString;
 
 // The totals slot of an amount code: 0-15 for "1" to "G", 16 for "SITW", 17 for "LITW"; -1 else.
 int slotOf(std::string_view code)

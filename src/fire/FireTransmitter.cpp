@@ -1,13 +1,12 @@
 #include "fire/FireTransmitter.h"
 
+#include "forms/FormCatalogue.h"
+
 #include <QSettings>
 
 namespace {
 
-QString toQString(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
+using FormCatalogue::toQString;
 
 } // namespace
 

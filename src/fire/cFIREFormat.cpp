@@ -24,7 +24,9 @@ const QString kTitle = QStringLiteral("FIRE File");
 class CompanyRow final : public FireRow
 {
 public:
-    explicit CompanyRow(QSqlRecord record) : record_(std::move(record)) {}
+    explicit CompanyRow(QSqlRecord record)
+        : record_(std::move(record))
+    { }
     int column(FireSource source, std::string_view key) const override
     {
         return source == FireSource::Company ? record_.indexOf(QString::fromLatin1(key.data(), qsizetype(key.size())))
@@ -50,8 +52,7 @@ cFIREFormat::cFIREFormat(DbConnection& db, FireTransmitter transmitter, QString 
     : db_(db)
     , transmitter_(std::move(transmitter))
     , programYear_(std::move(programYear))
-{
-}
+{ }
 
 bool cFIREFormat::fail(const QString& message)
 {
@@ -91,8 +92,9 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
     writer_ = &writer;
     QSaveFile out(path);
     int groups = 0;
-    bool ok = out.open(QIODevice::WriteOnly) || fail(QStringLiteral("Unable to create the FIRE file %1: %2")
-                                                          .arg(QDir::toNativeSeparators(path), out.errorString()));
+    bool ok = out.open(QIODevice::WriteOnly)
+        || fail(QStringLiteral("Unable to create the FIRE file %1: %2")
+                    .arg(QDir::toNativeSeparators(path), out.errorString()));
     // Room for the transmitter record, which is made last.
     ok = ok && (put(out, QByteArray(fire::kRecordLength, ' ')) || fail(out.errorString()));
     ok = ok && run(orderIds, out, groups);
@@ -101,8 +103,10 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
     QByteArray t, f;
     ok = ok && ((writer.GetTRecord(t) && writer.GetFRecord(f)) || fail(writer.lastError()));
     ok = ok && ((out.seek(0) && put(out, t) && out.seek(out.size()) && put(out, f)) || fail(out.errorString()));
-    ok = ok && (out.commit() || fail(QStringLiteral("Unable to write the FIRE file %1: %2")
-                                         .arg(QDir::toNativeSeparators(path), out.errorString())));
+    ok = ok
+        && (out.commit()
+            || fail(QStringLiteral("Unable to write the FIRE file %1: %2")
+                        .arg(QDir::toNativeSeparators(path), out.errorString())));
     writer_ = nullptr;
     if (!ok) {
         out.cancelWriting();
@@ -113,9 +117,10 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
     RecipProc = writer.payeesWritten();
     outputFile_ = path;
     if (!skippedForms_.isEmpty())
-        Prompter::current().warning(kTitle, QStringLiteral("These recipients are not part of the FIRE file, since "
-                                                           "their form is not filed through FIRE: %1.")
-                                                .arg(skippedForms_.join(QStringLiteral(", "))));
+        Prompter::current().warning(kTitle,
+            QStringLiteral("These recipients are not part of the FIRE file, since "
+                           "their form is not filed through FIRE: %1.")
+                .arg(skippedForms_.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -123,9 +128,9 @@ bool cFIREFormat::run(const QList<qint64>& orderIds, QSaveFile& out, int& groups
 {
     if (orderIds.isEmpty())
         return fail(QStringLiteral("The FIRE batch has no orders."));
-    SqlStatement orders{QStringLiteral("SELECT \"OrderID\", \"CompanyID\" FROM \"TWKOrders\" WHERE \"OrderType\" = ?"
-                                       " AND \"OrderID\" IN (%1) ORDER BY \"OrderID\""),
-                        {QStringLiteral("SOFTWARE")}};
+    SqlStatement orders {QStringLiteral("SELECT \"OrderID\", \"CompanyID\" FROM \"TWKOrders\" WHERE \"OrderType\" = ?"
+                                        " AND \"OrderID\" IN (%1) ORDER BY \"OrderID\""),
+        {QStringLiteral("SOFTWARE")}};
     QStringList marks;
     for (qint64 id : orderIds) {
         marks << QStringLiteral("?");
@@ -140,7 +145,7 @@ bool cFIREFormat::run(const QList<qint64>& orderIds, QSaveFile& out, int& groups
         if (!q)
             return fail(e.message());
         while (q->next())
-            companies << std::pair{q->value(0).toString(), q->value(1).isNull() ? QString() : q->value(1).toString()};
+            companies << std::pair {q->value(0).toString(), q->value(1).isNull() ? QString() : q->value(1).toString()};
     }
     for (const auto& [orderId, companyId] : companies) {
         if (companyId.trimmed().isEmpty())
@@ -161,8 +166,8 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
         if (!q)
             return fail(e.message());
         if (!q->next())
-            return fail(QStringLiteral("Order %1 names the company %2, which is not in the database.")
-                            .arg(orderId, companyId));
+            return fail(
+                QStringLiteral("Order %1 names the company %2, which is not in the database.").arg(orderId, companyId));
         company.emplace(q->record());
     }
     writer.beginPayer(companyId, company->text(company->column(FireSource::Company, "FormYear")));
@@ -171,8 +176,8 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
     {
         auto q = db_.select({QStringLiteral("SELECT DISTINCT \"FormID\" FROM \"Batch\" WHERE \"CompanyID\" = ?"
                                             " ORDER BY \"FormID\""),
-                             {companyId}},
-                            &e);
+                                {companyId}},
+            &e);
         if (!q)
             return fail(e.message());
         while (q->next())
@@ -188,10 +193,10 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             skippedForms_ << QStringLiteral("form %1 of company %2").arg(formId, companyId);
             continue;
         }
-        for (FirePayeeQuery::Pass pass : {FirePayeeQuery::Pass::Base, FirePayeeQuery::Pass::CorrectionG,
-                                          FirePayeeQuery::Pass::CorrectionC}) {
-            const auto st = FirePayeeQuery::GetRecipQuery(db_, companyId, formId,
-                                                          FirePayeeQuery::batchId(formId, pass), &e);
+        for (FirePayeeQuery::Pass pass :
+            {FirePayeeQuery::Pass::Base, FirePayeeQuery::Pass::CorrectionG, FirePayeeQuery::Pass::CorrectionC}) {
+            const auto st
+                = FirePayeeQuery::GetRecipQuery(db_, companyId, formId, FirePayeeQuery::batchId(formId, pass), &e);
             if (!st)
                 return fail(e.message());
             auto q = db_.select(*st, &e);

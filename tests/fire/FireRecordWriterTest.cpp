@@ -3,6 +3,8 @@
 #include "FireFileValidator.h"
 #include "FireTestRow.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,4 +234,17 @@ TEST(FireTransmitter, NamesTheRequiredSettingsThatAreBlank)
     t.set("T_TestFileInd", "");
     EXPECT_EQ(t.missing(), QStringList {"transmitter control code"});
     EXPECT_EQ(FireTransmitter().missing().size(), 18);
+}
+
+TEST(FireTransmitter, ReadsTheOperatorsSettings)
+{
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("fire.ini"), QSettings::IniFormat);
+    store.setValue("FIRETransmitter/TransTIN", "987654321");
+    store.setValue("FIRETransmitter/VendName", "Vendor Co");
+    const FireTransmitter t = FireTransmitter::fromSettings(store);
+    EXPECT_EQ(t.value("T_TransTIN"), "987654321");
+    EXPECT_EQ(t.value("T_VendName"), "Vendor Co");
+    EXPECT_TRUE(t.missing().contains("transmitter control code"));
+    EXPECT_FALSE(t.missing().contains("vendor name"));
 }

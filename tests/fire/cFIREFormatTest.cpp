@@ -1,7 +1,9 @@
+#include "fire/cFIREFormat.h"
+
 #include "FireFileValidator.h"
 #include "FireTestRow.h"
 #include "app/SqlDialect.h"
-#include "fire/cFIREFormat.h"
+#include "fire/FirePayeeQuery.h"
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
 
@@ -23,17 +25,18 @@ void insert(DbConnection& db, const QString& table, const QList<std::pair<QStrin
     }
     DbError e;
     ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(SqlDialect::quote(table), columns.join(','), marks.join(',')),
-                         binds},
-                        &e))
+                                .arg(SqlDialect::quote(table), columns.join(','), marks.join(',')),
+                            binds},
+        &e))
         << e.message().toStdString();
 }
 
 void company(DbConnection& db, const QString& id, const QString& formYear = "2012")
 {
-    insert(db, "Company", {{"CompanyID", id}, {"TaxID", "12345678" + id.right(1)}, {"Name1", "Payer " + id},
-                           {"Address1", "1 Main St"}, {"City", "Columbus"}, {"State", "OH"}, {"ZipCode", "43215"},
-                           {"FormYear", formYear}, {"TransferAgentInd", "N"}, {"LastFilingInd", "N"}});
+    insert(db, "Company",
+        {{"CompanyID", id}, {"TaxID", "12345678" + id.right(1)}, {"Name1", "Payer " + id}, {"Address1", "1 Main St"},
+            {"City", "Columbus"}, {"State", "OH"}, {"ZipCode", "43215"}, {"FormYear", formYear},
+            {"TransferAgentInd", "N"}, {"LastFilingInd", "N"}});
 }
 
 void order(DbConnection& db, qint64 id, const QString& companyId, const QString& type = "SOFTWARE")
@@ -48,16 +51,16 @@ void batch(DbConnection& db, const QString& companyId, const QString& formId, co
 
 // A recipient and its form detail row: `fields` are the detail columns.
 void recipient(DbConnection& db, const QString& companyId, const QString& formId, const QString& batchId, int seq,
-               const QString& state, const QList<std::pair<QString, QVariant>>& fields,
-               const QString& corrected = {}, const QString& name = {})
+    const QString& state, const QList<std::pair<QString, QVariant>>& fields, const QString& corrected = {},
+    const QString& name = {})
 {
     insert(db, "Recipient",
-           {{"CompanyID", companyId}, {"FormID", formId}, {"BatchID", batchId}, {"Seq", seq},
+        {{"CompanyID", companyId}, {"FormID", formId}, {"BatchID", batchId}, {"Seq", seq},
             {"TaxID", QStringLiteral("5000000%1").arg(seq, 2, 10, QLatin1Char('0'))}, {"TINType", "2"},
             {"Name1", name.isEmpty() ? QStringLiteral("Recipient %1").arg(seq) : name}, {"Address1", "2 Elm St"},
             {"City", "Town"}, {"State", state}, {"ZipCode", "12345"},
             {"CorrectedReturn", corrected.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(corrected)}});
-    QList<std::pair<QString, QVariant>> detail{
+    QList<std::pair<QString, QVariant>> detail {
         {"CompanyID", companyId}, {"FormID", formId}, {"BatchID", batchId}, {"Seq", seq}};
     detail << fields;
     insert(db, formId + "Detail", detail);
@@ -118,7 +121,7 @@ protected:
 
     std::optional<TestDatabase> tdb;
     TestPrompter prompter;
-    TestClock clock{QDateTime(QDate(2013, 2, 20), QTime(9, 15, 30))};
+    TestClock clock {QDateTime(QDate(2013, 2, 20), QTime(9, 15, 30))};
     TestStatus status;
     QTemporaryDir out;
 };
@@ -145,8 +148,8 @@ TEST_P(FireRun, WritesTheBatchAsOneValidFile)
 
     // C1 (order 101) first: 1099-INT, then 1099-MISC base, G and C passes; then C2's 1099-DIV with
     // its two state records and W-2G.
-    const QList<char> expected{'T', 'A', 'B', 'C', 'K', 'A', 'B', 'B', 'B', 'C', 'K', 'K', 'A', 'B', 'C', 'K',
-                               'A', 'B', 'C', 'A', 'B', 'B', 'B', 'C', 'K', 'K', 'A', 'B', 'C', 'F'};
+    const QList<char> expected {'T', 'A', 'B', 'C', 'K', 'A', 'B', 'B', 'B', 'C', 'K', 'K', 'A', 'B', 'C', 'K', 'A',
+        'B', 'C', 'A', 'B', 'B', 'B', 'C', 'K', 'K', 'A', 'B', 'C', 'F'};
     EXPECT_EQ(types(file), expected);
     EXPECT_EQ(fire.RecipProc, 10);
     const auto rec = [&](int n) { return file.mid(qsizetype(n) * 750, 750); };
@@ -162,7 +165,7 @@ TEST_P(FireRun, WritesTheBatchAsOneValidFile)
     EXPECT_EQ(rec(24).mid(15, 18), "000000000000001000");
     EXPECT_EQ(rec(25).mid(15, 18), "-00000000000000200");
     EXPECT_EQ(status.texts.contains("Processed 10 receipt..."), true);
-    EXPECT_EQ(prompter.said, QStringList{"folder|Select SpecFile Output Directory|"});
+    EXPECT_EQ(prompter.said, QStringList {"folder|Select SpecFile Output Directory|"});
 }
 
 TEST_P(FireRun, RefusesBadInputAndLeavesNoFile)
@@ -174,30 +177,30 @@ TEST_P(FireRun, RefusesBadInputAndLeavesNoFile)
         QList<qint64> orders;
         QString says;
     };
-    const QList<Case> cases{
+    const QList<Case> cases {
         {"no company", [](DbConnection& db) { order(db, 1, "GONE"); }, {1}, "names the company GONE"},
         {"no recipients",
-         [](DbConnection& db) {
-             company(db, "C1");
-             order(db, 1, "C1");
-         },
-         {1}, "hold no recipients"},
+            [](DbConnection& db) {
+                company(db, "C1");
+                order(db, 1, "C1");
+            },
+            {1}, "hold no recipients"},
         {"unknown form",
-         [](DbConnection& db) {
-             company(db, "C1");
-             order(db, 1, "C1");
-             batch(db, "C1", "1099XYZ", "1099XYZ_Base");
-         },
-         {1}, "\"1099XYZ\", which is no form"},
+            [](DbConnection& db) {
+                company(db, "C1");
+                order(db, 1, "C1");
+                batch(db, "C1", "1099XYZ", "1099XYZ_Base");
+            },
+            {1}, "\"1099XYZ\", which is no form"},
         {"amount too large",
-         [](DbConnection& db) {
-             company(db, "C1");
-             order(db, 1, "C1");
-             batch(db, "C1", "1099MISC", "1099MISC_Base");
-             recipient(db, "C1", "1099MISC", "1099MISC_Base", 1, "OH", {{"Rents", "1.00"}});
-             recipient(db, "C1", "1099MISC", "1099MISC_Base", 2, "OH", {{"Rents", "99999999999.00"}});
-         },
-         {1}, "payee 2 (Recipient 2) of company C1, form 1099MISC"},
+            [](DbConnection& db) {
+                company(db, "C1");
+                order(db, 1, "C1");
+                batch(db, "C1", "1099MISC", "1099MISC_Base");
+                recipient(db, "C1", "1099MISC", "1099MISC_Base", 1, "OH", {{"Rents", "1.00"}});
+                recipient(db, "C1", "1099MISC", "1099MISC_Base", 2, "OH", {{"Rents", "99999999999.00"}});
+            },
+            {1}, "payee 2 (Recipient 2) of company C1, form 1099MISC"},
     };
     for (const Case& c : cases) {
         TestDatabase db(GetParam());
@@ -229,7 +232,7 @@ TEST_P(FireRun, CancelledFolderAndMissingSettingsWriteNothing)
     seed(tdb->db());
     cFIREFormat cancelled(tdb->db(), testTransmitter());
     EXPECT_FALSE(cancelled.ProcessSpecFile({101}, "FB1")); // no folder answer queued: cancel
-    EXPECT_EQ(prompter.said, QStringList{"folder|Select SpecFile Output Directory|"});
+    EXPECT_EQ(prompter.said, QStringList {"folder|Select SpecFile Output Directory|"});
     EXPECT_EQ(status.disabled, -1);
 
     prompter.said.clear();
@@ -240,7 +243,8 @@ TEST_P(FireRun, CancelledFolderAndMissingSettingsWriteNothing)
     EXPECT_TRUE(run(fire, {101}, &ok).isEmpty());
     EXPECT_FALSE(ok);
     ASSERT_EQ(prompter.said.size(), 1);
-    EXPECT_TRUE(prompter.said[0].contains("Please fill in: transmitter control code.")) << prompter.said[0].toStdString();
+    EXPECT_TRUE(prompter.said[0].contains("Please fill in: transmitter control code."))
+        << prompter.said[0].toStdString();
 }
 
 TEST_P(FireRun, BatchIdCannotLeadTheFileOutOfItsFolder)
@@ -277,4 +281,14 @@ TEST(FireRunEngines, PostgreSQLWritesTheSameBytesAsSQLite)
         files << f.readAll();
     }
     EXPECT_EQ(files[0], files[1]);
+}
+
+TEST(FirePayeeQuery, PassesAreRecognisedFromTheBatchIdInAnyCase)
+{
+    using Pass = FirePayeeQuery::Pass;
+    EXPECT_EQ(FirePayeeQuery::passOf("1099MISC_CorrectionG"), Pass::CorrectionG);
+    EXPECT_EQ(FirePayeeQuery::passOf("1099misc_correctiong"), Pass::CorrectionG);
+    EXPECT_EQ(FirePayeeQuery::passOf("1099MISC_CorrectionC"), Pass::CorrectionC);
+    EXPECT_EQ(FirePayeeQuery::passOf("1099MISC_Base"), Pass::Base);
+    EXPECT_EQ(FirePayeeQuery::batchId("W2G", Pass::CorrectionC), "W2G_CorrectionC");
 }
