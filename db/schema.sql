@@ -14,3 +14,417 @@
 CREATE TABLE "SchemaVersion" (
     "Version" INTEGER NOT NULL
 );
+
+-- Companies (payers and filers) and what hangs off them. A company delete or a change of its
+-- CompanyID reaches its batches, recipients, their barcodes, additional information and form
+-- details, and its logo, through the cascades below.
+CREATE TABLE "Company" (
+    "CompanyID" TEXT NOT NULL PRIMARY KEY,
+    "RecordType" TEXT,
+    "TWKOrderID" TEXT,
+    "TaxID" TEXT,
+    "Name1" TEXT,
+    "Name2" TEXT,
+    "Address1" TEXT,
+    "Address2" TEXT,
+    "City" TEXT,
+    "State" TEXT,
+    "ZipCode" TEXT,
+    "TelephoneNumber" TEXT,
+    "TelephoneExtension" TEXT,
+    "FaxNumber" TEXT,
+    "ForeignEntityInd" TEXT,
+    "TransferAgentInd" TEXT,
+    "LastFilingInd" TEXT,
+    "DefaultForm" TEXT,
+    "EMailAddress" TEXT,
+    "WebSite" TEXT,
+    "FormYear" TEXT,
+    "EINType" TEXT,
+    "CountryCode" TEXT,
+    "ProvCode" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+CREATE TABLE "CompanyLogo" (
+    "CompanyID" TEXT NOT NULL PRIMARY KEY
+        REFERENCES "Company" ("CompanyID") ON DELETE CASCADE ON UPDATE CASCADE,
+    "LogoImage" {BLOB},
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+CREATE TABLE "Batch" (
+    "CompanyID" TEXT NOT NULL
+        REFERENCES "Company" ("CompanyID") ON DELETE CASCADE ON UPDATE CASCADE,
+    "FormID" TEXT NOT NULL,
+    "BatchID" TEXT NOT NULL,
+    "BatchName" TEXT,
+    "Description" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("CompanyID", "FormID", "BatchID")
+);
+
+CREATE TABLE "Recipient" (
+    "CompanyID" TEXT NOT NULL,
+    "FormID" TEXT NOT NULL,
+    "BatchID" TEXT NOT NULL,
+    "Seq" INTEGER NOT NULL,
+    "TaxID" TEXT,
+    "Encrypted" TEXT,
+    "TINType" TEXT,
+    "NameControl" TEXT,
+    "AccountNum" TEXT CHECK (length("AccountNum") <= 20),
+    "OfficeCode" TEXT,
+    "ForeignCountry" TEXT,
+    "Name1" TEXT,
+    "Name2" TEXT,
+    "Address1" TEXT,
+    "City" TEXT,
+    "State" TEXT,
+    "ZipCode" TEXT,
+    "CorrectedReturn" TEXT,
+    "BTINStatus" TEXT,
+    "BTINResult" TEXT,
+    "MailingStatus" TEXT,
+    "PrintingStatus" TEXT,
+    "EFileStatus" TEXT,
+    "SysValidated" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("CompanyID", "FormID", "BatchID", "Seq"),
+    FOREIGN KEY ("CompanyID", "FormID", "BatchID") REFERENCES "Batch" ("CompanyID", "FormID", "BatchID")
+        ON DELETE CASCADE ON UPDATE CASCADE
+);
+CREATE INDEX "RecipientTaxID" ON "Recipient" ("TaxID");
+
+CREATE TABLE "RecipientBarcode" (
+    "CompanyID" TEXT NOT NULL,
+    "FormID" TEXT NOT NULL,
+    "BatchID" TEXT NOT NULL,
+    "Seq" INTEGER NOT NULL,
+    "Image" {BLOB},
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("CompanyID", "FormID", "BatchID", "Seq"),
+    FOREIGN KEY ("CompanyID", "FormID", "BatchID", "Seq")
+        REFERENCES "Recipient" ("CompanyID", "FormID", "BatchID", "Seq") ON DELETE CASCADE ON UPDATE CASCADE
+);
+
+CREATE TABLE "MiscInfo" (
+    "CompanyID" TEXT NOT NULL,
+    "FormID" TEXT NOT NULL,
+    "BatchID" TEXT NOT NULL,
+    "Seq" INTEGER NOT NULL,
+    "Date1" TEXT, "Data1" TEXT, "Amt1" TEXT,
+    "Date2" TEXT, "Data2" TEXT, "Amt2" TEXT,
+    "Date3" TEXT, "Data3" TEXT, "Amt3" TEXT,
+    "Date4" TEXT, "Data4" TEXT, "Amt4" TEXT,
+    "Date5" TEXT, "Data5" TEXT, "Amt5" TEXT,
+    "Date6" TEXT, "Data6" TEXT, "Amt6" TEXT,
+    "Date7" TEXT, "Data7" TEXT, "Amt7" TEXT,
+    "Date8" TEXT, "Data8" TEXT, "Amt8" TEXT,
+    "Date9" TEXT, "Data9" TEXT, "Amt9" TEXT,
+    "Date10" TEXT, "Data10" TEXT, "Amt10" TEXT,
+    "Date11" TEXT, "Data11" TEXT, "Amt11" TEXT,
+    "Date12" TEXT, "Data12" TEXT, "Amt12" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("CompanyID", "FormID", "BatchID", "Seq"),
+    FOREIGN KEY ("CompanyID", "FormID", "BatchID", "Seq")
+        REFERENCES "Recipient" ("CompanyID", "FormID", "BatchID", "Seq") ON DELETE CASCADE ON UPDATE CASCADE
+);
+
+-- Users, their rights and the program switches.
+CREATE TABLE "Users" (
+    "UserID" TEXT NOT NULL PRIMARY KEY,
+    "UserPassword" TEXT,
+    "FirstName" TEXT,
+    "MiddleInitial" TEXT,
+    "LastName" TEXT,
+    "EMailAddress" TEXT,
+    "Address1" TEXT,
+    "Address2" TEXT,
+    "City" TEXT,
+    "State" TEXT,
+    "ZipCode" TEXT,
+    "Comment" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+-- A deleted user's rights go with it, so that a later user of the same name starts with none.
+CREATE TABLE "UserPermissions" (
+    "UserID" TEXT NOT NULL REFERENCES "Users" ("UserID") ON DELETE CASCADE ON UPDATE CASCADE,
+    "PermID" TEXT NOT NULL,
+    "PermValue" TEXT,
+    "PermDescription" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("UserID", "PermID")
+);
+
+CREATE TABLE "Defaults" (
+    "DefaultID" TEXT NOT NULL PRIMARY KEY,
+    "Description" TEXT,
+    "DValue" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+-- The customer's contact block: one row.
+CREATE TABLE "Registration" (
+    "FirstName" TEXT,
+    "LastName" TEXT,
+    "Address1" TEXT,
+    "Address2" TEXT,
+    "City" TEXT,
+    "State" TEXT,
+    "ZipCode" TEXT,
+    "TaxID" TEXT,
+    "TelephoneNumber" TEXT,
+    "FaxNumber" TEXT,
+    "EmailAddr" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+-- Envelope layouts: positions in twips, held as text.
+CREATE TABLE "Envelopes" (
+    "EnvID" TEXT NOT NULL PRIMARY KEY,
+    "Description" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+CREATE TABLE "EnvelopeDetail" (
+    "EnvID" TEXT NOT NULL PRIMARY KEY
+        REFERENCES "Envelopes" ("EnvID") ON DELETE CASCADE ON UPDATE CASCADE,
+    "CompanyImageY" TEXT, "CompanyImageX" TEXT,
+    "CompanyName1Y" TEXT, "CompanyName1X" TEXT,
+    "CompanyName2Y" TEXT, "CompanyName2X" TEXT,
+    "CompanyAddress1Y" TEXT, "CompanyAddress1X" TEXT,
+    "CompanyCSZY" TEXT, "CompanyCSZX" TEXT,
+    "RecipBarcodeY" TEXT, "RecipBarcodeX" TEXT,
+    "RecipName1Y" TEXT, "RecipName1X" TEXT,
+    "RecipName2Y" TEXT, "RecipName2X" TEXT,
+    "RecipAddress1Y" TEXT, "RecipAddress1X" TEXT,
+    "RecipCSZY" TEXT, "RecipCSZX" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+-- The customer's ledger of payments and transmitted orders. CompanyID is "GLOBAL" for a payment,
+-- so it is no foreign key; a company rename updates it explicitly.
+CREATE TABLE "Orders" (
+    "OrderID" INTEGER NOT NULL,
+    "OrderSeq" INTEGER NOT NULL,
+    "CompanyID" TEXT NOT NULL,
+    "FormID" TEXT NOT NULL,
+    "BatchID" TEXT NOT NULL,
+    "OrderType" TEXT,
+    "OrderDate" TEXT,
+    "ConfNumber" TEXT,
+    "RecipientCount" TEXT,
+    "ContactFirstName" TEXT,
+    "ContactLastName" TEXT,
+    "ContactAddress1" TEXT,
+    "ContactCity" TEXT,
+    "ContactState" TEXT,
+    "ContactZipCode" TEXT,
+    "Tax" TEXT,
+    "Price" TEXT,
+    "TTLPrice" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("OrderID", "OrderSeq", "CompanyID", "FormID", "BatchID")
+);
+
+-- Card numbers are kept masked to their last four digits; the security code is never stored.
+CREATE TABLE "OrderReceipts" (
+    "OrderID" INTEGER NOT NULL,
+    "OrderSeq" INTEGER NOT NULL,
+    "Seq" INTEGER NOT NULL,
+    "CardType" TEXT,
+    "CardNumber" TEXT,
+    "CardExp" TEXT,
+    "AuthStatus" TEXT,
+    "AuthCode" TEXT,
+    "Tax" TEXT,
+    "Price" TEXT,
+    "TTLPrice" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("OrderID", "OrderSeq", "Seq")
+);
+
+-- Bulk TIN Matching orders of a company and their stored result files.
+CREATE TABLE "BTINResults" (
+    "OrderID" INTEGER NOT NULL,
+    "CompanyID" TEXT NOT NULL,
+    "NumRecips" TEXT,
+    "RecvDate" TEXT,
+    "TransDate" TEXT,
+    "Status" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("CompanyID", "OrderID")
+);
+
+CREATE TABLE "BTINResultDocs" (
+    "CompanyID" TEXT NOT NULL,
+    "OrderID" INTEGER NOT NULL,
+    "DocName" TEXT,
+    "XMLSourceDoc" {BLOB},
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("CompanyID", "OrderID")
+);
+
+-- The processing side: order files as received, orders, customers, payments, message texts,
+-- order notes, and FIRE and print-and-mail batches with their members.
+CREATE TABLE "TWKXMLDocs" (
+    "OrderID" INTEGER NOT NULL PRIMARY KEY,
+    "DocName" TEXT,
+    "XMLSourceDoc" {BLOB},
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+CREATE TABLE "TWKOrders" (
+    "OrderID" INTEGER NOT NULL PRIMARY KEY,
+    "CompanyID" TEXT,
+    "CustomerID" TEXT,
+    "RecvDate" TEXT,
+    "IRSTransState" TEXT,
+    "IRSTransDate" TEXT,
+    "IRSTransID" TEXT,
+    "PrintMailState" TEXT,
+    "ReqPrintMail" TEXT,
+    "BTINState" TEXT,
+    "ReqBTIN" TEXT,
+    "ReqSpecFile" TEXT,
+    "OrderStatus" TEXT,
+    "OrderType" TEXT,
+    "InternalComment" TEXT,
+    "CCName" TEXT,
+    "CCAddress1" TEXT,
+    "CCZipCode" TEXT,
+    "CCNumber" TEXT,
+    "CCExpDate" TEXT,
+    "TTLPrices" TEXT,
+    "FilePassword" TEXT,
+    "Payed" TEXT,
+    "RefOrderID" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+CREATE TABLE "TWKCustomers" (
+    "CustomerID" TEXT NOT NULL PRIMARY KEY,
+    "Contact" TEXT,
+    "FirstName" TEXT,
+    "LastName" TEXT,
+    "Address1" TEXT,
+    "Address2" TEXT,
+    "Country" TEXT,
+    "City" TEXT,
+    "State" TEXT,
+    "ZipCode" TEXT,
+    "TelephoneNumber" TEXT,
+    "TelephoneExtension" TEXT,
+    "FaxNumber" TEXT,
+    "EmailAddress" TEXT,
+    "InternalComment" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+CREATE TABLE "TWKPayments" (
+    "OrderID" INTEGER NOT NULL PRIMARY KEY,
+    "CustomerID" TEXT,
+    "FirstName" TEXT,
+    "LastName" TEXT,
+    "CCNum" TEXT,
+    "ExpDate" TEXT,
+    "ResponseCode" TEXT,
+    "AvsCode" TEXT,
+    "TransID" TEXT,
+    "RecvDate" TEXT,
+    "Amount" TEXT,
+    "InternalComment" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+CREATE TABLE "TWKEMessages" (
+    "MsgID" TEXT NOT NULL PRIMARY KEY,
+    "MsgType" TEXT,
+    "Message" TEXT,
+    "Comment" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+CREATE TABLE "TWKOrderNotes" (
+    "OrderID" INTEGER NOT NULL,
+    "Seq" INTEGER NOT NULL,
+    "Message0" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("OrderID", "Seq")
+);
+
+-- Batch members are written by the batch screens themselves; renaming or deleting a header
+-- leaves them alone.
+CREATE TABLE "TWKFBatches" (
+    "BatchID" TEXT NOT NULL PRIMARY KEY,
+    "TransState" TEXT,
+    "TransDate" TEXT,
+    "IRSOrderID" TEXT,
+    "BatchDescription" TEXT,
+    "BatchYear" TEXT,
+    "OrderQty" TEXT,
+    "Comment" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+CREATE TABLE "TWKFBOrders" (
+    "BatchID" TEXT NOT NULL,
+    "Seq" INTEGER NOT NULL,
+    "OrderID" INTEGER,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("BatchID", "Seq")
+);
+
+CREATE TABLE "TWKPMBatches" (
+    "BatchID" TEXT NOT NULL PRIMARY KEY,
+    "TransState" TEXT,
+    "TransDate" TEXT,
+    "PMOrderID" TEXT,
+    "BatchDescription" TEXT,
+    "BatchYear" TEXT,
+    "OrderQty" TEXT,
+    "Comment" TEXT,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT
+);
+
+CREATE TABLE "TWKPMBOrders" (
+    "BatchID" TEXT NOT NULL,
+    "Seq" INTEGER NOT NULL,
+    "OrderID" INTEGER,
+    "WhoStamp" TEXT,
+    "DateStamp" TEXT,
+    PRIMARY KEY ("BatchID", "Seq")
+);
+
+-- One row whose content is not used: the row source of reports that take their values elsewhere.
+CREATE TABLE "Forms" (
+    "Item" TEXT
+);
+INSERT INTO "Forms" ("Item") VALUES ('1');

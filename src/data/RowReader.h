@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/Column.h"
+
+#include <QByteArray>
+#include <QSqlRecord>
+#include <QString>
+
+#include <optional>
+
+// Reads the current row of a query by column name: a NULL or a column the row lacks reads as the
+// empty text. Joined rows name every column by its alias ("B.CompanyID"), so a column that is
+// empty in one table never picks up another table's value.
+class RowReader
+{
+public:
+    explicit RowReader(const QSqlRecord& record, const QString& prefix = {}) : record_(record), prefix_(prefix) {}
+
+    // The same row read under another table alias.
+    RowReader As(const QString& prefix) const { return RowReader(record_, prefix); }
+
+    QString Text(const QString& column) const;
+    int Int(const QString& column) const;
+    // A picture or document column: nullopt for NULL or a missing column.
+    std::optional<QByteArray> Bytes(const QString& column) const;
+    bool IsEmptyRow() const { return record_.isEmpty(); }
+
+    template <typename T, std::size_t N> void Fill(T& record, const Column<T> (&columns)[N]) const
+    {
+        for (const Column<T>& c : columns)
+            record.*(c.field) = Text(QString::fromLatin1(c.name));
+    }
+
+private:
+    QSqlRecord record_;
+    QString prefix_;
+};

@@ -1,0 +1,74 @@
+#include "data/UpdateBuilder.h"
+
+#include "data/SqlText.h"
+
+UpdateBuilder& UpdateBuilder::Exact(const QString& column, const QString& stored, const QString& edited)
+{
+    return Set(column, stored != edited, SqlText::Exact(edited));
+}
+
+UpdateBuilder& UpdateBuilder::Value(const QString& column, const QString& stored, const QString& edited)
+{
+    return Set(column, stored != edited, SqlText::BlankAsNull(edited));
+}
+
+UpdateBuilder& UpdateBuilder::Number(const QString& column, int stored, int edited)
+{
+    return Set(column, stored != edited, edited);
+}
+
+UpdateBuilder& UpdateBuilder::NumberText(const QString& column, const QString& stored, const QString& edited)
+{
+    return Set(column, stored != edited, SqlText::Number(edited));
+}
+
+UpdateBuilder& UpdateBuilder::Set(const QString& column, bool differs, const QVariant& value)
+{
+    if (differs) {
+        sets_ << SqlText::Quote(column) + QStringLiteral(" = ?");
+        setValues_ << value;
+    }
+    return *this;
+}
+
+UpdateBuilder& UpdateBuilder::Where(const QString& column, const QVariant& storedValue)
+{
+    where_ << SqlText::Quote(column) + QStringLiteral(" = ?");
+    whereValues_ << (storedValue.typeId() == QMetaType::QString ? SqlText::Exact(storedValue.toString())
+                                                                 : storedValue);
+    return *this;
+}
+
+UpdateBuilder& UpdateBuilder::WhereCondition(const QString& condition, const QVariant& value)
+{
+    where_ << condition;
+    whereValues_ << value;
+    return *this;
+}
+
+UpdateBuilder& UpdateBuilder::Where(const RowKey& storedKey)
+{
+    where_ << storedKey.Conditions();
+    whereValues_ << storedKey.Values();
+    return *this;
+}
+
+SqlStatement UpdateBuilder::Build(const QString& whoStamp, const QString& dateStamp) const
+{
+    if (sets_.isEmpty())
+        return {};
+    UpdateBuilder withStamps = *this;
+    withStamps.Set(QStringLiteral("WhoStamp"), true, SqlText::Exact(whoStamp));
+    withStamps.Set(QStringLiteral("DateStamp"), true, SqlText::Exact(dateStamp));
+    return withStamps.BuildWithoutStamps();
+}
+
+SqlStatement UpdateBuilder::BuildWithoutStamps() const
+{
+    if (sets_.isEmpty())
+        return {};
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(SqlText::Quote(table_), sets_.join(QStringLiteral(", ")));
+    if (!where_.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where_.join(QStringLiteral(" AND "));
+    return {sql, setValues_ + whereValues_};
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/Column.h"
+
+#include <QString>
+
+// The XML element lists of the records: one element per column, "<Name>value</Name>", values
+// unchanged (the document writer escapes what it must), each followed by the given line end.
+class XmlLines
+{
+public:
+    explicit XmlLines(const QString& lineEnd = QStringLiteral("\r\n")) : end_(lineEnd) {}
+
+    XmlLines& Add(const QString& name, const QString& value)
+    {
+        text_ += u'<' + name + u'>' + value + QStringLiteral("</") + name + u'>' + end_;
+        return *this;
+    }
+    XmlLines& Raw(const QString& text)
+    {
+        text_ += text;
+        return *this;
+    }
+    template <typename T, std::size_t N> XmlLines& Add(const T& record, const Column<T> (&columns)[N])
+    {
+        for (const Column<T>& c : columns)
+            Add(QString::fromLatin1(c.name), record.*(c.field));
+        return *this;
+    }
+
+    const QString& Text() const { return text_; }
+
+private:
+    QString end_;
+    QString text_;
+};

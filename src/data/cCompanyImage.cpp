@@ -1,0 +1,73 @@
+#include "data/cCompanyImage.h"
+
+#include "data/InsertBuilder.h"
+#include "data/RowKey.h"
+#include "data/UpdateBuilder.h"
+
+#include <QFile>
+
+namespace {
+const QString kTable = QStringLiteral("CompanyLogo");
+
+RowKey KeyOf(const QString& companyID)
+{
+    return RowKey(kTable).Where(QStringLiteral("CompanyID"), companyID);
+}
+} // namespace
+
+SqlStatement cCompanyImage::Update(const cCompanyImage& newCI) const
+{
+    return UpdateBuilder(kTable)
+        .Exact(QStringLiteral("CompanyID"), CompanyID, newCI.CompanyID)
+        .Where(KeyOf(CompanyID))
+        .Build(newCI.WhoStamp, newCI.DateStamp);
+}
+
+SqlStatement cCompanyImage::Insert() const
+{
+    InsertBuilder b(kTable);
+    b.Always(QStringLiteral("CompanyID"), CompanyID);
+    if (LogoImage)
+        b.Always(QStringLiteral("LogoImage"), *LogoImage);
+    return b.Stamps(WhoStamp, DateStamp).Build();
+}
+
+SqlStatement cCompanyImage::Delete() const
+{
+    return KeyOf(CompanyID).Delete();
+}
+
+SqlStatement cCompanyImage::Exists() const
+{
+    return KeyOf(CompanyID).Exists();
+}
+
+SqlStatement cCompanyImage::WriteImage() const
+{
+    return KeyOf(CompanyID).SetColumn(QStringLiteral("LogoImage"),
+                                      LogoImage ? QVariant(*LogoImage) : QVariant(QMetaType::fromType<QByteArray>()));
+}
+
+SqlStatement cCompanyImage::DeleteImage() const
+{
+    return KeyOf(CompanyID).SetColumn(QStringLiteral("LogoImage"), QVariant(QMetaType::fromType<QByteArray>()));
+}
+
+bool cCompanyImage::LoadImageFromFile(const QString& path)
+{
+    LogoImage.reset();
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    LogoImage = f.readAll();
+    return true;
+}
+
+cCompanyImage cCompanyImage::Clone() const
+{
+    cCompanyImage copy = *this;
+    copy.LogoImage.reset();
+    return copy;
+}

@@ -1,0 +1,226 @@
+#include "data/cRecipient.h"
+
+#include "data/Column.h"
+#include "data/FieldCipher.h"
+#include "data/InsertBuilder.h"
+#include "data/RowKey.h"
+#include "data/RowReader.h"
+#include "data/SqlText.h"
+#include "data/UpdateBuilder.h"
+#include "data/XmlLines.h"
+
+namespace {
+using C = Column<cRecipient>;
+const QString kTable = QStringLiteral("Recipient");
+
+constexpr C kProtected[] = {
+    {"TaxID", &cRecipient::TaxID},
+    {"Name1", &cRecipient::Name1},
+    {"Name2", &cRecipient::Name2},
+    {"Address1", &cRecipient::Address1},
+};
+
+constexpr C kPlain[] = {
+    {"TINType", &cRecipient::TINType},
+    {"NameControl", &cRecipient::NameControl},
+    {"AccountNum", &cRecipient::AccountNum},
+    {"OfficeCode", &cRecipient::OfficeCode},
+    {"ForeignCountry", &cRecipient::ForeignCountry},
+    {"City", &cRecipient::City},
+    {"State", &cRecipient::State},
+    {"ZipCode", &cRecipient::ZipCode},
+    {"CorrectedReturn", &cRecipient::CorrectedReturn},
+    {"BTINStatus", &cRecipient::BTINStatus},
+    {"BTINResult", &cRecipient::BTINResult},
+    {"MailingStatus", &cRecipient::MailingStatus},
+    {"PrintingStatus", &cRecipient::PrintingStatus},
+    {"EFileStatus", &cRecipient::EFileStatus},
+    {"SysValidated", &cRecipient::SysValidated},
+};
+
+constexpr C kXml[] = {
+    {"CompanyID", &cRecipient::CompanyID},
+    {"FormID", &cRecipient::FormID},
+    {"BatchID", &cRecipient::BatchID},
+};
+constexpr C kXmlAfterSeq[] = {
+    {"TaxID", &cRecipient::TaxID},
+    {"TINType", &cRecipient::TINType},
+    {"NameControl", &cRecipient::NameControl},
+    {"AccountNum", &cRecipient::AccountNum},
+    {"OfficeCode", &cRecipient::OfficeCode},
+    {"ForeignCountry", &cRecipient::ForeignCountry},
+    {"Name1", &cRecipient::Name1},
+    {"Name2", &cRecipient::Name2},
+    {"Address1", &cRecipient::Address1},
+    {"City", &cRecipient::City},
+    {"State", &cRecipient::State},
+    {"ZipCode", &cRecipient::ZipCode},
+    {"CorrectedReturn", &cRecipient::CorrectedReturn},
+    {"BTINStatus", &cRecipient::BTINStatus},
+    {"BTINResult", &cRecipient::BTINResult},
+    {"MailingStatus", &cRecipient::MailingStatus},
+    {"PrintingStatus", &cRecipient::PrintingStatus},
+    {"EFileStatus", &cRecipient::EFileStatus},
+    {"SysValidated", &cRecipient::SysValidated},
+    {"WhoStamp", &cRecipient::WhoStamp},
+    {"DateStamp", &cRecipient::DateStamp},
+};
+
+QString Stored(const FieldCipher* cipher, const QString& clear)
+{
+    return cipher && !clear.isEmpty() ? cipher->Encrypt(clear) : clear;
+}
+
+RowKey KeyOf(const cRecipient& r)
+{
+    return RowKey::Recipient(kTable, r.CompanyID, r.FormID, r.BatchID, r.Seq);
+}
+} // namespace
+
+namespace {
+UpdateBuilder Changes(const cRecipient& stored, cRecipient& newRecip, const FieldCipher* cipher)
+{
+    newRecip.Encrypted = cipher ? QStringLiteral("Y") : QStringLiteral("N");
+    const bool stateChanges = stored.Encrypted != newRecip.Encrypted;
+
+    UpdateBuilder b(kTable);
+    b.Exact(QStringLiteral("CompanyID"), stored.CompanyID, newRecip.CompanyID)
+        .Exact(QStringLiteral("FormID"), stored.FormID, newRecip.FormID)
+        .Exact(QStringLiteral("BatchID"), stored.BatchID, newRecip.BatchID)
+        .Number(QStringLiteral("Seq"), stored.Seq, newRecip.Seq)
+        .Value(QStringLiteral("Encrypted"), stored.Encrypted, newRecip.Encrypted);
+    for (const C& c : kProtected) {
+        const QString& edited = newRecip.*(c.field);
+        b.Set(QString::fromLatin1(c.name), stateChanges || stored.*(c.field) != edited,
+              SqlText::BlankAsNull(Stored(cipher, edited)));
+    }
+    b.Values(stored, newRecip, kPlain).Where(KeyOf(stored));
+    return b;
+}
+} // namespace
+
+SqlStatement cRecipient::Update(cRecipient& newRecip, const FieldCipher* cipher) const
+{
+    return Changes(*this, newRecip, cipher).Build(newRecip.WhoStamp, newRecip.DateStamp);
+}
+
+SqlStatement cRecipient::UpdateGuarded(cRecipient& newRecip, const FieldCipher* cipher) const
+{
+    UpdateBuilder b = Changes(*this, newRecip, cipher);
+    b.Set(QStringLiteral("WhoStamp"), true, SqlText::Exact(newRecip.WhoStamp))
+        .Set(QStringLiteral("DateStamp"), true, SqlText::Exact(newRecip.DateStamp))
+        .WhereCondition(QStringLiteral("COALESCE(\"DateStamp\", '') = ?"), SqlText::Exact(DateStamp.trimmed()));
+    return b.BuildWithoutStamps();
+}
+
+SqlStatement cRecipient::Delete() const
+{
+    return KeyOf(*this).Delete();
+}
+
+SqlStatement cRecipient::Exists() const
+{
+    return KeyOf(*this).Exists();
+}
+
+SqlStatement cRecipient::Insert(const FieldCipher* cipher)
+{
+    Encrypted = cipher ? QStringLiteral("Y") : QStringLiteral("N");
+    InsertBuilder b(kTable);
+    b.Always(QStringLiteral("CompanyID"), CompanyID)
+        .Always(QStringLiteral("FormID"), FormID)
+        .Always(QStringLiteral("BatchID"), BatchID)
+        .Always(QStringLiteral("Seq"), Seq)
+        .Always(QStringLiteral("Encrypted"), Encrypted);
+    for (const C& c : kProtected)
+        b.IfSet(QString::fromLatin1(c.name), Stored(cipher, this->*(c.field)));
+    return b.IfSet(*this, kPlain).Stamps(WhoStamp, DateStamp).Build();
+}
+
+QString cRecipient::GetImportFieldNames()
+{
+    return QStringLiteral("TaxID|Recipient Tax ID//AccountNum|Recipient Account Num//ForeignCountry|Foreign Country "
+                          "Indicator//Name1|Recipient First AND Last Name//Name2|Recipient Additional "
+                          "Name//Address1|Recipient Street Address//City|Recipient City//State|Recipient "
+                          "State//ZipCode|Recipient ZipCode");
+}
+
+void cRecipient::TrimFields()
+{
+    const std::pair<QString cRecipient::*, int> widths[] = {
+        {&cRecipient::TaxID, 9}, {&cRecipient::AccountNum, 20}, {&cRecipient::ForeignCountry, 1},
+        {&cRecipient::Name1, 40}, {&cRecipient::Name2, 40}, {&cRecipient::Address1, 40},
+        {&cRecipient::City, 40}, {&cRecipient::State, 2}, {&cRecipient::ZipCode, 9},
+    };
+    for (const auto& [field, width] : widths)
+        this->*field = (this->*field).trimmed().left(width);
+}
+
+std::optional<QString> cRecipient::GetXML(bool bSkipDetail) const
+{
+    XmlLines x;
+    x.Add(*this, kXml).Add(QStringLiteral("Seq"), QString::number(Seq)).Add(*this, kXmlAfterSeq);
+    if (bSkipDetail)
+        return x.Text();
+    if (!IRSForm)
+        return std::nullopt;
+    cIRSForm form = *IRSForm;
+    const std::optional<QString> formXml = form.GetXML();
+    if (!formXml)
+        return std::nullopt;
+    x.Raw(QStringLiteral("<IRSForm>") + *formXml + QStringLiteral("</IRSForm>\r\n"));
+    x.Raw(QStringLiteral("<MiscInfo>") + MiscInfo.GetXML() + QStringLiteral("</MiscInfo>\r\n"));
+    return x.Text();
+}
+
+bool cRecipient::DecryptRecipient(const FieldCipher* cipher)
+{
+    if (Encrypted != QStringLiteral("Y") || !bDecryptPending) {
+        bDecryptPending = false;
+        return true;
+    }
+    if (!cipher)
+        return false;
+    cRecipient clear = *this;
+    for (const C& c : kProtected) {
+        QString& value = clear.*(c.field);
+        if (value.isEmpty())
+            continue;
+        const std::optional<QString> plain = cipher->Decrypt(value);
+        if (!plain)
+            return false;
+        value = *plain;
+    }
+    for (const C& c : kProtected)
+        this->*(c.field) = clear.*(c.field);
+    bDecryptPending = false;
+    return true;
+}
+
+QString cRecipient::GetTINType() const
+{
+    return QString::number(TaxID.count(u'-'));
+}
+
+cRecipient cRecipient::Clone() const
+{
+    cRecipient copy = *this;
+    copy.BarCode = BarCode.Clone();
+    copy.bDecryptPending = true;
+    return copy;
+}
+
+void cRecipient::Read(const RowReader& row)
+{
+    CompanyID = row.Text(QStringLiteral("CompanyID"));
+    FormID = row.Text(QStringLiteral("FormID"));
+    BatchID = row.Text(QStringLiteral("BatchID"));
+    Seq = row.Int(QStringLiteral("Seq"));
+    Encrypted = row.Text(QStringLiteral("Encrypted"));
+    row.Fill(*this, kProtected);
+    row.Fill(*this, kPlain);
+    NameControl.clear(); // never loaded
+    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
+    DateStamp = row.Text(QStringLiteral("DateStamp"));
+}

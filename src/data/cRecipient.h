@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/SqlStatement.h"
+#include "data/cMiscInfo.h"
+#include "data/cRecipientBarcode.h"
+#include "data/cRecord.h"
+#include "forms/cIRSForm.h"
+
+#include <QString>
+
+#include <optional>
+
+class FieldCipher;
+class RowReader;
+
+// One payee of one information return: a Recipient row, carried with its form record, its
+// postal barcode picture and its additional information, which are written together with it.
+class cRecipient : public cRecord
+{
+public:
+    QString CompanyID;
+    QString FormID;
+    QString BatchID;
+    int Seq = 0;
+    QString TaxID; // without dashes; stored enciphered when Encrypted is "Y"
+    QString Encrypted;
+    QString TINType;
+    QString NameControl;
+    QString AccountNum;
+    QString OfficeCode;
+    QString ForeignCountry;
+    QString Name1; // stored enciphered as TaxID
+    QString Name2; // stored enciphered as TaxID
+    QString Address1; // stored enciphered as TaxID
+    QString City;
+    QString State;
+    QString ZipCode;
+    QString CorrectedReturn;
+    QString BTINStatus;
+    QString BTINResult;
+    QString MailingStatus;
+    QString PrintingStatus;
+    QString EFileStatus;
+    QString SysValidated;
+    QString WhoStamp;
+    QString DateStamp;
+
+    std::optional<cIRSForm> IRSForm;
+    cRecipientBarcode BarCode;
+    cMiscInfo MiscInfo;
+
+    // The changed columns of the stored (deciphered) recipient. cipher is the field cipher while
+    // recipient encryption is on, else nullptr; newRecip's Encrypted is set to match. When the
+    // stored row's Encrypted state differs from the one asked for, all four protected fields are
+    // written, so that a row never mixes clear and enciphered fields.
+    SqlStatement Update(cRecipient& newRecip, const FieldCipher* cipher) const;
+    // As Update, but always written: the edited stamps at least, and only while the stored row
+    // still carries this object's DateStamp. No row touched means another user changed or
+    // removed the recipient since it was loaded.
+    SqlStatement UpdateGuarded(cRecipient& newRecip, const FieldCipher* cipher) const;
+    SqlStatement Delete() const;
+    // Sets Encrypted; the statement carries the protected fields enciphered, the object keeps
+    // them clear.
+    SqlStatement Insert(const FieldCipher* cipher);
+    SqlStatement Exists() const;
+    static QString GetImportFieldNames();
+    void TrimFields();
+    // The recipient's elements; unless bSkipDetail, its form record's and additional
+    // information's blocks after them. Empty when the form record cannot write its lines.
+    std::optional<QString> GetXML(bool bSkipDetail) const;
+    // Deciphers the protected fields in place once, when the row was stored enciphered. False
+    // when a field cannot be deciphered; the fields then stay as they were.
+    bool DecryptRecipient(const FieldCipher* cipher);
+    // The number of dashes in TaxID as typed: "1" an EIN, "2" an SSN, "0" none.
+    QString GetTINType() const;
+    // A deep copy: form record, barcode key (no picture) and additional information; the copy
+    // still waits for deciphering.
+    cRecipient Clone() const;
+
+    // Fills the Recipient columns from a row (protected fields as stored).
+    void Read(const RowReader& row);
+
+private:
+    bool bDecryptPending = true;
+};

@@ -1,0 +1,139 @@
+#include "data/cRecipientBarcode.h"
+
+#include "data/InsertBuilder.h"
+#include "data/RowKey.h"
+#include "data/UpdateBuilder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
+#include <zint.h>
+
+#include <memory>
+
+namespace {
+const QString kTable = QStringLiteral("RecipientBarcode");
+
+RowKey KeyOf(const cRecipientBarcode& b)
+{
+    return RowKey::Recipient(kTable, b.CompanyID, b.FormID, b.BatchID, b.Seq);
+}
+} // namespace
+
+SqlStatement cRecipientBarcode::Update(const cRecipientBarcode& newRCB) const
+{
+    return UpdateBuilder(kTable)
+        .Exact(QStringLiteral("CompanyID"), CompanyID, newRCB.CompanyID)
+        .Exact(QStringLiteral("FormID"), FormID, newRCB.FormID)
+        .Exact(QStringLiteral("BatchID"), BatchID, newRCB.BatchID)
+        .Number(QStringLiteral("Seq"), Seq, newRCB.Seq)
+        .Where(KeyOf(*this))
+        .Build(newRCB.WhoStamp, newRCB.DateStamp);
+}
+
+SqlStatement cRecipientBarcode::Insert() const
+{
+    InsertBuilder b(kTable);
+    b.Always(QStringLiteral("CompanyID"), CompanyID)
+        .Always(QStringLiteral("FormID"), FormID)
+        .Always(QStringLiteral("BatchID"), BatchID)
+        .Always(QStringLiteral("Seq"), Seq);
+    if (Image)
+        b.Always(QStringLiteral("Image"), *Image);
+    return b.Stamps(WhoStamp, DateStamp).Build();
+}
+
+SqlStatement cRecipientBarcode::Delete() const
+{
+    return KeyOf(*this).Delete();
+}
+
+SqlStatement cRecipientBarcode::Exists() const
+{
+    return KeyOf(*this).Exists();
+}
+
+SqlStatement cRecipientBarcode::WriteImage() const
+{
+    return KeyOf(*this).SetColumn(QStringLiteral("Image"),
+                                  Image ? QVariant(*Image) : QVariant(QMetaType::fromType<QByteArray>()));
+}
+
+bool cRecipientBarcode::LoadImageFromFile(const QString& path)
+{
+    Image.reset();
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    Image = f.readAll();
+    return true;
+}
+
+cRecipientBarcode cRecipientBarcode::Clone() const
+{
+    cRecipientBarcode copy = *this;
+    copy.Image.reset();
+    return copy;
+}
+
+QString cRecipientBarcode::GetDeliveryPoint(const QString& address)
+{
+    QString compact = address;
+    compact.remove(u' ');
+    qsizetype start = 0;
+    while (start < compact.size() && !(compact[start] >= u'0' && compact[start] <= u'9'))
+        ++start;
+    if (start == compact.size())
+        return {};
+    qsizetype end = start;
+    while (end < compact.size() && compact[end] >= u'0' && compact[end] <= u'9')
+        ++end;
+    const QString run = compact.mid(start, end - start);
+    return run.size() == 1 ? u'0' + run : run.right(2);
+}
+
+QString cRecipientBarcode::BarcodeData(const QString& zipCode, const QString& address1)
+{
+    QString data = zipCode;
+    if (data.size() == 9)
+        data += GetDeliveryPoint(address1);
+    const bool digits = std::all_of(data.cbegin(), data.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits || (data.size() != 11 && data.size() != 5 && data.size() != 9))
+        data = QStringLiteral("99999999999");
+    return data;
+}
+
+std::optional<QByteArray> cRecipientBarcode::RenderPostnet(const QString& data, QString* error)
+{
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    if (!symbol) {
+        if (error)
+            *error = QStringLiteral("Unable to create the barcode.");
+        return std::nullopt;
+    }
+    symbol->symbology = BARCODE_POSTNET;
+    symbol->scale = 1.0f;
+    const QByteArray ascii = data.toLatin1();
+    if (ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char*>(ascii.constData()),
+                                   int(ascii.size()), 0)
+        >= ZINT_ERROR) {
+        if (error)
+            *error = QString::fromLatin1(symbol->errtxt);
+        return std::nullopt;
+    }
+    // zint hands over 24-bit RGB rows without padding.
+    QImage image(symbol->bitmap, symbol->bitmap_width, symbol->bitmap_height, symbol->bitmap_width * 3,
+                 QImage::Format_RGB888);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.copy().save(&buffer, "PNG")) {
+        if (error)
+            *error = QStringLiteral("Unable to write the barcode picture.");
+        return std::nullopt;
+    }
+    return png;
+}

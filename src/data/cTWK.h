@@ -1,0 +1,199 @@
+#pragma once
+
+#include "app/DbError.h"
+#include "app/SqlStatement.h"
+#include "data/cBatch.h"
+#include "data/cCompany.h"
+#include "data/cDefault.h"
+#include "data/cEnvelope.h"
+#include "data/cRegistration.h"
+#include "data/cStoredDocument.h"
+#include "data/cTWKBTINResults.h"
+#include "data/cTWKBatchHeader.h"
+#include "data/cTWKBatchOrder.h"
+#include "data/cTWKCustomers.h"
+#include "data/cTWKMessage.h"
+#include "data/cTWKOrderNotes.h"
+#include "data/cTWKOrders.h"
+#include "data/cTWKPayments.h"
+#include "data/cUser.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DbConnection;
+class FieldCipher;
+class RowReader;
+
+// The one object through which the program reaches its database. It holds the connection, the
+// current user and company, the loaded users, switches and contact block, and runs every write
+// of a record object: the record renders its statements, cTWK runs them in the order, transaction
+// and collection upkeep that the object-type key calls for.
+//
+// Every write takes a transaction unit of its own. Units nest (savepoints), so a caller that owns
+// the transaction (bIgnoreTrans True) and the write compose: a failed write leaves nothing of
+// itself behind, and the caller decides about the rest. Failures are reported through the
+// prompter and give false.
+class cTWK
+{
+public:
+    // The shared instance (oTWK), made on first use.
+    static cTWK& Instance();
+    // Drops the shared instance's state at shutdown: connection, users, company.
+    static void Release();
+
+    // The connection the program works on; handed over at start-up and again after a reconnect.
+    void SetConnection(std::shared_ptr<DbConnection> db);
+    DbConnection* Connection() const { return adbDB1.get(); }
+
+    // The field cipher while recipient encryption is on (bEncryptOn), else nullptr. Not owned.
+    void SetFieldCipher(const FieldCipher* cipher) { fieldCipher_ = cipher; }
+    const FieldCipher* RecipientCipher() const { return fieldCipher_; }
+    bool EncryptOn() const { return fieldCipher_ != nullptr; }
+    // The cipher of orders' card numbers, which are stored enciphered whether or not recipient
+    // encryption is on. Falls back to the field cipher when none is set. Not owned.
+    void SetCardCipher(const FieldCipher* cipher) { cardCipher_ = cipher; }
+    const FieldCipher* CardCipher() const { return cardCipher_ ? cardCipher_ : fieldCipher_; }
+
+    // ---- Run-time state ----
+    cRegistration Registration;
+    cUser CurrentUser;
+    cCompany CurrentCompany;
+    QList<cUser> Users;
+    QList<cDefault> Defaults;
+    int LastNumRecsAff = 0;
+
+    // Loads users, switches and the contact block. False (after a message) when any of them
+    // cannot be loaded: the program must not run without its users and switches.
+    bool SetupTWK();
+
+    // Makes the built-in user current; refused (false) while logins are required.
+    bool UseBuiltInUser();
+    // The stored user whose password matches becomes current.
+    bool LogIn(const QString& sUserID, const QString& sPassword);
+
+    // ---- Generic writes by object-type key ----
+    // Keys (any letter case): REGISTRATION, TWKCUSTOMER, TWKMESSAGE, TWKORDERNOTE, TWKORDER,
+    // TWKPAYMENT, TWKPAYMENTS (delete only), BTINRESULTS, TWKFBATCH, TWKPMBATCH, TWKXMLDOC,
+    // BTINRESULTDOC, DEFAULT, USER, USERPERM, COMPANY, RECIPIENT (a cBatch with its recipient),
+    // RECEIPT (a cOrder with its receipts), ENVELOPE. A key the operation does not know, or an
+    // object of another class than the key names, is a failure.
+    bool Insert(cRecord& objIns, const QString& sObjType, bool bIgnoreTrans);
+    bool CompareAndUpdate(cRecord& objCur, cRecord& objNew, const QString& sObjType, bool bIgnoreTrans);
+    bool Delete(cRecord& objDel, const QString& sObjType, bool bIgnoreTrans);
+
+    // Which detail rows DeleteRecipDetail removes.
+    struct DetailScope
+    {
+        QString CompanyID; // empty: every company (needs bAllowGlobal)
+        QString FormID;
+        QString BatchID;
+        std::optional<int> Seq;
+        // > 0: only the detail rows of the Seqs of the company's first n recipients.
+        int FirstRecipients = 0;
+    };
+    // With no FormID, BatchID and Seq: the detail rows of a whole company in all 29 tables (of
+    // every company only with bAllowGlobal). With FormID and FirstRecipients: those in the form's
+    // table. With FormID, BatchID and Seq: one recipient's detail row. Anything else removes nothing.
+    bool DeleteRecipDetail(const DetailScope& scope, bool bAllowGlobal);
+    // Moves the detail rows of a company to its new CompanyID.
+    bool UpdateRecipDetailCompany(const QString& sCompanyID, const QString& sPriorCompanyID);
+
+    // The next free Seq of the recipient's batch (highest plus one); nullopt on a database error
+    // or a table other than Recipient. The number is only read, not reserved.
+    std::optional<int> GetNextSeq(const QString& sTable, const cBatch& cObj);
+    std::optional<bool> BatchExists(const cBatch& objBatch);
+
+    // ---- Corrections and concurrent-change checks ----
+    bool CreateCorrection(int iCorType, cBatch& cCurInfo, cBatch& cNewInfo, bool bIgnoreTrans);
+    bool DeleteCorrection(const cBatch& cCurInfo);
+    bool UpdateOriginalFromCorrection(const cBatch& cNewInfo);
+    bool FormExists(const cRecipient& recipient);
+    // The stored WhoStamp, "|" and DateStamp when the stored DateStamp differs from the loaded
+    // one; empty otherwise.
+    QString CheckSimChange(const cRecipient& recipient);
+    static QString GetRecipVar(const QString& sFormID, const QString& sVarType);
+    // The messages of a recipient changed or removed by another user.
+    static QString ChangedByOtherMessage(const QString& sWhoStamp, const QString& sDateStamp);
+    static QString RemovedByOtherMessage();
+
+    // ---- Loaders ----
+    // A recipient with its batch, form record, barcode and additional information. A key that
+    // matches nothing gives a batch whose fields are empty; nullopt when the query fails, the
+    // FormID names no form, or the protected fields cannot be deciphered.
+    std::optional<cBatch> GetRecipientItem(const QString& sCompanyID, const QString& sFormID,
+                                           const QString& sBatchID, int lRecipSeq);
+    // The form record of the row's "D." columns; nullopt for a FormID outside the catalogue.
+    static std::optional<cIRSForm> GetIRSFormObjBySName(const QString& sName, const RowReader& row);
+    std::optional<cCompany> GetCompany(const QString& sCompanyID);
+    std::optional<cEnvelope> GetEnvelope(const QString& sEnvID);
+
+    bool LoadUsers();
+    bool LoadDefaults();
+    bool LoadRegistration();
+    // Lookups in the loaded collections; an object with an empty key when nothing matches.
+    cDefault GetDefaultObj(const QString& sDefaultID) const;
+    cUser GetUserObj(const QString& sUserID) const;
+    cUserPerm GetUserPermObj(const QString& sUserID, const QString& sPermID) const;
+    // The switch is on: its row exists with DValue "Y".
+    bool SwitchOn(const QString& sDefaultID) const;
+
+    std::optional<cTWKCustomers> GetTWKCustomer(const QString& sCustomerID);
+    std::optional<cTWKFBatches> GetTWKFBatch(const QString& sBatchID);
+    std::optional<cTWKPMBatches> GetTWKPMBatch(const QString& sBatchID);
+    std::optional<cTWKFBOrders> GetTWKFBOrder(const QString& sBatchID, const QString& sSeq);
+    std::optional<cTWKPMBOrders> GetTWKPMBOrder(const QString& sBatchID, const QString& sSeq);
+    std::optional<cTWKOrders> GetTWKOrder(const QString& sOrderID);
+    std::optional<cTWKPayments> GetTWKPayment(const QString& sOrderID);
+    std::optional<cTWKMessage> GetTWKEMessage(const QString& sMsgID);
+    std::optional<cTWKBTINResults> GetTWKBTINResult(const QString& sCompanyID, const QString& sOrderID);
+    std::optional<cTWKOrderNotes> GetTWKOrderNote(const QString& sOrderID, const QString& sSeq);
+    // The stored documents of the current row of a caller's query.
+    static cTWKXMLDocs GetTWKXMLDoc(const QSqlQuery& rsRS);
+    static cTWKBTINResultDocs GetTWKBTINResultDoc(const QSqlQuery& rsRS);
+
+    // Gives the active company's pending recipients generated account numbers: prefix, number,
+    // suffix, from the start number on, in FormID, BatchID, Seq order. All or nothing.
+    bool ApplyAccountNumbers(const QString& sPrefix, const QString& sPostfix, const QString& sStartNum,
+                             bool bOverride);
+
+    // The last database failure of this object (for callers that report it themselves).
+    const DbError& LastError() const { return lastError_; }
+
+private:
+    cTWK() = default;
+
+    // Statement running; failures land in lastError_.
+    bool Run(const SqlStatement& st, int* rows = nullptr);
+    // Runs an UPDATE of a main row addressed by its key: no row touched is a failure.
+    bool RunKeyed(const SqlStatement& st);
+    std::optional<QSqlQuery> Select(const SqlStatement& st);
+    // Reads the first row of a query: an empty reader for no row; nullopt when the query fails.
+    std::optional<RowReader> FirstRow(const SqlStatement& st);
+    bool Fail(const QString& description);
+    // One write in its own transaction unit, with the failure message under the given title.
+    bool Write(const QString& title, const std::function<bool()>& work);
+
+    bool InsertByKey(cRecord& obj, const QString& key);
+    bool UpdateByKey(cRecord& cur, cRecord& nw, const QString& key);
+    bool DeleteByKey(cRecord& obj, const QString& key);
+
+    bool InsertRecipient(cBatch& batch);
+    bool UpdateRecipient(cBatch& cur, cBatch& nw);
+    bool DeleteRecipient(const cBatch& batch);
+    bool UpdateCompany(cCompany& cur, cCompany& nw);
+    bool DeleteCompany(const cCompany& company);
+    bool WriteCorrectionCopy(const cBatch& source, const QString& kind, bool clearAmounts, const cBatch& pictureFrom);
+    bool DeleteCopy(const cBatch& info, const QString& batchID);
+
+    std::shared_ptr<DbConnection> adbDB1;
+    const FieldCipher* fieldCipher_ = nullptr;
+    const FieldCipher* cardCipher_ = nullptr;
+    DbError lastError_;
+    bool reported_ = false;
+};

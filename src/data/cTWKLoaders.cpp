@@ -1,0 +1,373 @@
+// cTWK: loaders of recipients, companies, envelopes, users, switches, the contact block and the
+// processing records. Joined rows name every column that is not the driving table's own by its
+// alias ("B.CompanyID"), so an empty column never picks up another table's value.
+
+#include "data/cTWK.h"
+
+#include "app/DbConnection.h"
+#include "app/SqlDialect.h"
+#include "data/RowReader.h"
+#include "data/SqlText.h"
+#include "forms/FormCatalogue.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+const QStringList kStamps = {QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
+const QStringList kRecipientKey = {QStringLiteral("CompanyID"), QStringLiteral("FormID"), QStringLiteral("BatchID"),
+                                   QStringLiteral("Seq")};
+
+// "X."Col" AS "X.Col"" for each column.
+QString Aliased(const QString& alias, const QStringList& columns)
+{
+    QStringList items;
+    for (const QString& c : columns)
+        items << alias + u'.' + SqlDialect::quote(c) + QStringLiteral(" AS ") + SqlDialect::quote(alias + u'.' + c);
+    return items.join(QStringLiteral(", "));
+}
+
+QString JoinOnRecipient(const QString& alias)
+{
+    QStringList on;
+    for (const QString& c : kRecipientKey)
+        on << QStringLiteral("B.%1 = %2.%1").arg(SqlDialect::quote(c), alias);
+    return on.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+std::optional<cIRSForm> cTWK::GetIRSFormObjBySName(const QString& sName, const RowReader& row)
+{
+    std::optional<cIRSForm> form = cIRSForm::Create(QStringView(sName));
+    if (!form)
+        return std::nullopt;
+    for (const QString& key : form->FieldKeys())
+        form->SetField(QStringView(key), row.Text(key));
+    form->FormatMoney();
+    form->CompanyID = row.Text(QStringLiteral("CompanyID"));
+    form->FormID = row.Text(QStringLiteral("FormID"));
+    form->BatchID = row.Text(QStringLiteral("BatchID"));
+    form->Seq = row.Int(QStringLiteral("Seq"));
+    form->WhoStamp = row.Text(QStringLiteral("WhoStamp"));
+    form->DateStamp = row.Text(QStringLiteral("DateStamp"));
+    return form;
+}
+
+std::optional<cBatch> cTWK::GetRecipientItem(const QString& sCompanyID, const QString& sFormID,
+                                             const QString& sBatchID, int lRecipSeq)
+{
+    const FormEntry* entry = FormCatalogue::find(QStringView(sFormID));
+    if (!entry) {
+        Fail(QStringLiteral("Unknown form: ") + sFormID);
+        return std::nullopt;
+    }
+    std::optional<cIRSForm> blank = cIRSForm::Create(QStringView(sFormID));
+    const QStringList detailColumns = kRecipientKey + blank->FieldKeys() + kStamps;
+    const QStringList batchColumns = {QStringLiteral("CompanyID"), QStringLiteral("FormID"), QStringLiteral("BatchID"),
+                                      QStringLiteral("BatchName"), QStringLiteral("Description"),
+                                      QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
+    const QStringList barcodeColumns = kRecipientKey + QStringList{QStringLiteral("Image")} + kStamps;
+    const QStringList miscColumns = kRecipientKey + cMiscInfo::TripleColumns() + kStamps;
+
+    const QString sql =
+        QStringLiteral("SELECT B.*, %1, %2, %3, %4 FROM \"Batch\" A "
+                       "JOIN \"Recipient\" B ON A.\"CompanyID\" = B.\"CompanyID\" AND A.\"FormID\" = B.\"FormID\" "
+                       "AND A.\"BatchID\" = B.\"BatchID\" "
+                       "LEFT JOIN \"RecipientBarcode\" C ON %5 "
+                       "LEFT JOIN \"MiscInfo\" E ON %6 "
+                       "LEFT JOIN %7 D ON %8 "
+                       "WHERE B.\"CompanyID\" = ? AND B.\"FormID\" = ? AND B.\"BatchID\" = ? AND B.\"Seq\" = ?")
+            .arg(Aliased(QStringLiteral("A"), batchColumns), Aliased(QStringLiteral("C"), barcodeColumns),
+                 Aliased(QStringLiteral("E"), miscColumns), Aliased(QStringLiteral("D"), detailColumns),
+                 JoinOnRecipient(QStringLiteral("C")), JoinOnRecipient(QStringLiteral("E")),
+                 SqlDialect::quote(FormCatalogue::toQString(entry->detailTable)), JoinOnRecipient(QStringLiteral("D")));
+    const std::optional<RowReader> row =
+        FirstRow({sql, {SqlText::Exact(sCompanyID), SqlText::Exact(sFormID), SqlText::Exact(sBatchID), lRecipSeq}});
+    if (!row)
+        return std::nullopt;
+
+    cBatch batch;
+    batch.Read(row->As(QStringLiteral("A")));
+    batch.Recipient = std::make_unique<cRecipient>();
+    cRecipient& r = *batch.Recipient;
+    r.Read(*row);
+
+    const RowReader c = row->As(QStringLiteral("C"));
+    r.BarCode.CompanyID = c.Text(QStringLiteral("CompanyID"));
+    r.BarCode.FormID = c.Text(QStringLiteral("FormID"));
+    r.BarCode.BatchID = c.Text(QStringLiteral("BatchID"));
+    r.BarCode.Seq = c.Int(QStringLiteral("Seq"));
+    r.BarCode.Image = c.Bytes(QStringLiteral("Image"));
+    r.BarCode.WhoStamp = c.Text(QStringLiteral("WhoStamp"));
+    r.BarCode.DateStamp = c.Text(QStringLiteral("DateStamp"));
+
+    r.IRSForm = GetIRSFormObjBySName(sFormID, row->As(QStringLiteral("D")));
+
+    r.MiscInfo.CompanyID = r.CompanyID;
+    r.MiscInfo.FormID = r.FormID;
+    r.MiscInfo.BatchID = r.BatchID;
+    r.MiscInfo.Seq = r.Seq;
+    r.MiscInfo.ReadTriples(row->As(QStringLiteral("E")), row->As(QStringLiteral("E")));
+    r.MiscInfo.FormatMoney();
+
+    if (!r.DecryptRecipient(RecipientCipher())) {
+        Fail(QStringLiteral("The recipient's protected fields cannot be deciphered with the current encryption "
+                            "password."));
+        return std::nullopt;
+    }
+    return batch;
+}
+
+std::optional<cCompany> cTWK::GetCompany(const QString& sCompanyID)
+{
+    const QStringList logoColumns = {QStringLiteral("CompanyID"), QStringLiteral("LogoImage"),
+                                     QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
+    const std::optional<RowReader> row =
+        FirstRow({QStringLiteral("SELECT A.*, %1 FROM \"Company\" A LEFT JOIN \"CompanyLogo\" B "
+                                 "ON A.\"CompanyID\" = B.\"CompanyID\" WHERE A.\"CompanyID\" = ?")
+                      .arg(Aliased(QStringLiteral("B"), logoColumns)),
+                  {SqlText::Exact(sCompanyID)}});
+    if (!row)
+        return std::nullopt;
+    cCompany company;
+    company.Read(*row);
+    const RowReader b = row->As(QStringLiteral("B"));
+    company.Logo.CompanyID = b.Text(QStringLiteral("CompanyID"));
+    company.Logo.LogoImage = b.Bytes(QStringLiteral("LogoImage"));
+    company.Logo.WhoStamp = b.Text(QStringLiteral("WhoStamp"));
+    company.Logo.DateStamp = b.Text(QStringLiteral("DateStamp"));
+    return company;
+}
+
+std::optional<cEnvelope> cTWK::GetEnvelope(const QString& sEnvID)
+{
+    const QStringList envelopeColumns = {QStringLiteral("EnvID"), QStringLiteral("Description"),
+                                         QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
+    const std::optional<RowReader> row =
+        FirstRow({QStringLiteral("SELECT B.*, %1 FROM \"Envelopes\" A LEFT JOIN \"EnvelopeDetail\" B "
+                                 "ON A.\"EnvID\" = B.\"EnvID\" WHERE A.\"EnvID\" = ?")
+                      .arg(Aliased(QStringLiteral("A"), envelopeColumns)),
+                  {SqlText::Exact(sEnvID)}});
+    if (!row)
+        return std::nullopt;
+    cEnvelope envelope;
+    envelope.Read(row->As(QStringLiteral("A")));
+    envelope.Detail.Read(*row);
+    return envelope;
+}
+
+// ---- Users, switches, contact block ----
+
+bool cTWK::LoadUsers()
+{
+    QList<cUser> users;
+    std::optional<QSqlQuery> q = Select({QStringLiteral("SELECT * FROM \"Users\""), {}});
+    if (!q)
+        return false;
+    while (q->next()) {
+        const RowReader row(q->record());
+        cUser u;
+        u.UserID = row.Text(QStringLiteral("UserID"));
+        u.UserPassword = row.Text(QStringLiteral("UserPassword"));
+        u.FirstName = row.Text(QStringLiteral("FirstName"));
+        u.MiddleInitial = row.Text(QStringLiteral("MiddleInitial"));
+        u.EMailAddress = row.Text(QStringLiteral("EMailAddress"));
+        u.LastName = row.Text(QStringLiteral("LastName"));
+        u.Address1 = row.Text(QStringLiteral("Address1"));
+        u.Address2 = row.Text(QStringLiteral("Address2"));
+        u.City = row.Text(QStringLiteral("City"));
+        u.State = row.Text(QStringLiteral("State"));
+        u.ZipCode = row.Text(QStringLiteral("ZipCode"));
+        u.Comment = row.Text(QStringLiteral("Comment"));
+        u.WhoStamp = row.Text(QStringLiteral("WhoStamp"));
+        u.DateStamp = row.Text(QStringLiteral("DateStamp"));
+        users.append(u);
+    }
+    q.reset();
+    for (cUser& u : users) {
+        std::optional<QSqlQuery> p =
+            Select({QStringLiteral("SELECT * FROM \"UserPermissions\" WHERE \"UserID\" = ?"), {u.UserID}});
+        if (!p)
+            return false;
+        while (p->next()) {
+            const RowReader row(p->record());
+            cUserPerm perm;
+            perm.UserID = row.Text(QStringLiteral("UserID"));
+            perm.PermID = row.Text(QStringLiteral("PermID"));
+            perm.PermValue = row.Text(QStringLiteral("PermValue"));
+            perm.PermDescription = row.Text(QStringLiteral("PermDescription"));
+            perm.WhoStamp = row.Text(QStringLiteral("WhoStamp"));
+            perm.DateStamp = row.Text(QStringLiteral("DateStamp"));
+            u.Permissions.append(perm);
+        }
+    }
+    Users = users;
+    return true;
+}
+
+bool cTWK::LoadDefaults()
+{
+    std::optional<QSqlQuery> q = Select({QStringLiteral("SELECT * FROM \"Defaults\""), {}});
+    if (!q)
+        return false;
+    QList<cDefault> defaults;
+    while (q->next()) {
+        const RowReader row(q->record());
+        cDefault d;
+        d.DefaultID = row.Text(QStringLiteral("DefaultID"));
+        d.Description = row.Text(QStringLiteral("Description"));
+        d.DValue = row.Text(QStringLiteral("DValue"));
+        d.WhoStamp = row.Text(QStringLiteral("WhoStamp"));
+        d.DateStamp = row.Text(QStringLiteral("DateStamp"));
+        defaults.append(d);
+    }
+    Defaults = defaults;
+    return true;
+}
+
+bool cTWK::LoadRegistration()
+{
+    const std::optional<RowReader> row =
+        FirstRow({QStringLiteral("SELECT * FROM \"Registration\"") + adbDB1->dialect().limit(1), {}});
+    if (!row)
+        return false;
+    if (!row->IsEmptyRow())
+        Registration.Read(*row);
+    return true;
+}
+
+cDefault cTWK::GetDefaultObj(const QString& sDefaultID) const
+{
+    for (const cDefault& d : Defaults)
+        if (d.DefaultID.trimmed() == sDefaultID.trimmed())
+            return d;
+    return {};
+}
+
+cUser cTWK::GetUserObj(const QString& sUserID) const
+{
+    for (const cUser& u : Users)
+        if (u.UserID.trimmed().toUpper() == sUserID.trimmed().toUpper())
+            return u;
+    return {};
+}
+
+cUserPerm cTWK::GetUserPermObj(const QString& sUserID, const QString& sPermID) const
+{
+    for (const cUser& u : Users) {
+        if (u.UserID.trimmed() != sUserID.trimmed())
+            continue;
+        for (const cUserPerm& p : u.Permissions)
+            if (p.PermID == sPermID)
+                return p;
+    }
+    return {};
+}
+
+bool cTWK::SwitchOn(const QString& sDefaultID) const
+{
+    return GetDefaultObj(sDefaultID).DValue == u"Y";
+}
+
+// ---- Processing records ----
+
+namespace {
+template <typename T> std::optional<T> ReadOne(const std::optional<RowReader>& row)
+{
+    if (!row)
+        return std::nullopt;
+    T record;
+    record.Read(*row);
+    return record;
+}
+} // namespace
+
+std::optional<cTWKCustomers> cTWK::GetTWKCustomer(const QString& sCustomerID)
+{
+    return ReadOne<cTWKCustomers>(
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKCustomers\" WHERE \"CustomerID\" = ?"), {SqlText::Exact(sCustomerID)}}));
+}
+
+std::optional<cTWKFBatches> cTWK::GetTWKFBatch(const QString& sBatchID)
+{
+    return ReadOne<cTWKFBatches>(
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKFBatches\" WHERE \"BatchID\" = ?"), {SqlText::Exact(sBatchID)}}));
+}
+
+std::optional<cTWKPMBatches> cTWK::GetTWKPMBatch(const QString& sBatchID)
+{
+    return ReadOne<cTWKPMBatches>(
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKPMBatches\" WHERE \"BatchID\" = ?"), {SqlText::Exact(sBatchID)}}));
+}
+
+std::optional<cTWKFBOrders> cTWK::GetTWKFBOrder(const QString& sBatchID, const QString& sSeq)
+{
+    return ReadOne<cTWKFBOrders>(FirstRow({QStringLiteral("SELECT * FROM \"TWKFBOrders\" WHERE \"BatchID\" = ? AND \"Seq\" = ?"),
+                                           {SqlText::Exact(sBatchID), SqlText::Number(sSeq)}}));
+}
+
+std::optional<cTWKPMBOrders> cTWK::GetTWKPMBOrder(const QString& sBatchID, const QString& sSeq)
+{
+    return ReadOne<cTWKPMBOrders>(
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKPMBOrders\" WHERE \"BatchID\" = ? AND \"Seq\" = ?"),
+                  {SqlText::Exact(sBatchID), SqlText::Number(sSeq)}}));
+}
+
+std::optional<cTWKOrders> cTWK::GetTWKOrder(const QString& sOrderID)
+{
+    const std::optional<RowReader> row =
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKOrders\" WHERE \"OrderID\" = ?"), {SqlText::Number(sOrderID)}});
+    if (!row)
+        return std::nullopt;
+    cTWKOrders order;
+    if (!order.Read(*row, CardCipher())) {
+        Fail(QStringLiteral("The order's card number cannot be deciphered."));
+        return std::nullopt;
+    }
+    order.FormatMoney();
+    return order;
+}
+
+std::optional<cTWKPayments> cTWK::GetTWKPayment(const QString& sOrderID)
+{
+    std::optional<cTWKPayments> payment = ReadOne<cTWKPayments>(
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKPayments\" WHERE \"OrderID\" = ?"), {SqlText::Number(sOrderID)}}));
+    if (payment)
+        payment->FormatMoney();
+    return payment;
+}
+
+std::optional<cTWKMessage> cTWK::GetTWKEMessage(const QString& sMsgID)
+{
+    return ReadOne<cTWKMessage>(
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKEMessages\" WHERE \"MsgID\" = ?"), {SqlText::Exact(sMsgID)}}));
+}
+
+std::optional<cTWKBTINResults> cTWK::GetTWKBTINResult(const QString& sCompanyID, const QString& sOrderID)
+{
+    return ReadOne<cTWKBTINResults>(
+        FirstRow({QStringLiteral("SELECT * FROM \"BTINResults\" WHERE \"CompanyID\" = ? AND \"OrderID\" = ?"),
+                  {SqlText::Exact(sCompanyID), SqlText::Number(sOrderID)}}));
+}
+
+std::optional<cTWKOrderNotes> cTWK::GetTWKOrderNote(const QString& sOrderID, const QString& sSeq)
+{
+    return ReadOne<cTWKOrderNotes>(
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ? AND \"Seq\" = ?"),
+                  {SqlText::Number(sOrderID), SqlText::Number(sSeq)}}));
+}
+
+cTWKXMLDocs cTWK::GetTWKXMLDoc(const QSqlQuery& rsRS)
+{
+    cTWKXMLDocs doc;
+    doc.Read(RowReader(rsRS.isValid() ? rsRS.record() : QSqlRecord()));
+    return doc;
+}
+
+cTWKBTINResultDocs cTWK::GetTWKBTINResultDoc(const QSqlQuery& rsRS)
+{
+    cTWKBTINResultDocs doc;
+    doc.Read(RowReader(rsRS.isValid() ? rsRS.record() : QSqlRecord()));
+    return doc;
+}
