@@ -56,7 +56,8 @@ QStringList DbSchema::split(const QString& text)
 QStringList DbSchema::statements(DbEngine engine)
 {
     const QString text = SqlDialect::of(engine).substitute(readResource(QStringLiteral(":/db/schema.sql")));
-    return split(text) + DetailTableStatements(engine);
+    // The detail rows hang on their Recipient row: a delete or a key change reaches them.
+    return split(text) + DetailTableStatements(engine, DetailLink::CascadeFromRecipient);
 }
 
 bool DbSchema::create(DbConnection& db, DbError* error)

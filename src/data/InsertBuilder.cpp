@@ -1,11 +1,13 @@
+#include "app/RecordsetHelpers.h"
+#include "app/SqlDialect.h"
 #include "data/InsertBuilder.h"
 
 #include "data/SqlText.h"
 
 InsertBuilder& InsertBuilder::Always(const QString& column, const QVariant& value)
 {
-    columns_ << SqlText::Quote(column);
-    values_ << (value.typeId() == QMetaType::QString ? SqlText::Exact(value.toString()) : value);
+    columns_ << SqlDialect::quote(column);
+    values_ << (value.typeId() == QMetaType::QString ? BindText(value.toString()) : value);
     return *this;
 }
 
@@ -18,8 +20,8 @@ InsertBuilder& InsertBuilder::IfSet(const QString& column, const QString& value)
 
 InsertBuilder& InsertBuilder::Stamps(const QString& whoStamp, const QString& dateStamp)
 {
-    Always(QStringLiteral("WhoStamp"), SqlText::Exact(whoStamp));
-    return Always(QStringLiteral("DateStamp"), SqlText::Exact(dateStamp));
+    Always(QStringLiteral("WhoStamp"), BindText(whoStamp));
+    return Always(QStringLiteral("DateStamp"), BindText(dateStamp));
 }
 
 SqlStatement InsertBuilder::Build() const
@@ -27,6 +29,6 @@ SqlStatement InsertBuilder::Build() const
     QStringList marks;
     marks.fill(QStringLiteral("?"), columns_.size());
     return {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(SqlText::Quote(table_), columns_.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                .arg(SqlDialect::quote(table_), columns_.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             values_};
 }

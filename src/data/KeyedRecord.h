@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RecordsetHelpers.h"
 #include "data/Column.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
@@ -68,6 +69,6 @@ public:
 private:
     static QVariant Bind(const KeyColumn<T>& c, const T& r)
     {
-        return c.number ? SqlText::Number(r.*(c.field)) : SqlText::Exact(r.*(c.field));
+        return c.number ? SqlText::Number(r.*(c.field)) : BindText(r.*(c.field));
     }
 };

@@ -1,11 +1,13 @@
+#include "app/RecordsetHelpers.h"
+#include "app/SqlDialect.h"
 #include "data/RowKey.h"
 
 #include "data/SqlText.h"
 
 RowKey& RowKey::Where(const QString& column, const QVariant& value)
 {
-    where_ << SqlText::Quote(column) + QStringLiteral(" = ?");
-    values_ << (value.typeId() == QMetaType::QString ? SqlText::Exact(value.toString()) : value);
+    where_ << SqlDialect::quote(column) + QStringLiteral(" = ?");
+    values_ << (value.typeId() == QMetaType::QString ? BindText(value.toString()) : value);
     return *this;
 }
 
@@ -16,18 +18,18 @@ QString RowKey::Condition() const
 
 SqlStatement RowKey::Delete() const
 {
-    return {QStringLiteral("DELETE FROM ") + SqlText::Quote(table_) + Condition(), values_};
+    return {QStringLiteral("DELETE FROM ") + SqlDialect::quote(table_) + Condition(), values_};
 }
 
 SqlStatement RowKey::SetColumn(const QString& column, const QVariant& value) const
 {
-    return {QStringLiteral("UPDATE %1 SET %2 = ?").arg(SqlText::Quote(table_), SqlText::Quote(column)) + Condition(),
+    return {QStringLiteral("UPDATE %1 SET %2 = ?").arg(SqlDialect::quote(table_), SqlDialect::quote(column)) + Condition(),
             QVariantList{value} + values_};
 }
 
 SqlStatement RowKey::Exists() const
 {
-    return {QStringLiteral("SELECT 1 FROM ") + SqlText::Quote(table_) + Condition(), values_};
+    return {QStringLiteral("SELECT 1 FROM ") + SqlDialect::quote(table_) + Condition(), values_};
 }
 
 RowKey RowKey::Recipient(const QString& table, const QString& companyID, const QString& formID,

@@ -1,5 +1,6 @@
 #include "data/RowReader.h"
 
+#include "app/RecordsetHelpers.h"
 #include "data/SqlText.h"
 
 #include <QSqlField>
@@ -9,12 +10,7 @@ QString RowReader::Text(const QString& column) const
     const int i = record_.indexOf(prefix_.isEmpty() ? column : prefix_ + u'.' + column);
     if (i < 0)
         return {};
-    const QVariant v = record_.value(i);
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'f', -1);
-    return v.toString();
+    return GetFieldText(record_.value(i));
 }
 
 int RowReader::Int(const QString& column) const

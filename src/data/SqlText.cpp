@@ -1,23 +1,12 @@
 #include "data/SqlText.h"
 
-#include "app/SqlStatement.h"
-
-QVariant SqlText::Exact(const QString& value)
-{
-    // A null QString would bind as SQL NULL; a stored blank key or quoted column must stay ''.
-    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
-}
-
-QVariant SqlText::BlankAsNull(const QString& value)
-{
-    return value.trimmed().isEmpty() ? SqlStatement::null() : QVariant(value);
-}
+#include "app/RecordsetHelpers.h"
 
 QVariant SqlText::Number(const QString& value)
 {
     bool ok = false;
     const qlonglong n = value.trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : Exact(value);
+    return ok ? QVariant(n) : BindText(value);
 }
 
 int SqlText::LeadingInt(const QString& value)

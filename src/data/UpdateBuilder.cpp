@@ -1,15 +1,17 @@
+#include "app/RecordsetHelpers.h"
+#include "app/SqlDialect.h"
 #include "data/UpdateBuilder.h"
 
 #include "data/SqlText.h"
 
 UpdateBuilder& UpdateBuilder::Exact(const QString& column, const QString& stored, const QString& edited)
 {
-    return Set(column, stored != edited, SqlText::Exact(edited));
+    return Set(column, stored != edited, BindText(edited));
 }
 
 UpdateBuilder& UpdateBuilder::Value(const QString& column, const QString& stored, const QString& edited)
 {
-    return Set(column, stored != edited, SqlText::BlankAsNull(edited));
+    return Set(column, stored != edited, SQLValue(edited));
 }
 
 UpdateBuilder& UpdateBuilder::Number(const QString& column, int stored, int edited)
@@ -25,7 +27,7 @@ UpdateBuilder& UpdateBuilder::NumberText(const QString& column, const QString& s
 UpdateBuilder& UpdateBuilder::Set(const QString& column, bool differs, const QVariant& value)
 {
     if (differs) {
-        sets_ << SqlText::Quote(column) + QStringLiteral(" = ?");
+        sets_ << SqlDialect::quote(column) + QStringLiteral(" = ?");
         setValues_ << value;
     }
     return *this;
@@ -33,8 +35,8 @@ UpdateBuilder& UpdateBuilder::Set(const QString& column, bool differs, const QVa
 
 UpdateBuilder& UpdateBuilder::Where(const QString& column, const QVariant& storedValue)
 {
-    where_ << SqlText::Quote(column) + QStringLiteral(" = ?");
-    whereValues_ << (storedValue.typeId() == QMetaType::QString ? SqlText::Exact(storedValue.toString())
+    where_ << SqlDialect::quote(column) + QStringLiteral(" = ?");
+    whereValues_ << (storedValue.typeId() == QMetaType::QString ? BindText(storedValue.toString())
                                                                  : storedValue);
     return *this;
 }
@@ -58,8 +60,8 @@ SqlStatement UpdateBuilder::Build(const QString& whoStamp, const QString& dateSt
     if (sets_.isEmpty())
         return {};
     UpdateBuilder withStamps = *this;
-    withStamps.Set(QStringLiteral("WhoStamp"), true, SqlText::Exact(whoStamp));
-    withStamps.Set(QStringLiteral("DateStamp"), true, SqlText::Exact(dateStamp));
+    withStamps.Set(QStringLiteral("WhoStamp"), true, BindText(whoStamp));
+    withStamps.Set(QStringLiteral("DateStamp"), true, BindText(dateStamp));
     return withStamps.BuildWithoutStamps();
 }
 
@@ -67,7 +69,7 @@ SqlStatement UpdateBuilder::BuildWithoutStamps() const
 {
     if (sets_.isEmpty())
         return {};
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(SqlText::Quote(table_), sets_.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(SqlDialect::quote(table_), sets_.join(QStringLiteral(", ")));
     if (!where_.isEmpty())
         sql += QStringLiteral(" WHERE ") + where_.join(QStringLiteral(" AND "));
     return {sql, setValues_ + whereValues_};

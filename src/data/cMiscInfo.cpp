@@ -1,7 +1,7 @@
 #include "data/cMiscInfo.h"
 
 #include "data/InsertBuilder.h"
-#include "data/Money.h"
+#include "forms/FormText.h"
 #include "data/RowKey.h"
 #include "data/RowReader.h"
 #include "data/UpdateBuilder.h"
@@ -92,7 +92,7 @@ QString cMiscInfo::GetImportFieldNames()
 void cMiscInfo::FormatMoney()
 {
     for (QString& a : Amt)
-        a = Money::Format(a);
+        a = FormText::moneyText(a).value_or(a);
 }
 
 void cMiscInfo::TrimFields()

@@ -1,3 +1,4 @@
+#include "app/RecordsetHelpers.h"
 #include "data/cOrderReceipts.h"
 
 #include "data/CardNumber.h"
@@ -41,7 +42,7 @@ SqlStatement cOrderReceipts::Update(const cOrderReceipts& newOrderReceipt) const
         .NumberText(QStringLiteral("OrderSeq"), OrderSeq, newOrderReceipt.OrderSeq)
         .NumberText(QStringLiteral("Seq"), Seq, newOrderReceipt.Seq)
         .Set(QStringLiteral("CardNumber"), CardNumber != newOrderReceipt.CardNumber,
-             SqlText::BlankAsNull(CardNumber::Mask(newOrderReceipt.CardNumber)))
+             SQLValue(CardNumber::Mask(newOrderReceipt.CardNumber)))
         .Values(*this, newOrderReceipt, kData)
         .Where(KeyOf(*this))
         .Build(newOrderReceipt.WhoStamp, newOrderReceipt.DateStamp);

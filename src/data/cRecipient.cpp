@@ -1,3 +1,4 @@
+#include "app/RecordsetHelpers.h"
 #include "data/cRecipient.h"
 
 #include "data/Column.h"
@@ -93,7 +94,7 @@ UpdateBuilder Changes(const cRecipient& stored, cRecipient& newRecip, const Fiel
     for (const C& c : kProtected) {
         const QString& edited = newRecip.*(c.field);
         b.Set(QString::fromLatin1(c.name), stateChanges || stored.*(c.field) != edited,
-              SqlText::BlankAsNull(Stored(cipher, edited)));
+              SQLValue(Stored(cipher, edited)));
     }
     b.Values(stored, newRecip, kPlain).Where(KeyOf(stored));
     return b;
@@ -108,9 +109,9 @@ SqlStatement cRecipient::Update(cRecipient& newRecip, const FieldCipher* cipher)
 SqlStatement cRecipient::UpdateGuarded(cRecipient& newRecip, const FieldCipher* cipher) const
 {
     UpdateBuilder b = Changes(*this, newRecip, cipher);
-    b.Set(QStringLiteral("WhoStamp"), true, SqlText::Exact(newRecip.WhoStamp))
-        .Set(QStringLiteral("DateStamp"), true, SqlText::Exact(newRecip.DateStamp))
-        .WhereCondition(QStringLiteral("COALESCE(\"DateStamp\", '') = ?"), SqlText::Exact(DateStamp.trimmed()));
+    b.Set(QStringLiteral("WhoStamp"), true, BindText(newRecip.WhoStamp))
+        .Set(QStringLiteral("DateStamp"), true, BindText(newRecip.DateStamp))
+        .WhereCondition(QStringLiteral("COALESCE(\"DateStamp\", '') = ?"), BindText(DateStamp.trimmed()));
     return b.BuildWithoutStamps();
 }
 

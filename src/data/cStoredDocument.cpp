@@ -1,3 +1,4 @@
+#include "app/RecordsetHelpers.h"
 #include "data/cStoredDocument.h"
 
 #include "data/InsertBuilder.h"
@@ -34,7 +35,7 @@ SqlStatement cStoredDocument::Insert() const
     if (withCompany_)
         b.Always(QStringLiteral("CompanyID"), CompanyID);
     b.Always(QStringLiteral("OrderID"), SqlText::Number(OrderID))
-        .Always(QStringLiteral("DocName"), SqlText::BlankAsNull(DocName));
+        .Always(QStringLiteral("DocName"), SQLValue(DocName));
     if (XMLSourceDoc)
         b.Always(QStringLiteral("XMLSourceDoc"), *XMLSourceDoc);
     return b.Stamps(WhoStamp, DateStamp).Build();

@@ -1,5 +1,7 @@
 #include "data/cTWK.h"
 
+#include "data/cOrder.h"
+
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/TransactionScope.h"

@@ -6,6 +6,7 @@
 #include "data/cCompany.h"
 #include "data/cDefault.h"
 #include "data/cEnvelope.h"
+#include "data/cOrder.h"
 #include "data/cRegistration.h"
 #include "data/cStoredDocument.h"
 #include "data/cTWKBTINResults.h"
@@ -74,8 +75,6 @@ public:
 
     // Makes the built-in user current; refused (false) while logins are required.
     bool UseBuiltInUser();
-    // The stored user whose password matches becomes current.
-    bool LogIn(const QString& sUserID, const QString& sPassword);
 
     // ---- Generic writes by object-type key ----
     // Keys (any letter case): REGISTRATION, TWKCUSTOMER, TWKMESSAGE, TWKORDERNOTE, TWKORDER,

@@ -2,6 +2,7 @@
 // processing records. Joined rows name every column that is not the driving table's own by its
 // alias ("B.CompanyID"), so an empty column never picks up another table's value.
 
+#include "app/RecordsetHelpers.h"
 #include "data/cTWK.h"
 
 #include "app/DbConnection.h"
@@ -83,7 +84,7 @@ std::optional<cBatch> cTWK::GetRecipientItem(const QString& sCompanyID, const QS
                  JoinOnRecipient(QStringLiteral("C")), JoinOnRecipient(QStringLiteral("E")),
                  SqlDialect::quote(FormCatalogue::toQString(entry->detailTable)), JoinOnRecipient(QStringLiteral("D")));
     const std::optional<RowReader> row =
-        FirstRow({sql, {SqlText::Exact(sCompanyID), SqlText::Exact(sFormID), SqlText::Exact(sBatchID), lRecipSeq}});
+        FirstRow({sql, {BindText(sCompanyID), BindText(sFormID), BindText(sBatchID), lRecipSeq}});
     if (!row)
         return std::nullopt;
 
@@ -127,7 +128,7 @@ std::optional<cCompany> cTWK::GetCompany(const QString& sCompanyID)
         FirstRow({QStringLiteral("SELECT A.*, %1 FROM \"Company\" A LEFT JOIN \"CompanyLogo\" B "
                                  "ON A.\"CompanyID\" = B.\"CompanyID\" WHERE A.\"CompanyID\" = ?")
                       .arg(Aliased(QStringLiteral("B"), logoColumns)),
-                  {SqlText::Exact(sCompanyID)}});
+                  {BindText(sCompanyID)}});
     if (!row)
         return std::nullopt;
     cCompany company;
@@ -148,7 +149,7 @@ std::optional<cEnvelope> cTWK::GetEnvelope(const QString& sEnvID)
         FirstRow({QStringLiteral("SELECT B.*, %1 FROM \"Envelopes\" A LEFT JOIN \"EnvelopeDetail\" B "
                                  "ON A.\"EnvID\" = B.\"EnvID\" WHERE A.\"EnvID\" = ?")
                       .arg(Aliased(QStringLiteral("A"), envelopeColumns)),
-                  {SqlText::Exact(sEnvID)}});
+                  {BindText(sEnvID)}});
     if (!row)
         return std::nullopt;
     cEnvelope envelope;
@@ -286,32 +287,32 @@ template <typename T> std::optional<T> ReadOne(const std::optional<RowReader>& r
 std::optional<cTWKCustomers> cTWK::GetTWKCustomer(const QString& sCustomerID)
 {
     return ReadOne<cTWKCustomers>(
-        FirstRow({QStringLiteral("SELECT * FROM \"TWKCustomers\" WHERE \"CustomerID\" = ?"), {SqlText::Exact(sCustomerID)}}));
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKCustomers\" WHERE \"CustomerID\" = ?"), {BindText(sCustomerID)}}));
 }
 
 std::optional<cTWKFBatches> cTWK::GetTWKFBatch(const QString& sBatchID)
 {
     return ReadOne<cTWKFBatches>(
-        FirstRow({QStringLiteral("SELECT * FROM \"TWKFBatches\" WHERE \"BatchID\" = ?"), {SqlText::Exact(sBatchID)}}));
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKFBatches\" WHERE \"BatchID\" = ?"), {BindText(sBatchID)}}));
 }
 
 std::optional<cTWKPMBatches> cTWK::GetTWKPMBatch(const QString& sBatchID)
 {
     return ReadOne<cTWKPMBatches>(
-        FirstRow({QStringLiteral("SELECT * FROM \"TWKPMBatches\" WHERE \"BatchID\" = ?"), {SqlText::Exact(sBatchID)}}));
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKPMBatches\" WHERE \"BatchID\" = ?"), {BindText(sBatchID)}}));
 }
 
 std::optional<cTWKFBOrders> cTWK::GetTWKFBOrder(const QString& sBatchID, const QString& sSeq)
 {
     return ReadOne<cTWKFBOrders>(FirstRow({QStringLiteral("SELECT * FROM \"TWKFBOrders\" WHERE \"BatchID\" = ? AND \"Seq\" = ?"),
-                                           {SqlText::Exact(sBatchID), SqlText::Number(sSeq)}}));
+                                           {BindText(sBatchID), SqlText::Number(sSeq)}}));
 }
 
 std::optional<cTWKPMBOrders> cTWK::GetTWKPMBOrder(const QString& sBatchID, const QString& sSeq)
 {
     return ReadOne<cTWKPMBOrders>(
         FirstRow({QStringLiteral("SELECT * FROM \"TWKPMBOrders\" WHERE \"BatchID\" = ? AND \"Seq\" = ?"),
-                  {SqlText::Exact(sBatchID), SqlText::Number(sSeq)}}));
+                  {BindText(sBatchID), SqlText::Number(sSeq)}}));
 }
 
 std::optional<cTWKOrders> cTWK::GetTWKOrder(const QString& sOrderID)
@@ -341,14 +342,14 @@ std::optional<cTWKPayments> cTWK::GetTWKPayment(const QString& sOrderID)
 std::optional<cTWKMessage> cTWK::GetTWKEMessage(const QString& sMsgID)
 {
     return ReadOne<cTWKMessage>(
-        FirstRow({QStringLiteral("SELECT * FROM \"TWKEMessages\" WHERE \"MsgID\" = ?"), {SqlText::Exact(sMsgID)}}));
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKEMessages\" WHERE \"MsgID\" = ?"), {BindText(sMsgID)}}));
 }
 
 std::optional<cTWKBTINResults> cTWK::GetTWKBTINResult(const QString& sCompanyID, const QString& sOrderID)
 {
     return ReadOne<cTWKBTINResults>(
         FirstRow({QStringLiteral("SELECT * FROM \"BTINResults\" WHERE \"CompanyID\" = ? AND \"OrderID\" = ?"),
-                  {SqlText::Exact(sCompanyID), SqlText::Number(sOrderID)}}));
+                  {BindText(sCompanyID), SqlText::Number(sOrderID)}}));
 }
 
 std::optional<cTWKOrderNotes> cTWK::GetTWKOrderNote(const QString& sOrderID, const QString& sSeq)

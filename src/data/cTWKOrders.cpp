@@ -2,7 +2,7 @@
 
 #include "data/FieldCipher.h"
 #include "data/KeyedRecord.h"
-#include "data/Money.h"
+#include "forms/FormText.h"
 #include "data/XmlLines.h"
 
 namespace {
@@ -81,7 +81,7 @@ std::optional<SqlStatement> cTWKOrders::Insert(const FieldCipher* cardCipher) co
 
 void cTWKOrders::FormatMoney()
 {
-    TTLPrices = Money::Format(TTLPrices);
+    TTLPrices = FormText::moneyText(TTLPrices).value_or(TTLPrices);
 }
 
 QString cTWKOrders::GetXML() const

@@ -2,7 +2,7 @@
 
 #include "data/CardNumber.h"
 #include "data/KeyedRecord.h"
-#include "data/Money.h"
+#include "forms/FormText.h"
 
 namespace {
 using T = cTWKPayments;
@@ -40,7 +40,7 @@ SqlStatement cTWKPayments::Insert() const
 
 void cTWKPayments::FormatMoney()
 {
-    Amount = Money::Format(Amount);
+    Amount = FormText::moneyText(Amount).value_or(Amount);
 }
 
 void cTWKPayments::Read(const RowReader& row)

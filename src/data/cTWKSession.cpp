@@ -1,9 +1,9 @@
 // cTWK: start-up of the data layer, the current user, and account numbering.
 
+#include "app/RecordsetHelpers.h"
 #include "data/cTWK.h"
 
 #include "app/DbConnection.h"
-#include "app/PasswordVerifier.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
@@ -29,15 +29,6 @@ bool cTWK::UseBuiltInUser()
     if (SwitchOn(QStringLiteral("RequireAuth")))
         return false;
     CurrentUser = cUser::BuiltIn();
-    return true;
-}
-
-bool cTWK::LogIn(const QString& sUserID, const QString& sPassword)
-{
-    const cUser user = GetUserObj(sUserID);
-    if (user.UserID.isEmpty() || !PasswordVerifier::check(sPassword, user.UserPassword))
-        return false;
-    CurrentUser = user;
     return true;
 }
 
@@ -72,7 +63,7 @@ bool cTWK::ApplyAccountNumbers(const QString& sPrefix, const QString& sPostfix, 
     };
     QList<Key> keys;
     {
-        std::optional<QSqlQuery> q = Select({sql, {SqlText::Exact(CurrentCompany.CompanyID)}});
+        std::optional<QSqlQuery> q = Select({sql, {BindText(CurrentCompany.CompanyID)}});
         if (!q)
             return false;
         while (q->next())

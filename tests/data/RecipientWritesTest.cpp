@@ -1,0 +1,147 @@
+#include "DataFixture.h"
+
+#include "app/TransactionScope.h"
+
+#include <QImage>
+
+namespace {
+
+class RecipientWrites : public DataTest
+{
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        cCompany acme = Company(QStringLiteral("ACME"));
+        ASSERT_TRUE(twk().Insert(acme, QStringLiteral("COMPANY"), false)) << prompter_.said.join('\n').toStdString();
+    }
+};
+
+TEST_P(RecipientWrites, NewMiscRecipientWritesOneRowInEachTable)
+{
+    cBatch first = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
+    first.Recipient->IRSForm->SetField(u"Rents", QStringLiteral("1500"));
+    ASSERT_TRUE(twk().Insert(first, QStringLiteral("RECIPIENT"), false)) << prompter_.said.join('\n').toStdString();
+
+    for (const char* table : {"Batch", "Recipient", "1099MISCDetail", "RecipientBarcode", "MiscInfo"})
+        EXPECT_EQ(Count(QString::fromLatin1(table)), 1) << table;
+
+    // The barcode is a PNG of the bars of the ZIP and the delivery point.
+    const QByteArray png = Value(QStringLiteral("SELECT \"Image\" FROM \"RecipientBarcode\"")).toByteArray();
+    EXPECT_TRUE(png.startsWith("\x89PNG"));
+    QImage bars;
+    ASSERT_TRUE(bars.loadFromData(png, "PNG"));
+    EXPECT_GT(bars.width(), 100);
+
+    // The second recipient of the batch gets the next number and writes no second Batch row.
+    cBatch second = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 0);
+    const std::optional<int> next = twk().GetNextSeq(QStringLiteral("Recipient"), second);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(*next, 2);
+    second.Recipient->Seq = *next;
+    ASSERT_TRUE(twk().Insert(second, QStringLiteral("recipient"), false));
+    EXPECT_EQ(Count(QStringLiteral("Batch")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Recipient")), 2);
+    EXPECT_EQ(Count(QStringLiteral("MiscInfo"), QStringLiteral("\"Seq\" = 2")), 1);
+}
+
+TEST_P(RecipientWrites, FailureInTheLastStatementLeavesNothing)
+{
+    // The last statement of a recipient insert is its MiscInfo row: take its table away.
+    ASSERT_TRUE(db().exec({QStringLiteral("DROP TABLE \"MiscInfo\""), {}}));
+    cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
+    EXPECT_FALSE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    for (const char* table : {"Batch", "Recipient", "1099MISCDetail", "RecipientBarcode"})
+        EXPECT_EQ(Count(QString::fromLatin1(table)), 0) << table;
+    ASSERT_EQ(prompter_.said.size(), 1);
+    EXPECT_TRUE(prompter_.said[0].startsWith(QStringLiteral("error|Insert()|Database Error: ")));
+}
+
+TEST_P(RecipientWrites, FailureInsideTheCallersTransactionUndoesOnlyTheWrite)
+{
+    cBatch good = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
+    cBatch duplicate = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
+    TransactionScope tx(db());
+    ASSERT_TRUE(twk().Insert(good, QStringLiteral("RECIPIENT"), true));
+    EXPECT_FALSE(twk().Insert(duplicate, QStringLiteral("RECIPIENT"), true));
+    ASSERT_TRUE(tx.commit());
+    EXPECT_EQ(Count(QStringLiteral("Recipient")), 1);
+    EXPECT_EQ(Count(QStringLiteral("MiscInfo")), 1);
+}
+
+TEST_P(RecipientWrites, UnknownKeyOrWrongRecordIsAFailure)
+{
+    cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
+    EXPECT_FALSE(twk().Insert(b, QStringLiteral("RECIPIENTS"), false));
+    EXPECT_FALSE(twk().Insert(b, QStringLiteral("COMPANY"), false));
+    EXPECT_FALSE(twk().Delete(b, QStringLiteral("RECEIPT"), false));
+    EXPECT_EQ(prompter_.said.size(), 3);
+    EXPECT_EQ(Count(QStringLiteral("Recipient")), 0);
+}
+
+TEST_P(RecipientWrites, TextRoundTripsUnchanged)
+{
+    cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
+    b.Recipient->Name2 = QStringLiteral("100% _sure_ \"quoted\"; DROP TABLE x; --");
+    ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    const std::optional<cBatch> loaded =
+        twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 1);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Recipient->Name1, QStringLiteral("O'Brien & Sons"));
+    EXPECT_EQ(loaded->Recipient->Name2, b.Recipient->Name2);
+    EXPECT_EQ(loaded->Recipient->MiscInfo.Data[0], QStringLiteral("50% off_all"));
+    EXPECT_EQ(loaded->Recipient->MiscInfo.Amt[0], QStringLiteral("12.50"));
+    EXPECT_EQ(loaded->Recipient->BarCode.Image, b.Recipient->BarCode.Image);
+}
+
+TEST_P(RecipientWrites, EditOfARecipientWithoutDependentRowsRecreatesThem)
+{
+    cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
+    ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    for (const char* table : {"1099MISCDetail", "RecipientBarcode", "MiscInfo"})
+        ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromLatin1(table)), {}}));
+
+    std::optional<cBatch> cur =
+        twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 1);
+    ASSERT_TRUE(cur);
+    cBatch edited = cur->Clone();
+    edited.Recipient->IRSForm->SetField(u"Royalties", QStringLiteral("77.00"));
+    edited.Recipient->MiscInfo.Data[2] = QStringLiteral("note");
+    edited.Recipient->BarCode.Image = b.Recipient->BarCode.Image;
+    edited.Recipient->DateStamp = QStringLiteral("2013-01-16 09:00:00");
+    ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, QStringLiteral("RECIPIENT"), false))
+        << prompter_.said.join('\n').toStdString();
+
+    const std::optional<cBatch> after =
+        twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 1);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->Recipient->IRSForm->Field(u"Royalties"), QStringLiteral("77.00"));
+    EXPECT_EQ(after->Recipient->MiscInfo.Data[2], QStringLiteral("note"));
+    EXPECT_EQ(after->Recipient->BarCode.Image, b.Recipient->BarCode.Image);
+    EXPECT_EQ(after->Recipient->DateStamp, QStringLiteral("2013-01-16 09:00:00"));
+}
+
+TEST_P(RecipientWrites, DeleteTakesTheRecipientWithItsPartsAndKeepsTheBatch)
+{
+    cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
+    ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().Delete(b, QStringLiteral("RECIPIENT"), false));
+    for (const char* table : {"Recipient", "1099MISCDetail", "RecipientBarcode", "MiscInfo"})
+        EXPECT_EQ(Count(QString::fromLatin1(table)), 0) << table;
+    EXPECT_EQ(Count(QStringLiteral("Batch")), 1);
+}
+
+TEST_P(RecipientWrites, UnknownFormIdFailsTheLoad)
+{
+    for (const QString& form : {QStringLiteral("1099misc"), QStringLiteral(" 1099MISC"), QStringLiteral("1099-MISC")})
+        EXPECT_FALSE(twk().GetRecipientItem(QStringLiteral("ACME"), form, QStringLiteral("x"), 1)) << form.toStdString();
+    const std::optional<cBatch> none =
+        twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 9);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->CompanyID.isEmpty());
+    EXPECT_TRUE(none->Recipient->TaxID.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecipientWrites, TestEngines(), TestEngineName);
+
+} // namespace
