@@ -1,5 +1,6 @@
 #include "data/cRecipientBarcode.h"
 
+#include "app/Prompter.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
 #include "data/UpdateBuilder.h"
@@ -136,4 +137,27 @@ std::optional<QByteArray> cRecipientBarcode::RenderPostnet(const QString& data, 
         return std::nullopt;
     }
     return png;
+}
+
+std::optional<cRecipientBarcode> cRecipientBarcode::CreateRecipientBarcode(const QString& companyID,
+                                                                           const QString& formID,
+                                                                           const QString& batchID, int seq,
+                                                                           const QString& zipCode,
+                                                                           const QString& address1,
+                                                                           const QString& whoStamp,
+                                                                           const QString& dateStamp)
+{
+    cRecipientBarcode b;
+    b.CompanyID = companyID;
+    b.FormID = formID;
+    b.BatchID = batchID;
+    b.Seq = seq;
+    b.WhoStamp = whoStamp;
+    b.DateStamp = dateStamp;
+    b.Image = RenderPostnet(BarcodeData(zipCode, address1));
+    if (!b.Image) {
+        Prompter::current().warning(QString(), QStringLiteral("Unable to find barcode file. Please try again"));
+        return std::nullopt;
+    }
+    return b;
 }

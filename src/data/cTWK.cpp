@@ -138,7 +138,12 @@ bool cTWK::Write(const QString& title, const std::function<bool()>& work)
     bool ok = false;
     {
         TransactionScope tx(*adbDB1, &lastError_);
-        ok = tx.ok() && work() && tx.commit(&lastError_);
+        try {
+            ok = tx.ok() && work() && tx.commit(&lastError_);
+        } catch (const std::exception& e) {
+            // The field cipher refuses to work without its key; nothing of the write stays.
+            ok = Fail(QString::fromStdString(e.what()));
+        }
     }
     if (!ok && !reported_) {
         if (!lastError_.isSet())

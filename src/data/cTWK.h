@@ -75,6 +75,8 @@ public:
 
     // Makes the built-in user current; refused (false) while logins are required.
     bool UseBuiltInUser();
+    // The stored user whose password matches its stored verifier becomes current.
+    bool LogIn(const QString& sUserID, const QString& sPassword);
 
     // ---- Generic writes by object-type key ----
     // Keys (any letter case): REGISTRATION, TWKCUSTOMER, TWKMESSAGE, TWKORDERNOTE, TWKORDER,

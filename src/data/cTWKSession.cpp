@@ -4,6 +4,7 @@
 #include "data/cTWK.h"
 
 #include "app/DbConnection.h"
+#include "app/PasswordVerifier.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
@@ -29,6 +30,15 @@ bool cTWK::UseBuiltInUser()
     if (SwitchOn(QStringLiteral("RequireAuth")))
         return false;
     CurrentUser = cUser::BuiltIn();
+    return true;
+}
+
+bool cTWK::LogIn(const QString& sUserID, const QString& sPassword)
+{
+    const cUser user = GetUserObj(sUserID);
+    if (user.UserID.isEmpty() || !PasswordVerifier::check(sPassword, user.UserPassword))
+        return false;
+    CurrentUser = user;
     return true;
 }
 
