@@ -62,7 +62,13 @@ TEST_P(DetailSchemaTest, CreatesEveryDetailTableWithItsColumnsInOrder)
 // edit to blanks stores NULL, an empty key stays the empty text, and Delete removes the row.
 TEST_P(DetailSchemaTest, RecordStatementsRunOnEveryTable)
 {
+    // A detail row hangs on its recipient, which hangs on its batch and company.
+    run({QStringLiteral(R"(INSERT INTO "Company" ("CompanyID") VALUES ('C1'))"), {}});
     for (const FormEntry& form : FormCatalogue::kForms) {
+        const QVariantList key {QStringLiteral("C1"), FormCatalogue::toQString(form.formId), QStringLiteral("")};
+        run({QStringLiteral(R"(INSERT INTO "Batch" ("CompanyID", "FormID", "BatchID") VALUES (?, ?, ?))"), key});
+        run({QStringLiteral(R"(INSERT INTO "Recipient" ("CompanyID", "FormID", "BatchID", "Seq") VALUES (?, ?, ?, 7))"),
+             key});
         cIRSForm record(form);
         record.CompanyID = QStringLiteral("C1");
         record.FormID = FormCatalogue::toQString(form.formId);
