@@ -294,6 +294,26 @@ bool cTWK::InsertByKey(cRecord& obj, const QString& key)
 }
 
 
+namespace {
+// Writes a changed user or switch and moves the edited item to the end of its loaded collection.
+template <typename T, typename Run>
+bool UpdateInCollection(QList<T>& items, QString T::*key, const QString& match, const T& cur, const T& nw, Run single)
+{
+    const SqlStatement st = cur.Update(nw);
+    if (st.isEmpty())
+        return true;
+    if (!single(st))
+        return false;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i].*key == match) {
+            items.removeAt(i);
+            break;
+        }
+    items.append(nw);
+    return true;
+}
+} // namespace
+
 bool cTWK::UpdateByKey(cRecord& cur, cRecord& nw, const QString& key)
 {
     auto single = [&](const SqlStatement& st) { return RunKeyed(st); };
@@ -368,37 +388,13 @@ bool cTWK::UpdateByKey(cRecord& cur, cRecord& nw, const QString& key)
     } else if (key == u"DEFAULT") {
         auto* c = As<cDefault>(cur);
         auto* n = As<cDefault>(nw);
-        if (c && n) {
-            const SqlStatement st = c->Update(*n);
-            if (st.isEmpty())
-                return true;
-            if (!single(st))
-                return false;
-            for (qsizetype i = 0; i < Defaults.size(); ++i)
-                if (Defaults[i].DefaultID == n->DefaultID) {
-                    Defaults.removeAt(i);
-                    break;
-                }
-            Defaults.append(*n);
-            return true;
-        }
+        if (c && n)
+            return UpdateInCollection(Defaults, &cDefault::DefaultID, n->DefaultID, *c, *n, single);
     } else if (key == u"USER") {
         auto* c = As<cUser>(cur);
         auto* n = As<cUser>(nw);
-        if (c && n) {
-            const SqlStatement st = c->Update(*n);
-            if (st.isEmpty())
-                return true;
-            if (!single(st))
-                return false;
-            for (qsizetype i = 0; i < Users.size(); ++i)
-                if (Users[i].UserID == c->UserID) {
-                    Users.removeAt(i);
-                    break;
-                }
-            Users.append(*n);
-            return true;
-        }
+        if (c && n)
+            return UpdateInCollection(Users, &cUser::UserID, c->UserID, *c, *n, single);
     } else if (key == u"USERPERM") {
         auto* c = As<cUserPerm>(cur);
         auto* n = As<cUserPerm>(nw);
