@@ -44,26 +44,30 @@ QString FormatYear(QString value, bool fromImport)
 // of a percent: zeros are added by the value's shape, then the points go.
 QString FormatTaxRate(QString value)
 {
+    struct Shape
+    {
+        qsizetype point; // position of the first point, counting from 1; 0 for none
+        qsizetype length;
+        const char* front;
+        const char* back;
+    };
+    static constexpr Shape shapes[] = {
+        {2, 3, "0", "0"}, // 4.5
+        {3, 4, "", "0"}, // 12.5
+        {2, 4, "0", ""}, // 4.25
+        {0, 2, "", "00"}, // 30
+        {0, 1, "0", "00"}, // 5
+        {1, 3, "00", ""}, // .25
+        {1, 2, "00", "0"}, // .5
+    };
     const qsizetype point = value.indexOf(u'.') + 1;
-    const qsizetype length = value.size();
     QString front, back;
-    if (point == 2 && length == 3) {
-        front = QStringLiteral("0");
-        back = QStringLiteral("0");
-    } else if (point == 3 && length == 4) {
-        back = QStringLiteral("0");
-    } else if (point == 2 && length == 4) {
-        front = QStringLiteral("0");
-    } else if (point == 0 && length == 2) {
-        back = QStringLiteral("00");
-    } else if (point == 0 && length == 1) {
-        front = QStringLiteral("0");
-        back = QStringLiteral("00");
-    } else if (point == 1 && length == 3) {
-        front = QStringLiteral("00");
-    } else if (point == 1 && length == 2) {
-        front = QStringLiteral("00");
-        back = QStringLiteral("0");
+    for (const Shape& shape : shapes) {
+        if (shape.point == point && shape.length == value.size()) {
+            front = QLatin1String(shape.front);
+            back = QLatin1String(shape.back);
+            break;
+        }
     }
     value = front + value + back;
     value.remove(u'.');

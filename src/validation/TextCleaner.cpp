@@ -4,40 +4,91 @@
 #include "validation/DecimalText.h"
 
 #include <QRegularExpression>
+#include <array>
+#include <string_view>
 
 namespace {
 
-constexpr QStringView kSymbols = u"@!~#$%^*()+=,";
-constexpr QStringView kBrackets = u"><|\\";
-constexpr QStringView kMarks = u"_:;`}{][?\"'";
-constexpr QStringView kLetters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// The ASCII characters that one cleaning step removes, as a 128-bit mask.
+class CharSet
+{
+public:
+    constexpr CharSet() = default;
+    constexpr explicit CharSet(std::string_view chars)
+    {
+        for (char c : chars)
+            m_bits[std::size_t(c) / 64] |= quint64(1) << (std::size_t(c) % 64);
+    }
+    bool contains(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        return u < 128 && (m_bits[u / 64] >> (u % 64)) & 1;
+    }
+    CharSet& operator|=(const CharSet& other)
+    {
+        m_bits[0] |= other.m_bits[0];
+        m_bits[1] |= other.m_bits[1];
+        return *this;
+    }
+
+private:
+    std::array<quint64, 2> m_bits {};
+};
+
+constexpr CharSet kSymbols("@!~#$%^*()+=,");
+constexpr CharSet kPoint(".");
+constexpr CharSet kBrackets("><|\\");
+constexpr CharSet kSlash("/");
+constexpr CharSet kMarks("_:;`}{][?\"'");
+constexpr CharSet kLineBreaks("\r\n");
+constexpr CharSet kAmpersand("&");
+constexpr CharSet kMinus("-");
+constexpr CharSet kBlank(" ");
+constexpr CharSet kLetters("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+constexpr CharSet kDatabaseMarks("\"'><");
+
+using Steps = std::initializer_list<const CharSet*>;
+
+// The keyboard characters of the text (upper-cased when asked) without those the steps remove, in
+// the steps' order; each removed character becomes `replace`, a CR LF pair one line break. With
+// nothing to put in their place, the steps come to one pass.
+QString Clean(QStringView text, Steps steps, const QString& replace, bool upperCase = false)
+{
+    if (replace.isEmpty()) {
+        CharSet removed;
+        for (const CharSet* step : steps)
+            removed |= *step;
+        QString out;
+        out.reserve(text.size());
+        for (QChar c : text) {
+            if (!AnsiChar::IsKeyboard(c))
+                continue;
+            if (upperCase && c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - 32);
+            if (!removed.contains(c))
+                out += c;
+        }
+        return out;
+    }
+    QString out = TextCleaner::StripNonKeyboard(text);
+    if (upperCase)
+        out = out.toUpper();
+    for (const CharSet* step : steps) {
+        if (step == &kLineBreaks)
+            out.replace(QStringLiteral("\r\n"), replace);
+        QString next;
+        for (QChar c : std::as_const(out)) {
+            if (step->contains(c))
+                next += replace;
+            else
+                next += c;
+        }
+        out = next;
+    }
+    return out;
+}
 
 } // namespace
-
-void TextCleaner::Remove(QString& text, QStringView characters) const
-{
-    if (m_replaceChar.isEmpty()) {
-        text.removeIf([characters](QChar c) { return characters.contains(c); });
-        return;
-    }
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : std::as_const(text)) {
-        if (characters.contains(c))
-            out += m_replaceChar;
-        else
-            out += c;
-    }
-    text = out;
-}
-
-void TextCleaner::RemoveLineBreaks(QString& text) const
-{
-    // A CR LF pair is one line break, so it gets one replacement.
-    text.replace(QStringLiteral("\r\n"), m_replaceChar);
-    Remove(text, u"\n");
-    Remove(text, u"\r");
-}
 
 QString TextCleaner::StripNonKeyboard(QStringView sString)
 {
@@ -52,25 +103,16 @@ QString TextCleaner::StripNonKeyboard(QStringView sString)
 
 QString TextCleaner::StripNonAlphaChars(QString& sString, StripFlags& flags) const
 {
-    QString text = StripNonKeyboard(sString);
     if (flags.currency)
         flags.allChars = true;
-    Remove(text, kSymbols);
-    if (!flags.currency)
-        Remove(text, u".");
-    Remove(text, kBrackets);
-    if (!flags.date)
-        Remove(text, u"/");
-    Remove(text, kMarks);
-    RemoveLineBreaks(text);
-    if (flags.allChars) {
-        Remove(text, u"&");
-        if (!(flags.currency && (m_fromImport || flags.allowNegAmts)))
-            Remove(text, u"-");
-        Remove(text, u" ");
-    }
-    sString = text;
-    return text;
+    const bool keepMinus = flags.currency && (m_fromImport || flags.allowNegAmts);
+    static const CharSet kNone;
+    sString = Clean(sString,
+        {&kSymbols, flags.currency ? &kNone : &kPoint, &kBrackets, flags.date ? &kNone : &kSlash, &kMarks, &kLineBreaks,
+            flags.allChars ? &kAmpersand : &kNone, flags.allChars && !keepMinus ? &kMinus : &kNone,
+            flags.allChars ? &kBlank : &kNone},
+        m_replaceChar);
+    return sString;
 }
 
 QString TextCleaner::StripNonAlphaChars(QString& sString, const StripFlags& flags) const
@@ -81,33 +123,20 @@ QString TextCleaner::StripNonAlphaChars(QString& sString, const StripFlags& flag
 
 QString TextCleaner::StripAlphaChars(QString& sString) const
 {
-    QString text = StripNonKeyboard(sString).toUpper();
-    Remove(text, kLetters);
-    sString = text;
-    return text;
+    sString = Clean(sString, {&kLetters}, m_replaceChar, true);
+    return sString;
 }
 
 QString TextCleaner::StripCharsDB(QString& sString) const
 {
-    QString text = StripNonKeyboard(sString);
-    Remove(text, u"\"'><");
-    sString = text;
-    return text;
+    sString = Clean(sString, {&kDatabaseMarks}, m_replaceChar);
+    return sString;
 }
 
 QString TextCleaner::CleanKPTaxID(QString& sString) const
 {
-    QString text = sString;
-    Remove(text, kSymbols);
-    Remove(text, u".");
-    Remove(text, kBrackets);
-    Remove(text, u"/");
-    Remove(text, kMarks);
-    RemoveLineBreaks(text);
-    Remove(text, u" ");
-    StripAlphaChars(text);
-    sString = text;
-    return text;
+    sString = Clean(sString, {&kSymbols, &kPoint, &kBrackets, &kSlash, &kMarks, &kLineBreaks, &kBlank}, m_replaceChar);
+    return StripAlphaChars(sString);
 }
 
 QString TextCleaner::CleanString(QString& sString) const

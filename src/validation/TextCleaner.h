@@ -75,9 +75,6 @@ public:
     static int FirstCode(const QString& text);
 
 private:
-    void Remove(QString& text, QStringView characters) const;
-    void RemoveLineBreaks(QString& text) const;
-
     QString m_replaceChar;
     bool m_fromImport = false;
 };

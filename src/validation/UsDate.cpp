@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -42,8 +43,18 @@ int FullYear(const QString& token)
 
 std::optional<QDate> ReadDate(const QString& text)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\s,/-]+"));
-    const QStringList tokens = text.split(separators, Qt::SkipEmptyParts);
+    QStringList tokens;
+    QString token;
+    for (QChar c : text) {
+        if (c.isSpace() || c == u',' || c == u'/' || c == u'-') {
+            if (!token.isEmpty())
+                tokens << std::exchange(token, QString());
+        } else {
+            token += c;
+        }
+    }
+    if (!token.isEmpty())
+        tokens << token;
     if (tokens.size() != 3)
         return std::nullopt;
     int year = 0, month = 0, day = 0;
@@ -84,7 +95,7 @@ std::optional<QDateTime> ReadDateTime(QStringView text)
         QStringLiteral("\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?\\s*$"));
     QString datePart = text.trimmed().toString();
     QTime time(0, 0);
-    const QRegularExpressionMatch m = timePart.match(datePart);
+    const QRegularExpressionMatch m = datePart.contains(u':') ? timePart.match(datePart) : QRegularExpressionMatch();
     if (m.hasMatch()) {
         int hour = m.captured(1).toInt();
         const QString half = m.captured(4).toUpper();
