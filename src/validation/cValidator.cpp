@@ -1,10 +1,15 @@
 #include "validation/cValidator.h"
 
+#include "data/cBatch.h"
+#include "data/cRecipient.h"
 #include "forms/cIRSForm.h"
 #include "validation/AnsiChar.h"
 #include "validation/FormFieldRules.h"
 #include "validation/FormRules.h"
+#include "validation/RecipientRules.h"
 #include "validation/RecordSections.h"
+
+#include <array>
 
 namespace {
 
@@ -41,6 +46,11 @@ Route RouteFor(const QString& sFormName)
     return {};
 }
 
+QString FormatBy(const TextCleaner& cleaner, const Route& route, const QString& key, const QString& value)
+{
+    return route.format ? route.format->Apply(cleaner, key, value, true) : value;
+}
+
 } // namespace
 
 cValidator& cValidator::oValidator()
@@ -51,8 +61,7 @@ cValidator& cValidator::oValidator()
 
 QString cValidator::FormatField(const QString& sFormName, const QString& sDataField, const QString& sString) const
 {
-    const Route route = RouteFor(sFormName);
-    return route.format ? route.format->Apply(*this, sDataField, sString, true) : sString;
+    return FormatBy(*this, RouteFor(sFormName), sDataField, sString);
 }
 
 int cValidator::ValidateKeypress(
@@ -92,4 +101,74 @@ void cValidator::FormatFormObject(cIRSForm& form) const
 QString cValidator::ValidateFormObject(const cIRSForm& form)
 {
     return FormRules::Validate(form);
+}
+
+void cValidator::FormatRecipientObject(cBatch& batch) const
+{
+    if (!batch.Recipient)
+        return;
+    cRecipient& r = *batch.Recipient;
+    static const struct
+    {
+        QString key;
+        QString cRecipient::*field;
+    } recipientFields[] = {
+        {QStringLiteral("TaxID"), &cRecipient::TaxID},
+        {QStringLiteral("AccountNum"), &cRecipient::AccountNum},
+        {QStringLiteral("ForeignCountry"), &cRecipient::ForeignCountry},
+        {QStringLiteral("Name1"), &cRecipient::Name1},
+        {QStringLiteral("Name2"), &cRecipient::Name2},
+        {QStringLiteral("Address1"), &cRecipient::Address1},
+        {QStringLiteral("City"), &cRecipient::City},
+        {QStringLiteral("State"), &cRecipient::State},
+        {QStringLiteral("ZipCode"), &cRecipient::ZipCode},
+    };
+    const Route route = RouteFor(r.FormID);
+    for (const auto& f : recipientFields)
+        r.*f.field = FormatBy(*this, route, f.key, r.*f.field);
+
+    if (r.IRSForm && FormFieldRules::Section(batch.FormID.toUpper()))
+        FormatFormObject(*r.IRSForm);
+
+    static const auto keys = [] {
+        std::array<std::array<QString, 3>, cMiscInfo::kLines> k;
+        for (int line = 0; line < cMiscInfo::kLines; ++line) {
+            const QString n = QString::number(line + 1);
+            k[std::size_t(line)] = {QStringLiteral("Date") + n, QStringLiteral("Data") + n, QStringLiteral("Amt") + n};
+        }
+        return k;
+    }();
+    const Route addlInfo = RouteFor(QStringLiteral("ADDLINFO"));
+    for (std::size_t line = 0; line < std::size_t(cMiscInfo::kLines); ++line) {
+        r.MiscInfo.Date[line] = FormatBy(*this, addlInfo, keys[line][0], r.MiscInfo.Date[line]);
+        r.MiscInfo.Data[line] = FormatBy(*this, addlInfo, keys[line][1], r.MiscInfo.Data[line]);
+        r.MiscInfo.Amt[line] = FormatBy(*this, addlInfo, keys[line][2], r.MiscInfo.Amt[line]);
+    }
+
+    r.TrimFields();
+    if (r.IRSForm)
+        r.IRSForm->TrimFields();
+    r.MiscInfo.TrimFields();
+}
+
+QString cValidator::ValidateRecipientObject(const cBatch& batch) const
+{
+    // A batch item without its recipient, or a recipient without its form record, is checked as
+    // an empty one: missing data is reported, never passed.
+    static const cRecipient kNoRecipient;
+    const cRecipient& r = batch.Recipient ? *batch.Recipient : kNoRecipient;
+    QString messages = ValidateRecip(r);
+    const QString formId = batch.FormID.toUpper();
+    if (FormFieldRules::Section(formId)) {
+        if (r.IRSForm)
+            messages += ValidateFormObject(*r.IRSForm);
+        else if (const auto empty = cIRSForm::Create(formId))
+            messages += ValidateFormObject(*empty);
+    }
+    return messages;
+}
+
+QString cValidator::ValidateRecip(const cRecipient& recipient) const
+{
+    return RecipientRules::Validate(recipient, *this);
 }

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+class cBatch;
 class cIRSForm;
+class cRecipient;
 
 // The one shared validator. Every value typed into an entry panel or data screen, and every
 // imported recipient, passes through it: it filters keystrokes, cleans and formats each field by
@@ -32,6 +34,14 @@ public:
     int ValidateKeypress(
         const QString& sFormName, const QString& sDataField, int iKeyAscii, bool bAsString, QString& sString) const;
     int ValidateKeypress(const QString& sFormName, const QString& sDataField, int iKeyAscii) const;
+
+    // Formats the batch item's recipient fields, form record and additional information in place,
+    // then cuts every field to its stored width. An import runs it inside an ImportScope.
+    void FormatRecipientObject(cBatch& batch) const;
+    // The messages of the common recipient rules, then those of the recipient's form.
+    QString ValidateRecipientObject(const cBatch& batch) const;
+    // The messages of the common recipient rules: TIN, name, address, city, state and ZIP code.
+    QString ValidateRecip(const cRecipient& recipient) const;
 
     // Every form field of the record through FormatField with the record's own FormID; a FormID
     // without a section leaves the record as it is. (One formatter serves all 29 forms.)
