@@ -8,6 +8,7 @@
 #include "data/DependentRow.h"
 #include "data/RowReader.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 namespace {
@@ -62,6 +63,7 @@ cTWK& cTWK::Instance()
 void cTWK::Release()
 {
     cTWK& t = Instance();
+    t.prepared_.clear();
     t.adbDB1.reset();
     t.Users.clear();
     t.Defaults.clear();
@@ -74,6 +76,7 @@ void cTWK::Release()
 
 void cTWK::SetConnection(std::shared_ptr<DbConnection> db)
 {
+    prepared_.clear();
     adbDB1 = std::move(db);
 }
 
@@ -87,7 +90,28 @@ bool cTWK::Run(const SqlStatement& st, int* rows)
         return true;
     if (!adbDB1)
         return Fail(QStringLiteral("No database is open."));
-    return adbDB1->exec(st, &lastError_, rows);
+    if (st.binds.isEmpty())
+        return adbDB1->exec(st, &lastError_, rows);
+    // Recipients are written by the thousand in imports: prepare each statement text once.
+    auto it = prepared_.find(st.sql);
+    if (it == prepared_.end()) {
+        QSqlQuery q(adbDB1->database());
+        if (!q.prepare(st.sql)) {
+            lastError_ = DbError::from(q.lastError());
+            return false;
+        }
+        it = prepared_.insert(st.sql, q);
+    }
+    QSqlQuery& q = *it;
+    for (int i = 0; i < st.binds.size(); ++i)
+        q.bindValue(i, st.binds[i]);
+    if (!q.exec()) {
+        lastError_ = DbError::from(q.lastError());
+        return false;
+    }
+    if (rows)
+        *rows = q.numRowsAffected();
+    return true;
 }
 
 bool cTWK::RunKeyed(const SqlStatement& st)

@@ -19,6 +19,7 @@
 #include "data/cTWKPayments.h"
 #include "data/cUser.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -193,6 +194,8 @@ private:
     bool DeleteCopy(const cBatch& info, const QString& batchID);
 
     std::shared_ptr<DbConnection> adbDB1;
+    // Prepared write statements by their text, reused while the connection stays the same.
+    QHash<QString, QSqlQuery> prepared_;
     const FieldCipher* fieldCipher_ = nullptr;
     const FieldCipher* cardCipher_ = nullptr;
     DbError lastError_;

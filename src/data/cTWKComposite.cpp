@@ -84,10 +84,10 @@ bool cTWK::InsertRecipient(cBatch& batch)
         return Fail(QStringLiteral("The form record does not belong to the recipient's form."));
     KeyParts(r);
 
-    const std::optional<bool> exists = BatchExists(batch);
-    if (!exists)
-        return false;
-    return (*exists || Run(batch.Insert())) && Run(r.Insert(RecipientCipher())) && Run(r.IRSForm->Insert())
+    // The Batch row is written with the batch's first recipient and kept as it is afterwards.
+    SqlStatement batchRow = batch.Insert();
+    batchRow.sql += QStringLiteral(" ON CONFLICT DO NOTHING");
+    return Run(batchRow) && Run(r.Insert(RecipientCipher())) && Run(r.IRSForm->Insert())
         && Run(r.BarCode.Insert()) && Run(r.MiscInfo.Insert());
 }
 
