@@ -4,9 +4,7 @@
 #include <QFile>
 #include <QImageReader>
 
-namespace {
-
-std::optional<QDateTime> parseDate(const QString& text)
+std::optional<QDateTime> ReadDateText(const QString& text)
 {
     static const char* const formats[] = {
         "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
@@ -27,13 +25,15 @@ std::optional<QDateTime> parseDate(const QString& text)
     return std::nullopt;
 }
 
+namespace {
+
 QString reformat(QString& sDate, bool* ok, const char* format)
 {
     if (ok)
         *ok = true;
     if (sDate.trimmed().isEmpty())
         return QString();
-    const auto dt = parseDate(sDate);
+    const auto dt = ReadDateText(sDate);
     if (!dt) {
         if (ok)
             *ok = false;

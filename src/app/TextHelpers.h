@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 // The small text transformations shared by the records, importers and service clients. None of
 // them depends on the user's locale.
@@ -19,6 +22,10 @@ QString NormalizeAmount(QString& sAmount);
 // is not a date gives the empty text, leaves sDate alone and sets *ok to false.
 QString FormatDateMDY(QString& sDate, bool* ok = nullptr);
 QString FormatDateTimeMDY(QString& sDate, bool* ok = nullptr);
+
+// The date and time a text reads as, in the forms the two above read (midnight for a date
+// alone); nullopt for text that is not a date.
+std::optional<QDateTime> ReadDateText(const QString& sDate);
 
 // The postal delivery point of an address: the last two digits of its first run of digits
 // (blanks ignored), "0" and the digit for a one-digit run, the empty text without digits.

@@ -1,0 +1,207 @@
+// Document import into SQLite against plain prepared INSERTs of the same rows, and the import's
+// peak memory for a small and a large document (it must not grow with the document).
+#include "app/DbConnection.h"
+#include "app/DbSchema.h"
+#include "data/cRecipientBarcode.h"
+#include "data/cTWK.h"
+#include "support/BenchTarget.h"
+#include "xml/cImportXML.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kLarge = 100000;
+constexpr int kSmall = 10000;
+
+const QString kStamp = QStringLiteral("2013-01-15 10:30:00");
+
+// The recipient fields the document carries and the plain INSERT writes.
+QList<QPair<QString, QString>> RecipientFields(int seq)
+{
+    return {{"CompanyID", "ACME"}, {"FormID", "1099MISC"}, {"BatchID", "1099MISC_Base"}, {"Seq", QString::number(seq)},
+        {"TaxID", QString::number(100000000 + seq)}, {"TINType", "2"}, {"Name1", QStringLiteral("Payee %1").arg(seq)},
+        {"Address1", "1234 Elm St"}, {"City", "Springfield"}, {"State", "IL"},
+        {"ZipCode", QStringLiteral("6270%1").arg(seq % 100000, 5, 10, QChar('0'))}, {"EFileStatus", "P"},
+        {"SysValidated", "N"}, {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}};
+}
+
+QList<QPair<QString, QString>> DetailFields(int seq)
+{
+    return {{"CompanyID", "ACME"}, {"FormID", "1099MISC"}, {"BatchID", "1099MISC_Base"}, {"Seq", QString::number(seq)},
+        {"Rents", "1500.00"}, {"NonemployeeComp", QStringLiteral("%1.00").arg(seq)}, {"WhoStamp", "BENCH"},
+        {"DateStamp", kStamp}};
+}
+
+QList<QPair<QString, QString>> MiscFields(int seq)
+{
+    return {{"CompanyID", "ACME"}, {"FormID", "1099MISC"}, {"BatchID", "1099MISC_Base"}, {"Seq", QString::number(seq)},
+        {"Data1", "note"}, {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}};
+}
+
+QByteArray Lines(const char* start, const QList<QPair<QString, QString>>& fields)
+{
+    QByteArray out = start;
+    for (const auto& [name, value] : fields)
+        out += QStringLiteral("<%1>%2</%1>\r\n").arg(name, value).toLatin1();
+    return out;
+}
+
+// A document of one batch of n recipients in the program's layout, written line by line.
+QString WriteDocument(const QTemporaryDir& dir, int n)
+{
+    const QString path = dir.filePath(QStringLiteral("doc-%1.xml").arg(n));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write("<?xml version=\"1.0\"?><TWKDoc>\r\n  <Company><CompanyID>ACME</CompanyID><Name1>Acme</Name1>"
+            "<WhoStamp>BENCH</WhoStamp><DateStamp>2013-01-15 10:30:00</DateStamp>\r\n");
+    f.write(Lines("   <Batch>",
+                {{"CompanyID", "ACME"}, {"FormID", "1099MISC"}, {"BatchID", "1099MISC_Base"}, {"BatchName", "Base"},
+                    {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}})
+        + "\r\n");
+    for (int seq = 1; seq <= n; ++seq) {
+        f.write(Lines("   <Recipient>", RecipientFields(seq)));
+        f.write(Lines("<IRSForm>", DetailFields(seq)) + "</IRSForm>\r\n");
+        f.write(Lines("<MiscInfo>", MiscFields(seq)) + "</MiscInfo>\r\n\r\n    </Recipient>\r\n");
+    }
+    f.write("   </Batch>\r\n  </Company>\r\n</TWKDoc>\r\n");
+    return path;
+}
+
+std::shared_ptr<DbConnection> FreshDatabase(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
+    QFile::remove(path);
+    DbError e;
+    DbSchema::createSQLiteFile(path, &e);
+    return DbConnection::openSQLite(path, &e);
+}
+
+// The process's peak resident memory so far, in MB.
+double PeakMegabytes()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kb = std::atol(line + 6);
+    std::fclose(status);
+    return double(kb) / 1024.0;
+}
+
+void Import(benchmark::State& state, int n)
+{
+    QTemporaryDir dir;
+    const QString document = WriteDocument(dir, n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = FreshDatabase(dir);
+        cTWK::Instance().SetConnection(db);
+        cTWK::Instance().CurrentUser.UserID = QStringLiteral("BENCH");
+        state.ResumeTiming();
+        cImportXML importer;
+        const bool ok = importer.ImportXMLDocByFile(document);
+        state.PauseTiming();
+        cTWK::Release();
+        db.reset();
+        state.ResumeTiming();
+        if (!ok || importer.LastImportCount != n) {
+            state.SkipWithError(importer.LastError.toStdString().c_str());
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * n); // one "byte" per recipient
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// The same rows by prepared INSERTs of our own, the barcode picture drawn once.
+void Plain(benchmark::State& state, int n)
+{
+    QTemporaryDir dir;
+    const QByteArray picture = cRecipientBarcode::RenderPostnet(QStringLiteral("62701123423")).value_or(QByteArray());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = FreshDatabase(dir);
+        state.ResumeTiming();
+        bool failed = false;
+        {
+            QSqlDatabase qdb = db->database();
+            qdb.transaction();
+            auto insert = [&](QSqlQuery& q, const QString& table, const QList<QPair<QString, QString>>& fields,
+                              const QVariantList& extra = {}, const QStringList& extraNames = {}) {
+                if (q.lastQuery().isEmpty()) {
+                    QStringList names, marks;
+                    for (const auto& f : fields)
+                        names << "\"" + f.first + "\"", marks << "?";
+                    for (const QString& e : extraNames)
+                        names << "\"" + e + "\"", marks << "?";
+                    q.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                  .arg(table, names.join(','), marks.join(',')));
+                }
+                int i = 0;
+                for (const auto& f : fields)
+                    q.bindValue(i++, f.second);
+                for (const QVariant& v : extra)
+                    q.bindValue(i++, v);
+                failed = !q.exec() || failed;
+            };
+            QSqlQuery company(qdb), batch(qdb), recipient(qdb), barcode(qdb), detail(qdb), misc(qdb);
+            insert(company, "Company",
+                {{"CompanyID", "ACME"}, {"Name1", "Acme"}, {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}});
+            insert(batch, "Batch",
+                {{"CompanyID", "ACME"}, {"FormID", "1099MISC"}, {"BatchID", "1099MISC_Base"}, {"BatchName", "Base"},
+                    {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}});
+            for (int seq = 1; seq <= n; ++seq) {
+                insert(recipient, "Recipient", RecipientFields(seq));
+                insert(barcode, "RecipientBarcode",
+                    {{"CompanyID", "ACME"}, {"FormID", "1099MISC"}, {"BatchID", "1099MISC_Base"},
+                        {"Seq", QString::number(seq)}, {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}},
+                    {picture}, {"Image"});
+            }
+            for (int seq = 1; seq <= n; ++seq) {
+                insert(detail, "1099MISCDetail", DetailFields(seq));
+                insert(misc, "MiscInfo", MiscFields(seq));
+            }
+            qdb.commit();
+        }
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+        if (failed) {
+            state.SkipWithError("plain insert failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * n);
+}
+
+void BM_XmlImportSmall_SQLite(benchmark::State& state)
+{
+    Import(state, kSmall);
+}
+void BM_XmlImport_SQLite(benchmark::State& state)
+{
+    Import(state, kLarge);
+}
+void BM_XmlImportPlain_SQLite(benchmark::State& state)
+{
+    Plain(state, kLarge);
+}
+
+} // namespace
+
+// The small document first: the peak after the large one shows whether memory grew with it.
+BENCHMARK(BM_XmlImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_XmlImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_XmlImportPlain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static const BenchTarget importRate = BenchTarget::ratio("BM_XmlImport_SQLite", "BM_XmlImportPlain_SQLite", 0.25);

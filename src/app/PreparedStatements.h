@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/DbError.h"
+#include "app/SqlStatement.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+
+class DbConnection;
+
+// Runs statements with bound values on one connection, preparing each statement text once: for
+// writers that put thousands of rows of the same few shapes.
+class PreparedStatements
+{
+public:
+    // Runs st on db; rowsAffected gets the count of rows written. The prepared statements of an
+    // earlier connection are dropped.
+    bool exec(DbConnection& db, const SqlStatement& st, DbError* error = nullptr, int* rowsAffected = nullptr);
+    void clear();
+
+private:
+    const DbConnection* db_ = nullptr;
+    QHash<QString, QSqlQuery> prepared_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/DbError.h"
+
+#include <QHash>
+#include <QString>
+
+class DbConnection;
+
+// The columns of the tables an import writes, read from the database itself, so that a name that
+// comes from a document is checked against the table before it reaches a statement.
+class ImportTableColumns
+{
+public:
+    struct Column
+    {
+        QString name; // as the table spells it
+        bool wholeNumber = false; // an integer column (Seq)
+    };
+
+    // The column of table whose name is name, letter case aside; null when the table has none.
+    // false (error set) when the table's columns cannot be read.
+    bool find(DbConnection& db, const QString& table, const QString& name, const Column** column, DbError* error);
+
+private:
+    // Per table: its columns by upper-cased name.
+    QHash<QString, QHash<QString, Column>> tables_;
+};

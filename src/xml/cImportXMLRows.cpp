@@ -1,0 +1,319 @@
+#include "app/Clock.h"
+#include "app/DbConnection.h"
+#include "app/SqlDialect.h"
+#include "app/StatusReporter.h"
+#include "app/TextHelpers.h"
+#include "data/FieldCipher.h"
+#include "data/cRecipientBarcode.h"
+#include "data/cTWK.h"
+#include "forms/FormCatalogue.h"
+#include "xml/SimpleElement.h"
+#include "xml/cImportXML.h"
+
+#include <array>
+
+namespace {
+
+const QString kCompanyID = QStringLiteral("CompanyID");
+const QString kFormID = QStringLiteral("FormID");
+const QString kDateStamp = QStringLiteral("DateStamp");
+const QString kEncrypted = QStringLiteral("Encrypted");
+
+// The recipient fields stored enciphered while recipient encryption is on.
+const std::array<QString, 4> kProtected
+    = {QStringLiteral("TaxID"), QStringLiteral("Name1"), QStringLiteral("Name2"), QStringLiteral("Address1")};
+
+// The form fields stored as row stamps; every other form date is stored as the document has it.
+const std::array<QString, 7> kDetailDates = {
+    kDateStamp,
+    QStringLiteral("DateCanceled"),
+    QStringLiteral("DateGrantOption"),
+    QStringLiteral("DateOptionExercised"),
+    QStringLiteral("DateOptGrantToTrans"),
+    QStringLiteral("DateOptionExByTrans"),
+    QStringLiteral("DateLegalTitleTransByTrans"),
+};
+
+bool isContainer(const SimpleElement& e)
+{
+    return e.ChildElements().Count() > 0;
+}
+
+bool isNamed(const SimpleElement& e, QStringView name)
+{
+    return e.Name().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The containers of one name among an element's children, in document order.
+template<typename Visit>
+bool forEachContainer(const SimpleElement& parent, QStringView name, Visit visit)
+{
+    const SimpleElements& children = parent.ChildElements();
+    for (qsizetype i = 0; i < children.Count(); ++i) {
+        const SimpleElement& child = *children.Item(i);
+        if (isNamed(child, name) && isContainer(child) && !visit(child))
+            return false;
+    }
+    return true;
+}
+
+bool isWholeNumber(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+bool onlyDateStamp(const QString& column)
+{
+    return column == kDateStamp;
+}
+
+} // namespace
+
+void cImportXML::Row::add(const QString& column, const QString& value, bool wholeNumber)
+{
+    columns << column;
+    values << value;
+    wholeNumbers << wholeNumber;
+}
+
+QString cImportXML::Row::value(const QString& column) const
+{
+    const qsizetype i = columns.indexOf(column);
+    return i < 0 ? QString() : values.at(i);
+}
+
+QString cImportXML::FixDate(const QString& sDate, bool* ok)
+{
+    QString text = sDate;
+    text.replace(QLatin1Char('.'), QLatin1Char('/'));
+    const std::optional<QDateTime> date = ReadDateText(text);
+    if (ok)
+        *ok = date.has_value();
+    return date ? date->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QStringList cImportXML::ReplaceCompanyID(const QStringList& columns, QStringList values) const
+{
+    if (OrigCompanyID.isEmpty())
+        return values;
+    for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
+        if (columns.at(i) == kCompanyID)
+            values[i].replace(OrigCompanyID, CompanyID);
+    return values;
+}
+
+bool cImportXML::CollectFields(const SimpleElement& container, const QString& table, const DateRule& isDate, Row& row)
+{
+    row = Row {table, {}, {}, {}};
+    const SimpleElements& children = container.ChildElements();
+    for (qsizetype i = 0; i < children.Count(); ++i) {
+        const SimpleElement& field = *children.Item(i);
+        if (isContainer(field) || field.Text().trimmed().isEmpty())
+            continue;
+        // The name comes from the document: it reaches the statement only as the table's own
+        // spelling of one of its columns.
+        const ImportTableColumns::Column* column = nullptr;
+        DbError error;
+        if (!columns_.find(db(), table, field.Name(), &column, &error))
+            return DbFailure(error);
+        if (!column)
+            return Refuse(QStringLiteral("The element %1 is not a column of the table %2.").arg(field.Name(), table));
+        if (row.columns.contains(column->name))
+            return Refuse(QStringLiteral("The element %1 appears twice in one %2 row.").arg(column->name, table));
+
+        QString value = field.Text();
+        value.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        if (isDate(column->name)) {
+            bool ok = false;
+            value = FixDate(value, &ok);
+            if (!ok)
+                return Refuse(
+                    QStringLiteral("The %1 \"%2\" of a %3 row is not a date.").arg(column->name, field.Text(), table));
+        }
+        if (column->wholeNumber && !isWholeNumber(value))
+            return Refuse(QStringLiteral("The %1 \"%2\" of a %3 row is not a whole number.")
+                              .arg(column->name, field.Text(), table));
+        if (column->name == kFormID && !FormCatalogue::find(QStringView(value)))
+            return Refuse(
+                QStringLiteral("The FormID \"%1\" of a %2 row is not one of the program's forms.").arg(value, table));
+        row.add(column->name, value, column->wholeNumber);
+    }
+    return true;
+}
+
+bool cImportXML::WriteRow(Row& row)
+{
+    if (row.columns.isEmpty())
+        return true;
+    if (ImportSource == u"WEB") {
+        // A received order writes under its own company only, never into another customer's.
+        const qsizetype i = row.columns.indexOf(kCompanyID);
+        if (i >= 0 && row.values.at(i) != OrigCompanyID)
+            return Refuse(QStringLiteral("A %1 row of the order names the company %2, not the order's company %3.")
+                              .arg(row.table, row.values.at(i), OrigCompanyID));
+        row.values = ReplaceCompanyID(row.columns, row.values);
+    }
+    QStringList names;
+    QStringList marks;
+    QVariantList binds;
+    for (qsizetype i = 0; i < row.columns.size(); ++i) {
+        names << SqlDialect::quote(row.columns.at(i));
+        marks << QStringLiteral("?");
+        if (row.wholeNumbers.at(i))
+            binds << row.values.at(i).trimmed().toLongLong();
+        else
+            binds << row.values.at(i);
+    }
+    const SqlStatement insert {
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(SqlDialect::quote(row.table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        binds};
+    DbError error;
+    if (!statements_.exec(db(), insert, &error))
+        return DbFailure(error);
+    return true;
+}
+
+bool cImportXML::InsertCompany(const SimpleElement& root)
+{
+    const SimpleElement* company = root.ChildElements().Item(0);
+    if (!company)
+        return true;
+    Row row;
+    if (!CollectFields(*company, QStringLiteral("Company"), onlyDateStamp, row))
+        return false;
+    if (row.columns.isEmpty())
+        return true;
+    const QString documentID = row.value(kCompanyID);
+    if (row.columns.contains(kCompanyID))
+        SuccessMsg += QStringLiteral(" Company: ") + documentID + QStringLiteral("\r\n");
+    OrigCompanyID = documentID;
+    if (ImportSource == u"WEB")
+        CompanyID = (QStringLiteral("ORDERP") + TWKOrderID + QLatin1Char('-') + OrigCompanyID).left(50);
+    return WriteRow(row);
+}
+
+bool cImportXML::InsertBatches(const SimpleElement& root)
+{
+    const SimpleElement* company = root.ChildElements().Item(0);
+    if (!company)
+        return true;
+    return forEachContainer(*company, u"Batch", [&](const SimpleElement& batch) {
+        Row row;
+        return CollectFields(batch, QStringLiteral("Batch"), onlyDateStamp, row) && WriteRow(row);
+    });
+}
+
+bool cImportXML::ForEachRecipient(const SimpleElement& root, const std::function<bool(const SimpleElement&)>& write)
+{
+    const SimpleElement* company = root.ChildElements().Item(0);
+    if (!company)
+        return true;
+    return forEachContainer(
+        *company, u"Batch", [&](const SimpleElement& batch) { return forEachContainer(batch, u"Recipient", write); });
+}
+
+bool cImportXML::InsertRecipients(const SimpleElement& root)
+{
+    const FieldCipher* cipher = cTWK::Instance().RecipientCipher();
+    int written = 0;
+    const bool ok = ForEachRecipient(root, [&](const SimpleElement& recipient) {
+        Row row;
+        if (!CollectFields(recipient, QStringLiteral("Recipient"), onlyDateStamp, row))
+            return false;
+        if (row.columns.isEmpty())
+            return true;
+        // The barcode is drawn from the plain address, before the protected fields are enciphered.
+        const QString companyID = ImportSource == u"WEB" ? CompanyID : row.value(kCompanyID);
+        const QString batchID = row.value(QStringLiteral("BatchID"));
+        const QString formID = row.value(kFormID);
+        const int seq = row.value(QStringLiteral("Seq")).trimmed().toInt();
+        const QString zipCode = row.value(QStringLiteral("ZipCode"));
+        const QString address1 = row.value(QStringLiteral("Address1"));
+        if (cipher) {
+            for (const QString& name : kProtected) {
+                const qsizetype i = row.columns.indexOf(name);
+                if (i >= 0)
+                    row.values[i] = cipher->Encrypt(row.values.at(i));
+            }
+        }
+        // Whether the row is enciphered is the importer's to say, never the document's; a row
+        // marked "N" is what the program's own recipient writer stores while encryption is off.
+        if (row.columns.contains(kEncrypted))
+            return Refuse(QStringLiteral("The element Encrypted of a Recipient row is not the document's to give."));
+        row.add(kEncrypted, cipher ? QStringLiteral("Y") : QStringLiteral("N"), false);
+        if (!WriteRow(row))
+            return false;
+        ++LastImportCount;
+        ++written;
+        if (!InsertRecipientBarcode(companyID, batchID, formID, seq, zipCode, address1))
+            return false;
+        if (LastImportCount % 100 == 0) {
+            StatusReporter& status = StatusReporter::current();
+            status.SetStatusText(
+                QStringLiteral("(Total:%1) This Insert: %2 recipients...").arg(LastImportCount).arg(written));
+            status.ProcessEvents();
+        }
+        return true;
+    });
+    if (!ok)
+        return false;
+    RecipientCount = written;
+    SuccessMsg += QStringLiteral(" Recipients: ") + QString::number(written);
+    return true;
+}
+
+bool cImportXML::InsertRecipientBarcode(const QString& companyID, const QString& batchID, const QString& formID,
+    int seq, const QString& zipCode, const QString& address1)
+{
+    const std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
+        companyID, formID, batchID, seq, zipCode, address1, cTWK::Instance().CurrentUser.UserID, Clock::stamp());
+    if (!barcode)
+        return true; // the user has been told; the recipient goes without its barcode
+    DbError error;
+    if (!statements_.exec(db(), barcode->Insert(), &error))
+        return DbFailure(error);
+    return true;
+}
+
+bool cImportXML::InsertFormDetails(const SimpleElement& root)
+{
+    const auto isDate = [](const QString& column) {
+        return std::find(kDetailDates.begin(), kDetailDates.end(), column) != kDetailDates.end();
+    };
+    return ForEachRecipient(root, [&](const SimpleElement& recipient) {
+        return forEachContainer(recipient, u"IRSForm", [&](const SimpleElement& form) {
+            // The FormID names the table; it must be one of the program's forms.
+            QString formID;
+            bool named = false;
+            const SimpleElements& fields = form.ChildElements();
+            for (qsizetype i = 0; i < fields.Count() && !named; ++i) {
+                const SimpleElement& field = *fields.Item(i);
+                if (!isContainer(field) && isNamed(field, kFormID) && !field.Text().trimmed().isEmpty()) {
+                    formID = field.Text();
+                    named = true;
+                }
+            }
+            if (!named)
+                return Refuse(QStringLiteral("The form data of a recipient names no FormID."));
+            const FormEntry* entry = FormCatalogue::find(QStringView(formID));
+            if (!entry)
+                return Refuse(QStringLiteral("The FormID \"%1\" of a form's data is not one of the program's forms.")
+                                  .arg(formID));
+            Row row;
+            return CollectFields(form, FormCatalogue::toQString(entry->detailTable), isDate, row) && WriteRow(row);
+        });
+    });
+}
+
+bool cImportXML::InsertMiscInfo(const SimpleElement& root)
+{
+    return ForEachRecipient(root, [&](const SimpleElement& recipient) {
+        return forEachContainer(recipient, u"MiscInfo", [&](const SimpleElement& misc) {
+            Row row;
+            return CollectFields(misc, QStringLiteral("MiscInfo"), onlyDateStamp, row) && WriteRow(row);
+        });
+    });
+}
