@@ -1,8 +1,10 @@
 #include "data/cCompanyImage.h"
 
+#include "app/cBase64Class.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
 #include "data/UpdateBuilder.h"
+#include "data/XmlLines.h"
 
 #include <QFile>
 
@@ -70,4 +72,14 @@ cCompanyImage cCompanyImage::Clone() const
     cCompanyImage copy = *this;
     copy.LogoImage.reset();
     return copy;
+}
+
+QString cCompanyImage::GetXML() const
+{
+    return XmlLines(QString())
+        .Add(QStringLiteral("CompanyID"), CompanyID)
+        .Add(QStringLiteral("LogoImage"), QString::fromLatin1(cBase64Class().EncodeByteArray(LogoImage.value_or(QByteArray()))))
+        .Add(QStringLiteral("WhoStamp"), WhoStamp)
+        .Add(QStringLiteral("DateStamp"), DateStamp)
+        .Text();
 }

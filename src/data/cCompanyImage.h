@@ -30,6 +30,8 @@ public:
     SqlStatement DeleteImage() const;
 
     bool LoadImageFromFile(const QString& path);
+    // CompanyID, LogoImage (the picture in Base64 lines) and the stamps, run together.
+    QString GetXML() const;
     // A copy with key and stamps but no picture.
     cCompanyImage Clone() const;
 };

@@ -1,9 +1,11 @@
 #include "data/cRecipientBarcode.h"
 
 #include "app/Prompter.h"
+#include "app/cBase64Class.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
 #include "data/UpdateBuilder.h"
+#include "data/XmlLines.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -160,4 +162,17 @@ std::optional<cRecipientBarcode> cRecipientBarcode::CreateRecipientBarcode(const
         return std::nullopt;
     }
     return b;
+}
+
+QString cRecipientBarcode::GetXML() const
+{
+    return XmlLines(QString())
+        .Add(QStringLiteral("CompanyID"), CompanyID)
+        .Add(QStringLiteral("FormID"), FormID)
+        .Add(QStringLiteral("BatchID"), BatchID)
+        .Add(QStringLiteral("Seq"), QString::number(Seq))
+        .Add(QStringLiteral("Image"), QString::fromLatin1(cBase64Class().EncodeByteArray(Image.value_or(QByteArray()))))
+        .Add(QStringLiteral("WhoStamp"), WhoStamp)
+        .Add(QStringLiteral("DateStamp"), DateStamp)
+        .Text();
 }

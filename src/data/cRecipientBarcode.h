@@ -32,6 +32,8 @@ public:
 
     bool LoadImageFromFile(const QString& path);
     void CreateBlankStream() { Image = QByteArray(); }
+    // The key, Image (the picture in Base64 lines) and the stamps, run together.
+    QString GetXML() const;
     // Key and stamps; no picture.
     cRecipientBarcode Clone() const;
 

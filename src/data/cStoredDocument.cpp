@@ -1,11 +1,13 @@
 #include "app/RecordsetHelpers.h"
 #include "data/cStoredDocument.h"
 
+#include "app/cBase64Class.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
 #include "data/RowReader.h"
 #include "data/SqlText.h"
 #include "data/UpdateBuilder.h"
+#include "data/XmlLines.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -86,4 +88,16 @@ void cStoredDocument::Read(const RowReader& row)
     XMLSourceDoc = row.Bytes(QStringLiteral("XMLSourceDoc"));
     WhoStamp = row.Text(QStringLiteral("WhoStamp"));
     DateStamp = row.Text(QStringLiteral("DateStamp"));
+}
+
+QString cStoredDocument::GetXML() const
+{
+    // CompanyID and DocName do not travel.
+    return XmlLines(QString())
+        .Add(QStringLiteral("OrderID"), OrderID)
+        .Add(QStringLiteral("XMLSourceDoc"),
+             QString::fromLatin1(cBase64Class().EncodeByteArray(XMLSourceDoc.value_or(QByteArray()))))
+        .Add(QStringLiteral("WhoStamp"), WhoStamp)
+        .Add(QStringLiteral("DateStamp"), DateStamp)
+        .Text();
 }

@@ -35,6 +35,8 @@ public:
     bool LoadXMLDocFromFile(const QString& path);
     // Writes the document to a file, replacing it; false when there is none or it cannot be written.
     bool WriteToFile(const QString& path) const;
+    // OrderID, XMLSourceDoc (the document in Base64 lines) and the stamps, run together.
+    QString GetXML() const;
     void Read(const RowReader& row);
 
 protected:

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/SqlStatement.h"
+#include "xml/RecipientKey.h"
+#include "xml/cXMLExport.h"
+
+#include <QList>
+#include <QSaveFile>
+#include <QString>
+
+class DbConnection;
+
+// Writes one program XML document (TWKDoc) line by line through the cXMLExport cursor: the file
+// is Windows-1252 with CR LF after every line, and takes its name only when Commit succeeds, so a
+// failed document never stands at its path. It counts the Recipient elements and keeps their keys
+// in document order.
+class TWKDocWriter
+{
+public:
+    static inline const QString kCursorFailed = QStringLiteral("Unable to open database records for export!");
+
+    TWKDocWriter(DbConnection& db, bool noDetail);
+
+    bool Create(const QString& path);
+    bool Start();
+    // The Company element's start line for the company of the query's first row.
+    bool StartCompany(const SqlStatement& firstRow);
+    // A Batch element read through the first row of firstRecipient, holding the recipients of each
+    // query in turn. Nothing is written when firstRecipient has no row (*written false).
+    bool WriteBatch(const SqlStatement& firstRecipient, const QList<SqlStatement>& recipients, bool* written = nullptr);
+    bool EndCompany();
+    bool End();
+    // Puts the complete document at its path.
+    bool Commit();
+
+    int Count() const { return written_.size(); }
+    const RecipientKeys& Written() const { return written_; }
+    // The message for the user when an operation gave false: kCursorFailed, or the error number,
+    // ":" and the description.
+    const QString& Error() const { return error_; }
+
+private:
+    bool Line(const QString& text);
+    bool Fail(const QString& message);
+    bool FailFile();
+    bool WriteRecipients(const SqlStatement& query);
+
+    DbConnection& db_;
+    cXMLExport cursor_;
+    QSaveFile file_;
+    RecipientKeys written_;
+    QString error_;
+};

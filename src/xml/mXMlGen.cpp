@@ -1,0 +1,437 @@
+#include "xml/mXMlGen.h"
+
+#include "app/AnsiText.h"
+#include "app/AppGlobals.h"
+#include "app/Cipher.h"
+#include "app/Clock.h"
+#include "app/DbConnection.h"
+#include "app/ProgramVersion.h"
+#include "app/Prompter.h"
+#include "app/RecordsetHelpers.h"
+#include "app/SqlDialect.h"
+#include "app/StatusReporter.h"
+#include "app/TransactionScope.h"
+#include "data/cTWK.h"
+#include "xml/TWKDocWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <functional>
+
+namespace {
+
+const QString kNoRecords = QStringLiteral("No Records to Export!");
+
+// Which recipients of a batch a document holds.
+const QString kPendingValidated = QStringLiteral("A.\"EFileStatus\" = 'P' AND A.\"SysValidated\" = 'Y'");
+const QString kNotCopy = QStringLiteral("(A.\"CorrectedReturn\" NOT IN ('G', 'C') OR A.\"CorrectedReturn\" IS NULL)");
+const QString kUncorrected =
+    QStringLiteral("(A.\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', 'B-GC') OR A.\"CorrectedReturn\" IS NULL)");
+const QString kAny = QStringLiteral("1 = 1");
+
+// The copy of the given letter whose original carries the given correction mark.
+QString CopyOf(const char* letter, const char* mark)
+{
+    return QStringLiteral("A.\"CorrectedReturn\" = '%1' AND EXISTS (SELECT 1 FROM \"Recipient\" H "
+                          "WHERE H.\"CorrectedReturn\" = '%2' AND H.\"CompanyID\" = A.\"CompanyID\" "
+                          "AND H.\"FormID\" = A.\"FormID\" AND H.\"Seq\" = A.\"Seq\")")
+        .arg(QLatin1String(letter), QLatin1String(mark));
+}
+
+struct BatchRow
+{
+    QString CompanyID;
+    QString FormID;
+    QString BatchID;
+};
+
+DbConnection* Db()
+{
+    return cTWK::Instance().Connection();
+}
+
+QString ErrorText(const DbError& e)
+{
+    return e.number + u':' + e.text;
+}
+
+QString TimeStamp()
+{
+    return Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+// The key columns of a batch's recipients that match the condition, by Seq.
+SqlStatement RecipientQuery(const QString& companyID, const QString& formID, const QString& batchID,
+                            const QString& condition, bool firstOnly)
+{
+    QString sql = QStringLiteral("SELECT A.\"CompanyID\", A.\"FormID\", A.\"BatchID\", A.\"Seq\" FROM \"Recipient\" A "
+                                 "WHERE A.\"CompanyID\" = ? AND A.\"BatchID\" = ? AND A.\"FormID\" = ? AND ")
+        + condition + QStringLiteral(" ORDER BY A.\"Seq\"");
+    if (firstOnly)
+        sql += Db()->dialect().limit(1);
+    return {sql, {BindText(companyID), BindText(batchID), BindText(formID)}};
+}
+
+SqlStatement CompanyQuery(const QString& companyID)
+{
+    return {QStringLiteral("SELECT \"CompanyID\" FROM \"Company\" WHERE \"CompanyID\" = ?"), {BindText(companyID)}};
+}
+
+// Whether the query returns a row; nullopt after the message of a failed query.
+std::optional<bool> HasRow(const SqlStatement& st)
+{
+    DbError error;
+    std::optional<QSqlQuery> q = Db()->select(st, &error);
+    if (!q) {
+        Prompter::current().error(QString(), ErrorText(error));
+        return std::nullopt;
+    }
+    return q->next();
+}
+
+// The batches of the given companies (all companies when none are named), in company, form and
+// batch order.
+std::optional<QList<BatchRow>> BatchRows(const std::optional<QString>& companyID, QString* error)
+{
+    QString sql = QStringLiteral("SELECT B.\"CompanyID\", B.\"FormID\", B.\"BatchID\" FROM \"Company\" A "
+                                 "JOIN \"Batch\" B ON A.\"CompanyID\" = B.\"CompanyID\"");
+    QVariantList binds;
+    if (companyID) {
+        sql += QStringLiteral(" WHERE A.\"CompanyID\" = ?");
+        binds << BindText(*companyID);
+    }
+    sql += QStringLiteral(" ORDER BY A.\"CompanyID\", B.\"FormID\", B.\"BatchID\"");
+    DbError dbError;
+    std::optional<QSqlQuery> q = Db()->select({sql, binds}, &dbError);
+    if (!q) {
+        *error = ErrorText(dbError);
+        return std::nullopt;
+    }
+    QList<BatchRow> rows;
+    while (q->next())
+        rows.append({GetFieldText(*q, QStringLiteral("CompanyID")), GetFieldText(*q, QStringLiteral("FormID")),
+                     GetFieldText(*q, QStringLiteral("BatchID"))});
+    return rows;
+}
+
+// One Company element per company, each holding those of its batches that have recipients
+// matching the condition, and those recipients.
+bool WriteCompanies(TWKDocWriter& doc, const QStringList& companyIDs, const QString& condition)
+{
+    for (const QString& companyID : companyIDs) {
+        if (!doc.StartCompany(CompanyQuery(companyID)))
+            return false;
+        QString error;
+        const std::optional<QList<BatchRow>> batches = BatchRows(companyID, &error);
+        if (!batches) {
+            Prompter::current().error(QString(), error);
+            return false;
+        }
+        for (const BatchRow& b : *batches) {
+            if (!doc.WriteBatch(RecipientQuery(b.CompanyID, b.FormID, b.BatchID, condition, true),
+                                {RecipientQuery(b.CompanyID, b.FormID, b.BatchID, condition, false)}))
+                return false;
+            StatusReporter::current().ProcessEvents();
+        }
+        if (!doc.EndCompany())
+            return false;
+    }
+    return true;
+}
+
+struct Envelope
+{
+    int PrintMail = 0;
+    int SecureFileDeliv = 0;
+    int BTINOrder = 0;
+};
+
+// Hashes, encrypts and Base64-encodes the finished document and wraps it in its envelope. Any
+// failure removes the file.
+bool EncryptDocument(const QString& path, int count, const Envelope& flags, bool bEncrypt, QString& fileHash)
+{
+    StatusReporter& status = StatusReporter::current();
+    status.SetStatusText(QStringLiteral("Encrypting generated transmittal file for your protection...."));
+    status.ProcessEvents();
+    if (!bEncrypt)
+        return true;
+    const auto fail = [&] {
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".copy"));
+        return false;
+    };
+    fileHash = GetFileHash(path);
+    QString target = path;
+    QString cryptID;
+    if (!EncryptTransmittalFile(target, cryptID)) {
+        Prompter::current().info(QString(), QStringLiteral("Unable to encrypt transmittal file, please try again."));
+        return fail();
+    }
+    status.SetStatusText(QStringLiteral("Encryption of file complete..."));
+    if (!FileToBase64(path))
+        return fail();
+    status.SetStatusText(QStringLiteral("Writing envelope information..."));
+    status.ProcessEvents();
+    if (!WriteEnvelope(path, count, flags.PrintMail, flags.SecureFileDeliv, cryptID, flags.BTINOrder, fileHash))
+        return fail();
+    return true;
+}
+
+// The common course of the three generators: pre-check, document, encryption step.
+bool Generate(const QString& path, const SqlStatement& preCheck, bool noDetail, const Envelope& flags, bool bEncrypt,
+              TransmittalFile& file, const std::function<bool(TWKDocWriter&)>& companies)
+{
+    if (!Db())
+        return false;
+    const std::optional<bool> any = HasRow(preCheck);
+    if (!any)
+        return false;
+    if (!*any) {
+        Prompter::current().info(QString(), kNoRecords);
+        StatusReporter::current().SetStatusText(QString());
+        return false;
+    }
+    BusyGuard busy;
+    TWKDocWriter doc(*Db(), noDetail);
+    const bool written = doc.Create(path) && doc.Start() && companies(doc) && doc.End() && doc.Commit();
+    if (!written) {
+        // A prompter message was already given for failed queries of the generator itself.
+        if (!doc.Error().isEmpty())
+            Prompter::current().error(QString(), doc.Error());
+        return false;
+    }
+    if (!EncryptDocument(path, doc.Count(), flags, bEncrypt, file.FileHash))
+        return false;
+    file.RecipientCount = doc.Count();
+    file.Written = doc.Written();
+    return true;
+}
+
+QString TransFolderPath(const QString& name)
+{
+    return QDir(sXMLTransFolder).filePath(name);
+}
+
+} // namespace
+
+bool GenerateTransmittalFile(const QString& CompanyID, int PrintMail, int SecureFileDeliv, bool bEncrypt,
+                             TransmittalFile& file)
+{
+    if (CompanyID.isEmpty())
+        return false;
+    file.FileName = QStringLiteral("TWKXML-") + TimeStamp() + QStringLiteral(".xml");
+    const SqlStatement preCheck{
+        QStringLiteral("SELECT 1 FROM \"Recipient\" A WHERE A.\"CompanyID\" = ? AND ") + kPendingValidated,
+        {BindText(CompanyID)}};
+    return Generate(TransFolderPath(file.FileName), preCheck, false, {PrintMail, SecureFileDeliv, 0}, bEncrypt, file,
+                    [&](TWKDocWriter& doc) { return WriteCompanies(doc, {CompanyID}, kPendingValidated); });
+}
+
+bool GenerateBTINOrderFile(const QString& CompanyID, bool bEncrypt, TransmittalFile& file)
+{
+    if (CompanyID.isEmpty())
+        return false;
+    file.FileName = QStringLiteral("TWKXML-") + TimeStamp() + QStringLiteral(".xml");
+    const SqlStatement preCheck{
+        QStringLiteral("SELECT 1 FROM \"Recipient\" A WHERE ") + kNotCopy + QStringLiteral(" AND A.\"CompanyID\" = ?"),
+        {BindText(CompanyID)}};
+    return Generate(TransFolderPath(file.FileName), preCheck, true, {0, 0, 1}, bEncrypt, file,
+                    [&](TWKDocWriter& doc) { return WriteCompanies(doc, {CompanyID}, kNotCopy); });
+}
+
+bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEncrypt, TransmittalFile& file)
+{
+    // The order numbers are bound one by one, never pasted into the statement.
+    QStringList ids;
+    for (const QString& id : OrderIDs.split(u',', Qt::SkipEmptyParts)) {
+        QString bare = id.trimmed();
+        if (bare.size() >= 2 && bare.startsWith(u'\'') && bare.endsWith(u'\''))
+            bare = bare.mid(1, bare.size() - 2);
+        if (!bare.isEmpty())
+            ids << bare;
+    }
+    if (ids.isEmpty() || !Db())
+        return false;
+    const QString folder =
+        Prompter::current().folderName(QStringLiteral("Select PM XML Output Directory"), sXMLTransFolder);
+    if (folder.isEmpty()) {
+        StatusReporter::current().EnableMainForm(true);
+        StatusReporter::current().SetStatusText(QString());
+        return false;
+    }
+    file.FileName = QStringLiteral("TWK-PM-XML-") + BatchID + u'-' + TimeStamp() + QStringLiteral(".xml");
+
+    QVariantList binds;
+    for (const QString& id : ids)
+        binds << id;
+    const QString inList = QStringLiteral("?, ").repeated(ids.size()).chopped(2);
+    const SqlStatement preCheck{
+        QStringLiteral("SELECT 1 FROM \"Recipient\" A JOIN \"Company\" B ON A.\"CompanyID\" = B.\"CompanyID\" WHERE ")
+            + kNotCopy + QStringLiteral(" AND B.\"TWKOrderID\" IN (") + inList
+            + QStringLiteral(") AND B.\"RecordType\" = 'ORDERP'"),
+        binds};
+    const SqlStatement companies{QStringLiteral("SELECT \"CompanyID\" FROM \"Company\" WHERE \"TWKOrderID\" IN (")
+                                     + inList
+                                     + QStringLiteral(") AND \"RecordType\" = 'ORDERP' ORDER BY \"CompanyID\""),
+                                 binds};
+    return Generate(QDir(folder).filePath(file.FileName), preCheck, false, {0, 0, 1}, bEncrypt, file,
+                    [&](TWKDocWriter& doc) {
+                        DbError error;
+                        std::optional<QSqlQuery> q = Db()->select(companies, &error);
+                        if (!q) {
+                            Prompter::current().error(QString(), ErrorText(error));
+                            return false;
+                        }
+                        QStringList companyIDs;
+                        while (q->next())
+                            companyIDs << GetFieldText(*q, QStringLiteral("CompanyID"));
+                        return WriteCompanies(doc, companyIDs, kNotCopy);
+                    });
+}
+
+bool WriteEnvelope(const QString& Path, int RecipientCount, int PrintMail, int SecureFileDeliv, const QString& CryptID,
+                   int BTINOrder, const QString& FileHash)
+{
+    const auto yn = [](int flag) { return flag == 1 ? QStringLiteral("Y") : QStringLiteral("N"); };
+    const auto element = [](const QString& name, const QString& value) {
+        return u'<' + name + u'>' + value + QStringLiteral("</") + name + u'>';
+    };
+    QString head = QStringLiteral("<TWKEnvelope>") + element(QStringLiteral("RecipientCount"), QString::number(RecipientCount))
+        + element(QStringLiteral("CryptID"), CryptID) + element(QStringLiteral("PrintMail"), yn(PrintMail))
+        + element(QStringLiteral("BTINOrder"), yn(BTINOrder))
+        + element(QStringLiteral("SecureFileDeliv"), yn(SecureFileDeliv));
+    if (!FileHash.isEmpty())
+        head += element(QStringLiteral("FileHash"), FileHash);
+    head += element(QStringLiteral("SubmissionDate"),
+                    Clock::current().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        + element(QStringLiteral("TWKVersion"), ProgramVersion::text())
+        + element(QStringLiteral("TWKProgramYear"), sProgramYear) + QStringLiteral("<RegInfo>")
+        + cTWK::Instance().Registration.GetXML() + QStringLiteral("</RegInfo><Payload>");
+
+    // The envelope is written beside the payload and takes its place only when complete.
+    QFile in(Path);
+    QSaveFile out(Path);
+    out.setDirectWriteFallback(false);
+    const auto fail = [&](const QFileDevice& f) {
+        Prompter::current().error(QString(), QString::number(f.error()) + u':' + f.errorString()
+                                                 + QStringLiteral(". Unable to write out envelope information!"));
+        return false;
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out);
+    const auto write = [&](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
+    if (!write(AnsiText::Encode(head) + "\r\n"))
+        return fail(out);
+    while (!in.atEnd()) {
+        QByteArray line = in.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (!write(line + "\r\n"))
+            return fail(out);
+        StatusReporter::current().ProcessEvents();
+    }
+    if (in.error() != QFileDevice::NoError)
+        return fail(in);
+    if (!write("</Payload></TWKEnvelope>") || !out.commit())
+        return fail(out);
+    return true;
+}
+
+bool MarkRecipientsTransmitted(const QString& CompanyID, int PrintMail, const RecipientKeys& written)
+{
+    if (CompanyID.isEmpty())
+        return false;
+    DbConnection* db = Db();
+    if (!db)
+        return false;
+    QString sql = QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = 'S'");
+    if (PrintMail == 1)
+        sql += QStringLiteral(", \"PrintingStatus\" = 'Y'");
+    sql += QStringLiteral(" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ? "
+                          "AND \"EFileStatus\" = 'P' AND \"SysValidated\" = 'Y'");
+
+    BusyGuard busy(QStringLiteral("Marking recipients transmitted..."));
+    DbError error;
+    int marked = 0;
+    {
+        TransactionScope tx(*db, &error);
+        bool ok = tx.ok();
+        for (const RecipientKey& key : written) {
+            if (!ok)
+                break;
+            if (key.CompanyID != CompanyID)
+                continue;
+            int rows = 0;
+            ok = db->exec({sql, {BindText(key.CompanyID), BindText(key.FormID), BindText(key.BatchID), key.Seq}},
+                          &error, &rows);
+            marked += rows;
+            StatusReporter::current().ProcessEvents();
+        }
+        if (ok && marked > 0)
+            ok = tx.commit(&error);
+        if (!ok) {
+            Prompter::current().error(QString(), ErrorText(error));
+            return false;
+        }
+    }
+    if (marked == 0) {
+        Prompter::current().info(QString(), QStringLiteral("No Records to Update!"));
+        return false;
+    }
+    return true;
+}
+
+bool ExportDatabaseXML(bool bAsk)
+{
+    const QString name = QStringLiteral("TWKXML-") + TimeStamp() + QStringLiteral(".xml");
+    const QString path = bAsk ? Prompter::current().saveFileName(QStringLiteral("Save As"), TransFolderPath(name),
+                                                                 QStringLiteral("XML Files (*.xml)"))
+                              : TransFolderPath(name);
+    if (path.isEmpty() || !Db())
+        return false;
+    const std::optional<bool> any =
+        HasRow({QStringLiteral("SELECT 1 FROM \"Recipient\"") + Db()->dialect().limit(1), {}});
+    if (!any)
+        return false;
+    if (!*any) {
+        Prompter::current().info(QString(), kNoRecords);
+        return false;
+    }
+
+    BusyGuard busy;
+    TWKDocWriter doc(*Db(), false);
+    QString error;
+    const auto batches = [&] {
+        const std::optional<QList<BatchRow>> rows = BatchRows(std::nullopt, &error);
+        if (!rows)
+            return false;
+        for (const BatchRow& b : *rows) {
+            // Correction batches travel inside their base batch: each corrected recipient is
+            // represented by the copy that stands for it.
+            if (b.BatchID != cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchID")))
+                continue;
+            const QString g = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchIDCorrG"));
+            const QString c = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchIDCorrC"));
+            if (!doc.WriteBatch(RecipientQuery(b.CompanyID, b.FormID, b.BatchID, kAny, true),
+                                {RecipientQuery(b.CompanyID, b.FormID, b.BatchID, kUncorrected, false),
+                                 RecipientQuery(b.CompanyID, b.FormID, g, CopyOf("G", "B-G"), false),
+                                 RecipientQuery(b.CompanyID, b.FormID, c, CopyOf("C", "B-GC"), false)}))
+                return false;
+            StatusReporter::current().ProcessEvents();
+        }
+        return true;
+    };
+    // The one Company element is that of the first company; every batch names its own company.
+    const SqlStatement firstCompany{
+        QStringLiteral("SELECT \"CompanyID\" FROM \"Company\" ORDER BY \"CompanyID\"") + Db()->dialect().limit(1), {}};
+    if (doc.Create(path) && doc.Start() && doc.StartCompany(firstCompany) && batches() && doc.EndCompany() && doc.End()
+        && doc.Commit())
+        return true;
+    const QString message = error.isEmpty() ? doc.Error() : error;
+    Prompter::current().error(QString(), message);
+    return false;
+}

@@ -1,0 +1,94 @@
+#include "DocumentFixture.h"
+
+#include "support/TestPaths.h"
+#include "xml/cXMLExport.h"
+#include "xml/mXMlGen.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+class DocumentWriter : public DocumentTest
+{
+protected:
+    // One payer with a validated 1098-E recipient that has form detail and additional
+    // information, and a recipient not yet validated.
+    void AddPayer()
+    {
+        cCompany c = Company(QStringLiteral("PAYER1"));
+        c.Name1 = QStringLiteral("A & B Payer");
+        c.Name2 = QStringLiteral("Zo\u00eb \u2603 <Ltd>");
+        c.TaxID = QStringLiteral("123456789");
+        AddCompany(c);
+        AddRecipient(c.CompanyID, QStringLiteral("1098E"), 1, [](cBatch& b) {
+            cRecipient& r = *b.Recipient;
+            r.SysValidated = QStringLiteral("Y");
+            r.IRSForm->SetField(u"StudentLoanIRBL", QStringLiteral("1,234.50"));
+            r.IRSForm->SetField(u"OrigFeesCapIntInd", QStringLiteral("Y"));
+        });
+        AddRecipient(c.CompanyID, QStringLiteral("1098E"), 2);
+    }
+
+    QByteArray ReadTrans(const QString& name) { return readTestFile(sXMLTransFolder + name); }
+};
+
+// The exact text of an order file for one company with one recipient: line layout, escaping of
+// "&" only, amounts and stamps in document form, Windows-1252 with "?" for what it cannot hold.
+TEST_P(DocumentWriter, OrderFileHasTheDocumentLineLayout)
+{
+    AddPayer();
+    TransmittalFile file;
+    file.FileHash = QStringLiteral("as set by the caller");
+    ASSERT_TRUE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 0, 0, false, file)) << prompter_.said.join('\n').toStdString();
+
+    EXPECT_EQ(file.FileName, QStringLiteral("TWKXML-20130115103000.xml"));
+    EXPECT_EQ(file.RecipientCount, 1);
+    EXPECT_EQ(file.FileHash, QStringLiteral("as set by the caller"));
+    const QByteArray expected = readTestFile(QStringLiteral(TARNWICK_TEST_FIXTURES "/xml/order-1098E.xml"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(ReadTrans(file.FileName), expected) << ReadTrans(file.FileName).toStdString();
+    EXPECT_EQ(status_.disabled, 0);
+    EXPECT_TRUE(status_.texts.contains(QStringLiteral("Processed 1 recipients....")));
+    EXPECT_EQ(status_.texts.last(), QString());
+}
+
+TEST_P(DocumentWriter, CursorWalksItsRowsOnceAndOpensOnlyWhenClosed)
+{
+    AddPayer();
+    cXMLExport cursor;
+    cursor.adbDB1 = &db();
+    const SqlStatement one{QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"Seq\" = 1"), {}};
+
+    ASSERT_TRUE(cursor.OpenItem({QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"Seq\" = 9"), {}}));
+    EXPECT_FALSE(cursor.MoveNextRecip());
+    // A second open before a reset fails and leaves the cursor closed.
+    EXPECT_FALSE(cursor.OpenItem(one));
+    EXPECT_FALSE(cursor.MoveNextRecip());
+    EXPECT_TRUE(cursor.OpenItem(one));
+    EXPECT_TRUE(cursor.MoveNextRecip());
+    cursor.NoDetail = true;
+    const std::optional<QString> line = cursor.GetStartRecipientElement();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->startsWith(QStringLiteral("   <Recipient><CompanyID>PAYER1</CompanyID>\r\n")));
+    EXPECT_TRUE(line->endsWith(QStringLiteral("<DateStamp>2013-01-15 10:30:00</DateStamp>\r\n")));
+    EXPECT_FALSE(line->contains(QStringLiteral("<IRSForm>")));
+    EXPECT_FALSE(cursor.MoveNextRecip());
+    cursor.Reset();
+    EXPECT_FALSE(cursor.OpenItem({QStringLiteral("SELECT * FROM \"NoSuchTable\""), {}}));
+}
+
+TEST(DocumentText, CleanDataEscapesAmpersandsOnly)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("plain <text> \"'"), QStringLiteral("plain <text> \"'")},
+        {QStringLiteral("A & B"), QStringLiteral("A &amp; B")},
+        {QStringLiteral("&amp;&"), QStringLiteral("&amp;amp;&amp;")},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(cXMLExport::CleanData(in), out) << in.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DocumentWriter, TestEngines(), TestEngineName);
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "DocumentFixture.h"
+
+#include "app/Cipher.h"
+#include "app/KeyPair.h"
+#include "app/TextHelpers.h"
+#include "xml/mXMlGen.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kPassPhrase = QStringLiteral("processing side");
+
+// The processing side's reading of an envelope: the CryptID of the first line, the Base64 lines
+// between the Payload tags, unsealed and decrypted with the private key.
+struct OpenedEnvelope
+{
+    QString head;
+    QByteArray document;
+};
+
+class TransmittalFiles : public DocumentTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        keys_ = new QTemporaryDir;
+        KeyPair::generate(keys_->filePath(QStringLiteral("public.key")), keys_->filePath(QStringLiteral("private.key")),
+                          kPassPhrase);
+    }
+    static void TearDownTestSuite()
+    {
+        delete keys_;
+        keys_ = nullptr;
+    }
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        ASSERT_TRUE(QFile::copy(keys_->filePath(QStringLiteral("public.key")), sDataFolder + QStringLiteral("public.key")));
+        AddCompany(Company(QStringLiteral("PAYER1")));
+        const auto validated = [](cBatch& b) { b.Recipient->SysValidated = QStringLiteral("Y"); };
+        AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1099INT"), 1, validated);
+        AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1099INT"), 2, validated);
+        AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1099INT"), 3); // not validated
+        AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1098E"), 1, validated);
+        AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1098E"), 2, InBatch("_CorrectionG", "G"));
+    }
+
+    OpenedEnvelope Open(const QString& path)
+    {
+        OpenedEnvelope out;
+        const QList<QByteArray> lines = readTestFile(path).split('\n');
+        out.head = QString::fromLatin1(lines.value(0));
+        QByteArray payload;
+        bool inPayload = false;
+        for (const QByteArray& raw : lines) {
+            const QByteArray line = raw.trimmed();
+            if (line.contains("</Payload>"))
+                break;
+            if (inPayload)
+                payload += line + "\r\n";
+            if (line.endsWith("<Payload>"))
+                inPayload = true;
+        }
+        const QString work = sDataFolder + QStringLiteral("opened.bin");
+        writeTestFile(work, payload);
+        QString key;
+        if (Base64ToFile(work)
+            && UnsealTransmittalKey(GetTagValue(out.head, QStringLiteral("CryptID")),
+                                    keys_->filePath(QStringLiteral("private.key")), kPassPhrase, key)
+            && DecryptTransmittalFile(work, key))
+            out.document = readTestFile(work);
+        return out;
+    }
+
+    QString Status(const QString& form, const QString& batch, int seq, const char* column)
+    {
+        return Value(QStringLiteral("SELECT \"%1\" FROM \"Recipient\" WHERE \"CompanyID\" = 'PAYER1' AND \"FormID\" = ? "
+                                    "AND \"BatchID\" = ? AND \"Seq\" = ?")
+                         .arg(QLatin1String(column)),
+                     {form, batch, seq})
+            .toString();
+    }
+
+    static QTemporaryDir* keys_;
+};
+
+QTemporaryDir* TransmittalFiles::keys_ = nullptr;
+
+TEST_P(TransmittalFiles, OrderEnvelopeDecryptsToTheHashedDocumentAndMarksExactlyItsRecipients)
+{
+    TransmittalFile plain;
+    ASSERT_TRUE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 1, 0, false, plain));
+    const QByteArray plainDocument = readTestFile(sXMLTransFolder + plain.FileName);
+    QFile::remove(sXMLTransFolder + plain.FileName);
+
+    TransmittalFile order;
+    ASSERT_TRUE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 1, 0, true, order)) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(order.RecipientCount, 4);
+    EXPECT_EQ(TransFiles(), QStringList{order.FileName});
+
+    const OpenedEnvelope envelope = Open(sXMLTransFolder + order.FileName);
+    ASSERT_FALSE(envelope.document.isEmpty()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(envelope.document, plainDocument);
+    const QString hashFile = sDataFolder + QStringLiteral("hash.xml");
+    writeTestFile(hashFile, envelope.document);
+    EXPECT_EQ(GetFileHash(hashFile), order.FileHash);
+    EXPECT_EQ(order.FileHash.size(), 44);
+
+    EXPECT_TRUE(envelope.head.startsWith(QStringLiteral("<TWKEnvelope><RecipientCount>4</RecipientCount><CryptID>")));
+    EXPECT_TRUE(envelope.head.contains(QStringLiteral("<PrintMail>Y</PrintMail><BTINOrder>N</BTINOrder>"
+                                                      "<SecureFileDeliv>N</SecureFileDeliv><FileHash>")
+                                       + order.FileHash + QStringLiteral("</FileHash><SubmissionDate>2013-01-15 "
+                                                                         "10:30:00</SubmissionDate>")));
+    EXPECT_TRUE(envelope.head.contains(QStringLiteral("<TWKProgramYear>2012</TWKProgramYear><RegInfo><EmailAddr>")));
+    EXPECT_TRUE(readTestFile(sXMLTransFolder + order.FileName).endsWith("</Payload></TWKEnvelope>"));
+
+    // A recipient validated after the file was written did not travel and stays pending.
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"SysValidated\" = 'Y' WHERE \"Seq\" = 3"), {}}));
+    ASSERT_TRUE(MarkRecipientsTransmitted(QStringLiteral("PAYER1"), 1, order.Written));
+
+    struct Expected
+    {
+        QString form, batch;
+        int seq;
+        const char* efile;
+        const char* printing;
+    };
+    const Expected rows[] = {
+        {"1099INT", "1099INT_Base", 1, "S", "Y"},        {"1099INT", "1099INT_Base", 2, "S", "Y"},
+        {"1099INT", "1099INT_Base", 3, "P", "P"},        {"1098E", "1098E_Base", 1, "S", "Y"},
+        {"1098E", "1098E_CorrectionG", 2, "S", "Y"},
+    };
+    for (const Expected& e : rows) {
+        SCOPED_TRACE(e.batch.toStdString() + " " + std::to_string(e.seq));
+        EXPECT_EQ(Status(e.form, e.batch, e.seq, "EFileStatus"), QLatin1String(e.efile));
+        EXPECT_EQ(Status(e.form, e.batch, e.seq, "PrintingStatus"), QLatin1String(e.printing));
+    }
+
+    // Nothing of the file is still pending: a second marking says so.
+    EXPECT_FALSE(MarkRecipientsTransmitted(QStringLiteral("PAYER1"), 1, order.Written));
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("No Records to Update!"));
+    EXPECT_EQ(status_.disabled, 0);
+}
+
+TEST_P(TransmittalFiles, BulkTinOrderHoldsNoDetailAndNoCorrectionCopies)
+{
+    TransmittalFile btin;
+    ASSERT_TRUE(GenerateBTINOrderFile(QStringLiteral("PAYER1"), true, btin));
+    const OpenedEnvelope envelope = Open(sXMLTransFolder + btin.FileName);
+    EXPECT_TRUE(envelope.head.contains(
+        QStringLiteral("<PrintMail>N</PrintMail><BTINOrder>Y</BTINOrder><SecureFileDeliv>N</SecureFileDeliv>")));
+    EXPECT_EQ(btin.RecipientCount, 4);
+    EXPECT_FALSE(envelope.document.contains("<IRSForm>"));
+    EXPECT_FALSE(envelope.document.contains("<MiscInfo>"));
+    EXPECT_FALSE(envelope.document.contains("_CorrectionG"));
+    // A recipient ends with its DateStamp line and one empty line.
+    EXPECT_TRUE(envelope.document.contains("</DateStamp>\r\n\r\n    </Recipient>\r\n"));
+}
+
+// Every way a writer can fail leaves nothing in XMLTrans: no plain document, no encrypted one and
+// no working copy; the recipients stay as they were.
+TEST_P(TransmittalFiles, FailureLeavesNoFileBehind)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        QString said;
+    };
+    const Case cases[] = {
+        {"no public key", [] { QFile::remove(sDataFolder + QStringLiteral("public.key")); },
+         QStringLiteral("Unable to encrypt transmittal file, please try again.")},
+        {"damaged public key",
+         [] { writeTestFile(sDataFolder + QStringLiteral("public.key"), "-----BEGIN PUBLIC KEY-----\nAAAA\n"); },
+         QStringLiteral("Unable to encrypt transmittal file, please try again.")},
+        {"form record that cannot be written",
+         [this] {
+             ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"1098EDetail\" SET \"DateStamp\" = 'not a time'"), {}}));
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        prompter_.said.clear();
+        TransmittalFile file;
+        EXPECT_FALSE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 0, 0, true, file));
+        EXPECT_FALSE(file.FileName.isEmpty());
+        EXPECT_EQ(file.RecipientCount, 0);
+        EXPECT_TRUE(file.Written.isEmpty());
+        EXPECT_EQ(TransFiles(), QStringList());
+        ASSERT_FALSE(prompter_.said.isEmpty());
+        if (!c.said.isEmpty()) {
+            EXPECT_EQ(prompter_.texts().last(), c.said);
+        }
+        EXPECT_EQ(status_.disabled, 0);
+        EXPECT_EQ(Count(QStringLiteral("Recipient"), QStringLiteral("\"EFileStatus\" = 'S'")), 0);
+    }
+}
+
+TEST_P(TransmittalFiles, CompanyWithoutRecipientsToSendWritesNothing)
+{
+    AddCompany(Company(QStringLiteral("EMPTY")));
+    TransmittalFile file;
+    EXPECT_FALSE(GenerateTransmittalFile(QStringLiteral("EMPTY"), 0, 0, true, file));
+    EXPECT_FALSE(GenerateBTINOrderFile(QStringLiteral("EMPTY"), true, file));
+    EXPECT_FALSE(GenerateTransmittalFile(QString(), 0, 0, true, file));
+    EXPECT_EQ(prompter_.texts(), QStringList(2, QStringLiteral("No Records to Export!")));
+    EXPECT_EQ(TransFiles(), QStringList());
+}
+
+// The print-and-mail file: one Company element per order company, correction copies left out;
+// the order numbers are bound values, so a list that is not numbers finds nothing.
+TEST_P(TransmittalFiles, PrintAndMailFileHoldsEachOrderCompany)
+{
+    for (const char* id : {"ORD101", "ORD102", "LOCAL1"}) {
+        cCompany c = Company(QLatin1String(id));
+        c.RecordType = QLatin1String(id).startsWith(u"ORD") ? QStringLiteral("ORDERP") : QStringLiteral("LOCAL");
+        c.TWKOrderID = QLatin1String(id).right(3);
+        AddCompany(c);
+        AddRecipient(c.CompanyID, QStringLiteral("1099MISC"), 1);
+        AddRecipient(c.CompanyID, QStringLiteral("1099MISC"), 2, InBatch("_CorrectionC", "C"));
+    }
+    const QString out = sDataFolder + QStringLiteral("pm");
+    QDir().mkpath(out);
+    prompter_.fileAnswers = {out, out};
+    TransmittalFile file;
+    ASSERT_TRUE(GeneratePMXMLFile(QStringLiteral("101, 102,'001'"), QStringLiteral("PM7"), false, file));
+    EXPECT_EQ(file.FileName, QStringLiteral("TWK-PM-XML-PM7-20130115103000.xml"));
+    const QByteArray doc = readTestFile(out + u'/' + file.FileName);
+    EXPECT_EQ(doc.count("  <Company><CompanyID>"), 2);
+    EXPECT_TRUE(doc.endsWith("  </Company>\r\n</TWKDoc>\r\n"));
+    const std::vector<Written> expected = {{"ORD101", "1099MISC_Base", "1", ""}, {"ORD102", "1099MISC_Base", "1", ""}};
+    EXPECT_EQ(RecipientsOf(doc), expected);
+
+    TransmittalFile none;
+    EXPECT_FALSE(GeneratePMXMLFile(QStringLiteral("0) OR (1=1"), QStringLiteral("PM8"), false, none));
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("No Records to Export!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TransmittalFiles, TestEngines(), TestEngineName);
+
+} // namespace
