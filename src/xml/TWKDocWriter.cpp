@@ -46,9 +46,11 @@ bool TWKDocWriter::WriteBatch(const SqlStatement& firstRecipient, const QList<Sq
     }
     const std::optional<QString> start = cursor_.GetStartBatchElement();
     cursor_.Reset();
+    if (!start)
+        return Fail(cursor_.LastError());
     // The batch's field elements end with a line end of their own: one empty line follows.
-    if (!start || !Line(*start))
-        return start ? false : Fail(cursor_.LastError());
+    if (!Line(*start))
+        return false;
     for (const SqlStatement& query : recipients) {
         if (!WriteRecipients(query))
             return false;

@@ -257,7 +257,6 @@ bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEn
     const QString folder =
         Prompter::current().folderName(QStringLiteral("Select PM XML Output Directory"), sXMLTransFolder);
     if (folder.isEmpty()) {
-        StatusReporter::current().EnableMainForm(true);
         StatusReporter::current().SetStatusText(QString());
         return false;
     }
@@ -354,12 +353,13 @@ bool MarkRecipientsTransmitted(const QString& CompanyID, int PrintMail, const Re
     sql += QStringLiteral(" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ? "
                           "AND \"EFileStatus\" = 'P' AND \"SysValidated\" = 'Y'");
 
-    BusyGuard busy(QStringLiteral("Marking recipients transmitted..."));
     DbError error;
     int marked = 0;
+    bool ok = false;
     {
+        BusyGuard busy(QStringLiteral("Marking recipients transmitted..."));
         TransactionScope tx(*db, &error);
-        bool ok = tx.ok();
+        ok = tx.ok();
         for (const RecipientKey& key : written) {
             if (!ok)
                 break;
@@ -373,10 +373,10 @@ bool MarkRecipientsTransmitted(const QString& CompanyID, int PrintMail, const Re
         }
         if (ok && marked > 0)
             ok = tx.commit(&error);
-        if (!ok) {
-            Prompter::current().error(QString(), ErrorText(error));
-            return false;
-        }
+    }
+    if (!ok) {
+        Prompter::current().error(QString(), ErrorText(error));
+        return false;
     }
     if (marked == 0) {
         Prompter::current().info(QString(), QStringLiteral("No Records to Update!"));

@@ -1,6 +1,8 @@
 #include "DocumentFixture.h"
 
+#include "data/TestCipher.h"
 #include "support/TestPaths.h"
+#include "xml/cImportXML.h"
 #include "xml/cXMLExport.h"
 #include "xml/mXMlGen.h"
 
@@ -50,6 +52,48 @@ TEST_P(DocumentWriter, OrderFileHasTheDocumentLineLayout)
     EXPECT_EQ(status_.disabled, 0);
     EXPECT_TRUE(status_.texts.contains(QStringLiteral("Processed 1 recipients....")));
     EXPECT_EQ(status_.texts.last(), QString());
+}
+
+// What the writer puts in a document the importer reads back as it was stored: "&", quotes,
+// amounts and the Windows-1252 letters (a character the code page lacks arrives as "?"). Only "&"
+// is escaped, so a value holding a tag ("<Ltd>") would break the reading; the validator strips
+// "<" and ">" from what is entered.
+TEST_P(DocumentWriter, ImporterReadsTheDocumentBackAsStored)
+{
+    AddPayer();
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"Name2\" = ?"), {QStringLiteral("Zo\u00eb \u2603")}}));
+    TransmittalFile file;
+    ASSERT_TRUE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 0, 0, false, file));
+
+    TestDatabase target(GetParam());
+    cImportXML importer(&target.db());
+    ASSERT_TRUE(importer.ImportXMLDocByFile(sXMLTransFolder + file.FileName)) << importer.LastError.toStdString();
+    const auto value = [&](const char* sql) {
+        auto q = target.db().select({QString::fromLatin1(sql), {}});
+        return q && q->next() ? q->value(0).toString() : QStringLiteral("<no row>");
+    };
+    EXPECT_EQ(value("SELECT \"Name1\" FROM \"Company\""), QStringLiteral("A & B Payer"));
+    EXPECT_EQ(value("SELECT \"Name2\" FROM \"Company\""), QStringLiteral("Zo\u00eb ?"));
+    EXPECT_EQ(value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"Seq\" = 1"), QStringLiteral("O'Brien & Sons"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM \"Recipient\""), QStringLiteral("1"));
+    EXPECT_EQ(value("SELECT \"StudentLoanIRBL\" FROM \"1098EDetail\""), QStringLiteral("1234.50"));
+    EXPECT_EQ(value("SELECT \"Data1\" FROM \"MiscInfo\""), QStringLiteral("50% off_all"));
+}
+
+// Recipients stored enciphered travel in clear: the document is read by another installation.
+TEST_P(DocumentWriter, EncipheredRecipientsAreWrittenInClear)
+{
+    const TestCipher cipher;
+    twk().SetFieldCipher(&cipher);
+    AddPayer();
+    ASSERT_EQ(Count(QStringLiteral("Recipient"), QStringLiteral("\"TaxID\" LIKE 'enc:%'")), 2);
+    TransmittalFile file;
+    ASSERT_TRUE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 0, 0, false, file));
+    const QByteArray doc = ReadTrans(file.FileName);
+    EXPECT_TRUE(doc.contains("<TaxID>123456789</TaxID>\r\n"));
+    EXPECT_TRUE(doc.contains("<Name1>O'Brien &amp; Sons</Name1>\r\n"));
+    EXPECT_FALSE(doc.contains("enc:"));
+    twk().SetFieldCipher(nullptr);
 }
 
 TEST_P(DocumentWriter, CursorWalksItsRowsOnceAndOpensOnlyWhenClosed)

@@ -2,6 +2,7 @@
 
 #include "app/Cipher.h"
 #include "app/KeyPair.h"
+#include "app/ProgramVersion.h"
 #include "app/TextHelpers.h"
 #include "xml/mXMlGen.h"
 
@@ -237,6 +238,35 @@ TEST_P(TransmittalFiles, PrintAndMailFileHoldsEachOrderCompany)
     TransmittalFile none;
     EXPECT_FALSE(GeneratePMXMLFile(QStringLiteral("0) OR (1=1"), QStringLiteral("PM8"), false, none));
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("No Records to Export!"));
+}
+
+// The whole envelope of a two-line payload: its head on the first line up to the first contact
+// element, one contact element a line, the payload lines, and no line end after the end tags. An
+// empty hash leaves its element out.
+TEST_P(TransmittalFiles, EnvelopeLayout)
+{
+    cRegistration& reg = twk().Registration;
+    reg = cRegistration();
+    reg.EmailAddr = QStringLiteral("pat@example.com");
+    reg.LastName = QStringLiteral("Smith & Co");
+    const QString path = sXMLTransFolder + QStringLiteral("payload.txt");
+    writeTestFile(path, "QUJD\r\nREVG\r\n");
+
+    ASSERT_TRUE(WriteEnvelope(path, 7, -1, 1, QStringLiteral("SEALED"), 0, QString()));
+    const QByteArray expected = "<TWKEnvelope><RecipientCount>7</RecipientCount><CryptID>SEALED</CryptID>"
+                                "<PrintMail>N</PrintMail><BTINOrder>N</BTINOrder><SecureFileDeliv>Y</SecureFileDeliv>"
+                                "<SubmissionDate>2013-01-15 10:30:00</SubmissionDate><TWKVersion>"
+        + ProgramVersion::text().toLatin1()
+        + "</TWKVersion><TWKProgramYear>2012</TWKProgramYear><RegInfo><EmailAddr>pat@example.com</EmailAddr>\r\n"
+          "<FirstName></FirstName>\r\n<LastName>Smith &amp; Co</LastName>\r\n<Address1></Address1>\r\n"
+          "<Address2></Address2>\r\n<City></City>\r\n<State></State>\r\n<ZipCode></ZipCode>\r\n"
+          "<TelephoneNumber></TelephoneNumber>\r\n<FaxNumber></FaxNumber>\r\n</RegInfo><Payload>\r\n"
+          "QUJD\r\nREVG\r\n</Payload></TWKEnvelope>";
+    EXPECT_EQ(readTestFile(path), expected);
+    EXPECT_EQ(TransFiles(), QStringList{QStringLiteral("payload.txt")});
+
+    EXPECT_FALSE(WriteEnvelope(sXMLTransFolder + QStringLiteral("missing.txt"), 1, 0, 0, QStringLiteral("X"), 0, {}));
+    EXPECT_TRUE(prompter_.texts().last().endsWith(QStringLiteral(". Unable to write out envelope information!")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TransmittalFiles, TestEngines(), TestEngineName);
