@@ -11,6 +11,7 @@ public:
 
 SilentReporter g_silent;
 StatusReporter* g_current = nullptr;
+int g_busyDepth = 0;
 
 } // namespace
 
@@ -26,13 +27,18 @@ void StatusReporter::install(StatusReporter* reporter)
 
 BusyGuard::BusyGuard(const QString& text)
 {
-    StatusReporter::current().EnableMainForm(false);
+    // Only the outermost guard disables and restores: work that calls other guarded work stays
+    // busy until the whole of it is done.
+    if (g_busyDepth++ == 0)
+        StatusReporter::current().EnableMainForm(false);
     if (!text.isEmpty())
         StatusReporter::current().SetStatusText(text);
 }
 
 BusyGuard::~BusyGuard()
 {
+    if (--g_busyDepth > 0)
+        return;
     StatusReporter& r = StatusReporter::current();
     r.SetProgress(0, 0);
     r.SetStatusText(QString());

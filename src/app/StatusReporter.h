@@ -21,7 +21,8 @@ public:
 };
 
 // Busy for the lifetime of the guard: disables the main window on construction and restores it
-// with an empty status text on destruction, on error paths too.
+// with an empty status text on destruction, on error paths too. Guards nest: the outermost one
+// decides when the window is usable again.
 class BusyGuard
 {
 public:

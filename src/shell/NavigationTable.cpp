@@ -1,12 +1,16 @@
 #include "shell/NavigationTable.h"
 
 #include "shell/frmGenSupport.h"
+#include "validation/ui/frmSysValRecipients.h"
 
 NavigationTable NavigationTable::standard()
 {
     NavigationTable table;
     table.add({QStringLiteral("GEN_SUPPORT"), frmGenSupport::ScreenId, QStringLiteral("Location: General > Support"),
                [](QWidget* parent) { return new frmGenSupport(parent); }});
+    table.add({QStringLiteral("SYS_RECIPVAL"), frmSysValRecipients::ScreenId,
+               QStringLiteral("Location: System > Validate Recipients"),
+               [](QWidget* parent) { return new frmSysValRecipients(parent); }});
     return table;
 }
 

@@ -3,18 +3,18 @@
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
 #include "app/DbConnection.h"
+#include "app/EditGuard.h"
 #include "app/Prompter.h"
 #include "app/RecordsetHelpers.h"
 #include "app/Twips.h"
 #include "app/UpdateChecker.h"
 #include "shell/HelpTag.h"
+#include "shell/MainMenus.h"
 #include "shell/NavigationBar.h"
 #include "shell/SectionHelp.h"
 #include "shell/TwkIcon.h"
 #include "shell/TwkScreen.h"
 #include "shell/frmGenAboutProgram.h"
-#include "shell/frmGenHelp.h"
-#include "shell/frmGenLicense.h"
 #include "shell/frmTWKSplash.h"
 
 #include <QApplication>
@@ -36,9 +36,6 @@
 namespace {
 
 constexpr int kRecipientsScreen = 9;
-
-const QString kRefusal = QStringLiteral("You cannot navigate to another system screen while you are creating or "
-                                        "editing a record.\nPlease finish your work and try again.");
 
 struct BarItem
 {
@@ -211,18 +208,8 @@ void mfrmTarnwick::buildNavigationBar()
 
 void mfrmTarnwick::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* exit = file->addAction(QStringLiteral("E&xit"));
-    exit->setObjectName(QStringLiteral("mnuExit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    const QString ops[] = {QStringLiteral("&License Agreement"), QStringLiteral("&Help File")};
-    for (int i = 0; i < 2; ++i) {
-        QAction* a = help->addAction(ops[i]);
-        a->setObjectName(QStringLiteral("mnuHelpOps%1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { mnuHelpOps_Click(i); });
-    }
+    menus_ = new MainMenus(*this);
+    QMenu* help = menus_->mnuHelp();
     help->addSeparator();
     const QString about[] = {QStringLiteral("&About This Program"), QStringLiteral("&Check For Updates")};
     for (int i = 0; i < 2; ++i) {
@@ -332,12 +319,6 @@ StartResult mfrmTarnwick::MDIForm_Load()
     return result;
 }
 
-bool mfrmTarnwick::mayNavigate() const
-{
-    // Only one record is ever under work, and its screen says so in iEditMode.
-    return iEditMode == EditModeBrowse;
-}
-
 QMdiSubWindow* mfrmTarnwick::ensureScreen(const ScreenRow& row)
 {
     const auto found = screens_.find(row.id);
@@ -360,10 +341,8 @@ TwkScreen* mfrmTarnwick::screen(int id) const
 
 void mfrmTarnwick::xpbMainMenu_ItemClick(const QString& itemKey)
 {
-    if (!mayNavigate()) {
-        Prompter::current().info(QString(), kRefusal);
+    if (!EditGuard::CheckBrowsing())
         return;
-    }
     HideActiveScreen();
     const ScreenRow* row = table_.byKey(itemKey);
     if (!row)
@@ -478,13 +457,6 @@ void mfrmTarnwick::RemindPendingOrders()
 void mfrmTarnwick::SetMainCaption(const QString& companyId, const QString& name1, const QString& name2)
 {
     setWindowTitle(StartupController::MainCaption(companyId, name1, name2));
-}
-
-void mfrmTarnwick::mnuHelpOps_Click(int index)
-{
-    QWidget* window = index == 0 ? static_cast<QWidget*>(new frmGenLicense(programFolder_, this))
-                                 : static_cast<QWidget*>(new frmGenHelp(programFolder_, this));
-    window->show();
 }
 
 void mfrmTarnwick::mnuAbout_Click(int index)

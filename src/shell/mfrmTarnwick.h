@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+class MainMenus;
 class NavigationBar;
 class QLabel;
 class QMdiArea;
@@ -65,8 +66,8 @@ public:
     void PopupRecordMenu(RecordMenu menu, TwkScreen* screen, const QPoint& globalPos);
     QMenu* recordMenu(RecordMenu menu) const;
 
-    // Help and About menus.
-    void mnuHelpOps_Click(int index);
+    // The File, Database > Recipients and Help menus; the About items are the window's own.
+    MainMenus* menus() const { return menus_; }
     void mnuAbout_Click(int index);
 
     TwkScreen* screen(int id) const;
@@ -78,6 +79,7 @@ public:
     frmTWKSplash* splash() const;
     // Where the help and licence documents are read from (the program's own folder).
     void setProgramFolder(const QString& folder) { programFolder_ = folder; }
+    QString programFolder() const { return programFolder_; }
 
     // StatusReporter
     void SetStatusText(const QString& text) override;
@@ -100,7 +102,6 @@ private:
     void buildRecordMenus();
     void buildHotKeys();
     void onHotKey(HotKey key);
-    bool mayNavigate() const;
     QMdiSubWindow* ensureScreen(const ScreenRow& row);
 
     StartupController controller_;
@@ -123,4 +124,5 @@ private:
     QMenu* mnuRC_[3] = {};
     QPointer<TwkScreen> popupScreen_;
     QString programFolder_;
+    MainMenus* menus_ = nullptr;
 };

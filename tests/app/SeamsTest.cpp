@@ -27,3 +27,19 @@ TEST(Seams, NullBindIsDistinctFromBlank)
     EXPECT_TRUE(SqlStatement::null().isNull());
     EXPECT_FALSE(QVariant(QString()).isNull() && QVariant(QStringLiteral("")).isNull());
 }
+
+TEST(Seams, NestedBusyGuardsKeepTheWindowBusyUntilTheOutermostEnds)
+{
+    TestStatus status;
+    {
+        BusyGuard outer(QStringLiteral("Validating recipients..."));
+        {
+            BusyGuard inner(QStringLiteral("Connecting..."));
+            EXPECT_EQ(status.disabled, 1);
+        }
+        EXPECT_EQ(status.disabled, 1) << "the inner guard gave the window back too early";
+        EXPECT_FALSE(status.texts.contains(QString()));
+    }
+    EXPECT_EQ(status.disabled, 0);
+    EXPECT_EQ(status.texts.last(), QString());
+}

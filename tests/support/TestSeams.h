@@ -42,9 +42,18 @@ public:
         said << "input|" + t + "|" + p;
         return pop(inputAnswers, std::optional<QString>());
     }
-    QString openFileName(const QString& t, const QString&, const QString&) override { return file("open", t); }
-    QString saveFileName(const QString& t, const QString&, const QString&) override { return file("save", t); }
-    QString folderName(const QString& t, const QString&) override { return file("folder", t); }
+    QString openFileName(const QString& t, const QString& d, const QString& f) override
+    {
+        return file("open", t, d, f);
+    }
+    QString saveFileName(const QString& t, const QString& d, const QString& f) override
+    {
+        return file("save", t, d, f);
+    }
+    QString folderName(const QString& t, const QString& d) override { return file("folder", t, d, {}); }
+    // The folder or proposed name and the filter of the last file dialog.
+    QString lastFileDir;
+    QString lastFileFilter;
 
     // The texts only (no kind or title), for simple assertions.
     QStringList texts() const
@@ -64,8 +73,10 @@ private:
         }
         return fallback;
     }
-    QString file(const char* kind, const QString& t)
+    QString file(const char* kind, const QString& t, const QString& d, const QString& f)
     {
+        lastFileDir = d;
+        lastFileFilter = f;
         said << QString::fromLatin1(kind) + "|" + t + "|";
         return pop(fileAnswers, QString());
     }

@@ -1,0 +1,163 @@
+#include "validation/RecipientValidation.h"
+
+#include "app/DbConnection.h"
+#include "app/Prompter.h"
+#include "app/RecordsetHelpers.h"
+#include "app/StatusReporter.h"
+#include "app/TransactionScope.h"
+#include "data/RecipientOperations.h"
+#include "data/RowKey.h"
+#include "data/cTWK.h"
+#include "validation/cValidator.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString kPending = QStringLiteral("(\"SysValidated\" IS NULL OR \"SysValidated\" <> 'Y')");
+
+struct PendingRow
+{
+    QString CompanyID;
+    QString FormID;
+    QString BatchID;
+    int Seq;
+};
+
+bool IsNoAmount(const QString& piece)
+{
+    return piece.trimmed().toUpper().startsWith(QStringLiteral("AMT0"));
+}
+
+} // namespace
+
+std::optional<int> RecipientValidation::PendingCount() const
+{
+    DbConnection* db = twk_.Connection();
+    if (!db)
+        return std::nullopt;
+    auto rs = db->select(
+        {QStringLiteral("SELECT COUNT(*) AS \"NRecip\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND ") + kPending,
+            {BindText(twk_.CurrentCompany.CompanyID)}});
+    if (!rs || !rs->next())
+        return std::nullopt;
+    return GetFieldText(*rs, QStringLiteral("NRecip")).toInt();
+}
+
+bool RecipientValidation::MayValidate() const
+{
+    Prompter& prompter = Prompter::current();
+    if (twk_.CurrentCompany.CompanyID.isEmpty()) {
+        prompter.info(QString(),
+            QStringLiteral("Please identify an active company before validating recipients. "
+                           "You can identify an active company through the Companies/Payers "
+                           "screen."));
+        return false;
+    }
+    if (RecipientOperations(twk_).OrderCompanyLocked()) {
+        prompter.info(QString(), QStringLiteral("You cannot validate record for a company of this type!"));
+        return false;
+    }
+    if (!twk_.CurrentUser.PassCheckPoint(QStringLiteral("Sys_ValidRecip"))) {
+        prompter.info(
+            QStringLiteral("Authorization Denied"), QStringLiteral("You are not authorized to validate recipients."));
+        return false;
+    }
+    return true;
+}
+
+QStringList RecipientValidation::MessagePieces(const QString& findings)
+{
+    return findings.split(QStringLiteral("//"), Qt::SkipEmptyParts);
+}
+
+bool RecipientValidation::ClearedAmountsOnly(
+    const QString& formID, const QString& correctedReturn, const QString& findings)
+{
+    if (!correctedReturn.startsWith(u'G') && !correctedReturn.startsWith(u'C'))
+        return false;
+    const QStringList pieces = MessagePieces(findings);
+    const bool noAmount = std::any_of(pieces.begin(), pieces.end(), IsNoAmount);
+    if (pieces.size() == 1)
+        return noAmount;
+    return formID == u"1099DIV" && pieces.size() == 2 && noAmount
+        && findings.contains(QStringLiteral("Total Ordinary Dividends requires an"));
+}
+
+RecipientValidation::Outcome RecipientValidation::ValidateRecipients(const Listener& listener)
+{
+    BusyGuard busy(QStringLiteral("Validating recipients..."));
+    DbError error;
+    const auto fail = [&error](const DbError& e) {
+        error = e.isSet() ? e : DbError::own(QStringLiteral("The recipient could not be validated."));
+        Prompter::current().error(
+            QStringLiteral("ValidateRecipients"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        return Outcome::Failed;
+    };
+    DbConnection* db = twk_.Connection();
+    if (!db)
+        return fail(DbError::own(QStringLiteral("No database is open.")));
+
+    // The keys are read first, so that their count sizes the progress and the loader has the
+    // connection to itself.
+    std::vector<PendingRow> rows;
+    {
+        auto rs
+            = db->select({QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\" FROM \"Recipient\" "
+                                         "WHERE \"CompanyID\" = ? AND ")
+                                 + kPending,
+                             {BindText(twk_.CurrentCompany.CompanyID)}},
+                &error);
+        if (!rs)
+            return fail(error);
+        while (rs->next()) {
+            rows.push_back({GetFieldText(*rs, QStringLiteral("CompanyID")), GetFieldText(*rs, QStringLiteral("FormID")),
+                GetFieldText(*rs, QStringLiteral("BatchID")), GetFieldText(*rs, QStringLiteral("Seq")).toInt()});
+        }
+    }
+    if (rows.empty())
+        return Outcome::NothingPending;
+
+    const int total = int(rows.size());
+    if (listener.started)
+        listener.started(total);
+    TransactionScope tx(*db, &error);
+    if (!tx.ok())
+        return fail(error);
+    const cValidator& validator = cValidator::oValidator();
+    for (int i = 0; i < total; ++i) {
+        const PendingRow& row = rows[size_t(i)];
+        std::optional<cBatch> item;
+        try {
+            item = twk_.GetRecipientItem(row.CompanyID, row.FormID, row.BatchID, row.Seq);
+        } catch (const std::exception& e) {
+            return fail(DbError::own(QString::fromStdString(e.what())));
+        }
+        if (!item || !item->Recipient)
+            return fail(twk_.LastError());
+        const cRecipient& r = *item->Recipient;
+        // A recipient removed by another user since the keys were read has nothing to check.
+        const bool gone = r.CompanyID.isEmpty();
+        QString findings = gone ? QString() : validator.ValidateRecipientObject(*item);
+        if (ClearedAmountsOnly(row.FormID, r.CorrectedReturn, findings))
+            findings.clear();
+        if (listener.found) {
+            for (const QString& piece : MessagePieces(findings))
+                listener.found({r.CompanyID, r.FormID, r.BatchID, r.Seq, r.TaxID, r.Name1, piece});
+        }
+        if (!gone && findings.trimmed().isEmpty()) {
+            const SqlStatement mark
+                = RowKey::Recipient(QStringLiteral("Recipient"), item->CompanyID, item->FormID, item->BatchID, r.Seq)
+                      .SetColumn(QStringLiteral("SysValidated"), QStringLiteral("Y"));
+            if (!db->exec(mark, &error))
+                return fail(error);
+        }
+        StatusReporter::current().ProcessEvents();
+        if (listener.advanced)
+            listener.advanced(i + 1);
+    }
+    if (!tx.commit(&error))
+        return fail(error);
+    return Outcome::Done;
+}

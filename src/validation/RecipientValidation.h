@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class cTWK;
+
+// One finding of a validation run: the recipient it concerns and one of the validator's messages.
+struct ValidationFinding
+{
+    QString CompanyID;
+    QString FormID;
+    QString BatchID;
+    int Seq = 0;
+    QString TaxID;
+    QString Name1;
+    QString Problem; // the message without its "//"
+};
+
+// A recipient the recipients screen is to list for correction (of the active company).
+struct RecipientSearchKey
+{
+    QString FormID;
+    QString BatchID;
+    int Seq = 0;
+    bool operator==(const RecipientSearchKey&) const = default;
+};
+
+// Runs the validator over the active company's recipients that have not passed yet (SysValidated
+// NULL or not "Y") and marks each one that passes. The marks of one run are written in one
+// transaction: a run that fails leaves no recipient of that run marked.
+class RecipientValidation
+{
+public:
+    explicit RecipientValidation(cTWK& twk)
+        : twk_(twk)
+    { }
+
+    // The active company's pending recipients; nullopt when they cannot be counted.
+    std::optional<int> PendingCount() const;
+
+    // The guards of the validate action: an active company, one that may be changed, and the right
+    // to validate. Shows the refusal and gives false.
+    bool MayValidate() const;
+
+    // What the screen hears of a run.
+    struct Listener
+    {
+        std::function<void(int total)> started; // the pending rows were found
+        std::function<void(const ValidationFinding&)> found;
+        std::function<void(int done)> advanced; // after each recipient
+    };
+    enum class Outcome
+    {
+        NothingPending,
+        Done,
+        Failed
+    };
+    // The run. A failure is reported ("Error: ", number, "-", description) and rolls back the run's
+    // marks; the findings already heard stay with the listener.
+    Outcome ValidateRecipients(const Listener& listener);
+
+    // The validator's result split at every "//", empty pieces dropped.
+    static QStringList MessagePieces(const QString& findings);
+    // A correction copy ("G..." or "C...") passes when its only findings are the ones its cleared
+    // amounts cause: the no-amount message alone, or on a 1099-DIV that message with the total
+    // ordinary dividends one.
+    static bool ClearedAmountsOnly(const QString& formID, const QString& correctedReturn, const QString& findings);
+
+private:
+    cTWK& twk_;
+};

@@ -1,0 +1,157 @@
+#include "app/AppGlobals.h"
+#include "app/BasicStartupData.h"
+#include "data/DataFixture.h"
+#include "shell/mfrmTarnwick.h"
+#include "validation/ui/frmSysValRecipients.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTreeWidget>
+
+namespace {
+
+class ValidateScreen : public DataTest
+{
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        twk().CurrentUser = cUser::BuiltIn();
+        cCompany c = Company(QStringLiteral("ACME"));
+        ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+        twk().CurrentCompany = c;
+    }
+
+    void Add(int seq, const char* rents, const QString& city = QStringLiteral("Springfield"))
+    {
+        cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), seq);
+        b.Recipient->IRSForm->SetField(u"Rents", QString::fromLatin1(rents));
+        b.Recipient->City = city;
+        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    }
+
+    QStringList Column(int column) const
+    {
+        QStringList out;
+        for (int i = 0; i < screen.lvValErrors()->topLevelItemCount(); ++i)
+            out << screen.lvValErrors()->topLevelItem(i)->text(column);
+        return out;
+    }
+
+    frmSysValRecipients screen;
+};
+
+TEST_P(ValidateScreen, RunListsFindingsAndRefreshesTheCount)
+{
+    Add(1, "100.00");
+    Add(2, "", QString()); // no amount, no city
+    screen.activateScreen();
+    EXPECT_EQ(iActiveScreen, 10);
+    EXPECT_EQ(screen.lblPRCount()->text(), "2");
+    EXPECT_TRUE(screen.lblNoValReq()->isHidden());
+
+    prompter_.yesNoAnswers = {true};
+    screen.cmdValForm_Click();
+    EXPECT_TRUE(prompter_.said.value(0).endsWith("for a given Form. \n\nDo you wish to continue?"));
+    EXPECT_EQ(prompter_.said.value(1), "info||Validation Complete. Pleaes correct the errors displayed.");
+    QStringList headers;
+    for (int c = 0; c < screen.lvValErrors()->columnCount(); ++c)
+        headers << screen.lvValErrors()->headerItem()->text(c);
+    EXPECT_EQ(headers, QStringList({"CompanyID", "FormID", "BatchID", "Seq", "TaxID", "Name1", "Problem"}));
+    EXPECT_EQ(Column(3), QStringList({"2", "2"}));
+    EXPECT_EQ(Column(6),
+        QStringList({"Recipient City cannot be blank!",
+            "AMT0-You must specify at least ONE amount, and that amount MUST be greater "
+            "than 0."}));
+    EXPECT_EQ(screen.lblPRCount()->text(), "1");
+    EXPECT_TRUE(screen.pbLRecips()->isHidden());
+    EXPECT_EQ(screen.pbLRecips()->maximum(), 2);
+
+    // Once the last one is mended, a clean run empties the list and says so.
+    ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE \"Seq\" = 2"), {}}));
+    Add(2, "7.00");
+    screen.activateScreen();
+    prompter_.said.clear();
+    prompter_.yesNoAnswers = {true};
+    screen.ExternalValidate();
+    EXPECT_EQ(prompter_.said.value(1),
+        "info||Validation Complete. Your recipient data passed the preliminary format validation checks.");
+    EXPECT_EQ(screen.lvValErrors()->topLevelItemCount(), 0);
+    EXPECT_EQ(screen.lblPRCount()->text(), "0");
+    EXPECT_FALSE(screen.lblNoValReq()->isHidden());
+}
+
+TEST_P(ValidateScreen, TheCountShownGuardsTheAction)
+{
+    Add(1, "");
+    screen.activateScreen();
+    prompter_.yesNoAnswers = {true};
+    screen.cmdValForm_Click();
+    ASSERT_EQ(screen.lvValErrors()->topLevelItemCount(), 1);
+
+    // No company: refused, and the list stays.
+    twk().CurrentCompany = cCompany();
+    prompter_.said.clear();
+    screen.cmdValForm_Click();
+    EXPECT_TRUE(prompter_.said.value(0).startsWith("info||Please identify an active company"));
+    EXPECT_EQ(screen.lvValErrors()->topLevelItemCount(), 1);
+
+    // A count of 0 clears the list, company or not; No to the question starts nothing.
+    screen.lblPRCount()->setText("0");
+    prompter_.said.clear();
+    screen.cmdValForm_Click();
+    EXPECT_EQ(prompter_.said, QStringList({"info||No recipients to validate."}));
+    EXPECT_EQ(screen.lvValErrors()->topLevelItemCount(), 0);
+
+    twk().CurrentCompany = Company(QStringLiteral("ACME"));
+    screen.activateScreen();
+    prompter_.said.clear();
+    screen.cmdValForm_Click();
+    EXPECT_EQ(prompter_.said.size(), 1);
+    EXPECT_EQ(screen.lvValErrors()->topLevelItemCount(), 0);
+}
+
+TEST_P(ValidateScreen, DoubleClickHandsOverAllFindingsOrTheSelectedOne)
+{
+    Add(1, "", QString()); // two findings
+    Add(2, ""); // one finding
+    screen.activateScreen();
+    prompter_.yesNoAnswers = {true};
+    screen.cmdValForm_Click();
+    ASSERT_EQ(screen.lvValErrors()->topLevelItemCount(), 3);
+
+    QSignalSpy handed(&screen, &frmSysValRecipients::correctRecipients);
+    QSignalSpy help(&screen, &TwkScreen::helpText);
+    screen.lvValErrors()->header()->sectionClicked(3); // by Seq, ascending
+    screen.lvValErrors()->setCurrentItem(screen.lvValErrors()->topLevelItem(2));
+    prompter_.yesNoAnswers = {true, false};
+    screen.lvValErrors_DblClick();
+    screen.lvValErrors_DblClick();
+    ASSERT_EQ(handed.size(), 2);
+    const RecipientSearchKey one {QStringLiteral("1099MISC"), twk().GetRecipVar("1099MISC", "BatchID"), 1};
+    const RecipientSearchKey two {QStringLiteral("1099MISC"), one.BatchID, 2};
+    EXPECT_EQ(handed[0][0].value<QList<RecipientSearchKey>>(), QList<RecipientSearchKey>({one, one, two}));
+    EXPECT_EQ(handed[1][0].value<QList<RecipientSearchKey>>(), QList<RecipientSearchKey>({two}));
+    EXPECT_TRUE(help.last()[0].toString().startsWith("If you wish to relist your first 100 recipients"));
+
+    screen.lvValErrors()->clear();
+    screen.lvValErrors_DblClick();
+    EXPECT_EQ(handed.size(), 2);
+}
+
+TEST_P(ValidateScreen, TheNavigationBarLeadsHere)
+{
+    iEditMode = EditModeBrowse;
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    w.xpbMainMenu_ItemClick("SYS_RECIPVAL");
+    EXPECT_EQ(iActiveScreen, 10);
+    EXPECT_EQ(w.locationText(), "Location: System > Validate Recipients");
+    ASSERT_NE(dynamic_cast<frmSysValRecipients*>(w.screen(10)), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, ValidateScreen, ::testing::Values(DbEngine::SQLite), TestEngineName);
+
+} // namespace
