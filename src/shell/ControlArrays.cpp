@@ -24,6 +24,23 @@ std::pair<int, W*> FindByField(const ControlArray<W>& array, const QString& sFie
     return {0, nullptr};
 }
 
+// Text boxes and labels alike.
+template<typename W>
+bool SetTextOf(const ControlArray<W>& array, const QString& sField, const QString& sText)
+{
+    W* w = FindByField(array, sField).second;
+    if (w)
+        w->setText(sText);
+    return w != nullptr;
+}
+
+template<typename W>
+void ClearAll(const ControlArray<W>& array)
+{
+    for (const auto& [index, w] : array)
+        w->clear();
+}
+
 bool SameText(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -71,10 +88,7 @@ QString GetTextByField(const ControlArray<QLineEdit>& txtArray, const QString& s
 
 bool SetTextByField(const ControlArray<QLineEdit>& txtArray, const QString& sField, const QString& sText)
 {
-    QLineEdit* box = FindByField(txtArray, sField).second;
-    if (box)
-        box->setText(sText);
-    return box != nullptr;
+    return SetTextOf(txtArray, sField, sText);
 }
 
 int GetTextIndex(const ControlArray<QLineEdit>& txtArray, const QString& sField)
@@ -84,16 +98,12 @@ int GetTextIndex(const ControlArray<QLineEdit>& txtArray, const QString& sField)
 
 void ClearTextBoxes(const ControlArray<QLineEdit>& txtArray)
 {
-    for (const auto& [index, box] : txtArray)
-        box->clear();
+    ClearAll(txtArray);
 }
 
 bool SetLabelByField(const ControlArray<QLabel>& lblArray, const QString& sField, const QString& sCaption)
 {
-    QLabel* label = FindByField(lblArray, sField).second;
-    if (label)
-        label->setText(sCaption);
-    return label != nullptr;
+    return SetTextOf(lblArray, sField, sCaption);
 }
 
 int GetLabelIndex(const ControlArray<QLabel>& lblArray, const QString& sField)
@@ -103,8 +113,7 @@ int GetLabelIndex(const ControlArray<QLabel>& lblArray, const QString& sField)
 
 void ClearLabels(const ControlArray<QLabel>& lblArray)
 {
-    for (const auto& [index, label] : lblArray)
-        label->clear();
+    ClearAll(lblArray);
 }
 
 QString GetCheckYN(const ControlArray<QCheckBox>& chkArray, const QString& sField)

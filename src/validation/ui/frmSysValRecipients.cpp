@@ -78,8 +78,13 @@ frmSysValRecipients::frmSysValRecipients(QWidget* parent)
     lvValErrors_->setUniformRowHeights(true);
     lvValErrors_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvValErrors_->setHeaderLabels(kColumns);
-    for (int c = 0; c < kColumns.size(); ++c)
+    // The keys and names narrow, so that the problem text has the room.
+    const int widths[] = {1350, 1050, 900, 600, 1200, 2000};
+    for (int c = 0; c < kColumns.size(); ++c) {
         SetColumnKey(lvValErrors_, c, kColumns[c]);
+        if (c < Problem)
+            lvValErrors_->header()->resizeSection(c, Twips::toPixels(widths[c]));
+    }
     // A header click sorts by that column, always ascending.
     lvValErrors_->header()->setSectionsClickable(true);
     connect(lvValErrors_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
