@@ -50,8 +50,12 @@ std::shared_ptr<DbConnection> DbConnection::openSQLite(const QString& path, DbEr
     }
     // Opening is lazy: reading the catalogue is what finds a file that is not a database or
     // that someone else holds locked.
+    // Every write opens a savepoint, and an import writes thousands of them inside one transaction.
+    // Kept in memory, their undo pages cost nothing; in a temporary file they cost a dozen writes
+    // to disk per recipient.
     DbError e;
     if (!c->exec({QStringLiteral("PRAGMA foreign_keys = ON"), {}}, &e)
+        || !c->exec({QStringLiteral("PRAGMA temp_store = MEMORY"), {}}, &e)
         || !c->select({QStringLiteral("SELECT COUNT(*) FROM sqlite_master"), {}}, &e)) {
         setError(error, e);
         return nullptr;

@@ -32,11 +32,55 @@ QString SqlDialect::datePart(DatePart part, const QString& expr) const
     return QStringLiteral("CAST(NULLIF(substr(%1, %2, %3), '') AS INTEGER)").arg(expr).arg(start).arg(length);
 }
 
+namespace {
+template <typename View> void AppendQuoted(QString& out, View identifier)
+{
+    out += u'"';
+    if (!identifier.contains(u'"')) {
+        out += identifier;
+    } else {
+        for (const auto c : identifier) {
+            const QChar ch(c);
+            if (ch == u'"')
+                out += u'"';
+            out += ch;
+        }
+    }
+    out += u'"';
+}
+} // namespace
+
 QString SqlDialect::quote(const QString& identifier)
 {
-    QString inner = identifier;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
+    QString out;
+    out.reserve(identifier.size() + 2);
+    appendQuoted(out, QStringView(identifier));
+    return out;
+}
+
+void SqlDialect::appendQuoted(QString& out, QStringView identifier)
+{
+    AppendQuoted(out, identifier);
+}
+
+void SqlDialect::appendQuoted(QString& out, QLatin1StringView identifier)
+{
+    AppendQuoted(out, identifier);
+}
+
+QString SqlDialect::insertText(QStringView table, QStringView quotedColumns, qsizetype count)
+{
+    QString sql;
+    sql.reserve(table.size() + quotedColumns.size() + 3 * count + 32);
+    sql += u"INSERT INTO ";
+    appendQuoted(sql, table);
+    sql += u" (";
+    sql += quotedColumns;
+    sql += u") VALUES (";
+    for (qsizetype i = 0; i < count; ++i)
+        sql += i == 0 ? QStringView(u"?") : QStringView(u", ?");
+    sql += u')';
+    return sql;
 }
 
 QString SqlDialect::escapeLike(const QString& text)

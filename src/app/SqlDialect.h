@@ -36,6 +36,12 @@ public:
 
     // An identifier in double quotes, exact case ("1099MISCDetail", "Window").
     static QString quote(const QString& identifier);
+    static void appendQuoted(QString& out, QStringView identifier);
+    static void appendQuoted(QString& out, QLatin1StringView identifier);
+
+    // INSERT INTO "table" (columns) VALUES (?, ...) with one placeholder per column; columns are
+    // already quoted and separated by commas.
+    static QString insertText(QStringView table, QStringView quotedColumns, qsizetype count);
 
     // The text with LIKE's wildcards and the escape character itself escaped by a backslash.
     static QString escapeLike(const QString& text);

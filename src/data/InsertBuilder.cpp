@@ -1,34 +1,44 @@
-#include "app/RecordsetHelpers.h"
-#include "app/SqlDialect.h"
 #include "data/InsertBuilder.h"
 
-#include "data/SqlText.h"
+#include "app/RecordsetHelpers.h"
+#include "app/SqlDialect.h"
 
-InsertBuilder& InsertBuilder::Always(const QString& column, const QVariant& value)
+template <typename Name> InsertBuilder& InsertBuilder::Add(Name column, const QVariant& value)
 {
-    columns_ << SqlDialect::quote(column);
+    if (!values_.isEmpty())
+        columns_ += u", ";
+    SqlDialect::appendQuoted(columns_, column);
     values_ << (value.typeId() == QMetaType::QString ? BindText(value.toString()) : value);
     return *this;
 }
 
-InsertBuilder& InsertBuilder::IfSet(const QString& column, const QString& value)
+InsertBuilder& InsertBuilder::Always(QStringView column, const QVariant& value)
 {
-    if (!value.isEmpty())
-        Always(column, value);
-    return *this;
+    return Add(column, value);
+}
+
+InsertBuilder& InsertBuilder::Always(QLatin1StringView column, const QVariant& value)
+{
+    return Add(column, value);
+}
+
+InsertBuilder& InsertBuilder::IfSet(QStringView column, const QString& value)
+{
+    return value.isEmpty() ? *this : Add(column, value);
+}
+
+InsertBuilder& InsertBuilder::IfSet(QLatin1StringView column, const QString& value)
+{
+    return value.isEmpty() ? *this : Add(column, value);
 }
 
 InsertBuilder& InsertBuilder::Stamps(const QString& whoStamp, const QString& dateStamp)
 {
-    Always(QStringLiteral("WhoStamp"), BindText(whoStamp));
-    return Always(QStringLiteral("DateStamp"), BindText(dateStamp));
+    Add(QStringView(u"WhoStamp"), BindText(whoStamp));
+    return Add(QStringView(u"DateStamp"), BindText(dateStamp));
 }
 
 SqlStatement InsertBuilder::Build() const
 {
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), columns_.size());
-    return {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(SqlDialect::quote(table_), columns_.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values_};
+    return {SqlDialect::insertText(table_, columns_, values_.size()), values_};
 }

@@ -3,24 +3,27 @@
 #include "app/SqlStatement.h"
 #include "data/Column.h"
 
-#include <QStringList>
+#include <QString>
 
 // Builds one INSERT of a record: the key columns always, every further column only when its value
-// is not exactly the empty text (so the column keeps its default), the stamps last.
+// is not exactly the empty text (so the column keeps its default), the stamps last. Imports write
+// recipients by the thousand, so the text is written straight into one string as columns come.
 class InsertBuilder
 {
 public:
     explicit InsertBuilder(const QString& table) : table_(table) {}
 
     // A column written whatever it holds (keys, stamps, numbers, pictures).
-    InsertBuilder& Always(const QString& column, const QVariant& value);
+    InsertBuilder& Always(QStringView column, const QVariant& value);
+    InsertBuilder& Always(QLatin1StringView column, const QVariant& value);
     // A text column written only when it is not exactly empty; blanks are written as they are.
-    InsertBuilder& IfSet(const QString& column, const QString& value);
+    InsertBuilder& IfSet(QStringView column, const QString& value);
+    InsertBuilder& IfSet(QLatin1StringView column, const QString& value);
 
     template <typename T, std::size_t N> InsertBuilder& IfSet(const T& record, const Column<T> (&columns)[N])
     {
         for (const Column<T>& c : columns)
-            IfSet(QString::fromLatin1(c.name), record.*(c.field));
+            IfSet(QLatin1StringView(c.name), record.*(c.field));
         return *this;
     }
 
@@ -29,7 +32,9 @@ public:
     SqlStatement Build() const;
 
 private:
+    template <typename Name> InsertBuilder& Add(Name column, const QVariant& value);
+
     QString table_;
-    QStringList columns_;
+    QString columns_; // quoted, comma-separated
     QVariantList values_;
 };

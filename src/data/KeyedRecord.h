@@ -36,7 +36,7 @@ public:
     {
         InsertBuilder b(table);
         for (const KeyColumn<T>& c : key)
-            b.Always(QString::fromLatin1(c.name), Bind(c, r));
+            b.Always(QLatin1StringView(c.name), Bind(c, r));
         return b.IfSet(r, data).Stamps(r.WhoStamp, r.DateStamp).Build();
     }
 

@@ -76,7 +76,7 @@ SqlStatement cBatch::Insert() const
 {
     InsertBuilder b(kTable);
     for (const C& c : kKey)
-        b.Always(QString::fromLatin1(c.name), this->*(c.field));
+        b.Always(QLatin1StringView(c.name), this->*(c.field));
     return b.IfSet(*this, kData).Stamps(WhoStamp, DateStamp).Build();
 }
 

@@ -16,6 +16,14 @@ RowKey KeyOf(const cMiscInfo& m)
 {
     return RowKey::Recipient(kTable, m.CompanyID, m.FormID, m.BatchID, m.Seq);
 }
+
+// The field of the n-th of TripleColumns(): the lines' Date, Data and Amt in turn.
+template <typename Misc> auto& Slot(Misc& m, qsizetype n)
+{
+    static constexpr std::array<QString, cMiscInfo::kLines> cMiscInfo::*kGroups[] = {
+        &cMiscInfo::Date, &cMiscInfo::Data, &cMiscInfo::Amt};
+    return (m.*kGroups[n % 3])[std::size_t(n / 3)];
+}
 } // namespace
 
 QStringList cMiscInfo::TripleColumns()
@@ -31,16 +39,14 @@ QStringList cMiscInfo::TripleColumns()
 
 const QString* cMiscInfo::Field(const QString& column) const
 {
-    return const_cast<cMiscInfo*>(this)->Field(column);
+    const qsizetype i = TripleColumns().indexOf(column);
+    return i < 0 ? nullptr : &Slot(*this, i);
 }
 
 QString* cMiscInfo::Field(const QString& column)
 {
     const qsizetype i = TripleColumns().indexOf(column);
-    if (i < 0)
-        return nullptr;
-    auto& group = i % 3 == 0 ? Date : (i % 3 == 1 ? Data : Amt);
-    return &group[i / 3];
+    return i < 0 ? nullptr : &Slot(*this, i);
 }
 
 SqlStatement cMiscInfo::Update(const cMiscInfo& newMisc) const
@@ -50,8 +56,9 @@ SqlStatement cMiscInfo::Update(const cMiscInfo& newMisc) const
         .Exact(QStringLiteral("FormID"), FormID, newMisc.FormID)
         .Exact(QStringLiteral("BatchID"), BatchID, newMisc.BatchID)
         .Number(QStringLiteral("Seq"), Seq, newMisc.Seq);
-    for (const QString& c : TripleColumns())
-        b.Value(c, *Field(c), *newMisc.Field(c));
+    const QStringList columns = TripleColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        b.Value(columns[i], Slot(*this, i), Slot(newMisc, i));
     b.Where(KeyOf(*this));
     return b.Build(newMisc.WhoStamp, newMisc.DateStamp);
 }
@@ -73,8 +80,9 @@ SqlStatement cMiscInfo::Insert() const
         .Always(QStringLiteral("FormID"), FormID)
         .Always(QStringLiteral("BatchID"), BatchID)
         .Always(QStringLiteral("Seq"), Seq);
-    for (const QString& c : TripleColumns())
-        b.IfSet(c, *Field(c));
+    const QStringList columns = TripleColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        b.IfSet(columns[i], Slot(*this, i));
     return b.Stamps(WhoStamp, DateStamp).Build();
 }
 
@@ -110,16 +118,18 @@ QString cMiscInfo::GetXML() const
         .Add(QStringLiteral("FormID"), FormID)
         .Add(QStringLiteral("BatchID"), BatchID)
         .Add(QStringLiteral("Seq"), QString::number(Seq));
-    for (const QString& c : TripleColumns())
-        x.Add(c, *Field(c));
+    const QStringList columns = TripleColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        x.Add(columns[i], Slot(*this, i));
     x.Add(QStringLiteral("WhoStamp"), WhoStamp).Add(QStringLiteral("DateStamp"), DateStamp);
     return x.Text();
 }
 
 void cMiscInfo::ReadTriples(const RowReader& row, const RowReader& stamps)
 {
-    for (const QString& c : TripleColumns())
-        *Field(c) = row.Text(c);
+    const QStringList columns = TripleColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        Slot(*this, i) = row.Text(columns[i]);
     WhoStamp = stamps.Text(QStringLiteral("WhoStamp"));
     DateStamp = stamps.Text(QStringLiteral("DateStamp"));
 }

@@ -80,7 +80,7 @@ SqlStatement cOrder::Insert() const
     b.Always(QStringLiteral("OrderID"), SqlText::Number(OrderID))
         .Always(QStringLiteral("OrderSeq"), SqlText::Number(OrderSeq));
     for (const C& c : kTextKey)
-        b.Always(QString::fromLatin1(c.name), this->*(c.field));
+        b.Always(QLatin1StringView(c.name), this->*(c.field));
     return b.IfSet(*this, kData).Stamps(WhoStamp, DateStamp).Build();
 }
 

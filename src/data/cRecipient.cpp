@@ -135,7 +135,7 @@ SqlStatement cRecipient::Insert(const FieldCipher* cipher)
         .Always(QStringLiteral("Seq"), Seq)
         .Always(QStringLiteral("Encrypted"), Encrypted);
     for (const C& c : kProtected)
-        b.IfSet(QString::fromLatin1(c.name), Stored(cipher, this->*(c.field)));
+        b.IfSet(QLatin1StringView(c.name), Stored(cipher, this->*(c.field)));
     return b.IfSet(*this, kPlain).Stamps(WhoStamp, DateStamp).Build();
 }
 

@@ -36,7 +36,7 @@ SqlStatement cTWKBatchHeader::Insert() const
     return InsertBuilder(QString::fromLatin1(table_))
         .Always(QStringLiteral("BatchID"), BatchID)
         .IfSet(*this, kBefore)
-        .IfSet(QString::fromLatin1(identifierColumn_), Identifier())
+        .IfSet(QLatin1StringView(identifierColumn_), Identifier())
         .IfSet(*this, kAfter)
         .Stamps(WhoStamp, DateStamp)
         .Build();

@@ -1,6 +1,7 @@
 #include "forms/cIRSForm.h"
 
 #include "app/RecordsetHelpers.h"
+#include "app/SqlDialect.h"
 #include "app/TextHelpers.h"
 #include "forms/FormFieldNames.h"
 #include "forms/FormText.h"
@@ -104,24 +105,21 @@ SqlStatement cIRSForm::Delete() const
 
 SqlStatement cIRSForm::Insert() const
 {
-    QStringList columns {QStringLiteral(R"("CompanyID")"), QStringLiteral(R"("FormID")"),
-        QStringLiteral(R"("BatchID")"), QStringLiteral(R"("Seq")")};
+    // Written for every imported recipient: the text goes straight into one string.
+    QString columns = QStringLiteral(R"("CompanyID", "FormID", "BatchID", "Seq")");
     QVariantList binds {BindText(CompanyID), BindText(FormID), BindText(BatchID), Seq};
     for (qsizetype i = 0; i < m_values.size(); ++i) {
         // A value of blanks is a value: it is written as held.
         if (m_values.at(i).isEmpty())
             continue;
-        columns << quoted(m_form->fields[std::size_t(i)].key);
+        const std::string_view key = m_form->fields[std::size_t(i)].key;
+        columns += u", ";
+        SqlDialect::appendQuoted(columns, QLatin1StringView(key.data(), qsizetype(key.size())));
         binds << m_values.at(i);
     }
-    columns << QStringLiteral(R"("WhoStamp")") << QStringLiteral(R"("DateStamp")");
+    columns += QStringLiteral(R"(, "WhoStamp", "DateStamp")");
     binds << BindText(WhoStamp) << BindText(DateStamp);
-
-    QStringList placeholders;
-    placeholders.fill(QStringLiteral("?"), columns.size());
-    const QString sql = QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" (") + columns.join(u", ")
-        + QStringLiteral(") VALUES (") + placeholders.join(u", ") + u')';
-    return {sql, binds};
+    return {SqlDialect::insertText(FormCatalogue::toQString(m_form->detailTable), columns, binds.size()), binds};
 }
 
 QString cIRSForm::GetImportFieldNames() const

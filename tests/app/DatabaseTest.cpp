@@ -175,6 +175,26 @@ TEST_P(Database, DialectMatchesWithoutCaseAndReadsStampParts)
     EXPECT_EQ(q->value(2).toInt(), 9);
 }
 
+TEST_P(Database, QuotedIdentifiersKeepCaseAndEmbeddedQuotes)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    const QString table = QStringLiteral("Odd \"Table\"");
+    ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE %1 (%2 TEXT, %3 TEXT)")
+                             .arg(SqlDialect::quote(table), SqlDialect::quote(QStringLiteral("a\"b")),
+                                  SqlDialect::quote(QStringLiteral("Window"))),
+                         {}}));
+    QString columns;
+    SqlDialect::appendQuoted(columns, QLatin1StringView("a\"b"));
+    columns += u", ";
+    SqlDialect::appendQuoted(columns, QStringView(u"Window"));
+    ASSERT_TRUE(db.exec({SqlDialect::insertText(table, columns, 2), {QStringLiteral("x"), QStringLiteral("y")}}));
+    auto q = db.select({QStringLiteral("SELECT \"a\"\"b\", \"Window\" FROM \"Odd \"\"Table\"\"\""), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toString(), QStringLiteral("x"));
+    EXPECT_EQ(q->value(1).toString(), QStringLiteral("y"));
+}
+
 TEST_P(Database, FieldTextOfJoinedRows)
 {
     TestDatabase tdb(GetParam());
