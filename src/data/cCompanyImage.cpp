@@ -78,7 +78,8 @@ QString cCompanyImage::GetXML() const
 {
     return XmlLines(QString())
         .Add(QStringLiteral("CompanyID"), CompanyID)
-        .Add(QStringLiteral("LogoImage"), QString::fromLatin1(cBase64Class().EncodeByteArray(LogoImage.value_or(QByteArray()))))
+        .Add(QStringLiteral("LogoImage"),
+             QString::fromLatin1(cBase64Class().EncodeByteArray(LogoImage.value_or(QByteArray()))))
         .Add(QStringLiteral("WhoStamp"), WhoStamp)
         .Add(QStringLiteral("DateStamp"), DateStamp)
         .Text();

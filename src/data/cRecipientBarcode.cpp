@@ -171,7 +171,8 @@ QString cRecipientBarcode::GetXML() const
         .Add(QStringLiteral("FormID"), FormID)
         .Add(QStringLiteral("BatchID"), BatchID)
         .Add(QStringLiteral("Seq"), QString::number(Seq))
-        .Add(QStringLiteral("Image"), QString::fromLatin1(cBase64Class().EncodeByteArray(Image.value_or(QByteArray()))))
+        .Add(QStringLiteral("Image"),
+             QString::fromLatin1(cBase64Class().EncodeByteArray(Image.value_or(QByteArray()))))
         .Add(QStringLiteral("WhoStamp"), WhoStamp)
         .Add(QStringLiteral("DateStamp"), DateStamp)
         .Text();

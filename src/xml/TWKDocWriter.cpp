@@ -3,7 +3,8 @@
 #include "app/AnsiText.h"
 #include "app/StatusReporter.h"
 
-TWKDocWriter::TWKDocWriter(DbConnection& db, bool noDetail) : db_(db)
+TWKDocWriter::TWKDocWriter(DbConnection& db, bool noDetail)
+    : db_(db)
 {
     cursor_.NoDetail = noDetail;
 }

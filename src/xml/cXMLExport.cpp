@@ -35,7 +35,7 @@ QString cXMLExport::GetStartElement()
 
 std::optional<QString> cXMLExport::GetStartCompanyElement()
 {
-    company_ = cTWK::Instance().GetCompany(Field(QStringLiteral("CompanyID")));
+    company_ = cTWK::Instance().GetCompany(CurrentKey().CompanyID);
     if (!company_) {
         lastError_ = LoadError();
         return std::nullopt;
@@ -118,7 +118,9 @@ bool cXMLExport::OpenItem(const SqlStatement& sSQL)
     }
     cursor_.emplace();
     while (query->next())
-        cursor_->append(query->record());
+        cursor_->append({GetFieldText(*query, QStringLiteral("CompanyID")),
+            GetFieldText(*query, QStringLiteral("FormID")), GetFieldText(*query, QStringLiteral("BatchID")),
+            LeadingNumber(GetFieldText(*query, QStringLiteral("Seq")))});
     row_ = 0;
     firstRow_ = true;
     return true;
@@ -135,8 +137,9 @@ void cXMLExport::Reset()
 
 RecipientKey cXMLExport::CurrentKey() const
 {
-    return {Field(QStringLiteral("CompanyID")), Field(QStringLiteral("FormID")), Field(QStringLiteral("BatchID")),
-            LeadingNumber(Field(QStringLiteral("Seq")))};
+    if (!cursor_ || row_ >= cursor_->size())
+        return {};
+    return cursor_->at(row_);
 }
 
 std::optional<cBatch> cXMLExport::LoadCurrent()
@@ -146,11 +149,4 @@ std::optional<cBatch> cXMLExport::LoadCurrent()
     if (!batch)
         lastError_ = LoadError();
     return batch;
-}
-
-QString cXMLExport::Field(const QString& column) const
-{
-    if (!cursor_ || row_ >= cursor_->size())
-        return QString();
-    return GetFieldText(cursor_->at(row_).value(column));
 }

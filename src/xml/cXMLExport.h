@@ -5,10 +5,7 @@
 #include "data/cCompany.h"
 #include "xml/RecipientKey.h"
 
-#include <QList>
-#include <QSqlRecord>
 #include <QString>
-
 #include <optional>
 
 class DbConnection;
@@ -58,11 +55,10 @@ public:
 
 private:
     std::optional<cBatch> LoadCurrent();
-    QString Field(const QString& column) const;
 
-    // The rows are read whole when the cursor opens: the loaders query the same connection
-    // between rows, which would end a result still being streamed from the server.
-    std::optional<QList<QSqlRecord>> cursor_;
+    // The keys of the rows are read whole when the cursor opens: the loaders query the same
+    // connection between rows, which would end a result still being streamed from the server.
+    std::optional<RecipientKeys> cursor_;
     qsizetype row_ = 0;
     bool firstRow_ = false;
     std::optional<cCompany> company_;

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-
 #include <functional>
 
 namespace {
@@ -27,8 +26,8 @@ const QString kNoRecords = QStringLiteral("No Records to Export!");
 // Which recipients of a batch a document holds.
 const QString kPendingValidated = QStringLiteral("A.\"EFileStatus\" = 'P' AND A.\"SysValidated\" = 'Y'");
 const QString kNotCopy = QStringLiteral("(A.\"CorrectedReturn\" NOT IN ('G', 'C') OR A.\"CorrectedReturn\" IS NULL)");
-const QString kUncorrected =
-    QStringLiteral("(A.\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', 'B-GC') OR A.\"CorrectedReturn\" IS NULL)");
+const QString kUncorrected
+    = QStringLiteral("(A.\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', 'B-GC') OR A.\"CorrectedReturn\" IS NULL)");
 const QString kAny = QStringLiteral("1 = 1");
 
 // The copy of the given letter whose original carries the given correction mark.
@@ -63,8 +62,8 @@ QString TimeStamp()
 }
 
 // The key columns of a batch's recipients that match the condition, by Seq.
-SqlStatement RecipientQuery(const QString& companyID, const QString& formID, const QString& batchID,
-                            const QString& condition, bool firstOnly)
+SqlStatement RecipientQuery(
+    const QString& companyID, const QString& formID, const QString& batchID, const QString& condition, bool firstOnly)
 {
     QString sql = QStringLiteral("SELECT A.\"CompanyID\", A.\"FormID\", A.\"BatchID\", A.\"Seq\" FROM \"Recipient\" A "
                                  "WHERE A.\"CompanyID\" = ? AND A.\"BatchID\" = ? AND A.\"FormID\" = ? AND ")
@@ -79,11 +78,12 @@ SqlStatement CompanyQuery(const QString& companyID)
     return {QStringLiteral("SELECT \"CompanyID\" FROM \"Company\" WHERE \"CompanyID\" = ?"), {BindText(companyID)}};
 }
 
-// Whether the query returns a row; nullopt after the message of a failed query.
+// Whether the query returns a row (it is asked for one only); nullopt after the message of a
+// failed query.
 std::optional<bool> HasRow(const SqlStatement& st)
 {
     DbError error;
-    std::optional<QSqlQuery> q = Db()->select(st, &error);
+    std::optional<QSqlQuery> q = Db()->select({st.sql + Db()->dialect().limit(1), st.binds}, &error);
     if (!q) {
         Prompter::current().error(QString(), ErrorText(error));
         return std::nullopt;
@@ -112,7 +112,7 @@ std::optional<QList<BatchRow>> BatchRows(const std::optional<QString>& companyID
     QList<BatchRow> rows;
     while (q->next())
         rows.append({GetFieldText(*q, QStringLiteral("CompanyID")), GetFieldText(*q, QStringLiteral("FormID")),
-                     GetFieldText(*q, QStringLiteral("BatchID"))});
+            GetFieldText(*q, QStringLiteral("BatchID"))});
     return rows;
 }
 
@@ -131,7 +131,7 @@ bool WriteCompanies(TWKDocWriter& doc, const QStringList& companyIDs, const QStr
         }
         for (const BatchRow& b : *batches) {
             if (!doc.WriteBatch(RecipientQuery(b.CompanyID, b.FormID, b.BatchID, condition, true),
-                                {RecipientQuery(b.CompanyID, b.FormID, b.BatchID, condition, false)}))
+                    {RecipientQuery(b.CompanyID, b.FormID, b.BatchID, condition, false)}))
                 return false;
             StatusReporter::current().ProcessEvents();
         }
@@ -181,7 +181,7 @@ bool EncryptDocument(const QString& path, int count, const Envelope& flags, bool
 
 // The common course of the three generators: pre-check, document, encryption step.
 bool Generate(const QString& path, const SqlStatement& preCheck, bool noDetail, const Envelope& flags, bool bEncrypt,
-              TransmittalFile& file, const std::function<bool(TWKDocWriter&)>& companies)
+    TransmittalFile& file, const std::function<bool(TWKDocWriter&)>& companies)
 {
     if (!Db())
         return false;
@@ -216,17 +216,17 @@ QString TransFolderPath(const QString& name)
 
 } // namespace
 
-bool GenerateTransmittalFile(const QString& CompanyID, int PrintMail, int SecureFileDeliv, bool bEncrypt,
-                             TransmittalFile& file)
+bool GenerateTransmittalFile(
+    const QString& CompanyID, int PrintMail, int SecureFileDeliv, bool bEncrypt, TransmittalFile& file)
 {
     if (CompanyID.isEmpty())
         return false;
     file.FileName = QStringLiteral("TWKXML-") + TimeStamp() + QStringLiteral(".xml");
-    const SqlStatement preCheck{
+    const SqlStatement preCheck {
         QStringLiteral("SELECT 1 FROM \"Recipient\" A WHERE A.\"CompanyID\" = ? AND ") + kPendingValidated,
         {BindText(CompanyID)}};
     return Generate(TransFolderPath(file.FileName), preCheck, false, {PrintMail, SecureFileDeliv, 0}, bEncrypt, file,
-                    [&](TWKDocWriter& doc) { return WriteCompanies(doc, {CompanyID}, kPendingValidated); });
+        [&](TWKDocWriter& doc) { return WriteCompanies(doc, {CompanyID}, kPendingValidated); });
 }
 
 bool GenerateBTINOrderFile(const QString& CompanyID, bool bEncrypt, TransmittalFile& file)
@@ -234,11 +234,11 @@ bool GenerateBTINOrderFile(const QString& CompanyID, bool bEncrypt, TransmittalF
     if (CompanyID.isEmpty())
         return false;
     file.FileName = QStringLiteral("TWKXML-") + TimeStamp() + QStringLiteral(".xml");
-    const SqlStatement preCheck{
+    const SqlStatement preCheck {
         QStringLiteral("SELECT 1 FROM \"Recipient\" A WHERE ") + kNotCopy + QStringLiteral(" AND A.\"CompanyID\" = ?"),
         {BindText(CompanyID)}};
     return Generate(TransFolderPath(file.FileName), preCheck, true, {0, 0, 1}, bEncrypt, file,
-                    [&](TWKDocWriter& doc) { return WriteCompanies(doc, {CompanyID}, kNotCopy); });
+        [&](TWKDocWriter& doc) { return WriteCompanies(doc, {CompanyID}, kNotCopy); });
 }
 
 bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEncrypt, TransmittalFile& file)
@@ -254,8 +254,8 @@ bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEn
     }
     if (ids.isEmpty() || !Db())
         return false;
-    const QString folder =
-        Prompter::current().folderName(QStringLiteral("Select PM XML Output Directory"), sXMLTransFolder);
+    const QString folder
+        = Prompter::current().folderName(QStringLiteral("Select PM XML Output Directory"), sXMLTransFolder);
     if (folder.isEmpty()) {
         StatusReporter::current().SetStatusText(QString());
         return false;
@@ -266,45 +266,45 @@ bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEn
     for (const QString& id : ids)
         binds << id;
     const QString inList = QStringLiteral("?, ").repeated(ids.size()).chopped(2);
-    const SqlStatement preCheck{
+    const SqlStatement preCheck {
         QStringLiteral("SELECT 1 FROM \"Recipient\" A JOIN \"Company\" B ON A.\"CompanyID\" = B.\"CompanyID\" WHERE ")
             + kNotCopy + QStringLiteral(" AND B.\"TWKOrderID\" IN (") + inList
             + QStringLiteral(") AND B.\"RecordType\" = 'ORDERP'"),
         binds};
-    const SqlStatement companies{QStringLiteral("SELECT \"CompanyID\" FROM \"Company\" WHERE \"TWKOrderID\" IN (")
-                                     + inList
-                                     + QStringLiteral(") AND \"RecordType\" = 'ORDERP' ORDER BY \"CompanyID\""),
-                                 binds};
-    return Generate(QDir(folder).filePath(file.FileName), preCheck, false, {0, 0, 1}, bEncrypt, file,
-                    [&](TWKDocWriter& doc) {
-                        DbError error;
-                        std::optional<QSqlQuery> q = Db()->select(companies, &error);
-                        if (!q) {
-                            Prompter::current().error(QString(), ErrorText(error));
-                            return false;
-                        }
-                        QStringList companyIDs;
-                        while (q->next())
-                            companyIDs << GetFieldText(*q, QStringLiteral("CompanyID"));
-                        return WriteCompanies(doc, companyIDs, kNotCopy);
-                    });
+    const SqlStatement companies {QStringLiteral("SELECT \"CompanyID\" FROM \"Company\" WHERE \"TWKOrderID\" IN (")
+            + inList + QStringLiteral(") AND \"RecordType\" = 'ORDERP' ORDER BY \"CompanyID\""),
+        binds};
+    return Generate(
+        QDir(folder).filePath(file.FileName), preCheck, false, {0, 0, 1}, bEncrypt, file, [&](TWKDocWriter& doc) {
+            DbError error;
+            std::optional<QSqlQuery> q = Db()->select(companies, &error);
+            if (!q) {
+                Prompter::current().error(QString(), ErrorText(error));
+                return false;
+            }
+            QStringList companyIDs;
+            while (q->next())
+                companyIDs << GetFieldText(*q, QStringLiteral("CompanyID"));
+            return WriteCompanies(doc, companyIDs, kNotCopy);
+        });
 }
 
 bool WriteEnvelope(const QString& Path, int RecipientCount, int PrintMail, int SecureFileDeliv, const QString& CryptID,
-                   int BTINOrder, const QString& FileHash)
+    int BTINOrder, const QString& FileHash)
 {
     const auto yn = [](int flag) { return flag == 1 ? QStringLiteral("Y") : QStringLiteral("N"); };
     const auto element = [](const QString& name, const QString& value) {
         return u'<' + name + u'>' + value + QStringLiteral("</") + name + u'>';
     };
-    QString head = QStringLiteral("<TWKEnvelope>") + element(QStringLiteral("RecipientCount"), QString::number(RecipientCount))
+    QString head = QStringLiteral("<TWKEnvelope>")
+        + element(QStringLiteral("RecipientCount"), QString::number(RecipientCount))
         + element(QStringLiteral("CryptID"), CryptID) + element(QStringLiteral("PrintMail"), yn(PrintMail))
         + element(QStringLiteral("BTINOrder"), yn(BTINOrder))
         + element(QStringLiteral("SecureFileDeliv"), yn(SecureFileDeliv));
     if (!FileHash.isEmpty())
         head += element(QStringLiteral("FileHash"), FileHash);
     head += element(QStringLiteral("SubmissionDate"),
-                    Clock::current().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                Clock::current().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
         + element(QStringLiteral("TWKVersion"), ProgramVersion::text())
         + element(QStringLiteral("TWKProgramYear"), sProgramYear) + QStringLiteral("<RegInfo>")
         + cTWK::Instance().Registration.GetXML() + QStringLiteral("</RegInfo><Payload>");
@@ -314,8 +314,9 @@ bool WriteEnvelope(const QString& Path, int RecipientCount, int PrintMail, int S
     QSaveFile out(Path);
     out.setDirectWriteFallback(false);
     const auto fail = [&](const QFileDevice& f) {
-        Prompter::current().error(QString(), QString::number(f.error()) + u':' + f.errorString()
-                                                 + QStringLiteral(". Unable to write out envelope information!"));
+        Prompter::current().error(QString(),
+            QString::number(f.error()) + u':' + f.errorString()
+                + QStringLiteral(". Unable to write out envelope information!"));
         return false;
     };
     if (!in.open(QIODevice::ReadOnly))
@@ -366,8 +367,8 @@ bool MarkRecipientsTransmitted(const QString& CompanyID, int PrintMail, const Re
             if (key.CompanyID != CompanyID)
                 continue;
             int rows = 0;
-            ok = db->exec({sql, {BindText(key.CompanyID), BindText(key.FormID), BindText(key.BatchID), key.Seq}},
-                          &error, &rows);
+            ok = db->exec(
+                {sql, {BindText(key.CompanyID), BindText(key.FormID), BindText(key.BatchID), key.Seq}}, &error, &rows);
             marked += rows;
             StatusReporter::current().ProcessEvents();
         }
@@ -388,13 +389,12 @@ bool MarkRecipientsTransmitted(const QString& CompanyID, int PrintMail, const Re
 bool ExportDatabaseXML(bool bAsk)
 {
     const QString name = QStringLiteral("TWKXML-") + TimeStamp() + QStringLiteral(".xml");
-    const QString path = bAsk ? Prompter::current().saveFileName(QStringLiteral("Save As"), TransFolderPath(name),
-                                                                 QStringLiteral("XML Files (*.xml)"))
+    const QString path = bAsk ? Prompter::current().saveFileName(
+                             QStringLiteral("Save As"), TransFolderPath(name), QStringLiteral("XML Files (*.xml)"))
                               : TransFolderPath(name);
     if (path.isEmpty() || !Db())
         return false;
-    const std::optional<bool> any =
-        HasRow({QStringLiteral("SELECT 1 FROM \"Recipient\"") + Db()->dialect().limit(1), {}});
+    const std::optional<bool> any = HasRow({QStringLiteral("SELECT 1 FROM \"Recipient\""), {}});
     if (!any)
         return false;
     if (!*any) {
@@ -417,16 +417,16 @@ bool ExportDatabaseXML(bool bAsk)
             const QString g = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchIDCorrG"));
             const QString c = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchIDCorrC"));
             if (!doc.WriteBatch(RecipientQuery(b.CompanyID, b.FormID, b.BatchID, kAny, true),
-                                {RecipientQuery(b.CompanyID, b.FormID, b.BatchID, kUncorrected, false),
-                                 RecipientQuery(b.CompanyID, b.FormID, g, CopyOf("G", "B-G"), false),
-                                 RecipientQuery(b.CompanyID, b.FormID, c, CopyOf("C", "B-GC"), false)}))
+                    {RecipientQuery(b.CompanyID, b.FormID, b.BatchID, kUncorrected, false),
+                        RecipientQuery(b.CompanyID, b.FormID, g, CopyOf("G", "B-G"), false),
+                        RecipientQuery(b.CompanyID, b.FormID, c, CopyOf("C", "B-GC"), false)}))
                 return false;
             StatusReporter::current().ProcessEvents();
         }
         return true;
     };
     // The one Company element is that of the first company; every batch names its own company.
-    const SqlStatement firstCompany{
+    const SqlStatement firstCompany {
         QStringLiteral("SELECT \"CompanyID\" FROM \"Company\" ORDER BY \"CompanyID\"") + Db()->dialect().limit(1), {}};
     if (doc.Create(path) && doc.Start() && doc.StartCompany(firstCompany) && batches() && doc.EndCompany() && doc.End()
         && doc.Commit())

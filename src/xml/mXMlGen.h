@@ -24,8 +24,8 @@ struct TransmittalFile
 
 // The order file of a company: its validated pending recipients of every batch, with form detail,
 // in XMLTrans; with bEncrypt, encrypted and wrapped in its envelope.
-bool GenerateTransmittalFile(const QString& CompanyID, int PrintMail, int SecureFileDeliv, bool bEncrypt,
-                             TransmittalFile& file);
+bool GenerateTransmittalFile(
+    const QString& CompanyID, int PrintMail, int SecureFileDeliv, bool bEncrypt, TransmittalFile& file);
 // The Bulk TIN Matching order file of a company: every recipient but the correction copies,
 // without form detail.
 bool GenerateBTINOrderFile(const QString& CompanyID, bool bEncrypt, TransmittalFile& file);
@@ -35,7 +35,7 @@ bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEn
 
 // Rewrites the encrypted Base64 document at Path in place as its TWKEnvelope.
 bool WriteEnvelope(const QString& Path, int RecipientCount, int PrintMail, int SecureFileDeliv, const QString& CryptID,
-                   int BTINOrder, const QString& FileHash);
+    int BTINOrder, const QString& FileHash);
 
 // After an accepted order: the written recipients of the company that are still pending and
 // validated become transmitted (EFileStatus "S"; PrintingStatus "Y" too with PrintMail 1), all in

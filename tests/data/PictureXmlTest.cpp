@@ -3,9 +3,8 @@
 #include "data/cRecipientBarcode.h"
 #include "data/cStoredDocument.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -39,12 +38,13 @@ TEST(PictureXml, PicturesAndDocumentsTravelAsBase64Lines)
     };
     const Case cases[] = {
         {logo.GetXML(), QStringLiteral("<CompanyID>PAYER1</CompanyID>"), QStringLiteral("LogoImage"),
-         QStringLiteral("<WhoStamp>TESTER</WhoStamp><DateStamp></DateStamp>")},
+            QStringLiteral("<WhoStamp>TESTER</WhoStamp><DateStamp></DateStamp>")},
         {barcode.GetXML(),
-         QStringLiteral("<CompanyID>PAYER1</CompanyID><FormID>1098E</FormID><BatchID>1098E_Base</BatchID><Seq>7</Seq>"),
-         QStringLiteral("Image"), QStringLiteral("<WhoStamp></WhoStamp><DateStamp></DateStamp>")},
+            QStringLiteral(
+                "<CompanyID>PAYER1</CompanyID><FormID>1098E</FormID><BatchID>1098E_Base</BatchID><Seq>7</Seq>"),
+            QStringLiteral("Image"), QStringLiteral("<WhoStamp></WhoStamp><DateStamp></DateStamp>")},
         {doc.GetXML(), QStringLiteral("<OrderID>55</OrderID>"), QStringLiteral("XMLSourceDoc"),
-         QStringLiteral("<WhoStamp></WhoStamp><DateStamp></DateStamp>")},
+            QStringLiteral("<WhoStamp></WhoStamp><DateStamp></DateStamp>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag.toStdString());

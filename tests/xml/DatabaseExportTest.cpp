@@ -1,5 +1,4 @@
 #include "DocumentFixture.h"
-
 #include "xml/mXMlGen.h"
 
 namespace {
@@ -31,7 +30,7 @@ TEST_P(DatabaseExport, WritesEveryBaseBatchWithTheCopiesOfCorrectedRecipients)
 
     ASSERT_TRUE(ExportDatabaseXML(false)) << prompter_.said.join('\n').toStdString();
     EXPECT_TRUE(prompter_.said.isEmpty());
-    ASSERT_EQ(TransFiles(), QStringList{QStringLiteral("TWKXML-20130115103000.xml")});
+    ASSERT_EQ(TransFiles(), QStringList {QStringLiteral("TWKXML-20130115103000.xml")});
     const QByteArray doc = readTestFile(sXMLTransFolder + TransFiles().first());
 
     EXPECT_EQ(doc.count("<Company>"), 1);
@@ -53,7 +52,7 @@ TEST_P(DatabaseExport, AsksForTheFileAndStopsWhenThereIsNothingToWrite)
 {
     // Cancelled dialog: nothing written, nothing said.
     EXPECT_FALSE(ExportDatabaseXML(true));
-    EXPECT_EQ(prompter_.said, QStringList{QStringLiteral("save|Save As|")});
+    EXPECT_EQ(prompter_.said, QStringList {QStringLiteral("save|Save As|")});
 
     // No recipient anywhere.
     const QString chosen = sDataFolder + QStringLiteral("chosen.xml");

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <tuple>
 
 // A database on each engine, with the data folder and XMLTrans in a temporary folder and a
@@ -32,8 +31,8 @@ protected:
     }
 
     // A recipient written through cTWK; adjust() changes it before it is written.
-    void AddRecipient(const QString& company, const QString& form, int seq,
-                      const std::function<void(cBatch&)>& adjust = {})
+    void AddRecipient(
+        const QString& company, const QString& form, int seq, const std::function<void(cBatch&)>& adjust = {})
     {
         cBatch b = Recipient(company, form, seq);
         if (adjust)
@@ -47,8 +46,7 @@ protected:
     }
     // Moves a recipient into another batch of its form with the given correction mark.
     static std::function<void(cBatch&)> InBatch(const QString& suffix, const QString& corrected,
-                                                const QString& efile = QStringLiteral("P"),
-                                                const QString& validated = QStringLiteral("Y"))
+        const QString& efile = QStringLiteral("P"), const QString& validated = QStringLiteral("Y"))
     {
         return [=](cBatch& b) {
             b.BatchID = b.FormID + suffix;

@@ -1,5 +1,4 @@
 #include "DocumentFixture.h"
-
 #include "data/TestCipher.h"
 #include "support/TestPaths.h"
 #include "xml/cImportXML.h"
@@ -41,7 +40,8 @@ TEST_P(DocumentWriter, OrderFileHasTheDocumentLineLayout)
     AddPayer();
     TransmittalFile file;
     file.FileHash = QStringLiteral("as set by the caller");
-    ASSERT_TRUE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 0, 0, false, file)) << prompter_.said.join('\n').toStdString();
+    ASSERT_TRUE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 0, 0, false, file))
+        << prompter_.said.join('\n').toStdString();
 
     EXPECT_EQ(file.FileName, QStringLiteral("TWKXML-20130115103000.xml"));
     EXPECT_EQ(file.RecipientCount, 1);
@@ -61,7 +61,8 @@ TEST_P(DocumentWriter, OrderFileHasTheDocumentLineLayout)
 TEST_P(DocumentWriter, ImporterReadsTheDocumentBackAsStored)
 {
     AddPayer();
-    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"Name2\" = ?"), {QStringLiteral("Zo\u00eb \u2603")}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("UPDATE \"Company\" SET \"Name2\" = ?"), {QStringLiteral("Zo\u00eb \u2603")}}));
     TransmittalFile file;
     ASSERT_TRUE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 0, 0, false, file));
 
@@ -101,7 +102,7 @@ TEST_P(DocumentWriter, CursorWalksItsRowsOnceAndOpensOnlyWhenClosed)
     AddPayer();
     cXMLExport cursor;
     cursor.adbDB1 = &db();
-    const SqlStatement one{QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"Seq\" = 1"), {}};
+    const SqlStatement one {QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"Seq\" = 1"), {}};
 
     ASSERT_TRUE(cursor.OpenItem({QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"Seq\" = 9"), {}}));
     EXPECT_FALSE(cursor.MoveNextRecip());

@@ -1,5 +1,4 @@
 #include "DocumentFixture.h"
-
 #include "app/Cipher.h"
 #include "app/KeyPair.h"
 #include "app/ProgramVersion.h"
@@ -26,8 +25,8 @@ protected:
     static void SetUpTestSuite()
     {
         keys_ = new QTemporaryDir;
-        KeyPair::generate(keys_->filePath(QStringLiteral("public.key")), keys_->filePath(QStringLiteral("private.key")),
-                          kPassPhrase);
+        KeyPair::generate(
+            keys_->filePath(QStringLiteral("public.key")), keys_->filePath(QStringLiteral("private.key")), kPassPhrase);
     }
     static void TearDownTestSuite()
     {
@@ -37,7 +36,8 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        ASSERT_TRUE(QFile::copy(keys_->filePath(QStringLiteral("public.key")), sDataFolder + QStringLiteral("public.key")));
+        ASSERT_TRUE(
+            QFile::copy(keys_->filePath(QStringLiteral("public.key")), sDataFolder + QStringLiteral("public.key")));
         AddCompany(Company(QStringLiteral("PAYER1")));
         const auto validated = [](cBatch& b) { b.Recipient->SysValidated = QStringLiteral("Y"); };
         AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1099INT"), 1, validated);
@@ -68,7 +68,7 @@ protected:
         QString key;
         if (Base64ToFile(work)
             && UnsealTransmittalKey(GetTagValue(out.head, QStringLiteral("CryptID")),
-                                    keys_->filePath(QStringLiteral("private.key")), kPassPhrase, key)
+                keys_->filePath(QStringLiteral("private.key")), kPassPhrase, key)
             && DecryptTransmittalFile(work, key))
             out.document = readTestFile(work);
         return out;
@@ -76,10 +76,11 @@ protected:
 
     QString Status(const QString& form, const QString& batch, int seq, const char* column)
     {
-        return Value(QStringLiteral("SELECT \"%1\" FROM \"Recipient\" WHERE \"CompanyID\" = 'PAYER1' AND \"FormID\" = ? "
-                                    "AND \"BatchID\" = ? AND \"Seq\" = ?")
-                         .arg(QLatin1String(column)),
-                     {form, batch, seq})
+        return Value(
+            QStringLiteral("SELECT \"%1\" FROM \"Recipient\" WHERE \"CompanyID\" = 'PAYER1' AND \"FormID\" = ? "
+                           "AND \"BatchID\" = ? AND \"Seq\" = ?")
+                .arg(QLatin1String(column)),
+            {form, batch, seq})
             .toString();
     }
 
@@ -96,9 +97,10 @@ TEST_P(TransmittalFiles, OrderEnvelopeDecryptsToTheHashedDocumentAndMarksExactly
     QFile::remove(sXMLTransFolder + plain.FileName);
 
     TransmittalFile order;
-    ASSERT_TRUE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 1, 0, true, order)) << prompter_.said.join('\n').toStdString();
+    ASSERT_TRUE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 1, 0, true, order))
+        << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(order.RecipientCount, 4);
-    EXPECT_EQ(TransFiles(), QStringList{order.FileName});
+    EXPECT_EQ(TransFiles(), QStringList {order.FileName});
 
     const OpenedEnvelope envelope = Open(sXMLTransFolder + order.FileName);
     ASSERT_FALSE(envelope.document.isEmpty()) << prompter_.said.join('\n').toStdString();
@@ -111,8 +113,9 @@ TEST_P(TransmittalFiles, OrderEnvelopeDecryptsToTheHashedDocumentAndMarksExactly
     EXPECT_TRUE(envelope.head.startsWith(QStringLiteral("<TWKEnvelope><RecipientCount>4</RecipientCount><CryptID>")));
     EXPECT_TRUE(envelope.head.contains(QStringLiteral("<PrintMail>Y</PrintMail><BTINOrder>N</BTINOrder>"
                                                       "<SecureFileDeliv>N</SecureFileDeliv><FileHash>")
-                                       + order.FileHash + QStringLiteral("</FileHash><SubmissionDate>2013-01-15 "
-                                                                         "10:30:00</SubmissionDate>")));
+        + order.FileHash
+        + QStringLiteral("</FileHash><SubmissionDate>2013-01-15 "
+                         "10:30:00</SubmissionDate>")));
     EXPECT_TRUE(envelope.head.contains(QStringLiteral("<TWKProgramYear>2012</TWKProgramYear><RegInfo><EmailAddr>")));
     EXPECT_TRUE(readTestFile(sXMLTransFolder + order.FileName).endsWith("</Payload></TWKEnvelope>"));
 
@@ -128,8 +131,10 @@ TEST_P(TransmittalFiles, OrderEnvelopeDecryptsToTheHashedDocumentAndMarksExactly
         const char* printing;
     };
     const Expected rows[] = {
-        {"1099INT", "1099INT_Base", 1, "S", "Y"},        {"1099INT", "1099INT_Base", 2, "S", "Y"},
-        {"1099INT", "1099INT_Base", 3, "P", "P"},        {"1098E", "1098E_Base", 1, "S", "Y"},
+        {"1099INT", "1099INT_Base", 1, "S", "Y"},
+        {"1099INT", "1099INT_Base", 2, "S", "Y"},
+        {"1099INT", "1099INT_Base", 3, "P", "P"},
+        {"1098E", "1098E_Base", 1, "S", "Y"},
         {"1098E", "1098E_CorrectionG", 2, "S", "Y"},
     };
     for (const Expected& e : rows) {
@@ -171,15 +176,15 @@ TEST_P(TransmittalFiles, FailureLeavesNoFileBehind)
     };
     const Case cases[] = {
         {"no public key", [] { QFile::remove(sDataFolder + QStringLiteral("public.key")); },
-         QStringLiteral("Unable to encrypt transmittal file, please try again.")},
+            QStringLiteral("Unable to encrypt transmittal file, please try again.")},
         {"damaged public key",
-         [] { writeTestFile(sDataFolder + QStringLiteral("public.key"), "-----BEGIN PUBLIC KEY-----\nAAAA\n"); },
-         QStringLiteral("Unable to encrypt transmittal file, please try again.")},
+            [] { writeTestFile(sDataFolder + QStringLiteral("public.key"), "-----BEGIN PUBLIC KEY-----\nAAAA\n"); },
+            QStringLiteral("Unable to encrypt transmittal file, please try again.")},
         {"form record that cannot be written",
-         [this] {
-             ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"1098EDetail\" SET \"DateStamp\" = 'not a time'"), {}}));
-         },
-         {}},
+            [this] {
+                ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"1098EDetail\" SET \"DateStamp\" = 'not a time'"), {}}));
+            },
+            {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,7 +268,7 @@ TEST_P(TransmittalFiles, EnvelopeLayout)
           "<TelephoneNumber></TelephoneNumber>\r\n<FaxNumber></FaxNumber>\r\n</RegInfo><Payload>\r\n"
           "QUJD\r\nREVG\r\n</Payload></TWKEnvelope>";
     EXPECT_EQ(readTestFile(path), expected);
-    EXPECT_EQ(TransFiles(), QStringList{QStringLiteral("payload.txt")});
+    EXPECT_EQ(TransFiles(), QStringList {QStringLiteral("payload.txt")});
 
     EXPECT_FALSE(WriteEnvelope(sXMLTransFolder + QStringLiteral("missing.txt"), 1, 0, 0, QStringLiteral("X"), 0, {}));
     EXPECT_TRUE(prompter_.texts().last().endsWith(QStringLiteral(". Unable to write out envelope information!")));
