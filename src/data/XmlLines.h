@@ -1,8 +1,12 @@
 #pragma once
 
+#include "app/cBase64Class.h"
 #include "data/Column.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // The XML element lists of the records: one element per column, "<Name>value</Name>", values
 // unchanged (the document writer escapes what it must), each followed by the given line end.
@@ -15,6 +19,15 @@ public:
     {
         text_ += u'<' + name + u'>' + value + QStringLiteral("</") + name + u'>' + end_;
         return *this;
+    }
+    // A picture or document as the program's Base64 lines; an empty element when there is none.
+    XmlLines& AddBase64(const QString& name, const std::optional<QByteArray>& bytes)
+    {
+        return Add(name, bytes ? QString::fromLatin1(cBase64Class().EncodeByteArray(*bytes)) : QString());
+    }
+    XmlLines& Stamps(const QString& whoStamp, const QString& dateStamp)
+    {
+        return Add(QStringLiteral("WhoStamp"), whoStamp).Add(QStringLiteral("DateStamp"), dateStamp);
     }
     XmlLines& Raw(const QString& text)
     {

@@ -1,6 +1,5 @@
 #include "data/cCompanyImage.h"
 
-#include "app/cBase64Class.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
 #include "data/UpdateBuilder.h"
@@ -78,9 +77,7 @@ QString cCompanyImage::GetXML() const
 {
     return XmlLines(QString())
         .Add(QStringLiteral("CompanyID"), CompanyID)
-        .Add(QStringLiteral("LogoImage"),
-             QString::fromLatin1(cBase64Class().EncodeByteArray(LogoImage.value_or(QByteArray()))))
-        .Add(QStringLiteral("WhoStamp"), WhoStamp)
-        .Add(QStringLiteral("DateStamp"), DateStamp)
+        .AddBase64(QStringLiteral("LogoImage"), LogoImage)
+        .Stamps(WhoStamp, DateStamp)
         .Text();
 }

@@ -1,7 +1,6 @@
 #include "data/cRecipientBarcode.h"
 
 #include "app/Prompter.h"
-#include "app/cBase64Class.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
 #include "data/UpdateBuilder.h"
@@ -171,9 +170,7 @@ QString cRecipientBarcode::GetXML() const
         .Add(QStringLiteral("FormID"), FormID)
         .Add(QStringLiteral("BatchID"), BatchID)
         .Add(QStringLiteral("Seq"), QString::number(Seq))
-        .Add(QStringLiteral("Image"),
-             QString::fromLatin1(cBase64Class().EncodeByteArray(Image.value_or(QByteArray()))))
-        .Add(QStringLiteral("WhoStamp"), WhoStamp)
-        .Add(QStringLiteral("DateStamp"), DateStamp)
+        .AddBase64(QStringLiteral("Image"), Image)
+        .Stamps(WhoStamp, DateStamp)
         .Text();
 }

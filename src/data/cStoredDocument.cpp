@@ -1,7 +1,6 @@
 #include "app/RecordsetHelpers.h"
 #include "data/cStoredDocument.h"
 
-#include "app/cBase64Class.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
 #include "data/RowReader.h"
@@ -95,9 +94,7 @@ QString cStoredDocument::GetXML() const
     // CompanyID and DocName do not travel.
     return XmlLines(QString())
         .Add(QStringLiteral("OrderID"), OrderID)
-        .Add(QStringLiteral("XMLSourceDoc"),
-             QString::fromLatin1(cBase64Class().EncodeByteArray(XMLSourceDoc.value_or(QByteArray()))))
-        .Add(QStringLiteral("WhoStamp"), WhoStamp)
-        .Add(QStringLiteral("DateStamp"), DateStamp)
+        .AddBase64(QStringLiteral("XMLSourceDoc"), XMLSourceDoc)
+        .Stamps(WhoStamp, DateStamp)
         .Text();
 }
