@@ -1,5 +1,8 @@
 #include "xml/SimpleDOMParser.h"
 
+#include <cstring>
+#include <new>
+
 namespace {
 
 constexpr QChar Blank = u' ';
@@ -29,7 +32,7 @@ std::unique_ptr<SimpleElement> SimpleDOMParser::Parse(QStringView s)
     m_text = s;
     m_pos = 0;
     m_stack.clear();
-    m_building.clear();
+    dropLevels();
     m_root.reset();
     m_storage = std::make_shared<std::pmr::monotonic_buffer_resource>(4096);
     m_error = {};
@@ -48,7 +51,7 @@ std::unique_ptr<SimpleElement> SimpleDOMParser::Parse(QStringView s)
         ok = fail(NotWellFormed);
 
     m_stack.clear();
-    m_building.clear();
+    dropLevels();
     m_names.clear();
     m_text = {};
     if (!ok)
@@ -147,7 +150,10 @@ SimpleDOMParser::Spelling& SimpleDOMParser::spellingOf(QStringView name)
 
 bool SimpleDOMParser::getAttributes(::Attributes* attributes, QStringView tag)
 {
-    const qsizetype lastEquals = tag.lastIndexOf(u'=');
+    // Most tags have no attribute: find the last "=" with a plain loop before anything else.
+    qsizetype lastEquals = tag.size() - 1;
+    while (lastEquals >= 0 && tag[lastEquals] != u'=')
+        --lastEquals;
     if (lastEquals < 0)
         return true;
     const qsizetype firstBlank = tag.indexOf(Blank);
@@ -197,9 +203,12 @@ void SimpleDOMParser::PushElement(SimpleElement&& element, Spelling& spelling)
         // The open parent's children are gathered beside the tree and handed over in one piece
         // when it closes. Gathering a sibling may move the earlier ones, but none of them is
         // still open, so every element on the stack stays where it is.
-        std::vector<SimpleElement>& siblings = m_building[size_t(depth - 1)].children;
-        siblings.push_back(std::move(element));
-        m_stack.Push(&siblings.back());
+        Level& parent = m_building[size_t(depth - 1)];
+        if (parent.count == parent.capacity)
+            growLevel(parent);
+        SimpleElement* child = new (parent.items + parent.count) SimpleElement(std::move(element));
+        ++parent.count;
+        m_stack.Push(child);
     }
     if (qsizetype(m_building.size()) <= depth)
         m_building.emplace_back();
@@ -217,17 +226,45 @@ bool SimpleDOMParser::PopElement(QStringView endName)
     return true;
 }
 
+void SimpleDOMParser::growLevel(Level& level)
+{
+    constexpr qsizetype MaxFirstSize = 256;
+    const qsizetype capacity
+        = level.capacity ? level.capacity * 2 : qBound(qsizetype(1), level.lastCount, MaxFirstSize);
+    auto* items = static_cast<SimpleElement*>(
+        m_storage->allocate(sizeof(SimpleElement) * size_t(capacity), alignof(SimpleElement)));
+    // None of the children is open any more, so moving them leaves no pointer on the stack behind.
+    for (qsizetype i = 0; i < level.count; ++i) {
+        new (items + i) SimpleElement(std::move(level.items[i]));
+        level.items[i].~SimpleElement();
+    }
+    level.items = items; // the old array stays in the storage until the tree goes
+    level.capacity = capacity;
+}
+
 void SimpleDOMParser::closeElement()
 {
-    std::vector<SimpleElement>& children = m_building[size_t(m_stack.Count() - 1)].children;
+    Level& level = m_building[size_t(m_stack.Count() - 1)];
     SimpleElement* element = m_stack.Pop();
-    if (!children.empty())
-        element->ChildElements().adopt(children, m_storage); // keeps its room for the next element here
+    if (level.count > 0)
+        element->ChildElements().adopt(level.items, level.count, m_storage);
+    level.lastCount = level.count;
+    level.items = nullptr;
+    level.count = level.capacity = 0;
+}
+
+void SimpleDOMParser::dropLevels() noexcept
+{
+    // Children of elements left open by a failed parse were never handed over: they go here.
+    for (Level& level : m_building)
+        for (qsizetype i = 0; i < level.count; ++i)
+            level.items[i].~SimpleElement();
+    m_building.clear();
 }
 
 bool SimpleDOMParser::openElementHasChildren() const
 {
-    return !m_building[size_t(m_stack.Count() - 1)].children.empty();
+    return m_building[size_t(m_stack.Count() - 1)].count > 0;
 }
 
 void SimpleDOMParser::readText()
@@ -247,7 +284,8 @@ void SimpleDOMParser::setText(QStringView text)
     // Elements of one name often repeat their value from one record to the next (form, batch,
     // status letters, zero amounts); those share one string instead of each holding a copy.
     QString& last = m_building[size_t(m_stack.Count() - 1)].spelling->lastText;
-    if (last != text)
+    if (last.size() != text.size()
+        || (!text.isEmpty() && std::memcmp(last.constData(), text.data(), size_t(text.size()) * sizeof(QChar)) != 0))
         last = text.toString();
     open->setText(last);
 }

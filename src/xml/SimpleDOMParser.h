@@ -57,20 +57,34 @@ private:
     void setCDATA(QStringView tag);
     bool fail(const QString& description);
 
-    static bool isEndTag(QStringView tag) { return tag.startsWith(u"</"); }
-    static bool isEmptyTag(QStringView tag) { return tag.endsWith(u"/>"); }
-    static bool isCDATA(QStringView tag) { return tag.startsWith(u"<![CDATA["); }
+    // Asked several times of every tag: plain character tests, kept inline.
+    static bool isEndTag(QStringView tag) { return tag.size() >= 2 && tag[0] == u'<' && tag[1] == u'/'; }
+    static bool isEmptyTag(QStringView tag)
+    {
+        return tag.size() >= 2 && tag[tag.size() - 1] == u'>' && tag[tag.size() - 2] == u'/';
+    }
+    static bool isCDATA(QStringView tag)
+    {
+        return tag.size() >= 9 && tag[1] == u'!' && tag.first(9) == QStringView(u"<![CDATA[");
+    }
 
     QStringView m_text;
     qsizetype m_pos = 0;
     stack m_stack;
-    // For each open element, by its place on the stack: the children gathered so far and the
-    // spelling of its name.
+    // For each open element, by its place on the stack: the children gathered so far, in an array
+    // of the tree's storage that the element takes over as it is when it closes, and the spelling
+    // of its name. The array's first size is what the previous element at this depth needed, so
+    // that records of the same shape never move their children.
     struct Level
     {
-        std::vector<SimpleElement> children;
+        SimpleElement* items = nullptr;
+        qsizetype count = 0;
+        qsizetype capacity = 0;
+        qsizetype lastCount = 0;
         Spelling* spelling = nullptr;
     };
+    void growLevel(Level& level);
+    void dropLevels() noexcept;
     std::vector<Level> m_building;
     // Where the child lists of this parse's tree are kept; the tree shares it and frees it last.
     std::shared_ptr<std::pmr::monotonic_buffer_resource> m_storage;

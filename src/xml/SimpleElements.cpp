@@ -111,16 +111,10 @@ const SimpleElement* SimpleElements::Item(qsizetype index) const
     return index < 0 || index >= m_count ? nullptr : &m_items[index];
 }
 
-void SimpleElements::adopt(std::vector<SimpleElement>& children, const Storage& storage)
+void SimpleElements::adopt(SimpleElement* items, qsizetype count, const Storage& storage)
 {
     release();
-    const qsizetype count = qsizetype(children.size());
-    auto* items
-        = static_cast<SimpleElement*>(storage->allocate(sizeof(SimpleElement) * size_t(count), alignof(SimpleElement)));
-    for (qsizetype i = 0; i < count; ++i)
-        new (items + i) SimpleElement(std::move(children[size_t(i)]));
     m_items = items;
     m_count = m_capacity = count;
     m_storage = storage;
-    children.clear();
 }

@@ -36,8 +36,9 @@ private:
     friend class SimpleDOMParser;
     using Storage = std::shared_ptr<std::pmr::memory_resource>;
 
-    // The parser hands over an element's children in one piece when the element closes.
-    void adopt(std::vector<SimpleElement>& children, const Storage& storage);
+    // The parser hands over an element's children in one piece when the element closes: the
+    // array (in storage) and its constructed elements become the list's own.
+    void adopt(SimpleElement* items, qsizetype count, const Storage& storage);
     void release() noexcept;
 
     SimpleElement* m_items = nullptr;
