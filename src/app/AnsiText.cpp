@@ -21,10 +21,11 @@ QByteArray Encode(QStringView text)
 
 QString Decode(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
-    for (const char b : bytes)
-        out.append(AnsiChar::FromCode(static_cast<unsigned char>(b)));
+    // The code page agrees with Latin-1 outside 0x80 to 0x9F: convert in bulk, then mend those.
+    QString out = QString::fromLatin1(bytes);
+    for (QChar& c : out)
+        if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
+            c = AnsiChar::FromCode(c.unicode());
     return out;
 }
 

@@ -1,29 +1,15 @@
 #include "xml/cImportXML.h"
 
+#include "app/AnsiText.h"
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
 #include "data/cTWK.h"
-#include "validation/AnsiChar.h"
 #include "xml/SimpleDOMParser.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-// A chunk's bytes as text: the program's documents are written in the Windows-1252 code page.
-QString AnsiText(const QByteArray& bytes)
-{
-    QString text = QString::fromLatin1(bytes);
-    for (QChar& c : text)
-        if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
-            c = AnsiChar::FromCode(c.unicode());
-    return text;
-}
-
-} // namespace
 
 cImportXML::cImportXML(DbConnection* db)
     : db_(db)
@@ -185,7 +171,7 @@ bool cImportXML::ReadXMLData(const QString& sFile)
         LastError = failureNumber_ + QLatin1Char('-') + failureText_;
         return false;
     }
-    const QString text = AnsiText(file.readAll());
+    const QString text = AnsiText::Decode(file.readAll());
     file.close();
     Status(QStringLiteral("Parsing XML Data..."));
     status.ProcessEvents();

@@ -13,7 +13,8 @@ TEST_P(ImportTest, WritesEveryRowWithTheDocumentsKeysAndValues)
 {
     TestDocument doc = TestDocument::withRecipients(2);
     TestDocument::Recipient& r = doc.batches[0].recipients[0];
-    r.fields = {{"Name1", "O'Brien &amp; Sons"}, {"Name2", "   "}, {"ZipCode", "1234567"}};
+    r.fields
+        = {{"Name1", "O'Brien &amp; Sons"}, {"Name2", "   "}, {"ZipCode", "1234567"}, {"City", "Caf\u00e9 \u20ac"}};
     r.form = {{"Rents", "1234.50"}, {"DirectSalesInd", "X"}};
     r.misc = {{"Data1", "50% off_all"}, {"Date1", "01/15/2012"}};
     // A correction copy inside the base batch keeps its own BatchID.
@@ -31,6 +32,7 @@ TEST_P(ImportTest, WritesEveryRowWithTheDocumentsKeysAndValues)
     EXPECT_EQ(Count("Batch"), 2);
     EXPECT_EQ(Value(R"(SELECT "Name1" FROM "Recipient" WHERE "Seq" = 1)"), "O'Brien & Sons");
     EXPECT_TRUE(Value(R"(SELECT "Name2" FROM "Recipient" WHERE "Seq" = 1)").isNull()) << "a blank field is left out";
+    EXPECT_EQ(Value(R"(SELECT "City" FROM "Recipient" WHERE "Seq" = 1)"), "Caf\u00e9 \u20ac") << "read as Windows-1252";
     EXPECT_EQ(Value(R"(SELECT "Encrypted" FROM "Recipient" WHERE "Seq" = 1)"), "N");
     EXPECT_EQ(Count("Recipient", R"("BatchID" = ? AND "Seq" = 2)", {"1099MISC_CorrectionG"}), 1);
     EXPECT_EQ(Count("RecipientBarcode", R"("BatchID" = ? AND "Seq" = 2)", {"1099MISC_CorrectionG"}), 1);

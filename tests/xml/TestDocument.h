@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AnsiText.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -119,6 +121,6 @@ struct TestDocument
     bool save(const QString& path) const
     {
         QFile f(path);
-        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text().toLatin1()) >= 0;
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(AnsiText::Encode(text())) >= 0;
     }
 };
