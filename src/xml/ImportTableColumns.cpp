@@ -36,14 +36,19 @@ bool ImportTableColumns::find(
         if (!q)
             return false;
         const QSqlRecord record = q->record();
-        QHash<QString, Column> columns;
+        Table columns;
         for (int i = 0; i < record.count(); ++i) {
             const QSqlField f = record.field(i);
-            columns.insert(f.name().toUpper(), Column {f.name(), isWholeNumber(f.metaType())});
+            const Column c {f.name(), isWholeNumber(f.metaType())};
+            columns.byName.insert(c.name, c);
+            columns.byUpperName.insert(c.name.toUpper(), c);
         }
         it = tables_.insert(table, columns);
     }
-    const auto found = it->constFind(name.toUpper());
-    *column = found == it->constEnd() ? nullptr : &*found;
+    *column = nullptr;
+    if (auto exact = it->byName.constFind(name); exact != it->byName.constEnd())
+        *column = &*exact;
+    else if (auto other = it->byUpperName.constFind(name.toUpper()); other != it->byUpperName.constEnd())
+        *column = &*other;
     return true;
 }

@@ -23,6 +23,10 @@ public:
     bool find(DbConnection& db, const QString& table, const QString& name, const Column** column, DbError* error);
 
 private:
-    // Per table: its columns by upper-cased name.
-    QHash<QString, QHash<QString, Column>> tables_;
+    struct Table
+    {
+        QHash<QString, Column> byName; // as the table spells them: the documents' own case
+        QHash<QString, Column> byUpperName;
+    };
+    QHash<QString, Table> tables_;
 };

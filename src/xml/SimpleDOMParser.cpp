@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 namespace {
 
@@ -19,6 +20,39 @@ QStringView trimBlanks(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
+// Where a parsed tree's storage comes from. A large document's tree fills a great deal of fresh
+// memory at once; blocks of 2 MB and more are offered to the system as huge pages, so that it maps
+// them a huge page at a time rather than 4 KB at a time.
+class TreeBlocks final : public std::pmr::memory_resource
+{
+    static constexpr size_t Large = size_t(2) << 20;
+
+    void* do_allocate(size_t bytes, size_t alignment) override
+    {
+        if (bytes < Large)
+            return ::operator new(bytes, std::align_val_t(alignment));
+        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(block, bytes, MADV_HUGEPAGE);
+        return block;
+    }
+    void do_deallocate(void* block, size_t bytes, size_t alignment) override
+    {
+        if (bytes < Large)
+            ::operator delete(block, bytes, std::align_val_t(alignment));
+        else
+            munmap(block, bytes);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+std::pmr::memory_resource* treeBlocks()
+{
+    static TreeBlocks blocks;
+    return &blocks;
+}
+
 } // namespace
 
 QString SimpleDOMParser::mismatchDescription(const QString& endName, const QString& openName)
@@ -34,7 +68,7 @@ std::unique_ptr<SimpleElement> SimpleDOMParser::Parse(QStringView s)
     m_stack.clear();
     dropLevels();
     m_root.reset();
-    m_storage = std::make_shared<std::pmr::monotonic_buffer_resource>(4096);
+    m_storage = std::make_shared<std::pmr::monotonic_buffer_resource>(4096, treeBlocks());
     m_error = {};
     m_names.clear();
 

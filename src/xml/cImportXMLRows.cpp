@@ -84,8 +84,47 @@ QString cImportXML::Row::value(const QString& column) const
     return i < 0 ? QString() : values.at(i);
 }
 
+namespace {
+
+// The two forms the program's documents write stamps in, "YYYY-MM-DD hh:nn:ss" and
+// "MM/DD/YYYY hh:nn:ss", read directly and given back as a row stamp: every row carries one.
+std::optional<QString> ReadDocumentStamp(QStringView t)
+{
+    if (t.size() != 19 || t[10] != u' ' || t[13] != u':' || t[16] != u':')
+        return std::nullopt;
+    bool digits = true;
+    const auto number = [&](qsizetype at, qsizetype length) {
+        int n = 0;
+        for (qsizetype i = at; i < at + length; ++i) {
+            const char16_t c = t[i].unicode();
+            digits = digits && c >= u'0' && c <= u'9';
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    QDate date;
+    if (t[4] == u'-' && t[7] == u'-')
+        date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    else if (t[2] == u'/' && t[5] == u'/')
+        date = QDate(number(6, 4), number(0, 2), number(3, 2));
+    else
+        return std::nullopt;
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!digits || !date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(), time.hour(),
+        time.minute(), time.second());
+}
+
+} // namespace
+
 QString cImportXML::FixDate(const QString& sDate, bool* ok)
 {
+    if (std::optional<QString> stamp = ReadDocumentStamp(QStringView(sDate).trimmed())) {
+        if (ok)
+            *ok = true;
+        return *stamp;
+    }
     QString text = sDate;
     text.replace(QLatin1Char('.'), QLatin1Char('/'));
     const std::optional<QDateTime> date = ReadDateText(text);
