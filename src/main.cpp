@@ -1,5 +1,5 @@
-#include "app/BasicStartupData.h"
 #include "app/Prompter.h"
+#include "data/TwkStartupData.h"
 #include "shell/MessageBoxPrompter.h"
 #include "shell/mfrmTarnwick.h"
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
 
     MessageBoxPrompter prompter;
     Prompter::install(&prompter);
-    BasicStartupData data;
+    TwkStartupData data;
     mfrmTarnwick window(data);
     prompter.setParent(&window);
     if (window.MDIForm_Load() == StartResult::Ending)

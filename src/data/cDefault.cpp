@@ -2,6 +2,7 @@
 
 #include "data/Column.h"
 #include "data/InsertBuilder.h"
+#include "data/RowKey.h"
 #include "data/UpdateBuilder.h"
 
 namespace {
@@ -30,4 +31,9 @@ SqlStatement cDefault::Insert() const
         .IfSet(*this, kData)
         .Stamps(WhoStamp, DateStamp)
         .Build();
+}
+
+SqlStatement cDefault::Delete() const
+{
+    return RowKey(kTable).Where(QStringLiteral("DefaultID"), DefaultID).Delete();
 }

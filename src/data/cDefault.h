@@ -18,4 +18,7 @@ public:
     // Every column is kept exact: a blank is written as the empty text.
     SqlStatement Update(const cDefault& newDef) const;
     SqlStatement Insert() const;
+    // Only for rows that belong to something else and go with it (a user's processing key); the
+    // switches themselves are never deleted.
+    SqlStatement Delete() const;
 };

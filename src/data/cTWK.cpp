@@ -413,7 +413,7 @@ bool cTWK::UpdateByKey(cRecord& cur, cRecord& nw, const QString& key)
         auto* c = As<cDefault>(cur);
         auto* n = As<cDefault>(nw);
         if (c && n)
-            return UpdateInCollection(Defaults, &cDefault::DefaultID, n->DefaultID, *c, *n, single);
+            return UpdateInCollection(Defaults, &cDefault::DefaultID, c->DefaultID, *c, *n, single);
     } else if (key == u"USER") {
         auto* c = As<cUser>(cur);
         auto* n = As<cUser>(nw);

@@ -63,6 +63,8 @@ cUser cUser::BuiltIn()
 {
     cUser user;
     user.UserID = kBuiltInName;
+    user.FirstName = QStringLiteral("Default");
+    user.LastName = QStringLiteral("User");
     user.builtIn_ = true;
     return user;
 }

@@ -1,6 +1,8 @@
 #include "shell/NavigationTable.h"
 
+#include "shell/frmGenRegDetails.h"
 #include "shell/frmGenSupport.h"
+#include "shell/frmGenUsers.h"
 #include "validation/ui/frmSysValRecipients.h"
 
 NavigationTable NavigationTable::standard()
@@ -11,6 +13,11 @@ NavigationTable NavigationTable::standard()
     table.add({QStringLiteral("SYS_RECIPVAL"), frmSysValRecipients::ScreenId,
                QStringLiteral("Location: System > Validate Recipients"),
                [](QWidget* parent) { return new frmSysValRecipients(parent); }});
+    table.add({QStringLiteral("GEN_REG"), frmGenRegDetails::ScreenId,
+               QStringLiteral("Location: General > Registration Details"),
+               [](QWidget* parent) { return new frmGenRegDetails(parent); }});
+    table.add({QStringLiteral("GEN_USERS"), frmGenUsers::ScreenId, QStringLiteral("Location: General > System Users"),
+               [](QWidget* parent) { return new frmGenUsers(parent); }});
     return table;
 }
 

@@ -4,6 +4,7 @@
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/cSMTPClient.h"
+#include "data/cTWK.h"
 #include "shell/HelpTag.h"
 #include "shell/SectionHelp.h"
 #include "shell/frmGenHelp.h"
@@ -38,7 +39,8 @@ const QMap<QString, QString>& statusTexts()
 } // namespace
 
 frmGenSupport::frmGenSupport(QWidget* parent)
-    : TwkScreen(ScreenId, parent), passCheckPoint_([](const QString&) { return true; }),
+    : TwkScreen(ScreenId, parent),
+      passCheckPoint_([](const QString& right) { return cTWK::Instance().CurrentUser.PassCheckPoint(right); }),
       programFolder_(QCoreApplication::applicationDirPath()), txtFrom_(new QLineEdit), txtSubject_(new QLineEdit),
       txtBody_(new QPlainTextEdit), cmdSend_(new QPushButton(QStringLiteral("Dispatch"))),
       lblEmailStatus_(new QLabel(QStringLiteral("E-Mail Status"))),

@@ -33,7 +33,7 @@ public:
     ~frmGenSupport() override;
 
     void setMailSettings(const MailSettings& settings) { mail_ = settings; }
-    // The permission test of Dispatch; by default everyone passes (the built-in user does).
+    // The permission test of Dispatch; by default the current user's checkpoint.
     void setPassCheckPoint(std::function<bool(const QString&)> check) { passCheckPoint_ = std::move(check); }
     // The folder the help document is read from.
     void setProgramFolder(const QString& folder) { programFolder_ = folder; }

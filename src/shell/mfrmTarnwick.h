@@ -90,6 +90,9 @@ public:
     // StartupWindow
     void Hide() override { hide(); }
     void Show() override { show(); }
+    bool RunLogin() override;           // StartupPrompts.cpp
+    bool RunEncryptPassword() override; // StartupPrompts.cpp
+    void ShowRegistrationDetails() override; // StartupPrompts.cpp
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,6 @@
 #include "app/AppGlobals.h"
 #include "app/BasicStartupData.h"
+#include "data/cTWK.h"
 #include "shell/frmGenSupport.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/FakeSmtpServer.h"
@@ -52,8 +53,22 @@ TEST(SupportScreen, PermissionComesBeforeRequiredFields)
     }
 }
 
+TEST(SupportScreen, DispatchAsksTheCurrentUser)
+{
+    TestPrompter prompter;
+    cUserPerm denied;
+    denied.PermID = QStringLiteral("Gen_SubmitSupport");
+    denied.PermValue = QStringLiteral("N");
+    cTWK::Instance().CurrentUser.Permissions = {denied};
+    frmGenSupport s;
+    s.cmdSend_Click();
+    cTWK::Release();
+    EXPECT_EQ(prompter.texts(), QStringList({"You are not authorized to submit support requests."}));
+}
+
 TEST(SupportScreen, DispatchReportsTheOutcomeAndResetsForTheNextOne)
 {
+    cTWK::Instance().CurrentUser = cUser::BuiltIn();
     TestPrompter prompter;
     TestStatus status;
     FakeSmtpServer server;
@@ -76,6 +91,7 @@ TEST(SupportScreen, DispatchReportsTheOutcomeAndResetsForTheNextOne)
     s.cmdSend_Click();
     EXPECT_EQ(s.lblEmailStatus()->text(), "E-Mail Status: E-Mail failed to send!");
     EXPECT_TRUE(prompter.said.isEmpty());
+    cTWK::Release();
 }
 
 TEST(SupportScreen, BoxesShowTheirHelpAndKeepTo255Characters)

@@ -1,0 +1,83 @@
+#include "shell/frmGenEncryptPasswd.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+frmGenEncryptPasswd::frmGenEncryptPasswd(QWidget* parent, RetryPause::Milliseconds pause)
+    : QDialog(parent)
+    , gate_(pause)
+    , txtPass1_(new QLineEdit)
+    , txtHelp_(new QPlainTextEdit)
+    , cmdOK_(new QPushButton(QStringLiteral("OK")))
+{
+    setObjectName(QStringLiteral("frmGenEncryptPasswd"));
+    setWindowTitle(QStringLiteral("Enter Encryption Password"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    txtPass1_->setObjectName(QStringLiteral("txtPass1"));
+    txtPass1_->setEchoMode(QLineEdit::Password);
+    txtHelp_->setObjectName(QStringLiteral("txtHelp"));
+    txtHelp_->setReadOnly(true);
+    txtHelp_->setFocusPolicy(Qt::NoFocus);
+    txtHelp_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtHelp_->setPlainText(QStringLiteral("Enter the encryption password you specified when you originally enabled "
+                                          "recipient encryption. If you do not remember the encryption password, "
+                                          "unfortunately Tarnwick cannot assist you in recovering it.\n"));
+    txtHelp_->setFixedHeight(90);
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK_->setDefault(true);
+    auto* cmdCancel = new QPushButton(QStringLiteral("Cancel"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* frame = new QGroupBox(QStringLiteral("Enter Encryption Password"));
+    auto* form = new QFormLayout(frame);
+    auto* lblPass1 = new QLabel(QStringLiteral("&Password:"));
+    lblPass1->setBuddy(txtPass1_);
+    form->addRow(lblPass1, txtPass1_);
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(cmdOK_, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(frame);
+    box->addWidget(txtHelp_);
+    box->addWidget(buttons);
+    setTabOrder(txtPass1_, cmdOK_);
+    setTabOrder(cmdOK_, cmdCancel);
+    setFixedSize(sizeHint());
+
+    connect(cmdOK_, &QPushButton::clicked, this, &frmGenEncryptPasswd::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmGenEncryptPasswd::cmdCancel_Click);
+}
+
+void frmGenEncryptPasswd::cmdOK_Click()
+{
+    if (bPassed_ || !cmdOK_->isEnabled())
+        return;
+    QString password = txtPass1_->text();
+    const EncryptPasswordGate::Outcome outcome = gate_.Attempt(password);
+    txtPass1_->setText(password);
+    switch (outcome) {
+    case EncryptPasswordGate::Outcome::Passed:
+        bPassed_ = true;
+        txtPass1_->clear();
+        accept();
+        break;
+    case EncryptPasswordGate::Outcome::Refused:
+        if (const auto rest = gate_.pause().remaining(); rest.count() > 0) {
+            cmdOK_->setEnabled(false);
+            QTimer::singleShot(rest, this, [this] { cmdOK_->setEnabled(true); });
+        }
+        break;
+    case EncryptPasswordGate::Outcome::Incomplete:
+    case EncryptPasswordGate::Outcome::TooSoon:
+        break;
+    }
+}

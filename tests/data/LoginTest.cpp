@@ -1,0 +1,149 @@
+#include "DataFixture.h"
+#include "app/AppGlobals.h"
+#include "app/FieldCipherKey.h"
+#include "app/PasswordVerifier.h"
+#include "data/EncryptPasswordGate.h"
+#include "data/FieldCipher.h"
+#include "data/LoginGate.h"
+#include "data/RecipientEncryption.h"
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Login : public DataTest
+{
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        cUser u;
+        u.UserID = QStringLiteral("clerk");
+        u.UserPassword = PasswordVerifier::make(QStringLiteral("s3cret pass"));
+        u.FirstName = QStringLiteral("Carla");
+        ASSERT_TRUE(twk().Insert(u, QStringLiteral("USER"), false));
+        twk().CurrentUser = cUser();
+        sLoginPassword.clear();
+    }
+    void TearDown() override
+    {
+        RecipientEncryption::CloseSession();
+        sLoginPassword.clear();
+        DataTest::TearDown();
+    }
+
+    void StoreDefault(const QString& id, const QString& value)
+    {
+        cDefault d;
+        d.DefaultID = id;
+        d.DValue = value;
+        ASSERT_TRUE(twk().Insert(d, QStringLiteral("DEFAULT"), false));
+    }
+};
+
+TEST_P(Login, OnlyTheStoredPasswordLetsTheUserIn)
+{
+    const QString blank
+        = QStringLiteral("error|cmdLogin_Click()|UserID and Password cannot be blank! Please try again.");
+    const QString invalid = QStringLiteral("error|Authenticate User|Invalid UserID or Password! Please try again");
+    struct Case
+    {
+        QString id, password;
+        LoginGate::Outcome outcome;
+        QString said;
+    };
+    const QList<Case> cases {
+        {"", "s3cret pass", LoginGate::Outcome::Blank, blank}, {"clerk", "", LoginGate::Outcome::Blank, blank},
+        {"nobody", "s3cret pass", LoginGate::Outcome::Refused, invalid},
+        {"clerk", "s3cret pass ", LoginGate::Outcome::Refused, invalid}, // the password is taken as typed
+        {"clerk", "S3cret pass", LoginGate::Outcome::Refused, invalid},
+        {"  CLERK ", "s3cret pass", LoginGate::Outcome::Passed, ""}, // the ID in any case, blanks around it
+    };
+    LoginGate gate(0ms);
+    for (const Case& c : cases) {
+        prompter_.said.clear();
+        EXPECT_EQ(gate.Attempt(c.id, c.password), c.outcome) << c.id.toStdString() << "/" << c.password.toStdString();
+        EXPECT_EQ(prompter_.said.join(""), c.said);
+        if (c.outcome != LoginGate::Outcome::Passed) {
+            EXPECT_TRUE(twk().CurrentUser.UserID.isEmpty());
+            EXPECT_TRUE(sLoginPassword.isEmpty());
+        }
+    }
+    EXPECT_EQ(twk().CurrentUser.UserID, QStringLiteral("clerk"));
+    EXPECT_EQ(twk().CurrentUser.FirstName, QStringLiteral("Carla"));
+    EXPECT_EQ(sLoginPassword, QStringLiteral("s3cret pass")); // opens the processing key later
+}
+
+TEST_P(Login, WrongAnswersAreNotCheckedDuringThePause)
+{
+    LoginGate gate(1h);
+    EXPECT_EQ(gate.Attempt(QStringLiteral("clerk"), QStringLiteral("guess")), LoginGate::Outcome::Refused);
+    prompter_.said.clear();
+    // Even the right password waits out the pause, and nothing says why it was not taken.
+    EXPECT_EQ(gate.Attempt(QStringLiteral("clerk"), QStringLiteral("s3cret pass")), LoginGate::Outcome::TooSoon);
+    EXPECT_TRUE(prompter_.said.isEmpty());
+    EXPECT_TRUE(twk().CurrentUser.UserID.isEmpty());
+}
+
+TEST(RetryPause, DoublesAfterEachFailureUpToEightTimesTheBase)
+{
+    RetryPause pause(1h);
+    EXPECT_TRUE(pause.ready());
+    const std::chrono::milliseconds expected[] = {1h, 2h, 4h, 8h, 8h};
+    for (const auto want : expected) {
+        pause.failed();
+        EXPECT_GT(pause.remaining(), want - 1min);
+        EXPECT_LE(pause.remaining(), want);
+    }
+    pause.passed();
+    EXPECT_TRUE(pause.ready());
+    EXPECT_EQ(pause.failures(), 0);
+}
+
+TEST_P(Login, EncryptionPasswordOpensTheSessionTrimmed)
+{
+    StoreDefault(RecipientEncryption::kKeyRow, PasswordVerifier::make(QStringLiteral("field key")));
+    StoreDefault(RecipientEncryption::kSaltRow, QString::fromLatin1(FieldCipherKey::makeSalt().toBase64()));
+    EncryptPasswordGate gate(0ms);
+
+    QString typed = QStringLiteral("field-key");
+    EXPECT_EQ(gate.Attempt(typed), EncryptPasswordGate::Outcome::Refused);
+    EXPECT_EQ(prompter_.said, QStringList({"error||Invalid Decryption Password. Please try again!"}));
+    EXPECT_FALSE(twk().EncryptOn());
+
+    typed = QStringLiteral("  field key \t");
+    EXPECT_EQ(gate.Attempt(typed), EncryptPasswordGate::Outcome::Passed);
+    EXPECT_EQ(typed, QStringLiteral("field key"));
+    EXPECT_EQ(sEncryptPassword, QStringLiteral("field key"));
+    EXPECT_TRUE(bEncryptOn);
+    ASSERT_TRUE(twk().EncryptOn());
+    const QString sealed = twk().RecipientCipher()->Encrypt(QStringLiteral("123456789"));
+    EXPECT_NE(sealed, QStringLiteral("123456789"));
+    EXPECT_EQ(twk().RecipientCipher()->Decrypt(sealed), QStringLiteral("123456789"));
+
+    RecipientEncryption::CloseSession();
+    EXPECT_FALSE(twk().EncryptOn());
+    EXPECT_TRUE(sEncryptPassword.isEmpty());
+}
+
+TEST_P(Login, EncryptionPasswordNeedsBothStoredRows)
+{
+    QString typed = QStringLiteral("field key");
+    EncryptPasswordGate gate(0ms);
+    // No verifier stored: no password passes.
+    EXPECT_EQ(gate.Attempt(typed), EncryptPasswordGate::Outcome::Refused);
+
+    // A verifier but no salt: the right password cannot open anything, and says so.
+    StoreDefault(RecipientEncryption::kKeyRow, PasswordVerifier::make(typed));
+    prompter_.said.clear();
+    EXPECT_EQ(gate.Attempt(typed), EncryptPasswordGate::Outcome::Incomplete);
+    ASSERT_EQ(prompter_.said.size(), 1);
+    EXPECT_FALSE(twk().EncryptOn());
+    EXPECT_FALSE(bEncryptOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Login, TestEngines(), TestEngineName);
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "app/AppGlobals.h"
+#include "app/FieldCipherKey.h"
+#include "app/PasswordVerifier.h"
+#include "data/RecipientEncryption.h"
+#include "data/TwkStartupData.h"
+#include "data/cTWK.h"
+#include "shell/DialogRunner.h"
+#include "shell/frmGenEncryptPasswd.h"
+#include "shell/frmLoginUser.h"
+#include "shell/mfrmTarnwick.h"
+#include "support/TestSeams.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Start-up of the real program on a fresh data folder; the prompts are answered by the test.
+class StartupPrompts : public ::testing::Test
+{
+protected:
+    StartupPrompts() { iEditMode = EditModeBrowse; }
+    ~StartupPrompts() override
+    {
+        DialogRunner::install({});
+        cTWK::Release();
+    }
+
+    // A first start lays out the database; then the user "clerk" and the given switches are stored.
+    void prepare(const QHash<QString, QString>& switches)
+    {
+        mfrmTarnwick w(data);
+        ASSERT_EQ(w.MDIForm_Load(), StartResult::Ready);
+        cTWK& twk = cTWK::Instance();
+        cUser u;
+        u.UserID = QStringLiteral("clerk");
+        u.UserPassword = PasswordVerifier::make(QStringLiteral("pw one"));
+        ASSERT_TRUE(twk.Insert(u, QStringLiteral("USER"), false));
+        for (auto it = switches.begin(); it != switches.end(); ++it) {
+            cDefault d;
+            d.DefaultID = it.key();
+            d.DValue = it.value();
+            ASSERT_TRUE(twk.Insert(d, QStringLiteral("DEFAULT"), false));
+        }
+        w.close();
+        prompter.said.clear();
+    }
+
+    // Answers each prompt with the next step, by the dialog's object name.
+    void answer(QList<std::function<void(QDialog&)>> steps)
+    {
+        DialogRunner::install([this, steps](QDialog& d) mutable {
+            shown << d.objectName();
+            if (!steps.isEmpty())
+                steps.takeFirst()(d);
+            return d.result();
+        });
+    }
+
+    static void login(QDialog& d, const QString& id, const QString& password)
+    {
+        auto& dlg = dynamic_cast<frmLoginUser&>(d);
+        EXPECT_EQ(dlg.txtPassword()->echoMode(), QLineEdit::Password);
+        dlg.txtUserID()->setText(id);
+        dlg.txtPassword()->setText(password);
+        dlg.cmdLogin_Click();
+    }
+
+    TempDataFolder folder;
+    TestPrompter prompter;
+    TestDesktop desktop;
+    TestClock clock;
+    TwkStartupData data;
+    QStringList shown;
+};
+
+TEST_F(StartupPrompts, CancelledLoginEndsTheProgram)
+{
+    prepare({{"RequireAuth", "Y"}});
+    answer({[](QDialog& d) { dynamic_cast<frmLoginUser&>(d).cmdCancel_Click(); }});
+    mfrmTarnwick w(data);
+    EXPECT_EQ(w.MDIForm_Load(), StartResult::Ending);
+    EXPECT_EQ(shown, QStringList({"frmLoginUser"}));
+    EXPECT_EQ(desktop.terminated, QList<int>({0}));
+    EXPECT_FALSE(adbDB1);
+    EXPECT_TRUE(cTWK::Instance().CurrentUser.UserID.isEmpty());
+}
+
+TEST_F(StartupPrompts, LoginMakesTheUserCurrentAfterAWrongTry)
+{
+    prepare({{"RequireAuth", "Y"}});
+    answer({[this](QDialog& d) {
+        login(d, "clerk", "pw two");
+        EXPECT_EQ(prompter.texts(), QStringList({"Invalid UserID or Password! Please try again"}));
+        EXPECT_FALSE(dynamic_cast<frmLoginUser&>(d).cmdLogin()->isEnabled()) << "Login rests after a failure";
+        EXPECT_EQ(dynamic_cast<frmLoginUser&>(d).txtPassword()->text(), "pw two") << "the boxes keep their text";
+    }});
+    {
+        mfrmTarnwick w(data);
+        EXPECT_EQ(w.MDIForm_Load(), StartResult::Ending) << "the driver gave up after one wrong try";
+    }
+    desktop.terminated.clear();
+    prompter.said.clear();
+
+    answer({[](QDialog& d) {
+        login(d, " CLERK", "pw one");
+        EXPECT_TRUE(dynamic_cast<frmLoginUser&>(d).txtPassword()->text().isEmpty());
+    }});
+    mfrmTarnwick w(data);
+    EXPECT_EQ(w.MDIForm_Load(), StartResult::ReadyAfterPrompt);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(cTWK::Instance().CurrentUser.UserID, "clerk");
+    EXPECT_FALSE(cTWK::Instance().CurrentUser.IsBuiltIn());
+    EXPECT_TRUE(prompter.said.isEmpty());
+    EXPECT_TRUE(desktop.terminated.isEmpty());
+    w.close();
+    EXPECT_TRUE(sLoginPassword.isEmpty()) << "the password goes with the run";
+}
+
+TEST_F(StartupPrompts, WithoutLoginsTheBuiltInUserIsCurrent)
+{
+    prepare({{"RequireAuth", "y"}});
+    answer({});
+    mfrmTarnwick w(data);
+    EXPECT_EQ(w.MDIForm_Load(), StartResult::Ready);
+    EXPECT_TRUE(shown.isEmpty());
+    const cUser& current = cTWK::Instance().CurrentUser;
+    EXPECT_TRUE(current.IsBuiltIn());
+    EXPECT_EQ(current.UserID + "|" + current.FirstName + "|" + current.LastName, "DefaultUser|Default|User");
+    w.close();
+}
+
+TEST_F(StartupPrompts, EncryptionPasswordFollowsTheLoginAndCancelEndsTheProgram)
+{
+    prepare({{"RequireAuth", "Y"}, {"EncryptRecipient", "Y"},
+        {RecipientEncryption::kKeyRow, PasswordVerifier::make("field key")},
+        {RecipientEncryption::kSaltRow, QString::fromLatin1(FieldCipherKey::makeSalt().toBase64())}});
+    const auto cancel = [](QDialog& d) {
+        auto& dlg = dynamic_cast<frmGenEncryptPasswd&>(d);
+        EXPECT_EQ(dlg.txtPass1()->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(dlg.txtHelp()->toPlainText().startsWith("Enter the encryption password you specified"));
+        dlg.cmdCancel_Click();
+    };
+    answer({[](QDialog& d) { login(d, "clerk", "pw one"); }, cancel});
+    {
+        mfrmTarnwick w(data);
+        EXPECT_EQ(w.MDIForm_Load(), StartResult::Ending);
+    }
+    EXPECT_EQ(shown, QStringList({"frmLoginUser", "frmGenEncryptPasswd"}));
+    EXPECT_EQ(desktop.terminated, QList<int>({0}));
+
+    const auto enter = [](QDialog& d) {
+        auto& dlg = dynamic_cast<frmGenEncryptPasswd&>(d);
+        dlg.txtPass1()->setText(" field key ");
+        dlg.cmdOK_Click();
+    };
+    answer({[](QDialog& d) { login(d, "clerk", "pw one"); }, enter});
+    mfrmTarnwick w(data);
+    EXPECT_EQ(w.MDIForm_Load(), StartResult::ReadyAfterPrompt);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(cTWK::Instance().EncryptOn());
+    EXPECT_EQ(sEncryptPassword, "field key");
+    w.close();
+    EXPECT_FALSE(bEncryptOn);
+    EXPECT_TRUE(sEncryptPassword.isEmpty());
+}
+
+} // namespace
