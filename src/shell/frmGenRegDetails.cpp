@@ -59,13 +59,13 @@ frmGenRegDetails::frmGenRegDetails(QWidget* parent)
     for (const Field& f : kFields) {
         auto* edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("txtRegInfo_") + QLatin1String(f.dataField));
-        edit->setProperty("DataField", QLatin1String(f.dataField));
+        DataField::set(edit, QLatin1String(f.dataField));
         HelpTag::set(edit, QLatin1String(f.help));
         KeypressFilter::install(edit, QStringLiteral("Registration"), QLatin1String(f.dataField));
         auto* label = new QLabel(QString::fromLatin1(f.label));
         label->setBuddy(edit);
         form->addRow(label, edit);
-        txtRegInfo_ << edit;
+        txtRegInfo_[int(txtRegInfo_.size()) + 1] = edit;
     }
     auto* cmdSave = new QPushButton(QStringLiteral("&Save"));
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
@@ -85,7 +85,7 @@ frmGenRegDetails::frmGenRegDetails(QWidget* parent)
     for (int i = 0; i < 2; ++i) {
         cbDefaults_[i] = new QCheckBox(switches[i].caption);
         cbDefaults_[i]->setObjectName(QStringLiteral("cbDefaults%1").arg(i));
-        cbDefaults_[i]->setProperty("DataField", switches[i].defaultID);
+        DataField::set(cbDefaults_[i], switches[i].defaultID);
         defaultsBox->addWidget(cbDefaults_[i]);
         connect(cbDefaults_[i], &QCheckBox::toggled, this, [this, i] { cbDefaults_Click(i); });
     }
@@ -109,8 +109,8 @@ void frmGenRegDetails::activateScreen()
 
 QLineEdit* frmGenRegDetails::box(const QString& dataField) const
 {
-    for (QLineEdit* e : txtRegInfo_)
-        if (e->property("DataField").toString() == dataField)
+    for (auto& [index, e] : txtRegInfo_)
+        if (DataField::of(e) == dataField)
             return e;
     return nullptr;
 }
@@ -119,7 +119,7 @@ void frmGenRegDetails::ShowRegistrationData()
 {
     const cRegistration& reg = cTWK::Instance().Registration;
     for (const Field& f : kFields)
-        box(QLatin1String(f.dataField))->setText(reg.*f.member);
+        SetTextByField(txtRegInfo_, QLatin1String(f.dataField), reg.*f.member);
 }
 
 void frmGenRegDetails::LoadDefaultChecks()
@@ -127,14 +127,14 @@ void frmGenRegDetails::LoadDefaultChecks()
     // Showing the stored switches is no change of them: nothing is written.
     for (QCheckBox* cb : cbDefaults_) {
         const QSignalBlocker quiet(cb);
-        cb->setChecked(RegistrationDetails::ShownTicked(cb->property("DataField").toString()));
+        cb->setChecked(RegistrationDetails::ShownTicked(DataField::of(cb)));
     }
 }
 
 void frmGenRegDetails::cbDefaults_Click(int index)
 {
     QCheckBox* cb = cbDefaults_[index];
-    if (RegistrationDetails::SaveSwitch(cb->property("DataField").toString(), cb->isChecked()))
+    if (RegistrationDetails::SaveSwitch(DataField::of(cb), cb->isChecked()))
         return;
     // Refused or not stored: the box shows again what is stored.
     const QSignalBlocker quiet(cb);
@@ -145,7 +145,7 @@ void frmGenRegDetails::cmdSave_Click()
 {
     cRegistration typed;
     for (const Field& f : kFields)
-        typed.*f.member = box(QLatin1String(f.dataField))->text();
+        typed.*f.member = GetTextByField(txtRegInfo_, QLatin1String(f.dataField));
     RegistrationDetails::Save(typed);
 }
 

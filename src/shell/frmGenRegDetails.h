@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ControlArrays.h"
 #include "shell/TwkScreen.h"
 
 class QCheckBox;
@@ -31,6 +32,6 @@ public:
 private:
     void cbDefaults_Click(int index);
 
-    QList<QLineEdit*> txtRegInfo_;
+    ControlArray<QLineEdit> txtRegInfo_;
     QCheckBox* cbDefaults_[2] = {};
 };

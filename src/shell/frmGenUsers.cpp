@@ -111,11 +111,11 @@ frmGenUsers::frmGenUsers(QWidget* parent)
     for (const Field& f : kFields) {
         auto* edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("txtUserInfo_") + QLatin1String(f.dataField));
-        edit->setProperty("DataField", QLatin1String(f.dataField));
+        DataField::set(edit, QLatin1String(f.dataField));
         auto* label = new QLabel(QString::fromLatin1(f.label));
         label->setBuddy(edit);
         form->addRow(label, edit);
-        txtUserInfo_ << edit;
+        txtUserInfo_[int(txtUserInfo_.size())] = edit;
     }
     // The password is never shown, not even while it is typed; it is typed twice instead.
     for (auto [edit, name, caption] : {std::tuple {txtPassword_, "txtUserInfo_UserPassword", "P&assword:"},
@@ -155,7 +155,7 @@ frmGenUsers::frmGenUsers(QWidget* parent)
     connect(lvUsers_->header(), &QHeaderView::sectionClicked, this,
         [this](int column) { lvUsers_->sortItems(column, lvUsers_->header()->sortIndicatorOrder()); });
 
-    for (QLineEdit* e : txtUserInfo_)
+    for (auto& [index, e] : txtUserInfo_)
         e->setEnabled(false);
     txtPassword_->setEnabled(false);
     txtConfirm_->setEnabled(false);
@@ -185,8 +185,8 @@ bool frmGenUsers::eventFilter(QObject* watched, QEvent* event)
 
 QLineEdit* frmGenUsers::box(const QString& dataField) const
 {
-    for (QLineEdit* e : txtUserInfo_)
-        if (e->property("DataField").toString() == dataField)
+    for (auto& [index, e] : txtUserInfo_)
+        if (DataField::of(e) == dataField)
             return e;
     return nullptr;
 }
@@ -223,8 +223,7 @@ QString frmGenUsers::selectedUserID() const
 
 void frmGenUsers::clearBoxes()
 {
-    for (QLineEdit* e : txtUserInfo_)
-        e->clear();
+    ClearTextBoxes(txtUserInfo_);
     txtPassword_->clear();
     txtConfirm_->clear();
 }
@@ -235,7 +234,7 @@ void frmGenUsers::lvUsers_Click()
         return;
     const cUser user = cTWK::Instance().GetUserObj(selectedUserID());
     for (const Field& f : kFields)
-        box(QLatin1String(f.dataField))->setText(user.*f.member);
+        SetTextByField(txtUserInfo_, QLatin1String(f.dataField), user.*f.member);
     txtPassword_->clear();
     txtConfirm_->clear();
 }
@@ -244,7 +243,7 @@ cUser frmGenUsers::fromBoxes() const
 {
     cUser user;
     for (const Field& f : kFields)
-        user.*f.member = box(QLatin1String(f.dataField))->text();
+        user.*f.member = GetTextByField(txtUserInfo_, QLatin1String(f.dataField));
     return user;
 }
 
@@ -254,7 +253,7 @@ void frmGenUsers::SetEditMode(bool bEnabled)
         b->setEnabled(!bEnabled);
     cmdSave_->setEnabled(bEnabled);
     cmdCancel_->setEnabled(bEnabled);
-    for (QLineEdit* e : txtUserInfo_)
+    for (auto& [index, e] : txtUserInfo_)
         e->setEnabled(bEnabled);
     txtPassword_->setEnabled(bEnabled);
     txtConfirm_->setEnabled(bEnabled);
@@ -394,5 +393,5 @@ void frmGenUsers::cmdAPKey_Click()
         = prompter
               .input(QStringLiteral("Enter Password"), QStringLiteral("Enter THIS users password!"), QString(), true)
               .value_or(QString());
-    UserAdmin::AssignProcessingKey(box(QStringLiteral("UserID"))->text(), key, password);
+    UserAdmin::AssignProcessingKey(GetTextByField(txtUserInfo_, QStringLiteral("UserID")), key, password);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/cUser.h"
+#include "shell/ControlArrays.h"
 #include "shell/TwkScreen.h"
 
 #include <functional>
@@ -59,7 +60,7 @@ private:
     void clearBoxes();
 
     QTreeWidget* lvUsers_;
-    QList<QLineEdit*> txtUserInfo_;
+    ControlArray<QLineEdit> txtUserInfo_;
     QLineEdit* txtPassword_;
     QLineEdit* txtConfirm_;
     QPushButton* cmdNew_;
