@@ -1,5 +1,7 @@
 #include "shell/frmGenEncryptPasswd.h"
 
+#include "shell/RestingButton.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -7,7 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 frmGenEncryptPasswd::frmGenEncryptPasswd(QWidget* parent, RetryPause::Milliseconds pause)
@@ -71,10 +72,7 @@ void frmGenEncryptPasswd::cmdOK_Click()
         accept();
         break;
     case EncryptPasswordGate::Outcome::Refused:
-        if (const auto rest = gate_.pause().remaining(); rest.count() > 0) {
-            cmdOK_->setEnabled(false);
-            QTimer::singleShot(rest, this, [this] { cmdOK_->setEnabled(true); });
-        }
+        RestingButton::restDuring(cmdOK_, gate_.pause());
         break;
     case EncryptPasswordGate::Outcome::Incomplete:
     case EncryptPasswordGate::Outcome::TooSoon:

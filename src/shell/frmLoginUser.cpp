@@ -1,11 +1,12 @@
 #include "shell/frmLoginUser.h"
 
+#include "shell/RestingButton.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 frmLoginUser::frmLoginUser(QWidget* parent, RetryPause::Milliseconds pause)
@@ -63,10 +64,7 @@ void frmLoginUser::cmdLogin_Click()
         accept();
         break;
     case LoginGate::Outcome::Refused:
-        if (const auto rest = gate_.pause().remaining(); rest.count() > 0) {
-            cmdLogin_->setEnabled(false);
-            QTimer::singleShot(rest, this, [this] { cmdLogin_->setEnabled(true); });
-        }
+        RestingButton::restDuring(cmdLogin_, gate_.pause());
         break;
     case LoginGate::Outcome::Blank:
     case LoginGate::Outcome::TooSoon:
