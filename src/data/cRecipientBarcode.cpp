@@ -132,7 +132,9 @@ std::optional<QByteArray> cRecipientBarcode::RenderPostnet(const QString& data, 
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.copy().save(&buffer, "PNG")) {
+    // Bars and gaps are pure black and white: a one-bit picture is a fraction of the bytes to
+    // compress and to store, which counts when an import draws one for every recipient.
+    if (!image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither).save(&buffer, "PNG")) {
         if (error)
             *error = QStringLiteral("Unable to write the barcode picture.");
         return std::nullopt;
