@@ -124,7 +124,7 @@ void InsertThroughTWK(benchmark::State& state, DbEngine engine)
             break;
         }
     }
-    state.SetBytesProcessed(state.iterations() * kRecipients); // one "byte" per recipient
+    state.SetItemsProcessed(state.iterations() * kRecipients);
 }
 
 // The same rows written by prepared INSERTs of our own, one prepared statement per table.
@@ -192,7 +192,7 @@ void InsertPlain(benchmark::State& state, DbEngine engine)
             break;
         }
     }
-    state.SetBytesProcessed(state.iterations() * kRecipients);
+    state.SetItemsProcessed(state.iterations() * kRecipients);
 }
 
 void BM_DataInsertTWK_SQLite(benchmark::State& state) { InsertThroughTWK(state, DbEngine::SQLite); }

@@ -17,8 +17,21 @@ std::vector<BenchTarget>& registry()
 
 struct Figure
 {
-    double bytesPerSecond = 0;
+    // Bytes per second, or records per second for a benchmark that counts records
+    // (SetItemsProcessed).
+    double rate = 0;
+    bool records = false;
     double secondsPerIteration = 0;
+
+    std::string rateText() const
+    {
+        char text[48];
+        if (records)
+            std::snprintf(text, sizeof text, "%.0f records/s", rate);
+        else
+            std::snprintf(text, sizeof text, "%.0f MB/s", rate / 1e6);
+        return text;
+    }
 };
 
 // Shows the usual console table and keeps each benchmark's figures for the targets.
@@ -42,9 +55,14 @@ public:
             if (!median && run.repetitions > 1)
                 continue;
             Figure& f = figures[run.run_name.function_name];
+            const auto items = run.counters.find("items_per_second");
             const auto bytes = run.counters.find("bytes_per_second");
-            if (bytes != run.counters.end())
-                f.bytesPerSecond = bytes->second.value;
+            if (items != run.counters.end()) {
+                f.rate = items->second.value;
+                f.records = true;
+            } else if (bytes != run.counters.end()) {
+                f.rate = bytes->second.value;
+            }
             if (run.iterations > 0)
                 f.secondsPerIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
         }
@@ -64,14 +82,21 @@ bool printTargets(const std::map<std::string, Figure>& figures)
             std::printf("\n%-34s %-44s %s\n", "figure", "measured", "target");
         if (t.kind == BenchTarget::Kind::Ratio) {
             const auto ref = figures.find(t.reference);
-            if (ref == figures.end() || ref->second.bytesPerSecond <= 0)
+            if (ref == figures.end() || ref->second.rate <= 0)
                 continue;
-            const double ratio = ours->second.bytesPerSecond / ref->second.bytesPerSecond;
+            if (ref->second.records != ours->second.records) {
+                std::printf("%-34s counts %s, %s counts %s: no ratio\n", t.name.c_str(),
+                    ours->second.records ? "records" : "bytes", t.reference.c_str(),
+                    ref->second.records ? "records" : "bytes");
+                allMet = false;
+                continue;
+            }
+            const double ratio = ours->second.rate / ref->second.rate;
             const bool met = ratio >= t.limit;
             allMet = allMet && met;
             char measured[128];
-            std::snprintf(measured, sizeof measured, "%.0f MB/s vs %.0f MB/s = %.0f%%",
-                ours->second.bytesPerSecond / 1e6, ref->second.bytesPerSecond / 1e6, ratio * 100);
+            std::snprintf(measured, sizeof measured, "%s vs %s = %.0f%%", ours->second.rateText().c_str(),
+                ref->second.rateText().c_str(), ratio * 100);
             std::printf("%-34s %-44s >= %.0f%% of %s  %s\n", t.name.c_str(), measured, t.limit * 100,
                 t.reference.c_str(), met ? "met" : "MISSED");
         } else {

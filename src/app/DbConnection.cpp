@@ -159,6 +159,7 @@ bool DbConnection::hasTable(const QString& name) const
 
 void DbConnection::close()
 {
+    control_.clear();
     if (db_.isOpen())
         db_.close();
     depth_ = 0;
@@ -171,7 +172,7 @@ bool DbConnection::beginUnit(DbError* error)
             setError(error, DbError::from(db_.lastError()));
             return false;
         }
-    } else if (!exec({QStringLiteral("SAVEPOINT tw_unit_%1").arg(depth_), {}}, error)) {
+    } else if (!control(QStringLiteral("SAVEPOINT tw_unit_%1").arg(depth_), error)) {
         return false;
     }
     ++depth_;
@@ -195,7 +196,7 @@ bool DbConnection::commitUnit(DbError* error)
         return true;
     }
     --depth_;
-    if (!exec({QStringLiteral("RELEASE SAVEPOINT tw_unit_%1").arg(depth_), {}}, error)) {
+    if (!control(QStringLiteral("RELEASE SAVEPOINT tw_unit_%1").arg(depth_), error)) {
         ++depth_;
         rollbackUnit();
         return false;
@@ -213,6 +214,31 @@ void DbConnection::rollbackUnit()
         return;
     }
     const QString sp = QStringLiteral("tw_unit_%1").arg(depth_);
-    exec({QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {}});
-    exec({QStringLiteral("RELEASE SAVEPOINT ") + sp, {}});
+    control(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, nullptr);
+    control(QStringLiteral("RELEASE SAVEPOINT ") + sp, nullptr);
+}
+
+bool DbConnection::control(const QString& sql, DbError* error)
+{
+    // PostgreSQL cannot prepare transaction control.
+    if (engine_ != DbEngine::SQLite)
+        return exec({sql, {}}, error);
+    if (!db_.isOpen()) {
+        setError(error, DbError::own(QStringLiteral("The database connection is closed.")));
+        return false;
+    }
+    auto it = control_.find(sql);
+    if (it == control_.end()) {
+        QSqlQuery q(db_);
+        if (!q.prepare(sql)) {
+            setError(error, DbError::from(q.lastError()));
+            return false;
+        }
+        it = control_.insert(sql, q);
+    }
+    if (!it->exec()) {
+        setError(error, DbError::from(it->lastError()));
+        return false;
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "app/PgSettings.h"
 #include "app/SqlStatement.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -62,10 +63,14 @@ private:
     bool beginUnit(DbError* error);
     bool commitUnit(DbError* error);
     void rollbackUnit();
+    // Runs a savepoint statement. Every write takes a savepoint and imports make thousands of
+    // them, so SQLite keeps each text prepared.
+    bool control(const QString& sql, DbError* error);
 
     DbEngine engine_;
     QString name_;
     QString location_;
     QSqlDatabase db_;
     int depth_ = 0;
+    QHash<QString, QSqlQuery> control_;
 };
