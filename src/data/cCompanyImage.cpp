@@ -2,6 +2,7 @@
 
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
+#include "data/RowReader.h"
 #include "data/UpdateBuilder.h"
 #include "data/XmlLines.h"
 
@@ -22,6 +23,14 @@ SqlStatement cCompanyImage::Update(const cCompanyImage& newCI) const
         .Exact(QStringLiteral("CompanyID"), CompanyID, newCI.CompanyID)
         .Where(KeyOf(CompanyID))
         .Build(newCI.WhoStamp, newCI.DateStamp);
+}
+
+void cCompanyImage::Read(const RowReader& row)
+{
+    CompanyID = row.Text(QStringLiteral("CompanyID"));
+    LogoImage = row.Bytes(QStringLiteral("LogoImage"));
+    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
+    DateStamp = row.Text(QStringLiteral("DateStamp"));
 }
 
 SqlStatement cCompanyImage::Insert() const

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class RowReader;
+
 // A company's logo: one CompanyLogo row. The object holds a picture exactly when LogoImage has a
 // value; the company write stores it, or clears the stored one when it has none.
 class cCompanyImage : public cRecord
@@ -25,6 +27,8 @@ public:
     SqlStatement Insert() const;
     SqlStatement Delete() const;
     SqlStatement Exists() const;
+    // The row, its picture included.
+    void Read(const RowReader& row);
     // Writes this object's picture into its row, or NULL when it holds none.
     SqlStatement WriteImage() const;
     SqlStatement DeleteImage() const;

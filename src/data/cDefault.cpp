@@ -3,6 +3,7 @@
 #include "data/Column.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
+#include "data/RowReader.h"
 #include "data/UpdateBuilder.h"
 
 namespace {
@@ -36,4 +37,11 @@ SqlStatement cDefault::Insert() const
 SqlStatement cDefault::Delete() const
 {
     return RowKey(kTable).Where(QStringLiteral("DefaultID"), DefaultID).Delete();
+}
+
+void cDefault::Read(const RowReader& row)
+{
+    row.Fill(*this, kAll);
+    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
+    DateStamp = row.Text(QStringLiteral("DateStamp"));
 }

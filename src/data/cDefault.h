@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class RowReader;
+
 // One program switch or stored value: a Defaults row.
 class cDefault : public cRecord
 {
@@ -21,4 +23,5 @@ public:
     // Only for rows that belong to something else and go with it (a user's processing key); the
     // switches themselves are never deleted.
     SqlStatement Delete() const;
+    void Read(const RowReader& row);
 };

@@ -3,6 +3,7 @@
 #include "app/Prompter.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
+#include "data/RowReader.h"
 #include "data/UpdateBuilder.h"
 #include "data/XmlLines.h"
 
@@ -44,6 +45,17 @@ SqlStatement cRecipientBarcode::Insert() const
     if (Image)
         b.Always(QStringLiteral("Image"), *Image);
     return b.Stamps(WhoStamp, DateStamp).Build();
+}
+
+void cRecipientBarcode::Read(const RowReader& row)
+{
+    CompanyID = row.Text(QStringLiteral("CompanyID"));
+    FormID = row.Text(QStringLiteral("FormID"));
+    BatchID = row.Text(QStringLiteral("BatchID"));
+    Seq = row.Int(QStringLiteral("Seq"));
+    Image = row.Bytes(QStringLiteral("Image"));
+    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
+    DateStamp = row.Text(QStringLiteral("DateStamp"));
 }
 
 SqlStatement cRecipientBarcode::Delete() const

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class RowReader;
+
 // A recipient's POSTNET barcode picture (PNG): one RecipientBarcode row under the recipient's key.
 // The object holds a picture exactly when Image has a value.
 class cRecipientBarcode : public cRecord
@@ -27,6 +29,8 @@ public:
     SqlStatement Insert() const;
     SqlStatement Delete() const;
     SqlStatement Exists() const;
+    // The row, its picture included.
+    void Read(const RowReader& row);
     // Writes this object's picture into the row of its key.
     SqlStatement WriteImage() const;
 

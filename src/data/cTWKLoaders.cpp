@@ -94,14 +94,7 @@ std::optional<cBatch> cTWK::GetRecipientItem(const QString& sCompanyID, const QS
     cRecipient& r = *batch.Recipient;
     r.Read(*row);
 
-    const RowReader c = row->As(QStringLiteral("C"));
-    r.BarCode.CompanyID = c.Text(QStringLiteral("CompanyID"));
-    r.BarCode.FormID = c.Text(QStringLiteral("FormID"));
-    r.BarCode.BatchID = c.Text(QStringLiteral("BatchID"));
-    r.BarCode.Seq = c.Int(QStringLiteral("Seq"));
-    r.BarCode.Image = c.Bytes(QStringLiteral("Image"));
-    r.BarCode.WhoStamp = c.Text(QStringLiteral("WhoStamp"));
-    r.BarCode.DateStamp = c.Text(QStringLiteral("DateStamp"));
+    r.BarCode.Read(row->As(QStringLiteral("C")));
 
     r.IRSForm = GetIRSFormObjBySName(sFormID, row->As(QStringLiteral("D")));
 
@@ -133,11 +126,7 @@ std::optional<cCompany> cTWK::GetCompany(const QString& sCompanyID)
         return std::nullopt;
     cCompany company;
     company.Read(*row);
-    const RowReader b = row->As(QStringLiteral("B"));
-    company.Logo.CompanyID = b.Text(QStringLiteral("CompanyID"));
-    company.Logo.LogoImage = b.Bytes(QStringLiteral("LogoImage"));
-    company.Logo.WhoStamp = b.Text(QStringLiteral("WhoStamp"));
-    company.Logo.DateStamp = b.Text(QStringLiteral("DateStamp"));
+    company.Logo.Read(row->As(QStringLiteral("B")));
     return company;
 }
 
@@ -160,70 +149,45 @@ std::optional<cEnvelope> cTWK::GetEnvelope(const QString& sEnvID)
 
 // ---- Users, switches, contact block ----
 
+namespace {
+// Every row of a query as a record; nullopt when the query failed.
+template <typename T> std::optional<QList<T>> ReadAll(std::optional<QSqlQuery> q)
+{
+    if (!q)
+        return std::nullopt;
+    QList<T> records;
+    while (q->next()) {
+        T record;
+        record.Read(RowReader(q->record()));
+        records.append(record);
+    }
+    return records;
+}
+} // namespace
+
 bool cTWK::LoadUsers()
 {
-    QList<cUser> users;
-    std::optional<QSqlQuery> q = Select({QStringLiteral("SELECT * FROM \"Users\""), {}});
-    if (!q)
+    std::optional<QList<cUser>> users = ReadAll<cUser>(Select({QStringLiteral("SELECT * FROM \"Users\""), {}}));
+    if (!users)
         return false;
-    while (q->next()) {
-        const RowReader row(q->record());
-        cUser u;
-        u.UserID = row.Text(QStringLiteral("UserID"));
-        u.UserPassword = row.Text(QStringLiteral("UserPassword"));
-        u.FirstName = row.Text(QStringLiteral("FirstName"));
-        u.MiddleInitial = row.Text(QStringLiteral("MiddleInitial"));
-        u.EMailAddress = row.Text(QStringLiteral("EMailAddress"));
-        u.LastName = row.Text(QStringLiteral("LastName"));
-        u.Address1 = row.Text(QStringLiteral("Address1"));
-        u.Address2 = row.Text(QStringLiteral("Address2"));
-        u.City = row.Text(QStringLiteral("City"));
-        u.State = row.Text(QStringLiteral("State"));
-        u.ZipCode = row.Text(QStringLiteral("ZipCode"));
-        u.Comment = row.Text(QStringLiteral("Comment"));
-        u.WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-        u.DateStamp = row.Text(QStringLiteral("DateStamp"));
-        users.append(u);
-    }
-    q.reset();
-    for (cUser& u : users) {
-        std::optional<QSqlQuery> p =
-            Select({QStringLiteral("SELECT * FROM \"UserPermissions\" WHERE \"UserID\" = ?"), {u.UserID}});
-        if (!p)
+    for (cUser& u : *users) {
+        std::optional<QList<cUserPerm>> rights = ReadAll<cUserPerm>(
+            Select({QStringLiteral("SELECT * FROM \"UserPermissions\" WHERE \"UserID\" = ?"), {u.UserID}}));
+        if (!rights)
             return false;
-        while (p->next()) {
-            const RowReader row(p->record());
-            cUserPerm perm;
-            perm.UserID = row.Text(QStringLiteral("UserID"));
-            perm.PermID = row.Text(QStringLiteral("PermID"));
-            perm.PermValue = row.Text(QStringLiteral("PermValue"));
-            perm.PermDescription = row.Text(QStringLiteral("PermDescription"));
-            perm.WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-            perm.DateStamp = row.Text(QStringLiteral("DateStamp"));
-            u.Permissions.append(perm);
-        }
+        u.Permissions = *rights;
     }
-    Users = users;
+    Users = *users;
     return true;
 }
 
 bool cTWK::LoadDefaults()
 {
-    std::optional<QSqlQuery> q = Select({QStringLiteral("SELECT * FROM \"Defaults\""), {}});
-    if (!q)
+    std::optional<QList<cDefault>> defaults =
+        ReadAll<cDefault>(Select({QStringLiteral("SELECT * FROM \"Defaults\""), {}}));
+    if (!defaults)
         return false;
-    QList<cDefault> defaults;
-    while (q->next()) {
-        const RowReader row(q->record());
-        cDefault d;
-        d.DefaultID = row.Text(QStringLiteral("DefaultID"));
-        d.Description = row.Text(QStringLiteral("Description"));
-        d.DValue = row.Text(QStringLiteral("DValue"));
-        d.WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-        d.DateStamp = row.Text(QStringLiteral("DateStamp"));
-        defaults.append(d);
-    }
-    Defaults = defaults;
+    Defaults = *defaults;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "data/Column.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
+#include "data/RowReader.h"
 #include "data/UpdateBuilder.h"
 
 namespace {
@@ -44,6 +45,14 @@ SqlStatement cUser::Insert() const
         .IfSet(*this, kData)
         .Stamps(WhoStamp, DateStamp)
         .Build();
+}
+
+void cUser::Read(const RowReader& row)
+{
+    UserID = row.Text(QStringLiteral("UserID"));
+    row.Fill(*this, kData);
+    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
+    DateStamp = row.Text(QStringLiteral("DateStamp"));
 }
 
 bool cUser::PassCheckPoint(const QString& sPermID) const

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class RowReader;
+
 // A user (a Users row) with its rights. UserPassword holds the salted verifier of the password,
 // never the password.
 class cUser : public cRecord
@@ -34,6 +36,8 @@ public:
     SqlStatement Update(const cUser& newUser) const;
     SqlStatement Delete() const;
     SqlStatement Insert() const;
+    // The Users row; the rights are read apart.
+    void Read(const RowReader& row);
 
     // Whether the user may perform the action guarded by sPermID: the built-in user of a run
     // without logins may do everything, a user holding Gen_AdminControl "Y" too; otherwise the

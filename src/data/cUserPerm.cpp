@@ -2,6 +2,7 @@
 
 #include "data/Column.h"
 #include "data/InsertBuilder.h"
+#include "data/RowReader.h"
 #include "data/UpdateBuilder.h"
 
 namespace {
@@ -33,4 +34,11 @@ SqlStatement cUserPerm::Insert() const
         .IfSet(*this, kData)
         .Stamps(WhoStamp, DateStamp)
         .Build();
+}
+
+void cUserPerm::Read(const RowReader& row)
+{
+    row.Fill(*this, kAll);
+    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
+    DateStamp = row.Text(QStringLiteral("DateStamp"));
 }

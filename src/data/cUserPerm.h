@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class RowReader;
+
 // One named right of one user: a UserPermissions row. PermValue "Y" grants it.
 class cUserPerm : public cRecord
 {
@@ -19,4 +21,5 @@ public:
     // Every column is kept exact: a blank is written as the empty text.
     SqlStatement Update(const cUserPerm& newObj) const;
     SqlStatement Insert() const;
+    void Read(const RowReader& row);
 };
