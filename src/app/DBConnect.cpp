@@ -84,20 +84,7 @@ bool connectServer()
                                                               "specify a Server address and Database to attach to!"));
         return false;
     }
-    PgSettings s;
-    s.database = database;
-    s.host = address;
-    if (address.count(QLatin1Char(':')) == 1) { // host:port (a bare IPv6 address has several)
-        const qsizetype colon = address.indexOf(QLatin1Char(':'));
-        s.host = address.left(colon);
-        s.port = address.mid(colon + 1).toInt();
-    }
-    if (!user.isEmpty()) {
-        s.user = user;
-        s.password = password;
-    } else if (authType != QLatin1String("SSPI")) {
-        s.password = password;
-    }
+    const PgSettings s = PgSettings::fromIni(address, database, user, password, authType);
     DbError e;
     auto db = DbConnection::openPostgreSQL(s, &e);
     if (!db)

@@ -27,3 +27,23 @@ PgSettings PgSettings::fromConnectionText(const QString& text)
     }
     return s;
 }
+
+PgSettings PgSettings::fromIni(const QString& address, const QString& database, const QString& userName,
+    const QString& password, const QString& authType)
+{
+    PgSettings s;
+    s.database = database;
+    s.host = address;
+    if (address.count(QLatin1Char(':')) == 1) { // host:port (a bare IPv6 address has several)
+        const qsizetype colon = address.indexOf(QLatin1Char(':'));
+        s.host = address.left(colon);
+        s.port = address.mid(colon + 1).toInt();
+    }
+    if (!userName.isEmpty()) {
+        s.user = userName;
+        s.password = password;
+    } else if (authType.trimmed().toUpper() != QLatin1String("SSPI")) {
+        s.password = password;
+    }
+    return s;
+}

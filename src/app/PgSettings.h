@@ -15,4 +15,8 @@ struct PgSettings
 
     // Reads "key=value" pairs separated by blanks; dbname, host, port, user, password are known.
     static PgSettings fromConnectionText(const QString& text);
+    // The settings as twk.ini [Database] names them: Address is a host or "host:port"; with
+    // AutheType "SSPI" and no UserName the desktop user logs in and no password is sent.
+    static PgSettings fromIni(const QString& address, const QString& database, const QString& userName,
+        const QString& password, const QString& authType);
 };

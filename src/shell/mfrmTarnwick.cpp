@@ -177,6 +177,7 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
 
     buildNavigationBar();
     buildMenus();
+    buildAdminMenus();
     buildRecordMenus();
     buildHotKeys();
 

@@ -14,6 +14,8 @@
 #include <memory>
 
 class MainMenus;
+class ConfigMenu;
+class DatabaseMenu;
 class NavigationBar;
 class QLabel;
 class QMdiArea;
@@ -93,6 +95,13 @@ public:
     bool RunLogin() override;           // StartupPrompts.cpp
     bool RunEncryptPassword() override; // StartupPrompts.cpp
     void ShowRegistrationDetails() override; // StartupPrompts.cpp
+    // The Config and Database menus (mfrmTarnwickAdmin.cpp).
+    void ShowDatabaseItem(DatabaseItem item) override;
+    void SetConfigMark(int index, bool checked) override;
+    void SetGamblingMode(int iState) override;
+    void Set1098CMode(int iState) override;
+    ConfigMenu* configMenu() const { return configMenu_; }
+    DatabaseMenu* databaseMenu() const { return databaseMenu_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -102,6 +111,7 @@ private:
     enum class HotKey { New, Print, Save };
     void buildNavigationBar();
     void buildMenus();
+    void buildAdminMenus();
     void buildRecordMenus();
     void buildHotKeys();
     void onHotKey(HotKey key);
@@ -128,4 +138,6 @@ private:
     QPointer<TwkScreen> popupScreen_;
     QString programFolder_;
     MainMenus* menus_ = nullptr;
+    ConfigMenu* configMenu_ = nullptr;
+    DatabaseMenu* databaseMenu_ = nullptr;
 };

@@ -1,0 +1,73 @@
+#include "data/DatabaseTools.h"
+
+#include "app/AppGlobals.h"
+#include "app/CipherError.h"
+#include "app/DBConnect.h"
+#include "app/KeyPair.h"
+#include "app/Prompter.h"
+#include "app/StatusReporter.h"
+#include "data/Authorize.h"
+#include "data/cTWK.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool DatabaseTools::RepairAndCompact()
+{
+    if (!Authorize(QStringLiteral("Gen_AdjDefaults"),
+            QStringLiteral("You are not authorized to repair and compact the database.")))
+        return false;
+    if (!Prompter::current().yesNo(QString(),
+            QStringLiteral("ALL USERS MUST CLOSE TARNWICK BEFORE \r\n"
+                           "REPAIRING AND COMPACTING THE DATABASE! Failure\r\n"
+                           "to do so can lead to unspecified problems with \r\n"
+                           "with the database.\r\n\r\n"
+                           "Are you sure you wish to continue?")))
+        return false;
+    StatusReporter& status = StatusReporter::current();
+    status.EnableMainForm(false);
+    status.SetStatusText(QStringLiteral("Compacting and Repairing Database..."));
+    const bool done = CompactAndRepairDB();
+    // Compacted or not, the connection is a new one (the old file reopened on a failure).
+    twk_.SetConnection(adbDB1);
+    if (done)
+        status.SetStatusText(QStringLiteral("Complete..."));
+    status.EnableMainForm(true);
+    status.SetStatusText(QString());
+    return done;
+}
+
+bool DatabaseTools::CreateKeyPair(const QString& sFolder)
+{
+    Prompter& p = Prompter::current();
+    const QDir folder(sFolder);
+    const QString publicKey = folder.filePath(QStringLiteral("public.key"));
+    const QString privateKey = folder.filePath(QStringLiteral("private.key"));
+    if ((QFileInfo::exists(publicKey) || QFileInfo::exists(privateKey))
+        && !p.yesNo(QString(),
+            QStringLiteral("A key pair already exists in '") + QDir::toNativeSeparators(sFolder)
+                + QStringLiteral("'. Files sealed for the present keys cannot be opened with new "
+                                 "ones. Do you wish to replace the keys?")))
+        return false;
+    const QString passPhrase
+        = p.input(QStringLiteral("Enter Secur Key"), QStringLiteral("Enter Secure Key"), {}, true).value_or(QString());
+    if (passPhrase.isEmpty()) {
+        p.info(QString(), QStringLiteral("You must enter a key to protect the private key. No keys were generated."));
+        return false;
+    }
+    if (p.input(QStringLiteral("Confirm Secure Key"), QStringLiteral("Enter Secure Key again"), {}, true)
+            .value_or(QString())
+        != passPhrase) {
+        p.info(QString(), QStringLiteral("The keys do not match. No keys were generated."));
+        return false;
+    }
+    BusyGuard busy(QStringLiteral("Generating Public/Private Key Pairs...."));
+    try {
+        KeyPair::generate(publicKey, privateKey, passPhrase);
+    } catch (const CipherError& e) {
+        p.error(QStringLiteral("Create Keys"), e.message());
+        return false;
+    }
+    p.info(QString(), QStringLiteral("Keys Generated..."));
+    return true;
+}

@@ -1,0 +1,135 @@
+#include "shell/DatabaseMenu.h"
+
+#include "app/AppGlobals.h"
+#include "app/Prompter.h"
+#include "data/Authorize.h"
+#include "data/DatabaseTools.h"
+#include "data/cTWK.h"
+#include "shell/frmGenBackupPasswd.h"
+#include "shell/frmGenDecryptDB.h"
+#include "shell/frmGenSetupMultiUser.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+
+namespace {
+
+struct ItemRow
+{
+    int index;
+    const char* caption;
+    bool shown;
+};
+
+// Items 0 to 3 follow the database in use and the multi-user switch; 4 and 5 stay hidden.
+constexpr ItemRow kItems[] = {
+    {DatabaseMenu::MultiUserSetup, "Setup &Multi User Environment", false},
+    {DatabaseMenu::RepairAndCompact, "&Repair And Compact", false},
+    {DatabaseMenu::Backup, "&Backup Database", false},
+    {DatabaseMenu::Restore, "&Decrypt Backup Database", false},
+    {DatabaseMenu::ExportXML, "&Export To TWK XML", false},
+    {DatabaseMenu::CreateKeys, "&Create Public/Prive Keys", false},
+    {DatabaseMenu::ImportXML, "Import TWK &XML Doc", true},
+};
+
+const QString kBackupRefusal = QStringLiteral("You are not authorized to back up or restore the database.");
+
+template<typename Dialog>
+Dialog& ensure(Dialog*& dialog, QWidget* parent)
+{
+    // Hidden, not deleted, when finished: a later opening keeps the chosen files.
+    if (!dialog)
+        dialog = new Dialog(parent);
+    return *dialog;
+}
+
+} // namespace
+
+DatabaseMenu::DatabaseMenu(QMenu* menu, QWidget* window)
+    : QObject(window), menu_(menu), window_(window), runDialog_([](QDialog& d) { d.exec(); })
+{
+    // Above what the menu already holds (the Recipients operations).
+    QAction* first = menu_->actions().value(0);
+    for (const ItemRow& row : kItems) {
+        auto* a = new QAction(QString::fromLatin1(row.caption), menu_);
+        a->setObjectName(QStringLiteral("mnuDatabaseOps%1").arg(row.index));
+        a->setVisible(row.shown);
+        connect(a, &QAction::triggered, this, [this, i = row.index] { mnuDatabaseOps_Click(i); });
+        menu_->insertAction(first, a);
+    }
+    if (first)
+        menu_->insertSeparator(first);
+}
+
+QAction* DatabaseMenu::item(int index) const
+{
+    return menu_->findChild<QAction*>(QStringLiteral("mnuDatabaseOps%1").arg(index));
+}
+
+void DatabaseMenu::ShowItem(int index, bool shown)
+{
+    if (QAction* a = item(index)) {
+        a->setEnabled(shown);
+        a->setVisible(shown);
+    }
+}
+
+void DatabaseMenu::ShowMultiUserSetup()
+{
+    if (!Authorize(QStringLiteral("Gen_SetupMulti"),
+            QStringLiteral("You are not authorized to adjust multi user environment settings.")))
+        return;
+    runDialog_(ensure(multiUser_, window_));
+}
+
+void DatabaseMenu::mnuDatabaseOps_Click(int index)
+{
+    if (iEditMode != EditModeBrowse) {
+        Prompter::current().info(QString(),
+            QStringLiteral("You cannot navigate to another system screen while you are "
+                           "creating or editing a record.\nPlease finish your work and "
+                           "try again."));
+        return;
+    }
+    switch (index) {
+    case MultiUserSetup:
+        ShowMultiUserSetup();
+        break;
+    case RepairAndCompact:
+        DatabaseTools(cTWK::Instance()).RepairAndCompact();
+        break;
+    case Backup:
+        if (Authorize(QStringLiteral("Gen_AdjDefaults"), kBackupRefusal))
+            runDialog_(ensure(backup_, window_));
+        break;
+    case Restore:
+        if (Authorize(QStringLiteral("Gen_AdjDefaults"), kBackupRefusal))
+            runDialog_(ensure(restore_, window_));
+        break;
+    case ExportXML:
+        ExportDatabaseXML();
+        break;
+    case CreateKeys:
+        // Where the transmittal sealing and the processing side read them.
+        DatabaseTools(cTWK::Instance()).CreateKeyPair(sDataFolder);
+        break;
+    case ImportXML:
+        ImportXMLDoc();
+        break;
+    default:
+        break;
+    }
+}
+
+void DatabaseMenu::ExportDatabaseXML()
+{
+    Prompter::current().info(
+        QString(), QStringLiteral("Export to a TWK XML document is not available in this version."));
+}
+
+void DatabaseMenu::ImportXMLDoc()
+{
+    Prompter::current().info(
+        QString(), QStringLiteral("Import of a TWK XML document is not available in this version."));
+}
