@@ -8,6 +8,8 @@
 #include "shell/frmGenBackupPasswd.h"
 #include "shell/frmGenDecryptDB.h"
 #include "shell/frmGenSetupMultiUser.h"
+#include "xml/cImportXML.h"
+#include "xml/mXMlGen.h"
 
 #include <QAction>
 #include <QDialog>
@@ -124,12 +126,15 @@ void DatabaseMenu::mnuDatabaseOps_Click(int index)
 
 void DatabaseMenu::ExportDatabaseXML()
 {
-    Prompter::current().info(
-        QString(), QStringLiteral("Export to a TWK XML document is not available in this version."));
+    // The exporter reports its own failures.
+    ::ExportDatabaseXML(true);
 }
 
 void DatabaseMenu::ImportXMLDoc()
 {
-    Prompter::current().info(
-        QString(), QStringLiteral("Import of a TWK XML document is not available in this version."));
+    cImportXML importer;
+    if (importer.ImportXMLDoc())
+        Prompter::current().info(QString(), QStringLiteral("Import Success!\r\n") + importer.SuccessMsg);
+    else
+        Prompter::current().error(QString(), importer.LastError);
 }

@@ -183,6 +183,11 @@ TEST_F(AdminMenus, DatabaseItemsNeedBrowsingAndTheirRights)
             "database."}));
     EXPECT_EQ(opened.size(), 3);
 
+    // A cancelled import says so as a failure.
+    prompter.said.clear();
+    w.databaseMenu()->mnuDatabaseOps_Click(7);
+    EXPECT_EQ(prompter.said.last(), "error||Canceled Import Process.");
+
     prompter.said.clear();
     iEditMode = EditModeCorrection;
     w.databaseMenu()->mnuDatabaseOps_Click(7);
