@@ -89,7 +89,7 @@ TEST_F(Menus, BarHoldsFileDatabaseAndHelpWithTheAboutItemsLast)
     QStringList top;
     for (QAction* a : window.menuBar()->actions())
         top << a->text();
-    EXPECT_EQ(top, QStringList({"&File", "&Database", "&Help"}));
+    EXPECT_EQ(top, QStringList({"&File", "&Config", "&Database", "&Help"}));
     EXPECT_EQ(captions(menus.mnuFileTop()), QStringList({"E&xit"}));
     EXPECT_EQ(captions(menus.mnuDBRecip()), QStringList({"Rollback Uncorrected Transmitted Recipients"}));
     EXPECT_EQ(captions(menus.mnuHelp()),
