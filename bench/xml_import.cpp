@@ -119,7 +119,7 @@ void Import(benchmark::State& state, int n)
             break;
         }
     }
-    state.SetBytesProcessed(state.iterations() * n); // one "byte" per recipient
+    state.SetItemsProcessed(state.iterations() * n);
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
@@ -181,7 +181,7 @@ void Plain(benchmark::State& state, int n)
             break;
         }
     }
-    state.SetBytesProcessed(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void BM_XmlImportSmall_SQLite(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "shell/DatabaseMenu.h"
 
 #include "app/AppGlobals.h"
+#include "app/EditGuard.h"
 #include "app/Prompter.h"
 #include "data/Authorize.h"
 #include "data/DatabaseTools.h"
@@ -87,13 +88,8 @@ void DatabaseMenu::ShowMultiUserSetup()
 
 void DatabaseMenu::mnuDatabaseOps_Click(int index)
 {
-    if (iEditMode != EditModeBrowse) {
-        Prompter::current().info(QString(),
-            QStringLiteral("You cannot navigate to another system screen while you are "
-                           "creating or editing a record.\nPlease finish your work and "
-                           "try again."));
+    if (!EditGuard::CheckBrowsing())
         return;
-    }
     switch (index) {
     case MultiUserSetup:
         ShowMultiUserSetup();

@@ -3,10 +3,12 @@
 #include "shell/ConfigMenu.h"
 #include "shell/DatabaseMenu.h"
 #include "shell/MainMenus.h"
+#include "shell/frmGenUsers.h"
 #include "shell/mfrmTarnwick.h"
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 void mfrmTarnwick::buildAdminMenus()
 {
@@ -14,6 +16,11 @@ void mfrmTarnwick::buildAdminMenus()
     QMenu* database = MainMenus::TopMenu(menuBar(), QStringLiteral("mnuDatabase"), QStringLiteral("&Database"));
     databaseMenu_ = new DatabaseMenu(database, this);
     configMenu_ = new ConfigMenu(menuBar(), database->menuAction(), this, databaseMenu_);
+    // The users screen's "Setup Multi User Environment" button opens the same dialog as the menu.
+    frmGenUsers::setSetupMultiUserOpener([menu = QPointer<DatabaseMenu>(databaseMenu_)](QWidget*) {
+        if (menu)
+            menu->ShowMultiUserSetup();
+    });
 }
 
 void mfrmTarnwick::ShowDatabaseItem(DatabaseItem item)
