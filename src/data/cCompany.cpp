@@ -37,34 +37,6 @@ constexpr C kData[] = {
     {"CountryCode", &cCompany::CountryCode},
     {"ProvCode", &cCompany::ProvCode},
 };
-
-// The order of the company's element in the program's XML document.
-constexpr C kXml[] = {
-    {"CompanyID", &cCompany::CompanyID},
-    {"TaxID", &cCompany::TaxID},
-    {"Name1", &cCompany::Name1},
-    {"Name2", &cCompany::Name2},
-    {"Address1", &cCompany::Address1},
-    {"Address2", &cCompany::Address2},
-    {"City", &cCompany::City},
-    {"State", &cCompany::State},
-    {"ZipCode", &cCompany::ZipCode},
-    {"TelephoneNumber", &cCompany::TelephoneNumber},
-    {"TelephoneExtension", &cCompany::TelephoneExtension},
-    {"FaxNumber", &cCompany::FaxNumber},
-    {"EMailAddress", &cCompany::EMailAddress},
-    {"WebSite", &cCompany::WebSite},
-    {"ForeignEntityInd", &cCompany::ForeignEntityInd},
-    {"TransferAgentInd", &cCompany::TransferAgentInd},
-    {"LastFilingInd", &cCompany::LastFilingInd},
-    {"DefaultForm", &cCompany::DefaultForm},
-    {"FormYear", &cCompany::FormYear},
-    {"EINType", &cCompany::EINType},
-    {"CountryCode", &cCompany::CountryCode},
-    {"ProvCode", &cCompany::ProvCode},
-    {"WhoStamp", &cCompany::WhoStamp},
-    {"DateStamp", &cCompany::DateStamp},
-};
 } // namespace
 
 SqlStatement cCompany::Update(const cCompany& newCompany) const
@@ -94,7 +66,12 @@ SqlStatement cCompany::Insert() const
 
 QString cCompany::GetXML() const
 {
-    return XmlLines(QString()).Add(*this, kXml).Text();
+    // The document lists the key, the data columns in their table order, then the stamps.
+    return XmlLines(QString())
+        .Add(QStringLiteral("CompanyID"), CompanyID)
+        .Add(*this, kData)
+        .Stamps(WhoStamp, DateStamp)
+        .Text();
 }
 
 cCompany cCompany::Clone() const
