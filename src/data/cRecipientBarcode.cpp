@@ -7,16 +7,70 @@
 #include "data/UpdateBuilder.h"
 #include "data/XmlLines.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
+#include <QtEndian>
 
 #include <zint.h>
+#include <zlib.h>
 
 #include <memory>
 
 namespace {
 const QString kTable = QStringLiteral("RecipientBarcode");
+
+void AppendPngChunk(QByteArray& png, const char (&type)[5], QByteArrayView data)
+{
+    char length[4];
+    qToBigEndian<quint32>(quint32(data.size()), length);
+    png.append(length, 4);
+    const qsizetype typeAt = png.size();
+    png.append(type, 4);
+    png.append(data);
+    uLong crc = crc32(0L, nullptr, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(png.constData() + typeAt), uInt(4 + data.size()));
+    char check[4];
+    qToBigEndian<quint32>(quint32(crc), check);
+    png.append(check, 4);
+}
+
+// A one-bit greyscale PNG of rows of packed pixels (most significant bit first, 1 = white). The
+// pictures are small and their rows repeat, so a small deflate window does as well as the default
+// one and spares setting up its tables for every recipient of an import.
+std::optional<QByteArray> OneBitPng(const QByteArray& rows, int width, int height)
+{
+    const qsizetype stride = (width + 7) / 8;
+    QByteArray filtered;
+    filtered.reserve((stride + 1) * height);
+    for (int y = 0; y < height; ++y) {
+        filtered.append('\0'); // no filter
+        filtered.append(rows.constData() + y * stride, stride);
+    }
+    z_stream z {};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 9, 1, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    QByteArray deflated(qsizetype(deflateBound(&z, uLong(filtered.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(filtered.data());
+    z.avail_in = uInt(filtered.size());
+    z.next_out = reinterpret_cast<Bytef*>(deflated.data());
+    z.avail_out = uInt(deflated.size());
+    const int finished = deflate(&z, Z_FINISH);
+    deflated.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    if (finished != Z_STREAM_END)
+        return std::nullopt;
+
+    char header[13];
+    qToBigEndian<quint32>(quint32(width), header);
+    qToBigEndian<quint32>(quint32(height), header + 4);
+    header[8] = 1; // bit depth
+    header[9] = 0; // greyscale
+    header[10] = header[11] = header[12] = 0; // deflate, adaptive filtering, no interlace
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    AppendPngChunk(png, "IHDR", QByteArrayView(header, 13));
+    AppendPngChunk(png, "IDAT", deflated);
+    AppendPngChunk(png, "IEND", QByteArrayView());
+    return png;
+}
 
 RowKey KeyOf(const cRecipientBarcode& b)
 {
@@ -138,19 +192,23 @@ std::optional<QByteArray> cRecipientBarcode::RenderPostnet(const QString& data, 
             *error = QString::fromLatin1(symbol->errtxt);
         return std::nullopt;
     }
-    // zint hands over 24-bit RGB rows without padding.
-    QImage image(symbol->bitmap, symbol->bitmap_width, symbol->bitmap_height, symbol->bitmap_width * 3,
-                 QImage::Format_RGB888);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    // Bars and gaps are pure black and white: a one-bit picture is a fraction of the bytes to
-    // compress and to store, which counts when an import draws one for every recipient.
-    if (!image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither).save(&buffer, "PNG")) {
-        if (error)
-            *error = QStringLiteral("Unable to write the barcode picture.");
-        return std::nullopt;
+    // zint hands over 24-bit RGB rows without padding, dark bars on white. Bars and gaps are pure
+    // black and white: a one-bit picture is a fraction of the bytes to compress and to store,
+    // which counts when an import draws one for every recipient.
+    const int width = symbol->bitmap_width;
+    const int height = symbol->bitmap_height;
+    const qsizetype stride = (width + 7) / 8;
+    QByteArray rows(stride * height, '\xff');
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* pixel = symbol->bitmap + size_t(y) * size_t(width) * 3;
+        char* bits = rows.data() + y * stride;
+        for (int x = 0; x < width; ++x, pixel += 3)
+            if (pixel[0] < 128)
+                bits[x >> 3] = char(uchar(bits[x >> 3]) & ~(0x80 >> (x & 7)));
     }
+    std::optional<QByteArray> png = OneBitPng(rows, width, height);
+    if (!png && error)
+        *error = QStringLiteral("Unable to write the barcode picture.");
     return png;
 }
 

@@ -124,18 +124,13 @@ bool cImportXML::ImportRows(const QString& sFile)
     if (!InsertBatches(*root_))
         return false;
 
-    // Every recipient (and its barcode) first, then the rows that hang on them.
+    // Each chunk is parsed once: its recipients (and their barcodes) first, then the rows that
+    // hang on them.
     for (const QString& chunk : std::as_const(recipientChunks_)) {
         if (!ReadXMLData(chunk))
             return false;
         Status(QStringLiteral("Inserting Recipient Records..."));
         if (!InsertRecipients(*root_))
-            return false;
-        Status(QStringLiteral("Imported %1 recipients...").arg(LastImportCount));
-        status.ProcessEvents();
-    }
-    for (const QString& chunk : std::as_const(recipientChunks_)) {
-        if (!ReadXMLData(chunk))
             return false;
         Status(QStringLiteral("Inserting Form Detail Records..."));
         if (!InsertFormDetails(*root_))
@@ -143,7 +138,7 @@ bool cImportXML::ImportRows(const QString& sFile)
         Status(QStringLiteral("Inserting Misc Records..."));
         if (!InsertMiscInfo(*root_))
             return false;
-        Status(QStringLiteral("Inserting  %1 recipients...").arg(LastImportCount));
+        Status(QStringLiteral("Imported %1 recipients...").arg(LastImportCount));
         status.ProcessEvents();
     }
 

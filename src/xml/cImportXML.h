@@ -3,6 +3,7 @@
 #include "app/PreparedStatements.h"
 #include "xml/ImportTableColumns.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -135,8 +136,16 @@ private:
 
     DbConnection& db() const;
 
+    // The INSERT text of a table for one list of columns.
+    struct InsertText
+    {
+        QStringList columns;
+        QString sql;
+    };
+
     DbConnection* db_;
     PreparedStatements statements_;
+    QHash<QString, InsertText> insertTexts_;
     ImportTableColumns columns_;
     std::unique_ptr<SimpleElement> root_;
     QStringList recipientChunks_;

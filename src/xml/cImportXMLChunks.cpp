@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -38,7 +39,8 @@ QByteArray trimBlanks(QByteArrayView text)
     return text.sliced(begin, end - begin).toByteArray();
 }
 
-// The document read line by line, the line ends (CR LF, LF or CR) taken off.
+// The document read line by line, the line ends (CR LF, LF or CR) taken off. Reads in large
+// blocks and hands each line over in the caller's buffer, which keeps its room from line to line.
 class LineReader
 {
 public:
@@ -50,18 +52,40 @@ public:
 
     bool next(QByteArray& line)
     {
-        if (file_.atEnd())
-            return false;
-        line = file_.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
+        qsizetype end = buffer_.indexOf('\n', pos_);
+        while (end < 0 && !eof_) {
+            buffer_.remove(0, pos_);
+            pos_ = 0;
+            const qsizetype had = buffer_.size();
+            buffer_.resize(had + kBlock);
+            const qint64 got = file_.read(buffer_.data() + had, kBlock);
+            buffer_.resize(had + qMax<qint64>(got, 0));
+            eof_ = got <= 0;
+            end = buffer_.indexOf('\n', had);
+        }
+        if (end < 0) {
+            if (pos_ >= buffer_.size())
+                return false;
+            end = buffer_.size(); // the last line, with no line end
+        }
+        qsizetype length = end - pos_;
+        const char* start = buffer_.constData() + pos_;
+        while (length > 0 && (start[length - 1] == '\r' || start[length - 1] == '\n'))
+            --length;
+        line.resize(length);
+        std::memcpy(line.data(), start, size_t(length));
+        pos_ = qMin(end + 1, buffer_.size());
         if (++count_ % 4096 == 0)
             StatusReporter::current().ProcessEvents();
         return true;
     }
 
 private:
+    static constexpr qint64 kBlock = 1 << 20;
     QFile file_;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    bool eof_ = false;
     qint64 count_ = 0;
 };
 

@@ -194,21 +194,28 @@ bool cImportXML::WriteRow(Row& row)
                               .arg(row.table, row.values.at(i), OrigCompanyID));
         row.values = ReplaceCompanyID(row.columns, row.values);
     }
-    QStringList names;
-    QStringList marks;
+    // Rows of one table mostly come with the same columns: their statement text is kept.
+    InsertText& text = insertTexts_[row.table];
+    if (text.sql.isEmpty() || text.columns != row.columns) {
+        QStringList names;
+        QStringList marks;
+        for (const QString& column : std::as_const(row.columns)) {
+            names << SqlDialect::quote(column);
+            marks << QStringLiteral("?");
+        }
+        text.columns = row.columns;
+        text.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(SqlDialect::quote(row.table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
     QVariantList binds;
-    for (qsizetype i = 0; i < row.columns.size(); ++i) {
-        names << SqlDialect::quote(row.columns.at(i));
-        marks << QStringLiteral("?");
+    binds.reserve(row.values.size());
+    for (qsizetype i = 0; i < row.values.size(); ++i) {
         if (row.wholeNumbers.at(i))
             binds << row.values.at(i).trimmed().toLongLong();
         else
             binds << row.values.at(i);
     }
-    const SqlStatement insert {
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(SqlDialect::quote(row.table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-        binds};
+    const SqlStatement insert {text.sql, binds};
     DbError error;
     if (!statements_.exec(db(), insert, &error))
         return DbFailure(error);

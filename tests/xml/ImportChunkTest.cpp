@@ -80,6 +80,43 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ChunkInputFile,
         ChunkCase {"BatchWithoutRecipients", {0, 3}, "1/0", {"1-0:3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The chunker reads the document in blocks; lines that straddle a block, LF-only line ends and a
+// last line without its end must come out as they do from a small CR LF document.
+TEST(ChunkInputFileLines, LargeDocumentWithBareLineFeedsChunksLikeItsCrLfSelf)
+{
+    // Apart: chunking clears the chunk files of the document's whole folder.
+    QTemporaryDir dir;
+    QTemporaryDir lfDir;
+    const TestDocument doc = TestDocument::withRecipients(3000);
+    const QString crlf = dir.filePath("crlf.xml");
+    ASSERT_TRUE(doc.save(crlf));
+    QByteArray text;
+    {
+        QFile f(crlf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        text = f.readAll();
+    }
+    ASSERT_GT(text.size(), 2 << 20) << "the document spans several read blocks";
+    text.replace("\r\n", "\n");
+    while (text.endsWith('\n'))
+        text.chop(1);
+    const QString lf = lfDir.filePath("lf.xml");
+    {
+        QFile f(lf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    cImportXML fromCrLf;
+    cImportXML fromLf;
+    EXPECT_EQ(fromCrLf.ChunkInputFile(crlf, 128), "0/23");
+    EXPECT_EQ(fromLf.ChunkInputFile(lf, 128), "0/23");
+    ASSERT_EQ(fromCrLf.RecipientChunks().size(), fromLf.RecipientChunks().size());
+    for (qsizetype i = 0; i < fromLf.RecipientChunks().size(); ++i)
+        EXPECT_EQ(ReadText(fromLf.RecipientChunks().at(i)), ReadText(fromCrLf.RecipientChunks().at(i))) << i;
+    EXPECT_EQ(ReadText(cImportXML::CompanyChunkName(lf)), ReadText(cImportXML::CompanyChunkName(crlf)));
+}
+
 TEST(ChunkInputFileFailure, DocumentWithoutCompanyOrBatchLeavesNoChunk)
 {
     QTemporaryDir dir;
