@@ -10,7 +10,7 @@ class BasicStartupData : public StartupData
 {
 public:
     void HandOver(const std::shared_ptr<DbConnection>& db) override { db_ = db; }
-    bool SetupTWK() override { return true; }
+    bool SetupTWK() override { return setupSucceeds; }
     QString DefaultValue(const QString& sDefaultID) override { return defaults.value(sDefaultID); }
     void SetDefaultUser() override { currentUser = QStringLiteral("DefaultUser"); }
     void Release() override { db_.reset(); }
@@ -19,6 +19,7 @@ public:
 
     QHash<QString, QString> defaults; // DefaultID -> DValue
     QString currentUser;
+    bool setupSucceeds = true; // a test can make loading users and switches fail
 
 private:
     std::shared_ptr<DbConnection> db_;

@@ -62,10 +62,14 @@ StartResult StartupController::StartApplication()
     sDownloadURL = address("TARNWICK_DOWNLOAD_URL", "http://www.tarnwick.example/download");
     iEditMode = 2;
 
-    // From here on a failing step is skipped and start-up goes on.
     DataFolder::ensure(sDataFolder);
     sXMLTransFolder = sDataFolder + QStringLiteral("XMLTrans/");
-    data_.SetupTWK();
+    // Without the users and the switches there is no telling whether a login is required: the
+    // program must not run on as the built-in user. SetupTWK has said what went wrong.
+    if (!data_.SetupTWK()) {
+        EndApplication(1);
+        return StartResult::Ending;
+    }
 
     const bool requireAuth = switchOn("RequireAuth");
     const bool encrypt = switchOn("EncryptRecipient");

@@ -247,6 +247,18 @@ TEST_F(Startup, DefaultsDecideLoginPasswordAndMenus)
     EXPECT_FALSE(adbDB1);
 }
 
+TEST_F(Startup, UsersAndSwitchesThatCannotBeLoadedEndTheRun)
+{
+    setUpOnce();
+    data.setupSucceeds = false;
+    data.currentUser.clear();
+    EXPECT_EQ(start(), StartResult::Ending);
+    EXPECT_EQ(desktop.terminated, QList<int>({1}));
+    EXPECT_TRUE(data.currentUser.isEmpty()) << "never the built-in user";
+    EXPECT_FALSE(window.calls.contains("show"));
+    EXPECT_FALSE(adbDB1);
+}
+
 TEST_F(Startup, CompactKeepsTheDataAndASafetyCopy)
 {
     setUpOnce();
