@@ -2,6 +2,7 @@
 
 #include "app/TransactionScope.h"
 #include "data/cOrder.h"
+#include "data/cStoredDocument.h"
 
 namespace {
 
@@ -24,12 +25,23 @@ protected:
         order.OrderSeq = QStringLiteral("0");
         order.CompanyID = QStringLiteral("ACME");
         order.FormID = order.BatchID = order.OrderType = QStringLiteral("OS");
+        cOrderReceipts receipt;
+        receipt.OrderID = order.OrderID;
+        receipt.OrderSeq = order.OrderSeq;
+        receipt.Seq = QStringLiteral("1");
+        receipt.CardNumber = QStringLiteral("4111111111111111");
+        order.Receipts << receipt;
         ASSERT_TRUE(twk().Insert(order, QStringLiteral("RECEIPT"), false));
         cTWKBTINResults result;
         result.CompanyID = QStringLiteral("ACME");
         result.OrderID = QStringLiteral("77");
         result.Status = QStringLiteral("P");
         ASSERT_TRUE(twk().Insert(result, QStringLiteral("BTINRESULTS"), false));
+        cTWKBTINResultDocs resultDoc;
+        resultDoc.CompanyID = QStringLiteral("ACME");
+        resultDoc.OrderID = QStringLiteral("77");
+        resultDoc.XMLSourceDoc = QByteArray("results");
+        ASSERT_TRUE(twk().Insert(resultDoc, QStringLiteral("BTINRESULTDOC"), false));
     }
 
     // Rows that still name the company, in every table that holds a CompanyID.
@@ -37,7 +49,8 @@ protected:
     {
         QStringList tables = {QStringLiteral("Company"), QStringLiteral("CompanyLogo"), QStringLiteral("Batch"),
                               QStringLiteral("Recipient"), QStringLiteral("RecipientBarcode"), QStringLiteral("MiscInfo"),
-                              QStringLiteral("Orders"), QStringLiteral("BTINResults"), QStringLiteral("1099MISCDetail"),
+                              QStringLiteral("Orders"), QStringLiteral("BTINResults"), QStringLiteral("BTINResultDocs"),
+                              QStringLiteral("1099MISCDetail"),
                               QStringLiteral("1099INTDetail")};
         QStringList found;
         for (const QString& t : tables)
@@ -72,7 +85,7 @@ TEST_P(CompanyWrites, RenameLeavesNoRowUnderTheOldId)
         << prompter_.said.join('\n').toStdString();
 
     EXPECT_EQ(RowsOf(QStringLiteral("ACME")), QStringList());
-    EXPECT_EQ(RowsOf(QStringLiteral("ACME2")).size(), 10);
+    EXPECT_EQ(RowsOf(QStringLiteral("ACME2")).size(), 11);
     const std::optional<cCompany> after = twk().GetCompany(QStringLiteral("ACME2"));
     ASSERT_TRUE(after);
     EXPECT_EQ(after->Logo.LogoImage, QByteArray("\x89PNG logo bytes", 15));
@@ -87,10 +100,31 @@ TEST_P(CompanyWrites, DeleteLeavesNoneOfItsRows)
     cBatch b = Recipient(QStringLiteral("OTHER"), QStringLiteral("1099MISC"), 1);
     ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
 
+    // An order of both companies: its receipt stays while OTHER still has a row of it.
+    cOrder shared;
+    shared.OrderID = QStringLiteral("1050");
+    shared.OrderSeq = QStringLiteral("0");
+    shared.FormID = shared.BatchID = shared.OrderType = QStringLiteral("OS");
+    for (const QString& company : {QStringLiteral("ACME"), QStringLiteral("OTHER")}) {
+        shared.CompanyID = company;
+        shared.Receipts.clear();
+        if (company == u"ACME") {
+            cOrderReceipts receipt;
+            receipt.OrderID = shared.OrderID;
+            receipt.OrderSeq = shared.OrderSeq;
+            receipt.Seq = QStringLiteral("1");
+            shared.Receipts << receipt;
+        }
+        ASSERT_TRUE(twk().Insert(shared, QStringLiteral("RECEIPT"), false));
+    }
+
     std::optional<cCompany> acme = twk().GetCompany(QStringLiteral("ACME"));
     ASSERT_TRUE(twk().Delete(*acme, QStringLiteral("COMPANY"), false));
     EXPECT_EQ(RowsOf(QStringLiteral("ACME")), QStringList());
-    EXPECT_EQ(RowsOf(QStringLiteral("OTHER")).size(), 7); // its own rows are untouched
+    EXPECT_EQ(Count(QStringLiteral("OrderReceipts"), QStringLiteral("\"OrderID\" = 1042")), 0)
+        << "the receipt of its own order goes with it";
+    EXPECT_EQ(Count(QStringLiteral("OrderReceipts"), QStringLiteral("\"OrderID\" = 1050")), 1);
+    EXPECT_EQ(RowsOf(QStringLiteral("OTHER")).size(), 8); // its own rows are untouched
 }
 
 TEST_P(CompanyWrites, LargeCompanyIsDeletedInChunks)
