@@ -79,5 +79,8 @@ std::optional<int> UpdateListRowFromFields(QTreeWidget* lvList, int lIndex, cons
 QString GetSelectedListText(const QListWidget* lstBox);
 void SelectListBoxText(QListWidget* lstBox, const QString& sText);
 
+// Tabbing into a box selects its whole text and clicking into it does not: QLineEdit does this
+// by itself when the focus comes by Tab or Backtab, so the entry panels need no helper for it.
+
 // The first tab whose caption, trimmed, matches sCaption in any letter case; 0 when none does.
 int FindTabIndex(const QTabWidget* tsTabs, const QString& sCaption);

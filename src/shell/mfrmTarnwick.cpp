@@ -257,8 +257,9 @@ void mfrmTarnwick::buildHotKeys()
         HotKey action;
     } keys[] = {{Qt::Key_N, HotKey::New}, {Qt::Key_P, HotKey::Print}, {Qt::Key_S, HotKey::Save}};
     for (const auto& k : keys) {
-        // Shift held with Ctrl does not stop a hot key.
-        const Qt::KeyboardModifiers modifiers[] = {Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier};
+        // Shift or Alt held with Ctrl does not stop a hot key.
+        const Qt::KeyboardModifiers modifiers[] = {Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier,
+            Qt::ControlModifier | Qt::AltModifier, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier};
         for (const Qt::KeyboardModifiers m : modifiers) {
             const QKeySequence sequence(QKeyCombination(m, k.key));
             auto* shortcut = new QShortcut(sequence, this);

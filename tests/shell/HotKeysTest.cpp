@@ -75,10 +75,13 @@ TEST_F(HotKeys, EachKeyActsOnlyInTheEditStateThatAllowsIt)
         press(c.key);
         EXPECT_EQ(recipients->calls, c.calls) << int(c.mode) << " " << c.key;
     }
-    iEditMode = EditModeBrowse;
-    recipients->calls.clear();
-    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(recipients->calls, QStringList({"new0"})) << "Shift does not stop a hot key";
+    for (const Qt::KeyboardModifiers m : {Qt::ControlModifier | Qt::ShiftModifier, Qt::ControlModifier | Qt::AltModifier,
+             Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier}) {
+        iEditMode = EditModeBrowse;
+        recipients->calls.clear();
+        press(Qt::Key_N, m);
+        EXPECT_EQ(recipients->calls, QStringList({"new0"})) << "Shift or Alt does not stop a hot key: " << int(m);
+    }
 }
 
 TEST_F(HotKeys, AKeyHeldDownActsOnce)
