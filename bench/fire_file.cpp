@@ -10,6 +10,7 @@
 #include "fire/cFIREFormat.h"
 #include "support/BenchTarget.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -89,10 +90,21 @@ struct Fixture
     }
 };
 
-Fixture& fixture(int payees)
+std::map<int, std::unique_ptr<Fixture>>& fixtures()
 {
     static std::map<int, std::unique_ptr<Fixture>> made;
-    auto& f = made[payees];
+    return made;
+}
+
+Fixture& fixture(int payees)
+{
+    // The databases close while Qt is still up: at exit its connection list is already gone.
+    static const bool closeWithQt = [] {
+        qAddPostRoutine([] { fixtures().clear(); });
+        return true;
+    }();
+    (void)closeWithQt;
+    auto& f = fixtures()[payees];
     if (!f)
         f = std::make_unique<Fixture>(payees);
     return *f;

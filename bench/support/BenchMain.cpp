@@ -139,5 +139,7 @@ int main(int argc, char** argv)
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return printTargets(reporter.figures) ? 0 : 2;
+    const bool met = printTargets(reporter.figures);
+    std::fflush(stdout);
+    return met ? 0 : 2;
 }
