@@ -83,6 +83,8 @@ void ConfigMenu::mnuConfigOps_Click(int index)
         database_->ShowItem(DatabaseMenu::MultiUserSetup, on);
         window_->ToggleGenUsers(on);
         if (!on && iActiveScreen == kUsersScreen) {
+            // The users screen goes away with the switch, not only the active number.
+            window_->HideActiveScreen();
             iActiveScreen = 0;
             window_->xpbMainMenu_ItemClick(QStringLiteral("GEN_REG"));
         }

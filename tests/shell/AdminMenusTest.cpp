@@ -152,6 +152,8 @@ TEST_F(AdminMenus, SwitchesActAtOnceInTheWindow)
     EXPECT_FALSE(database(0)->isVisible());
     EXPECT_FALSE(w.xpbMainMenu()->itemKeys("GEN").contains("GEN_USERS"));
     EXPECT_EQ(iActiveScreen, 0);
+    EXPECT_FALSE(screen(2)->isVisibleTo(&w)) << "the users screen is gone";
+    EXPECT_TRUE(screen(0)->isVisibleTo(&w));
 
     // A refused switch keeps its mark.
     iEditMode = EditModeEdit;
