@@ -96,15 +96,28 @@ struct BenchDatabase
     }
 };
 
-void InsertThroughTWK(benchmark::State& state, DbEngine engine)
+// A PostgreSQL benchmark is skipped, with its reason, when there is no server to run on.
+bool ServerMissing(benchmark::State& state, DbEngine engine)
 {
-    if (engine == DbEngine::PostgreSQL && qEnvironmentVariable("TARNWICK_PG").isEmpty()) {
-        state.SkipWithError("TARNWICK_PG is not set");
-        return;
-    }
+    if (engine != DbEngine::PostgreSQL || !qEnvironmentVariable("TARNWICK_PG").isEmpty())
+        return false;
+    state.SkipWithError("TARNWICK_PG is not set");
+    return true;
+}
+
+std::vector<cBatch> MakeRecipients()
+{
     std::vector<cBatch> rows;
     for (int seq = 1; seq <= kRecipients; ++seq)
         rows.push_back(MakeRecipient(seq));
+    return rows;
+}
+
+void InsertThroughTWK(benchmark::State& state, DbEngine engine)
+{
+    if (ServerMissing(state, engine))
+        return;
+    std::vector<cBatch> rows = MakeRecipients();
     for (auto _ : state) {
         state.PauseTiming();
         auto base = std::make_unique<BenchDatabase>(engine);
@@ -130,13 +143,9 @@ void InsertThroughTWK(benchmark::State& state, DbEngine engine)
 // The same rows written by prepared INSERTs of our own, one prepared statement per table.
 void InsertPlain(benchmark::State& state, DbEngine engine)
 {
-    if (engine == DbEngine::PostgreSQL && qEnvironmentVariable("TARNWICK_PG").isEmpty()) {
-        state.SkipWithError("TARNWICK_PG is not set");
+    if (ServerMissing(state, engine))
         return;
-    }
-    std::vector<cBatch> rows;
-    for (int seq = 1; seq <= kRecipients; ++seq)
-        rows.push_back(MakeRecipient(seq));
+    const std::vector<cBatch> rows = MakeRecipients();
     for (auto _ : state) {
         state.PauseTiming();
         auto base = std::make_unique<BenchDatabase>(engine);

@@ -27,6 +27,15 @@ public:
         return *this;
     }
 
+    // The recipient key of a recipient-keyed row: CompanyID, FormID, BatchID, Seq.
+    template <typename T> InsertBuilder& RecipientKey(const T& record)
+    {
+        return Always(QLatin1StringView("CompanyID"), record.CompanyID)
+            .Always(QLatin1StringView("FormID"), record.FormID)
+            .Always(QLatin1StringView("BatchID"), record.BatchID)
+            .Always(QLatin1StringView("Seq"), record.Seq);
+    }
+
     InsertBuilder& Stamps(const QString& whoStamp, const QString& dateStamp);
 
     SqlStatement Build() const;

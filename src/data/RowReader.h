@@ -31,6 +31,15 @@ public:
             record.*(c.field) = Text(QString::fromLatin1(c.name));
     }
 
+    // The recipient key of a recipient-keyed row: CompanyID, FormID, BatchID, Seq.
+    template <typename T> void RecipientKey(T& record) const
+    {
+        record.CompanyID = Text(QStringLiteral("CompanyID"));
+        record.FormID = Text(QStringLiteral("FormID"));
+        record.BatchID = Text(QStringLiteral("BatchID"));
+        record.Seq = Int(QStringLiteral("Seq"));
+    }
+
 private:
     QSqlRecord record_;
     QString prefix_;

@@ -41,6 +41,15 @@ public:
         return *this;
     }
 
+    // The recipient key of a recipient-keyed row (CompanyID, FormID, BatchID, Seq), written as it stands.
+    template <typename T> UpdateBuilder& RecipientKey(const T& stored, const T& edited)
+    {
+        return Exact(QStringLiteral("CompanyID"), stored.CompanyID, edited.CompanyID)
+            .Exact(QStringLiteral("FormID"), stored.FormID, edited.FormID)
+            .Exact(QStringLiteral("BatchID"), stored.BatchID, edited.BatchID)
+            .Number(QStringLiteral("Seq"), stored.Seq, edited.Seq);
+    }
+
     // The WHERE condition, one key column at a time, with the stored value.
     UpdateBuilder& Where(const QString& column, const QVariant& storedValue);
     // A further condition of the caller's own text with one value ("COALESCE(\"DateStamp\", '') = ?").

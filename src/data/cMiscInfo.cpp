@@ -52,10 +52,7 @@ QString* cMiscInfo::Field(const QString& column)
 SqlStatement cMiscInfo::Update(const cMiscInfo& newMisc) const
 {
     UpdateBuilder b(kTable);
-    b.Exact(QStringLiteral("CompanyID"), CompanyID, newMisc.CompanyID)
-        .Exact(QStringLiteral("FormID"), FormID, newMisc.FormID)
-        .Exact(QStringLiteral("BatchID"), BatchID, newMisc.BatchID)
-        .Number(QStringLiteral("Seq"), Seq, newMisc.Seq);
+    b.RecipientKey(*this, newMisc);
     const QStringList columns = TripleColumns();
     for (qsizetype i = 0; i < columns.size(); ++i)
         b.Value(columns[i], Slot(*this, i), Slot(newMisc, i));
@@ -76,10 +73,7 @@ SqlStatement cMiscInfo::Exists() const
 SqlStatement cMiscInfo::Insert() const
 {
     InsertBuilder b(kTable);
-    b.Always(QStringLiteral("CompanyID"), CompanyID)
-        .Always(QStringLiteral("FormID"), FormID)
-        .Always(QStringLiteral("BatchID"), BatchID)
-        .Always(QStringLiteral("Seq"), Seq);
+    b.RecipientKey(*this);
     const QStringList columns = TripleColumns();
     for (qsizetype i = 0; i < columns.size(); ++i)
         b.IfSet(columns[i], Slot(*this, i));

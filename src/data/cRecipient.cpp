@@ -86,10 +86,7 @@ UpdateBuilder Changes(const cRecipient& stored, cRecipient& newRecip, const Fiel
     const bool stateChanges = stored.Encrypted != newRecip.Encrypted;
 
     UpdateBuilder b(kTable);
-    b.Exact(QStringLiteral("CompanyID"), stored.CompanyID, newRecip.CompanyID)
-        .Exact(QStringLiteral("FormID"), stored.FormID, newRecip.FormID)
-        .Exact(QStringLiteral("BatchID"), stored.BatchID, newRecip.BatchID)
-        .Number(QStringLiteral("Seq"), stored.Seq, newRecip.Seq)
+    b.RecipientKey(stored, newRecip)
         .Value(QStringLiteral("Encrypted"), stored.Encrypted, newRecip.Encrypted);
     for (const C& c : kProtected) {
         const QString& edited = newRecip.*(c.field);
@@ -129,10 +126,7 @@ SqlStatement cRecipient::Insert(const FieldCipher* cipher)
 {
     Encrypted = cipher ? QStringLiteral("Y") : QStringLiteral("N");
     InsertBuilder b(kTable);
-    b.Always(QStringLiteral("CompanyID"), CompanyID)
-        .Always(QStringLiteral("FormID"), FormID)
-        .Always(QStringLiteral("BatchID"), BatchID)
-        .Always(QStringLiteral("Seq"), Seq)
+    b.RecipientKey(*this)
         .Always(QStringLiteral("Encrypted"), Encrypted);
     for (const C& c : kProtected)
         b.IfSet(QLatin1StringView(c.name), Stored(cipher, this->*(c.field)));
@@ -214,10 +208,7 @@ cRecipient cRecipient::Clone() const
 
 void cRecipient::Read(const RowReader& row)
 {
-    CompanyID = row.Text(QStringLiteral("CompanyID"));
-    FormID = row.Text(QStringLiteral("FormID"));
-    BatchID = row.Text(QStringLiteral("BatchID"));
-    Seq = row.Int(QStringLiteral("Seq"));
+    row.RecipientKey(*this);
     Encrypted = row.Text(QStringLiteral("Encrypted"));
     row.Fill(*this, kProtected);
     row.Fill(*this, kPlain);

@@ -81,10 +81,7 @@ RowKey KeyOf(const cRecipientBarcode& b)
 SqlStatement cRecipientBarcode::Update(const cRecipientBarcode& newRCB) const
 {
     return UpdateBuilder(kTable)
-        .Exact(QStringLiteral("CompanyID"), CompanyID, newRCB.CompanyID)
-        .Exact(QStringLiteral("FormID"), FormID, newRCB.FormID)
-        .Exact(QStringLiteral("BatchID"), BatchID, newRCB.BatchID)
-        .Number(QStringLiteral("Seq"), Seq, newRCB.Seq)
+        .RecipientKey(*this, newRCB)
         .Where(KeyOf(*this))
         .Build(newRCB.WhoStamp, newRCB.DateStamp);
 }
@@ -92,10 +89,7 @@ SqlStatement cRecipientBarcode::Update(const cRecipientBarcode& newRCB) const
 SqlStatement cRecipientBarcode::Insert() const
 {
     InsertBuilder b(kTable);
-    b.Always(QStringLiteral("CompanyID"), CompanyID)
-        .Always(QStringLiteral("FormID"), FormID)
-        .Always(QStringLiteral("BatchID"), BatchID)
-        .Always(QStringLiteral("Seq"), Seq);
+    b.RecipientKey(*this);
     if (Image)
         b.Always(QStringLiteral("Image"), *Image);
     return b.Stamps(WhoStamp, DateStamp).Build();
@@ -103,10 +97,7 @@ SqlStatement cRecipientBarcode::Insert() const
 
 void cRecipientBarcode::Read(const RowReader& row)
 {
-    CompanyID = row.Text(QStringLiteral("CompanyID"));
-    FormID = row.Text(QStringLiteral("FormID"));
-    BatchID = row.Text(QStringLiteral("BatchID"));
-    Seq = row.Int(QStringLiteral("Seq"));
+    row.RecipientKey(*this);
     Image = row.Bytes(QStringLiteral("Image"));
     WhoStamp = row.Text(QStringLiteral("WhoStamp"));
     DateStamp = row.Text(QStringLiteral("DateStamp"));
