@@ -1,0 +1,507 @@
+#include "reports/CopyLayout.h"
+
+#include "forms/FormCatalogue.h"
+#include "forms/PanelTable.h"
+#include "reports/FormPrintInfo.h"
+#include "reports/PrintCopies.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+const CopyItem* CopyReport::item(const QString& itemName) const
+{
+    for (const CopyItem& i : items)
+        if (i.name == itemName)
+            return &i;
+    return nullptr;
+}
+
+namespace CopyLayout {
+namespace {
+
+using namespace PanelTable;
+using Kind = CopyItem::Kind;
+
+constexpr int kLeftWidth = 6300; // payer and recipient blocks
+constexpr int kRightX = 6480; // header and the first box columns
+constexpr int kGap = 90;
+constexpr int kPad = 45;
+constexpr int kLine = 250; // one line of the payer and address blocks
+constexpr int kValueHeight = 240;
+constexpr double kCaptionPt = 6.5;
+constexpr double kValuePt = 9;
+constexpr double kBlockPt = 8; // a name of 40 wide letters fits the block
+constexpr int kCheck = 200;
+
+int lineHeight(double pt)
+{
+    return int(std::ceil(pt * 20 * 1.2));
+}
+
+// The panel table's texts are UTF-8 (captions carry typographic apostrophes).
+QString qs(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// Which recipient block a copy shows.
+enum class RecipBlock
+{
+    A, // the envelope's address block (and the main block, hidden, under it)
+    B, // the page's second block
+    Main, // the main block, shown
+};
+
+struct Block
+{
+    QString caption; // the copy caption its legend and notice come from
+    RecipBlock recip = RecipBlock::A;
+    QString tinField = QStringLiteral("RecipientTaxID");
+    bool boxes = true;
+    bool hiddenMain = true; // the A block carries the main block hidden under it
+};
+
+class Builder
+{
+public:
+    Builder(CopyReport& report, const QString& year, const QString& formId, const FormEntry& form,
+            const PanelSpec& panel)
+        : r_(report), year_(year), formId_(formId), form_(form), panel_(panel)
+    {
+    }
+
+    // Lays out one copy from y0 within height; returns its bottom.
+    int copy(const Block& block, int index, int y0, int height);
+    void helpers();
+    void instructions(int y0, int height);
+
+private:
+    QString nm(const QString& base) const { return index_ == 1 ? base : base + u'_' + QString::number(index_); }
+    CopyItem& add(Kind kind, const QString& name, const QRect& rect)
+    {
+        CopyItem i;
+        i.kind = kind;
+        i.name = name;
+        i.rect = rect;
+        r_.items.push_back(i);
+        return r_.items.back();
+    }
+    CopyItem& label(const QString& text, const QRect& rect, double pt, bool bold = false, bool wrap = false)
+    {
+        CopyItem& i = add(Kind::Label, QString(), rect);
+        i.text = text;
+        i.fontSize = pt;
+        i.bold = bold;
+        i.wrap = wrap;
+        return i;
+    }
+    CopyItem& field(const QString& name, const QString& bind, const QRect& rect, double pt = kValuePt)
+    {
+        CopyItem& i = add(Kind::Field, name, rect);
+        i.bind = bind;
+        i.fontSize = pt;
+        return i;
+    }
+    void box(const QRect& rect, int width = 10) { add(Kind::Box, QString(), rect).lineWidth = width; }
+    int caption(const QString& text, int x, int y, int w)
+    {
+        if (text.isEmpty())
+            return 0;
+        const int h = TextLines(text, w, kCaptionPt) * lineHeight(kCaptionPt);
+        label(text, QRect(x, y, w, h), kCaptionPt, false, true);
+        return h;
+    }
+    int header(const Block& block, int y0);
+    int payerAndRecipient(const Block& block, int y0);
+    int boxes(int top, int leftBottom, int bottom, int columns);
+    int boxCell(const PanelBox& b, const QRect& cellTop, bool measureOnly);
+    void check(const QString& name, const QString& bind, int x, int y)
+    {
+        box(QRect(x, y, kCheck, kCheck));
+        CopyItem& mark = field(name, bind, QRect(x, y - 10, kCheck, kCheck + 20), 8);
+        mark.align = 'c';
+        mark.bold = true;
+    }
+
+    CopyReport& r_;
+    QString year_;
+    QString formId_;
+    const FormEntry& form_;
+    const PanelSpec& panel_;
+    int index_ = 1;
+};
+
+int Builder::header(const Block& block, int y0)
+{
+    const int rw = r_.sectionWidth() - kRightX;
+    const FormPrintInfo::FormTitle* t = FormPrintInfo::find(form_.formId);
+    CopyItem& corrected = field(nm(QStringLiteral("CorrectedMark")), QStringLiteral("CorrectedReturn"),
+        QRect(kRightX, y0, 2500, 300), 11);
+    corrected.bold = true;
+    CopyItem& logo = add(Kind::Picture, nm(QStringLiteral("CompanyLogo")), QRect(kRightX + 2600, y0, rw - 2600, 760));
+    logo.bind = QStringLiteral("LogoImage");
+    label(QStringLiteral("OMB No. ") + qs(t->omb), QRect(kRightX, y0 + 300, 2500, 200), 7);
+    label(year_, QRect(kRightX, y0 + 500, 1500, 420), 18, true);
+    label(QStringLiteral("Form ") + qs(form_.caption), QRect(kRightX, y0 + 920, 2500, 280), 10, true);
+    int y = y0 + 1220;
+    const QString title = qs(t->title);
+    const int th = TextLines(title, rw, 8, true) * lineHeight(8);
+    label(title, QRect(kRightX, y, rw, th), 8, true, true);
+    y += th + 40;
+    label(FormPrintInfo::Legend(block.caption), QRect(kRightX, y, rw, lineHeight(9.5)), 9.5, true);
+    y += lineHeight(9.5);
+    const QString notice = FormPrintInfo::Notice(formId_, block.caption);
+    const int nh = TextLines(notice, rw, kCaptionPt) * lineHeight(kCaptionPt);
+    label(notice, QRect(kRightX, y, rw, nh), kCaptionPt, false, true);
+    return y + nh + 60;
+}
+
+int Builder::payerAndRecipient(const Block& block, int y0)
+{
+    const bool first = index_ == 1;
+    // Payer block.
+    int y = y0;
+    y += caption(qs(panel_.payerCaption), kPad, y + 30, kLeftWidth - 2 * kPad) + 50;
+    const QString payer[] = {QStringLiteral("CompanyName1"), QStringLiteral("companyName2"),
+        QStringLiteral("CompanyAddress1"), QStringLiteral("CompanyCSZ"), QStringLiteral("CompanyContactInfo")};
+    const QString payerBind[] = {QStringLiteral("A.Name1"), QStringLiteral("A.Name2"), QStringLiteral("A.Address1"),
+        QString(), QString()};
+    for (int i = 0; i < 5; ++i)
+        field(nm(payer[i]), payerBind[i], QRect(kPad + 15, y + i * kLine, kLeftWidth - 2 * kPad - 15, kValueHeight),
+            kBlockPt);
+    y += 5 * kLine + 40;
+    box(QRect(0, y0, kLeftWidth, y - y0));
+
+    // The two identification numbers side by side.
+    const int half = (kLeftWidth - kGap) / 2;
+    const int tinTop = y;
+    const int capH = std::max(TextLines(qs(panel_.payerTinCaption), half - 2 * kPad, kCaptionPt),
+                         TextLines(qs(panel_.recipTinCaption), half - 2 * kPad, kCaptionPt))
+        * lineHeight(kCaptionPt);
+    caption(qs(panel_.payerTinCaption), kPad, y + 30, half - 2 * kPad);
+    caption(qs(panel_.recipTinCaption), half + kGap + kPad, y + 30, half - 2 * kPad);
+    y += 30 + capH + 10;
+    field(nm(QStringLiteral("CompanyTaxID")), QStringLiteral("A.TaxID"), QRect(kPad, y, half - 2 * kPad, kValueHeight));
+    field(block.tinField, QStringLiteral("D.TaxID"), QRect(half + kGap + kPad, y, half - 2 * kPad, kValueHeight));
+    y += kValueHeight + 50;
+    box(QRect(0, tinTop, half, y - tinTop));
+    box(QRect(half + kGap, tinTop, kLeftWidth - half - kGap, y - tinTop));
+
+    // Recipient block: name, street, city line and the postal barcode.
+    const int recipTop = y;
+    y += caption(qs(panel_.recipNameCaption) + QStringLiteral(", street address, city, state, and ZIP code"), kPad,
+             y + 30, kLeftWidth - 2 * kPad)
+        + 50;
+    const int w = kLeftWidth - 2 * kPad - 15;
+    const QString names[] = {QStringLiteral("RecipientName1"), QStringLiteral("RecipientName2"),
+        QStringLiteral("RecipientAddress1")};
+    const QString binds[] = {QStringLiteral("D.Name1"), QStringLiteral("D.Name2"), QStringLiteral("D.Address1")};
+    const int rows[] = {0, 1, 2};
+    const QString suffix = block.recip == RecipBlock::A ? QStringLiteral("A")
+        : block.recip == RecipBlock::B                  ? QStringLiteral("B")
+                                                        : QString();
+    // The 1098-C prints its donor's two name lines joined on one.
+    const bool joinedName = formId_ == u"1098C" && block.recip == RecipBlock::A;
+    if (joinedName)
+        field(QStringLiteral("RecipientNameCombined"), QString(), QRect(kPad + 15, y, w, kValueHeight), kBlockPt);
+    for (int i = 0; i < 3; ++i) {
+        const QRect at(kPad + 15, y + rows[i] * kLine, w, kValueHeight);
+        field(names[i] + suffix, binds[i], at, kBlockPt).visible = !(joinedName && i < 2);
+        // The main block rides hidden under the envelope's block, so that every copy carries it.
+        if (block.recip == RecipBlock::A && block.hiddenMain)
+            field(names[i], binds[i], at, kBlockPt).visible = false;
+    }
+    field(first ? QStringLiteral("RecipientCSZ") : nm(QStringLiteral("RecipientCSZ")), QString(),
+        QRect(kPad + 15, y + 3 * kLine, w, kValueHeight), kBlockPt);
+    if (first)
+        add(Kind::Picture, QStringLiteral("RecipientBarCode"), QRect(kPad + 15, y + 4 * kLine + 20, 3600, 220)).bind =
+            QStringLiteral("Image");
+    y += 4 * kLine + 20 + 220 + 60;
+    box(QRect(0, recipTop, kLeftWidth, y - recipTop));
+
+    if (!panel_.has(kNoName2NoAccount) && !panel_.has(kAccountHidden)) {
+        const int accTop = y;
+        y += 30 + caption(qs(panel_.accountCaption), kPad, y + 30, kLeftWidth - 2 * kPad) + 10;
+        field(nm(QStringLiteral("AccountNum")), QStringLiteral("AccountNum"), QRect(kPad, y, 3000, kValueHeight));
+        y += kValueHeight + 50;
+        box(QRect(0, accTop, kLeftWidth, y - accTop));
+    }
+    return y;
+}
+
+// The height of a box's cell for a width, and (unless measuring) its items.
+int Builder::boxCell(const PanelBox& b, const QRect& cell, bool measureOnly)
+{
+    const int x = cell.x() + kPad;
+    const int w = cell.width() - 2 * kPad;
+    const QString key = qs(b.key);
+    const QString cap = qs(b.caption);
+    const int lh = lineHeight(kCaptionPt);
+    switch (b.kind) {
+    case BoxKind::Indicator:
+    case BoxKind::GroupMember: {
+        const int cw = w - kCheck - 60;
+        const int ch = std::max(1, TextLines(cap, cw, kCaptionPt)) * lh;
+        if (!measureOnly) {
+            const QString code = b.kind == BoxKind::Indicator ? QStringLiteral("Y") : qs(b.code);
+            check(nm(QStringLiteral("Mark_") + key + u'_' + code), key, x, cell.y() + 40);
+            label(cap, QRect(x + kCheck + 60, cell.y() + 30, cw, ch), kCaptionPt, false, true);
+        }
+        return std::max(kCheck, ch) + 70;
+    }
+    case BoxKind::Heading: {
+        const int ch = std::max(1, TextLines(cap, w, kCaptionPt, true)) * lh;
+        if (!measureOnly)
+            label(cap, QRect(x, cell.y() + 30, w, ch), kCaptionPt, true, true);
+        return ch + 60;
+    }
+    case BoxKind::YesNo: {
+        const int ch = std::max(1, TextLines(cap, w, kCaptionPt)) * lh;
+        if (!measureOnly) {
+            label(cap, QRect(x, cell.y() + 30, w, ch), kCaptionPt, false, true);
+            const int cy = cell.y() + 30 + ch + 30;
+            check(nm(QStringLiteral("Mark_") + key + QStringLiteral("_Y")), key, x, cy);
+            label(QStringLiteral("Yes"), QRect(x + kCheck + 50, cy, 500, kCheck), kCaptionPt);
+            check(nm(QStringLiteral("Mark_") + key + QStringLiteral("_N")), key, x + 900, cy);
+            label(QStringLiteral("No"), QRect(x + 900 + kCheck + 50, cy, 500, kCheck), kCaptionPt);
+        }
+        return 30 + ch + 30 + kCheck + 50;
+    }
+    default: {
+        const int ch = TextLines(cap, w, kCaptionPt) * lh;
+        const bool multi = b.has(kMultiLine);
+        const int vh = multi ? 3 * lineHeight(kValuePt) : kValueHeight;
+        if (!measureOnly) {
+            label(cap, QRect(x, cell.y() + 30, w, ch), kCaptionPt, false, true);
+            const int vy = cell.y() + 30 + ch + 10;
+            QString name = key;
+            if (b.kind == BoxKind::Year)
+                name = QStringLiteral("Year_") + key;
+            else if (b.kind == BoxKind::Mirror)
+                name = QStringLiteral("Mirror_") + key;
+            if (b.kind == BoxKind::Amount) {
+                label(QStringLiteral("$"), QRect(x, vy, 150, vh), kValuePt);
+                CopyItem& f = field(nm(name), DetailBind(key), QRect(x + 150, vy, w - 150, vh));
+                f.format = QStringLiteral("#,###.##");
+                f.align = 'r';
+            } else {
+                CopyItem& f = field(nm(name), DetailBind(key), QRect(x, vy, w, vh));
+                f.wrap = multi;
+            }
+        }
+        return 30 + ch + 10 + vh + 50;
+    }
+    }
+}
+
+// Flows the panel's boxes in two columns right of the blocks from top, then across the whole
+// width in `columns` columns; returns the bottom (or a value past `bottom` when they do not fit).
+int Builder::boxes(int top, int leftBottom, int bottom, int columns)
+{
+    struct Row
+    {
+        std::vector<std::pair<const PanelBox*, QRect>> cells;
+        int height = 0;
+    };
+    const int sw = r_.sectionWidth();
+    const int rw = sw - kRightX;
+    int cols = 2;
+    int x0 = kRightX;
+    int colW = (rw - kGap) / 2;
+    int y = top;
+    std::vector<Row> rows(1);
+    int col = 0;
+    const auto nextRow = [&] {
+        y += rows.back().height + 20;
+        rows.emplace_back();
+        col = 0;
+        if (cols == 2 && y >= leftBottom + 20) {
+            cols = columns;
+            x0 = 0;
+            colW = (sw - (cols - 1) * kGap) / cols;
+        }
+    };
+    if (y < leftBottom + 20 && rw < 600)
+        y = leftBottom + 20;
+    for (const PanelBox& b : panel_.boxes) {
+        if (b.kind == BoxKind::Recipient || b.has(kHidden) || b.has(kRetired))
+            continue;
+        const bool wide = b.has(kWide) || b.kind == BoxKind::YesNo || b.has(kMultiLine);
+        int span = std::min(wide ? 2 : 1, cols);
+        if (b.has(kNewRow) && col > 0)
+            nextRow();
+        span = std::min(wide ? 2 : 1, cols);
+        if (col + span > cols)
+            nextRow();
+        span = std::min(wide ? 2 : 1, cols);
+        const int w = span * colW + (span - 1) * kGap;
+        const QRect cell(x0 + col * (colW + kGap), y, w, 0);
+        const int h = boxCell(b, cell, true);
+        rows.back().cells.push_back({&b, cell});
+        rows.back().height = std::max(rows.back().height, h);
+        col += span;
+    }
+    const int end = y + rows.back().height;
+    if (end > bottom)
+        return end;
+    for (const Row& row : rows)
+        for (const auto& [b, cell] : row.cells) {
+            const QRect full(cell.x(), cell.y(), cell.width(), row.height);
+            box(full);
+            boxCell(*b, full, false);
+        }
+    return end;
+}
+
+int Builder::copy(const Block& block, int index, int y0, int height)
+{
+    index_ = index;
+    const int headerBottom = header(block, y0);
+    const int leftBottom = payerAndRecipient(block, y0);
+    if (!block.boxes)
+        return std::max(headerBottom, leftBottom);
+    // Wider pages of boxes take more columns until they fit the copy's share of the page.
+    const std::size_t mark = r_.items.size();
+    for (int columns : {4, 5, 6}) {
+        const int end = boxes(headerBottom, leftBottom, y0 + height, columns);
+        if (end <= y0 + height || columns == 6)
+            return std::max(end, leftBottom);
+        r_.items.resize(mark);
+    }
+    return y0 + height;
+}
+
+void Builder::helpers()
+{
+    // Hidden values the fix-ups read: the TIN type and the parts of the composed lines.
+    const struct
+    {
+        const char* name;
+        const char* bind;
+    } hidden[] = {
+        {"TINCheck", "TINType"},
+        {"CompanyCity", "A.City"},
+        {"CompanyState", "A.State"},
+        {"CompanyZip", "A.ZipCode"},
+        {"CompanyPhone", "TelephoneNumber"},
+        {"CompanyPhoneExt", "TelephoneExtension"},
+        {"RecipientCity", "D.City"},
+        {"RecipientState", "D.State"},
+        {"RecipientZip", "D.ZipCode"},
+    };
+    int x = 0;
+    for (const auto& h : hidden) {
+        CopyItem& f = field(QLatin1String(h.name), QLatin1String(h.bind), QRect(x, 0, 100, 100));
+        f.visible = false;
+        x += 100;
+    }
+}
+
+void Builder::instructions(int y0, int height)
+{
+    const QString text = FormPrintInfo::Instructions(formId_);
+    CopyItem& l = label(text, QRect(0, y0, r_.sectionWidth(), height), 8.5, false, true);
+    (void)l;
+}
+
+// A copy that shares its page with others: its caption for the legend.
+QString captionFor(const QString& formId, const QString& code)
+{
+    if (formId == u"W2G")
+        return code == u"B" ? QStringLiteral("Copy B - Report this income on your federal tax return")
+                            : QStringLiteral("Copy C - For Winner's Records");
+    if (code == u"B")
+        return QStringLiteral("Copy B - Report this income on your federal tax return");
+    if (code == u"C")
+        return QStringLiteral("Copy C - For Recipient's Records");
+    return QStringLiteral("Copy 2 - File this copy with your state, city, or local income tax return");
+}
+
+} // namespace
+
+QString DetailBind(const QString& sKey)
+{
+    // Columns the detail tables share with Company, Batch or Recipient come qualified.
+    static const QSet<QString> shared = {QStringLiteral("CompanyID"), QStringLiteral("FormID"),
+        QStringLiteral("BatchID"), QStringLiteral("Seq"), QStringLiteral("WhoStamp"), QStringLiteral("DateStamp"),
+        QStringLiteral("TaxID"), QStringLiteral("Name1"), QStringLiteral("Name2"), QStringLiteral("Address1"),
+        QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("ZipCode"), QStringLiteral("Description")};
+    return shared.contains(sKey) ? QStringLiteral("F.") + sKey : sKey;
+}
+
+int TextLines(const QString& text, int width, double fontSize, bool bold)
+{
+    if (text.isEmpty())
+        return 0;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(int(std::lround(fontSize * 20))); // one pixel to the twip
+    font.setBold(bold);
+    const QFontMetricsF fm(font);
+    // Keep a margin for the difference between measuring here and drawing at the printer's size.
+    const double room = width * 0.92;
+    int lines = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        ++lines;
+        double used = 0;
+        const double blank = fm.horizontalAdvance(u' ');
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const double ww = fm.horizontalAdvance(word);
+            if (used > 0 && used + blank + ww > room) {
+                ++lines;
+                used = 0;
+            }
+            used += (used > 0 ? blank : 0) + ww;
+            while (used > room) {
+                ++lines;
+                used -= room;
+            }
+        }
+    }
+    return lines;
+}
+
+CopyReport Build(const QString& sFormYear, const QString& sFormID, const QString& sCaption)
+{
+    CopyReport report;
+    const FormEntry* form = FormCatalogue::find(QStringView(sFormID));
+    const PanelSpec* panel = form ? PanelTable::find(form->formId) : nullptr;
+    if (!form || !panel)
+        return report;
+    report.name = PrintCopies::ReportName(sFormYear, sFormID, sCaption);
+    Builder b(report, sFormYear, sFormID, *form, *panel);
+    b.helpers();
+    const QString suffix = PrintCopies::ReportSuffix(sCaption, sFormID, sFormYear);
+    const int h = report.sectionHeight();
+    if (suffix == u"_CopyBC") {
+        b.copy({captionFor(sFormID, QStringLiteral("B")), RecipBlock::A}, 1, 0, h / 2 - 120);
+        b.copy({captionFor(sFormID, QStringLiteral("C")), RecipBlock::B, QStringLiteral("RecipientTaxID1")}, 2,
+            h / 2 + 120, h / 2 - 120);
+    } else if (suffix == u"_CopyBC2") {
+        const int third = h / 3;
+        b.copy({captionFor(sFormID, QStringLiteral("B")), RecipBlock::A, QStringLiteral("RecipientTaxID"), true, false},
+            1, 0, third - 120);
+        b.copy({captionFor(sFormID, QStringLiteral("C")), RecipBlock::B, QStringLiteral("RecipientTaxID1")}, 2,
+            third + 60, third - 120);
+        b.copy({captionFor(sFormID, QStringLiteral("2")), RecipBlock::Main, QStringLiteral("RecipientTaxID2")}, 3,
+            2 * third + 120, third - 120);
+    } else if (suffix == u"_CopyC2andAddress") {
+        b.copy({captionFor(sFormID, QStringLiteral("C")), RecipBlock::A}, 1, 0, h / 2 - 120);
+        b.copy({captionFor(sFormID, QStringLiteral("2")), RecipBlock::B, QStringLiteral("RecipientTaxID1")}, 2,
+            h / 2 + 120, h / 2 - 120);
+    } else if (suffix == u"_CopyBAndInstr") {
+        const int end = b.copy({QStringLiteral("Copy B - For Recipient"), RecipBlock::A}, 1, 0, h * 2 / 3);
+        b.instructions(end + 300, h - end - 300);
+    } else if (suffix == u"_Instructions") {
+        const int end = b.copy({sCaption, RecipBlock::A, QStringLiteral("RecipientTaxID"), false}, 1, 0, h);
+        b.instructions(end + 300, h - end - 300);
+    } else {
+        b.copy({sCaption, RecipBlock::A}, 1, 0, h);
+    }
+    return report;
+}
+
+} // namespace CopyLayout

@@ -1,0 +1,297 @@
+#include "reports/FormFixups.h"
+
+#include "data/FieldCipher.h"
+#include "data/cTWK.h"
+#include "reports/LeadingNumber.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString kAmountFormat = QStringLiteral("#,###.##");
+
+FormFixupField& need(FormFixupReport& report, const QString& name)
+{
+    FormFixupField* f = report.Field(name);
+    if (!f)
+        throw FormFixupError("the report has no field " + name.toStdString());
+    return *f;
+}
+
+QString valueOf(FormFixupReport& report, const QString& name)
+{
+    FormFixupField* f = report.Field(name);
+    return f ? f->Value() : QString();
+}
+
+// "City, ST ZIP", with a nine-digit ZIP code as ZIP+4.
+QString cityLine(const QString& city, const QString& state, QString zip)
+{
+    zip = zip.trimmed();
+    if (zip.size() == 9 && std::all_of(zip.begin(), zip.end(), [](QChar c) { return c.isDigit(); }))
+        zip = zip.left(5) + u'-' + zip.right(4);
+    QString tail = (state.trimmed() + u' ' + zip).trimmed();
+    const QString c = city.trimmed();
+    if (c.isEmpty())
+        return tail;
+    return tail.isEmpty() ? c : c + QStringLiteral(", ") + tail;
+}
+
+QString rawContact(FormFixupReport& report)
+{
+    const QString phone = valueOf(report, QStringLiteral("CompanyPhone")).trimmed();
+    const QString ext = valueOf(report, QStringLiteral("CompanyPhoneExt")).trimmed();
+    return ext.isEmpty() ? phone : phone + u'x' + ext;
+}
+
+// "Mark_<key>_<code>[_<copy>]": the key and the code.
+std::pair<QString, QString> markParts(const QString& name)
+{
+    const QStringList parts = name.split(u'_');
+    if (parts.size() < 3)
+        return {};
+    return {parts[1], parts[2]};
+}
+
+} // namespace
+
+FormFixups::FormFixups(cTWK& twk, QString sEnvID)
+    : twk_(twk)
+    , envID_(std::move(sEnvID))
+{
+}
+
+void FormFixups::FormatFormSection(FormFixupReport& report)
+{
+    ComposeFormFields(report);
+    AssignEnvelope(report);
+    FixCContactInfo(report);
+    AdjustRecipInfo(report);
+    FixCurrency(report);
+}
+
+void FormFixups::ComposeFormFields(FormFixupReport& report)
+{
+    const QString companyLine = cityLine(valueOf(report, QStringLiteral("CompanyCity")),
+        valueOf(report, QStringLiteral("CompanyState")), valueOf(report, QStringLiteral("CompanyZip")));
+    const QString recipientLine = cityLine(valueOf(report, QStringLiteral("RecipientCity")),
+        valueOf(report, QStringLiteral("RecipientState")), valueOf(report, QStringLiteral("RecipientZip")));
+    const QString contact = rawContact(report);
+    for (int i = 0; i < report.FieldCount(); ++i) {
+        FormFixupField* f = report.Field(i);
+        if (!f)
+            continue;
+        const QString name = f->Name();
+        if (name.startsWith(u"CompanyCSZ")) {
+            f->SetValue(companyLine);
+        } else if (name.startsWith(u"RecipientCSZ")) {
+            f->SetValue(recipientLine);
+        } else if (name == u"CompanyContactInfo") {
+            f->SetValue(contact); // FixCContactInfo prints it
+        } else if (name.startsWith(u"CompanyContactInfo_")) {
+            f->SetValue(contact.isEmpty() ? contact : FormatContactLine(contact));
+        } else if (name.startsWith(u"CorrectedMark")) {
+            const QString mark = f->Value().trimmed();
+            f->SetValue(mark == u"G" || mark == u"C" ? QStringLiteral("CORRECTED") : QString());
+        } else if (name.startsWith(u"Mark_")) {
+            const auto [key, code] = markParts(name);
+            f->SetValue(!code.isEmpty() && f->Value().trimmed() == code ? QStringLiteral("X") : QString());
+        } else if (name.startsWith(u"Year_")) {
+            const QString v = f->Value().trimmed();
+            if (v.contains(u'/'))
+                f->SetValue(v.section(u'/', -1));
+        }
+    }
+}
+
+void FormFixups::AssignEnvelope(FormFixupReport& report)
+{
+    if (envID_.trimmed().isEmpty())
+        return;
+    const std::optional<cEnvelope> envelope = twk_.GetEnvelope(envID_);
+    if (!envelope)
+        throw FormFixupError("the envelope layout cannot be read");
+    const cEnvelopeDetail& d = envelope->Detail;
+    const struct
+    {
+        const QString& y;
+        const QString& x;
+        const char* field;
+    } placement[] = {
+        {d.CompanyImageY, d.CompanyImageX, "CompanyLogo"},
+        {d.CompanyName1Y, d.CompanyName1X, "CompanyName1"},
+        {d.CompanyName2Y, d.CompanyName2X, "companyName2"},
+        {d.CompanyAddress1Y, d.CompanyAddress1X, "CompanyAddress1"},
+        {d.CompanyCSZY, d.CompanyCSZX, "CompanyCSZ"},
+        {d.RecipName1Y, d.RecipName1X, "RecipientName1A"},
+        {d.RecipName2Y, d.RecipName2X, "RecipientName2A"},
+        {d.RecipBarcodeY, d.RecipBarcodeX, "RecipientBarCode"},
+        {d.RecipAddress1Y, d.RecipAddress1X, "RecipientAddress1A"},
+        {d.RecipCSZY, d.RecipCSZX, "RecipientCSZ"},
+    };
+    const QSize section = report.SectionSize();
+    for (const auto& p : placement) {
+        const double y = LeadingNumber(p.y);
+        const double x = LeadingNumber(p.x);
+        if (y > 0) {
+            FormFixupField& f = need(report, QLatin1String(p.field));
+            // A layout may name a place below the page (the sliders reach past it): the block
+            // then stands at the page's foot rather than off the paper.
+            const int limit = std::max(0, section.height() - f.Rect().height());
+            f.SetTop(std::min(int(y), limit));
+        }
+        if (x > 0) {
+            FormFixupField& f = need(report, QLatin1String(p.field));
+            const int limit = std::max(0, section.width() - f.Rect().width());
+            f.SetLeft(std::min(int(x), limit));
+        }
+    }
+}
+
+QString FormFixups::FormatContactLine(const QString& sContact)
+{
+    QString c = sContact;
+    QString item;
+    QString ext;
+    const qsizetype comma = c.indexOf(u',');
+    if (comma >= 0) {
+        const qsizetype next = c.indexOf(u',', comma + 1);
+        item = c.mid(comma + 1, next < 0 ? -1 : next - comma - 1).trimmed();
+        if (!item.isEmpty())
+            c.remove(item);
+        c.remove(u',');
+        c = c.trimmed();
+    }
+    const qsizetype x = c.indexOf(u'x');
+    if (x >= 0) {
+        const qsizetype next = c.indexOf(u'x', x + 1);
+        ext = c.mid(x + 1, next < 0 ? -1 : next - x - 1).trimmed();
+        c = c.left(x);
+    }
+    QString p = c.trimmed();
+    if (p.size() == 10)
+        p = u'(' + p.left(3) + QStringLiteral(") ") + p.mid(3, 3) + u'-' + p.mid(6, 4);
+    else if (p.size() == 11 && p.startsWith(u'1'))
+        p = p.left(1) + QStringLiteral(" (") + p.mid(1, 3) + QStringLiteral(") ") + p.mid(4, 3) + u'-' + p.mid(7, 4);
+    if (!ext.trimmed().isEmpty())
+        p += QStringLiteral(" Ext: ") + ext;
+    if (!item.trimmed().isEmpty())
+        p = p.trimmed().isEmpty() ? item : p + QStringLiteral(", ") + item;
+    return p;
+}
+
+void FormFixups::FixCContactInfo(FormFixupReport& report)
+{
+    FormFixupField& f = need(report, QStringLiteral("CompanyContactInfo"));
+    const QString c = f.Value();
+    if (c.trimmed().isEmpty())
+        return;
+    f.SetValue(FormatContactLine(c));
+}
+
+QString FormFixups::PrintedTaxID(const QString& sTaxID, const QString& sTinType, bool bMask)
+{
+    QString t = sTaxID;
+    if (bMask)
+        t = QStringLiteral("XXXXX") + t.right(4);
+    const QString type = sTinType.trimmed();
+    if (type.isEmpty())
+        return t;
+    bool ok = false;
+    const double n = type.toDouble(&ok);
+    if (!ok)
+        throw FormFixupError("the TIN type is not a number");
+    if (n == 1)
+        return t.left(2) + u'-' + t.right(7);
+    if (n == 2)
+        return t.left(3) + u'-' + t.mid(3, 2) + u'-' + t.right(4);
+    return t;
+}
+
+void FormFixups::AdjustRecipInfo(FormFixupReport& report)
+{
+    const QString name = report.ReportName();
+    const bool caseW = name.right(10) == u"W2G_CopyBC";
+    const bool caseR = name.right(13) == u"1099R_CopyBC2";
+    const bool caseC = name.right(22) == u"1099R_CopyC2andAddress";
+    const bool caseK = name.contains(u"_1098C_");
+    const bool secondBlock = caseW || caseR || caseC;
+
+    FormFixupField& tinField = need(report, QStringLiteral("RecipientTaxID"));
+    QString t = tinField.Value();
+    const bool tinBlank = t.trimmed().isEmpty();
+    const bool mask = twk_.GetDefaultObj(QStringLiteral("MaskTaxID")).DValue == u"Y";
+    const FieldCipher* cipher = twk_.RecipientCipher();
+    const auto clear = [cipher](const QString& v) {
+        if (!cipher || v.isEmpty())
+            return v;
+        std::optional<QString> plain = cipher->Decrypt(v);
+        if (!plain)
+            throw FormFixupError("a recipient field does not decipher");
+        return *plain;
+    };
+
+    // Every field is looked up before anything is written, so a definition that lacks one
+    // leaves the record as bound.
+    struct Slot
+    {
+        FormFixupField* field;
+        QString bound;
+        QString value;
+    };
+    const auto slot = [&](const char* fieldName) {
+        FormFixupField& f = need(report, QLatin1String(fieldName));
+        const QString bound = f.Value();
+        return Slot {&f, bound, clear(bound)};
+    };
+    // Names and addresses are deciphered whether or not the TIN is blank: a record without a TIN
+    // still prints its recipient in clear.
+    std::vector<Slot> texts;
+    for (const char* n : {"RecipientAddress1", "RecipientName1", "RecipientName2", "RecipientName1A",
+             "RecipientName2A", "RecipientAddress1A"})
+        texts.push_back(slot(n));
+    std::vector<Slot> tins;
+    if (secondBlock) {
+        for (const char* n : {"RecipientName1B", "RecipientName2B", "RecipientAddress1B"})
+            texts.push_back(slot(n));
+        FormFixupField& t1 = need(report, QStringLiteral("RecipientTaxID1"));
+        tins.push_back({&t1, t1.Value(), {}});
+        if (caseR) {
+            FormFixupField& t2 = need(report, QStringLiteral("RecipientTaxID2"));
+            tins.push_back({&t2, t2.Value(), {}});
+        }
+    }
+    QString joined;
+    if (caseK) {
+        const QString name1 = texts[1].value;
+        const QString name2 = texts[2].value;
+        joined = name2.isEmpty() ? name1 : name1 + QStringLiteral(", ") + name2;
+    }
+    FormFixupField* combined = caseK ? &need(report, QStringLiteral("RecipientNameCombined")) : nullptr;
+
+    if (!tinBlank) {
+        t = PrintedTaxID(clear(t), need(report, QStringLiteral("TINCheck")).Value(), mask);
+        tinField.SetValue(t);
+        for (Slot& s : tins)
+            if (!s.bound.isEmpty())
+                s.field->SetValue(t);
+    }
+    for (Slot& s : texts)
+        if (!s.bound.isEmpty())
+            s.field->SetValue(s.value);
+    if (combined)
+        combined->SetValue(joined);
+}
+
+void FormFixups::FixCurrency(FormFixupReport& report)
+{
+    for (int i = 0; i < report.FieldCount(); ++i) {
+        FormFixupField* f = report.Field(i);
+        if (!f || f->Format() != kAmountFormat)
+            continue;
+        const QString v = f->Value();
+        if (!v.isEmpty() && LeadingNumber(v) == 0)
+            f->SetValue(QStringLiteral("0.00"));
+    }
+}

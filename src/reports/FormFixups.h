@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <stdexcept>
+
+class cTWK;
+
+// A field of the report being laid out, as the printed-form fix-ups reach it during the
+// per-record section of a recipient copy. Positions are twips within the detail section.
+class FormFixupField
+{
+public:
+    virtual ~FormFixupField() = default;
+    virtual QString Name() const = 0;
+    virtual QString Value() const = 0;
+    virtual void SetValue(const QString& value) = 0;
+    virtual QString Format() const = 0;
+    virtual QRect Rect() const = 0;
+    virtual void SetLeft(int twips) = 0;
+    virtual void SetTop(int twips) = 0;
+};
+
+// The report being laid out: its name and its fields, by position (from 0) and by name (nullptr
+// when it has none).
+class FormFixupReport
+{
+public:
+    virtual ~FormFixupReport() = default;
+    virtual QString ReportName() const = 0;
+    virtual int FieldCount() const = 0;
+    virtual FormFixupField* Field(int index) = 0;
+    virtual FormFixupField* Field(const QString& name) = 0;
+    // The size of the detail section the fields stand in.
+    virtual QSize SectionSize() const = 0;
+};
+
+// A fix-up that cannot go on for this record (a field the definition lacks, a TIN type that is
+// not a number, a value that does not decipher). The engine drops it; the record prints with the
+// values its fields hold at that moment.
+class FormFixupError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The per-record fix-ups of a printed recipient copy ("FORMS" reports): envelope placement, the
+// payer's contact line, the recipient fields (deciphering, TIN masking and dashing, the extra
+// blocks of the pages that carry two or three copies) and zero amounts.
+class FormFixups
+{
+public:
+    // sEnvID: the chosen envelope layout, blank for none. The switches (MaskTaxID, the field
+    // cipher) are read from twk afresh for every record.
+    FormFixups(cTWK& twk, QString sEnvID);
+
+    // Every step in order: the composed lines and marks, AssignEnvelope, FixCContactInfo,
+    // AdjustRecipInfo, FixCurrency. A FormFixupError ends the record's fix-ups where it is thrown.
+    void FormatFormSection(FormFixupReport& report);
+
+    // The lines and marks the definitions leave to the program: "City, ST ZIP" lines, the raw
+    // contact line, check-box marks, year-only dates and "CORRECTED". Never fails.
+    static void ComposeFormFields(FormFixupReport& report);
+    void AssignEnvelope(FormFixupReport& report);
+    static void FixCContactInfo(FormFixupReport& report);
+    void AdjustRecipInfo(FormFixupReport& report);
+    static void FixCurrency(FormFixupReport& report);
+
+    // The contact line as printed: "5035551212x12,Main office" gives
+    // "(503) 555-1212 Ext: 12, Main office".
+    static QString FormatContactLine(const QString& sContact);
+    // The TIN as printed: masked to its last four characters when bMask, then dashed by its TIN
+    // type (1 EIN, 2 SSN). Throws FormFixupError for a type that is neither blank nor a number.
+    static QString PrintedTaxID(const QString& sTaxID, const QString& sTinType, bool bMask);
+
+private:
+    cTWK& twk_;
+    QString envID_;
+};

@@ -1,0 +1,98 @@
+#include "reports/FormPrintInfo.h"
+
+#include "forms/FormCatalogue.h"
+#include "reports/PrintCopies.h"
+
+namespace FormPrintInfo {
+
+const std::array<FormTitle, 29> kTitles = {{
+    {"1042S", "Foreign Person's U.S. Source Income Subject to Withholding", "1545-0096"},
+    {"1097BTC", "Bond Tax Credit", "1545-2153"},
+    {"1098", "Mortgage Interest Statement", "1545-0901"},
+    {"1098C", "Contributions of Motor Vehicles, Boats, and Airplanes", "1545-1959"},
+    {"1098E", "Student Loan Interest Statement", "1545-1576"},
+    {"1098T", "Tuition Statement", "1545-1574"},
+    {"1099A", "Acquisition or Abandonment of Secured Property", "1545-0877"},
+    {"1099B", "Proceeds From Broker and Barter Exchange Transactions", "1545-0715"},
+    {"1099C", "Cancellation of Debt", "1545-1424"},
+    {"1099CAP", "Changes in Corporate Control and Capital Structure", "1545-1814"},
+    {"1099DIV", "Dividends and Distributions", "1545-0110"},
+    {"1099G", "Certain Government Payments", "1545-0120"},
+    {"1099H", "Health Coverage Tax Credit (HCTC) Advance Payments", "1545-1813"},
+    {"1099INT", "Interest Income", "1545-0112"},
+    {"1099K", "Payment Card and Third Party Network Transactions", "1545-2205"},
+    {"1099LTC", "Long-Term Care and Accelerated Death Benefits", "1545-1519"},
+    {"1099MISC", "Miscellaneous Income", "1545-0115"},
+    {"1099OID", "Original Issue Discount", "1545-0117"},
+    {"1099PATR", "Taxable Distributions Received From Cooperatives", "1545-0118"},
+    {"1099Q", "Payments From Qualified Education Programs (Under Sections 529 and 530)", "1545-1760"},
+    {"1099R", "Distributions From Pensions, Annuities, Retirement or Profit-Sharing Plans, IRAs, Insurance Contracts, etc.",
+        "1545-0119"},
+    {"1099S", "Proceeds From Real Estate Transactions", "1545-0997"},
+    {"1099SA", "Distributions From an HSA, Archer MSA, or Medicare Advantage MSA", "1545-1517"},
+    {"5498", "IRA Contribution Information", "1545-0747"},
+    {"5498ESA", "Coverdell ESA Contribution Information", "1545-1815"},
+    {"5498SA", "HSA, Archer MSA, or Medicare Advantage MSA Information", "1545-1518"},
+    {"W2G", "Certain Gambling Winnings", "1545-0238"},
+    {"3921", "Exercise of an Incentive Stock Option Under Section 422(b)", "1545-2129"},
+    {"3922", "Transfer of Stock Acquired Through an Employee Stock Purchase Plan Under Section 423(c)", "1545-2129"},
+}};
+
+const FormTitle* find(std::string_view formId)
+{
+    for (const FormTitle& t : kTitles)
+        if (t.formId == formId)
+            return &t;
+    return nullptr;
+}
+
+QString Legend(const QString& sCaption)
+{
+    const qsizetype dash = sCaption.indexOf(u'-');
+    if (dash < 0)
+        return sCaption.trimmed();
+    return sCaption.left(dash).trimmed() + u' ' + sCaption.mid(dash + 1).trimmed();
+}
+
+QString Notice(const QString& sFormID, const QString& sCaption)
+{
+    const QString code = PrintCopies::CopyCode(sCaption);
+    const QString lower = sCaption.toLower();
+    if (code == u"1" || code == u"2" || lower.contains(u"state inc") || lower.contains(u"state tax"))
+        return QStringLiteral("This information is being furnished to the state tax department. File this copy "
+                              "with your state income tax return, when required.");
+    if (code == u"S")
+        return QStringLiteral("Keep these instructions with your tax records.");
+    const bool payerKeeps = lower.contains(u"payer") || lower.contains(u"filer") || lower.contains(u"lender")
+        || lower.contains(u"creditor") || lower.contains(u"corporation") || lower.contains(u"trustee")
+        || lower.contains(u"donee") || lower.contains(u"witholding agent") || lower.contains(u"transferor")
+        || (sFormID == u"1099LTC" && code == u"D");
+    if (payerKeeps && !lower.contains(u"for recipient"))
+        return QStringLiteral("For Privacy Act and Paperwork Reduction Act Notice, see the current General "
+                              "Instructions for Certain Information Returns.");
+    return QStringLiteral("This is important tax information and is being furnished to the Internal Revenue "
+                          "Service. If you are required to file a return, a negligence penalty or other sanction "
+                          "may be imposed on you if this income is taxable and the IRS determines that it has not "
+                          "been reported.");
+}
+
+QString Instructions(const QString& sFormID)
+{
+    const FormEntry* form = FormCatalogue::find(QStringView(sFormID));
+    const QString caption = form ? FormCatalogue::toQString(form->caption) : sFormID;
+    return QStringLiteral(
+               "Instructions for Recipient\n"
+               "This statement shows the amounts that the payer reported to the Internal Revenue Service on Form %1 "
+               "for you. Each amount stands in the numbered box of the official form with the same caption.\n"
+               "Recipient's identification number. For your protection, this form may show only the last four digits "
+               "of your identification number. The payer has reported your complete identification number to the "
+               "IRS.\n"
+               "Account number. May show an account or other unique number the payer assigned to distinguish your "
+               "account.\n"
+               "Federal income tax withheld. Include this amount on your income tax return as tax withheld.\n"
+               "If you believe an amount on this statement is wrong, contact the payer at the telephone number shown. "
+               "Do not send this statement to the IRS. Keep it with your records.")
+        .arg(caption);
+}
+
+} // namespace FormPrintInfo

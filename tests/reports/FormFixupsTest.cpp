@@ -1,0 +1,245 @@
+#include "CopyFixture.h"
+#include "data/TestCipher.h"
+#include "support/TestDatabase.h"
+
+#include "data/cTWK.h"
+#include "reports/CopyLayout.h"
+#include "reports/FormFixups.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The MaskTaxID switch and the field cipher of the shared cTWK, put back after each test.
+class Switches
+{
+public:
+    Switches() : defaults_(cTWK::Instance().Defaults), cipher_(cTWK::Instance().RecipientCipher()) { }
+    ~Switches()
+    {
+        cTWK::Instance().Defaults = defaults_;
+        cTWK::Instance().SetFieldCipher(cipher_);
+    }
+    void mask(const QString& value)
+    {
+        cDefault d;
+        d.DefaultID = QStringLiteral("MaskTaxID");
+        d.DValue = value;
+        cTWK::Instance().Defaults = {d};
+    }
+
+private:
+    QList<cDefault> defaults_;
+    const FieldCipher* cipher_;
+};
+
+QHash<QString, QString> recipientRow()
+{
+    return {{"D.TaxID", "123456789"}, {"TINType", "2"}, {"D.Name1", "Ann Example"}, {"D.Name2", ""},
+        {"D.Address1", "12 Main St"}, {"D.City", "Portland"}, {"D.State", "OR"}, {"D.ZipCode", "972011234"},
+        {"A.Name1", "Payer Co"}, {"A.City", "Salem"}, {"A.State", "OR"}, {"A.ZipCode", "97301"},
+        {"TelephoneNumber", "5035551212"}, {"TelephoneExtension", "12"}, {"Rents", "0"}, {"Royalties", "12.50"},
+        {"CorrectedReturn", "G"}};
+}
+
+CopyReport copyOf(const char* formId, const char* caption, const char* year = "2012")
+{
+    return CopyLayout::Build(QString::fromUtf8(year), QString::fromUtf8(formId), QString::fromUtf8(caption));
+}
+
+struct TinCase
+{
+    const char* mask;
+    const char* tin;
+    const char* type;
+    const char* printed;
+};
+
+class PrintedTin : public testing::TestWithParam<TinCase> {};
+
+TEST_P(PrintedTin, MaskedThenDashedByType)
+{
+    const TinCase& c = GetParam();
+    EXPECT_EQ(FormFixups::PrintedTaxID(c.tin, c.type, QString::fromUtf8(c.mask) == u"Y"), QString::fromUtf8(c.printed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintedTin,
+    testing::Values(TinCase {"Y", "123456789", "2", "XXX-XX-6789"}, TinCase {"Y", "123456789", "1", "XX-XXX6789"},
+        TinCase {"Y", "123456789", "0", "XXXXX6789"}, TinCase {"Y", "123456789", "", "XXXXX6789"},
+        TinCase {"Y", "123456789", "5", "XXXXX6789"}, TinCase {"N", "123456789", "2", "123-45-6789"},
+        TinCase {"N", "123456789", "1", "12-3456789"}, TinCase {"N", "123456789", "0", "123456789"},
+        TinCase {"Y", "abc", "", "XXXXXabc"}, TinCase {"N", "12345", "2", "123-45-2345"},
+        TinCase {"N", "123456789", "01", "12-3456789"}));
+
+TEST(PrintedTin, TypeThatIsNotANumberFails)
+{
+    EXPECT_THROW(FormFixups::PrintedTaxID("123456789", "A", false), FormFixupError);
+}
+
+TEST(ContactLine, PrintedForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"5035551212", "(503) 555-1212"},
+        {"15035551212", "1 (503) 555-1212"},
+        {"25035551212", "25035551212"},
+        {"555-1212", "555-1212"},
+        {"5035551212x12", "(503) 555-1212 Ext: 12"},
+        {"5035551212,Main office", "(503) 555-1212, Main office"},
+        {"5035551212x12,Main office", "(503) 555-1212 Ext: 12, Main office"},
+        {",Main office", "Main office"},
+        {"5035551212X12", "5035551212X12"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(FormFixups::FormatContactLine(in), QString::fromUtf8(out)) << in;
+}
+
+TEST(FormFixupsRecord, MaskedTinContactCurrencyAndCorrection)
+{
+    Switches sw;
+    sw.mask("Y");
+    CopyRecord rec(copyOf("1099MISC", "Copy B - For Recipient"), recipientRow());
+    FormFixups(cTWK::Instance(), QString()).FormatFormSection(rec);
+    EXPECT_EQ(rec.value("RecipientTaxID"), "XXX-XX-6789");
+    EXPECT_EQ(rec.value("CompanyContactInfo"), "(503) 555-1212 Ext: 12");
+    EXPECT_EQ(rec.value("CompanyCSZ"), "Salem, OR 97301");
+    EXPECT_EQ(rec.value("RecipientCSZ"), "Portland, OR 97201-1234");
+    EXPECT_EQ(rec.value("Rents"), "0.00");
+    EXPECT_EQ(rec.value("Royalties"), "12.50");
+    EXPECT_EQ(rec.value("OtherIncome"), ""); // an empty amount stays empty
+    EXPECT_EQ(rec.value("CorrectedMark"), "CORRECTED");
+
+    auto row = recipientRow();
+    row["CorrectedReturn"] = "";
+    row["SecondTINNot"] = "Y";
+    CopyRecord plain(copyOf("1099MISC", "Copy B - For Recipient"), row);
+    sw.mask("y"); // only an upper-case Y masks
+    FormFixups(cTWK::Instance(), QString()).FormatFormSection(plain);
+    EXPECT_EQ(plain.value("RecipientTaxID"), "123-45-6789");
+    EXPECT_EQ(plain.value("CorrectedMark"), "");
+    EXPECT_EQ(plain.value("Mark_SecondTINNot_Y"), "X");
+}
+
+TEST(FormFixupsRecord, NamesAreDecipheredEvenWithoutATin)
+{
+    Switches sw;
+    TestCipher cipher;
+    cTWK::Instance().SetFieldCipher(&cipher);
+    sw.mask("Y");
+    auto row = recipientRow();
+    row["D.Name1"] = cipher.Encrypt("Ann Example");
+    row["D.Address1"] = cipher.Encrypt("12 Main St");
+    row["D.TaxID"] = "";
+    CopyRecord rec(copyOf("1099MISC", "Copy B - For Recipient"), row);
+    FormFixups(cTWK::Instance(), QString()).FormatFormSection(rec);
+    EXPECT_EQ(rec.value("RecipientName1A"), "Ann Example");
+    EXPECT_EQ(rec.value("RecipientAddress1A"), "12 Main St");
+    EXPECT_EQ(rec.value("RecipientName2A"), "");
+    EXPECT_EQ(rec.value("RecipientTaxID"), "");
+
+    row["D.TaxID"] = cipher.Encrypt("123456789");
+    CopyRecord withTin(copyOf("1099MISC", "Copy B - For Recipient"), row);
+    FormFixups(cTWK::Instance(), QString()).FormatFormSection(withTin);
+    EXPECT_EQ(withTin.value("RecipientTaxID"), "XXX-XX-6789");
+    EXPECT_EQ(withTin.value("RecipientName1"), "Ann Example");
+
+    // Masking follows the switch alone, with encryption off as well.
+    cTWK::Instance().SetFieldCipher(nullptr);
+    row["D.TaxID"] = "123456789";
+    CopyRecord clear(copyOf("1099MISC", "Copy B - For Recipient"), row);
+    FormFixups(cTWK::Instance(), QString()).FormatFormSection(clear);
+    EXPECT_EQ(clear.value("RecipientTaxID"), "XXX-XX-6789");
+}
+
+TEST(FormFixupsRecord, PagesWithSeveralCopiesAndTheJoinedDonorName)
+{
+    Switches sw;
+    sw.mask("N");
+    auto row = recipientRow();
+    CopyRecord w2g(copyOf("W2G", "Copy BC - Copy B & C Combined"), row);
+    FormFixups(cTWK::Instance(), QString()).FormatFormSection(w2g);
+    EXPECT_EQ(w2g.value("RecipientTaxID1"), "123-45-6789");
+    EXPECT_EQ(w2g.value("RecipientName1B"), "Ann Example");
+
+    CopyRecord bc2(copyOf("1099R", "Copy BC2 - For Recipient Combined", "2010"), row);
+    FormFixups(cTWK::Instance(), QString()).FormatFormSection(bc2);
+    EXPECT_EQ(bc2.value("RecipientTaxID1"), "123-45-6789");
+    EXPECT_EQ(bc2.value("RecipientTaxID2"), "123-45-6789");
+
+    row["D.TaxID"] = "";
+    CopyRecord emptyTin(copyOf("W2G", "Copy BC - Copy B & C Combined"), row);
+    FormFixups(cTWK::Instance(), QString()).FormatFormSection(emptyTin);
+    EXPECT_EQ(emptyTin.value("RecipientTaxID1"), "");
+
+    TestCipher cipher;
+    cTWK::Instance().SetFieldCipher(&cipher);
+    row = recipientRow();
+    row["D.Name1"] = cipher.Encrypt("Ann Example");
+    row["D.Address1"] = cipher.Encrypt("12 Main St");
+    row["D.TaxID"] = cipher.Encrypt("123456789");
+    CopyRecord donor(copyOf("1098C", "Copy B - For Donor"), row);
+    FormFixups(cTWK::Instance(), QString()).FormatFormSection(donor);
+    EXPECT_EQ(donor.value("RecipientNameCombined"), "Ann Example");
+    row["D.Name2"] = cipher.Encrypt("Bob Example");
+    CopyRecord both(copyOf("1098C", "Copy B - For Donor"), row);
+    FormFixups(cTWK::Instance(), QString()).FormatFormSection(both);
+    EXPECT_EQ(both.value("RecipientNameCombined"), "Ann Example, Bob Example");
+}
+
+TEST(FormFixupsRecord, FailureLeavesTheRestOfTheRecordAsBound)
+{
+    Switches sw;
+    sw.mask("Y");
+    auto row = recipientRow();
+    row["TINType"] = "EIN";
+    CopyRecord rec(copyOf("1099MISC", "Copy B - For Recipient"), row);
+    EXPECT_THROW(FormFixups(cTWK::Instance(), QString()).FormatFormSection(rec), FormFixupError);
+    EXPECT_EQ(rec.value("RecipientTaxID"), "123456789");
+    EXPECT_EQ(rec.value("Rents"), "0"); // FixCurrency did not run
+}
+
+class EnvelopePlacement : public testing::TestWithParam<DbEngine> {};
+
+TEST_P(EnvelopePlacement, MovesBlocksAndKeepsThemOnThePage)
+{
+    TestDatabase tdb(GetParam());
+    cTWK& twk = cTWK::Instance();
+    twk.SetConnection(tdb.connection());
+    cEnvelope env;
+    env.EnvID = QStringLiteral("NUMBER10");
+    env.Detail.EnvID = env.EnvID;
+    env.Detail.CompanyImageY = QStringLiteral("1440");
+    env.Detail.CompanyImageX = QStringLiteral("0");
+    env.Detail.CompanyName1Y = QStringLiteral("-200");
+    env.Detail.CompanyName1X = QStringLiteral("abc");
+    env.Detail.RecipName1Y = QStringLiteral("3000");
+    env.Detail.RecipName1X = QStringLiteral("900");
+    env.Detail.RecipBarcodeY = QStringLiteral("16850"); // the Y slider at its end: past the page
+    env.Detail.RecipCSZX = QStringLiteral("99999");
+    ASSERT_TRUE(tdb.db().exec(env.Insert()));
+    ASSERT_TRUE(tdb.db().exec(env.Detail.Insert()));
+
+    const CopyReport report = copyOf("1099MISC", "Copy B - For Recipient");
+    CopyRecord rec(report, recipientRow());
+    const QRect logo = rec.rect("CompanyLogo");
+    const QRect name1 = rec.rect("CompanyName1");
+    FormFixups(twk, QStringLiteral("NUMBER10")).AssignEnvelope(rec);
+    EXPECT_EQ(rec.rect("CompanyLogo").top(), 1440);
+    EXPECT_EQ(rec.rect("CompanyLogo").left(), logo.left());
+    EXPECT_EQ(rec.rect("CompanyName1"), name1);
+    EXPECT_EQ(rec.rect("RecipientName1A").topLeft(), QPoint(900, 3000));
+    const QRect barcode = rec.rect("RecipientBarCode");
+    EXPECT_EQ(barcode.top() + barcode.height(), report.sectionHeight());
+    const QRect csz = rec.rect("RecipientCSZ");
+    EXPECT_EQ(csz.left() + csz.width(), report.sectionWidth());
+
+    // No layout chosen, or one that does not exist: nothing moves.
+    CopyRecord none(report, recipientRow());
+    FormFixups(twk, QString()).AssignEnvelope(none);
+    FormFixups(twk, QStringLiteral("NOSUCH")).AssignEnvelope(none);
+    EXPECT_EQ(none.rect("CompanyLogo"), logo);
+    twk.SetConnection(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EnvelopePlacement, TestEngines(), TestEngineName);
+
+} // namespace

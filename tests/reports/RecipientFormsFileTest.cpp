@@ -1,0 +1,163 @@
+#include "forms/FormCatalogue.h"
+#include "forms/PanelTable.h"
+#include "reports/CopyLayout.h"
+#include "reports/FormPrintInfo.h"
+#include "reports/PrintCopies.h"
+#include "reports/RecipientFormsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Per report of a definition file: its field names and what each is bound to.
+struct ReadReport
+{
+    QHash<QString, QString> binds; // field name -> bind
+};
+
+QHash<QString, ReadReport> readFile(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QXmlStreamReader xml(&file);
+    QHash<QString, ReadReport> reports;
+    QString current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const auto a = xml.attributes();
+        if (xml.name() == u"Report")
+            current = a.value(QStringLiteral("name")).toString();
+        else if (xml.name() == u"Field" || xml.name() == u"Picture")
+            reports[current].binds.insert(a.value(QStringLiteral("name")).toString(), a.value(QStringLiteral("bind")).toString());
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return reports;
+}
+
+TEST(RecipientFormsFile, EveryReportTheCopyTablesNameIsInstalledWithItsFields)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(RecipientFormsFile::InstallMissing(dir.path()));
+    const QStringList standard = {"RecipientTaxID", "TINCheck", "RecipientName1", "RecipientName2",
+        "RecipientAddress1", "RecipientName1A", "RecipientName2A", "RecipientAddress1A", "CompanyLogo",
+        "CompanyName1", "companyName2", "CompanyAddress1", "CompanyCSZ", "RecipientBarCode", "RecipientCSZ",
+        "CompanyContactInfo"};
+    for (const QString& year : PrintCopies::ShippedYears()) {
+        const auto reports = readFile(QDir(dir.path()).filePath("RecipientForms" + year + ".xml"));
+        const QStringList names = PrintCopies::ReportNames(year);
+        EXPECT_EQ(reports.size(), names.size()) << year.toStdString();
+        for (const QString& name : names) {
+            ASSERT_TRUE(reports.contains(name)) << name.toStdString();
+            const ReadReport& r = reports[name];
+            for (const QString& field : standard)
+                EXPECT_TRUE(r.binds.contains(field)) << name.toStdString() << " lacks " << field.toStdString();
+            QStringList extra;
+            if (name.endsWith("W2G_CopyBC") || name.endsWith("1099R_CopyC2andAddress"))
+                extra = {"RecipientTaxID1", "RecipientName1B", "RecipientName2B", "RecipientAddress1B"};
+            if (name.endsWith("1099R_CopyBC2"))
+                extra = {"RecipientTaxID1", "RecipientTaxID2", "RecipientName1B", "RecipientName2B", "RecipientAddress1B"};
+            if (name.contains("_1098C_"))
+                extra = {"RecipientNameCombined"};
+            for (const QString& field : extra)
+                EXPECT_TRUE(r.binds.contains(field)) << name.toStdString() << " lacks " << field.toStdString();
+        }
+    }
+}
+
+TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
+{
+    using namespace PanelTable;
+    for (const FormEntry& form : FormCatalogue::kForms) {
+        const QString id = FormCatalogue::toQString(form.formId);
+        const PanelSpec* panel = PanelTable::find(form.formId);
+        ASSERT_NE(panel, nullptr);
+        for (const QString& caption : PrintCopies::Captions(id, "2012").captions) {
+            if (PrintCopies::CopyCode(caption) == u"S")
+                continue; // the instructions page has no boxes
+            const CopyReport r = CopyLayout::Build("2012", id, caption);
+            QSet<QString> bound;
+            QSet<QString> texts;
+            for (const CopyItem& i : r.items) {
+                if (i.kind == CopyItem::Kind::Field && i.visible)
+                    bound.insert(i.bind);
+                if (i.kind == CopyItem::Kind::Label)
+                    texts.insert(i.text);
+            }
+            for (const PanelBox& b : panel->boxes) {
+                if (!b.isInput() || b.has(kHidden) || b.has(kRetired))
+                    continue;
+                const QString key = FormCatalogue::toQString(b.key);
+                EXPECT_TRUE(bound.contains(CopyLayout::DetailBind(key)))
+                    << r.name.toStdString() << " has no box for " << key.toStdString();
+                EXPECT_TRUE(texts.contains(QString::fromUtf8(b.caption.data(), qsizetype(b.caption.size()))))
+                    << r.name.toStdString() << " lacks the caption of " << key.toStdString();
+            }
+        }
+    }
+}
+
+TEST(RecipientFormsFile, CopiesStayOnThePageWithoutOverlappingText)
+{
+    for (const QString& year : {QStringLiteral("2010"), QStringLiteral("2012")})
+        for (const FormEntry& form : FormCatalogue::kForms) {
+            const QString id = FormCatalogue::toQString(form.formId);
+            for (const QString& caption : PrintCopies::Captions(id, year).captions) {
+                const CopyReport r = CopyLayout::Build(year, id, caption);
+                const QRect page(0, 0, r.sectionWidth(), r.sectionHeight());
+                std::vector<const CopyItem*> text;
+                for (const CopyItem& i : r.items) {
+                    EXPECT_TRUE(page.contains(i.rect)) << r.name.toStdString() << " " << i.name.toStdString()
+                                                       << i.text.left(20).toStdString();
+                    const bool mark = i.name.startsWith("Mark_");
+                    if (i.visible && !mark && (i.kind == CopyItem::Kind::Label || i.kind == CopyItem::Kind::Field))
+                        text.push_back(&i);
+                }
+                for (std::size_t a = 0; a < text.size(); ++a)
+                    for (std::size_t b = a + 1; b < text.size(); ++b)
+                        EXPECT_FALSE(text[a]->rect.intersects(text[b]->rect))
+                            << r.name.toStdString() << ": '" << (text[a]->name + text[a]->text).left(30).toStdString()
+                            << "' over '" << (text[b]->name + text[b]->text).left(30).toStdString() << "'";
+            }
+        }
+}
+
+TEST(RecipientFormsFile, CopiesStateFormYearOmbAndLegend)
+{
+    const CopyReport r = CopyLayout::Build("2012", "1099MISC", "Copy B - For Recipient");
+    QStringList labels;
+    for (const CopyItem& i : r.items)
+        if (i.kind == CopyItem::Kind::Label)
+            labels << i.text;
+    for (const char* text : {"2012", "Form 1099-MISC", "Miscellaneous Income", "OMB No. 1545-0115",
+             "Copy B For Recipient"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(labels.join('|').contains("This is important tax information"));
+    for (std::size_t i = 0; i < FormCatalogue::kForms.size(); ++i)
+        EXPECT_EQ(FormPrintInfo::kTitles[i].formId, FormCatalogue::kForms[i].formId);
+}
+
+TEST(RecipientFormsFile, InstallLeavesAnExistingFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("RecipientForms2012.xml");
+    QFile own(path);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("<Reports/>");
+    own.close();
+    ASSERT_TRUE(RecipientFormsFile::InstallMissing(dir.path()));
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("<Reports/>"));
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("RecipientForms2011.xml")));
+}
+
+} // namespace
