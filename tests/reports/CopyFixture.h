@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/CopyLayout.h"
-#include "reports/FormFixups.h"
+#include "reports/PrintedFormFixups.h"
 
 #include <QHash>
 #include <QString>

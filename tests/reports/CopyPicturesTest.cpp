@@ -4,7 +4,7 @@
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "reports/CopyLayout.h"
-#include "reports/FormFixups.h"
+#include "reports/PrintedFormFixups.h"
 #include "reports/PrintCopies.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ TEST(CopyPictures, OneCopyOfEachForm)
                 f.amount ? QStringLiteral("999999999.99") : QStringLiteral("Text value"));
         CopyRecord rec(r, row);
         try {
-            FormFixups(cTWK::Instance(), QString()).FormatFormSection(rec);
+            PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(rec);
         } catch (const FormFixupError&) {
         }
         EXPECT_TRUE(SketchCopy(r, rec).save(folder + u'/' + r.name + QStringLiteral(".png")));

@@ -1,4 +1,4 @@
-#include "reports/FormFixups.h"
+#include "reports/PrintedFormFixups.h"
 
 #include "data/FieldCipher.h"
 #include "data/cTWK.h"
@@ -56,13 +56,13 @@ std::pair<QString, QString> markParts(const QString& name)
 
 } // namespace
 
-FormFixups::FormFixups(cTWK& twk, QString sEnvID)
+PrintedFormFixups::PrintedFormFixups(cTWK& twk, QString sEnvID)
     : twk_(twk)
     , envID_(std::move(sEnvID))
 {
 }
 
-void FormFixups::FormatFormSection(FormFixupReport& report)
+void PrintedFormFixups::FormatFormSection(FormFixupReport& report)
 {
     ComposeFormFields(report);
     AssignEnvelope(report);
@@ -71,7 +71,7 @@ void FormFixups::FormatFormSection(FormFixupReport& report)
     FixCurrency(report);
 }
 
-void FormFixups::ComposeFormFields(FormFixupReport& report)
+void PrintedFormFixups::ComposeFormFields(FormFixupReport& report)
 {
     const QString companyLine = cityLine(valueOf(report, QStringLiteral("CompanyCity")),
         valueOf(report, QStringLiteral("CompanyState")), valueOf(report, QStringLiteral("CompanyZip")));
@@ -105,7 +105,7 @@ void FormFixups::ComposeFormFields(FormFixupReport& report)
     }
 }
 
-void FormFixups::AssignEnvelope(FormFixupReport& report)
+void PrintedFormFixups::AssignEnvelope(FormFixupReport& report)
 {
     if (envID_.trimmed().isEmpty())
         return;
@@ -149,7 +149,7 @@ void FormFixups::AssignEnvelope(FormFixupReport& report)
     }
 }
 
-QString FormFixups::FormatContactLine(const QString& sContact)
+QString PrintedFormFixups::FormatContactLine(const QString& sContact)
 {
     QString c = sContact;
     QString item;
@@ -181,7 +181,7 @@ QString FormFixups::FormatContactLine(const QString& sContact)
     return p;
 }
 
-void FormFixups::FixCContactInfo(FormFixupReport& report)
+void PrintedFormFixups::FixCContactInfo(FormFixupReport& report)
 {
     FormFixupField& f = need(report, QStringLiteral("CompanyContactInfo"));
     const QString c = f.Value();
@@ -190,7 +190,7 @@ void FormFixups::FixCContactInfo(FormFixupReport& report)
     f.SetValue(FormatContactLine(c));
 }
 
-QString FormFixups::PrintedTaxID(const QString& sTaxID, const QString& sTinType, bool bMask)
+QString PrintedFormFixups::PrintedTaxID(const QString& sTaxID, const QString& sTinType, bool bMask)
 {
     QString t = sTaxID;
     if (bMask)
@@ -209,7 +209,7 @@ QString FormFixups::PrintedTaxID(const QString& sTaxID, const QString& sTinType,
     return t;
 }
 
-void FormFixups::AdjustRecipInfo(FormFixupReport& report)
+void PrintedFormFixups::AdjustRecipInfo(FormFixupReport& report)
 {
     const QString name = report.ReportName();
     const bool caseW = name.right(10) == u"W2G_CopyBC";
@@ -284,7 +284,7 @@ void FormFixups::AdjustRecipInfo(FormFixupReport& report)
         combined->SetValue(joined);
 }
 
-void FormFixups::FixCurrency(FormFixupReport& report)
+void PrintedFormFixups::FixCurrency(FormFixupReport& report)
 {
     for (int i = 0; i < report.FieldCount(); ++i) {
         FormFixupField* f = report.Field(i);

@@ -4,7 +4,7 @@
 
 #include "data/cTWK.h"
 #include "reports/CopyLayout.h"
-#include "reports/FormFixups.h"
+#include "reports/PrintedFormFixups.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ class PrintedTin : public testing::TestWithParam<TinCase> {};
 TEST_P(PrintedTin, MaskedThenDashedByType)
 {
     const TinCase& c = GetParam();
-    EXPECT_EQ(FormFixups::PrintedTaxID(c.tin, c.type, QString::fromUtf8(c.mask) == u"Y"), QString::fromUtf8(c.printed));
+    EXPECT_EQ(PrintedFormFixups::PrintedTaxID(c.tin, c.type, QString::fromUtf8(c.mask) == u"Y"), QString::fromUtf8(c.printed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintedTin,
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintedTin,
 
 TEST(PrintedTin, TypeThatIsNotANumberFails)
 {
-    EXPECT_THROW(FormFixups::PrintedTaxID("123456789", "A", false), FormFixupError);
+    EXPECT_THROW(PrintedFormFixups::PrintedTaxID("123456789", "A", false), FormFixupError);
 }
 
 TEST(ContactLine, PrintedForm)
@@ -90,7 +90,7 @@ TEST(ContactLine, PrintedForm)
         {"5035551212X12", "5035551212X12"},
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(FormFixups::FormatContactLine(in), QString::fromUtf8(out)) << in;
+        EXPECT_EQ(PrintedFormFixups::FormatContactLine(in), QString::fromUtf8(out)) << in;
 }
 
 TEST(FormFixupsRecord, MaskedTinContactCurrencyAndCorrection)
@@ -98,7 +98,7 @@ TEST(FormFixupsRecord, MaskedTinContactCurrencyAndCorrection)
     Switches sw;
     sw.mask("Y");
     CopyRecord rec(copyOf("1099MISC", "Copy B - For Recipient"), recipientRow());
-    FormFixups(cTWK::Instance(), QString()).FormatFormSection(rec);
+    PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(rec);
     EXPECT_EQ(rec.value("RecipientTaxID"), "XXX-XX-6789");
     EXPECT_EQ(rec.value("CompanyContactInfo"), "(503) 555-1212 Ext: 12");
     EXPECT_EQ(rec.value("CompanyCSZ"), "Salem, OR 97301");
@@ -113,7 +113,7 @@ TEST(FormFixupsRecord, MaskedTinContactCurrencyAndCorrection)
     row["SecondTINNot"] = "Y";
     CopyRecord plain(copyOf("1099MISC", "Copy B - For Recipient"), row);
     sw.mask("y"); // only an upper-case Y masks
-    FormFixups(cTWK::Instance(), QString()).FormatFormSection(plain);
+    PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(plain);
     EXPECT_EQ(plain.value("RecipientTaxID"), "123-45-6789");
     EXPECT_EQ(plain.value("CorrectedMark"), "");
     EXPECT_EQ(plain.value("Mark_SecondTINNot_Y"), "X");
@@ -130,7 +130,7 @@ TEST(FormFixupsRecord, NamesAreDecipheredEvenWithoutATin)
     row["D.Address1"] = cipher.Encrypt("12 Main St");
     row["D.TaxID"] = "";
     CopyRecord rec(copyOf("1099MISC", "Copy B - For Recipient"), row);
-    FormFixups(cTWK::Instance(), QString()).FormatFormSection(rec);
+    PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(rec);
     EXPECT_EQ(rec.value("RecipientName1A"), "Ann Example");
     EXPECT_EQ(rec.value("RecipientAddress1A"), "12 Main St");
     EXPECT_EQ(rec.value("RecipientName2A"), "");
@@ -138,7 +138,7 @@ TEST(FormFixupsRecord, NamesAreDecipheredEvenWithoutATin)
 
     row["D.TaxID"] = cipher.Encrypt("123456789");
     CopyRecord withTin(copyOf("1099MISC", "Copy B - For Recipient"), row);
-    FormFixups(cTWK::Instance(), QString()).FormatFormSection(withTin);
+    PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(withTin);
     EXPECT_EQ(withTin.value("RecipientTaxID"), "XXX-XX-6789");
     EXPECT_EQ(withTin.value("RecipientName1"), "Ann Example");
 
@@ -146,7 +146,7 @@ TEST(FormFixupsRecord, NamesAreDecipheredEvenWithoutATin)
     cTWK::Instance().SetFieldCipher(nullptr);
     row["D.TaxID"] = "123456789";
     CopyRecord clear(copyOf("1099MISC", "Copy B - For Recipient"), row);
-    FormFixups(cTWK::Instance(), QString()).FormatFormSection(clear);
+    PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(clear);
     EXPECT_EQ(clear.value("RecipientTaxID"), "XXX-XX-6789");
 }
 
@@ -156,18 +156,18 @@ TEST(FormFixupsRecord, PagesWithSeveralCopiesAndTheJoinedDonorName)
     sw.mask("N");
     auto row = recipientRow();
     CopyRecord w2g(copyOf("W2G", "Copy BC - Copy B & C Combined"), row);
-    FormFixups(cTWK::Instance(), QString()).FormatFormSection(w2g);
+    PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(w2g);
     EXPECT_EQ(w2g.value("RecipientTaxID1"), "123-45-6789");
     EXPECT_EQ(w2g.value("RecipientName1B"), "Ann Example");
 
     CopyRecord bc2(copyOf("1099R", "Copy BC2 - For Recipient Combined", "2010"), row);
-    FormFixups(cTWK::Instance(), QString()).FormatFormSection(bc2);
+    PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(bc2);
     EXPECT_EQ(bc2.value("RecipientTaxID1"), "123-45-6789");
     EXPECT_EQ(bc2.value("RecipientTaxID2"), "123-45-6789");
 
     row["D.TaxID"] = "";
     CopyRecord emptyTin(copyOf("W2G", "Copy BC - Copy B & C Combined"), row);
-    FormFixups(cTWK::Instance(), QString()).FormatFormSection(emptyTin);
+    PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(emptyTin);
     EXPECT_EQ(emptyTin.value("RecipientTaxID1"), "");
 
     TestCipher cipher;
@@ -177,11 +177,11 @@ TEST(FormFixupsRecord, PagesWithSeveralCopiesAndTheJoinedDonorName)
     row["D.Address1"] = cipher.Encrypt("12 Main St");
     row["D.TaxID"] = cipher.Encrypt("123456789");
     CopyRecord donor(copyOf("1098C", "Copy B - For Donor"), row);
-    FormFixups(cTWK::Instance(), QString()).FormatFormSection(donor);
+    PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(donor);
     EXPECT_EQ(donor.value("RecipientNameCombined"), "Ann Example");
     row["D.Name2"] = cipher.Encrypt("Bob Example");
     CopyRecord both(copyOf("1098C", "Copy B - For Donor"), row);
-    FormFixups(cTWK::Instance(), QString()).FormatFormSection(both);
+    PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(both);
     EXPECT_EQ(both.value("RecipientNameCombined"), "Ann Example, Bob Example");
 }
 
@@ -192,7 +192,7 @@ TEST(FormFixupsRecord, FailureLeavesTheRestOfTheRecordAsBound)
     auto row = recipientRow();
     row["TINType"] = "EIN";
     CopyRecord rec(copyOf("1099MISC", "Copy B - For Recipient"), row);
-    EXPECT_THROW(FormFixups(cTWK::Instance(), QString()).FormatFormSection(rec), FormFixupError);
+    EXPECT_THROW(PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(rec), FormFixupError);
     EXPECT_EQ(rec.value("RecipientTaxID"), "123456789");
     EXPECT_EQ(rec.value("Rents"), "0"); // FixCurrency did not run
 }
@@ -222,7 +222,7 @@ TEST_P(EnvelopePlacement, MovesBlocksAndKeepsThemOnThePage)
     CopyRecord rec(report, recipientRow());
     const QRect logo = rec.rect("CompanyLogo");
     const QRect name1 = rec.rect("CompanyName1");
-    FormFixups(twk, QStringLiteral("NUMBER10")).AssignEnvelope(rec);
+    PrintedFormFixups(twk, QStringLiteral("NUMBER10")).AssignEnvelope(rec);
     EXPECT_EQ(rec.rect("CompanyLogo").top(), 1440);
     EXPECT_EQ(rec.rect("CompanyLogo").left(), logo.left());
     EXPECT_EQ(rec.rect("CompanyName1"), name1);
@@ -234,8 +234,8 @@ TEST_P(EnvelopePlacement, MovesBlocksAndKeepsThemOnThePage)
 
     // No layout chosen, or one that does not exist: nothing moves.
     CopyRecord none(report, recipientRow());
-    FormFixups(twk, QString()).AssignEnvelope(none);
-    FormFixups(twk, QStringLiteral("NOSUCH")).AssignEnvelope(none);
+    PrintedFormFixups(twk, QString()).AssignEnvelope(none);
+    PrintedFormFixups(twk, QStringLiteral("NOSUCH")).AssignEnvelope(none);
     EXPECT_EQ(none.rect("CompanyLogo"), logo);
     twk.SetConnection(nullptr);
 }

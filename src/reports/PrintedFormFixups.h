@@ -49,12 +49,12 @@ public:
 // The per-record fix-ups of a printed recipient copy ("FORMS" reports): envelope placement, the
 // payer's contact line, the recipient fields (deciphering, TIN masking and dashing, the extra
 // blocks of the pages that carry two or three copies) and zero amounts.
-class FormFixups
+class PrintedFormFixups
 {
 public:
     // sEnvID: the chosen envelope layout, blank for none. The switches (MaskTaxID, the field
     // cipher) are read from twk afresh for every record.
-    FormFixups(cTWK& twk, QString sEnvID);
+    PrintedFormFixups(cTWK& twk, QString sEnvID);
 
     // Every step in order: the composed lines and marks, AssignEnvelope, FixCContactInfo,
     // AdjustRecipInfo, FixCurrency. A FormFixupError ends the record's fix-ups where it is thrown.
