@@ -8,6 +8,7 @@
 #include "app/RecordsetHelpers.h"
 #include "app/Twips.h"
 #include "app/UpdateChecker.h"
+#include "import/ui/PriorYearWiring.h"
 #include "shell/FormPosition.h"
 #include "shell/HelpTag.h"
 #include "shell/MainMenus.h"
@@ -224,6 +225,7 @@ void mfrmTarnwick::buildNavigationBar()
 void mfrmTarnwick::buildMenus()
 {
     menus_ = new MainMenus(*this);
+    PriorYearWiring::JoinMenus(*this);
     QMenu* help = menus_->mnuHelp();
     help->addSeparator();
     const QString about[] = {QStringLiteral("&About This Program"), QStringLiteral("Check For &Updates")};

@@ -90,8 +90,9 @@ TEST_F(Menus, BarHoldsFileDatabaseAndHelpWithTheAboutItemsLast)
     for (QAction* a : window.menuBar()->actions())
         top << a->text();
     EXPECT_EQ(top, QStringList({"&File", "&Config", "&Database", "&Help"}));
-    EXPECT_EQ(captions(menus.mnuFileTop()), QStringList({"E&xit"}));
-    EXPECT_EQ(captions(menus.mnuDBRecip()), QStringList({"Rollback Uncorrected Transmitted Recipients"}));
+    EXPECT_EQ(captions(menus.mnuFileTop()), QStringList({"Import Prior Year Data", "E&xit"}));
+    EXPECT_EQ(captions(menus.mnuDBRecip()),
+        QStringList({"Rollback Uncorrected Transmitted Recipients", "Import Previous Year Recipients"}));
     EXPECT_EQ(captions(menus.mnuHelp()),
         QStringList({"&License Agreement", "&Help File", "&Contact Us", "Online &Support", "&IRS Related", "",
             "&About This Program", "Check For &Updates"}));
@@ -175,6 +176,15 @@ TEST_F(Menus, PriorYearImportRefreshesTheCompaniesThenTheRecipientsScreen)
         w.menus()->mnuExit_Click(0);
         EXPECT_EQ(activated, c.refreshed) << c.shown;
     }
+}
+
+TEST_F(Menus, PriorYearItemsRunTheImport)
+{
+    // The window's own wiring: after the confirmation, the import itself answers (here without a
+    // database, which it reports).
+    prompter.yesNoAnswers = {true};
+    action("mnuDBRecipOps3")->trigger();
+    EXPECT_EQ(prompter.said.value(1), "error|Import Prior Year Error|0:No database is open.");
 }
 
 TEST_F(Menus, IrsDocumentOpensOnlyWhenItCameWithTheProgram)

@@ -1,0 +1,552 @@
+#include "import/PriorYearImport.h"
+
+#include "app/AppGlobals.h"
+#include "app/Clock.h"
+#include "app/CommonDialogs.h"
+#include "app/Desktop.h"
+#include "app/DbConnection.h"
+#include "app/FieldCipherKey.h"
+#include "app/PasswordVerifier.h"
+#include "app/Prompter.h"
+#include "app/SqlDialect.h"
+#include "app/StatusReporter.h"
+#include "app/TransactionScope.h"
+#include "data/EncryptionSwitch.h"
+#include "data/RecipientEncryption.h"
+#include "data/RowReader.h"
+#include "data/SessionFieldCipher.h"
+#include "data/cTWK.h"
+#include "forms/FormCatalogue.h"
+#include "import/PriorYearSource.h"
+#include "validation/cValidator.h"
+
+#include <QFileInfo>
+#include <QSqlField>
+#include <QSqlRecord>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("Import Prior Year Error");
+
+// The fields of the 1098-C and W-2G forms that a pending form keeps. The 1098-C's vehicle year,
+// make and model are not among them: the older form held them in one field.
+const char* const k1098CFields[] = {"GrossProcFromSale", "ValueOfGoodsOrServ", "VehicleOrOthID", "VehicleDescrip",
+    "DateOfContribution", "DateOfSale", "GoodsAndServices", "TransIndicator", "TransAftImpInd", "TransBelFMVInd",
+    "IntangReligBenInd", "Deduct500orLessInd", "DoneeInd"};
+const char* const kW2GFields[] = {"GrossWinnings", "FedIncomeTaxWith", "WinningsFIW", "TypeOfWagerCode", "DateWon",
+    "TransactionNum", "Race", "Cashier", "Window", "FirstID", "SecondID", "StateIncTaxWith", "LocalIncTaxWith",
+    "StatePayerStateNo"};
+
+QString noticeText()
+{
+    return QStringLiteral("Your data contains untransmitted ") + sProgramYear
+        + QStringLiteral(" 1098C or W2G data. I will import this information for you. Please be advised you must still "
+                         "e-file this information ")
+        + QStringLiteral("using the Transmit Screen. Please also be advised that each year the IRS specification "
+                         "changes. Some fields cannot be automatically remapped. For 2012 ")
+        + QStringLiteral("form 1098-C has split the Year, Make, and Model field into three seperate fields. Once the "
+                         "import is complete you will need to adjust the imported data ")
+        + QStringLiteral("to account for these changes. We, unfortunately, cannot import that information "
+                         "automatically.");
+}
+
+// The value a copied column takes: a blank value is stored as NULL, anything else as read.
+QVariant copiedValue(const QVariant& v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return SqlStatement::null();
+    return v;
+}
+
+} // namespace
+
+// The state of one run, all of it cleared at the start.
+struct PriorYearImport::Run
+{
+    Run(cTWK& t, DbConnection& targetDb, DbConnection& sourceDb)
+        : twk(t)
+        , target(targetDb)
+        , source(sourceDb)
+        , who(t.CurrentUser.UserID)
+    { }
+
+    cTWK& twk;
+    DbConnection& target;
+    DbConnection& source;
+    QString sourceEKey;
+    QString sourceSalt;
+    bool sourceSwitchOn = false;
+    std::optional<QString> acceptedCode;
+    bool encryptedData = false;
+    bool noticeShown = false;
+    int counter = 0;
+    int seq = 0;
+    QString who;
+    SessionFieldCipher sessionCipher;
+    // The failure already told the user (cTWK and the barcode maker show their own messages).
+    bool reported = false;
+    DbError error;
+
+    bool fail(const DbError& e)
+    {
+        error = e;
+        return false;
+    }
+    bool failOwn(const QString& text) { return fail(DbError::own(text)); }
+
+    void progress()
+    {
+        StatusReporter& status = StatusReporter::current();
+        status.ProcessEvents();
+        ++counter;
+        status.SetStatusText(QStringLiteral("Imported ") + QString::number(counter) + QStringLiteral(" Records..."));
+    }
+
+    std::optional<QSqlQuery> read(const SqlStatement& st)
+    {
+        std::optional<QSqlQuery> q = source.select(st, &error);
+        return q;
+    }
+
+    // The columns of a table of this database, as it names them.
+    std::optional<QStringList> targetColumns(const QString& table)
+    {
+        std::optional<QSqlQuery> q
+            = target.select({QStringLiteral("SELECT * FROM ") + SqlDialect::quote(table) + QStringLiteral(" WHERE 1 = 0"), {}},
+                &error);
+        if (!q)
+            return std::nullopt;
+        QStringList names;
+        const QSqlRecord rec = q->record();
+        for (int i = 0; i < rec.count(); ++i)
+            names << rec.fieldName(i);
+        return names;
+    }
+
+    // Copies the rows of a query on the prior year's database into the table of the same name
+    // here, column by column under the source's names, each of which must be a column of this
+    // table. adjust may change a value before it is stored; each row is seen by onRow after its
+    // insert.
+    bool copyRows(const QString& table, const SqlStatement& query,
+        const std::function<void(const QString& column, QVariant& value)>& adjust = {},
+        const std::function<bool(const QSqlRecord& row)>& onRow = {})
+    {
+        const std::optional<QStringList> columns = targetColumns(table);
+        if (!columns)
+            return false;
+        std::optional<QSqlQuery> rows = read(query);
+        if (!rows)
+            return false;
+        const QSqlRecord shape = rows->record();
+        QStringList quoted;
+        QStringList marks;
+        for (int i = 0; i < shape.count(); ++i) {
+            const QString name = shape.fieldName(i);
+            if (!columns->contains(name))
+                return failOwn(QStringLiteral("The prior year's table ") + table + QStringLiteral(" has the column ")
+                    + name + QStringLiteral(", which this database does not have."));
+            quoted << SqlDialect::quote(name);
+            marks << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("INSERT INTO ") + SqlDialect::quote(table) + QStringLiteral(" (")
+            + quoted.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+        while (rows->next()) {
+            const QSqlRecord row = rows->record();
+            SqlStatement st {sql, {}};
+            for (int i = 0; i < row.count(); ++i) {
+                QVariant v = row.value(i);
+                if (adjust)
+                    adjust(row.fieldName(i), v);
+                st.binds << copiedValue(v);
+            }
+            if (!target.exec(st, &error))
+                return false;
+            if (onRow && !onRow(row))
+                return false;
+        }
+        return true;
+    }
+
+    bool carryCompanies()
+    {
+        std::optional<QSqlQuery> companies
+            = read({QStringLiteral("SELECT \"CompanyID\", \"FormYear\" FROM \"Company\" ORDER BY \"CompanyID\""), {}});
+        if (!companies)
+            return false;
+        QList<std::pair<QString, QString>> list;
+        while (companies->next())
+            list.append({companies->value(0).toString(), companies->value(1).toString()});
+        for (const auto& [companyID, formYear] : list) {
+            const auto programYear = [](const QString& column, QVariant& v) {
+                if (column.toUpper() == u"FORMYEAR")
+                    v = sProgramYear;
+            };
+            if (!copyRows(QStringLiteral("Company"),
+                    {QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyID}}, programYear))
+                return false;
+            progress();
+            if (!carryBatches(companyID, formYear))
+                return false;
+        }
+        return true;
+    }
+
+    bool carryBatches(const QString& companyID, const QString& formYear)
+    {
+        std::optional<QSqlQuery> batches = read({QStringLiteral("SELECT \"FormID\", \"BatchID\", \"BatchName\", "
+                                                                "\"Description\" FROM \"Batch\" WHERE \"CompanyID\" = ? "
+                                                                "ORDER BY \"FormID\", \"BatchID\""),
+            {companyID}});
+        if (!batches)
+            return false;
+        struct BatchRow
+        {
+            QString formID, batchID, name, description;
+        };
+        QList<BatchRow> list;
+        while (batches->next())
+            list.append({batches->value(0).toString(), batches->value(1).toString(), batches->value(2).toString(),
+                batches->value(3).toString()});
+        for (const BatchRow& b : list) {
+            // Only the base batches: correction batches stay behind with their recipients.
+            if (b.batchID != cTWK::GetRecipVar(b.formID, QStringLiteral("BatchID")))
+                continue;
+            if (!copyRows(QStringLiteral("Batch"),
+                    {QStringLiteral("SELECT * FROM \"Batch\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND "
+                                    "\"BatchID\" = ?"),
+                        {companyID, b.formID, b.batchID}}))
+                return false;
+            progress();
+            std::optional<QSqlQuery> recipients = read({QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"CompanyID\" = ? "
+                                                                       "AND \"BatchID\" = ? AND \"FormID\" = ? AND "
+                                                                       "(\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', "
+                                                                       "'B-GC') OR \"CorrectedReturn\" IS NULL) "
+                                                                       "ORDER BY \"Seq\""),
+                {companyID, b.batchID, b.formID}});
+            if (!recipients)
+                return false;
+            while (recipients->next()) {
+                cBatch carrier;
+                carrier.CompanyID = companyID;
+                carrier.FormID = b.formID;
+                carrier.BatchID = b.batchID;
+                carrier.BatchName = b.name;
+                carrier.Description = b.description;
+                if (!carryRecipient(carrier, RowReader(recipients->record()), formYear))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Asks once per run for the prior year's encryption password and proves it against that
+    // database's own verifier; the session's key then becomes that database's key.
+    bool acceptCode()
+    {
+        if (acceptedCode)
+            return true;
+        const QString code = Prompter::current()
+                                 .input(QStringLiteral("Enter Encryption Code"),
+                                     QStringLiteral("The database you selected is encrypted. Please enter your "
+                                                    "encryption code to proceed with importing."),
+                                     {}, true)
+                                 .value_or(QString());
+        const auto salt = QByteArray::fromBase64Encoding(sourceSalt.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (code.isEmpty() || !PasswordVerifier::check(code, sourceEKey) || !salt
+            || salt.decoded.size() != FieldCipherKey::kSaltSize) {
+            Prompter::current().info(
+                QString(), QStringLiteral("Invalid Decryption Password. Unable to continue! Please try again."));
+            reported = true;
+            return false;
+        }
+        FieldCipherKey::open(code, salt.decoded);
+        acceptedCode = code;
+        // Stored the way the carried switch says: enciphered under the prior year's key.
+        twk.SetFieldCipher(sourceSwitchOn ? &sessionCipher : nullptr);
+        return true;
+    }
+
+    bool carryRecipient(cBatch& carrier, const RowReader& row, const QString& formYear)
+    {
+        const bool enciphered = row.Text(QStringLiteral("Encrypted")) == u"Y";
+        if ((enciphered || sourceSwitchOn) && !acceptCode())
+            return false;
+        const QString now = Clock::stamp();
+        carrier.WhoStamp = who;
+        carrier.DateStamp = now;
+        carrier.Recipient = std::make_unique<cRecipient>();
+        cRecipient& r = *carrier.Recipient;
+        r.CompanyID = carrier.CompanyID;
+        r.FormID = carrier.FormID;
+        r.BatchID = carrier.BatchID;
+        r.Seq = seq;
+        QString* protectedFields[] = {&r.TaxID, &r.Name1, &r.Name2, &r.Address1};
+        const char* const protectedNames[] = {"TaxID", "Name1", "Name2", "Address1"};
+        for (int i = 0; i < 4; ++i) {
+            const QString stored = row.Text(QLatin1String(protectedNames[i]));
+            if (!enciphered) {
+                *protectedFields[i] = stored;
+                continue;
+            }
+            const std::optional<QString> clear = sessionCipher.Decrypt(stored);
+            if (!clear)
+                return failOwn(QStringLiteral("A recipient of the prior year's database cannot be deciphered with "
+                                              "the encryption code given (company ")
+                    + r.CompanyID + QStringLiteral(", form ") + r.FormID + QStringLiteral(", sequence ")
+                    + row.Text(QStringLiteral("Seq")) + QStringLiteral(")."));
+            *protectedFields[i] = *clear;
+        }
+        if (enciphered)
+            encryptedData = true;
+        r.TINType = row.Text(QStringLiteral("TINType"));
+        r.AccountNum = row.Text(QStringLiteral("AccountNum"));
+        r.ForeignCountry = row.Text(QStringLiteral("ForeignCountry"));
+        r.City = row.Text(QStringLiteral("City"));
+        r.State = row.Text(QStringLiteral("State"));
+        r.ZipCode = row.Text(QStringLiteral("ZipCode"));
+        r.WhoStamp = who;
+        r.DateStamp = now;
+        r.BTINStatus = r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
+        r.SysValidated = QStringLiteral("N");
+
+        std::optional<cIRSForm> form = cIRSForm::Create(carrier.FormID.toUpper());
+        if (!form)
+            return failOwn(QStringLiteral("The prior year's batch ") + carrier.BatchID + QStringLiteral(" of company ")
+                + carrier.CompanyID + QStringLiteral(" is of no known form (") + carrier.FormID + QStringLiteral(")."));
+        form->CompanyID = carrier.CompanyID;
+        form->FormID = carrier.FormID;
+        form->BatchID = carrier.BatchID;
+        form->Seq = seq;
+        if (!carryPendingForm(*form, row, formYear))
+            return false;
+        form->WhoStamp = who;
+        form->DateStamp = now;
+        r.IRSForm = std::move(*form);
+
+        r.MiscInfo = cMiscInfo();
+        r.MiscInfo.CompanyID = r.CompanyID;
+        r.MiscInfo.BatchID = r.BatchID;
+        r.MiscInfo.FormID = r.FormID;
+        r.MiscInfo.Seq = seq;
+        r.MiscInfo.WhoStamp = who;
+        r.MiscInfo.DateStamp = now;
+
+        cValidator::oValidator().FormatRecipientObject(carrier);
+
+        std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
+            r.CompanyID, r.FormID, r.BatchID, seq, r.ZipCode, r.Address1, who, now);
+        if (!barcode) {
+            reported = true;
+            return false;
+        }
+        r.BarCode = std::move(*barcode);
+        if (!twk.Insert(carrier, QStringLiteral("RECIPIENT"), true)) {
+            reported = true;
+            return false;
+        }
+        progress();
+        ++seq;
+        return true;
+    }
+
+    // A 1098-C or W-2G prepared for this program year and never e-filed keeps its boxes.
+    bool carryPendingForm(cIRSForm& form, const RowReader& row, const QString& formYear)
+    {
+        const QString formID = row.Text(QStringLiteral("FormID"));
+        const bool is1098C = formID == u"1098C";
+        const bool isW2G = formID == u"W2G";
+        if ((!is1098C && !isW2G) || formYear != sProgramYear || row.Text(QStringLiteral("EFileStatus")) != u"P")
+            return true;
+        const QString corrected = row.Text(QStringLiteral("CorrectedReturn"));
+        if (corrected == u"B-G" || corrected == u"B-GC")
+            return true;
+        if (!noticeShown) {
+            Prompter::current().info(QString(), noticeText());
+            noticeShown = true;
+        }
+        const QString table = is1098C ? QStringLiteral("1098CDetail") : QStringLiteral("W2GDetail");
+        std::optional<QSqlQuery> detail = read({QStringLiteral("SELECT * FROM ") + SqlDialect::quote(table)
+                + QStringLiteral(" WHERE \"CompanyID\" = ? AND \"BatchID\" = ? AND \"FormID\" = ? AND \"Seq\" = ?"),
+            {row.Text(QStringLiteral("CompanyID")), row.Text(QStringLiteral("BatchID")), formID,
+                row.Int(QStringLiteral("Seq"))}});
+        if (!detail)
+            return false;
+        if (!detail->next())
+            return true; // no detail row: the form stays empty
+        const RowReader values(detail->record());
+        auto copy = [&](const auto& fields) {
+            for (const char* key : fields)
+                form.SetField(QString::fromLatin1(key), values.Text(QString::fromLatin1(key)));
+        };
+        if (is1098C)
+            copy(k1098CFields);
+        else
+            copy(kW2GFields);
+        return true;
+    }
+};
+
+QString PriorYearImport::DefaultSourcePath()
+{
+    const QString year = QString::number(sProgramYear.toInt() - 1);
+    return sLocalAppData + QStringLiteral("/Tarnwick ") + year + QStringLiteral("/DBFile/TWK") + year
+        + QStringLiteral(".sqlite");
+}
+
+QString PriorYearImport::ServerRefusal()
+{
+    return QStringLiteral("The prior year's data can only be imported into the database file of this computer, not "
+                          "into the server database. Nothing was imported and nothing was changed.");
+}
+
+bool PriorYearImport::ImportPriorYearRecipients()
+{
+    encryptedData_ = false;
+    DbConnection* target = twk_.Connection();
+    if (!target) {
+        Prompter::current().error(kErrorTitle, QStringLiteral("0:No database is open."));
+        return false;
+    }
+    // The prior year's database is a file of this computer; the server database cannot take it.
+    if (target->engine() != DbEngine::SQLite) {
+        Prompter::current().info(QString(), ServerRefusal());
+        return false;
+    }
+    BusyGuard busy;
+    QString path;
+    if (Prompter::current().yesNo(QString(),
+            QStringLiteral("Select 'No' if you wish to specify an alternate database, otherwise by selecting 'Yes' I "
+                           "will attempt to locate the previous filing year's database automatically."))) {
+        path = DefaultSourcePath();
+    } else {
+        const QString year = QString::number(sProgramYear.toInt() - 1);
+        path = ShowSaveDialog(QStringLiteral("sqlite"), QStringLiteral("TWK") + year + QStringLiteral(".sqlite"));
+        if (path.isEmpty())
+            return false;
+    }
+    if (!QFileInfo(path).isFile()) {
+        Prompter::current().info(QString(), QStringLiteral("Failed to find Prior Year Database file! Unable to continue!"));
+        return false;
+    }
+    return copyFrom(path);
+}
+
+bool PriorYearImport::copyFrom(const QString& path)
+{
+    DbConnection& target = *twk_.Connection();
+    auto reportError = [](const DbError& e) {
+        Prompter::current().error(kErrorTitle, e.number + QLatin1Char(':') + e.text);
+    };
+
+    PriorYearSource source; // its working copy goes on every way out
+    DbError e;
+    if (!source.open(path, &e)) {
+        reportError(e);
+        return false;
+    }
+    {
+        std::optional<QSqlQuery> any = source.db().select({QStringLiteral("SELECT 1 FROM \"Recipient\" LIMIT 1"), {}}, &e);
+        if (!any) {
+            reportError(e);
+            return false;
+        }
+        if (!any->next()) {
+            Prompter::current().info(QString(), QStringLiteral("No Records to Import"));
+            return false;
+        }
+    }
+
+    Run run(twk_, target, source.db());
+    {
+        std::optional<QSqlQuery> switches
+            = source.db().select({QStringLiteral("SELECT \"DefaultID\", \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" "
+                                                 "IN (?, ?, ?)"),
+                                     {RecipientEncryption::kKeyRow, RecipientEncryption::kSaltRow, EncryptionSwitch::kSwitchRow}},
+                &e);
+        if (!switches) {
+            reportError(e);
+            return false;
+        }
+        while (switches->next()) {
+            const QString id = switches->value(0).toString();
+            const QString value = switches->value(1).toString();
+            if (id == RecipientEncryption::kKeyRow)
+                run.sourceEKey = value;
+            else if (id == RecipientEncryption::kSaltRow)
+                run.sourceSalt = value;
+            else
+                run.sourceSwitchOn = value == u"Y";
+        }
+    }
+
+    // The session's encryption as it is now; a run that does not commit gives it back.
+    const FieldCipher* previousCipher = twk_.RecipientCipher();
+    const QString previousPassword = sEncryptPassword;
+    const std::optional<QByteArray> previousSalt = RecipientEncryption::Salt();
+    auto restoreSession = [&] {
+        if (run.acceptedCode) {
+            if (previousCipher && previousSalt && !previousPassword.isEmpty())
+                FieldCipherKey::open(previousPassword, *previousSalt);
+            else
+                FieldCipherKey::close();
+        }
+        twk_.SetFieldCipher(previousCipher);
+    };
+    // Until the prior year's password is given, the carried recipients are stored in the clear:
+    // the carried switch decides, not this session's.
+    twk_.SetFieldCipher(nullptr);
+
+    cValidator::ImportScope importing(cValidator::oValidator());
+    TransactionScope tx(target, &e);
+    bool ok = tx.ok();
+    // A database whose switch is on stores every recipient enciphered: its password is needed
+    // before the first recipient, whether or not that one was enciphered.
+    if (ok && run.sourceSwitchOn && !run.acceptCode()) {
+        ok = false;
+    } else if (ok) {
+        ok = target.exec({QStringLiteral("DELETE FROM \"Company\""), {}}, &run.error);
+        if (ok && !twk_.DeleteRecipDetail({}, true)) {
+            ok = false;
+            run.reported = true;
+        }
+        // Users with their permissions; a user's permissions go with it.
+        ok = ok && target.exec({QStringLiteral("DELETE FROM \"Users\""), {}}, &run.error)
+            && target.exec({QStringLiteral("DELETE FROM \"UserPermissions\""), {}}, &run.error)
+            && run.copyRows(QStringLiteral("Users"), {QStringLiteral("SELECT * FROM \"Users\" ORDER BY \"UserID\""), {}})
+            && run.copyRows(QStringLiteral("UserPermissions"),
+                {QStringLiteral("SELECT * FROM \"UserPermissions\" ORDER BY \"UserID\", \"PermID\""), {}})
+            && target.exec({QStringLiteral("DELETE FROM \"Defaults\""), {}}, &run.error)
+            && run.copyRows(QStringLiteral("Defaults"), {QStringLiteral("SELECT * FROM \"Defaults\" ORDER BY \"DefaultID\""), {}})
+            && run.carryCompanies();
+        ok = ok && tx.commit(&run.error);
+    } else {
+        run.error = e;
+    }
+    if (!ok) {
+        tx.rollback();
+        restoreSession();
+        if (!run.reported)
+            reportError(run.error);
+        return false;
+    }
+
+    // The committed Defaults rows govern encryption from now on, and the session follows them.
+    twk_.LoadDefaults();
+    if (run.sourceSwitchOn && run.acceptedCode)
+        RecipientEncryption::OpenSession(*run.acceptedCode);
+    else
+        RecipientEncryption::CloseSession();
+    encryptedData_ = run.encryptedData;
+    StatusReporter::current().SetStatusText(QString());
+    Prompter::current().info(QString(), QStringLiteral("Import Complete!"));
+    if (encryptedData_) {
+        Prompter::current().info(QString(),
+            QStringLiteral("Your prior year recipient information was encrypted. A restart of Tarnwick will "
+                           "automatically occur when you click 'OK'. "));
+        Desktop::current().restart();
+    }
+    return true;
+}

@@ -1,0 +1,251 @@
+#include "import/QuickBooksImport.h"
+
+#include "app/Clock.h"
+#include "app/DbConnection.h"
+#include "app/Prompter.h"
+#include "app/StatusReporter.h"
+#include "app/TransactionScope.h"
+#include "data/cTWK.h"
+#include "import/QuickBooksReport.h"
+#include "import/cQuickBooks.h"
+#include "validation/cValidator.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kForm = QStringLiteral("1099MISC");
+
+struct Box
+{
+    const char* key;
+    const char* field;
+};
+// Box 9 only marks direct sales; boxes 11 and 12 are not asked for.
+constexpr Box kBoxes[] = {{"BOX1", "Rents"}, {"BOX2", "Royalties"}, {"BOX3", "OtherIncome"},
+    {"BOX4", "FedIncomeTaxWith"}, {"BOX5", "FishingBoatProc"}, {"BOX6", "MedicalAndHealthCP"},
+    {"BOX7", "NonemployeeComp"}, {"BOX8", "SubPayInLieuDOI"}, {"BOX9", "DirectSalesInd"}, {"BOX10", "CropsInsProc"},
+    {"BOX13", "ExcessGoldParaPay"}, {"BOX14", "GrossProcPaidAtt"}};
+
+void say(const QString& text)
+{
+    Prompter::current().info(QString(), text);
+}
+
+// Removes the package's working files (they hold the vendors' tax identifiers) when the run ends,
+// whichever way.
+struct WorkingFiles
+{
+    cQuickBooks& qb;
+    ~WorkingFiles() { qb.ClearWorkingFiles(); }
+};
+
+} // namespace
+
+QString QuickBooksImport::SessionFailureText()
+{
+    return QStringLiteral("Unable to establish a QuickBooks Session. Please ensure QuickBooks is installed, open, and "
+                          "the QuickBooks Company file you wish to import is properly open and try again.");
+}
+
+bool QuickBooksImport::Run()
+{
+    if (!transport_) {
+        say(QuickBooksTransport::NotAvailableText());
+        return false;
+    }
+    DbConnection* db = twk_.Connection();
+    const QString company = twk_.CurrentCompany.CompanyID;
+    if (!db || company.trimmed().isEmpty()) {
+        say(QStringLiteral("Please select an active company before importing recipients."));
+        return false;
+    }
+    BusyGuard busy(QStringLiteral("Removing Old Records..."));
+    DbError e;
+    TransactionScope tx(*db, &e);
+    // The recipients the import replaces go in the import's own transaction.
+    const bool deleted = tx.ok()
+        && db->exec({QStringLiteral("DELETE FROM \"1099MISCDetail\" WHERE \"CompanyID\" = ? AND \"FormID\" = ?"),
+                        {company, kForm}},
+            &e)
+        && db->exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ?"), {company, kForm}},
+            &e);
+    if (!deleted) {
+        Prompter::current().error(QStringLiteral("Insert()"), QStringLiteral("Database Error: ") + e.number + u'-' + e.text);
+        return false;
+    }
+    if (!ImportFromQuickBooks()) {
+        tx.rollback();
+        if (noEligibleVendor_)
+            say(QStringLiteral("QuickBooks lists no vendor eligible for 1099. Nothing was imported, and the 1099-MISC "
+                               "recipients of the company are as they were."));
+        else if (!reported_)
+            say(SessionFailureText());
+        return false;
+    }
+    if (!tx.commit(&e)) {
+        Prompter::current().error(QStringLiteral("Insert()"), QStringLiteral("Database Error: ") + e.number + u'-' + e.text);
+        return false;
+    }
+    StatusReporter::current().SetStatusText(QStringLiteral("Import Complete..."));
+    say(QStringLiteral("Import Complete"));
+    if (!withoutTaxID_.isEmpty())
+        Prompter::current().warning(QString(),
+            QStringLiteral("These vendors have no tax ID in QuickBooks and were not imported:\n")
+                + withoutTaxID_.join(QLatin1Char('\n')));
+    return true;
+}
+
+bool QuickBooksImport::ImportFromQuickBooks()
+{
+    imported_ = 0;
+    withoutTaxID_.clear();
+    noEligibleVendor_ = false;
+    reported_ = false;
+    StatusReporter& status = StatusReporter::current();
+    cQuickBooks qb(transport_);
+    WorkingFiles cleanup {qb};
+    auto giveUp = [&](const QString& message) {
+        if (!message.isEmpty()) {
+            say(message);
+            reported_ = true;
+        }
+        qb.Reset();
+        return false;
+    };
+
+    if (!qb.GetQuickBooksSession())
+        return giveUp(QString());
+    status.SetStatusText(QStringLiteral("Fetching Vendor/Supplier Data..."));
+    QString vendorReply = qb.GetVendorData();
+    if (!qb.LastError.isEmpty())
+        return giveUp(QStringLiteral("Unable to issue Vendor Query!"));
+    status.SetStatusText(QStringLiteral("Filtering and storing..."));
+    if (!qb.WriteAndChunk(vendorReply))
+        return giveUp(QStringLiteral("Unable to process input XML!") + QLatin1Char('\n') + qb.LastError);
+    vendorReply.clear();
+    if (qb.LastChunks < 0) {
+        noEligibleVendor_ = true;
+        reported_ = true;
+        return giveUp(QString());
+    }
+
+    const QString year = twk_.CurrentCompany.FormYear;
+    status.SetStatusText(QStringLiteral("Fetching 1099 Detail Data..."));
+    const QString detailReply = qb.Get1099Detail(year + QStringLiteral("-01-01"), year + QStringLiteral("-12-31"), QString());
+    if (!qb.LastError.isEmpty())
+        return giveUp(QStringLiteral("Unable to issue 1099 Detail Query!"));
+    QString error;
+    const std::optional<QuickBooksReport> report = QuickBooksReport::Parse(detailReply, &error);
+    if (!report)
+        return giveUp(error);
+    status.SetStatusText(QStringLiteral("Fetching 1099 Mapping Data..."));
+    const QString mappingReply = qb.Get1099Mapping();
+    if (!qb.LastError.isEmpty())
+        return giveUp(QStringLiteral("Unable to issue 1099 Mapping Query!"));
+    const QList<QuickBooksMapping> mapping = QuickBooksReport::MappingEntries(mappingReply);
+
+    status.SetStatusText(QStringLiteral("Processing Vendor Data..."));
+    cValidator::ImportScope importing(cValidator::oValidator());
+    const QString who = twk_.CurrentUser.UserID;
+    const QString company = twk_.CurrentCompany.CompanyID;
+    int seq = 0;
+    for (int n = 0; n <= qb.LastChunks; ++n) {
+        QFile f(qb.ChunkFile(n));
+        if (!f.open(QIODevice::ReadOnly))
+            return giveUp(QStringLiteral("Unable to process input XML!\n") + f.errorString());
+        const std::optional<QList<QuickBooksVendor>> vendors = QuickBooksReport::Vendors(QString::fromUtf8(f.readAll()), &error);
+        f.close();
+        if (!vendors)
+            return giveUp(QStringLiteral("Unable to process input XML!\n") + error);
+        for (const QuickBooksVendor& v : *vendors) {
+            const QString now = Clock::stamp();
+            cBatch batch;
+            batch.CompanyID = company;
+            batch.FormID = kForm;
+            batch.BatchID = cTWK::GetRecipVar(kForm, QStringLiteral("BatchID"));
+            batch.BatchName = cTWK::GetRecipVar(kForm, QStringLiteral("BatchName"));
+            batch.Description = cTWK::GetRecipVar(kForm, QStringLiteral("BatchDescription"));
+            batch.WhoStamp = who;
+            batch.DateStamp = now;
+            batch.Recipient = std::make_unique<cRecipient>();
+            cRecipient& r = *batch.Recipient;
+            r.CompanyID = company;
+            r.FormID = kForm;
+            r.BatchID = batch.BatchID;
+            r.Seq = seq;
+            r.TaxID = v.value(QStringLiteral("VendorTaxIdent"));
+            r.TINType = r.GetTINType();
+            r.Name1 = v.value(QStringLiteral("Name"));
+            const QString addr1 = v.value(QStringLiteral("VendorAddress.Addr1"));
+            r.Address1 = addr1 == r.Name1 ? v.value(QStringLiteral("VendorAddress.Addr2")) : addr1;
+            r.City = v.value(QStringLiteral("VendorAddress.City"));
+            r.State = v.value(QStringLiteral("VendorAddress.State"));
+            r.ZipCode = v.value(QStringLiteral("VendorAddress.PostalCode"));
+            r.BTINStatus = r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
+            r.SysValidated = QStringLiteral("N");
+            r.WhoStamp = who;
+            r.DateStamp = now;
+            bool blank = true;
+            for (const QString* s : {&r.TaxID, &r.Name1, &r.Name2, &r.Address1, &r.City, &r.State, &r.ZipCode})
+                blank = blank && s->trimmed().isEmpty();
+            if (blank)
+                continue;
+            // Without a tax identifier the vendor's part of the report cannot be told from the
+            // others' and the return could not be filed: the vendor is named to the user instead.
+            if (r.TaxID.trimmed().isEmpty()) {
+                withoutTaxID_ << (r.Name1.trimmed().isEmpty() ? QStringLiteral("(no name)") : r.Name1.trimmed());
+                continue;
+            }
+
+            cIRSForm form = *cIRSForm::Create(kForm);
+            form.CompanyID = company;
+            form.FormID = kForm;
+            form.BatchID = batch.BatchID;
+            form.Seq = seq;
+            bool qualifies = false;
+            for (const Box& b : kBoxes) {
+                const QString amount = report->GetVendorBoxAmount(r.TaxID, mapping, QLatin1String(b.key));
+                const bool aboveZero = QuickBooksReport::Cents(amount) > 0;
+                if (QLatin1String(b.field) == u"DirectSalesInd") {
+                    if (aboveZero)
+                        form.SetField(QString::fromLatin1(b.field), QStringLiteral("Y"));
+                    continue;
+                }
+                form.SetField(QString::fromLatin1(b.field), amount);
+                qualifies = qualifies || aboveZero;
+            }
+            if (!qualifies)
+                continue;
+            form.WhoStamp = who;
+            form.DateStamp = now;
+            r.IRSForm = std::move(form);
+            r.MiscInfo.CompanyID = company;
+            r.MiscInfo.BatchID = batch.BatchID;
+            r.MiscInfo.FormID = kForm;
+            r.MiscInfo.Seq = seq;
+            r.MiscInfo.WhoStamp = who;
+            r.MiscInfo.DateStamp = now;
+            cValidator::oValidator().FormatRecipientObject(batch);
+            std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
+                company, kForm, batch.BatchID, seq, r.ZipCode, r.Address1, who, now);
+            if (!barcode) {
+                reported_ = true;
+                return giveUp(QString());
+            }
+            r.BarCode = std::move(*barcode);
+            if (!twk_.Insert(batch, QStringLiteral("RECIPIENT"), true)) {
+                reported_ = true;
+                return giveUp(QString());
+            }
+            ++seq;
+            imported_ = seq;
+            status.SetStatusText(QStringLiteral("Import ") + QString::number(seq) + QStringLiteral(" recipients..."));
+            status.ProcessEvents();
+        }
+    }
+    if (!qb.Reset())
+        say(QStringLiteral("Unable to reset QuickBooks Session. Your recipient data likely imported, however, you may "
+                           "wish to restart Tarnwick to force the QuickBooks Session Closed."));
+    return true;
+}

@@ -1,0 +1,240 @@
+#include "PriorYearFixture.h"
+
+#include "import/PriorYearImport.h"
+#include "support/TestFiles.h"
+#include "validation/cValidator.h"
+
+namespace {
+
+const QString kComplete = QStringLiteral("Import Complete!");
+const QString kErrorTitle = QStringLiteral("Import Prior Year Error");
+
+class PriorYearImportRun : public PriorYearTest
+{
+protected:
+    // Answers "Yes" to the automatic search, so the default path is used.
+    bool RunDefault()
+    {
+        prompter_.yesNoAnswers.push_back(true);
+        return PriorYearImport(twk()).ImportPriorYearRecipients();
+    }
+    // A company of this year and one of last year, with base and correction batches, corrected
+    // and uncorrected recipients, and pending 1098-C and W-2G forms.
+    void Fill(PriorYearFile& src)
+    {
+        src.exec(QStringLiteral("INSERT INTO \"Users\" (\"UserID\", \"UserPassword\") VALUES ('alice', 'verifier-a'), "
+                                "('bob', NULL)"));
+        src.exec(QStringLiteral("INSERT INTO \"UserPermissions\" (\"UserID\", \"PermID\", \"PermValue\") VALUES "
+                                "('alice', 'Gen_AdminControl', 'Y'), ('bob', 'Gen_AdjDefaults', 'N')"));
+        src.exec(QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES ('HotKeys', 'Y'), "
+                                "('Blank', '')"));
+        src.company(QStringLiteral("A"), QStringLiteral("2012"));
+        src.company(QStringLiteral("B"), QStringLiteral("2011"));
+        for (const QString& form : {QStringLiteral("1098C"), QStringLiteral("1099K"), QStringLiteral("1099MISC"),
+                 QStringLiteral("W2G")})
+            src.batch(QStringLiteral("A"), form);
+        src.batch(QStringLiteral("A"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_CorrectionG"));
+        src.batch(QStringLiteral("B"), QStringLiteral("1099MISC"));
+        src.batch(QStringLiteral("B"), QStringLiteral("W2G"));
+        src.recipient(QStringLiteral("A"), QStringLiteral("1098C"), 2, {}, QStringLiteral("P"));
+        src.recipient(QStringLiteral("A"), QStringLiteral("1099K"), 3);
+        src.recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 5);
+        src.recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 6, QStringLiteral("G"));
+        src.recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 7, QStringLiteral(""));
+        src.recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 8, QStringLiteral("B-GC"));
+        src.recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 1, QStringLiteral("G"), QStringLiteral("P"),
+            QStringLiteral("1099MISC_CorrectionG"));
+        src.recipient(QStringLiteral("A"), QStringLiteral("W2G"), 4, {}, QStringLiteral("P"));
+        src.recipient(QStringLiteral("A"), QStringLiteral("W2G"), 9, {}, QStringLiteral("P"));
+        src.recipient(QStringLiteral("B"), QStringLiteral("1099MISC"), 9);
+        src.recipient(QStringLiteral("B"), QStringLiteral("W2G"), 1, {}, QStringLiteral("P"));
+        src.exec(QStringLiteral("INSERT INTO \"1099MISCDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
+                                "\"Rents\") VALUES ('A', '1099MISC', '1099MISC_Base', 5, '100.00')"));
+        src.exec(QStringLiteral("INSERT INTO \"1098CDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
+                                "\"GrossProcFromSale\", \"VehicleOrOthID\", \"VYear\") VALUES ('A', '1098C', "
+                                "'1098C_Base', 2, '1500.00', 'VIN123', '2005')"));
+        for (const auto& [company, seq] : {std::pair {"A", 4}, std::pair {"A", 9}, std::pair {"B", 1}})
+            src.exec(QStringLiteral("INSERT INTO \"W2GDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
+                                    "\"GrossWinnings\", \"Window\") VALUES (?, 'W2G', 'W2G_Base', ?, '2500.00', '7')"),
+                {QString::fromLatin1(company), seq});
+    }
+    // The carried recipients as "company/form/Seq" in Seq order.
+    QStringList Carried()
+    {
+        QStringList out;
+        auto q = db().select({QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"Seq\" FROM \"Recipient\" ORDER BY \"Seq\""), {}});
+        while (q && q->next())
+            out << q->value(0).toString() + u'/' + q->value(1).toString() + u'/' + q->value(2).toString();
+        return out;
+    }
+};
+
+TEST_P(PriorYearImportRun, CarriesTheSetUpAndReplacesWhatWasHere)
+{
+    PriorYearFile src(defaultSourcePath());
+    Fill(src);
+    const QByteArray sourceBefore = readTestFile(src.path());
+
+    ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();
+
+    // Base batches only, uncorrected recipients only, numbered from 0 over the whole run.
+    EXPECT_EQ(Carried(),
+        QStringList({"A/1098C/0", "A/1099K/1", "A/1099MISC/2", "A/1099MISC/3", "A/W2G/4", "A/W2G/5", "B/1099MISC/6",
+            "B/W2G/7"}));
+    EXPECT_EQ(Count("Company"), 2);
+    EXPECT_EQ(Count("Company", "\"FormYear\" = '2012'"), 2);
+    EXPECT_EQ(Count("Batch", "\"BatchID\" LIKE '%Correction%'"), 0);
+    EXPECT_EQ(Count("Recipient", "\"EFileStatus\" = 'P' AND \"PrintingStatus\" = 'P' AND \"MailingStatus\" = 'P' AND "
+                                 "\"BTINStatus\" = 'P' AND \"SysValidated\" = 'N' AND \"CorrectedReturn\" IS NULL AND "
+                                 "\"Encrypted\" = 'N'"),
+        8);
+    EXPECT_EQ(Count("MiscInfo"), 8);
+    EXPECT_EQ(Count("RecipientBarcode", "\"Image\" IS NOT NULL"), 8);
+    EXPECT_EQ(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"Seq\" = 2").toString(), QStringLiteral("123456705"));
+    // Every recipient has an empty record of its own form; the 1099-MISC boxes stay behind.
+    EXPECT_EQ(Count("1099KDetail"), 1);
+    EXPECT_EQ(Count("1099MISCDetail"), 3);
+    EXPECT_EQ(Count("1099MISCDetail", "\"Rents\" IS NOT NULL AND \"Rents\" <> ''"), 0);
+
+    // Pending forms of this program year keep their boxes (not the 1098-C's vehicle year); those
+    // of a company still on last year do not. The notice comes once.
+    EXPECT_EQ(Value("SELECT \"GrossProcFromSale\" FROM \"1098CDetail\" WHERE \"Seq\" = 0").toString(),
+        QStringLiteral("1500.00"));
+    EXPECT_EQ(Value("SELECT COALESCE(\"VYear\", '') FROM \"1098CDetail\" WHERE \"Seq\" = 0").toString(), QString());
+    EXPECT_EQ(Count("W2GDetail", "\"GrossWinnings\" = '2500.00' AND \"Window\" = '7'"), 2);
+    EXPECT_EQ(Count("W2GDetail", "\"Seq\" = 7 AND COALESCE(\"GrossWinnings\", '') = ''"), 1);
+    EXPECT_EQ(prompter_.texts().filter("untransmitted 2012 1098C or W2G data").size(), 1);
+
+    // Users with their permissions, and the Defaults rows, are the prior year's.
+    EXPECT_EQ(Count("Users"), 2);
+    EXPECT_EQ(Count("UserPermissions"), 2);
+    EXPECT_EQ(Count("UserPermissions", "\"UserID\" = 'alice' AND \"PermValue\" = 'Y'"), 1);
+    EXPECT_EQ(Count("Users", "\"UserID\" = 'olduser'"), 0);
+    EXPECT_EQ(Count("Defaults", "\"DefaultID\" = 'OldSwitch'"), 0);
+    EXPECT_EQ(Count("Defaults", "\"DefaultID\" = 'Blank' AND \"DValue\" IS NULL"), 1);
+    EXPECT_EQ(Count("Company", "\"CompanyID\" = 'OLDCO'"), 0);
+
+    EXPECT_EQ(prompter_.texts().last(), kComplete);
+    EXPECT_EQ(status_.texts.filter("Records...").last(), QStringLiteral("Imported 16 Records..."));
+    EXPECT_EQ(status_.disabled, 0);
+    EXPECT_EQ(desktop_.restarts, 0);
+    EXPECT_FALSE(cValidator::oValidator().FromImport());
+    // The prior year's file is only read; the working copy is gone.
+    EXPECT_EQ(readTestFile(src.path()), sourceBefore);
+    EXPECT_TRUE(tmpFiles().isEmpty()) << tmpFiles().join(',').toStdString();
+}
+
+// Ways out before anything is written: the database stays as it was, the window usable.
+TEST_P(PriorYearImportRun, StopsBeforeWritingWhenThereIsNothingToImport)
+{
+    const QString before = snapshot();
+    struct Case
+    {
+        const char* name;
+        bool useDefault;
+        QString chosen;
+        bool makeFile;
+        QString said;
+    };
+    const QString other = folder_.filePath(QStringLiteral("elsewhere/TWK2011.sqlite"));
+    const Case cases[] = {
+        {"cancelled dialog", false, QString(), false, QString()},
+        {"missing default file", true, QString(), false, "Failed to find Prior Year Database file! Unable to continue!"},
+        {"chosen file without recipients", false, other, true, "No Records to Import"},
+        {"not a database", false, folder_.filePath("notes.txt"), false, "file is not a database"},
+    };
+    writeTestFile(folder_.filePath("notes.txt"), QByteArray(4096, 'x'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<PriorYearFile> file;
+        if (c.makeFile)
+            file = std::make_unique<PriorYearFile>(c.chosen);
+        prompter_.said.clear();
+        prompter_.yesNoAnswers.push_back(c.useDefault);
+        if (!c.useDefault)
+            prompter_.fileAnswers.push_back(c.chosen);
+        EXPECT_FALSE(PriorYearImport(twk()).ImportPriorYearRecipients());
+        if (c.said.isEmpty())
+            EXPECT_EQ(prompter_.said.filter(QRegularExpression("^(info|error)")).size(), 0);
+        else
+            EXPECT_TRUE(prompter_.said.join('\n').contains(c.said, Qt::CaseInsensitive)) << prompter_.said.join('\n').toStdString();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(status_.disabled, 0);
+        EXPECT_TRUE(tmpFiles().isEmpty());
+    }
+}
+
+// A run that fails after it began writing takes everything back: users, permissions, Defaults,
+// companies and recipients are as they were, and the working copy is gone.
+TEST_P(PriorYearImportRun, FailureLeavesEverythingAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        const char* damage;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a column this database lacks", "ALTER TABLE \"UserPermissions\" ADD COLUMN \"Extra\" TEXT",
+            "has the column Extra"},
+        {"a batch of no known form, after recipients were written",
+            "INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES ('B', 'XYZ', 'XYZ_Base')",
+            "is of no known form"},
+    };
+    const QString before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(defaultSourcePath());
+        {
+            PriorYearFile src(defaultSourcePath());
+            Fill(src);
+            src.exec(QString::fromLatin1(c.damage));
+            if (QString::fromLatin1(c.damage).startsWith("INSERT"))
+                src.exec(QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\") "
+                                        "VALUES ('B', 'XYZ', 'XYZ_Base', 1)"));
+        }
+        prompter_.said.clear();
+        EXPECT_FALSE(RunDefault());
+        const QStringList errors = prompter_.said.filter("error|" + kErrorTitle + "|");
+        ASSERT_EQ(errors.size(), 1) << prompter_.said.join('\n').toStdString();
+        EXPECT_TRUE(errors[0].contains(QLatin1String(c.said))) << errors[0].toStdString();
+        EXPECT_FALSE(prompter_.texts().contains(kComplete));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(status_.disabled, 0);
+        EXPECT_FALSE(cValidator::oValidator().FromImport());
+        EXPECT_TRUE(tmpFiles().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, PriorYearImportRun, ::testing::Values(DbEngine::SQLite), TestEngineName);
+
+// The server database cannot take a file of this computer: the run says so and changes nothing,
+// where it would otherwise have copied nothing and reported success.
+class PriorYearOnServer : public PriorYearTest
+{};
+
+TEST_P(PriorYearOnServer, RefusesWithAMessage)
+{
+    PriorYearFile src(defaultSourcePath());
+    src.company(QStringLiteral("A"), QStringLiteral("2011"));
+    const QString before = snapshot();
+    prompter_.yesNoAnswers.push_back(true);
+    EXPECT_FALSE(PriorYearImport(twk()).ImportPriorYearRecipients());
+    EXPECT_EQ(prompter_.texts(), QStringList {PriorYearImport::ServerRefusal()});
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(status_.disabled, 0);
+}
+
+std::vector<DbEngine> ServerEngines()
+{
+    std::vector<DbEngine> out;
+    for (DbEngine e : TestEngineList())
+        if (e != DbEngine::SQLite)
+            out.push_back(e);
+    return out;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PriorYearOnServer);
+INSTANTIATE_TEST_SUITE_P(Server, PriorYearOnServer, ::testing::ValuesIn(ServerEngines()), TestEngineName);
+
+} // namespace
