@@ -183,7 +183,7 @@ std::optional<QList<QuickBooksVendor>> QuickBooksReport::Vendors(const QString& 
             ++depth;
             if (depth == 2) {
                 // Only non-empty vendor elements become vendors; the import passes the others over.
-                out.append({});
+                out.append(QuickBooksVendor());
                 vendor = xml.name().compare(QLatin1String("VendorRet"), Qt::CaseInsensitive) == 0 ? &out.last() : nullptr;
                 if (!vendor)
                     out.removeLast();

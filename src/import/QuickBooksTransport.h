@@ -37,6 +37,9 @@ public:
 
     // The package's connector installed on this computer: none on this system.
     static std::unique_ptr<QuickBooksTransport> Installed();
+    // A connector is installed: the import screen offers the QuickBooks format only then, and
+    // otherwise shows NotAvailableText.
+    static bool Available() { return Installed() != nullptr; }
     // Why the import from the accounting package cannot run here.
     static QString NotAvailableText();
 };

@@ -26,11 +26,6 @@ void status(const QString& text)
     StatusReporter::current().SetStatusText(text);
 }
 
-QString failureText(const QuickBooksFailure& f)
-{
-    return QString::number(f.number) + QLatin1Char('-') + f.description;
-}
-
 bool writeOwnerOnly(const QString& path, const QByteArray& data, QString* error)
 {
     QFile f(path);
@@ -222,7 +217,6 @@ bool cQuickBooks::WriteAndChunk(const QString& sData)
         writeOwnerOnly(QBFile, sData.toUtf8(), &error);
     if (!error.isEmpty()) {
         status(QString());
-        StatusReporter::current().EnableMainForm(true);
         LastError = QStringLiteral("WriteAndChunkError: 0-") + error + QStringLiteral(" ChunkFiles()");
         return false;
     }
@@ -249,7 +243,6 @@ bool cQuickBooks::ChunkInputFile(const QString& sFile, int iChunkSize)
     LastChunks = 0;
     auto fail = [this](const QString& why) {
         status(QString());
-        StatusReporter::current().EnableMainForm(true);
         LastError = QStringLiteral("ChunkError: 0-") + why + QStringLiteral(" ChunkFiles()");
         return false;
     };

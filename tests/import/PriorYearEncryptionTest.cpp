@@ -40,10 +40,13 @@ protected:
         FieldCipherKey::open(kPriorPassword, kPriorSalt);
         const SessionFieldCipher cipher;
         priorTin_ = cipher.Encrypt(QStringLiteral("123456701"));
-        src.exec(QStringLiteral("UPDATE \"Recipient\" SET \"Encrypted\" = 'Y', \"TaxID\" = ?, \"Name1\" = ? WHERE \"Seq\" = 1"),
-            {priorTin_, cipher.Encrypt(QStringLiteral("Payee 1"))});
-        src.exec(QStringLiteral("UPDATE \"Recipient\" SET \"Encrypted\" = 'Y', \"TaxID\" = ?, \"Name1\" = ? WHERE \"Seq\" = 2"),
-            {cipher.Encrypt(QStringLiteral("123456702")), cipher.Encrypt(QStringLiteral("Payee 2"))});
+        src.exec(QStringLiteral("UPDATE \"Recipient\" SET \"Encrypted\" = 'Y', \"TaxID\" = ?, \"Name1\" = ?, \"Address1\" = ? "
+                                "WHERE \"Seq\" = 1"),
+            {priorTin_, cipher.Encrypt(QStringLiteral("Payee 1")), cipher.Encrypt(QStringLiteral("1 Elm St"))});
+        src.exec(QStringLiteral("UPDATE \"Recipient\" SET \"Encrypted\" = 'Y', \"TaxID\" = ?, \"Name1\" = ?, \"Address1\" = ? "
+                                "WHERE \"Seq\" = 2"),
+            {cipher.Encrypt(QStringLiteral("123456702")), cipher.Encrypt(QStringLiteral("Payee 2")),
+                cipher.Encrypt(QStringLiteral("2 Elm St"))});
         FieldCipherKey::close();
     }
     bool Run(const std::optional<QString>& code)
