@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Bounds that keep a hostile or broken import file from exhausting memory. The defaults are far
+// above any real recipient list; tests lower them to reach the limits with small files.
+struct ImportLimits
+{
+    qsizetype maxCellChars = 32767;     // a spreadsheet cell holds no more
+    qsizetype maxColumns = 16384;       // column XFD, the widest sheet there is
+    qint64 maxRecordBytes = 8 << 20;    // one CSV record, quoted line breaks included
+    qint64 maxZipEntries = 10000;       // entries of a workbook archive
+    qint64 maxSheetXmlBytes = qint64(2) << 30; // one sheet's XML, expanded (read streaming)
+    qint64 maxPartXmlBytes = qint64(256) << 20; // shared strings, styles, workbook, relations
+    qint64 maxXlsBytes = qint64(256) << 20;     // an older-format workbook is read whole
+
+    static const ImportLimits& Current();
+    // Replaces the limits in force (tests); the defaults come back with ImportLimits{}.
+    static void Set(const ImportLimits& limits);
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "import/CellText.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// One open workbook, of either format, read a sheet at a time and a row at a time.
+class WorkbookSource
+{
+public:
+    virtual ~WorkbookSource() = default;
+
+    // Opens the workbook at path in the format its first bytes show (an OLE2 compound file is the
+    // older format, a zip archive the newer), whatever its name says. Null with the reason in error.
+    static std::unique_ptr<WorkbookSource> Open(const QString& path, QString* error);
+
+    // The sheets in workbook order.
+    virtual QStringList SheetNames() const = 0;
+    // Starts reading the sheet at index from its first row.
+    virtual bool StartSheet(int index, QString* error) = 0;
+    // The next row of the started sheet that holds any cell: its number (1 = first row) and its
+    // cells from column A up to its last cell. False at the end of the sheet (error left empty) or
+    // on a fault (the reason in error).
+    virtual bool NextRow(qint64& row, std::vector<SheetCell>& cells, QString* error) = 0;
+    // The number of columns the started sheet declares it uses (0 when it declares none).
+    virtual int DeclaredWidth() const = 0;
+};
+
+// "B14" as the zero-based row 13 and column 1; false for anything that is not one cell address.
+bool ParseCellAddress(QStringView address, qint64& row, int& column);
+// Column 0 as "A", 27 as "AB".
+QString ColumnLetters(int column);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "import/WorkbookSource.h"
+#include "import/XlsFormulaCells.h"
+
+// A workbook of the older format (BIFF in an OLE2 compound file), read through freexl. freexl takes
+// the whole workbook into memory, so the file's size is bounded first.
+class XlsWorkbook final : public WorkbookSource
+{
+public:
+    static std::unique_ptr<WorkbookSource> Open(const QString& path, QString* error);
+    ~XlsWorkbook() override;
+
+    QStringList SheetNames() const override { return sheetNames_; }
+    bool StartSheet(int index, QString* error) override;
+    bool NextRow(qint64& row, std::vector<SheetCell>& cells, QString* error) override;
+    int DeclaredWidth() const override { return columns_; }
+
+private:
+    XlsWorkbook() = default;
+    QString failure(int code) const;
+
+    QString path_;
+    const void* handle_ = nullptr;
+    QStringList sheetNames_;
+    std::vector<XlsFormulaCells::SheetFormulas> formulas_;
+    int sheet_ = -1;
+    unsigned int rows_ = 0;
+    unsigned short columns_ = 0;
+    unsigned int nextRow_ = 0;
+};
