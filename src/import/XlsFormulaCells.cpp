@@ -275,6 +275,16 @@ bool Read(const QByteArray& file, std::vector<SheetFormulas>& sheets, QString* w
             }
             break;
         }
+        case 0x0205: // BOOLERR, a boolean or an error value
+            if (current >= 0 && body.size() >= 8) {
+                const quint64 key = CellKey(u16(body, 0), u16(body, 2));
+                const quint8 value = static_cast<quint8>(body.at(6));
+                sheets[size_t(current)].insert(
+                    key, body.at(7) ? SheetCell::Unreadable(QStringLiteral("it holds the error value %1.").arg(errorName(value)))
+                                    : SheetCell::FromBoolean(value != 0));
+            }
+            pendingText.waiting = false;
+            break;
         case 0x0207: // STRING, the text result of the formula before it
             if (pendingText.waiting && current >= 0) {
                 qsizetype end = 0;

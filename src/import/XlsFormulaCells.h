@@ -8,13 +8,14 @@
 
 #include <vector>
 
-// The formula cells of an older-format workbook with the results the file stores for them. freexl
-// passes over formula cells (they would read as empty), so the workbook stream is walked here for
-// them alone: a number (a date when its cell format is one), a text, a boolean; an error result is
-// an Unreadable cell.
+// The cells of an older-format workbook that freexl does not read as they are: formula cells, which
+// it passes over (they would read as empty), and boolean and error cells, which it gives as the
+// numbers 1 and 0 (an error value would read as a number). The workbook stream is walked here for
+// them alone. A formula gives its stored result: a number (a date when its cell format is one), a
+// text, a boolean; an error value, stored or computed, is an Unreadable cell.
 namespace XlsFormulaCells {
 
-// Per sheet (in the workbook's sheet order) the formula cells by CellKey(row, column).
+// Per sheet (in the workbook's sheet order) those cells by CellKey(row, column).
 using SheetFormulas = QHash<quint64, SheetCell>;
 
 inline quint64 CellKey(quint32 row, quint32 column)

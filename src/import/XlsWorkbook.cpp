@@ -151,10 +151,11 @@ bool XlsWorkbook::NextRow(qint64& row, std::vector<SheetCell>& cells, QString* e
                 return false;
             }
             SheetCell cell;
-            if (value.type != FREEXL_CELL_NULL)
+            const auto it = formulas.isEmpty() ? formulas.cend() : formulas.constFind(XlsFormulaCells::CellKey(nextRow_, c));
+            if (it != formulas.cend())
+                cell = it.value(); // a formula's stored result, a boolean or an error value
+            else if (value.type != FREEXL_CELL_NULL)
                 cell = toCell(value);
-            else if (const auto it = formulas.constFind(XlsFormulaCells::CellKey(nextRow_, c)); it != formulas.cend())
-                cell = it.value(); // freexl gives formula cells no value: the stored result
             else
                 continue;
             cells.resize(c + 1);

@@ -66,10 +66,20 @@ std::unique_ptr<ZipEntryDevice> XlsxWorkbook::openEntry(const QString& name, qin
     }
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0
-        && (stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(maxBytes)) {
-        *error = damaged(QStringLiteral("its part %1 expands to more than %2 bytes").arg(name).arg(maxBytes));
-        return nullptr;
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+        if (stat.size > static_cast<zip_uint64_t>(maxBytes)) {
+            *error = damaged(QStringLiteral("its part %1 expands to more than %2 bytes").arg(name).arg(maxBytes));
+            return nullptr;
+        }
+        // Spreadsheet XML packs about 10 to 1; a large part packed hundreds to one is a zip bomb.
+        const ImportLimits& limits = ImportLimits::Current();
+        if ((stat.valid & ZIP_STAT_COMP_SIZE) && stat.size > static_cast<zip_uint64_t>(limits.bombCheckBytes)
+            && stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > static_cast<zip_uint64_t>(limits.maxPackingRatio)) {
+            *error = damaged(QStringLiteral("its part %1 expands %2 times (a zip bomb?)")
+                                 .arg(name)
+                                 .arg(stat.size / std::max<zip_uint64_t>(stat.comp_size, 1)));
+            return nullptr;
+        }
     }
     auto device = std::make_unique<ZipEntryDevice>(archive_, index, maxBytes);
     if (!device->open(QIODevice::ReadOnly)) {

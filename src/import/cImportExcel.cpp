@@ -97,20 +97,21 @@ bool cImportExcel::readDataRow(ImportRecord& record)
     while (adbSheet->NextRow(row, cells, &lastError_)) {
         QStringList texts;
         qsizetype lastFilled = -1;
+        auto where = [&](size_t c) {
+            return QStringLiteral("Cell %1%2 of the sheet %3 in the file %4")
+                .arg(ColumnLetters(static_cast<int>(c)))
+                .arg(row)
+                .arg(adbSheet->SheetNames().value(sheetIndex_), QDir::toNativeSeparators(FileLoc));
+        };
         for (size_t c = 0; c < cells.size(); ++c) {
             const SheetCell& cell = cells[c];
-            const QString where = QStringLiteral("Cell %1%2 of the sheet %3 in the file %4")
-                                      .arg(ColumnLetters(static_cast<int>(c)))
-                                      .arg(row)
-                                      .arg(adbSheet->SheetNames().value(sheetIndex_),
-                                           QDir::toNativeSeparators(FileLoc));
             if (cell.kind == SheetCell::Kind::Unreadable) {
-                lastError_ = where + QStringLiteral(" cannot be read: ") + cell.text;
+                lastError_ = where(c) + QStringLiteral(" cannot be read: ") + cell.text;
                 return false;
             }
             QString text = CellText(cell);
             if (text.size() > limits.maxCellChars) {
-                lastError_ = where + QStringLiteral(" holds more than %1 characters.").arg(limits.maxCellChars);
+                lastError_ = where(c) + QStringLiteral(" holds more than %1 characters.").arg(limits.maxCellChars);
                 return false;
             }
             if (!text.isEmpty())

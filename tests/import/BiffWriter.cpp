@@ -175,6 +175,24 @@ void BiffWriter::Sheet::DateTime(int row, int column, double serial)
     record(records_, 0x0203, b);
 }
 
+void BiffWriter::Sheet::Boolean(int row, int column, bool value)
+{
+    cell(row, column);
+    QByteArray b = cellHead(row, column, 0);
+    b.append(value ? '\x01' : '\x00');
+    b.append('\x00');
+    record(records_, 0x0205, b);
+}
+
+void BiffWriter::Sheet::ErrorValue(int row, int column, quint8 errorCode)
+{
+    cell(row, column);
+    QByteArray b = cellHead(row, column, 0);
+    b.append(static_cast<char>(errorCode));
+    b.append('\x01');
+    record(records_, 0x0205, b);
+}
+
 void BiffWriter::Sheet::FormulaNumber(int row, int column, double result)
 {
     cell(row, column);

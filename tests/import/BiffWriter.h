@@ -20,6 +20,8 @@ public:
         void Number(int row, int column, double value);
         void Date(int row, int column, double serial);     // format m/d/yyyy
         void DateTime(int row, int column, double serial); // format m/d/yy h:mm
+        void Boolean(int row, int column, bool value);
+        void ErrorValue(int row, int column, quint8 errorCode);
         void FormulaNumber(int row, int column, double result);
         void FormulaText(int row, int column, const QString& result);
         void FormulaError(int row, int column, quint8 errorCode); // 0x07 is #DIV/0!

@@ -65,6 +65,16 @@ TEST_F(WorkbookBadInput, ZipBombIsRefusedBeforeItExpands)
     expectRefused(path, {QStringLiteral("expands to more than")}, true);
 }
 
+TEST_F(WorkbookBadInput, ZipBombWithinTheSizeLimitIsRefusedByItsPacking)
+{
+    RawXlsx book;
+    book.sheetData = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + QByteArray(20 << 20, ' ');
+    book.cellFormats = {0};
+    const QString path = dir.filePath(QStringLiteral("packed.xlsx"));
+    ASSERT_TRUE(WriteRawXlsx(path, book));
+    expectRefused(path, {QStringLiteral("zip bomb")}, true);
+}
+
 TEST_F(WorkbookBadInput, ArchiveWithTooManyEntries)
 {
     ImportLimits limits;
