@@ -1,5 +1,6 @@
 #include "shell/NavigationTable.h"
 
+#include "import/ui/frmSysImpRecipients.h"
 #include "screens/RecipientsWiring.h"
 #include "screens/frmSysAdvRecipients.h"
 #include "screens/frmSysCompanies.h"
@@ -21,6 +22,9 @@ NavigationTable NavigationTable::standard()
                    RecipientsWiring::JoinValidation(*screen);
                    return screen;
                }});
+    table.add({QStringLiteral("SYS_RECIPIMP"), frmSysImpRecipients::ScreenId,
+               QStringLiteral("Location: System > Import Recipients"),
+               [](QWidget* parent) { return new frmSysImpRecipients(parent); }});
     table.add({QStringLiteral("SYS_RECIP"), frmSysRecipients::ScreenId,
                QStringLiteral("Location: System > Manage Recipients"),
                [](QWidget* parent) { return new frmSysRecipients(parent); }});

@@ -1,0 +1,174 @@
+#include "import/ImportFieldMap.h"
+
+#include "data/cMiscInfo.h"
+#include "data/cRecipient.h"
+#include "forms/cIRSForm.h"
+
+namespace {
+
+// A catalogue text ("Key|Label//Key|Label") as its entries.
+QList<std::pair<QString, QString>> Entries(const QString& catalogue)
+{
+    QList<std::pair<QString, QString>> out;
+    for (const QString& entry : catalogue.split(QStringLiteral("//"))) {
+        const qsizetype bar = entry.indexOf(u'|');
+        out.append({entry.left(bar < 0 ? entry.size() : bar).trimmed(), bar < 0 ? QString() : entry.mid(bar + 1).trimmed()});
+    }
+    return out;
+}
+
+} // namespace
+
+QString ImportFieldMap::HeadingText(const QString& title)
+{
+    return QString(14, u'-') + title + QString(41, u'-');
+}
+
+QString ImportFieldMap::SortNumber(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString ImportFieldMap::NothingToJoinText()
+{
+    return QStringLiteral("Please ensure you've selected both a System field and a Import field to map to.");
+}
+
+QString ImportFieldMap::DuplicateText()
+{
+    return QStringLiteral("Mapping for this element already exists in the Mapping list. Please choose an alternate union.");
+}
+
+bool ImportFieldMap::isMappedSystemKey(const QString& key) const
+{
+    for (const MapRow& m : FieldMap)
+        if (m.FieldMap.section(u'/', 0, 0).trimmed() == key)
+            return true;
+    return false;
+}
+
+bool ImportFieldMap::isMappedFileName(const QString& name) const
+{
+    for (const MapRow& m : FieldMap) {
+        const QStringList pieces = m.FieldMap.split(u'/');
+        if (pieces.size() > 1 && pieces.at(1).trimmed() == name)
+            return true;
+    }
+    return false;
+}
+
+bool ImportFieldMap::LoadSystemFields(const QString& sFormType)
+{
+    SysFields.clear();
+    const auto addGroup = [&](QChar letter, const QString& title, const QString& catalogue, bool keyInDescription) {
+        SysFields.append({QString(letter) + QStringLiteral("00"), QStringLiteral("NA"), HeadingText(title)});
+        int n = 0;
+        for (const auto& [key, label] : Entries(catalogue)) {
+            ++n;
+            // A mapped key hides every row of that key, whatever its group.
+            if (isMappedSystemKey(key))
+                continue;
+            SysFields.append({QString(letter) + SortNumber(n), key,
+                              keyInDescription ? label + u'-' + key : label});
+        }
+    };
+    addGroup(u'A', QStringLiteral("Recipient Import Fields"), cRecipient::GetImportFieldNames(), false);
+    const std::optional<cIRSForm> form = cIRSForm::Create(sFormType.toUpper());
+    if (form)
+        addGroup(u'B', QStringLiteral("Form Fields"), form->GetImportFieldNames(), true);
+    addGroup(u'C', QStringLiteral("Misc Data Fields"), cMiscInfo::GetImportFieldNames(), false);
+    return form.has_value();
+}
+
+bool ImportFieldMap::LoadFileFields(const QString& sHeaderList)
+{
+    if (sHeaderList.trimmed().isEmpty())
+        return false;
+    for (const QString& entry : sHeaderList.split(QStringLiteral("//"))) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        const QStringList pieces = entry.split(u'-');
+        // A name holding "-" is cut there, as the entry's pieces give it.
+        const QString name = pieces.value(1);
+        if (isMappedFileName(name.trimmed()))
+            continue;
+        ImportFields.append({SortNumber(pieces.value(0).trimmed().toInt()), name, name});
+    }
+    return true;
+}
+
+ImportFieldMap::JoinResult ImportFieldMap::Join(int sysRow, int fileRow, bool bAutoImporting, int* nextSys,
+                                                int* nextFile)
+{
+    if (SysFields.isEmpty() || ImportFields.isEmpty() || sysRow < 0 || sysRow >= SysFields.size() || fileRow < 0
+        || fileRow >= ImportFields.size())
+        return JoinResult::NothingToJoin;
+    const ListRow s = SysFields.at(sysRow);
+    const ListRow f = ImportFields.at(fileRow);
+    if (s.Description.startsWith(QStringLiteral("----")) || s.Description.isEmpty() || s.Description.at(0) == u' ')
+        return JoinResult::Heading;
+    const QString text = s.FieldName + u'/' + f.FieldName;
+    for (const MapRow& m : FieldMap)
+        if (m.FieldMap == text)
+            return JoinResult::Duplicate;
+    FieldMap.append({text, s.SortKey.left(1), f.SortKey, s.Description + u'/' + f.Description});
+    if (bAutoImporting) {
+        if (nextSys)
+            *nextSys = sysRow;
+        if (nextFile)
+            *nextFile = fileRow;
+        return JoinResult::Joined;
+    }
+    SysFields.removeAt(sysRow);
+    ImportFields.removeAt(fileRow);
+    const auto next = [](int former, qsizetype size) { return size == 0 ? -1 : std::max(0, former - 1); };
+    if (nextSys)
+        *nextSys = next(sysRow, SysFields.size());
+    if (nextFile)
+        *nextFile = next(fileRow, ImportFields.size());
+    return JoinResult::Joined;
+}
+
+bool ImportFieldMap::Unjoin(int mapRow)
+{
+    if (mapRow < 0 || mapRow >= FieldMap.size())
+        return false;
+    FieldMap.removeAt(mapRow);
+    return true;
+}
+
+QString ImportFieldMap::GetMData(const QString& sDataField, const QString& sSysType, const QStringList& row,
+                                 bool* missing) const
+{
+    QString result;
+    for (const MapRow& m : FieldMap) {
+        if (m.Type != sSysType || m.FieldMap.section(u'/', 0, 0) != sDataField)
+            continue;
+        const int n = m.ImpFieldLoc.toInt();
+        if (n >= row.size()) {
+            if (missing)
+                *missing = true;
+            result.clear();
+            continue;
+        }
+        result = row.at(n);
+    }
+    return result;
+}
+
+QList<ImportFieldMap::Pair> ImportFieldMap::Pairs() const
+{
+    QList<Pair> out;
+    out.reserve(FieldMap.size());
+    for (const MapRow& m : FieldMap)
+        out.append({m.Type.isEmpty() ? QChar() : m.Type.at(0), m.FieldMap.section(u'/', 0, 0), m.ImpFieldLoc.toInt()});
+    return out;
+}
+
+int ImportFieldMap::FindRow(const QList<ListRow>& rows, const QString& fieldName)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows.at(i).FieldName == fieldName)
+            return int(i);
+    return -1;
+}

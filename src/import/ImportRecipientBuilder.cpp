@@ -1,0 +1,165 @@
+#include "import/ImportRecipientBuilder.h"
+
+#include "app/Clock.h"
+#include "data/cRecipientBarcode.h"
+#include "data/cTWK.h"
+#include "validation/cValidator.h"
+
+#include <utility>
+
+namespace {
+
+const QString kColumnMissing = QStringLiteral("The row has %1 fields; the mapped column %2 is not in it.");
+
+// The cell of a mapped column; nullopt (with *error) when the row ends before it.
+std::optional<QString> Cell(const QStringList& row, int column, bool padsRows, QString* error)
+{
+    if (column < row.size())
+        return row.at(column);
+    if (padsRows)
+        return QString();
+    if (error)
+        *error = kColumnMissing.arg(row.size()).arg(column + 1);
+    return std::nullopt;
+}
+
+} // namespace
+
+ImportRecipientBuilder::ImportRecipientBuilder(QString companyID, QString formID, QString batchFormID, QString userID)
+    : companyID_(std::move(companyID))
+    , formID_(std::move(formID))
+    , batchFormID_(std::move(batchFormID))
+    , userID_(std::move(userID))
+{
+}
+
+cBatch ImportRecipientBuilder::NewBatch(int seq) const
+{
+    cBatch batch;
+    batch.CompanyID = companyID_;
+    batch.FormID = formID_;
+    batch.BatchID = cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchID"));
+    batch.BatchName = cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchName"));
+    batch.Description = cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchDescription"));
+    batch.WhoStamp = userID_;
+    batch.DateStamp = Clock::stamp();
+
+    batch.Recipient = std::make_unique<cRecipient>();
+    cRecipient& r = *batch.Recipient;
+    r.CompanyID = batch.CompanyID;
+    r.FormID = batch.FormID;
+    r.BatchID = batch.BatchID;
+    r.Seq = seq;
+    r.WhoStamp = userID_;
+    r.DateStamp = batch.DateStamp;
+    r.BTINStatus = r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
+    r.SysValidated = QStringLiteral("N");
+    return batch;
+}
+
+QString* ImportRecipientBuilder::RecipientField(cRecipient& r, const QString& key)
+{
+    static const std::pair<QString, QString cRecipient::*> fields[] = {
+        {QStringLiteral("TaxID"), &cRecipient::TaxID},       {QStringLiteral("AccountNum"), &cRecipient::AccountNum},
+        {QStringLiteral("ForeignCountry"), &cRecipient::ForeignCountry}, {QStringLiteral("Name1"), &cRecipient::Name1},
+        {QStringLiteral("Name2"), &cRecipient::Name2},       {QStringLiteral("Address1"), &cRecipient::Address1},
+        {QStringLiteral("City"), &cRecipient::City},         {QStringLiteral("State"), &cRecipient::State},
+        {QStringLiteral("ZipCode"), &cRecipient::ZipCode},
+    };
+    for (const auto& [name, member] : fields)
+        if (name == key)
+            return &(r.*member);
+    return nullptr;
+}
+
+bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pair>& pairs, const QStringList& row,
+                                  bool padsRows, QString* error) const
+{
+    cRecipient& r = *batch.Recipient;
+    for (const ImportFieldMap::Pair& p : pairs) {
+        if (p.type != u'A')
+            continue;
+        QString* field = RecipientField(r, p.key);
+        if (!field)
+            continue;
+        const std::optional<QString> value = Cell(row, p.column, padsRows, error);
+        if (!value)
+            return false;
+        *field = *value;
+    }
+    // The kind of TIN is read from the TaxID as the file writes it, before formatting.
+    r.TINType = r.GetTINType();
+
+    if (!SetFormInfo(batch, formID_, pairs, row, padsRows, error))
+        return false;
+
+    cMiscInfo& misc = r.MiscInfo;
+    misc = cMiscInfo();
+    misc.CompanyID = r.CompanyID;
+    misc.BatchID = r.BatchID;
+    misc.FormID = r.FormID;
+    misc.Seq = r.Seq;
+    for (const ImportFieldMap::Pair& p : pairs) {
+        if (p.type != u'C')
+            continue;
+        QString* field = misc.Field(p.key);
+        if (!field)
+            continue;
+        const std::optional<QString> value = Cell(row, p.column, padsRows, error);
+        if (!value)
+            return false;
+        *field = *value;
+    }
+    misc.WhoStamp = userID_;
+    misc.DateStamp = Clock::stamp();
+    return true;
+}
+
+bool ImportRecipientBuilder::IsBlank(const cRecipient& r)
+{
+    for (const QString* f : {&r.TaxID, &r.Name1, &r.Name2, &r.Address1, &r.City, &r.State, &r.ZipCode})
+        if (!f->trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+bool ImportRecipientBuilder::Finish(cBatch& batch) const
+{
+    cValidator::oValidator().FormatRecipientObject(batch);
+    const cRecipient& r = *batch.Recipient;
+    std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
+        r.CompanyID, r.FormID, r.BatchID, r.Seq, r.ZipCode, r.Address1, userID_, Clock::stamp());
+    if (!barcode)
+        return false;
+    batch.Recipient->BarCode = std::move(*barcode);
+    return true;
+}
+
+bool SetFormInfo(cBatch& cNewInfo, const QString& sFormType, const QList<ImportFieldMap::Pair>& pairs,
+                 const QStringList& row, bool padsRows, QString* error)
+{
+    std::optional<cIRSForm> form = cIRSForm::Create(sFormType.toUpper());
+    if (!form) {
+        if (error)
+            *error = QStringLiteral("%1 is not one of the program's forms.").arg(sFormType);
+        return false;
+    }
+    for (const ImportFieldMap::Pair& p : pairs) {
+        if (p.type != u'B')
+            continue;
+        const std::optional<QString> value = Cell(row, p.column, padsRows, error);
+        if (!value)
+            return false;
+        // A key the form has no field of (a mapping made for another form) sets nothing.
+        form->SetField(p.key, *value);
+    }
+    form->CompanyID = cNewInfo.CompanyID;
+    form->FormID = cNewInfo.FormID;
+    form->BatchID = cNewInfo.BatchID;
+    form->Seq = cNewInfo.Recipient ? cNewInfo.Recipient->Seq : 0;
+    form->WhoStamp = cTWK::Instance().CurrentUser.UserID;
+    form->DateStamp = Clock::stamp();
+    if (cNewInfo.Recipient)
+        cNewInfo.Recipient->IRSForm = std::move(form);
+    return true;
+}

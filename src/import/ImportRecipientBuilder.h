@@ -1,0 +1,60 @@
+#pragma once
+
+#include "data/cBatch.h"
+#include "import/ImportFieldMap.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The steps that turn one source row into a recipient ready to write, shared by every import:
+// the batch and recipient with their key, stamps and status letters; the mapped recipient fields,
+// form fields and additional-information lines; the blank-row test; the formatting; the barcode.
+// Nothing here touches the database.
+class ImportRecipientBuilder
+{
+public:
+    // companyID and formID key the recipient (FormID is the form of its record); batchFormID names
+    // the batch (its "_Base" batch); the stamps carry userID.
+    ImportRecipientBuilder(QString companyID, QString formID, QString batchFormID, QString userID);
+
+    // A batch carrying a new recipient of the key, Seq seq, the stamps of now and the status
+    // letters of an imported recipient (P, P, P, P, N); no form record yet.
+    cBatch NewBatch(int seq) const;
+
+    // Fills the batch's recipient from a row through the mapping pairs (ImportFieldMap::Pairs):
+    // group A fields and TINType, then a new form record through the group B fields (keyed and
+    // stamped), then new additional information from group C. False, with *error set, when the
+    // form is not one of the program's or a mapped column lies beyond the last field of a row
+    // that does not span every column.
+    bool Fill(cBatch& batch, const QList<ImportFieldMap::Pair>& pairs, const QStringList& row, bool padsRows,
+              QString* error) const;
+
+    // The seven name-and-address fields (TaxID, Name1, Name2, Address1, City, State, ZipCode)
+    // are blank: the row is no recipient.
+    static bool IsBlank(const cRecipient& recipient);
+
+    // Formats the recipient in import mode and draws its barcode picture. False after the barcode
+    // message when no picture can be made.
+    bool Finish(cBatch& batch) const;
+
+    // The recipient field of a key ("TaxID", "Name1" ...), or nullptr for any other key.
+    static QString* RecipientField(cRecipient& recipient, const QString& key);
+
+    const QString& CompanyID() const { return companyID_; }
+    const QString& FormID() const { return formID_; }
+
+private:
+    QString companyID_;
+    QString formID_;
+    QString batchFormID_;
+    QString userID_;
+};
+
+// The form record of a row: a new record of the form type (upper-cased, not trimmed) whose every
+// field takes the text of the column mapped to it in group "B" (empty when unmapped), keyed from
+// the batch and its recipient and stamped with the current user and time; it becomes the
+// recipient's form record. False, and the recipient's record as it was, for a form type outside
+// the program's 29 forms or a mapped column missing from a row that does not span every column.
+bool SetFormInfo(cBatch& cNewInfo, const QString& sFormType, const QList<ImportFieldMap::Pair>& pairs,
+                 const QStringList& row, bool padsRows = true, QString* error = nullptr);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The rows of one import source as the import drivers read them: the reading cycle of the
+// spreadsheet and CSV readers (OpenFile, then FillCurrentRecord until it gives false, reading
+// CurrentRecord after each true). A record is the row's cell texts by column, from column 0.
+class ImportRowSource
+{
+public:
+    virtual ~ImportRowSource() = default;
+
+    // True when the source can be read (a sheet: when it has at least one data row).
+    virtual bool OpenFile() = 0;
+    // True with the next data row in CurrentRecord; false at the end, or when the source cannot
+    // be read further (ReadError then says why).
+    virtual bool FillCurrentRecord() = 0;
+    virtual const QStringList& CurrentRecord() const = 0;
+    // Why reading stopped before the end of the data; empty at the end of the data.
+    virtual QString ReadError() const { return {}; }
+    // Sheet rows span every column, so a column beyond a row's last cell reads as empty; a CSV
+    // line ends with its last field, and a mapped column beyond it is an error.
+    virtual bool PadsRows() const { return false; }
+    // Where the current record stands in the file, for messages ("line 12", "row 12").
+    virtual QString Where() const { return {}; }
+};

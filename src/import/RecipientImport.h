@@ -1,0 +1,94 @@
+#pragma once
+
+#include "import/ImportFieldMap.h"
+#include "import/ImportRecipientBuilder.h"
+#include "import/ImportRowSource.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class DbConnection;
+
+// One recipient import of the active company: Import Data replaces the recipients of the chosen
+// form with those read from the chosen source, and Clear resets the mapping. The run and the
+// deletion of the recipients it replaces are one transaction: a run that fails anywhere leaves
+// the form as it was, and "Import Complete" is said only once the rows are committed.
+//
+// The screen owns one of these and fills in the format, the form, the mapping and how to open the
+// chosen file; other imports (the accounting package's) bring a driver of their own and write
+// through WriteRecipient inside the run.
+class RecipientImport
+{
+public:
+    enum ImportFormat
+    {
+        XLS = 0,
+        CSV = 1,
+        QuickBooks = 2
+    };
+    // The number the run's own failures carry in its message.
+    static constexpr int ErrorNumber = 50200;
+
+    int iImportFormat = QuickBooks;
+    // The FormID of the import (the form list's text).
+    QString FormID;
+    ImportFieldMap Map;
+    // Opens the reader of the chosen file for one run (the sheet or the CSV file).
+    std::function<std::unique_ptr<ImportRowSource>()> OpenSource;
+    // The driver of the accounting-package format: writes its recipients of FormID through
+    // WriteRecipient inside the run's transaction; false when it could not.
+    std::function<bool(RecipientImport&)> QuickBooksDriver;
+    // The counter label: shown with the count during a run, hidden after it.
+    std::function<void(bool visible, int count)> ShowCounter;
+    // Set by the recipients screen once it exists; a committed import then asks it to reload.
+    bool bDoRefreshRList = false;
+    std::function<void()> RefreshRecipients;
+    // Refreshes the two field lists from the file after Clear (the screen's file fields).
+    std::function<void()> ReloadFileFields;
+
+    // The Import Data command: checks, question, deletion and import in one transaction, commit,
+    // then the closing message. True when the import was committed.
+    bool cmdImportData_Click();
+    // The Clear command: empties the mapping and rebuilds the system fields (and, through
+    // ReloadFileFields, the file fields). Nothing happens without a mapping.
+    void cmdClearImport_Click();
+
+    // The recipients of the form FormID of the active company, with their form details, barcodes
+    // and additional information; inside the caller's transaction when one is open. False after
+    // the database error message.
+    bool DelRecipsByChunk();
+    // Every recipient of the active company in all forms.
+    bool DelAllRecipsByChunk();
+
+    // The two drivers: the rows of the chosen sheet or CSV file become recipients of FormID,
+    // numbered from 0. A sheet's blank rows are skipped; CSV lines without any field are too.
+    bool ImportFromXLS();
+    bool ImportFromCSV();
+    // The rows of a source as recipients (both drivers). False when the source cannot be opened
+    // or read, a row does not fit the mapping, or a recipient cannot be written.
+    bool ImportRows(ImportRowSource& source, bool skipBlankSheetRows);
+    // Writes one built recipient inside the run's transaction and counts it.
+    bool WriteRecipient(cBatch& batch);
+
+    // The accounting package's import and its connection test, installed by that link's own code;
+    // the screen runs them for the QuickBooks format and its Connect button.
+    struct AccountingPackage
+    {
+        std::function<bool(RecipientImport&)> driver;
+        std::function<void()> connect;
+    };
+    static AccountingPackage& AccountingLink();
+
+    // Recipients written by the run so far.
+    int Count() const { return count_; }
+    // Why the last run failed where no other message said it (the read error of a source).
+    QString LastError;
+
+private:
+    bool deleteChunked(bool wholeCompany);
+    void showCounter(bool visible);
+
+    int count_ = 0;
+};

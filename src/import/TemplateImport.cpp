@@ -1,0 +1,374 @@
+#include "import/TemplateImport.h"
+
+#include "app/AppGlobals.h"
+#include "app/Clock.h"
+#include "app/DbConnection.h"
+#include "app/Prompter.h"
+#include "app/StatusReporter.h"
+#include "app/TransactionScope.h"
+#include "data/FieldCipher.h"
+#include "data/cTWK.h"
+#include "forms/FormCatalogue.h"
+#include "import/ImportFiles.h"
+#include "import/ImportRecipientBuilder.h"
+#include "validation/cValidator.h"
+
+namespace {
+
+// Headers the template names its recipient columns with (compared upper-cased) and their fields.
+const std::pair<QString, QString> kNamedHeaders[] = {
+    {QStringLiteral("RECIPIENTTAXID"), QStringLiteral("TaxID")},
+    {QStringLiteral("ACCOUNTNUM"), QStringLiteral("AccountNum")},
+    {QStringLiteral("FOREIGNCOUNTRY"), QStringLiteral("ForeignCountry")},
+    {QStringLiteral("RECIPIENT NAME1"), QStringLiteral("Name1")},
+    {QStringLiteral("RECIPIENT NAME2"), QStringLiteral("Name2")},
+    {QStringLiteral("ADDRESS1"), QStringLiteral("Address1")},
+    {QStringLiteral("CITY"), QStringLiteral("City")},
+    {QStringLiteral("STATE"), QStringLiteral("State")},
+    {QStringLiteral("ZIPCODE"), QStringLiteral("ZipCode")},
+    {QStringLiteral("1STYRROTHDES"), QStringLiteral("DateDesigRothContrib")},
+};
+
+QString Squeezed(const QString& text)
+{
+    QString out = text.trimmed();
+    out.remove(u' ');
+    return out.toUpper();
+}
+
+bool IsFormSheet(const QString& sheet)
+{
+    const QString name = sheet.trimmed().toUpper();
+    return !sheet.isEmpty() && !name.contains(QStringLiteral("INFORMATION")) && !name.contains(QStringLiteral("INSTRUCTIONS"));
+}
+
+// Cleans a company cell as typing into the company's box would.
+QString CompanyCell(ImportFiles::SheetCells& cells, const QString& cell, const QString& field)
+{
+    QString text = cells.GetSpecificCell(cell);
+    cValidator::oValidator().ValidateKeypress(QStringLiteral("Company"), field, 0, true, text);
+    return text;
+}
+
+} // namespace
+
+QString TemplateImport::SheetFormID(const QString& sheet)
+{
+    QString id = sheet.trimmed();
+    id.remove(u'-');
+    return id.toUpper().trimmed();
+}
+
+void TemplateImport::AutoMap(ImportFieldMap& map)
+{
+    const auto join = [&](int s, int f) {
+        if (map.Join(s, f, true) == ImportFieldMap::JoinResult::Duplicate)
+            Prompter::current().warning(QString(), ImportFieldMap::DuplicateText());
+    };
+    for (int p = 0; p < map.ImportFields.size(); ++p) {
+        const QString header = map.ImportFields.at(p).FieldName;
+        const QString upper = header.toUpper();
+        bool named = false;
+        for (const auto& [name, key] : kNamedHeaders) {
+            if (upper != name)
+                continue;
+            named = true;
+            const int s = ImportFieldMap::FindRow(map.SysFields, key);
+            // A form without the field has no row for it: the column stays unmapped.
+            if (s >= 0)
+                join(s, p);
+            break;
+        }
+        if (named)
+            continue;
+        if (upper.left(3) == u"BOX") {
+            const QString box = Squeezed(header);
+            for (int q = 0; q < map.SysFields.size(); ++q) {
+                const QString& description = map.SysFields.at(q).Description;
+                if (!description.contains(u'-') || description.left(3).toUpper() != u"BOX")
+                    continue;
+                if (Squeezed(description.section(u'-', 0, 0)) == box)
+                    join(q, p);
+            }
+            continue;
+        }
+        for (int q = 0; q < map.SysFields.size(); ++q)
+            if (map.SysFields.at(q).FieldName == header)
+                join(q, p);
+    }
+}
+
+bool TemplateImport::AutoImportTemplate(const QString& path)
+{
+    Prompter& prompter = Prompter::current();
+    const QString list = ImportFiles::GetSheetItems(path);
+    if (list.trimmed().isEmpty()) {
+        prompter.warning(QString(), QStringLiteral("Unable to list sheet items. Invalid Document."));
+        return false;
+    }
+    QStringList sheets;
+    for (QString entry : list.split(u'/')) {
+        entry.remove(u'\'');
+        if (!entry.isEmpty())
+            sheets << entry;
+    }
+    if (!sheets.contains(QStringLiteral("1099-LTC"))) {
+        prompter.warning(QString(), QStringLiteral("Invalid Document, unable to process."));
+        return false;
+    }
+    cTWK& twk = cTWK::Instance();
+    DbConnection* db = twk.Connection();
+    if (!db)
+        return false;
+
+    BusyGuard busy;
+    count_ = 0;
+    if (ShowCounter)
+        ShowCounter(true, 0);
+    const QString formerCompany = twk.CurrentCompany.CompanyID;
+    DbError error;
+    bool committed = false;
+    {
+        TransactionScope tx(*db, &error);
+        bool ok = tx.ok();
+        if (ok) {
+            try {
+                ok = ImportTemplateWorkbook(sheets, path);
+            } catch (const std::exception&) {
+                ok = false;
+            }
+        }
+        if (ok)
+            committed = tx.commit(&error);
+        else
+            tx.rollback();
+    }
+    if (!committed) {
+        prompter.warning(QString(), QStringLiteral("Failed to Auto Import File. Check the import file and try again. "
+                                                   "For your reference the error occured on: ")
+                                        + sAutoImportRef);
+        if (twk.CurrentCompany.CompanyID != formerCompany) {
+            twk.CurrentCompany = twk.GetCompany(formerCompany).value_or(cCompany());
+            if (CompanyRestored)
+                CompanyRestored(twk.CurrentCompany);
+        }
+        if (ShowCounter)
+            ShowCounter(false, count_);
+        return false;
+    }
+    StatusReporter& status = StatusReporter::current();
+    status.SetStatusText(QStringLiteral("Auto Import Complete..."));
+    prompter.info(QString(), QStringLiteral(" Auto Import Complete"));
+    status.SetStatusText(QString());
+    if (ShowCounter)
+        ShowCounter(false, count_);
+    if (Imported)
+        Imported();
+    return true;
+}
+
+bool TemplateImport::CompanyFromSheet(const QString& path, const QString& sheet, bool* found)
+{
+    *found = false;
+    sAutoImportRef = sheet;
+    ImportFiles::SheetCells cells(path, sheet);
+    if (!cells.Open()) {
+        Prompter::current().warning(QString(), QStringLiteral("Unable to Open File For Processing."));
+        return false;
+    }
+    const QString taxID = CompanyCell(cells, QStringLiteral("B14"), QStringLiteral("TaxID"));
+    if (taxID.size() != 9)
+        return true;
+
+    cTWK& twk = cTWK::Instance();
+    cCompany company;
+    company.CompanyID = QStringLiteral("EXCEL") + taxID + u'-' + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    company.RecordType = QStringLiteral("LOCAL");
+    company.TaxID = taxID;
+    const std::pair<const char*, QString cCompany::*> fields[] = {
+        {"B15", &cCompany::Name1},           {"B16", &cCompany::Name2},
+        {"B17", &cCompany::Address1},        {"B18", &cCompany::City},
+        {"B19", &cCompany::State},           {"B20", &cCompany::ZipCode},
+        {"B21", &cCompany::TelephoneNumber}, {"B22", &cCompany::TelephoneExtension},
+        {"B23", &cCompany::FaxNumber},       {"B24", &cCompany::EMailAddress},
+    };
+    const QStringList names = {"Name1", "Name2", "Address1", "City", "State", "ZipCode", "TelephoneNumber",
+                               "TelephoneExtension", "FaxNumber", "EMailAddress"};
+    for (int i = 0; i < int(std::size(fields)); ++i)
+        company.*(fields[i].second) = CompanyCell(cells, QString::fromLatin1(fields[i].first), names.at(i));
+    company.WhoStamp = twk.CurrentUser.UserID;
+    company.DateStamp = Clock::stamp();
+    const QString year = cells.GetSpecificCell(QStringLiteral("B13")).trimmed();
+    bool isNumber = false;
+    const double y = year.toDouble(&isNumber);
+    company.FormYear = isNumber && y > 2006 && y <= sProgramYear.toDouble() ? QString::number(int(y)) : sProgramYear;
+    company.Logo.CompanyID = company.CompanyID;
+    company.Logo.WhoStamp = company.WhoStamp;
+    company.Logo.DateStamp = company.DateStamp;
+    if (!twk.Insert(company, QStringLiteral("COMPANY"), true)) {
+        Prompter::current().warning(QString(), QStringLiteral("Unable to Create Specified Company Record From Import File"));
+        return false;
+    }
+    twk.CurrentCompany = company;
+    if (CompanyCreated)
+        CompanyCreated(company);
+    *found = true;
+    return true;
+}
+
+bool TemplateImport::ImportTemplateWorkbook(const QStringList& sheets, const QString& path)
+{
+    StatusReporter& status = StatusReporter::current();
+    Prompter& prompter = Prompter::current();
+    cTWK& twk = cTWK::Instance();
+    status.SetStatusText(QStringLiteral("Adding Company Record..."));
+    bool companyFound = false;
+    for (const QString& sheet : sheets) {
+        if (sheet.trimmed().toUpper() == u"COMPANY INFORMATION") {
+            if (!CompanyFromSheet(path, sheet, &companyFound))
+                return false;
+        }
+        status.ProcessEvents();
+    }
+    if (!companyFound) {
+        if (!prompter.yesNo(QStringLiteral("Replace Company Contents"),
+                            QStringLiteral("We did not find a company specified in the Excel Spreadsheet. If you elect to continue")
+                                + QStringLiteral(" we will erase all contents of the current company, and replace it with the contents of")
+                                + QStringLiteral(" the data found within the spreadsheet. Do you wish to continue?")))
+            return false;
+        if (twk.CurrentCompany.CompanyID.isEmpty()) {
+            prompter.warning(QString(), QStringLiteral("No Company Specified and unable to extract company from Import File."));
+            return false;
+        }
+        status.SetStatusText(QStringLiteral("Removing All Previous Records for this company..."));
+        if (!bAsCorrections && !deleter_.DelAllRecipsByChunk())
+            return false;
+    }
+    count_ = 0;
+    for (const QString& sheet : sheets) {
+        if (IsFormSheet(sheet) && !ImportSheet(path, sheet))
+            return false;
+        status.ProcessEvents();
+    }
+    Map.FieldMap.clear();
+    return true;
+}
+
+bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
+{
+    StatusReporter& status = StatusReporter::current();
+    cTWK& twk = cTWK::Instance();
+    SheetName = sheet.trimmed();
+    sAutoImportRef = sheet;
+    const QString sheetForm = SheetFormID(sheet);
+    if (!FormCatalogue::find(QStringView(sheetForm))) {
+        // A sheet of the workbook that is no form (notes, a summary) is passed over, and said so.
+        Prompter::current().warning(QString(), QStringLiteral("The sheet '%1' is not named after a form and was not "
+                                                              "imported.").arg(sheet));
+        return true;
+    }
+    FormID = sheetForm;
+    Map = ImportFieldMap();
+    Map.LoadSystemFields(FormID);
+    Map.LoadFileFields(ImportFiles::GetHeaders(RecipientImport::XLS, path, true, SheetName));
+    status.SetStatusText(QStringLiteral("Automapping System and File Headers..."));
+    AutoMap(Map);
+
+    cValidator::ImportScope importing(cValidator::oValidator());
+    std::unique_ptr<ImportRowSource> rows = ImportFiles::OpenRows(RecipientImport::XLS, path, true, SheetName);
+    if (!rows || !rows->OpenFile())
+        return true;
+    const ImportRecipientBuilder builder(twk.CurrentCompany.CompanyID, FormID, sheetForm, twk.CurrentUser.UserID);
+    const QList<ImportFieldMap::Pair> pairs = Map.Pairs();
+    int seq = 0;
+    while (rows->FillCurrentRecord()) {
+        cBatch batch = builder.NewBatch(seq);
+        QString error;
+        if (!builder.Fill(batch, pairs, rows->CurrentRecord(), true, &error)) {
+            sAutoImportRef = SheetName + QStringLiteral("/") + error;
+            return false;
+        }
+        if (!ImportRecipientBuilder::IsBlank(*batch.Recipient)) {
+            if (!builder.Finish(batch))
+                return false;
+            sAutoImportRef = sheet + QStringLiteral("/Recipient:") + batch.Recipient->TaxID + QStringLiteral(", Line:")
+                + QString::number(batch.Recipient->Seq);
+            if (!StoreRow(batch))
+                return false;
+            ++seq;
+            ++count_;
+        }
+        if (count_ % 50 == 0)
+            status.ProcessEvents();
+        if (ShowCounter)
+            ShowCounter(true, count_);
+        status.SetStatusText(QStringLiteral("Import ") + QString::number(count_) + QStringLiteral(" recipients..."));
+    }
+    if (!rows->ReadError().isEmpty()) {
+        sAutoImportRef = SheetName + QStringLiteral("/") + rows->ReadError();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Gives the recipient and its parts another Seq.
+void Renumber(cRecipient& r, int seq)
+{
+    r.Seq = seq;
+    if (r.IRSForm)
+        r.IRSForm->Seq = seq;
+    r.BarCode.Seq = seq;
+    r.MiscInfo.Seq = seq;
+}
+
+} // namespace
+
+bool TemplateImport::StoreRow(cBatch& batch)
+{
+    cTWK& twk = cTWK::Instance();
+    if (!bAsCorrections)
+        return twk.Insert(batch, QStringLiteral("RECIPIENT"), true);
+
+    cRecipient& r = *batch.Recipient;
+    // Enciphered TaxIDs are deterministic, so the stored one equals the cipher of the clear one.
+    const FieldCipher* cipher = twk.RecipientCipher();
+    const QString taxID = cipher ? cipher->Encrypt(r.TaxID) : r.TaxID;
+    std::optional<QSqlQuery> q = twk.Connection()->select(
+        {QStringLiteral("SELECT \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"BatchID\" = ? AND \"FormID\" = ? "
+                        "AND \"TaxID\" = ?"),
+         {batch.CompanyID, batch.BatchID, batch.FormID, taxID}});
+    if (!q) {
+        Prompter::current().error(QStringLiteral("Insert()"), QStringLiteral("Database Error: The stored recipients could not be read."));
+        return false;
+    }
+    int matches = 0;
+    int storedSeq = 0;
+    while (q->next()) {
+        ++matches;
+        storedSeq = q->value(0).toInt();
+    }
+    q.reset();
+    if (matches > 1) {
+        Prompter::current().warning(QString(), QStringLiteral("More than one recipient with this TaxID exists for this "
+                                                              "Company/FormID combination. TaxID: '")
+                                                   + r.TaxID + u'\'');
+        return false;
+    }
+    if (matches == 0) {
+        const std::optional<int> next = twk.GetNextSeq(QStringLiteral("Recipient"), batch);
+        if (!next)
+            return false;
+        Renumber(r, *next);
+        return twk.Insert(batch, QStringLiteral("RECIPIENT"), true);
+    }
+    std::optional<cBatch> stored = twk.GetRecipientItem(batch.CompanyID, batch.FormID, batch.BatchID, storedSeq);
+    if (!stored || !stored->Recipient)
+        return false;
+    const cRecipient& s = *stored->Recipient;
+    const bool identityChanged = r.TaxID != s.TaxID || r.Address1 != s.Address1 || r.City != s.City
+        || r.State != s.State || r.ZipCode != s.ZipCode || r.Name1 != s.Name1 || r.Name2 != s.Name2;
+    Renumber(r, storedSeq);
+    return twk.CreateCorrection(identityChanged ? 2 : 1, *stored, batch, true);
+}

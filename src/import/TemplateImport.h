@@ -1,0 +1,66 @@
+#pragma once
+
+#include "data/cCompany.h"
+#include "import/ImportFieldMap.h"
+#include "import/RecipientImport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class cBatch;
+
+// The import of a workbook made from the program's Excel template: its "COMPANY INFORMATION"
+// sheet may create the payer company, and every form sheet (named after its form, "1099-MISC")
+// is mapped by its column headers and imported, either replacing the company's recipients or, in
+// corrections mode, adding to them and correcting those with the same TaxID. The whole workbook
+// is one transaction: the company, the removal of the old recipients and every sheet's rows are
+// committed together or not at all.
+class TemplateImport
+{
+public:
+    // Corrections mode (the "As Corrections/Additions" box).
+    bool bAsCorrections = false;
+    // Where the import stands: the sheet, then the sheet and its latest row.
+    QString sAutoImportRef;
+    // The field mapping of the sheet under way; the last sheet's once the import ends.
+    ImportFieldMap Map;
+    // The sheet and form under way, for the screen's lists.
+    QString SheetName;
+    QString FormID;
+
+    // Told the running recipient count after every row.
+    std::function<void(bool visible, int count)> ShowCounter;
+    // Told when the workbook's company was stored and became the active company.
+    std::function<void(const cCompany&)> CompanyCreated;
+    // Told when the active company changed back after a failed import.
+    std::function<void(const cCompany&)> CompanyRestored;
+    // Told after a committed import: the screens around reload their lists.
+    std::function<void()> Imported;
+
+    // Lists the workbook's sheets, checks that it is a template and imports it in one
+    // transaction; the closing message comes after the commit. True when committed.
+    bool AutoImportTemplate(const QString& path);
+    // The import proper, inside the caller's transaction: the company, then every form sheet.
+    // False when the import ended; the caller then rolls back.
+    bool ImportTemplateWorkbook(const QStringList& sheets, const QString& path);
+    // One form sheet's mapping and rows.
+    bool ImportSheet(const QString& path, const QString& sheet);
+
+    // The sheet's FormID: "1099-MISC" gives "1099MISC", "W-2G" gives "W2G".
+    static QString SheetFormID(const QString& sheet);
+    // Maps a sheet's headers to the system fields as the template names them.
+    static void AutoMap(ImportFieldMap& map);
+    // Recipients stored by the import so far (all sheets).
+    int Count() const { return count_; }
+
+private:
+    // A company sheet's company; false only when the sheet cannot be opened or the company not
+    // stored. *found tells whether the sheet named one.
+    bool CompanyFromSheet(const QString& path, const QString& sheet, bool* found);
+    bool StoreRow(cBatch& batch);
+
+    RecipientImport deleter_;
+    int count_ = 0;
+};

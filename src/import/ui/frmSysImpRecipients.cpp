@@ -1,0 +1,615 @@
+#include "import/ui/frmSysImpRecipients.h"
+
+#include "app/AppGlobals.h"
+#include "app/Prompter.h"
+#include "data/cTWK.h"
+#include "forms/FormCatalogue.h"
+#include "import/ImportFiles.h"
+#include "screens/frmSysCompanies.h"
+#include "screens/frmSysRecipients.h"
+#include "shell/mfrmTarnwick.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString QuickBooksHelpText()
+{
+    const QString nl = QStringLiteral("\r\n");
+    QString text = nl
+        + QStringLiteral("Importing from QuickBooks is a breeze with Tarnwick. Follow the steps below to import your "
+                         "QuickBooks data into the currect active Company and Filing Year.")
+        + nl + nl;
+    for (const char* line :
+         {"1. Ensure your 1099 data and vendor information is setup correctly in the QuickBooks file you wish to import "
+          "from.",
+          "2. Verify your 1099 Data in QuickBooks using the 1099 Summary Report. (Optional)",
+          "3. In QuickBooks, open the QuickBooks file you wish to import. ",
+          "4. Click on the big 'Import Data' button below. ",
+          "5. In QuickBooks, a dialog will display asking you to 'Authorize Tarnwick' to access your QuickBooks data. "
+          "Agree. ",
+          "6. Once you have authorized access for Tarnwick, your 1099-MISC Form data will be automatically imported. "})
+        text += QString::fromUtf8(line) + nl;
+    return text + nl + QStringLiteral("It's that easy!");
+}
+
+QTreeWidget* FieldList(const QStringList& headers, const QString& name)
+{
+    auto* list = new QTreeWidget;
+    list->setObjectName(name);
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    // Only the description shows; the other columns serve the code.
+    for (int c = 0; c < headers.size() - 1; ++c)
+        list->setColumnHidden(c, true);
+    list->header()->setStretchLastSection(true);
+    list->setMinimumWidth(180);
+    return list;
+}
+
+void Fill(QTreeWidget* list, const QList<ImportFieldMap::ListRow>& rows, int select)
+{
+    list->clear();
+    for (const ImportFieldMap::ListRow& r : rows)
+        list->addTopLevelItem(new QTreeWidgetItem({r.SortKey, r.FieldName, r.Description}));
+    if (list->topLevelItemCount() > 0)
+        list->setCurrentItem(list->topLevelItem(std::clamp(select, 0, list->topLevelItemCount() - 1)));
+}
+
+int Row(const QTreeWidget* list)
+{
+    QTreeWidgetItem* item = list->currentItem();
+    return item ? list->indexOfTopLevelItem(item) : (list->topLevelItemCount() > 0 ? 0 : -1);
+}
+
+} // namespace
+
+frmSysImpRecipients::frmSysImpRecipients(QWidget* parent)
+    : TwkScreen(ScreenId, parent)
+{
+    setObjectName(QStringLiteral("frmSysImpRecipients"));
+    build();
+
+    run_.ShowCounter = [this](bool visible, int count) { showCounter(visible, count); };
+    run_.RefreshRecipients = [this] { refreshRecipients(); };
+    run_.bDoRefreshRList = true;
+    run_.ReloadFileFields = [this] {
+        run_.Map.LoadFileFields(ImportFiles::GetHeaders(run_.iImportFormat, txtFileName_->text(), hasHeaders(),
+                                                        selectedSheet()));
+    };
+    run_.OpenSource = [this] {
+        return ImportFiles::OpenRows(run_.iImportFormat, txtFileName_->text(), hasHeaders(), selectedSheet());
+    };
+    template_.ShowCounter = [this](bool visible, int count) { showCounter(visible, count); };
+    template_.CompanyCreated = [this](const cCompany& company) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(company.CompanyID);
+        if (mfrmTarnwick* main = mainWindow())
+            main->SetMainCaption(company.CompanyID, company.Name1, company.Name2);
+    };
+    template_.CompanyRestored = [this](const cCompany& company) {
+        if (mfrmTarnwick* main = mainWindow())
+            main->SetMainCaption(company.CompanyID, company.Name1, company.Name2);
+    };
+    template_.Imported = [this] {
+        refreshRecipients();
+        refreshCompanies();
+    };
+
+    // Form_Load: the first form, the accounting-package format.
+    bLoading_ = true;
+    selectForm(0);
+    lstFormType_Click();
+    bLoading_ = false;
+    opIFormat_[2]->setChecked(true);
+    opIFormat_Click(2);
+}
+
+void frmSysImpRecipients::activateScreen()
+{
+    iActiveScreen = ScreenId;
+}
+
+QPushButton* frmSysImpRecipients::button(const QString& objectName) const
+{
+    return findChild<QPushButton*>(objectName);
+}
+
+void frmSysImpRecipients::build()
+{
+    auto* outer = new QVBoxLayout(this);
+    auto* fmeImport = new QGroupBox(QStringLiteral("Import Setup"));
+    fmeImport->setObjectName(QStringLiteral("fmeImport"));
+    auto* inner = new QVBoxLayout(fmeImport);
+    inner->addWidget(buildSetup());
+    inner->addWidget(buildLists(), 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(buildTemplateFrame(), 1);
+    bottom->addWidget(buildQuickBooksFrame(), 2);
+    inner->addLayout(bottom);
+    outer->addWidget(fmeImport);
+}
+
+QWidget* frmSysImpRecipients::buildSetup()
+{
+    auto* box = new QWidget;
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    grid->addWidget(new QLabel(QStringLiteral("Import Format:")), 0, 0);
+    auto* formats = new QHBoxLayout;
+    formatGroup_ = new QButtonGroup(this);
+    const QStringList formatCaptions = {QStringLiteral("XLS"), QStringLiteral("CSV"), QStringLiteral("Quickbooks")};
+    for (int i = 0; i < 3; ++i) {
+        opIFormat_[std::size_t(i)] = new QRadioButton(formatCaptions.at(i));
+        opIFormat_[std::size_t(i)]->setObjectName(QStringLiteral("opIFormat%1").arg(i));
+        formatGroup_->addButton(opIFormat_[std::size_t(i)], i);
+        formats->addWidget(opIFormat_[std::size_t(i)]);
+    }
+    formats->addStretch();
+    grid->addLayout(formats, 0, 1, 1, 2);
+    connect(formatGroup_, &QButtonGroup::idClicked, this, &frmSysImpRecipients::opIFormat_Click);
+
+    auto* lblFile = new QLabel(QStringLiteral("File Name:"));
+    txtFileName_ = new QLineEdit;
+    txtFileName_->setObjectName(QStringLiteral("txtFileName"));
+    txtFileName_->setReadOnly(true);
+    txtFileName_->installEventFilter(this);
+    lblFile->setBuddy(txtFileName_);
+    auto* cmdSelIFile = new QPushButton(QStringLiteral("Select File"));
+    cmdSelIFile->setObjectName(QStringLiteral("cmdSelIFile"));
+    connect(cmdSelIFile, &QPushButton::clicked, this, &frmSysImpRecipients::cmdSelIFile_Click);
+    grid->addWidget(lblFile, 1, 0);
+    grid->addWidget(txtFileName_, 1, 1);
+    grid->addWidget(cmdSelIFile, 1, 2);
+
+    auto* lblColHeaders = new QLabel(QStringLiteral("First Row Has Column Headers?:"));
+    lblColHeaders->setObjectName(QStringLiteral("lblColHeaders"));
+    auto* headers = new QHBoxLayout;
+    headersGroup_ = new QButtonGroup(this);
+    const QStringList headerCaptions = {QStringLiteral("Yes"), QStringLiteral("No")};
+    for (int i = 0; i < 2; ++i) {
+        opHeaders_[std::size_t(i)] = new QRadioButton(headerCaptions.at(i));
+        opHeaders_[std::size_t(i)]->setObjectName(QStringLiteral("opHeaders%1").arg(i));
+        headersGroup_->addButton(opHeaders_[std::size_t(i)], i);
+        headers->addWidget(opHeaders_[std::size_t(i)]);
+    }
+    opHeaders_[0]->setChecked(true);
+    headers->addStretch();
+    connect(headersGroup_, &QButtonGroup::idClicked, this, &frmSysImpRecipients::opHeaders_Click);
+    grid->addWidget(lblColHeaders, 2, 0);
+    grid->addLayout(headers, 2, 1, 1, 2);
+
+    auto* lblXLSSheet = new QLabel(QStringLiteral("Sheet Name:"));
+    lblXLSSheet->setObjectName(QStringLiteral("lblXLSSheet"));
+    lstXLSSheet_ = new QListWidget;
+    lstXLSSheet_->setObjectName(QStringLiteral("lstXLSSheet"));
+    lstXLSSheet_->setMaximumHeight(90);
+    lblXLSSheet->setBuddy(lstXLSSheet_);
+    auto* lblFormType = new QLabel(QStringLiteral("Form Type:"));
+    lblFormType->setObjectName(QStringLiteral("lblFormType"));
+    lstFormType_ = new QListWidget;
+    lstFormType_->setObjectName(QStringLiteral("lstFormType"));
+    lstFormType_->setMaximumHeight(90);
+    for (const FormEntry& form : FormCatalogue::kForms)
+        lstFormType_->addItem(FormCatalogue::toQString(form.formId));
+    lblFormType->setBuddy(lstFormType_);
+    connect(lstXLSSheet_, &QListWidget::currentRowChanged, this, [this] {
+        if (!restoring_)
+            lstXLSSheet_Click();
+    });
+    connect(lstFormType_, &QListWidget::currentRowChanged, this, [this] {
+        if (!restoring_)
+            lstFormType_Click();
+    });
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(lblXLSSheet);
+    lists->addWidget(lstXLSSheet_, 1);
+    lists->addWidget(lblFormType);
+    lists->addWidget(lstFormType_, 1);
+    grid->addLayout(lists, 3, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+
+    fileControls_ = {txtFileName_, cmdSelIFile, opHeaders_[0], opHeaders_[1], lblColHeaders, lblXLSSheet,
+                     lstXLSSheet_, lblFormType, lstFormType_};
+    return box;
+}
+
+QWidget* frmSysImpRecipients::buildLists()
+{
+    auto* box = new QWidget;
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    lvSysFields_ = FieldList({QStringLiteral("SortKey"), QStringLiteral("FieldName"), QStringLiteral("Field Description")},
+                             QStringLiteral("lvSysFields"));
+    lvImportFields_ = FieldList(
+        {QStringLiteral("SortKey"), QStringLiteral("FieldName"), QStringLiteral("Field Description")},
+        QStringLiteral("lvImportFields"));
+    lvFieldMap_ = FieldList({QStringLiteral("FieldMap"), QStringLiteral("Type"), QStringLiteral("ImpFieldLoc"),
+                             QStringLiteral("Map Description")},
+                            QStringLiteral("lvFieldMap"));
+    auto* lblSysFields = new QLabel(QStringLiteral("System Fields"));
+    lblSysFields->setObjectName(QStringLiteral("lblSysFields"));
+    lblSysFields->setBuddy(lvSysFields_);
+    auto* lblFileFields = new QLabel(QStringLiteral("File Fields"));
+    lblFileFields->setObjectName(QStringLiteral("lblFileFields"));
+    lblFileFields->setBuddy(lvImportFields_);
+    auto* lblMap = new QLabel(QStringLiteral("Field Mapping"));
+    lblMap->setObjectName(QStringLiteral("lblFieldMap"));
+    lblMap->setBuddy(lvFieldMap_);
+
+    auto* cmdJoin = new QPushButton(QStringLiteral("&Join"));
+    cmdJoin->setObjectName(QStringLiteral("cmdJoin"));
+    auto* cmdUnjoin = new QPushButton(QStringLiteral("&Unjoin"));
+    cmdUnjoin->setObjectName(QStringLiteral("cmdUnjoin"));
+    connect(cmdJoin, &QPushButton::clicked, this, &frmSysImpRecipients::cmdJoin_Click);
+    connect(cmdUnjoin, &QPushButton::clicked, this, &frmSysImpRecipients::cmdUnjoin_Click);
+    // A double click or Enter on a field joins the two selected rows; on a mapping row unjoins it.
+    for (QTreeWidget* list : {lvSysFields_, lvImportFields_})
+        connect(list, &QTreeWidget::itemActivated, this, &frmSysImpRecipients::cmdJoin_Click);
+    connect(lvFieldMap_, &QTreeWidget::itemActivated, this, &frmSysImpRecipients::cmdUnjoin_Click);
+    auto* joinColumn = new QVBoxLayout;
+    joinColumn->addStretch();
+    joinColumn->addWidget(cmdJoin);
+    joinColumn->addWidget(cmdUnjoin);
+    joinColumn->addStretch();
+
+    grid->addWidget(lblSysFields, 0, 0);
+    grid->addWidget(lblFileFields, 0, 1);
+    grid->addWidget(lblMap, 0, 3);
+    grid->addWidget(lvSysFields_, 1, 0);
+    grid->addWidget(lvImportFields_, 1, 1);
+    grid->addLayout(joinColumn, 1, 2);
+    grid->addWidget(lvFieldMap_, 1, 3);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 3);
+
+    auto* commands = new QHBoxLayout;
+    auto* cmdClearImport = new QPushButton(QStringLiteral("C&lear"));
+    cmdClearImport->setObjectName(QStringLiteral("cmdClearImport"));
+    auto* cmdImportData = new QPushButton(QStringLiteral("&Import Data"));
+    cmdImportData->setObjectName(QStringLiteral("cmdImportData"));
+    connect(cmdClearImport, &QPushButton::clicked, this, &frmSysImpRecipients::cmdClearImport_Click);
+    connect(cmdImportData, &QPushButton::clicked, this, &frmSysImpRecipients::cmdImportData_Click);
+    lblICntr_ = new QLabel;
+    lblICntr_->setObjectName(QStringLiteral("lblICntr"));
+    lblICntr_->setVisible(false);
+    commands->addWidget(cmdClearImport);
+    commands->addStretch();
+    commands->addWidget(lblICntr_);
+    commands->addWidget(cmdImportData);
+    grid->addLayout(commands, 2, 0, 1, 4);
+
+    fileControls_ << lvSysFields_ << lvImportFields_ << lvFieldMap_ << lblSysFields << lblFileFields << lblMap << cmdJoin
+                  << cmdUnjoin << cmdClearImport;
+    return box;
+}
+
+QWidget* frmSysImpRecipients::buildTemplateFrame()
+{
+    fmeTImport_ = new QGroupBox(QStringLiteral("~Optional~"));
+    fmeTImport_->setObjectName(QStringLiteral("fmeTImport"));
+    fmeTImport_->setAcceptDrops(true);
+    fmeTImport_->installEventFilter(this);
+    auto* layout = new QVBoxLayout(fmeTImport_);
+    cbAsCorr_ = new QCheckBox(QStringLiteral("As Corrections/Additions"));
+    cbAsCorr_->setObjectName(QStringLiteral("cbAsCorr"));
+    lblAutoImportXLS_ = new QLabel(QStringLiteral("Drag an TWK XLS Template file here to Auto Import"));
+    lblAutoImportXLS_->setObjectName(QStringLiteral("lblAutoImportXLS"));
+    lblAutoImportXLS_->setWordWrap(true);
+    lblAutoImportXLS_->setAlignment(Qt::AlignCenter);
+    lblAutoImportXLS_->setFrameShape(QFrame::StyledPanel);
+    lblAutoImportXLS_->setMinimumHeight(lblAutoImportXLS_->fontMetrics().height() * 3);
+    lblAutoImportXLS_->setAcceptDrops(true);
+    lblAutoImportXLS_->installEventFilter(this);
+    layout->addWidget(cbAsCorr_);
+    layout->addWidget(lblAutoImportXLS_, 1);
+    fileControls_ << fmeTImport_;
+    return fmeTImport_;
+}
+
+QWidget* frmSysImpRecipients::buildQuickBooksFrame()
+{
+    fmeQBHelp_ = new QGroupBox(QStringLiteral("QuickBooks® Import Instructions"));
+    fmeQBHelp_->setObjectName(QStringLiteral("fmeQBHelp"));
+    auto* layout = new QVBoxLayout(fmeQBHelp_);
+    lblQuickBooksHelp_ = new QLabel(QuickBooksHelpText());
+    lblQuickBooksHelp_->setObjectName(QStringLiteral("lblQuickBooksHelp"));
+    lblQuickBooksHelp_->setWordWrap(true);
+    auto* cmdConnect = new QPushButton(QStringLiteral("Co&nnect"));
+    cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
+    connect(cmdConnect, &QPushButton::clicked, this, [] {
+        if (RecipientImport::AccountingLink().connect)
+            RecipientImport::AccountingLink().connect();
+        else
+            Prompter::current().warning(QString(), QStringLiteral("The QuickBooks connection is not available on "
+                                                                  "this system."));
+    });
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cmdConnect);
+    layout->addWidget(lblQuickBooksHelp_);
+    layout->addLayout(row);
+    return fmeQBHelp_;
+}
+
+void frmSysImpRecipients::applyLayout(bool quickBooks)
+{
+    for (QWidget* w : std::as_const(fileControls_)) {
+        w->setVisible(!quickBooks);
+        w->setEnabled(!quickBooks);
+    }
+    fmeQBHelp_->setVisible(quickBooks);
+}
+
+bool frmSysImpRecipients::hasHeaders() const
+{
+    return opHeaders_[0]->isChecked();
+}
+
+QString frmSysImpRecipients::selectedSheet() const
+{
+    const QListWidgetItem* item = lstXLSSheet_->currentItem();
+    return item ? item->text() : QStringLiteral("Sheet1");
+}
+
+void frmSysImpRecipients::selectSheet(int row)
+{
+    restoring_ = true;
+    lstXLSSheet_->setCurrentRow(row);
+    restoring_ = false;
+}
+
+void frmSysImpRecipients::selectForm(int row)
+{
+    restoring_ = true;
+    lstFormType_->setCurrentRow(row);
+    restoring_ = false;
+}
+
+void frmSysImpRecipients::showLists(int sysRow, int fileRow, int mapRow)
+{
+    Fill(lvSysFields_, run_.Map.SysFields, sysRow);
+    Fill(lvImportFields_, run_.Map.ImportFields, fileRow);
+    lvFieldMap_->clear();
+    for (const ImportFieldMap::MapRow& m : run_.Map.FieldMap)
+        lvFieldMap_->addTopLevelItem(new QTreeWidgetItem({m.FieldMap, m.Type, m.ImpFieldLoc, m.MapDescrip}));
+    if (lvFieldMap_->topLevelItemCount() > 0)
+        lvFieldMap_->setCurrentItem(lvFieldMap_->topLevelItem(std::clamp(mapRow, 0, lvFieldMap_->topLevelItemCount() - 1)));
+}
+
+void frmSysImpRecipients::LoadSystemFields()
+{
+    const QListWidgetItem* item = lstFormType_->currentItem();
+    run_.FormID = item ? item->text() : QString();
+    run_.Map.LoadSystemFields(run_.FormID);
+    showLists();
+}
+
+void frmSysImpRecipients::LoadFileFields()
+{
+    const QString path = txtFileName_->text();
+    const QString sheet = selectedSheet();
+    const QString headers = ImportFiles::GetHeaders(run_.iImportFormat, path, hasHeaders(), sheet);
+    if (!run_.Map.LoadFileFields(headers)) {
+        // Before a sheet is chosen a workbook is read under the name Sheet1, which it may not have.
+        if (run_.iImportFormat != RecipientImport::XLS || sheet != u"Sheet1")
+            Prompter::current().warning(QString(), QStringLiteral("Unable to retrieve headers. Check the validity of "
+                                                                  "the file and try again."));
+    }
+    showLists();
+}
+
+void frmSysImpRecipients::opIFormat_Click(int index)
+{
+    (void)index;
+    const int format = formatGroup_->checkedId();
+    if (!txtFileName_->text().trimmed().isEmpty() && format != iPrevFormat_) {
+        if (!Prompter::current().yesNo(QString(), QStringLiteral("Changing import formats will remove your current "
+                                                                 "import setup. Are you sure you wish to continue?"))) {
+            opIFormat_[std::size_t(iPrevFormat_)]->setChecked(true);
+            return;
+        }
+        cmdClearImport_Click();
+        run_.Map.ImportFields.clear();
+        txtFileName_->clear();
+        showLists();
+    }
+    applyLayout(format == RecipientImport::QuickBooks);
+    if (format != RecipientImport::XLS)
+        lstXLSSheet_->clear();
+    lstXLSSheet_->setEnabled(format == RecipientImport::XLS);
+    run_.iImportFormat = format;
+    iPrevFormat_ = format;
+}
+
+void frmSysImpRecipients::cmdSelIFile_Click()
+{
+    cTWK& twk = cTWK::Instance();
+    if (twk.CurrentCompany.RecordType == u"ORDERP" && twk.GetDefaultObj(QStringLiteral("EditOrders")).DValue != u"Y") {
+        Prompter::current().warning(QString(), QStringLiteral("You cannot edit a company of this type!"));
+        return;
+    }
+    const QString filter = run_.iImportFormat == RecipientImport::CSV ? QStringLiteral("CSV Files (*.csv)")
+                                                                      : QStringLiteral("Excel Files (*.xls *.xlsx)");
+    const QString path = Prompter::current().openFileName(QStringLiteral("Select File"), QString(), filter);
+    if (path.trimmed().isEmpty())
+        return;
+    run_.Map.FieldMap.clear();
+    run_.Map.ImportFields.clear();
+    lstXLSSheet_->clear();
+    txtFileName_->setText(path);
+    LoadFileFields();
+    LoadSystemFields();
+    if (run_.iImportFormat == RecipientImport::XLS) {
+        bNewFile_ = true;
+        LoadSheetList();
+    }
+}
+
+void frmSysImpRecipients::LoadSheetList()
+{
+    restoring_ = true;
+    lstXLSSheet_->clear();
+    restoring_ = false;
+    const QString list = ImportFiles::GetSheetItems(txtFileName_->text());
+    if (list.trimmed().isEmpty())
+        return;
+    restoring_ = true;
+    for (QString sheet : list.split(u'/')) {
+        sheet.remove(u'\'');
+        if (!sheet.isEmpty())
+            lstXLSSheet_->addItem(sheet);
+    }
+    restoring_ = false;
+    if (lstXLSSheet_->count() > 0) {
+        selectSheet(0);
+        lstXLSSheet_Click();
+    }
+}
+
+void frmSysImpRecipients::lstXLSSheet_Click()
+{
+    if (!bNewFile_ && !bAutoImporting) {
+        if (!Prompter::current().yesNo(QString(), QStringLiteral("Changing XLS Sheets will cause your import layout "
+                                                                 "to be reloaded. Are you sure you wish to continue?"))) {
+            selectSheet(iPrevSheet_);
+            return;
+        }
+    }
+    bNewFile_ = false;
+    iPrevSheet_ = lstXLSSheet_->currentRow();
+    cmdClearImport_Click();
+    run_.Map.ImportFields.clear();
+    LoadFileFields();
+    LoadSystemFields();
+}
+
+void frmSysImpRecipients::opHeaders_Click(int index)
+{
+    (void)index;
+    const QString path = txtFileName_->text();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    run_.Map.ImportFields.clear();
+    LoadFileFields();
+}
+
+void frmSysImpRecipients::lstFormType_Click()
+{
+    if (!bLoading_ && !run_.Map.FieldMap.isEmpty() && !bAutoImporting) {
+        if (!Prompter::current().yesNo(QString(), QStringLiteral("Selecting this form will cause your current mapping "
+                                                                 "information to be erased, do you wish to proceed?"))) {
+            selectForm(iPrevFormType_);
+            return;
+        }
+    }
+    cmdClearImport_Click();
+    iPrevFormType_ = lstFormType_->currentRow();
+    LoadSystemFields();
+}
+
+void frmSysImpRecipients::cmdJoin_Click()
+{
+    const int sysRow = Row(lvSysFields_);
+    const int fileRow = Row(lvImportFields_);
+    int nextSys = 0;
+    int nextFile = 0;
+    switch (run_.Map.Join(sysRow, fileRow, bAutoImporting, &nextSys, &nextFile)) {
+    case ImportFieldMap::JoinResult::NothingToJoin:
+        Prompter::current().warning(QString(), ImportFieldMap::NothingToJoinText());
+        return;
+    case ImportFieldMap::JoinResult::Duplicate:
+        Prompter::current().warning(QString(), ImportFieldMap::DuplicateText());
+        return;
+    case ImportFieldMap::JoinResult::Heading:
+        return;
+    case ImportFieldMap::JoinResult::Joined:
+        showLists(nextSys, nextFile, int(run_.Map.FieldMap.size()) - 1);
+        return;
+    }
+}
+
+void frmSysImpRecipients::cmdUnjoin_Click()
+{
+    if (run_.Map.FieldMap.isEmpty())
+        return;
+    run_.Map.Unjoin(std::max(0, Row(lvFieldMap_)));
+    run_.Map.ImportFields.clear();
+    LoadFileFields();
+    LoadSystemFields();
+}
+
+void frmSysImpRecipients::cmdClearImport_Click()
+{
+    if (run_.Map.FieldMap.isEmpty())
+        return;
+    const QListWidgetItem* item = lstFormType_->currentItem();
+    run_.FormID = item ? item->text() : QString();
+    run_.cmdClearImport_Click();
+    showLists();
+}
+
+void frmSysImpRecipients::cmdImportData_Click()
+{
+    run_.QuickBooksDriver = RecipientImport::AccountingLink().driver;
+    if (run_.iImportFormat != RecipientImport::QuickBooks) {
+        const QListWidgetItem* item = lstFormType_->currentItem();
+        run_.FormID = item ? item->text() : QString();
+    }
+    run_.cmdImportData_Click();
+    if (run_.iImportFormat == RecipientImport::QuickBooks) {
+        const auto found = lstFormType_->findItems(run_.FormID, Qt::MatchExactly);
+        if (!found.isEmpty())
+            selectForm(lstFormType_->row(found.first()));
+    }
+}
+
+void frmSysImpRecipients::showCounter(bool visible, int count)
+{
+    lblICntr_->setText(QString::number(count));
+    lblICntr_->setVisible(visible);
+}
+
+mfrmTarnwick* frmSysImpRecipients::mainWindow() const
+{
+    if (auto* main = qobject_cast<mfrmTarnwick*>(window()))
+        return main;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<mfrmTarnwick*>(top))
+            return main;
+    return nullptr;
+}
+
+void frmSysImpRecipients::refreshRecipients()
+{
+    if (mfrmTarnwick* main = mainWindow())
+        if (auto* recipients = dynamic_cast<frmSysRecipients*>(main->screen(frmSysRecipients::ScreenId)))
+            recipients->bRefreshList = true;
+}
+
+void frmSysImpRecipients::refreshCompanies()
+{
+    if (mfrmTarnwick* main = mainWindow())
+        if (auto* companies = dynamic_cast<frmSysCompanies*>(main->screen(frmSysCompanies::ScreenId)))
+            companies->bRefreshAutoImport = true;
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "import/RecipientImport.h"
+#include "import/TemplateImport.h"
+#include "shell/TwkScreen.h"
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class mfrmTarnwick;
+
+// Import Recipients: the recipients of one form of the active company from a sheet of a workbook
+// or a CSV file, through a mapping of the file's columns onto the program's fields; 1099-MISC
+// recipients from the accounting package; and a workbook made from the program's template,
+// dropped on the screen, with its company and all its form sheets.
+class frmSysImpRecipients : public TwkScreen
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ScreenId = 8;
+
+    explicit frmSysImpRecipients(QWidget* parent = nullptr);
+
+    void activateScreen() override;
+
+    // The import run behind the screen: format, form, mapping.
+    RecipientImport& run() { return run_; }
+    TemplateImport& templateImport() { return template_; }
+    bool bAutoImporting = false;
+
+    // Handlers, as the controls run them.
+    void opIFormat_Click(int index);
+    void cmdSelIFile_Click();
+    void LoadSheetList();
+    void lstXLSSheet_Click();
+    void opHeaders_Click(int index);
+    void lstFormType_Click();
+    void cmdJoin_Click();
+    void cmdUnjoin_Click();
+    void cmdClearImport_Click();
+    void cmdImportData_Click();
+    // A workbook dropped on the template frame.
+    void AutoImportTemplate(const QString& path);
+    // The dropped files: one is imported; more than one are refused with a message, then the first.
+    void DropFiles(const QStringList& paths);
+
+    // Fills the file field list from the current file (its header list).
+    void LoadFileFields();
+    void LoadSystemFields();
+
+    QRadioButton* opIFormat(int index) const { return opIFormat_.at(std::size_t(index)); }
+    QRadioButton* opHeaders(int index) const { return opHeaders_.at(std::size_t(index)); }
+    QLineEdit* txtFileName() const { return txtFileName_; }
+    QListWidget* lstXLSSheet() const { return lstXLSSheet_; }
+    QListWidget* lstFormType() const { return lstFormType_; }
+    QTreeWidget* lvSysFields() const { return lvSysFields_; }
+    QTreeWidget* lvImportFields() const { return lvImportFields_; }
+    QTreeWidget* lvFieldMap() const { return lvFieldMap_; }
+    QLabel* lblICntr() const { return lblICntr_; }
+    QCheckBox* cbAsCorr() const { return cbAsCorr_; }
+    QGroupBox* fmeTImport() const { return fmeTImport_; }
+    QGroupBox* fmeQBHelp() const { return fmeQBHelp_; }
+    QPushButton* button(const QString& objectName) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildSetup();
+    QWidget* buildLists();
+    QWidget* buildTemplateFrame();
+    QWidget* buildQuickBooksFrame();
+    void applyLayout(bool quickBooks);
+    // Shows the mapping model in the three lists, selecting the given rows.
+    void showLists(int sysRow = 0, int fileRow = 0, int mapRow = 0);
+    QString selectedSheet() const;
+    bool hasHeaders() const;
+    void selectSheet(int row);
+    void selectForm(int row);
+    void showCounter(bool visible, int count);
+    mfrmTarnwick* mainWindow() const;
+    // Tells the recipients and companies screens, once loaded, to reload at their next activation.
+    void refreshRecipients();
+    void refreshCompanies();
+
+    RecipientImport run_;
+    TemplateImport template_;
+
+    std::array<QRadioButton*, 3> opIFormat_ {};
+    QButtonGroup* formatGroup_;
+    std::array<QRadioButton*, 2> opHeaders_ {};
+    QButtonGroup* headersGroup_;
+    QLineEdit* txtFileName_;
+    QListWidget* lstXLSSheet_;
+    QListWidget* lstFormType_;
+    QTreeWidget* lvSysFields_;
+    QTreeWidget* lvImportFields_;
+    QTreeWidget* lvFieldMap_;
+    QLabel* lblICntr_;
+    QGroupBox* fmeTImport_;
+    QCheckBox* cbAsCorr_;
+    QLabel* lblAutoImportXLS_;
+    QGroupBox* fmeQBHelp_;
+    QLabel* lblQuickBooksHelp_;
+    QList<QWidget*> fileControls_;
+
+    int iPrevFormat_ = RecipientImport::QuickBooks;
+    int iPrevSheet_ = -1;
+    int iPrevFormType_ = 0;
+    bool bLoading_ = false;
+    bool bNewFile_ = false;
+    bool restoring_ = false;
+};

@@ -1,0 +1,251 @@
+// The import run: a mapped import writes its rows as recipients of the form, replacing the old
+// ones, in one transaction with their deletion; a failure anywhere leaves the form as it was.
+#include "import/ImportFixture.h"
+
+#include "app/TransactionScope.h"
+
+namespace {
+
+// Records, with every message, whether a transaction was still open when it was shown.
+class DepthPrompter final : public Prompter
+{
+public:
+    explicit DepthPrompter(DbConnection& db)
+        : db_(db)
+    {
+        Prompter::install(this);
+    }
+    ~DepthPrompter() override { Prompter::install(nullptr); }
+    QStringList said;
+    QList<int> depths;
+    bool answer = true;
+    void info(const QString&, const QString& x) override { note(x); }
+    void warning(const QString&, const QString& x) override { note(x); }
+    void error(const QString&, const QString& x) override { note(x); }
+    bool yesNo(const QString&, const QString& x) override
+    {
+        note(x);
+        return answer;
+    }
+    std::optional<bool> yesNoCancel(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+
+private:
+    void note(const QString& x)
+    {
+        said << x;
+        depths << db_.transactionDepth();
+    }
+    DbConnection& db_;
+};
+
+class RecipientImportRun : public ImportTest
+{
+};
+
+TEST_P(RecipientImportRun, ThreeRowsReplaceTheFormsRecipientsNumberedFromZero)
+{
+    StoreRecipients(QStringLiteral("1099MISC"), 4);
+    StoreRecipients(QStringLiteral("1099INT"), 1);
+    DepthPrompter prompter(db());
+    TestStatus status;
+    RecipientImport run;
+    SetUpMiscImport(run, {Row(0), Row(1), Row(2)});
+    bool refreshed = false;
+    run.bDoRefreshRList = true;
+    run.RefreshRecipients = [&] { refreshed = true; };
+
+    ASSERT_TRUE(run.cmdImportData_Click()) << prompter.said.join('\n').toStdString();
+
+    EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 3);
+    EXPECT_EQ(Recipients(QStringLiteral("1099INT")), 1) << "another form's recipients stay";
+    for (int seq = 0; seq < 3; ++seq) {
+        std::optional<cBatch> item = twk().GetRecipientItem("ACME", "1099MISC", "1099MISC_Base", seq);
+        ASSERT_TRUE(item && item->Recipient) << seq;
+        const cRecipient& r = *item->Recipient;
+        EXPECT_EQ(r.Name1.toUpper(), QStringLiteral("PAYEE %1").arg(seq));
+        EXPECT_EQ(r.TaxID, QStringLiteral("1234567%1").arg(seq, 2, 10, QChar('0')));
+        EXPECT_EQ(r.TINType, "2");
+        EXPECT_EQ(r.ZipCode, "627011234");
+        EXPECT_EQ(r.EFileStatus, "P");
+        EXPECT_EQ(r.SysValidated, "N");
+        EXPECT_EQ(r.IRSForm->Field(u"Rents").value_or("?"), "1500.00");
+        EXPECT_EQ(r.IRSForm->Field(u"NonemployeeComp").value_or("?"), "2000.50");
+        EXPECT_EQ(r.IRSForm->Field(u"OtherIncome").value_or("?"), "") << "an unmapped field stays empty";
+        EXPECT_EQ(r.MiscInfo.Data[0], QStringLiteral("note %1").arg(seq));
+        EXPECT_EQ(r.WhoStamp, "TESTER");
+    }
+    EXPECT_EQ(Count("RecipientBarcode", "\"FormID\" = '1099MISC' AND \"Image\" IS NOT NULL"), 3);
+    EXPECT_EQ(Count("MiscInfo", "\"FormID\" = '1099MISC'"), 3);
+
+    ASSERT_FALSE(prompter.said.isEmpty());
+    EXPECT_EQ(prompter.said.last(), "Import Complete");
+    EXPECT_EQ(prompter.depths.last(), 0) << "the closing message comes after the commit";
+    EXPECT_EQ(status.texts.filter("Import 3 recipients...").size(), 1);
+    EXPECT_EQ(status.disabled, 0);
+    EXPECT_TRUE(refreshed);
+}
+
+// A failure on the second row, from the database or from the row itself: nothing of the import
+// remains and the recipients it would have replaced are all still there.
+struct FailureCase
+{
+    const char* name;
+    bool trigger; // the database refuses the second recipient; otherwise the row lacks columns
+};
+
+class RecipientImportFailure : public ImportTest
+{
+};
+
+TEST_P(RecipientImportFailure, LeavesTheFormAsItWas)
+{
+    for (const FailureCase c : {FailureCase {"database", true}, FailureCase {"short line", false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\"", {}}));
+        StoreRecipients(QStringLiteral("1099MISC"), 2, 0);
+        const QString before = Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"Seq\" = 1").toString();
+        if (c.trigger) {
+            const bool sqlite = database().engine() == DbEngine::SQLite;
+            if (sqlite) {
+                ASSERT_TRUE(db().exec({"CREATE TRIGGER \"Refuse\" BEFORE INSERT ON \"Recipient\" WHEN NEW.\"Seq\" = 1 "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                       {}}));
+            } else {
+                ASSERT_TRUE(db().exec({"CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.\"Seq\" = 1 "
+                                       "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; "
+                                       "END $$ LANGUAGE plpgsql",
+                                       {}}));
+                ASSERT_TRUE(db().exec({"CREATE TRIGGER \"Refuse\" BEFORE INSERT ON \"Recipient\" FOR EACH ROW "
+                                       "EXECUTE FUNCTION refuse()",
+                                       {}}));
+            }
+        }
+        QStringList shortLine = Row(1);
+        if (!c.trigger)
+            shortLine = shortLine.mid(0, 5);
+        DepthPrompter prompter(db());
+        TestStatus status;
+        RecipientImport run;
+        SetUpMiscImport(run, {Row(0), shortLine, Row(2)});
+
+        EXPECT_FALSE(run.cmdImportData_Click());
+
+        EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 2);
+        EXPECT_EQ(Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"Seq\" = 1").toString(), before);
+        EXPECT_EQ(Count("RecipientBarcode"), 2);
+        EXPECT_EQ(Count("1099MISCDetail"), 2);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_EQ(status.disabled, 0);
+        EXPECT_FALSE(prompter.said.contains("Import Complete"));
+        if (c.trigger)
+            EXPECT_TRUE(prompter.said.contains(
+                "Failed to import CSV file information. Check the import file and try again."));
+        else
+            EXPECT_TRUE(prompter.said.filter("Failed to Import. Error:50200-line 3: The row has 5 fields; the mapped "
+                                             "column 6 is not in it.")
+                            .size()
+                        == 1)
+                << prompter.said.join('\n').toStdString();
+        if (c.trigger) {
+            ASSERT_TRUE(db().exec({"DROP TRIGGER \"Refuse\"" + QString(database().engine() == DbEngine::SQLite
+                                                                          ? ""
+                                                                          : " ON \"Recipient\""),
+                                   {}}));
+        }
+    }
+}
+
+TEST_P(RecipientImportRun, RefusalsChangeNothing)
+{
+    StoreRecipients(QStringLiteral("1099MISC"), 2);
+    struct Case
+    {
+        const char* name;
+        std::function<void(RecipientImport&, DepthPrompter&)> arrange;
+        QString said; // the last message, or empty for none
+    };
+    const QList<Case> cases = {
+        {"no mapping", [](RecipientImport& r, DepthPrompter&) { r.Map.FieldMap.clear(); }, QString()},
+        {"no right", [](RecipientImport&, DepthPrompter&) { twk().CurrentUser.Permissions.clear(); },
+         "You are not authorized to import recipients. "},
+        {"answered No", [](RecipientImport&, DepthPrompter& p) { p.answer = false; }, "Are you sure you wish"},
+        {"no active company", [](RecipientImport&, DepthPrompter&) { twk().CurrentCompany = cCompany(); },
+         "You must first create a company prior to importing information. "},
+        {"file cannot be read",
+         [](RecipientImport& r, DepthPrompter&) {
+             r.OpenSource = [] {
+                 auto s = std::make_unique<RowsSource>(QList<QStringList> {});
+                 s->opens = false;
+                 return s;
+             };
+         },
+         "Failed to import CSV file information. Check the import file and try again."},
+    };
+    const cCompany acme = twk().CurrentCompany;
+    const QList<cUserPerm> rights = twk().CurrentUser.Permissions;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        twk().CurrentCompany = acme;
+        twk().CurrentUser.Permissions = rights;
+        DepthPrompter prompter(db());
+        RecipientImport run;
+        SetUpMiscImport(run, {Row(0)});
+        c.arrange(run, prompter);
+        EXPECT_FALSE(run.cmdImportData_Click());
+        EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 2);
+        if (c.said.isEmpty())
+            EXPECT_TRUE(prompter.said.isEmpty());
+        else
+            EXPECT_TRUE(!prompter.said.isEmpty() && prompter.said.last().contains(c.said))
+                << prompter.said.join('\n').toStdString();
+    }
+}
+
+TEST_P(RecipientImportRun, SheetSkipsBlankRowsAndCsvSkipsEmptyLines)
+{
+    DepthPrompter prompter(db());
+    for (const int format : {int(RecipientImport::XLS), int(RecipientImport::CSV)}) {
+        SCOPED_TRACE(format);
+        QStringList accountOnly(9);
+        accountOnly[6] = QStringLiteral("99");
+        RecipientImport run;
+        // A sheet row with only an amount is blank; a CSV line with no fields at all is too.
+        SetUpMiscImport(run, {Row(0), format == RecipientImport::XLS ? accountOnly : QStringList {}, Row(1), {""},
+                              Row(2)},
+                        format);
+        ASSERT_TRUE(run.cmdImportData_Click());
+        EXPECT_EQ(run.Count(), 3);
+        EXPECT_EQ(Value("SELECT MAX(\"Seq\") FROM \"Recipient\"").toInt(), 2);
+        EXPECT_EQ(Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"Seq\" = 2").toString().toUpper(), "PAYEE 2");
+    }
+}
+
+TEST_P(RecipientImportRun, DeletionInChunksRemovesTheWholeForm)
+{
+    // 2500 stored recipients: two chunks of a thousand and the rest.
+    {
+        TransactionScope tx(db());
+        StoreRecipients(QStringLiteral("1099MISC"), 2500);
+        ASSERT_TRUE(tx.commit());
+    }
+    StoreRecipients(QStringLiteral("1099INT"), 3);
+    RecipientImport run;
+    run.FormID = QStringLiteral("1099MISC");
+    ASSERT_TRUE(run.DelRecipsByChunk());
+    EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 0);
+    EXPECT_EQ(Count("1099MISCDetail"), 0);
+    EXPECT_EQ(Count("MiscInfo", "\"FormID\" = '1099MISC'"), 0);
+    EXPECT_EQ(Recipients(QStringLiteral("1099INT")), 3);
+    ASSERT_TRUE(run.DelAllRecipsByChunk());
+    EXPECT_EQ(Count("Recipient"), 0);
+    EXPECT_EQ(Count("1099INTDetail"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecipientImportRun, TestEngines(), TestEngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, RecipientImportFailure, TestEngines(), TestEngineName);
+
+} // namespace
