@@ -72,7 +72,9 @@ TEST(ImportFieldMap, JoinAndUnjoinKeepTheListsConsistent)
     EXPECT_EQ(ImportFieldMap::FindRow(map.SysFields, "ForeignCountry"), -1);
 
     // The recipient's State hides the form's State too once the list is rebuilt.
-    ASSERT_EQ(map.Join(ImportFieldMap::FindRow(map.SysFields, "State"), 1, false), ImportFieldMap::JoinResult::Joined);
+    ASSERT_EQ(map.Join(ImportFieldMap::FindRow(map.SysFields, "State"), ImportFieldMap::FindRow(map.ImportFields, "SSN"),
+                       false),
+              ImportFieldMap::JoinResult::Joined);
     map.LoadSystemFields("1099INT");
     EXPECT_EQ(ImportFieldMap::FindRow(map.SysFields, "State"), -1);
 
