@@ -125,13 +125,31 @@ bool ImportRecipientBuilder::IsBlank(const cRecipient& r)
 
 bool ImportRecipientBuilder::Finish(cBatch& batch) const
 {
+    constexpr qsizetype kMaxPictures = 4096;
     cValidator::oValidator().FormatRecipientObject(batch);
-    const cRecipient& r = *batch.Recipient;
+    cRecipient& r = *batch.Recipient;
+    const QString data = cRecipientBarcode::BarcodeData(r.ZipCode, r.Address1);
+    const auto known = pictures_.constFind(data);
+    if (known != pictures_.constEnd()) {
+        cRecipientBarcode& b = r.BarCode;
+        b = cRecipientBarcode();
+        b.CompanyID = r.CompanyID;
+        b.FormID = r.FormID;
+        b.BatchID = r.BatchID;
+        b.Seq = r.Seq;
+        b.WhoStamp = userID_;
+        b.DateStamp = Clock::stamp();
+        b.Image = *known;
+        return true;
+    }
     std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
         r.CompanyID, r.FormID, r.BatchID, r.Seq, r.ZipCode, r.Address1, userID_, Clock::stamp());
     if (!barcode)
         return false;
-    batch.Recipient->BarCode = std::move(*barcode);
+    if (pictures_.size() >= kMaxPictures)
+        pictures_.clear();
+    pictures_.insert(data, barcode->Image.value_or(QByteArray()));
+    r.BarCode = std::move(*barcode);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "data/cBatch.h"
 #include "import/ImportFieldMap.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,9 @@ private:
     QString formID_;
     QString batchFormID_;
     QString userID_;
+    // The pictures drawn so far by their barcode data: payees of one region share ZIP codes, and
+    // a picture is the same for the same digits. Bounded, so that it does not grow with the file.
+    mutable QHash<QString, QByteArray> pictures_;
 };
 
 // The form record of a row: a new record of the form type (upper-cased, not trimmed) whose every
