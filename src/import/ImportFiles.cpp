@@ -1,36 +1,118 @@
 #include "import/ImportFiles.h"
 
-// Provisional: the spreadsheet and CSV readers come with their own change.
+#include "import/cImportCSV.h"
+#include "import/cImportExcel.h"
+
 namespace ImportFiles {
 
-QString GetHeaders(int, const QString&, bool, const QString&)
+namespace {
+
+// The reading cycle of one of the two readers as the import drivers read it.
+template<typename Reader>
+class ReaderRows final : public ImportRowSource
 {
-    return {};
+public:
+    ReaderRows(std::unique_ptr<Reader> reader, bool padsRows)
+        : reader_(std::move(reader))
+        , pads_(padsRows)
+    {
+    }
+    bool OpenFile() override
+    {
+        const bool ok = reader_->OpenFile();
+        error_ = ok ? QString() : reader_->LastError();
+        return ok;
+    }
+    bool FillCurrentRecord() override
+    {
+        if (!reader_->FillCurrentRecord()) {
+            error_ = reader_->LastError();
+            return false;
+        }
+        row_ = reader_->CurrentRecord ? reader_->CurrentRecord->SourceRow() : 0;
+        cells_ = reader_->CurrentRecord ? reader_->CurrentRecord->Cells() : QStringList();
+        return true;
+    }
+    const QStringList& CurrentRecord() const override { return cells_; }
+    QString ReadError() const override { return error_; }
+    bool PadsRows() const override { return pads_; }
+    QString Where() const override
+    {
+        return (pads_ ? QStringLiteral("row %1") : QStringLiteral("line %1")).arg(row_);
+    }
+
+private:
+    std::unique_ptr<Reader> reader_;
+    bool pads_;
+    QStringList cells_;
+    qint64 row_ = 0;
+    QString error_;
+};
+
+} // namespace
+
+QString GetHeaders(int format, const QString& path, bool hasHeaders, const QString& sheetName)
+{
+    if (format == 1) {
+        cImportCSV reader;
+        reader.FileLoc = path;
+        reader.HasHeaders = hasHeaders;
+        return reader.GetHeaders();
+    }
+    cImportExcel reader;
+    reader.FileLoc = path;
+    reader.HasHeaders = hasHeaders;
+    reader.SheetName = sheetName.isEmpty() ? QStringLiteral("Sheet1") : sheetName;
+    reader.IsXLSX = path.section(u'.', -1).trimmed().toUpper() == u"XLSX";
+    return reader.GetHeaders();
 }
 
-QString GetSheetItems(const QString&)
+QString GetSheetItems(const QString& path)
 {
-    return {};
+    cImportExcel reader;
+    reader.FileLoc = path;
+    reader.HasHeaders = true;
+    return reader.GetSheetItems();
 }
 
-std::unique_ptr<ImportRowSource> OpenRows(int, const QString&, bool, const QString&)
+std::unique_ptr<ImportRowSource> OpenRows(int format, const QString& path, bool hasHeaders, const QString& sheetName)
 {
-    return nullptr;
+    if (format == 1) {
+        auto reader = std::make_unique<cImportCSV>();
+        reader->FileLoc = path;
+        reader->HasHeaders = hasHeaders;
+        return std::make_unique<ReaderRows<cImportCSV>>(std::move(reader), false);
+    }
+    auto reader = std::make_unique<cImportExcel>();
+    reader->FileLoc = path;
+    reader->HasHeaders = hasHeaders;
+    reader->SheetName = sheetName.isEmpty() ? QStringLiteral("Sheet1") : sheetName;
+    return std::make_unique<ReaderRows<cImportExcel>>(std::move(reader), true);
 }
 
 struct SheetCells::Reader
 {
+    cImportExcel excel;
 };
 
-SheetCells::SheetCells(QString, QString) {}
+SheetCells::SheetCells(QString path, QString sheetName)
+    : reader_(std::make_unique<Reader>())
+{
+    reader_->excel.FileLoc = std::move(path);
+    reader_->excel.SheetName = std::move(sheetName);
+    reader_->excel.HasHeaders = false;
+}
+
 SheetCells::~SheetCells() = default;
+
 bool SheetCells::Open()
 {
-    return false;
+    return reader_->excel.OpenFile();
 }
-QString SheetCells::GetSpecificCell(const QString&)
+
+QString SheetCells::GetSpecificCell(const QString& cell)
 {
-    return {};
+    return reader_->excel.GetSpecificCell(reader_->excel.SheetName, cell);
 }
 
 } // namespace ImportFiles

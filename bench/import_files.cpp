@@ -1,0 +1,229 @@
+// Mapped recipient import of a CSV file and of a workbook (1099-MISC) into SQLite, beside plain
+// prepared INSERTs of the same rows, and the import's peak memory for a small and a large file.
+#include "app/DbConnection.h"
+#include "app/DbSchema.h"
+#include "app/Prompter.h"
+#include "data/cRecipientBarcode.h"
+#include "data/cTWK.h"
+#include "import/ImportFiles.h"
+#include "import/RecipientImport.h"
+#include "support/BenchTarget.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kLarge = 100000;
+constexpr int kSmall = 10000;
+const QString kStamp = QStringLiteral("2013-01-15 10:30:00");
+
+// Answers every question with yes and says nothing.
+class YesPrompter final : public Prompter
+{
+public:
+    void info(const QString&, const QString&) override {}
+    void warning(const QString&, const QString&) override {}
+    void error(const QString&, const QString& text) override { lastError = text; }
+    bool yesNo(const QString&, const QString&) override { return true; }
+    std::optional<bool> yesNoCancel(const QString&, const QString&) override { return true; }
+    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+    QString lastError;
+};
+
+const QStringList kHeaders = {"SSN", "Name", "Street", "City", "State", "Zip", "Rents", "Nonemployee", "Note"};
+
+// One payee row as a filer's spreadsheet holds it: a few hundred ZIP codes, as one region's payees.
+QStringList PayeeRow(int i)
+{
+    return {QStringLiteral("%1-%2-%3").arg(100 + i % 800).arg(10 + i % 89).arg(1000 + i % 8999),
+            QStringLiteral("Payee Number %1").arg(i), QStringLiteral("%1 Elm Street").arg(i % 9000 + 1), "Springfield",
+            "IL", QStringLiteral("627%1").arg(i % 300, 2, 10, QChar('0')), QStringLiteral("%1.00").arg(500 + i % 700),
+            QStringLiteral("%1.50").arg(i % 5000), QStringLiteral("ref %1").arg(i)};
+}
+
+QString WriteCsv(const QTemporaryDir& dir, int n)
+{
+    const QString path = dir.filePath(QStringLiteral("payees-%1.csv").arg(n));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(kHeaders.join(u',').toLatin1() + "\r\n");
+    for (int i = 0; i < n; ++i)
+        f.write(PayeeRow(i).join(u',').toLatin1() + "\r\n");
+    return path;
+}
+
+QString WriteXlsx(const QTemporaryDir& dir, int n)
+{
+    const QString path = dir.filePath(QStringLiteral("payees-%1.xlsx").arg(n));
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(path.toUtf8().constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Payees");
+    for (int c = 0; c < kHeaders.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), kHeaders.at(c).toUtf8().constData(), nullptr);
+    for (int i = 0; i < n; ++i) {
+        const QStringList row = PayeeRow(i);
+        for (int c = 0; c < row.size(); ++c)
+            worksheet_write_string(sheet, lxw_row_t(i + 1), lxw_col_t(c), row.at(c).toUtf8().constData(), nullptr);
+    }
+    workbook_close(book);
+    return path;
+}
+
+std::shared_ptr<DbConnection> FreshDatabase(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
+    QFile::remove(path);
+    DbError e;
+    DbSchema::createSQLiteFile(path, &e);
+    auto db = DbConnection::openSQLite(path, &e);
+    QSqlQuery(db->database()).exec(QStringLiteral(
+        "INSERT INTO \"Company\" (\"CompanyID\", \"Name1\", \"WhoStamp\", \"DateStamp\") VALUES ('ACME', 'Acme', "
+        "'BENCH', '2013-01-15 10:30:00')"));
+    return db;
+}
+
+double PeakMegabytes()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kb = std::atol(line + 6);
+    std::fclose(status);
+    return double(kb) / 1024.0;
+}
+
+void Import(benchmark::State& state, int n, int format)
+{
+    QTemporaryDir dir;
+    const QString file = format == RecipientImport::CSV ? WriteCsv(dir, n) : WriteXlsx(dir, n);
+    YesPrompter prompter;
+    Prompter::install(&prompter);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = FreshDatabase(dir);
+        cTWK& twk = cTWK::Instance();
+        twk.SetConnection(db);
+        twk.CurrentUser = cUser::BuiltIn();
+        twk.CurrentCompany.CompanyID = QStringLiteral("ACME");
+        RecipientImport run;
+        run.iImportFormat = format;
+        run.FormID = QStringLiteral("1099MISC");
+        run.Map.LoadSystemFields(run.FormID);
+        run.Map.LoadFileFields(ImportFiles::GetHeaders(format, file, true, QStringLiteral("Payees")));
+        for (const auto& [key, column] : QList<std::pair<QString, QString>> {{"TaxID", "SSN"}, {"Name1", "Name"},
+                 {"Address1", "Street"}, {"City", "City"}, {"State", "State"}, {"ZipCode", "Zip"}, {"Rents", "Rents"},
+                 {"NonemployeeComp", "Nonemployee"}, {"Data1", "Note"}})
+            run.Map.Join(ImportFieldMap::FindRow(run.Map.SysFields, key),
+                         ImportFieldMap::FindRow(run.Map.ImportFields, column), false);
+        run.OpenSource = [&] { return ImportFiles::OpenRows(format, file, true, QStringLiteral("Payees")); };
+        state.ResumeTiming();
+        const bool ok = run.cmdImportData_Click();
+        state.PauseTiming();
+        const int written = run.Count();
+        cTWK::Release();
+        db.reset();
+        state.ResumeTiming();
+        if (!ok || written != n) {
+            state.SkipWithError((QStringLiteral("import failed: ") + prompter.lastError + run.LastError).toStdString().c_str());
+            break;
+        }
+    }
+    Prompter::install(nullptr);
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// The same rows by prepared INSERTs of our own: values as the import stores them, the barcode
+// picture drawn once.
+void Plain(benchmark::State& state, int n)
+{
+    QTemporaryDir dir;
+    const QByteArray picture = cRecipientBarcode::RenderPostnet(QStringLiteral("62701123423")).value_or(QByteArray());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = FreshDatabase(dir);
+        state.ResumeTiming();
+        bool failed = false;
+        {
+            QSqlDatabase qdb = db->database();
+            qdb.transaction();
+            auto prepare = [&](QSqlQuery& q, const QString& table, const QStringList& names) {
+                QStringList quoted, marks;
+                for (const QString& name : names)
+                    quoted << "\"" + name + "\"", marks << "?";
+                q.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                              .arg(table, quoted.join(','), marks.join(',')));
+            };
+            auto run = [&](QSqlQuery& q, const QVariantList& values) {
+                for (int i = 0; i < values.size(); ++i)
+                    q.bindValue(i, values.at(i));
+                failed = !q.exec() || failed;
+            };
+            const QStringList key = {"CompanyID", "FormID", "BatchID", "Seq"};
+            QSqlQuery batch(qdb), recipient(qdb), detail(qdb), barcode(qdb), misc(qdb);
+            prepare(batch, "Batch", {"CompanyID", "FormID", "BatchID", "BatchName", "WhoStamp", "DateStamp"});
+            prepare(recipient, "Recipient", key + QStringList {"TaxID", "Encrypted", "TINType", "Name1", "Address1", "City",
+                                                               "State", "ZipCode", "BTINStatus", "MailingStatus",
+                                                               "PrintingStatus", "EFileStatus", "SysValidated",
+                                                               "WhoStamp", "DateStamp"});
+            prepare(detail, "1099MISCDetail", key + QStringList {"Rents", "NonemployeeComp", "WhoStamp", "DateStamp"});
+            prepare(barcode, "RecipientBarcode", key + QStringList {"Image", "WhoStamp", "DateStamp"});
+            prepare(misc, "MiscInfo", key + QStringList {"Data1", "WhoStamp", "DateStamp"});
+            run(batch, {"ACME", "1099MISC", "1099MISC_Base", "1099MISC Base Batch", "BENCH", kStamp});
+            for (int i = 0; i < n; ++i) {
+                const QStringList row = PayeeRow(i);
+                const QVariantList k = {"ACME", "1099MISC", "1099MISC_Base", i};
+                QString tin = row.at(0);
+                tin.remove(u'-');
+                run(recipient, k + QVariantList {tin, "N", "2", row.at(1).toUpper(), row.at(2).toUpper(), row.at(3).toUpper(),
+                                                 row.at(4), row.at(5), "P", "P", "P", "P", "N", "BENCH", kStamp});
+                run(detail, k + QVariantList {row.at(6), row.at(7), "BENCH", kStamp});
+                run(barcode, k + QVariantList {picture, "BENCH", kStamp});
+                run(misc, k + QVariantList {row.at(8), "BENCH", kStamp});
+            }
+            qdb.commit();
+        }
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+        if (failed) {
+            state.SkipWithError("plain insert failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_CsvImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, RecipientImport::CSV); }
+void BM_CsvImport_SQLite(benchmark::State& state) { Import(state, kLarge, RecipientImport::CSV); }
+void BM_XlsxImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, RecipientImport::XLS); }
+void BM_XlsxImport_SQLite(benchmark::State& state) { Import(state, kLarge, RecipientImport::XLS); }
+void BM_ImportPlain_SQLite(benchmark::State& state) { Plain(state, kLarge); }
+
+} // namespace
+
+// Each small file before its large one: the peak after the large one shows whether memory grew.
+BENCHMARK(BM_CsvImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CsvImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_XlsxImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_XlsxImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportPlain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static const BenchTarget csvRate = BenchTarget::ratio("BM_CsvImport_SQLite", "BM_ImportPlain_SQLite", 0.40);
+static const BenchTarget xlsxRate = BenchTarget::ratio("BM_XlsxImport_SQLite", "BM_ImportPlain_SQLite", 0.40);
