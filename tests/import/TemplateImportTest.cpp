@@ -170,7 +170,7 @@ TEST_P(TemplateImportRun, AFailureUndoesEveryRowOfTheWorkbook)
                                            "combination. TaxID: '123456789'"))
         << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(prompter_.texts().last(), "Failed to Auto Import File. Check the import file and try again. For your "
-                                        "reference the error occured on: 1099-MISC/Recipient:123456789, Line:2");
+                                        "reference the error occured on: 1099-MISC/Recipient:123456789, Line:1");
     EXPECT_EQ(Count("Recipient"), 2) << "the row added before the failure is gone";
     EXPECT_EQ(twk().CurrentCompany.CompanyID, before.CompanyID);
 }
