@@ -436,9 +436,12 @@ void frmSysRecipients::PopulateEnvelopes()
             QStringLiteral("Error: ") + error.number + u'-' + error.text);
         return;
     }
-    while (q->next())
-        lstPEnvelopes_->addItem(GetFieldText(*q, QStringLiteral("EnvID")) + u'-'
-            + GetFieldText(*q, QStringLiteral("Description")));
+    while (q->next()) {
+        const QString id = GetFieldText(*q, QStringLiteral("EnvID"));
+        auto* item = new QListWidgetItem(id + u'-' + GetFieldText(*q, QStringLiteral("Description")), lstPEnvelopes_);
+        // The layout's own ID, whatever its text holds.
+        item->setData(Qt::UserRole, id);
+    }
     if (lstPEnvelopes_->count() > 0)
         lstPEnvelopes_->setCurrentRow(0);
 }

@@ -19,6 +19,7 @@ class QTabWidget;
 class QTreeWidget;
 class cCompany;
 class irsfPanel;
+class FormOutput;
 
 // Manage Recipients: the active company's recipients listed and searched above, the 29 form tabs
 // with their entry panels below. A recipient is created, edited, corrected, deleted and saved
@@ -67,6 +68,9 @@ public:
     void cmdDelete_Click();
     void cmdSave_Click() override;
     void cmdPrintRecip_Click() override;
+    // Where the selected recipient's copy goes; the report preview window unless a test puts
+    // another in.
+    void setFormOutput(FormOutput* output) { formOutput_ = output; }
     void ZeroAsCorrected();
     void ClearAllForms();
     void ApplyCompanyDataToForms();
@@ -165,4 +169,6 @@ private:
     QString listedCompany_;
     class frmSysRecipientsAddlInfo* addlInfo_ = nullptr;
     class frmGenApplyAcctNums* applyAcctNums_ = nullptr;
+    FormOutput* formOutput_ = nullptr;
+    void PrintSelectedRecipient();
 };

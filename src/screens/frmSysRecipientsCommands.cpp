@@ -4,15 +4,19 @@
 
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
+#include "app/StartupController.h"
 #include "data/RecipientOperations.h"
 #include "data/cTWK.h"
 #include "panels/irsfPanel.h"
+#include "reports/FormPrintRun.h"
+#include "reports/ui/PreviewFormOutput.h"
 #include "screens/frmGenApplyAcctNums.h"
 #include "screens/frmSysRecipientsAddlInfo.h"
 #include "shell/mfrmTarnwick.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -331,8 +335,21 @@ void frmSysRecipients::SwitchToRecipientCompany(const cBatch& batch)
 
 void frmSysRecipients::cmdPrintRecip_Click()
 {
-    // The printed copies come with the reports; until then the command says so.
-    Prompter::current().info(QString(), QStringLiteral("Printing a recipient's form is not available yet."));
+    if (lvRecips_->topLevelItemCount() == 0 || !cCurRecipient_ || !cCurRecipient_->Recipient)
+        return;
+    StartupController::ShowTransmitReminder();
+    PrintSelectedRecipient();
+}
+
+void frmSysRecipients::PrintSelectedRecipient()
+{
+    const cRecipient& r = *cCurRecipient_->Recipient;
+    QString envID;
+    if (QListWidgetItem* envelope = lstPEnvelopes_->currentItem())
+        envID = envelope->data(Qt::UserRole).toString();
+    FormPrintRun::PrintSelectedRecipient({r.CompanyID, r.FormID, r.BatchID, r.Seq},
+        cTWK::Instance().CurrentCompany.FormYear, envID,
+        formOutput_ ? *formOutput_ : PreviewFormOutput::instance());
 }
 
 frmSysRecipientsAddlInfo* frmSysRecipients::addlInfoDialog()

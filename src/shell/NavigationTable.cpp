@@ -8,6 +8,7 @@
 #include "shell/frmGenRegDetails.h"
 #include "shell/frmGenSupport.h"
 #include "shell/frmGenUsers.h"
+#include "reports/ui/frmSysPrintRecipients.h"
 #include "validation/ui/frmSysValRecipients.h"
 
 NavigationTable NavigationTable::standard()
@@ -28,6 +29,9 @@ NavigationTable NavigationTable::standard()
     table.add({QStringLiteral("SYS_RECIP"), frmSysRecipients::ScreenId,
                QStringLiteral("Location: System > Manage Recipients"),
                [](QWidget* parent) { return new frmSysRecipients(parent); }});
+    table.add({QStringLiteral("SYS_PRINT"), frmSysPrintRecipients::ScreenId,
+               QStringLiteral("Location: System > Print Recipients"),
+               [](QWidget* parent) { return new frmSysPrintRecipients(parent); }});
     // No bar item leads here; the location text stays as it was.
     table.add({QStringLiteral("SYS_ADVRECIP"), frmSysAdvRecipients::ScreenId, QString(),
                [](QWidget* parent) { return new frmSysAdvRecipients(parent); }});
