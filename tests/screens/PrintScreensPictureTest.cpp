@@ -45,6 +45,7 @@ protected:
 
 TEST_P(PrintScreensPicture, CaptionsShowWholeAtOneAndOneHalfTheFont)
 {
+    iEditMode = EditModeBrowse; // the main window navigates only while browsing
     Store("ACME", "1099MISC", 1);
     Store("ACME", "1099R", 1);
     cEnvelope e;
