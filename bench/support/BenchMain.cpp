@@ -1,6 +1,6 @@
 #include "support/BenchTarget.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #ifdef TARNWICK_BENCH_UI
 #include <QApplication>
 #endif
@@ -135,13 +135,13 @@ const std::vector<BenchTarget>& BenchTarget::all()
 
 int main(int argc, char** argv)
 {
-#ifdef TARNWICK_BENCH_UI
-    // Widget benchmarks draw nowhere.
+    // Benchmarks draw nowhere; the report benchmarks need fonts, hence a GUI application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef TARNWICK_BENCH_UI
     QApplication app(argc, argv);
 #else
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
 #endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

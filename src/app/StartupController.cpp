@@ -9,6 +9,7 @@
 #include "app/Prompter.h"
 #include "app/StartupData.h"
 #include "app/StartupWindow.h"
+#include "reports/ReportDefsInstaller.h"
 
 #include <QFileInfo>
 
@@ -65,6 +66,7 @@ StartResult StartupController::StartApplication()
     iEditMode = 2;
 
     DataFolder::ensure(sDataFolder);
+    ReportDefsInstaller::Install(sDataFolder + QStringLiteral("ReportDefs/"));
     sXMLTransFolder = sDataFolder + QStringLiteral("XMLTrans/");
     // Without the users and the switches there is no telling whether a login is required: the
     // program must not run on as the built-in user. SetupTWK has said what went wrong.

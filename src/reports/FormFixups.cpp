@@ -1,0 +1,11 @@
+#include "reports/FormFixups.h"
+
+void FormatFormSection(ReportFixupContext& context)
+{
+    (void)context;
+}
+
+void FixCurrency(ReportFixupContext& context)
+{
+    (void)context;
+}

@@ -1,0 +1,6 @@
+#include "reports/ReportDefsInstaller.h"
+
+QList<GeneratedReportDefinition> GeneratedReportDefinitions()
+{
+    return {};
+}

@@ -1,0 +1,6 @@
+#include "reports/ReportFixups.h"
+
+void FormatReportSection(ReportFixupContext& context)
+{
+    (void)context;
+}
