@@ -171,11 +171,13 @@ TEST(CancelReportBox, MarqueeWrapsAndTheButtonStopsTheRendering)
     EXPECT_EQ(box.tmMoveProgress->interval(), 10);
     box.Start();
     EXPECT_TRUE(box.tmMoveProgress->isActive());
+    box.tmMoveProgress->stop(); // the ticks below by hand
     box.lProgressPos = 100;
     box.Tick();
     EXPECT_EQ(box.pbGenRep->value(), 100);
     box.Tick();
     EXPECT_EQ(box.pbGenRep->value(), 0) << "past 100 the bar starts again";
+    box.tmMoveProgress->start();
     box.cmdCancel->click();
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(box.tmMoveProgress->isActive());

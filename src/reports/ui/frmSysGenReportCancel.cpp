@@ -67,7 +67,8 @@ void frmSysGenReportCancel::Tick()
         lProgressPos = 0;
     pbGenRep->setValue(int(lProgressPos));
     ++lProgressPos;
-    QCoreApplication::processEvents();
+    // No event processing here: the rendering's per-row notification does it, and a tick inside a
+    // tick would only nest.
 }
 
 void frmSysGenReportCancel::closeEvent(QCloseEvent* event)
