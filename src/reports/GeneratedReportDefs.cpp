@@ -1,6 +1,12 @@
 #include "reports/ReportDefsInstaller.h"
 
+#include "reports/PrintCopies.h"
+#include "reports/RecipientFormsFile.h"
+
 QList<GeneratedReportDefinition> GeneratedReportDefinitions()
 {
-    return {};
+    QList<GeneratedReportDefinition> files;
+    for (const QString& year : PrintCopies::ShippedYears())
+        files.append({RecipientFormsFile::FileName(year), [year] { return RecipientFormsFile::Contents(year); }});
+    return files;
 }
