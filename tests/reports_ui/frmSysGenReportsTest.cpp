@@ -171,7 +171,8 @@ TEST(CancelReportBox, MarqueeWrapsAndTheButtonStopsTheRendering)
     EXPECT_EQ(box.tmMoveProgress->interval(), 10);
     box.Start();
     EXPECT_TRUE(box.tmMoveProgress->isActive());
-    box.tmMoveProgress->stop(); // the ticks below by hand
+    // The ticks below are driven by hand; the running timer would add its own on a slow machine.
+    box.tmMoveProgress->stop();
     box.lProgressPos = 100;
     box.Tick();
     EXPECT_EQ(box.pbGenRep->value(), 100);
