@@ -1,6 +1,7 @@
 #include "shell/NavigationTable.h"
 
 #include "import/ui/frmSysImpRecipients.h"
+#include "reports/ui/frmSysReports.h"
 #include "screens/RecipientsWiring.h"
 #include "screens/frmSysAdvRecipients.h"
 #include "screens/frmSysCompanies.h"
@@ -43,6 +44,9 @@ NavigationTable NavigationTable::standard()
     table.add({QStringLiteral("SYS_COMP"), frmSysCompanies::ScreenId,
                QStringLiteral("Location: System > Companies/Filers"),
                [](QWidget* parent) { return new frmSysCompanies(parent); }});
+    table.add({QStringLiteral("SYS_REPO"), frmSysReports::ScreenId,
+               QStringLiteral("Location: System > Generate Reports"),
+               [](QWidget* parent) { return new frmSysReports(parent); }});
     return table;
 }
 

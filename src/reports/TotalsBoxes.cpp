@@ -1,0 +1,28 @@
+#include "reports/TotalsBoxes.h"
+
+#include "forms/FormCatalogue.h"
+#include "forms/PanelTable.h"
+
+namespace TotalsBoxes {
+
+std::vector<TotalsBox> Of(QStringView formId)
+{
+    std::vector<TotalsBox> boxes;
+    const FormEntry* form = FormCatalogue::find(formId);
+    if (!form)
+        return boxes;
+    const PanelTable::PanelSpec* panel = PanelTable::find(form->formId);
+    if (!panel)
+        return boxes;
+    for (const PanelTable::PanelBox& box : panel->boxes) {
+        if (box.kind != PanelTable::BoxKind::Amount || box.has(PanelTable::kHidden) || box.has(PanelTable::kRetired))
+            continue;
+        const FormField* field = form->field(box.key);
+        if (!field || !field->amount)
+            continue;
+        boxes.push_back({FormCatalogue::toQString(box.key), QString::fromUtf8(box.caption.data(), qsizetype(box.caption.size()))});
+    }
+    return boxes;
+}
+
+} // namespace TotalsBoxes
