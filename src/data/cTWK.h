@@ -52,6 +52,8 @@ public:
     // The connection the program works on; handed over at start-up and again after a reconnect.
     void SetConnection(std::shared_ptr<DbConnection> db);
     DbConnection* Connection() const { return adbDB1.get(); }
+    // The same, for what keeps it beyond one call (the rows of a report the preview renders again).
+    std::shared_ptr<DbConnection> SharedConnection() const { return adbDB1; }
 
     // The field cipher while recipient encryption is on (bEncryptOn), else nullptr. Not owned.
     void SetFieldCipher(const FieldCipher* cipher) { fieldCipher_ = cipher; }

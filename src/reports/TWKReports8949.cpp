@@ -7,7 +7,7 @@ namespace {
 
 constexpr int W = kPortraitWidth;
 constexpr int kRows = 39;
-constexpr int kHeadTop = 1400, kHeadHeight = 520, kRowsTop = kHeadTop + kHeadHeight, kRowHeight = 250;
+constexpr int kHeadTop = 1400, kHeadHeight = 680, kRowsTop = kHeadTop + kHeadHeight, kRowHeight = 250;
 constexpr int kTotalsTop = kRowsTop + kRows * kRowHeight;
 
 struct PageColumn
@@ -21,13 +21,13 @@ struct PageColumn
 
 // The columns of the page; the fields of row n are the letter and n ("A1" .. "G39").
 constexpr PageColumn kColumns[] = {
-    {'A', "(a) Description of property", 0, 3300, false},
-    {'B', "(b) CUSIP number", 3300, 1400, false},
-    {'C', "(c) Date acquired", 4700, 1000, false},
-    {'D', "(d) Date sold", 5700, 1000, false},
-    {'E', "(e) Sales price", 6700, 1350, true},
-    {'F', "(f) Cost or other basis", 8050, 1350, true},
-    {'G', "(g) Adjustments to gain or loss", 9400, 1400, true},
+    {'A', "(a) Description of property", 0, 3000, false},
+    {'B', "(b) CUSIP number", 3000, 1300, false},
+    {'C', "(c) Date acquired", 4300, 1000, false},
+    {'D', "(d) Date sold", 5300, 1000, false},
+    {'E', "(e) Sales price", 6300, 1500, true},
+    {'F', "(f) Cost or other basis", 7800, 1500, true},
+    {'G', "(g) Adjustments to gain or loss", 9300, 1500, true},
 };
 
 void page(DefinitionWriter& w, const QString& name, const QString& part)
@@ -53,8 +53,9 @@ void page(DefinitionWriter& w, const QString& name, const QString& part)
     for (const PageColumn& c : kColumns) {
         w.label(QLatin1String(c.heading), {c.x + 40, kHeadTop + 20, c.width - 80, kHeadHeight - 40},
             {{"bold", bold}, {"wrap", QStringLiteral("1")}, {"align", QStringLiteral("center")}});
+        // The rules of the amount columns run on through the totals line.
         if (c.x > 0)
-            w.line(c.x, kHeadTop, c.x, kTotalsTop + 300, 10);
+            w.line(c.x, kHeadTop, c.x, c.letter >= 'E' ? kTotalsTop + 300 : kTotalsTop, 10);
     }
     w.line(0, kHeadTop, W, kHeadTop, 10);
     w.line(0, kRowsTop, W, kRowsTop, 10);
@@ -71,13 +72,13 @@ void page(DefinitionWriter& w, const QString& name, const QString& part)
     }
 
     // The page's totals under the amount columns.
-    w.label(QStringLiteral("Totals. Add the amounts in columns (e), (f), and (g)"), {0, kTotalsTop + 40, 6600, 240},
+    w.label(QStringLiteral("Totals. Add the amounts in columns (e), (f), and (g)"), {0, kTotalsTop + 40, 6240, 240},
         {{"bold", bold}});
     for (const PageColumn& c : kColumns) {
         if (!c.amount)
             continue;
         w.field(QStringLiteral("%1Total").arg(QLatin1Char(c.letter)), {c.x + 40, kTotalsTop + 40, c.width - 80, 240},
-            {{"align", QStringLiteral("right")}, {"bold", bold}});
+            {{"align", QStringLiteral("right")}});
     }
     w.line(0, kTotalsTop + 300, W, kTotalsTop + 300, 20);
     w.endSection();

@@ -13,7 +13,7 @@ constexpr int W = kLandscapeWidth;
 // The recipient at the left, then the form's amount boxes in rows of eight.
 constexpr int kTinWidth = 1250, kNameX = 1300, kGridX = 4200, kPerRow = 8;
 constexpr int kCell = (W - kGridX) / kPerRow;
-constexpr int kCaptionRow = 560; // three lines of 7-point captions
+constexpr int kCaptionRow = 720; // four lines of 7-point captions
 
 int gridRows(std::size_t boxes)
 {
@@ -26,6 +26,8 @@ DefinitionWriter::Box cell(std::size_t i, int top, int rowHeight)
 }
 
 const QString kAmountFormat = QStringLiteral("#,##0.00");
+// 999,999,999.99 fits a cell at 8 points.
+const QString kAmountSize = QStringLiteral("8");
 
 // The sums of every box, in the grid, for the section they sit in (a state, or the whole report).
 void sums(DefinitionWriter& w, const std::vector<TotalsBox>& boxes, const QString& prefix, int top)
@@ -33,7 +35,7 @@ void sums(DefinitionWriter& w, const std::vector<TotalsBox>& boxes, const QStrin
     for (std::size_t i = 0; i < boxes.size(); ++i)
         w.field(prefix + boxes[i].key, cell(i, top, kLine),
             {{"calc", QStringLiteral("Sum(%1)").arg(boxes[i].key)}, {"format", kAmountFormat},
-                {"align", QStringLiteral("right")}, {"bold", QStringLiteral("1")}});
+                {"align", QStringLiteral("right")}, {"bold", QStringLiteral("1")}, {"fontSize", kAmountSize}});
 }
 
 void totalsFooter(DefinitionWriter& w, const char* element, const std::vector<TotalsBox>& boxes, bool perState)
@@ -61,24 +63,23 @@ void writeTotals(DefinitionWriter& w, const FormEntry& form)
     const int rows = gridRows(boxes.size());
 
     ReportParts::beginReport(w, formId + QStringLiteral("_Totals"), true);
-    w.beginSection("ReportHeader", 2 * kLine + 120);
-    w.label(QStringLiteral("Payer:"), {0, 0, 700, kLine}, {{"bold", QStringLiteral("1")}});
-    w.field(QStringLiteral("CompanyName1"), {700, 0, 6000, kLine}, {{"bind", QStringLiteral("CompanyName1")}});
-    w.field(QStringLiteral("CompanyTaxID"), {700, kLine, 3000, kLine}, {{"bind", QStringLiteral("CompanyTaxID")}});
-    w.endSection();
-
-    w.beginSection("PageHeader", 440 + rows * kCaptionRow + 80);
+    // The title and the payer on every page, then the captions of the boxes.
+    constexpr int kHeadings = 440 + kLine + 80;
+    w.beginSection("PageHeader", kHeadings + rows * kCaptionRow + 80);
     ReportParts::title(w, QStringLiteral("Form %1 Totals").arg(FormCatalogue::toQString(form.caption)), W);
-    ReportParts::heading(w, QStringLiteral("Tax ID"), {0, 440, kTinWidth, kLine});
-    ReportParts::heading(w, QStringLiteral("Recipient"), {kNameX, 440, kGridX - kNameX - 60, kLine});
+    w.label(QStringLiteral("Payer:"), {0, 440, 700, kLine}, {{"bold", QStringLiteral("1")}});
+    w.field(QStringLiteral("CompanyName1"), {700, 440, 6000, kLine}, {{"bind", QStringLiteral("CompanyName1")}});
+    w.field(QStringLiteral("CompanyTaxID"), {6800, 440, 2500, kLine}, {{"bind", QStringLiteral("CompanyTaxID")}});
+    ReportParts::heading(w, QStringLiteral("Tax ID"), {0, kHeadings, kTinWidth, kLine});
+    ReportParts::heading(w, QStringLiteral("Recipient"), {kNameX, kHeadings, kGridX - kNameX - 60, kLine});
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        DefinitionWriter::Box at = cell(i, 440, kCaptionRow);
+        DefinitionWriter::Box at = cell(i, kHeadings, kCaptionRow);
         at.height = kCaptionRow - 40;
         w.label(boxes[i].caption, at,
             {{"fontSize", QStringLiteral("7")}, {"bold", QStringLiteral("1")}, {"wrap", QStringLiteral("1")},
                 {"align", QStringLiteral("right")}});
     }
-    w.line(0, 440 + rows * kCaptionRow + 20, W, 440 + rows * kCaptionRow + 20);
+    w.line(0, kHeadings + rows * kCaptionRow + 20, W, kHeadings + rows * kCaptionRow + 20);
     w.endSection();
 
     // A totals report sums by state.
@@ -95,7 +96,8 @@ void writeTotals(DefinitionWriter& w, const FormEntry& form)
     w.field(QStringLiteral("RecipientName1"), {kNameX, 20, kGridX - kNameX - 60, kLine}, {{"bind", QStringLiteral("Name1")}});
     for (std::size_t i = 0; i < boxes.size(); ++i)
         w.field(boxes[i].key, cell(i, 20, kLine),
-            {{"bind", boxes[i].key}, {"format", kAmountFormat}, {"align", QStringLiteral("right")}});
+            {{"bind", boxes[i].key}, {"format", kAmountFormat}, {"align", QStringLiteral("right")},
+                {"fontSize", kAmountSize}});
     w.field(QStringLiteral("Encrypted"), {0, 0, 10, 10}, {{"bind", QStringLiteral("Encrypted")}, {"visible", QStringLiteral("0")}});
     w.endSection();
 

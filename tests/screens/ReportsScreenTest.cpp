@@ -1,11 +1,15 @@
 #include "app/AppGlobals.h"
 #include "data/DataFixture.h"
 #include "reports/ReportRowsFixture.h"
+#include "reports/TWKReportsDefinition.h"
+#include "reports/ui/frmSysGenReports.h"
 #include "reports/ui/frmSysReports.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,7 +30,7 @@ protected:
         ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("ReportDefs")));
         QFile defs(folder_.filePath(QStringLiteral("ReportDefs/TWKReports.xml")));
         ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
-        defs.write("<Reports/>");
+        defs.write(TWKReportsDefinition::Xml().toUtf8());
         defs.close();
 
         SeedCompany(db(), QStringLiteral("ACME"), QStringLiteral("Acme Payer"));
@@ -34,20 +38,42 @@ protected:
                  SeedRecipient {"1099MISC", 2, "987654321", "OR", "Bob"},
                  SeedRecipient {"1098", 3, "120000000", "CA", "Cy"}})
             Seed(db(), r);
-        screen.setRenderer([this](const frmSysReports::Request& r) { requests.push_back(r); });
+        // The preview and the printer dialog report what they were given instead of showing.
+        frmSysGenReports::SetShowHook([this](frmSysGenReports& w) {
+            QStringList texts;
+            for (int p = 0; p < w.Pages().pages.size(); ++p)
+                texts << w.Pages().texts(p);
+            shown.push_back({w.LastReportName(), texts});
+        });
+        frmSysGenReports::SetPrintDialogHook([this](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf_);
+            ++printDialogs;
+            return printAnswer;
+        });
     }
     void TearDown() override
     {
+        frmSysGenReports::SetShowHook({});
+        frmSysGenReports::SetPrintDialogHook({});
         sDataFolder = savedFolder_;
         DataTest::TearDown();
     }
 
-    QStringList names(const frmSysReports::Request& r) { return Column(db(), r.rows, QStringLiteral("Name1")); }
+    struct Shown
+    {
+        QString report;
+        QStringList texts;
+    };
 
     QTemporaryDir folder_;
     QString savedFolder_;
+    QString pdf_ = folder_.filePath(QStringLiteral("printed.pdf"));
+    TestStatus status_;
     frmSysReports screen;
-    std::vector<frmSysReports::Request> requests;
+    std::vector<Shown> shown;
+    int printDialogs = 0;
+    bool printAnswer = false;
 };
 
 TEST_P(ReportsScreen, ListsOfferTheFormsStatesAndLabelFormats)
@@ -68,34 +94,48 @@ TEST_P(ReportsScreen, ListsOfferTheFormsStatesAndLabelFormats)
     EXPECT_EQ(iActiveScreen, 12);
 }
 
-TEST_P(ReportsScreen, EachFrameRendersItsReportOverTheFilteredRows)
+TEST_P(ReportsScreen, EachFrameViewsItsReportOverTheFilteredRows)
 {
     QTest::keyClicks(screen.txtRRSearchParams().at(0), "12*");
     QTest::mouseClick(screen.cmdViewReports().at(0), Qt::LeftButton);
 
     screen.cmbFormTotalsType()->setCurrentText("1099MISC");
     screen.cmbStateTR()->setCurrentText("OR");
-    QTest::mouseClick(screen.cmdPrintReport().at(1), Qt::LeftButton);
+    QTest::mouseClick(screen.cmdViewReports().at(1), Qt::LeftButton);
 
-    QTest::keyClicks(screen.txtRecipArea().at(0), "*");
+    QTest::keyClicks(screen.txtRecipArea().at(0), "1099*");
     screen.cmbStateAR()->setCurrentText("CA");
     QTest::mouseClick(screen.cmdViewReports().at(2), Qt::LeftButton);
 
     screen.cmbRecipMailingbLabelType()->setCurrentIndex(1);
     QTest::keyClick(screen.txtRMLParams().at(0), Qt::Key_Return); // Enter views the frame's report
 
-    ASSERT_EQ(requests.size(), 4u);
-    EXPECT_EQ(requests[0].reportName, "Recipient");
-    EXPECT_EQ(names(requests[0]), QStringList({"Cy", "Ann"}));
-    EXPECT_EQ(requests[1].reportName, "1099MISC_Totals");
-    EXPECT_EQ(requests[1].iPrintMethod, 1);
-    EXPECT_EQ(names(requests[1]), QStringList({"Bob"}));
-    EXPECT_EQ(requests[2].reportName, "RecipientByArea");
-    EXPECT_EQ(names(requests[2]), QStringList({"Cy", "Ann"}));
-    EXPECT_EQ(requests[3].reportName, "RecipientLabels5162");
-    EXPECT_EQ(requests[3].iPrintMethod, 0);
-    EXPECT_EQ(names(requests[3]).size(), 3);
+    ASSERT_EQ(shown.size(), 4u) << prompter_.said.join("\n").toStdString();
+    EXPECT_EQ(shown[0].report, "Recipient");
+    EXPECT_TRUE(shown[0].texts.contains("Ann") && shown[0].texts.contains("Cy") && !shown[0].texts.contains("Bob"));
+    EXPECT_EQ(shown[1].report, "1099MISC_Totals");
+    EXPECT_TRUE(shown[1].texts.contains("Bob") && !shown[1].texts.contains("Ann"));
+    EXPECT_EQ(shown[2].report, "RecipientByArea");
+    EXPECT_TRUE(shown[2].texts.contains("Ann") && !shown[2].texts.contains("Cy"));
+    EXPECT_EQ(shown[3].report, "RecipientLabels5162");
+    EXPECT_TRUE(shown[3].texts.contains("Ann") && shown[3].texts.contains("Bob") && shown[3].texts.contains("Cy"));
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+    EXPECT_EQ(status_.disabled, 0); // the main window is usable again
+}
+
+TEST_P(ReportsScreen, PrintAsksForThePrinterAndPrintsNothingWhenCancelled)
+{
+    QTest::mouseClick(screen.cmdPrintReport().at(0), Qt::LeftButton);
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_FALSE(QFile::exists(pdf_));
+    EXPECT_EQ(status_.disabled, 0);
+
+    printAnswer = true;
+    QTest::mouseClick(screen.cmdPrintReport().at(3), Qt::LeftButton);
+    EXPECT_EQ(printDialogs, 2);
+    EXPECT_GT(QFileInfo(pdf_).size(), 0);
+    EXPECT_TRUE(shown.empty()); // printing shows no preview
+    EXPECT_EQ(status_.disabled, 0);
 }
 
 TEST_P(ReportsScreen, RefusedPermissionAndMissingDefinitionsStopBeforeRendering)
@@ -117,7 +157,8 @@ TEST_P(ReportsScreen, RefusedPermissionAndMissingDefinitionsStopBeforeRendering)
     EXPECT_EQ(prompter_.texts(),
         QStringList({"Missing report definition file. Please reinstall Tarnwick or contact support!",
             "Missing report definition folder. Please reinstall Tarnwick or contact support!"}));
-    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(printDialogs, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportsScreen, TestEngines(), TestEngineName);

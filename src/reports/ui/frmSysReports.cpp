@@ -7,10 +7,9 @@
 #include "data/FieldCipher.h"
 #include "data/cTWK.h"
 #include "reports/GenReportsQueries.h"
+#include "reports/ui/frmSysGenReports.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -196,26 +195,8 @@ void frmSysReports::runReport(int index, int iPrintMethod)
     }
 }
 
-bool frmSysReports::DefinitionsPresent()
-{
-    const QString folder = sDataFolder + QStringLiteral("ReportDefs");
-    if (!QFileInfo(folder).isDir()) {
-        Prompter::current().info(QString(),
-            QStringLiteral("Missing report definition folder. Please reinstall Tarnwick or contact support!"));
-        return false;
-    }
-    if (!QFileInfo(folder + QStringLiteral("/TWKReports.xml")).isFile()) {
-        Prompter::current().info(QString(),
-            QStringLiteral("Missing report definition file. Please reinstall Tarnwick or contact support!"));
-        return false;
-    }
-    return true;
-}
-
 void frmSysReports::GenRecipReport(int iPrintMethod)
 {
-    if (!DefinitionsPresent())
-        return;
     render(QStringLiteral("Recipient"),
         GenReportsQueries::RecipientReport(
             dialect(), companyId(), txtRRSearchParams_[0]->text(), txtRRSearchParams_[1]->text(), tinCipher()),
@@ -225,8 +206,6 @@ void frmSysReports::GenRecipReport(int iPrintMethod)
 void frmSysReports::GenFormTotals(int iPrintMethod)
 {
     const QString formId = cmbFormTotalsType_->currentText();
-    if (!DefinitionsPresent())
-        return;
     const std::optional<SqlStatement> rows
         = GenReportsQueries::FormTotals(dialect(), companyId(), formId, cmbStateTR_->currentText());
     if (!rows)
@@ -236,8 +215,6 @@ void frmSysReports::GenFormTotals(int iPrintMethod)
 
 void frmSysReports::GenRecipAreaReport(int iPrintMethod)
 {
-    if (!DefinitionsPresent())
-        return;
     render(QStringLiteral("RecipientByArea"),
         GenReportsQueries::RecipientAreaReport(
             dialect(), companyId(), txtRecipArea_[0]->text(), cmbStateAR_->currentText()),
@@ -252,8 +229,6 @@ void frmSysReports::GenRecipLabels(int iPrintMethod)
         reportName = QStringLiteral("RecipientLabels5161");
     else if (format == QLatin1String("5162-AVERY"))
         reportName = QStringLiteral("RecipientLabels5162");
-    if (!DefinitionsPresent())
-        return;
     render(reportName,
         GenReportsQueries::RecipientLabels(dialect(), companyId(), txtRMLParams_[0]->text(), tinCipher()),
         iPrintMethod);
@@ -261,10 +236,17 @@ void frmSysReports::GenRecipLabels(int iPrintMethod)
 
 void frmSysReports::render(const QString& reportName, const SqlStatement& rows, int iPrintMethod)
 {
-    const Request request {reportName, rows, iPrintMethod};
-    if (renderer_) {
-        renderer_(request);
-        return;
-    }
-    // TODO(17a): the report window's calling order
+    ReportCall call;
+    call.rows = ReportRows::FromStatement(cTWK::Instance().SharedConnection(), rows);
+    call.file = sDataFolder + QStringLiteral("ReportDefs/TWKReports.xml");
+    call.name = reportName;
+    call.fromSource = QStringLiteral("REPORTS");
+    call.missingFolderMessage
+        = QStringLiteral("Missing report definition folder. Please reinstall Tarnwick or contact support!");
+    call.missingFileMessage = QStringLiteral("Missing report definition file. Please reinstall Tarnwick or contact support!");
+    frmSysGenReports& window = frmSysGenReports::Instance();
+    if (iPrintMethod == 0)
+        window.ViewReport(call);
+    else
+        window.PrintReport(call);
 }

@@ -4,8 +4,6 @@
 #include "shell/ControlArrays.h"
 #include "shell/TwkScreen.h"
 
-#include <functional>
-
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -13,23 +11,13 @@ class QPushButton;
 // Generate Reports: four plain reports over the active company's recipients (the recipient list,
 // one form's totals, recipients by area and mailing labels), each with its filters and a View and
 // a Print button. The screen builds each report's rows and hands them with the report's name to
-// the report window.
+// the report window, which checks the definitions, renders and shows or prints.
 class frmSysReports : public TwkScreen
 {
     Q_OBJECT
 
 public:
     static constexpr int ScreenId = 12;
-
-    // What a View or Print asks of the report window: the report of TWKReports.xml by name, its
-    // rows, and 0 to view or 1 to print.
-    struct Request
-    {
-        QString reportName;
-        SqlStatement rows;
-        int iPrintMethod = 0;
-    };
-    using Renderer = std::function<void(const Request&)>;
 
     explicit frmSysReports(QWidget* parent = nullptr);
 
@@ -43,9 +31,6 @@ public:
     void GenRecipAreaReport(int iPrintMethod);
     void GenRecipLabels(int iPrintMethod);
 
-    // Tests see the requests instead of the report window. An empty renderer restores the window.
-    void setRenderer(Renderer renderer) { renderer_ = std::move(renderer); }
-
     const ControlArray<QLineEdit>& txtRRSearchParams() const { return txtRRSearchParams_; }
     const ControlArray<QLineEdit>& txtRecipArea() const { return txtRecipArea_; }
     const ControlArray<QLineEdit>& txtRMLParams() const { return txtRMLParams_; }
@@ -57,8 +42,6 @@ public:
     const ControlArray<QPushButton>& cmdPrintReport() const { return cmdPrintReport_; }
 
 private:
-    // The definition folder and file are there; says which is missing otherwise.
-    static bool DefinitionsPresent();
     void render(const QString& reportName, const SqlStatement& rows, int iPrintMethod);
 
     ControlArray<QLineEdit> txtRRSearchParams_;
@@ -70,5 +53,4 @@ private:
     QComboBox* cmbRecipMailingbLabelType_;
     ControlArray<QPushButton> cmdViewReports_;
     ControlArray<QPushButton> cmdPrintReport_;
-    Renderer renderer_;
 };
