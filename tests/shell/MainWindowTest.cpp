@@ -118,7 +118,7 @@ TEST_F(MainWindow, EachKeyLeadsToItsScreenAndLocation)
     EXPECT_EQ(companies->activations, before + 2);
 
     // A key without a screen only hides the current one.
-    w.xpbMainMenu_ItemClick("SYS_REPO");
+    w.xpbMainMenu_ItemClick("TRAN_SEND");
     EXPECT_EQ(iActiveScreen, 7);
     EXPECT_FALSE(companies->isVisible());
     EXPECT_TRUE(prompter.said.isEmpty());
