@@ -45,7 +45,7 @@ QString noticeText()
     return QStringLiteral("Your data contains untransmitted ") + sProgramYear
         + QStringLiteral(" 1098C or W2G data. I will import this information for you. Please be advised you must still "
                          "e-file this information ")
-        + QStringLiteral("using the Transmit Screen. Please also be advised that each year the IRS specification "
+        + QStringLiteral("using the Transmit Screen. Please also be advised that each year the IRS file format "
                          "changes. Some fields cannot be automatically remapped. For 2012 ")
         + QStringLiteral("form 1098-C has split the Year, Make, and Model field into three seperate fields. Once the "
                          "import is complete you will need to adjust the imported data ")
