@@ -1,6 +1,7 @@
 #include "reports/GenReportsQueries.h"
 #include "reports/TWKReportsDefinition.h"
 #include "reports/TotalsBoxes.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QHash>
