@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -152,8 +153,11 @@ int Builder::header(const Block& block, int y0)
     const int th = TextLines(title, rw, 8, true) * lineHeight(8);
     label(title, QRect(kRightX, y, rw, th), 8, true, true);
     y += th + 40;
-    label(FormPrintInfo::Legend(block.caption), QRect(kRightX, y, rw, lineHeight(9.5)), 9.5, true);
-    y += lineHeight(9.5);
+    // A long legend ("Copy 2 File this copy with your state, ...") takes a second line.
+    const QString legend = FormPrintInfo::Legend(block.caption);
+    const int lh = TextLines(legend, rw, 9.5, true) * lineHeight(9.5);
+    label(legend, QRect(kRightX, y, rw, lh), 9.5, true, true);
+    y += lh;
     const QString notice = FormPrintInfo::Notice(formId_, block.caption);
     const int nh = TextLines(notice, rw, kCaptionPt) * lineHeight(kCaptionPt);
     label(notice, QRect(kRightX, y, rw, nh), kCaptionPt, false, true);
@@ -206,8 +210,10 @@ int Builder::payerAndRecipient(const Block& block, int y0)
                                                         : QString();
     // The 1098-C prints its donor's two name lines joined on one.
     const bool joinedName = formId_ == u"1098C" && block.recip == RecipBlock::A;
+    // Both name lines joined can be twice the width of one: it may take both lines' room.
     if (joinedName)
-        field(QStringLiteral("RecipientNameCombined"), QString(), QRect(kPad + 15, y, w, kValueHeight), kBlockPt);
+        field(QStringLiteral("RecipientNameCombined"), QString(), QRect(kPad + 15, y, w, kLine + kValueHeight), kBlockPt)
+            .wrap = true;
     for (int i = 0; i < 3; ++i) {
         const QRect at(kPad + 15, y + rows[i] * kLine, w, kValueHeight);
         field(names[i] + suffix, binds[i], at, kBlockPt).visible = !(joinedName && i < 2);
@@ -239,7 +245,7 @@ int Builder::boxCell(const PanelBox& b, const QRect& cell, bool measureOnly)
     const int x = cell.x() + kPad;
     const int w = cell.width() - 2 * kPad;
     const QString key = qs(b.key);
-    const QString cap = qs(b.caption);
+    const QString cap = BoxCaption(year_, key, qs(b.caption));
     const int lh = lineHeight(kCaptionPt);
     switch (b.kind) {
     case BoxKind::Indicator:
@@ -431,6 +437,30 @@ QString DetailBind(const QString& sKey)
         QStringLiteral("TaxID"), QStringLiteral("Name1"), QStringLiteral("Name2"), QStringLiteral("Address1"),
         QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("ZipCode"), QStringLiteral("Description")};
     return shared.contains(sKey) ? QStringLiteral("F.") + sKey : sKey;
+}
+
+QString BoxCaption(const QString& sFormYear, const QString& sKey, const QString& sCaption)
+{
+    static const QLatin1StringView placeholder("20XX");
+    if (!sCaption.contains(placeholder))
+        return sCaption;
+    // Boxes whose years are not all the form year: one offset per placeholder, in order.
+    static const QHash<QString, QList<int>> offsets = {
+        {QStringLiteral("UnProfitOrLossPrior"), {-1}}, // open contracts at the end of the year before
+        {QStringLiteral("RMDInd"), {1}}, // the distribution required for the next year
+        {QStringLiteral("EmpSelfMSACCurFuCur"), {0, 1, 0}}, // made in the year and the next, for the year
+        {QStringLiteral("TotalHSAMSAContribForCur"), {1, 0}}, // made in the next year for the year
+    };
+    const int year = sFormYear.toInt();
+    const QList<int> shifts = offsets.value(sKey);
+    QString out = sCaption;
+    qsizetype at = 0;
+    for (int n = 0; (at = out.indexOf(placeholder, at)) >= 0; ++n) {
+        const QString y = QString::number(year + shifts.value(n, 0));
+        out.replace(at, placeholder.size(), y);
+        at += y.size();
+    }
+    return out;
 }
 
 int TextLines(const QString& text, int width, double fontSize, bool bold)

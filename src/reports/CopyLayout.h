@@ -64,6 +64,10 @@ CopyReport Build(const QString& sFormYear, const QString& sFormID, const QString
 // table of the joined rows has a column of that name.
 QString DetailBind(const QString& sKey);
 
+// A box caption as the copy of a form year prints it: the panel's "20XX" placeholders become
+// years (the form year, or the year before or after where the box speaks of one).
+QString BoxCaption(const QString& sFormYear, const QString& sKey, const QString& sCaption);
+
 // Lines a text takes in a width of twips at a font size (points), wrapped at blanks.
 int TextLines(const QString& text, int width, double fontSize, bool bold = false);
 

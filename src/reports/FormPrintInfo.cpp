@@ -7,7 +7,7 @@ namespace FormPrintInfo {
 
 const std::array<FormTitle, 29> kTitles = {{
     {"1042S", "Foreign Person's U.S. Source Income Subject to Withholding", "1545-0096"},
-    {"1097BTC", "Bond Tax Credit", "1545-2153"},
+    {"1097BTC", "Bond Tax Credit", "1545-2197"},
     {"1098", "Mortgage Interest Statement", "1545-0901"},
     {"1098C", "Contributions of Motor Vehicles, Boats, and Airplanes", "1545-1959"},
     {"1098E", "Student Loan Interest Statement", "1545-1576"},
@@ -63,11 +63,14 @@ QString Notice(const QString& sFormID, const QString& sCaption)
                               "with your state income tax return, when required.");
     if (code == u"S")
         return QStringLiteral("Keep these instructions with your tax records.");
-    const bool payerKeeps = lower.contains(u"payer") || lower.contains(u"filer") || lower.contains(u"lender")
-        || lower.contains(u"creditor") || lower.contains(u"corporation") || lower.contains(u"trustee")
-        || lower.contains(u"donee") || lower.contains(u"witholding agent") || lower.contains(u"transferor")
-        || (sFormID == u"1099LTC" && code == u"D");
-    if (payerKeeps && !lower.contains(u"for recipient"))
+    // Copy B is the recipient's; of the other copies those kept by the filer's side carry the
+    // paperwork notice. On the 1097-BTC, 1098 and 1098-E the "recipient" is the lender that files.
+    const bool filerKeeps = code != u"B"
+        && ((code == u"C" && (sFormID == u"1097BTC" || sFormID == u"1098" || sFormID == u"1098E"))
+            || lower.contains(u"payer") || lower.contains(u"filer") || lower.contains(u"lender")
+            || lower.contains(u"creditor") || lower.contains(u"corporation") || lower.contains(u"trustee")
+            || lower.contains(u"donee") || lower.contains(u"witholding agent") || lower.contains(u"transferor"));
+    if (filerKeeps)
         return QStringLiteral("For Privacy Act and Paperwork Reduction Act Notice, see the current General "
                               "Instructions for Certain Information Returns.");
     return QStringLiteral("This is important tax information and is being furnished to the Internal Revenue "

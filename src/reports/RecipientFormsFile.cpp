@@ -4,9 +4,6 @@
 #include "reports/CopyLayout.h"
 #include "reports/PrintCopies.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace RecipientFormsFile {
@@ -123,27 +120,6 @@ QByteArray Contents(const QString& sFormYear)
     w.writeEndElement();
     w.writeEndDocument();
     return out;
-}
-
-bool InstallMissing(const QString& sReportDefsFolder, QString* sError)
-{
-    if (!QDir().mkpath(sReportDefsFolder)) {
-        if (sError)
-            *sError = QStringLiteral("Cannot create the folder '%1'.").arg(sReportDefsFolder);
-        return false;
-    }
-    for (const QString& year : PrintCopies::ShippedYears()) {
-        const QString path = QDir(sReportDefsFolder).filePath(FileName(year));
-        if (QFileInfo::exists(path))
-            continue;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Contents(year)) < 0 || !file.commit()) {
-            if (sError)
-                *sError = QStringLiteral("Cannot write the report definition file '%1': %2").arg(path, file.errorString());
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace RecipientFormsFile

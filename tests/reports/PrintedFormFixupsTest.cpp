@@ -1,4 +1,5 @@
 #include "CopyFixture.h"
+#include "TwkSwitches.h"
 #include "data/TestCipher.h"
 #include "support/TestDatabase.h"
 
@@ -9,29 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The MaskTaxID switch and the field cipher of the shared cTWK, put back after each test.
-class Switches
-{
-public:
-    Switches() : defaults_(cTWK::Instance().Defaults), cipher_(cTWK::Instance().RecipientCipher()) { }
-    ~Switches()
-    {
-        cTWK::Instance().Defaults = defaults_;
-        cTWK::Instance().SetFieldCipher(cipher_);
-    }
-    void mask(const QString& value)
-    {
-        cDefault d;
-        d.DefaultID = QStringLiteral("MaskTaxID");
-        d.DValue = value;
-        cTWK::Instance().Defaults = {d};
-    }
-
-private:
-    QList<cDefault> defaults_;
-    const FieldCipher* cipher_;
-};
 
 QHash<QString, QString> recipientRow()
 {
@@ -95,7 +73,7 @@ TEST(ContactLine, PrintedForm)
 
 TEST(FormFixupsRecord, MaskedTinContactCurrencyAndCorrection)
 {
-    Switches sw;
+    TwkSwitches sw;
     sw.mask("Y");
     CopyRecord rec(copyOf("1099MISC", "Copy B - For Recipient"), recipientRow());
     PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(rec);
@@ -121,7 +99,7 @@ TEST(FormFixupsRecord, MaskedTinContactCurrencyAndCorrection)
 
 TEST(FormFixupsRecord, NamesAreDecipheredEvenWithoutATin)
 {
-    Switches sw;
+    TwkSwitches sw;
     TestCipher cipher;
     cTWK::Instance().SetFieldCipher(&cipher);
     sw.mask("Y");
@@ -152,7 +130,7 @@ TEST(FormFixupsRecord, NamesAreDecipheredEvenWithoutATin)
 
 TEST(FormFixupsRecord, PagesWithSeveralCopiesAndTheJoinedDonorName)
 {
-    Switches sw;
+    TwkSwitches sw;
     sw.mask("N");
     auto row = recipientRow();
     CopyRecord w2g(copyOf("W2G", "Copy BC - Copy B & C Combined"), row);
@@ -187,7 +165,7 @@ TEST(FormFixupsRecord, PagesWithSeveralCopiesAndTheJoinedDonorName)
 
 TEST(FormFixupsRecord, FailureLeavesTheRestOfTheRecordAsBound)
 {
-    Switches sw;
+    TwkSwitches sw;
     sw.mask("Y");
     auto row = recipientRow();
     row["TINType"] = "EIN";

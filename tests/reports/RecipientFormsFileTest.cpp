@@ -4,6 +4,7 @@
 #include "reports/FormPrintInfo.h"
 #include "reports/PrintCopies.h"
 #include "reports/RecipientFormsFile.h"
+#include "reports/ReportDefsInstaller.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,9 @@ QHash<QString, ReadReport> readFile(const QString& path)
 TEST(RecipientFormsFile, EveryReportTheCopyTablesNameIsInstalledWithItsFields)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(RecipientFormsFile::InstallMissing(dir.path()));
+    QStringList errors;
+    ReportDefsInstaller::Install(dir.path(), &errors);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     const QStringList standard = {"RecipientTaxID", "TINCheck", "RecipientName1", "RecipientName2",
         "RecipientAddress1", "RecipientName1A", "RecipientName2A", "RecipientAddress1A", "CompanyLogo",
         "CompanyName1", "companyName2", "CompanyAddress1", "CompanyCSZ", "RecipientBarCode", "RecipientCSZ",
@@ -98,7 +101,8 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
                 const QString key = FormCatalogue::toQString(b.key);
                 EXPECT_TRUE(bound.contains(CopyLayout::DetailBind(key)))
                     << r.name.toStdString() << " has no box for " << key.toStdString();
-                EXPECT_TRUE(texts.contains(QString::fromUtf8(b.caption.data(), qsizetype(b.caption.size()))))
+                EXPECT_TRUE(texts.contains(
+                    CopyLayout::BoxCaption("2012", key, QString::fromUtf8(b.caption.data(), qsizetype(b.caption.size())))))
                     << r.name.toStdString() << " lacks the caption of " << key.toStdString();
             }
         }
@@ -145,19 +149,53 @@ TEST(RecipientFormsFile, CopiesStateFormYearOmbAndLegend)
         EXPECT_EQ(FormPrintInfo::kTitles[i].formId, FormCatalogue::kForms[i].formId);
 }
 
-TEST(RecipientFormsFile, InstallLeavesAnExistingFileAlone)
+// Copy B is always the recipient's; the lender of a 1097-BTC, 1098 or 1098-E keeps copy C.
+TEST(RecipientFormsFile, NoticeFollowsWhoKeepsTheCopy)
 {
-    QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath("RecipientForms2012.xml");
-    QFile own(path);
-    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
-    own.write("<Reports/>");
-    own.close();
-    ASSERT_TRUE(RecipientFormsFile::InstallMissing(dir.path()));
-    QFile again(path);
-    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    EXPECT_EQ(again.readAll(), QByteArray("<Reports/>"));
-    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("RecipientForms2011.xml")));
+    const QString taxInfo = QStringLiteral("This is important tax information");
+    const QString paperwork = QStringLiteral("For Privacy Act and Paperwork Reduction Act Notice");
+    const QString state = QStringLiteral("This information is being furnished to the state tax department");
+    const struct
+    {
+        const char* form;
+        const char* caption;
+        const QString& notice;
+    } cases[] = {
+        {"1097BTC", "Copy B - For Payer", taxInfo},
+        {"1098", "Copy B - For Payer", taxInfo},
+        {"1098", "Copy C - For Recipient", paperwork},
+        {"1098E", "Copy C - For Recipient", paperwork},
+        {"1099MISC", "Copy B - For Recipient", taxInfo},
+        {"1099MISC", "Copy C - For Payer", paperwork},
+        {"1099R", "Copy C - For Recipient's Records", taxInfo},
+        {"1099R", "Copy 2 - For Recipient State Inc. Tax Ret.", state},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(FormPrintInfo::Notice(QLatin1String(c.form), QLatin1String(c.caption)).startsWith(c.notice))
+            << c.form << " " << c.caption;
+}
+
+TEST(RecipientFormsFile, BoxCaptionsNameTheYearsOfTheFormYear)
+{
+    const struct
+    {
+        const char* key;
+        const char* caption;
+        const char* printed;
+    } cases[] = {
+        {"ProfitOrLossCur", "9 Profit or (loss) realized in 20XX on closed contracts",
+            "9 Profit or (loss) realized in 2012 on closed contracts"},
+        {"UnProfitOrLossPrior", "10 Unrealized profit or (loss) on open contracts—12/31/20XX",
+            "10 Unrealized profit or (loss) on open contracts—12/31/2011"},
+        {"RMDInd", "11 Check if RMD for 20XX", "11 Check if RMD for 2013"},
+        {"EmpSelfMSACCurFuCur", "1 contributions made in 20XX and 20XX for 20XX",
+            "1 contributions made in 2012 and 2013 for 2012"},
+        {"TotalHSAMSAContribForCur", "3 made in 20XX for 20XX", "3 made in 2013 for 2012"},
+        {"Rents", "1 Rents", "1 Rents"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CopyLayout::BoxCaption("2012", c.key, QString::fromUtf8(c.caption)), QString::fromUtf8(c.printed))
+            << c.key;
 }
 
 } // namespace

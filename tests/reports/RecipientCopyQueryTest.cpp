@@ -1,0 +1,63 @@
+#include "PrintFixture.h"
+#include "ReportTestSupport.h"
+#include "TwkSwitches.h"
+
+#include "reports/FormQuery.h"
+#include "reports/RecipientFormsFile.h"
+#include "reports/ReportRun.h"
+
+namespace {
+
+using CopyFromQuery = PrintTest;
+
+// Stored recipients through the print run's own query and the installed copy definition: what the
+// database holds (amounts as typed, the payer's phone, the TIN) prints where the copy shows it.
+TEST_P(CopyFromQuery, StoredRecipientsPrintThroughTheFormQuery)
+{
+    TwkSwitches sw;
+    sw.mask("Y");
+    QFile defs(definitionFile());
+    ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
+    defs.write(RecipientFormsFile::Contents(QStringLiteral("2012")));
+    defs.close();
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"TelephoneNumber\" = ?, \"TelephoneExtension\" = ?, "
+                                          "\"City\" = ?, \"State\" = ?, \"ZipCode\" = ? WHERE \"CompanyID\" = ?"),
+        {QStringLiteral("5035551212"), QStringLiteral("12"), QStringLiteral("Salem"), QStringLiteral("OR"),
+            QStringLiteral("97301"), QStringLiteral("ACME")}}));
+    const char* rents[] = {"1,234.50", "0.00", "987654321.09"};
+    for (int seq = 1; seq <= 3; ++seq)
+        Store(QStringLiteral("ACME"), QStringLiteral("1099MISC"), seq, [&](cBatch& b) {
+            b.Recipient->TaxID = QStringLiteral("12345678%1").arg(seq);
+            b.Recipient->IRSForm->SetField(u"Rents", QString::fromLatin1(rents[seq - 1]));
+        });
+    const auto rows = FormQuery::Rows(db(),
+        {QStringLiteral("ACME"), QStringLiteral("1099MISC"), FormQuery::RecipientType::Uncorrected,
+            FormQuery::RecipientCriteria::All},
+        0);
+    ASSERT_TRUE(rows);
+
+    ReportRun run;
+    run.FromSource = QStringLiteral("FORMS");
+    run.FormID = QStringLiteral("1099MISC");
+    ASSERT_TRUE(run.RenderReport(ReportRows::FromStatement(database().connection(), *rows), definitionFile(), QStringLiteral("2012_1099MISC_CopyB")));
+    const PageModel& pages = run.Pages();
+    ASSERT_EQ(pages.pages.size(), 3);
+    for (int n = 0; n < 3; ++n) {
+        const QStringList texts = pages.texts(n);
+        SCOPED_TRACE(texts.join(u'|').toStdString());
+        EXPECT_TRUE(texts.contains(QStringLiteral("ACME Payer")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Salem, OR 97301")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("(503) 555-1212 Ext: 12")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("XXX-XX-678%1").arg(n + 1)));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Recipient %1").arg(n + 1)));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Springfield, IL 62701-1234")));
+        EXPECT_FALSE(texts.contains(QStringLiteral("CORRECTED")));
+    }
+    EXPECT_TRUE(pages.texts(0).contains(QStringLiteral("1,234.50")));
+    EXPECT_TRUE(pages.texts(1).contains(QStringLiteral("0.00"))) << "a zero amount prints as 0.00";
+    EXPECT_TRUE(pages.texts(2).contains(QStringLiteral("987,654,321.09")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CopyFromQuery, TestEngines(), TestEngineName);
+
+} // namespace
