@@ -411,14 +411,20 @@ void frmSysRecipients::ClearAllForms()
 
 void frmSysRecipients::ApplyCompanyDataToForms()
 {
-    for (irsfPanel* p : panels_)
-        p->SetCompanyData();
+    const cCompany& company = cTWK::Instance().CurrentCompany;
+    if (company.CompanyID.isEmpty())
+        return;
+    ApplyCompanyObjToForms(company);
 }
 
 void frmSysRecipients::ApplyCompanyObjToForms(const cCompany& company)
 {
+    QString shown = company.GetXML();
+    if (shown == payerShown_)
+        return;
     for (irsfPanel* p : panels_)
         p->SetCompanyDataByObj(company);
+    payerShown_ = std::move(shown);
 }
 
 void frmSysRecipients::PopulateEnvelopes()

@@ -167,6 +167,9 @@ private:
     bool loaded_ = false;
     // The company whose recipients the list shows: another active company lists anew.
     QString listedCompany_;
+    // The payer block the 29 panels show (as its document text): refilling them for every click or
+    // save of a recipient of the same, unchanged company is most of a save's work.
+    QString payerShown_;
     class frmSysRecipientsAddlInfo* addlInfo_ = nullptr;
     class frmGenApplyAcctNums* applyAcctNums_ = nullptr;
     FormOutput* formOutput_ = nullptr;
