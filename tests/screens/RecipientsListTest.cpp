@@ -86,6 +86,50 @@ TEST_P(List, AnotherActiveCompanyIsListedWhenTheScreenIsShownAgain)
     EXPECT_EQ(ListText(0, "CompanyID"), "OTHER");
 }
 
+// What a panel's payer block shows for one of the company's fields.
+QString PayerShown(irsfPanel* p, const QString& key)
+{
+    for (const auto& [i, label] : p->lblCompInfo)
+        if (DataField::of(label) == key)
+            return label->text();
+    return QStringLiteral("<no such label>");
+}
+
+TEST_P(List, PayerBlocksFollowTheCompanyShownAndItsChanges)
+{
+    Store("1099MISC", 1);
+    frmSysRecipients& s = screen();
+    EXPECT_EQ(PayerShown(s.panel("1099INT"), "Name1"), "ACME Payer");
+
+    // The active company changed elsewhere (the companies screen): shown at the next activation,
+    // on every panel, and kept when a recipient of it is clicked.
+    cCompany stored = twk().CurrentCompany;
+    cCompany renamed = stored;
+    renamed.Name1 = "Acme Holdings";
+    renamed.City = "Salem";
+    ASSERT_TRUE(twk().CompareAndUpdate(stored, renamed, "COMPANY", false));
+    twk().CurrentCompany = renamed;
+    s.activateScreen();
+    for (const char* form : {"1099MISC", "W2G"}) {
+        EXPECT_EQ(PayerShown(s.panel(form), "Name1"), "Acme Holdings") << form;
+        EXPECT_EQ(PayerShown(s.panel(form), "City"), "Salem") << form;
+    }
+    s.lvRecips()->setCurrentItem(s.lvRecips()->topLevelItem(0));
+    s.lvRecips_Click();
+    EXPECT_EQ(PayerShown(s.panel("1099MISC"), "Name1"), "Acme Holdings");
+
+    // Another company and back again.
+    cCompany other = Company("OTHER");
+    ASSERT_TRUE(twk().Insert(other, "COMPANY", false));
+    twk().CurrentCompany = other;
+    s.activateScreen();
+    EXPECT_EQ(PayerShown(s.panel("1099MISC"), "Name1"), "OTHER Payer");
+    EXPECT_EQ(PayerShown(s.panel("1099MISC"), "City"), "");
+    twk().CurrentCompany = renamed;
+    s.activateScreen();
+    EXPECT_EQ(PayerShown(s.panel("1099MISC"), "Name1"), "Acme Holdings");
+}
+
 TEST_P(List, HandedOverKeysListCorrectionCopiesToo)
 {
     Store("1099MISC", 1);
