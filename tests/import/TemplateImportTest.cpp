@@ -1,0 +1,202 @@
+// The template workbook: its company sheet creates the company, its form sheets are mapped by
+// their headers and imported in one transaction; corrections mode adds and corrects by TaxID.
+#include "import/ImportFixture.h"
+#include "import/TemplateImport.h"
+
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+struct Sheet
+{
+    QString name;
+    QList<QStringList> rows; // row 1 first; a cell of "" is left empty
+};
+
+// Writes the sheets; cell texts that are whole numbers are written as numbers, as a user's are.
+QString WriteWorkbook(const QTemporaryDir& dir, const QList<Sheet>& sheets)
+{
+    const QString path = dir.filePath(QStringLiteral("template.xlsx"));
+    lxw_workbook* book = workbook_new(path.toUtf8().constData());
+    for (const Sheet& s : sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(book, s.name.toUtf8().constData());
+        for (int r = 0; r < s.rows.size(); ++r)
+            for (int c = 0; c < s.rows.at(r).size(); ++c) {
+                const QString& text = s.rows.at(r).at(c);
+                bool number = false;
+                const double value = text.toDouble(&number);
+                if (text.isEmpty())
+                    continue;
+                if (number && !text.startsWith(u'0'))
+                    worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), value, nullptr);
+                else
+                    worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
+            }
+    }
+    EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+    return path;
+}
+
+// A company sheet with the company's cells in column B, rows 13 to 24.
+Sheet CompanySheet(const QString& taxID, const QString& year)
+{
+    QList<QStringList> rows(12);
+    const QStringList values = {year, taxID, "Template Payer", "", "77 Oak Ave", "Peoria", "IL", "61602",
+                                "(309) 555-0100", "", "", "payer@example.com"};
+    for (const QString& v : values)
+        rows << QStringList {"", v};
+    return {QStringLiteral("COMPANY INFORMATION"), rows};
+}
+
+Sheet MiscSheet(const QList<QStringList>& data)
+{
+    QList<QStringList> rows = {{"RecipientTaxID", "Recipient Name1", "Address1", "City", "STATE", "ZipCode", "BOX 1",
+                                "Box7", "Date3", "DATE4"}};
+    rows += data;
+    return {QStringLiteral("1099-MISC"), rows};
+}
+
+class TemplateImportRun : public ImportTest
+{
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(TemplateImportRun, CompanySheetCreatesTheCompanyAndFormSheetsAreImported)
+{
+    TestStatus status;
+    const QString path = WriteWorkbook(
+        dir, {{"Instructions", {{"Read me"}}},
+              CompanySheet("12-3456789", "2011"),
+              {"1099-LTC", {{"RecipientTaxID", "Recipient Name1"}}},
+              {"Notes", {{"RecipientTaxID"}, {"111111111"}}},
+              MiscSheet({{"111-22-3333", "Ann Payee", "12 Main St", "Peoria", "IL", "61602", "1500", "250.5", "01/02/2012",
+                          "x"},
+                         {},
+                         {"", "", "", "", "", "", "99"},
+                         {"444-55-6666", "Bob Payee", "9 Elm", "Peoria", "IL", "61602", "", "10"}})});
+    TemplateImport import;
+    cCompany created;
+    import.CompanyCreated = [&](const cCompany& c) { created = c; };
+
+    ASSERT_TRUE(import.AutoImportTemplate(path)) << prompter_.said.join('\n').toStdString();
+
+    const QString id = QStringLiteral("EXCEL123456789-20130115103000");
+    EXPECT_EQ(created.CompanyID, id);
+    EXPECT_EQ(twk().CurrentCompany.CompanyID, id);
+    EXPECT_EQ(Value("SELECT \"FormYear\" FROM \"Company\" WHERE \"CompanyID\" = ?", {id}).toString(), "2011");
+    EXPECT_EQ(Value("SELECT \"TelephoneNumber\" FROM \"Company\" WHERE \"CompanyID\" = ?", {id}).toString(),
+              "3095550100");
+    EXPECT_EQ(Count("CompanyLogo", "\"CompanyID\" = ?", {id}), 1);
+    EXPECT_EQ(Count("Recipient", "\"CompanyID\" = ?", {id}), 2) << "the blank row and the notes sheet add nothing";
+    std::optional<cBatch> first = twk().GetRecipientItem(id, "1099MISC", "1099MISC_Base", 0);
+    ASSERT_TRUE(first && first->Recipient && first->Recipient->IRSForm);
+    EXPECT_EQ(first->Recipient->TaxID, "111223333");
+    EXPECT_EQ(first->Recipient->State, "IL");
+    EXPECT_EQ(first->Recipient->IRSForm->Field(u"Rents"), "1500.00");
+    EXPECT_EQ(first->Recipient->IRSForm->Field(u"NonemployeeComp"), "250.50");
+    EXPECT_EQ(first->Recipient->MiscInfo.Date[2], "01/02/2012");
+    EXPECT_EQ(first->Recipient->MiscInfo.Date[3], "") << "misc headers match their keys exactly";
+    std::optional<cBatch> second = twk().GetRecipientItem(id, "1099MISC", "1099MISC_Base", 1);
+    ASSERT_TRUE(second && second->Recipient);
+    EXPECT_EQ(second->Recipient->Name1.toUpper(), "BOB PAYEE");
+    EXPECT_EQ(import.Count(), 2);
+    EXPECT_TRUE(prompter_.texts().contains("The sheet 'Notes' is not named after a form and was not imported."))
+        << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(prompter_.texts().last(), " Auto Import Complete");
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_P(TemplateImportRun, CorrectionsModeAddsAndCorrectsByTaxID)
+{
+    // The recipients as a first template import stored them.
+    const QStringList ann = {"123-45-6789", "Ann Payee", "12 Main St", "Springfield", "IL", "62701", "700"};
+    const QStringList bob = {"987654321", "Bob Payee", "9 Elm", "Springfield", "IL", "62701", "80"};
+    prompter_.yesNoAnswers = {true, true};
+    ASSERT_TRUE(TemplateImport().AutoImportTemplate(WriteWorkbook(dir, {{"1099-LTC", {{"RecipientTaxID"}}},
+                                                                        MiscSheet({ann, bob})})));
+    ASSERT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_Base'"), 2);
+
+    QStringList annMoved = ann;
+    annMoved[3] = "Chicago";
+    QStringList bobMore = bob;
+    bobMore[6] = "95";
+    const QTemporaryDir second;
+    TemplateImport import;
+    import.bAsCorrections = true;
+    ASSERT_TRUE(import.AutoImportTemplate(WriteWorkbook(
+        second, {{"1099-LTC", {{"RecipientTaxID"}}},
+                 MiscSheet({annMoved, bobMore, {"555-12-3456", "New Payee", "1 Way", "Springfield", "IL", "62701", "5"}})})))
+        << prompter_.said.join('\n').toStdString();
+
+    EXPECT_EQ(prompter_.texts().last(), " Auto Import Complete");
+    // The City changed: a two-step correction; only an amount changed: a one-step one.
+    const auto corrected = [&](int seq) {
+        return Value("SELECT \"CorrectedReturn\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base' AND \"Seq\" = ?",
+                     {seq})
+            .toString();
+    };
+    EXPECT_EQ(corrected(0), "B-GC");
+    EXPECT_EQ(corrected(1), "B-G");
+    EXPECT_EQ(Value("SELECT \"City\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base' AND \"Seq\" = 0")
+                  .toString()
+                  .toUpper(),
+              "CHICAGO");
+    EXPECT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_CorrectionG'"), 2);
+    EXPECT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_CorrectionC'"), 1);
+    // The new TaxID is added after the batch's highest Seq.
+    EXPECT_EQ(Value("SELECT \"Seq\" FROM \"Recipient\" WHERE \"TaxID\" = '555123456'").toInt(), 2);
+    EXPECT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_Base'"), 3);
+}
+
+TEST_P(TemplateImportRun, AFailureUndoesEveryRowOfTheWorkbook)
+{
+    StoreRecipients("1099MISC", 2, 0); // two stored recipients share one TaxID
+    const cCompany before = twk().CurrentCompany;
+    // Corrections into ACME: the first row is added, the second matches two stored recipients.
+    const QString noCompany = WriteWorkbook(dir, {{"1099-LTC", {{"RecipientTaxID"}}},
+                                                  MiscSheet({{"111-22-3333", "Ann Payee", "12 Main St", "Peoria", "IL",
+                                                              "61602", "1500"},
+                                                             {"123-45-6789", "Clash"}})});
+    prompter_.yesNoAnswers = {true};
+    TemplateImport import;
+    import.bAsCorrections = true;
+
+    EXPECT_FALSE(import.AutoImportTemplate(noCompany));
+
+    EXPECT_TRUE(prompter_.texts().contains("More than one recipient with this TaxID exists for this Company/FormID "
+                                           "combination. TaxID: '123456789'"))
+        << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(prompter_.texts().last(), "Failed to Auto Import File. Check the import file and try again. For your "
+                                        "reference the error occured on: 1099-MISC/Recipient:123456789, Line:1");
+    EXPECT_EQ(Count("Recipient"), 2) << "the row added before the failure is gone";
+    EXPECT_EQ(twk().CurrentCompany.CompanyID, before.CompanyID);
+}
+
+TEST_P(TemplateImportRun, WorkbooksThatAreNoTemplateAreRefused)
+{
+    const QString lower = WriteWorkbook(dir, {{"1099-ltc", {{"x"}}}});
+    EXPECT_FALSE(TemplateImport().AutoImportTemplate(lower));
+    EXPECT_EQ(prompter_.texts().last(), "Invalid Document, unable to process.");
+    EXPECT_FALSE(TemplateImport().AutoImportTemplate(dir.filePath("missing.xlsx")));
+    EXPECT_EQ(prompter_.texts().last(), "Unable to list sheet items. Invalid Document.");
+    EXPECT_EQ(Count("Company"), 1);
+}
+
+TEST(TemplateAutoMap, HeadersMapByNameBoxLabelAndKey)
+{
+    ImportFieldMap map;
+    map.LoadSystemFields("1042S");
+    map.LoadFileFields("0-STATE//1-box2//2-BOX 99//3-Rents//4-GrossIncome//5-Amt12//");
+    TemplateImport::AutoMap(map);
+    QStringList pairs;
+    for (const auto& m : map.FieldMap)
+        pairs << m.FieldMap;
+    EXPECT_EQ(pairs, QStringList({"State/STATE", "GrossIncome/box2", "GrossIncome/GrossIncome", "Amt12/Amt12"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TemplateImportRun, TestEngines(), TestEngineName);
+
+} // namespace
