@@ -1,10 +1,8 @@
 #include "import/QuickBooksImport.h"
 
 #include "app/Clock.h"
-#include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
-#include "app/TransactionScope.h"
 #include "data/cTWK.h"
 #include "import/QuickBooksReport.h"
 #include "import/cQuickBooks.h"
@@ -48,68 +46,72 @@ QString QuickBooksImport::SessionFailureText()
                           "the QuickBooks Company file you wish to import is properly open and try again.");
 }
 
-bool QuickBooksImport::Run()
+RecipientImport::AccountingPackage QuickBooksImport::Link(TransportSource source)
 {
-    if (!transport_) {
-        say(QuickBooksTransport::NotAvailableText());
-        return false;
-    }
-    DbConnection* db = twk_.Connection();
-    const QString company = twk_.CurrentCompany.CompanyID;
-    if (!db || company.trimmed().isEmpty()) {
-        say(QStringLiteral("Please select an active company before importing recipients."));
-        return false;
-    }
-    BusyGuard busy(QStringLiteral("Removing Old Records..."));
-    DbError e;
-    TransactionScope tx(*db, &e);
-    // The recipients the import replaces go in the import's own transaction.
-    const bool deleted = tx.ok()
-        && db->exec({QStringLiteral("DELETE FROM \"1099MISCDetail\" WHERE \"CompanyID\" = ? AND \"FormID\" = ?"),
-                        {company, kForm}},
-            &e)
-        && db->exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ?"), {company, kForm}},
-            &e);
-    if (!deleted) {
-        Prompter::current().error(QStringLiteral("Insert()"), QStringLiteral("Database Error: ") + e.number + u'-' + e.text);
-        return false;
-    }
-    if (!ImportFromQuickBooks()) {
-        tx.rollback();
-        if (noEligibleVendor_)
-            say(QStringLiteral("QuickBooks lists no vendor eligible for 1099. Nothing was imported, and the 1099-MISC "
-                               "recipients of the company are as they were."));
-        else if (!reported_)
-            say(SessionFailureText());
-        return false;
-    }
-    if (!tx.commit(&e)) {
-        Prompter::current().error(QStringLiteral("Insert()"), QStringLiteral("Database Error: ") + e.number + u'-' + e.text);
-        return false;
-    }
-    StatusReporter::current().SetStatusText(QStringLiteral("Import Complete..."));
-    say(QStringLiteral("Import Complete"));
-    if (!withoutTaxID_.isEmpty())
-        Prompter::current().warning(QString(),
-            QStringLiteral("These vendors have no tax ID in QuickBooks and were not imported:\n")
-                + withoutTaxID_.join(QLatin1Char('\n')));
-    return true;
+    if (!source)
+        source = [] { return std::shared_ptr<QuickBooksTransport>(QuickBooksTransport::Installed()); };
+    RecipientImport::AccountingPackage link;
+    link.available = [source] { return source() != nullptr; };
+    link.unavailableText = QuickBooksTransport::NotAvailableText();
+    link.driver = [source](RecipientImport& run) {
+        const std::shared_ptr<QuickBooksTransport> transport = source();
+        if (!transport) {
+            run.FailureText = QuickBooksTransport::NotAvailableText();
+            return false;
+        }
+        return QuickBooksImport(cTWK::Instance(), transport.get()).ImportFromQuickBooks(run);
+    };
+    link.connect = [source] {
+        const std::shared_ptr<QuickBooksTransport> transport = source();
+        if (!transport) {
+            say(QuickBooksTransport::NotAvailableText());
+            return;
+        }
+        QuickBooksImport(cTWK::Instance(), transport.get()).TestConnection();
+    };
+    return link;
 }
 
-bool QuickBooksImport::ImportFromQuickBooks()
+void QuickBooksImport::TestConnection()
+{
+    BusyGuard busy;
+    cQuickBooks qb(transport_);
+    WorkingFiles cleanup {qb};
+    if (!qb.GetQuickBooksSession()) {
+        qb.Reset();
+        say(QStringLiteral("Failed to connect!"));
+        return;
+    }
+    const QString vendors = qb.GetVendorData();
+    if (!qb.LastError.isEmpty()) {
+        say(QStringLiteral("Failed to Quickbooks. Error:") + qb.LastError);
+        StatusReporter::current().SetStatusText(QString());
+        return;
+    }
+    say(vendors);
+    const QString year = twk_.CurrentCompany.FormYear;
+    const QString detail = qb.Get1099Detail(year + QStringLiteral("-01-01"), year + QStringLiteral("-12-31"), QString());
+    if (!qb.LastError.isEmpty()) {
+        say(QStringLiteral("Failed to Quickbooks. Error:") + qb.LastError);
+        StatusReporter::current().SetStatusText(QString());
+        return;
+    }
+    say(detail);
+    if (!qb.Reset())
+        say(QStringLiteral("Filaed to reset!"));
+}
+
+bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
 {
     imported_ = 0;
     withoutTaxID_.clear();
     noEligibleVendor_ = false;
-    reported_ = false;
     StatusReporter& status = StatusReporter::current();
     cQuickBooks qb(transport_);
     WorkingFiles cleanup {qb};
     auto giveUp = [&](const QString& message) {
-        if (!message.isEmpty()) {
+        if (!message.isEmpty())
             say(message);
-            reported_ = true;
-        }
         qb.Reset();
         return false;
     };
@@ -126,7 +128,8 @@ bool QuickBooksImport::ImportFromQuickBooks()
     vendorReply.clear();
     if (qb.LastChunks < 0) {
         noEligibleVendor_ = true;
-        reported_ = true;
+        run.FailureText = QStringLiteral("QuickBooks lists no vendor eligible for 1099. Nothing was imported, and the "
+                                         "1099-MISC recipients of the company are as they were.");
         return giveUp(QString());
     }
 
@@ -149,7 +152,6 @@ bool QuickBooksImport::ImportFromQuickBooks()
     cValidator::ImportScope importing(cValidator::oValidator());
     const QString who = twk_.CurrentUser.UserID;
     const QString company = twk_.CurrentCompany.CompanyID;
-    int seq = 0;
     for (int n = 0; n <= qb.LastChunks; ++n) {
         QFile f(qb.ChunkFile(n));
         if (!f.open(QIODevice::ReadOnly))
@@ -159,6 +161,7 @@ bool QuickBooksImport::ImportFromQuickBooks()
         if (!vendors)
             return giveUp(QStringLiteral("Unable to process input XML!\n") + error);
         for (const QuickBooksVendor& v : *vendors) {
+            const int seq = run.Count();
             const QString now = Clock::stamp();
             cBatch batch;
             batch.CompanyID = company;
@@ -230,20 +233,18 @@ bool QuickBooksImport::ImportFromQuickBooks()
             std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
                 company, kForm, batch.BatchID, seq, r.ZipCode, r.Address1, who, now);
             if (!barcode) {
-                reported_ = true;
                 return giveUp(QString());
             }
             r.BarCode = std::move(*barcode);
-            if (!twk_.Insert(batch, QStringLiteral("RECIPIENT"), true)) {
-                reported_ = true;
+            if (!run.WriteRecipient(batch)) {
                 return giveUp(QString());
             }
-            ++seq;
-            imported_ = seq;
-            status.SetStatusText(QStringLiteral("Import ") + QString::number(seq) + QStringLiteral(" recipients..."));
-            status.ProcessEvents();
+            imported_ = run.Count();
         }
     }
+    if (!withoutTaxID_.isEmpty())
+        run.ClosingNotes << QStringLiteral("These vendors have no tax ID in QuickBooks and were not imported:\n")
+                + withoutTaxID_.join(QLatin1Char('\n'));
     if (!qb.Reset())
         say(QStringLiteral("Unable to reset QuickBooks Session. Your recipient data likely imported, however, you may "
                            "wish to restart Tarnwick to force the QuickBooks Session Closed."));

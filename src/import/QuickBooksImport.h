@@ -1,7 +1,12 @@
 #pragma once
 
+#include "import/RecipientImport.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
 
 class cTWK;
 class QuickBooksTransport;
@@ -18,14 +23,21 @@ public:
         , transport_(transport)
     { }
 
-    // The whole import: the active company's 1099-MISC recipients are replaced by the imported
-    // ones in one transaction, so a failed import leaves them as they were. "Import Complete"
-    // shows once the import is committed. True when it was.
-    bool Run();
+    // Where the session's connector comes from: the one installed on this computer, or a test's.
+    using TransportSource = std::function<std::shared_ptr<QuickBooksTransport>()>;
 
-    // The recipients written under the caller's transaction (nothing is deleted here). False when
-    // the run stopped: the caller rolls back. The package's working files are gone on every way out.
-    bool ImportFromQuickBooks();
+    // The import run's accounting-package link: its driver, the Connect button's test and whether
+    // a connector exists here at all.
+    static RecipientImport::AccountingPackage Link(TransportSource source = {});
+
+    // The recipients written through the run (inside its transaction; the run has removed the ones
+    // they replace). False when the import stopped: the run rolls back. The package's working
+    // files are gone on every way out.
+    bool ImportFromQuickBooks(RecipientImport& run);
+
+    // The Connect button: opens a session, shows the vendor list and the 1099 detail report of the
+    // company's form year as the package gives them, and ends the session.
+    void TestConnection();
 
     // After a run: how many recipients were written, and the vendors passed over because they
     // have no tax identifier.
@@ -42,5 +54,4 @@ private:
     int imported_ = 0;
     QStringList withoutTaxID_;
     bool noEligibleVendor_ = false;
-    bool reported_ = false;
 };

@@ -7,6 +7,7 @@
 #include "app/TransactionScope.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
+#include "import/QuickBooksImport.h"
 #include "validation/cValidator.h"
 
 namespace {
@@ -49,7 +50,7 @@ QString FormatFailureText(int format)
 
 RecipientImport::AccountingPackage& RecipientImport::AccountingLink()
 {
-    static AccountingPackage link;
+    static AccountingPackage link = QuickBooksImport::Link();
     return link;
 }
 
@@ -65,6 +66,14 @@ bool RecipientImport::cmdImportData_Click()
         return false;
     Prompter& prompter = Prompter::current();
     cTWK& twk = cTWK::Instance();
+    if (iImportFormat == QuickBooks && !QuickBooksDriver) {
+        // Nothing is asked or removed for an import that cannot run on this computer.
+        const AccountingPackage& link = AccountingLink();
+        if (link.available && !link.available()) {
+            prompter.warning(QString(), link.unavailableText);
+            return false;
+        }
+    }
     if (!twk.CurrentUser.PassCheckPoint(QStringLiteral("Sys_ImpRecips"))) {
         prompter.warning(QStringLiteral("Authorization Denied"),
                          QStringLiteral("You are not authorized to import recipients. "));
@@ -86,6 +95,8 @@ bool RecipientImport::cmdImportData_Click()
     StatusReporter& status = StatusReporter::current();
     count_ = 0;
     LastError.clear();
+    FailureText.clear();
+    ClosingNotes.clear();
     showCounter(true);
     if (iImportFormat == QuickBooks)
         FormID = QStringLiteral("1099MISC");
@@ -114,7 +125,10 @@ bool RecipientImport::cmdImportData_Click()
                 ok = ImportFromCSV();
                 break;
             default:
-                ok = QuickBooksDriver && QuickBooksDriver(*this);
+                if (QuickBooksDriver)
+                    ok = QuickBooksDriver(*this);
+                else if (AccountingLink().driver)
+                    ok = AccountingLink().driver(*this);
                 break;
             }
         } catch (const std::exception& e) {
@@ -123,7 +137,9 @@ bool RecipientImport::cmdImportData_Click()
         }
         if (!ok) {
             tx.rollback();
-            if (!LastError.isEmpty())
+            if (!FailureText.isEmpty())
+                prompter.warning(QString(), FailureText);
+            else if (!LastError.isEmpty())
                 prompter.error(QString(), QStringLiteral("Failed to Import. Error:") + QString::number(ErrorNumber)
                                               + u'-' + LastError);
             else
@@ -141,6 +157,8 @@ bool RecipientImport::cmdImportData_Click()
     prompter.info(QString(), QStringLiteral("Import Complete"));
     status.SetStatusText(QString());
     showCounter(false);
+    if (!ClosingNotes.isEmpty())
+        prompter.warning(QString(), ClosingNotes.join(QLatin1Char('\n')));
     if (bDoRefreshRList && RefreshRecipients)
         RefreshRecipients();
     return true;

@@ -5,6 +5,7 @@
 #include "import/ImportRowSource.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -72,12 +73,16 @@ public:
     // Writes one built recipient inside the run's transaction and counts it.
     bool WriteRecipient(cBatch& batch);
 
-    // The accounting package's import and its connection test, installed by that link's own code;
-    // the screen runs them for the QuickBooks format and its Connect button.
+    // The accounting package's import and its connection test (the QuickBooks link unless a test
+    // puts another in); the screen runs them for the QuickBooks format and its Connect button.
+    // `available` false: the package cannot be reached from this computer, and the run says
+    // `unavailableText` before it asks or changes anything.
     struct AccountingPackage
     {
         std::function<bool(RecipientImport&)> driver;
         std::function<void()> connect;
+        std::function<bool()> available;
+        QString unavailableText;
     };
     static AccountingPackage& AccountingLink();
 
@@ -85,6 +90,11 @@ public:
     int Count() const { return count_; }
     // Why the last run failed where no other message said it (the read error of a source).
     QString LastError;
+    // Set by a driver that knows why it stopped better than the format's failure text does; shown
+    // in its place after the rollback.
+    QString FailureText;
+    // Set by a driver: told to the user after "Import Complete" (what the import passed over).
+    QStringList ClosingNotes;
 
 private:
     bool deleteChunked(bool wholeCompany);

@@ -1,4 +1,4 @@
-#include "data/DataFixture.h"
+#include "import/ImportFixture.h"
 
 #include "app/AppGlobals.h"
 #include "import/FileQuickBooksTransport.h"
@@ -13,24 +13,26 @@
 
 namespace {
 
-// The 1099-MISC import from replies recorded as files: the active company "ACME" of form year
-// 2012 holds an earlier 1099-MISC recipient that the import replaces, and another company's
-// recipient that it leaves alone.
-class QuickBooksImportRun : public DataTest
+// The 1099-MISC import from replies recorded as files, run as the import screen runs it: the
+// active company "ACME" of form year 2012 holds an earlier 1099-MISC recipient that the import
+// replaces, and another company's recipient that it leaves alone.
+class QuickBooksImportRun : public ImportTest
 {
 protected:
     void SetUp() override
     {
-        DataTest::SetUp();
+        ImportTest::SetUp();
         previous_ = sDataFolder;
         sDataFolder = data_.path() + QStringLiteral("/");
         for (const char* name : {"VendorQueryRs.xml", "1099DetailRs.xml", "1099MappingRs.xml"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_TEST_FIXTURES "/quickbooks/") + QLatin1String(name),
                 replies_.filePath(QLatin1String(name))));
+        ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"FormYear\" = '2012'"), {}}));
         for (const char* id : {"ACME", "OTHER"}) {
             cCompany c = Company(QLatin1String(id));
             c.FormYear = QStringLiteral("2012");
-            ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+            if (c.CompanyID != u"ACME")
+                ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
             cBatch r = Recipient(QLatin1String(id), QStringLiteral("1099MISC"), 0);
             r.Recipient->IRSForm->SetField(QStringLiteral("Rents"), QStringLiteral("999.00"));
             ASSERT_TRUE(twk().Insert(r, QStringLiteral("RECIPIENT"), false));
@@ -39,8 +41,21 @@ protected:
     }
     void TearDown() override
     {
+        RecipientImport::AccountingLink() = QuickBooksImport::Link();
         sDataFolder = previous_;
-        DataTest::TearDown();
+        ImportTest::TearDown();
+    }
+    // Import Data in the QuickBooks format, answering Yes, with the package reached through the
+    // given connector (none: the one installed here).
+    bool Import(std::shared_ptr<QuickBooksTransport> transport)
+    {
+        if (transport)
+            RecipientImport::AccountingLink() = QuickBooksImport::Link([transport] { return transport; });
+        RecipientImport run;
+        run.iImportFormat = RecipientImport::QuickBooks;
+        run.FormID = QStringLiteral("1042S");
+        prompter_.yesNoAnswers = {true};
+        return run.cmdImportData_Click();
     }
     QString Field(int seq, const QString& column)
     {
@@ -81,13 +96,11 @@ private:
 
 TEST_P(QuickBooksImportRun, EligibleVendorsWithAmountsBecomeRecipients)
 {
-    FileQuickBooksTransport transport(replies_.path());
-    QuickBooksImport run(twk(), &transport);
-    ASSERT_TRUE(run.Run()) << prompter_.said.join('\n').toStdString();
+    auto transport = std::make_shared<FileQuickBooksTransport>(replies_.path());
+    ASSERT_TRUE(Import(transport)) << prompter_.said.join('\n').toStdString();
 
     // Acme and Bob qualify; Carl stays below the threshold, Dora is not eligible, Eve has only
     // direct sales, and the vendor without a TIN is named and passed over.
-    EXPECT_EQ(run.Imported(), 2);
     EXPECT_EQ(Count("Recipient", "\"CompanyID\" = 'ACME'"), 2);
     EXPECT_EQ(Field(0, "TaxID"), QStringLiteral("123456789"));
     EXPECT_EQ(Field(0, "TINType"), QStringLiteral("1"));
@@ -106,13 +119,13 @@ TEST_P(QuickBooksImportRun, EligibleVendorsWithAmountsBecomeRecipients)
     // The other company's recipient is untouched.
     EXPECT_EQ(Count("Recipient", "\"CompanyID\" = 'OTHER'"), 1);
 
-    EXPECT_EQ(run.WithoutTaxID(), QStringList {"No TIN Ltd"});
     EXPECT_TRUE(prompter_.said.contains("info||Import Complete"));
-    EXPECT_TRUE(prompter_.said.last().contains("No TIN Ltd"));
+    EXPECT_EQ(prompter_.said.last(),
+        "warning||These vendors have no tax ID in QuickBooks and were not imported:\nNo TIN Ltd");
     // The report asked for is the company's form year.
-    EXPECT_TRUE(transport.requests.join("").contains("<FromReportDate>2012-01-01</FromReportDate>"));
+    EXPECT_TRUE(transport->requests.join("").contains("<FromReportDate>2012-01-01</FromReportDate>"));
     EXPECT_TRUE(workingFiles().isEmpty()) << workingFiles().join(',').toStdString();
-    EXPECT_FALSE(transport.sessionOpen);
+    EXPECT_FALSE(transport->sessionOpen);
     EXPECT_EQ(status_.disabled, 0);
     EXPECT_FALSE(cValidator::oValidator().FromImport());
 }
@@ -147,25 +160,54 @@ TEST_P(QuickBooksImportRun, FailedOrEmptyRunLeavesTheFormAsItWas)
             QFile::remove(replies.filePath("VendorQueryRs.xml"));
             writeTestFile(replies.filePath("VendorQueryRs.xml"), c.vendorReply);
         }
-        FileQuickBooksTransport transport(replies.path());
-        transport.refuseSession = c.refuse;
+        auto transport = std::make_shared<FileQuickBooksTransport>(replies.path());
+        transport->refuseSession = c.refuse;
         prompter_.said.clear();
-        EXPECT_FALSE(QuickBooksImport(twk(), &transport).Run());
+        EXPECT_FALSE(Import(transport));
         EXPECT_TRUE(prompter_.said.join('\n').contains(c.said)) << prompter_.said.join('\n').toStdString();
         EXPECT_FALSE(prompter_.texts().contains("Import Complete"));
         EXPECT_EQ(AcmeRecipients(), before);
         EXPECT_TRUE(workingFiles().isEmpty());
-        EXPECT_FALSE(transport.sessionOpen);
+        EXPECT_FALSE(transport->sessionOpen);
         EXPECT_EQ(status_.disabled, 0);
     }
 }
 
 TEST_P(QuickBooksImportRun, WithoutTheConnectorTheImportSaysItIsNotAvailable)
 {
+    // Nothing is asked or removed: the run ends with the reason.
     const QString before = AcmeRecipients();
-    EXPECT_FALSE(QuickBooksImport(twk(), QuickBooksTransport::Installed().get()).Run());
+    EXPECT_FALSE(Import(nullptr));
     EXPECT_EQ(prompter_.texts(), QStringList {QuickBooksTransport::NotAvailableText()});
     EXPECT_EQ(AcmeRecipients(), before);
+
+    RecipientImport::AccountingLink().connect();
+    EXPECT_EQ(prompter_.texts().last(), QuickBooksTransport::NotAvailableText());
+}
+
+// Connect shows the package's vendor list and the detail report of the form year, then ends the
+// session; a refused session says so and shows nothing else.
+TEST_P(QuickBooksImportRun, ConnectShowsTheRepliesOrTheRefusal)
+{
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "refused" : "connected");
+        auto transport = std::make_shared<FileQuickBooksTransport>(replies_.path());
+        transport->refuseSession = refuse;
+        RecipientImport::AccountingLink() = QuickBooksImport::Link([transport] { return transport; });
+        prompter_.said.clear();
+        RecipientImport::AccountingLink().connect();
+        const QStringList said = prompter_.texts();
+        if (refuse) {
+            EXPECT_EQ(said, QStringList {"Failed to connect!"});
+        } else {
+            ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
+            EXPECT_TRUE(said.at(0).contains("<VendorRet>"));
+            EXPECT_TRUE(said.at(1).contains("<ReportTitle>1099 Detail"));
+            EXPECT_TRUE(transport->requests.join("").contains("<ToReportDate>2012-12-31</ToReportDate>"));
+        }
+        EXPECT_FALSE(transport->sessionOpen);
+        EXPECT_TRUE(workingFiles().isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QuickBooksImportRun, TestEngines(), TestEngineName);

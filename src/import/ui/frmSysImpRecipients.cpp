@@ -340,14 +340,22 @@ QWidget* frmSysImpRecipients::buildQuickBooksFrame()
     connect(cmdConnect, &QPushButton::clicked, this, [] {
         if (RecipientImport::AccountingLink().connect)
             RecipientImport::AccountingLink().connect();
-        else
-            Prompter::current().warning(QString(), QStringLiteral("The QuickBooks connection is not available on "
-                                                                  "this system."));
     });
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(cmdConnect);
     layout->addWidget(lblQuickBooksHelp_);
+    // Said up front, so that nobody follows the steps above on a computer that cannot reach the package.
+    const RecipientImport::AccountingPackage& link = RecipientImport::AccountingLink();
+    if (link.available && !link.available()) {
+        auto* unavailable = new QLabel(link.unavailableText);
+        unavailable->setObjectName(QStringLiteral("lblQuickBooksUnavailable"));
+        unavailable->setWordWrap(true);
+        QFont bold = unavailable->font();
+        bold.setBold(true);
+        unavailable->setFont(bold);
+        layout->addWidget(unavailable);
+    }
     layout->addLayout(row);
     return fmeQBHelp_;
 }
