@@ -66,7 +66,7 @@ bool RecipientImport::cmdImportData_Click()
         return false;
     Prompter& prompter = Prompter::current();
     cTWK& twk = cTWK::Instance();
-    if (iImportFormat == QuickBooks && !QuickBooksDriver) {
+    if (iImportFormat == QuickBooks) {
         // Nothing is asked or removed for an import that cannot run on this computer.
         const AccountingPackage& link = AccountingLink();
         if (link.available && !link.available()) {
@@ -125,9 +125,8 @@ bool RecipientImport::cmdImportData_Click()
                 ok = ImportFromCSV();
                 break;
             default:
-                if (QuickBooksDriver)
-                    ok = QuickBooksDriver(*this);
-                else if (AccountingLink().driver)
+                // Writes its recipients of FormID through WriteRecipient inside this transaction.
+                if (AccountingLink().driver)
                     ok = AccountingLink().driver(*this);
                 break;
             }

@@ -38,9 +38,6 @@ public:
     ImportFieldMap Map;
     // Opens the reader of the chosen file for one run (the sheet or the CSV file).
     std::function<std::unique_ptr<ImportRowSource>()> OpenSource;
-    // The driver of the accounting-package format: writes its recipients of FormID through
-    // WriteRecipient inside the run's transaction; false when it could not.
-    std::function<bool(RecipientImport&)> QuickBooksDriver;
     // The counter label: shown with the count during a run, hidden after it.
     std::function<void(bool visible, int count)> ShowCounter;
     // Set by the recipients screen once it exists; a committed import then asks it to reload.

@@ -24,6 +24,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -49,7 +51,8 @@ QString QuickBooksHelpText()
     return text + nl + QStringLiteral("It's that easy!");
 }
 
-QTreeWidget* FieldList(const QStringList& headers, const QString& name)
+// widest: the text the list shows whole without scrolling sideways; longer rows scroll.
+QTreeWidget* FieldList(const QStringList& headers, const QString& name, const QString& widest)
 {
     auto* list = new QTreeWidget;
     list->setObjectName(name);
@@ -60,8 +63,12 @@ QTreeWidget* FieldList(const QStringList& headers, const QString& name)
     // Only the description shows; the other columns serve the code.
     for (int c = 0; c < headers.size() - 1; ++c)
         list->setColumnHidden(c, true);
-    list->header()->setStretchLastSection(true);
-    list->setMinimumWidth(180);
+    // The description column is as wide as its longest row, never cut short.
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setMinimumWidth(list->fontMetrics().horizontalAdvance(widest) + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                          + 4 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2 * list->frameWidth() + 8);
     return list;
 }
 
@@ -140,11 +147,14 @@ void frmSysImpRecipients::build()
     fmeImport->setObjectName(QStringLiteral("fmeImport"));
     auto* inner = new QVBoxLayout(fmeImport);
     inner->addWidget(buildSetup());
-    inner->addWidget(buildLists(), 1);
+    listsBox_ = buildLists();
+    inner->addWidget(listsBox_, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(buildTemplateFrame(), 1);
     bottom->addWidget(buildQuickBooksFrame(), 2);
     inner->addLayout(bottom);
+    innerLayout_ = inner;
+    bottomLayout_ = bottom;
     outer->addWidget(fmeImport);
 }
 
@@ -169,6 +179,7 @@ QWidget* frmSysImpRecipients::buildSetup()
     connect(formatGroup_, &QButtonGroup::idClicked, this, &frmSysImpRecipients::opIFormat_Click);
 
     auto* lblFile = new QLabel(QStringLiteral("File Name:"));
+    lblFile->setObjectName(QStringLiteral("lblFileName"));
     txtFileName_ = new QLineEdit;
     txtFileName_->setObjectName(QStringLiteral("txtFileName"));
     txtFileName_->setReadOnly(true);
@@ -228,7 +239,7 @@ QWidget* frmSysImpRecipients::buildSetup()
     grid->addLayout(lists, 3, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
-    fileControls_ = {txtFileName_, cmdSelIFile, opHeaders_[0], opHeaders_[1], lblColHeaders, lblXLSSheet,
+    fileControls_ = {lblFile, txtFileName_, cmdSelIFile, opHeaders_[0], opHeaders_[1], lblColHeaders, lblXLSSheet,
                      lstXLSSheet_, lblFormType, lstFormType_};
     return box;
 }
@@ -239,13 +250,13 @@ QWidget* frmSysImpRecipients::buildLists()
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     lvSysFields_ = FieldList({QStringLiteral("SortKey"), QStringLiteral("FieldName"), QStringLiteral("Field Description")},
-                             QStringLiteral("lvSysFields"));
+                             QStringLiteral("lvSysFields"), QStringLiteral("Recipient First AND Last Name"));
     lvImportFields_ = FieldList(
         {QStringLiteral("SortKey"), QStringLiteral("FieldName"), QStringLiteral("Field Description")},
-        QStringLiteral("lvImportFields"));
+        QStringLiteral("lvImportFields"), QStringLiteral("Column Heading"));
     lvFieldMap_ = FieldList({QStringLiteral("FieldMap"), QStringLiteral("Type"), QStringLiteral("ImpFieldLoc"),
                              QStringLiteral("Map Description")},
-                            QStringLiteral("lvFieldMap"));
+                            QStringLiteral("lvFieldMap"), QStringLiteral("Recipient Street Address/Column Heading"));
     auto* lblSysFields = new QLabel(QStringLiteral("System Fields"));
     lblSysFields->setObjectName(QStringLiteral("lblSysFields"));
     lblSysFields->setBuddy(lvSysFields_);
@@ -335,6 +346,14 @@ QWidget* frmSysImpRecipients::buildQuickBooksFrame()
     lblQuickBooksHelp_ = new QLabel(QuickBooksHelpText());
     lblQuickBooksHelp_->setObjectName(QStringLiteral("lblQuickBooksHelp"));
     lblQuickBooksHelp_->setWordWrap(true);
+    lblQuickBooksHelp_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The instructions scroll in a short window instead of losing their last lines.
+    auto* helpArea = new QScrollArea;
+    helpArea->setObjectName(QStringLiteral("sclQuickBooksHelp"));
+    helpArea->setWidgetResizable(true);
+    helpArea->setFrameShape(QFrame::NoFrame);
+    helpArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpArea->setWidget(lblQuickBooksHelp_);
     auto* cmdConnect = new QPushButton(QStringLiteral("Co&nnect"));
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
     connect(cmdConnect, &QPushButton::clicked, this, [] {
@@ -344,7 +363,7 @@ QWidget* frmSysImpRecipients::buildQuickBooksFrame()
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(cmdConnect);
-    layout->addWidget(lblQuickBooksHelp_);
+    layout->addWidget(helpArea, 1);
     // Said up front, so that nobody follows the steps above on a computer that cannot reach the package.
     const RecipientImport::AccountingPackage& link = RecipientImport::AccountingLink();
     if (link.available && !link.available()) {
@@ -367,6 +386,13 @@ void frmSysImpRecipients::applyLayout(bool quickBooks)
         w->setEnabled(!quickBooks);
     }
     fmeQBHelp_->setVisible(quickBooks);
+    // The instructions take the room the hidden lists leave, and the big Import Data button they
+    // speak of comes below them.
+    innerLayout_->removeWidget(listsBox_);
+    innerLayout_->insertWidget(quickBooks ? 2 : 1, listsBox_, quickBooks ? 0 : 1);
+    innerLayout_->setStretchFactor(bottomLayout_, quickBooks ? 1 : 0);
+    if (QPushButton* importData = button(QStringLiteral("cmdImportData")))
+        importData->setMinimumWidth(quickBooks ? 4 * importData->fontMetrics().horizontalAdvance(importData->text()) : 0);
 }
 
 bool frmSysImpRecipients::hasHeaders() const
@@ -579,7 +605,6 @@ void frmSysImpRecipients::cmdClearImport_Click()
 
 void frmSysImpRecipients::cmdImportData_Click()
 {
-    run_.QuickBooksDriver = RecipientImport::AccountingLink().driver;
     if (run_.iImportFormat != RecipientImport::QuickBooks) {
         const QListWidgetItem* item = lstFormType_->currentItem();
         run_.FormID = item ? item->text() : QString();

@@ -9,6 +9,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -113,6 +115,9 @@ private:
     QGroupBox* fmeQBHelp_;
     QLabel* lblQuickBooksHelp_;
     QList<QWidget*> fileControls_;
+    QWidget* listsBox_ = nullptr;
+    QVBoxLayout* innerLayout_ = nullptr;
+    QHBoxLayout* bottomLayout_ = nullptr;
 
     int iPrevFormat_ = RecipientImport::QuickBooks;
     int iPrevSheet_ = -1;
