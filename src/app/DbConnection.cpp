@@ -90,6 +90,25 @@ std::shared_ptr<DbConnection> DbConnection::openPostgreSQL(const PgSettings& s, 
     return c;
 }
 
+std::shared_ptr<DbConnection> DbConnection::openAnother(DbError* error) const
+{
+    std::shared_ptr<DbConnection> c(new DbConnection(engine_, newConnectionName(), location_));
+    c->db_ = QSqlDatabase::cloneDatabase(db_, c->name_);
+    if (!c->db_.open()) {
+        setError(error, DbError::from(c->db_.lastError()));
+        return nullptr;
+    }
+    DbError e;
+    const bool ready = engine_ == DbEngine::SQLite
+        ? c->exec({QStringLiteral("PRAGMA foreign_keys = ON"), {}}, &e)
+        : c->exec({QStringLiteral("SET client_min_messages TO WARNING"), {}}, &e) && c->setLockWait(kLockWaitMs, &e);
+    if (!ready) {
+        setError(error, e);
+        return nullptr;
+    }
+    return c;
+}
+
 bool DbConnection::setLockWait(int milliseconds, DbError* error)
 {
     const QString sql = engine_ == DbEngine::SQLite ? QStringLiteral("PRAGMA busy_timeout = %1")

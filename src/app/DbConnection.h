@@ -37,6 +37,11 @@ public:
     static constexpr int kLockWaitMs = 5000;
     bool setLockWait(int milliseconds, DbError* error = nullptr);
 
+    // A second connection to the same database with the same settings, for a reader whose rows
+    // must stay readable while this connection runs other statements (a PostgreSQL result read
+    // row by row is lost when its connection runs another statement).
+    std::shared_ptr<DbConnection> openAnother(DbError* error = nullptr) const;
+
     DbEngine engine() const { return engine_; }
     const SqlDialect& dialect() const;
     // The SQLite file's path, or the PostgreSQL database's name.

@@ -36,6 +36,27 @@ QString ChoosePdfFile(const QString& reportName)
     return path;
 }
 
+// What every print of copies starts from: the form year's definition file and the connection.
+// Nothing when either is missing (the missing file's message is shown).
+struct RunStart
+{
+    QString definitions;
+    DbConnection* db = nullptr;
+};
+
+std::optional<RunStart> StartRun(const QString& formYear)
+{
+    const FormCopies::DefinitionFile definitions = FormCopies::FindDefinitionFile(sDataFolder, formYear);
+    if (definitions.path.isEmpty()) {
+        Prompter::current().info(QString(), definitions.missing);
+        return std::nullopt;
+    }
+    DbConnection* db = cTWK::Instance().Connection();
+    if (!db)
+        return std::nullopt;
+    return RunStart {definitions.path, db};
+}
+
 } // namespace
 
 QString FormPrintRun::EnvelopeOfItem(const QString& itemText)
@@ -65,14 +86,10 @@ bool FormPrintRun::MarkPrinted(DbConnection& db, const RecipientKeys& keys, cons
 
 bool FormPrintRun::GenerateForms(const Request& r, FormOutput::Method method, int maxRecips, FormOutput& output)
 {
-    const FormCopies::DefinitionFile definitions = FormCopies::FindDefinitionFile(sDataFolder, r.formYear);
-    if (definitions.path.isEmpty()) {
-        Prompter::current().info(QString(), definitions.missing);
+    const std::optional<RunStart> start = StartRun(r.formYear);
+    if (!start)
         return false;
-    }
-    DbConnection* db = cTWK::Instance().Connection();
-    if (!db)
-        return false;
+    DbConnection* db = start->db;
 
     std::optional<BusyGuard> busy(std::in_place, QStringLiteral("Collecting database records..."));
     DbError error;
@@ -125,7 +142,7 @@ bool FormPrintRun::GenerateForms(const Request& r, FormOutput::Method method, in
     }
     busy->status(method == FormOutput::Method::Preview ? QStringLiteral("Generating report, please be patient...")
                                                        : QStringLiteral("Printing forms, please be patient..."));
-    if (!output.Render(*rows, definitions.path, reportName, method, pdfPath))
+    if (!output.Render(*rows, start->definitions, reportName, method, pdfPath))
         return false;
     busy.reset();
     StatusReporter::current().SetStatusText(method == FormOutput::Method::Preview
@@ -159,14 +176,10 @@ bool FormPrintRun::GenerateForms(const Request& r, FormOutput::Method method, in
 bool FormPrintRun::PrintSelectedRecipient(
     const RecipientKey& key, const QString& formYear, const QString& envID, FormOutput& output)
 {
-    const FormCopies::DefinitionFile definitions = FormCopies::FindDefinitionFile(sDataFolder, formYear);
-    if (definitions.path.isEmpty()) {
-        Prompter::current().info(QString(), definitions.missing);
+    const std::optional<RunStart> start = StartRun(formYear);
+    if (!start)
         return false;
-    }
-    DbConnection* db = cTWK::Instance().Connection();
-    if (!db)
-        return false;
+    DbConnection* db = start->db;
     std::optional<BusyGuard> busy(std::in_place, QStringLiteral("Printing Selected Recipient..."));
     DbError error;
     const std::optional<SqlStatement> rows = FormQuery::Recipient(*db, key, &error);
@@ -179,7 +192,7 @@ bool FormPrintRun::PrintSelectedRecipient(
     const QString reportName = FormCopies::RecipientReportName(formYear, key.FormID, gambling);
     output.SetSource(kForms, key.FormID, envID);
     busy->status(QStringLiteral("Generating report, please be patient..."));
-    if (!output.Render(*rows, definitions.path, reportName, FormOutput::Method::Preview, QString()))
+    if (!output.Render(*rows, start->definitions, reportName, FormOutput::Method::Preview, QString()))
         return false;
     busy.reset();
     StatusReporter::current().SetStatusText(QStringLiteral("Report generation complete..."));

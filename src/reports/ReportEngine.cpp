@@ -35,6 +35,13 @@ public:
     bool finish(bool) override { return true; }
 };
 
+// Counts and sums of one scope: the report (scope 0) or an occurrence of group n (scope n + 1).
+struct Aggregate
+{
+    int count = 0;
+    std::vector<double> sums;
+};
+
 // Marks the engine busy for the length of a rendering, however it ends.
 class BusyFlag
 {
@@ -90,6 +97,22 @@ private:
     void openGroup(int level, const QVariantList& row);
     void closeGroup(int level, const QVariantList& row);
     void count(const QVariantList& row);
+    // A header (the report's or a group's) that shows totals shows those of all the rows it stands
+    // over. A pass over the rows before the layout (collectHeaderTotals) gathers them, one per
+    // occurrence of the header in order; the layout takes them as the headers come.
+    static bool HeaderShowsTotals(const ReportSection& s);
+    bool lookAhead(int scope);
+
+public:
+    // By scope, the totals of each occurrence of a header with totals, in order; empty for a
+    // scope whose header shows none.
+    using HeaderTotals = std::vector<std::vector<Aggregate>>;
+    static bool NeedsHeaderTotals(const ReportLayout& layout);
+    bool collectHeaderTotals(HeaderTotals& totals, DbError* error);
+    void useHeaderTotals(HeaderTotals totals) { headerTotals_ = std::move(totals); }
+
+private:
+    int changedGroup(const QVariantList& row, const QVariantList& previous) const;
     QString fieldText(const ReportField& f) const;
 
     ReportEngine& e_;
@@ -102,12 +125,11 @@ private:
     std::vector<int> groupColumns_;
     std::vector<int> sumColumns_;
     // Aggregates: scope 0 the report, scope n + 1 group n.
-    struct Aggregate
-    {
-        int count = 0;
-        std::vector<double> sums;
-    };
     std::vector<Aggregate> aggregates_;
+    void add(Aggregate& a, const QVariantList& row) const;
+    Aggregate zero() const { return Aggregate{0, std::vector<double>(sumColumns_.size(), 0.0)}; }
+    HeaderTotals headerTotals_;
+    std::vector<size_t> headerTaken_;
     QDateTime now_;
 
     Page page_;
@@ -181,7 +203,81 @@ bool ReportLayoutRun::resolve(DbError* error)
             return fail(g.line, QStringLiteral("the rows have no column \"%1\".").arg(g.expression));
         groupColumns_.push_back(c);
     }
-    aggregates_.assign(L_.groups.size() + 1, Aggregate{0, std::vector<double>(sumColumns_.size(), 0.0)});
+    aggregates_.assign(L_.groups.size() + 1, zero());
+    return true;
+}
+
+bool ReportLayoutRun::HeaderShowsTotals(const ReportSection& s)
+{
+    if (!s.present)
+        return false;
+    return std::any_of(s.items.begin(), s.items.end(), [](const ReportItem& it) {
+        return it.kind == ReportItemKind::Field && it.bind.isEmpty()
+            && (it.calc == u"Count()" || it.calc.startsWith(u"Sum("));
+    });
+}
+
+bool ReportLayoutRun::NeedsHeaderTotals(const ReportLayout& layout)
+{
+    return HeaderShowsTotals(layout.reportHeader)
+        || std::any_of(layout.groups.begin(), layout.groups.end(),
+            [](const ReportGroup& g) { return HeaderShowsTotals(g.header); });
+}
+
+int ReportLayoutRun::changedGroup(const QVariantList& row, const QVariantList& previous) const
+{
+    const int groups = int(L_.groups.size());
+    for (int i = 0; i < groups; ++i)
+        if (row.value(groupColumns_[size_t(i)]) != previous.value(groupColumns_[size_t(i)]))
+            return i;
+    return groups;
+}
+
+bool ReportLayoutRun::collectHeaderTotals(HeaderTotals& totals, DbError* error)
+{
+    if (!resolve(error))
+        return false;
+    const int groups = int(L_.groups.size());
+    totals.assign(size_t(groups) + 1, {});
+    std::vector<bool> wanted(size_t(groups) + 1);
+    wanted[0] = HeaderShowsTotals(L_.reportHeader);
+    for (int i = 0; i < groups; ++i)
+        wanted[size_t(i) + 1] = HeaderShowsTotals(L_.groups[size_t(i)].header);
+    if (wanted[0])
+        totals[0].push_back(zero());
+    QVariantList previous;
+    bool first = true;
+    // Only the totals are kept: one entry per occurrence of a header, never a row.
+    while (cur_.next()) {
+        const QVariantList& row = cur_.row();
+        const int changed = first ? 0 : changedGroup(row, previous);
+        for (int i = changed; i < groups; ++i)
+            if (wanted[size_t(i) + 1])
+                totals[size_t(i) + 1].push_back(zero());
+        for (size_t scope = 0; scope < totals.size(); ++scope)
+            if (wanted[scope])
+                add(totals[scope].back(), row);
+        previous = row;
+        first = false;
+    }
+    if (!cur_.error().isEmpty()) {
+        if (error)
+            *error = DbError::own(cur_.error());
+        return false;
+    }
+    return true;
+}
+
+bool ReportLayoutRun::lookAhead(int scope)
+{
+    if (size_t(scope) >= headerTotals_.size() || headerTotals_[size_t(scope)].empty())
+        return false;
+    headerTaken_.resize(headerTotals_.size(), 0);
+    const std::vector<Aggregate>& occurrences = headerTotals_[size_t(scope)];
+    size_t& taken = headerTaken_[size_t(scope)];
+    // Rows another user changed between the two passes may give one header more: it shows zero.
+    aggregates_[size_t(scope)] = taken < occurrences.size() ? occurrences[taken] : zero();
+    ++taken;
     return true;
 }
 
@@ -345,7 +441,11 @@ void ReportLayoutRun::openPage()
     y_ = L_.marginTop;
     const QVariantList* row = cur_.row().isEmpty() ? nullptr : &cur_.row();
     if (pageNo_ == 1 && L_.reportHeader.present) {
+        const Aggregate running = aggregates_[0];
+        const bool ahead = lookAhead(0);
         const int h = prepare(L_.reportHeader, kReportHeader, row, 0);
+        if (ahead)
+            aggregates_[0] = running;
         layOutItems(L_.reportHeader, L_.marginLeft, y_);
         y_ += L_.reportHeader.visible ? h : 0;
     }
@@ -410,10 +510,12 @@ void ReportLayoutRun::openGroup(int level, const QVariantList& row)
     finishBand();
     if (g.newPage && pageOpen_ && y_ > bodyTop_)
         breakPending_ = true;
-    aggregates_[size_t(level + 1)] = Aggregate{0, std::vector<double>(sumColumns_.size(), 0.0)};
     const int keepWith = g.keepTogether && L_.detail.visible ? L_.detail.height : 0;
-    if (g.header.present)
+    if (g.header.present) {
+        lookAhead(level + 1);
         placeBody(g.header, 5 + 2 * level, &row, level + 1, keepWith);
+    }
+    aggregates_[size_t(level + 1)] = zero();
 }
 
 void ReportLayoutRun::closeGroup(int level, const QVariantList& row)
@@ -421,13 +523,17 @@ void ReportLayoutRun::closeGroup(int level, const QVariantList& row)
     placeBody(L_.groups[level].footer, 6 + 2 * level, &row, level + 1);
 }
 
+void ReportLayoutRun::add(Aggregate& a, const QVariantList& row) const
+{
+    ++a.count;
+    for (size_t i = 0; i < sumColumns_.size(); ++i)
+        a.sums[i] += ReportNumber(row.value(sumColumns_[i]).toString());
+}
+
 void ReportLayoutRun::count(const QVariantList& row)
 {
-    for (Aggregate& a : aggregates_) {
-        ++a.count;
-        for (size_t i = 0; i < sumColumns_.size(); ++i)
-            a.sums[i] += ReportNumber(row.value(sumColumns_[i]).toString());
-    }
+    for (Aggregate& a : aggregates_)
+        add(a, row);
 }
 
 bool ReportLayoutRun::run(DbError* error)
@@ -447,13 +553,7 @@ bool ReportLayoutRun::run(DbError* error)
     bool first = true;
     while (cur_.next()) {
         const QVariantList& row = cur_.row();
-        int changed = first ? 0 : groups;
-        for (int i = 0; !first && i < groups; ++i) {
-            if (row.value(groupColumns_[size_t(i)]) != previous.value(groupColumns_[size_t(i)])) {
-                changed = i;
-                break;
-            }
-        }
+        const int changed = first ? 0 : changedGroup(row, previous);
         if (!first)
             for (int i = groups - 1; i >= changed; --i)
                 closeGroup(i, previous);
@@ -632,6 +732,18 @@ bool ReportEngine::Render(PageSink& sink, DbError* error)
     if (events_)
         events_->OnReportStart(*this);
 
+    // Totals shown in headers: one pass over the rows before the layout.
+    ReportLayoutRun::HeaderTotals headerTotals;
+    if (ReportLayoutRun::NeedsHeaderTotals(*layout_)) {
+        auto cursor = rows_.open(error);
+        if (!cursor)
+            return false;
+        CountingSink none;
+        ReportLayoutRun pass(*this, none, *cursor, 0);
+        if (!pass.collectHeaderTotals(headerTotals, error))
+            return false;
+    }
+
     int totalPages = 0;
     if (needsTotal) {
         // "Page n of m": one pass to count the pages, then the real one.
@@ -640,6 +752,7 @@ bool ReportEngine::Render(PageSink& sink, DbError* error)
             return false;
         CountingSink counter;
         ReportLayoutRun pass(*this, counter, *cursor, 0);
+        pass.useHeaderTotals(headerTotals);
         if (!pass.run(error))
             return false;
         totalPages = counter.pages;
@@ -660,6 +773,7 @@ bool ReportEngine::Render(PageSink& sink, DbError* error)
         return false;
     }
     ReportLayoutRun pass(*this, sink, *cursor, totalPages);
+    pass.useHeaderTotals(std::move(headerTotals));
     const bool ok = pass.run(error);
     pageCount_ = pass.pages();
     if (events_)

@@ -27,7 +27,20 @@ std::unique_ptr<ReportRows::Cursor> ReportRows::open(DbError* error) const
     std::unique_ptr<Cursor> c(new Cursor);
     if (connection_) {
         DbError dbError;
-        std::optional<QSqlQuery> q = connection_->select(statement_, &dbError);
+        // PostgreSQL hands a forward result over row by row and loses it when its connection runs
+        // another statement, which the per-row fix-ups do (envelopes, defaults). The rows are read
+        // on a connection of their own there; SQLite keeps several statements open on one.
+        std::shared_ptr<DbConnection> reader = connection_;
+        if (connection_->engine() == DbEngine::PostgreSQL) {
+            reader = connection_->openAnother(&dbError);
+            if (!reader) {
+                if (error)
+                    *error = dbError;
+                return nullptr;
+            }
+        }
+        c->reader_ = reader;
+        std::optional<QSqlQuery> q = reader->select(statement_, &dbError);
         if (!q) {
             if (error)
                 *error = dbError.isSet() ? dbError : DbError::own(QStringLiteral("The report's rows cannot be read."));

@@ -51,6 +51,7 @@ public:
         bool fetch(QVariantList& into);
 
         QStringList columns_;
+        std::shared_ptr<DbConnection> reader_; // outlives query_
         std::unique_ptr<QSqlQuery> query_;
         const QList<QVariantList>* memory_ = nullptr;
         int memoryPos_ = 0;

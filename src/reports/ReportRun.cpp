@@ -147,37 +147,31 @@ void ReportRun::OnReportStart(ReportEngine& engine)
         engine.Field(i)->SetFontName(QStringLiteral("Arial"));
 }
 
+void ReportRun::runFixup(ReportEngine& engine, const ReportFixup& fixup)
+{
+    if (!fixup || !current_)
+        return;
+    ReportFixupContext context{engine, current_->FromSource, current_->FormID, current_->EnvID, current_->c8949Dict,
+        current_->rows.connection() ? current_->rows.connection() : adbDB1};
+    try {
+        fixup(context);
+    } catch (const std::exception&) {
+        // A fix-up that cannot finish leaves the row as its fields stand; the report goes on.
+    }
+}
+
 void ReportRun::OnSectionFormat(ReportEngine& engine, int section)
 {
     if (section != 0 || !current_)
         return;
-    if (ReportFixup fixup = fixups_.Section(current_->FromSource)) {
-        ReportFixupContext context{engine,          current_->FromSource, current_->FormID, current_->EnvID,
-                                   current_->c8949Dict, current_->rows.connection() ? current_->rows.connection()
-                                                                                    : adbDB1};
-        try {
-            fixup(context);
-        } catch (const std::exception&) {
-            // A fix-up that cannot finish leaves the row as its fields stand; the report goes on.
-        }
-    }
+    runFixup(engine, fixups_.Section(current_->FromSource));
     if (engine.DoEvents())
         StatusReporter::current().ProcessEvents();
 }
 
 void ReportRun::OnCurrency(ReportEngine& engine)
 {
-    if (!current_)
-        return;
-    if (ReportFixup fixup = fixups_.Currency()) {
-        ReportFixupContext context{engine,          current_->FromSource, current_->FormID, current_->EnvID,
-                                   current_->c8949Dict, current_->rows.connection() ? current_->rows.connection()
-                                                                                    : adbDB1};
-        try {
-            fixup(context);
-        } catch (const std::exception&) {
-        }
-    }
+    runFixup(engine, fixups_.Currency());
 }
 
 void ReportRun::OnEnd(ReportEngine& engine)

@@ -105,6 +105,8 @@ private:
     void OnSectionFormat(ReportEngine&, int section) override;
     void OnCurrency(ReportEngine&) override;
     void OnEnd(ReportEngine&) override;
+    // Runs a per-row fix-up with the settings of the rendering under way; what it throws is dropped.
+    void runFixup(ReportEngine& engine, const ReportFixup& fixup);
     bool render(const Last& call, bool bToFile, const QString& sFileType, const QString& sFileName);
     bool checkDefinition(const ReportCall& call) const;
     void take(const ReportCall& call);

@@ -1,6 +1,7 @@
 #include "ReportTestSupport.h"
 
 #include "reports/ReportFormat.h"
+#include "support/TestDatabase.h"
 #include "support/TestSeams.h"
 
 #include <QBuffer>
@@ -41,6 +42,60 @@ TEST(ReportLayout, GroupsSumByStateWithHeadersFootersAndPageNumbers)
                                            "Cy", "999,999,999.99", "999,999,999.99", "1", "$1,000,001,200.49"}))
         << "a zero amount under #,###.## prints blank; sums run by group and over the report";
 }
+
+// Totals in a header are those of the rows the header stands over, read ahead of them, whether
+// the rows come from memory or from a statement on either engine.
+class HeaderTotals : public ::testing::TestWithParam<DbEngine>
+{
+};
+
+TEST_P(HeaderTotals, ReportAndGroupHeadersShowTheTotalsOfTheirOwnRows)
+{
+    const QByteArray xml = OneReport(
+        "<ReportHeader height=\"240\"><Field calc=\"Sum(Amount)\" format=\"#,##0.00\" width=\"1000\" height=\"240\"/>"
+        "<Field calc=\"Count()\" left=\"1000\" width=\"500\" height=\"240\"/></ReportHeader>"
+        "<Group expression=\"State\"><GroupHeader height=\"240\"><Field bind=\"State\" width=\"1000\" height=\"240\"/>"
+        "<Field calc=\"Sum(Amount)\" format=\"#,##0.00\" left=\"1000\" width=\"1000\" height=\"240\"/>"
+        "<Field calc=\"Count()\" left=\"2000\" width=\"500\" height=\"240\"/></GroupHeader>"
+        "<GroupFooter height=\"240\"><Field calc=\"Sum(Amount)\" format=\"#,##0.00\" width=\"1000\" height=\"240\"/>"
+        "</GroupFooter></Group>"
+        "<Group expression=\"City\"><GroupHeader height=\"240\"><Field bind=\"City\" width=\"1000\" height=\"240\"/>"
+        "<Field calc=\"Count()\" left=\"2000\" width=\"500\" height=\"240\"/></GroupHeader></Group>"
+        "<Detail height=\"240\"><Field bind=\"Amount\" width=\"1000\" height=\"240\"/></Detail>");
+    // Salem comes back in WA: a new group of the inner level under a new outer one.
+    const QList<QVariantList> rows {
+        {"OR", "Portland", "10"}, {"OR", "Portland", "20"}, {"OR", "Salem", "5"}, {"WA", "Salem", "7"}, {"WA", "Yakima", "1"}};
+    const QStringList expected {"43.00", "5", "OR", "35.00", "3", "Portland", "2", "10", "20", "Salem", "1", "5",
+        "35.00", "WA", "8.00", "2", "Salem", "1", "7", "Yakima", "1", "1", "8.00"};
+
+    PageModel fromMemory;
+    DbError error;
+    ASSERT_TRUE(LayOut(xml, {"State", "City", "Amount"}, rows, fromMemory, &error)) << error.text.toStdString();
+    EXPECT_EQ(fromMemory.texts(0), expected);
+
+    TestDatabase tdb(GetParam());
+    QStringList selects;
+    QVariantList binds;
+    for (const QVariantList& r : rows) {
+        selects << QStringLiteral("SELECT CAST(? AS VARCHAR(20)) AS \"State\", CAST(? AS VARCHAR(20)) AS \"City\", "
+                                  "CAST(? AS VARCHAR(20)) AS \"Amount\", %1 AS \"N\"").arg(selects.size());
+        binds << r;
+    }
+    const SqlStatement statement {QStringLiteral("SELECT * FROM (") + selects.join(QStringLiteral(" UNION ALL "))
+            + QStringLiteral(") t ORDER BY \"N\""),
+        binds};
+    QString message;
+    auto def = ReportDefinition::Parse(xml, QStringLiteral("test.xml"), &message);
+    ASSERT_TRUE(def) << message.toStdString();
+    ReportEngine engine;
+    ASSERT_TRUE(engine.Load(def, QStringLiteral("Test"), &error));
+    engine.SetRows(ReportRows::FromStatement(tdb.connection(), statement));
+    PageModel fromDatabase;
+    ASSERT_TRUE(engine.Render(fromDatabase, &error)) << error.text.toStdString();
+    EXPECT_EQ(fromDatabase.texts(0), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HeaderTotals, TestEngines(), TestEngineName);
 
 TEST(ReportLayout, DetailBreaksPagesAndPageFooterSitsAtTheBottom)
 {

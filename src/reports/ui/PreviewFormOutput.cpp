@@ -1,6 +1,8 @@
 #include "reports/ui/PreviewFormOutput.h"
 
-#include "app/Prompter.h"
+#include "reports/ui/frmSysGenReports.h"
+
+PreviewFormOutput::PreviewFormOutput() : ReportRunOutput(frmSysGenReports::Instance()) {}
 
 PreviewFormOutput& PreviewFormOutput::instance()
 {
@@ -8,18 +10,17 @@ PreviewFormOutput& PreviewFormOutput::instance()
     return output;
 }
 
-void PreviewFormOutput::SetSource(const QString&, const QString&, const QString&) {}
-
-bool PreviewFormOutput::ChoosePrinter() { return true; }
-
-bool PreviewFormOutput::Render(const SqlStatement&, const QString&, const QString&, Method, const QString&)
+bool PreviewFormOutput::ChoosePrinter()
 {
-    Prompter::current().info(QString(), QStringLiteral("Printing recipient copies is not available yet."));
-    return false;
+    return frmSysGenReports::Instance().ChoosePrinter();
 }
 
-void PreviewFormOutput::ShowPreview() {}
+void PreviewFormOutput::ShowPreview()
+{
+    frmSysGenReports::Instance().ShowModal();
+}
 
-bool PreviewFormOutput::Canceled() const { return false; }
-
-void PreviewFormOutput::Unload() {}
+void PreviewFormOutput::Unload()
+{
+    frmSysGenReports::Instance().Unload();
+}

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "reports/FormOutput.h"
+#include "reports/ReportRunOutput.h"
 
-// The recipient copies' way to the report preview window: preview, printer dialog and printer,
-// or a PDF file.
-class PreviewFormOutput final : public FormOutput
+// The recipient copies' way to the report preview window: the window's pages for a preview, its
+// printer dialog and printer, or a PDF file.
+class PreviewFormOutput final : public ReportRunOutput
 {
 public:
     static PreviewFormOutput& instance();
 
-    void SetSource(const QString& fromSource, const QString& formID, const QString& envID) override;
     bool ChoosePrinter() override;
-    bool Render(const SqlStatement& rows, const QString& reportFile, const QString& reportName, Method method,
-        const QString& pdfPath) override;
     void ShowPreview() override;
-    bool Canceled() const override;
     void Unload() override;
+
+private:
+    PreviewFormOutput();
 };

@@ -225,31 +225,37 @@ void frmSysGenReports::Unload()
     SetRepStatusMsg(QString());
 }
 
+bool frmSysGenReports::ChoosePrinter()
+{
+    if (g_printDialogHook)
+        return g_printDialogHook(printer_);
+    QPrintDialog dialog(&printer_, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void frmSysGenReports::ShowModal()
+{
+    updateButtons();
+    vspReport->updatePreview();
+    if (g_showHook) {
+        g_showHook(*this);
+        return;
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    exec();
+}
+
 bool frmSysGenReports::ViewReport(const ReportCall& call)
 {
-    const bool ok = View(call, [this] {
-        updateButtons();
-        vspReport->updatePreview();
-        if (g_showHook) {
-            g_showHook(*this);
-        } else {
-            if (const QScreen* screen = QGuiApplication::primaryScreen())
-                move(screen->availableGeometry().center() - rect().center());
-            exec();
-        }
-    });
+    const bool ok = View(call, [this] { ShowModal(); });
     Unload();
     return ok;
 }
 
 bool frmSysGenReports::PrintReport(const ReportCall& call)
 {
-    const bool ok = Print(call, [this] {
-        if (g_printDialogHook)
-            return g_printDialogHook(printer_);
-        QPrintDialog dialog(&printer_, this);
-        return dialog.exec() == QDialog::Accepted;
-    });
+    const bool ok = Print(call, [this] { return ChoosePrinter(); });
     Unload();
     return ok;
 }

@@ -38,6 +38,10 @@ public:
 
     // The printer the print runs go to (a caller may point it at a PDF file).
     QPrinter& Printer() { return printer_; }
+    // The printer dialog over Printer(); false when the user cancels it.
+    bool ChoosePrinter();
+    // Shows the rendered pages modally, centred on the screen, until the user closes the window.
+    void ShowModal();
 
     void SetRepStatusMsg(const QString& message) override;
 
