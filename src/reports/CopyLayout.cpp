@@ -32,6 +32,7 @@ constexpr int kRightX = 6480; // header and the first box columns
 constexpr int kGap = 90;
 constexpr int kPad = 45;
 constexpr int kLine = 250; // one line of the payer and address blocks
+constexpr int kCompactLine = 215; // the same on a page of three copies
 constexpr int kValueHeight = 240;
 constexpr double kCaptionPt = 6.5;
 constexpr double kValuePt = 9;
@@ -64,6 +65,7 @@ struct Block
     QString tinField = QStringLiteral("RecipientTaxID");
     bool boxes = true;
     bool hiddenMain = true; // the A block carries the main block hidden under it
+    bool compact = false; // a third of a page: smaller header, closer lines, three box columns
 };
 
 class Builder
@@ -117,8 +119,9 @@ private:
         return h;
     }
     int header(const Block& block, int y0);
+    int compactHeader(const Block& block, int y0);
     int payerAndRecipient(const Block& block, int y0);
-    int boxes(int top, int leftBottom, int bottom, int columns);
+    int boxes(int top, int leftBottom, int bottom, int columns, bool force);
     int boxCell(const PanelBox& b, const QRect& cellTop, bool measureOnly);
     void check(const QString& name, const QString& bind, int x, int y)
     {
@@ -128,7 +131,11 @@ private:
         mark.bold = true;
     }
 
+    int line() const { return compact_ ? kCompactLine : kLine; }
+    int blockHeight() const { return std::min(kValueHeight, line()); } // a block line's field
+
     CopyReport& r_;
+    bool compact_ = false;
     QString year_;
     QString formId_;
     const FormEntry& form_;
@@ -138,6 +145,8 @@ private:
 
 int Builder::header(const Block& block, int y0)
 {
+    if (compact_)
+        return compactHeader(block, y0);
     const int rw = r_.sectionWidth() - kRightX;
     const FormPrintInfo::FormTitle* t = FormPrintInfo::find(form_.formId);
     CopyItem& corrected = field(nm(QStringLiteral("CorrectedMark")), QStringLiteral("CorrectedReturn"),
@@ -164,6 +173,34 @@ int Builder::header(const Block& block, int y0)
     return y + nh + 60;
 }
 
+// The same texts in less room: CORRECTED and the OMB number on one line, the year beside the form
+// number, smaller title, legend and notice.
+int Builder::compactHeader(const Block& block, int y0)
+{
+    const int rw = r_.sectionWidth() - kRightX;
+    const FormPrintInfo::FormTitle* t = FormPrintInfo::find(form_.formId);
+    CopyItem& corrected = field(nm(QStringLiteral("CorrectedMark")), QStringLiteral("CorrectedReturn"),
+        QRect(kRightX, y0, 1500, 260), 9);
+    corrected.bold = true;
+    label(QStringLiteral("OMB No. ") + qs(t->omb), QRect(kRightX + 1550, y0 + 40, 1700, 200), 6.5);
+    CopyItem& logo = add(Kind::Picture, nm(QStringLiteral("CompanyLogo")), QRect(kRightX + 3300, y0, rw - 3300, 520));
+    logo.bind = QStringLiteral("LogoImage");
+    int y = y0 + 260;
+    label(year_, QRect(kRightX, y, 800, 300), 12, true);
+    label(QStringLiteral("Form ") + qs(form_.caption), QRect(kRightX + 850, y + 40, 2400, 240), 9, true);
+    y += 310;
+    const auto wrapped = [&](const QString& text, double pt, bool bold) {
+        const int h = TextLines(text, rw, pt, bold) * lineHeight(pt);
+        label(text, QRect(kRightX, y, rw, h), pt, bold, true);
+        y += h;
+    };
+    wrapped(qs(t->title), 7, true);
+    y += 20;
+    wrapped(FormPrintInfo::Legend(block.caption), 8, true);
+    wrapped(FormPrintInfo::Notice(formId_, block.caption), 6, false);
+    return y + 40;
+}
+
 int Builder::payerAndRecipient(const Block& block, int y0)
 {
     const bool first = index_ == 1;
@@ -175,9 +212,9 @@ int Builder::payerAndRecipient(const Block& block, int y0)
     const QString payerBind[] = {QStringLiteral("A.Name1"), QStringLiteral("A.Name2"), QStringLiteral("A.Address1"),
         QString(), QString()};
     for (int i = 0; i < 5; ++i)
-        field(nm(payer[i]), payerBind[i], QRect(kPad + 15, y + i * kLine, kLeftWidth - 2 * kPad - 15, kValueHeight),
+        field(nm(payer[i]), payerBind[i], QRect(kPad + 15, y + i * line(), kLeftWidth - 2 * kPad - 15, blockHeight()),
             kBlockPt);
-    y += 5 * kLine + 40;
+    y += 5 * line() + 40;
     box(QRect(0, y0, kLeftWidth, y - y0));
 
     // The two identification numbers side by side.
@@ -212,21 +249,22 @@ int Builder::payerAndRecipient(const Block& block, int y0)
     const bool joinedName = formId_ == u"1098C" && block.recip == RecipBlock::A;
     // Both name lines joined can be twice the width of one: it may take both lines' room.
     if (joinedName)
-        field(QStringLiteral("RecipientNameCombined"), QString(), QRect(kPad + 15, y, w, kLine + kValueHeight), kBlockPt)
+        field(QStringLiteral("RecipientNameCombined"), QString(), QRect(kPad + 15, y, w, line() + kValueHeight), kBlockPt)
             .wrap = true;
     for (int i = 0; i < 3; ++i) {
-        const QRect at(kPad + 15, y + rows[i] * kLine, w, kValueHeight);
+        const QRect at(kPad + 15, y + rows[i] * line(), w, blockHeight());
         field(names[i] + suffix, binds[i], at, kBlockPt).visible = !(joinedName && i < 2);
         // The main block rides hidden under the envelope's block, so that every copy carries it.
         if (block.recip == RecipBlock::A && block.hiddenMain)
             field(names[i], binds[i], at, kBlockPt).visible = false;
     }
     field(first ? QStringLiteral("RecipientCSZ") : nm(QStringLiteral("RecipientCSZ")), QString(),
-        QRect(kPad + 15, y + 3 * kLine, w, kValueHeight), kBlockPt);
+        QRect(kPad + 15, y + 3 * line(), w, blockHeight()), kBlockPt);
     if (first)
-        add(Kind::Picture, QStringLiteral("RecipientBarCode"), QRect(kPad + 15, y + 4 * kLine + 20, 3600, 220)).bind =
+        add(Kind::Picture, QStringLiteral("RecipientBarCode"), QRect(kPad + 15, y + 4 * line() + 20, 3600, 220)).bind =
             QStringLiteral("Image");
-    y += 4 * kLine + 20 + 220 + 60;
+    // Only the first copy has the postal barcode; a compact later copy needs no room for it.
+    y += 4 * line() + (first || !compact_ ? 20 + 220 : 0) + 60;
     box(QRect(0, recipTop, kLeftWidth, y - recipTop));
 
     if (!panel_.has(kNoName2NoAccount) && !panel_.has(kAccountHidden)) {
@@ -246,43 +284,48 @@ int Builder::boxCell(const PanelBox& b, const QRect& cell, bool measureOnly)
     const int w = cell.width() - 2 * kPad;
     const QString key = qs(b.key);
     const QString cap = BoxCaption(year_, key, qs(b.caption));
-    const int lh = lineHeight(kCaptionPt);
+    // A compact copy (a third of a page) sets its boxes a little smaller.
+    const double cp = compact_ ? 6.0 : kCaptionPt;
+    const double vpt = compact_ ? 8.5 : kValuePt;
+    const int valueH = compact_ ? 220 : kValueHeight;
+    const int pad = compact_ ? 30 : 50;
+    const int lh = lineHeight(cp);
     switch (b.kind) {
     case BoxKind::Indicator:
     case BoxKind::GroupMember: {
         const int cw = w - kCheck - 60;
-        const int ch = std::max(1, TextLines(cap, cw, kCaptionPt)) * lh;
+        const int ch = std::max(1, TextLines(cap, cw, cp)) * lh;
         if (!measureOnly) {
             const QString code = b.kind == BoxKind::Indicator ? QStringLiteral("Y") : qs(b.code);
             check(nm(QStringLiteral("Mark_") + key + u'_' + code), key, x, cell.y() + 40);
-            label(cap, QRect(x + kCheck + 60, cell.y() + 30, cw, ch), kCaptionPt, false, true);
+            label(cap, QRect(x + kCheck + 60, cell.y() + 30, cw, ch), cp, false, true);
         }
         return std::max(kCheck, ch) + 70;
     }
     case BoxKind::Heading: {
-        const int ch = std::max(1, TextLines(cap, w, kCaptionPt, true)) * lh;
+        const int ch = std::max(1, TextLines(cap, w, cp, true)) * lh;
         if (!measureOnly)
-            label(cap, QRect(x, cell.y() + 30, w, ch), kCaptionPt, true, true);
+            label(cap, QRect(x, cell.y() + 30, w, ch), cp, true, true);
         return ch + 60;
     }
     case BoxKind::YesNo: {
-        const int ch = std::max(1, TextLines(cap, w, kCaptionPt)) * lh;
+        const int ch = std::max(1, TextLines(cap, w, cp)) * lh;
         if (!measureOnly) {
-            label(cap, QRect(x, cell.y() + 30, w, ch), kCaptionPt, false, true);
+            label(cap, QRect(x, cell.y() + 30, w, ch), cp, false, true);
             const int cy = cell.y() + 30 + ch + 30;
             check(nm(QStringLiteral("Mark_") + key + QStringLiteral("_Y")), key, x, cy);
-            label(QStringLiteral("Yes"), QRect(x + kCheck + 50, cy, 500, kCheck), kCaptionPt);
+            label(QStringLiteral("Yes"), QRect(x + kCheck + 50, cy, 500, kCheck), cp);
             check(nm(QStringLiteral("Mark_") + key + QStringLiteral("_N")), key, x + 900, cy);
-            label(QStringLiteral("No"), QRect(x + 900 + kCheck + 50, cy, 500, kCheck), kCaptionPt);
+            label(QStringLiteral("No"), QRect(x + 900 + kCheck + 50, cy, 500, kCheck), cp);
         }
         return 30 + ch + 30 + kCheck + 50;
     }
     default: {
-        const int ch = TextLines(cap, w, kCaptionPt) * lh;
+        const int ch = TextLines(cap, w, cp) * lh;
         const bool multi = b.has(kMultiLine);
-        const int vh = multi ? 3 * lineHeight(kValuePt) : kValueHeight;
+        const int vh = multi ? 3 * lineHeight(vpt) : valueH;
         if (!measureOnly) {
-            label(cap, QRect(x, cell.y() + 30, w, ch), kCaptionPt, false, true);
+            label(cap, QRect(x, cell.y() + 30, w, ch), cp, false, true);
             const int vy = cell.y() + 30 + ch + 10;
             QString name = key;
             if (b.kind == BoxKind::Year)
@@ -290,23 +333,23 @@ int Builder::boxCell(const PanelBox& b, const QRect& cell, bool measureOnly)
             else if (b.kind == BoxKind::Mirror)
                 name = QStringLiteral("Mirror_") + key;
             if (b.kind == BoxKind::Amount) {
-                label(QStringLiteral("$"), QRect(x, vy, 150, vh), kValuePt);
-                CopyItem& f = field(nm(name), DetailBind(key), QRect(x + 150, vy, w - 150, vh));
+                label(QStringLiteral("$"), QRect(x, vy, 150, vh), vpt);
+                CopyItem& f = field(nm(name), DetailBind(key), QRect(x + 150, vy, w - 150, vh), vpt);
                 f.format = QStringLiteral("#,###.##");
                 f.align = 'r';
             } else {
-                CopyItem& f = field(nm(name), DetailBind(key), QRect(x, vy, w, vh));
+                CopyItem& f = field(nm(name), DetailBind(key), QRect(x, vy, w, vh), vpt);
                 f.wrap = multi;
             }
         }
-        return 30 + ch + 10 + vh + 50;
+        return 30 + ch + 10 + vh + pad;
     }
     }
 }
 
 // Flows the panel's boxes in two columns right of the blocks from top, then across the whole
 // width in `columns` columns; returns the bottom (or a value past `bottom` when they do not fit).
-int Builder::boxes(int top, int leftBottom, int bottom, int columns)
+int Builder::boxes(int top, int leftBottom, int bottom, int columns, bool force)
 {
     struct Row
     {
@@ -315,9 +358,10 @@ int Builder::boxes(int top, int leftBottom, int bottom, int columns)
     };
     const int sw = r_.sectionWidth();
     const int rw = sw - kRightX;
-    int cols = 2;
+    const int paneCols = compact_ ? 3 : 2;
+    int cols = paneCols;
     int x0 = kRightX;
-    int colW = (rw - kGap) / 2;
+    int colW = (rw - (paneCols - 1) * kGap) / paneCols;
     int y = top;
     std::vector<Row> rows(1);
     int col = 0;
@@ -325,7 +369,7 @@ int Builder::boxes(int top, int leftBottom, int bottom, int columns)
         y += rows.back().height + 20;
         rows.emplace_back();
         col = 0;
-        if (cols == 2 && y >= leftBottom + 20) {
+        if (x0 == kRightX && y >= leftBottom + 20) {
             cols = columns;
             x0 = 0;
             colW = (sw - (cols - 1) * kGap) / cols;
@@ -338,7 +382,7 @@ int Builder::boxes(int top, int leftBottom, int bottom, int columns)
             continue;
         const bool wide = b.has(kWide) || b.kind == BoxKind::YesNo || b.has(kMultiLine);
         int span = std::min(wide ? 2 : 1, cols);
-        if (b.has(kNewRow) && col > 0)
+        if (b.has(kNewRow) && col > 0 && !compact_) // a compact copy packs its boxes
             nextRow();
         span = std::min(wide ? 2 : 1, cols);
         if (col + span > cols)
@@ -352,7 +396,7 @@ int Builder::boxes(int top, int leftBottom, int bottom, int columns)
         col += span;
     }
     const int end = y + rows.back().height;
-    if (end > bottom)
+    if (end > bottom && !force)
         return end;
     for (const Row& row : rows)
         for (const auto& [b, cell] : row.cells) {
@@ -366,15 +410,17 @@ int Builder::boxes(int top, int leftBottom, int bottom, int columns)
 int Builder::copy(const Block& block, int index, int y0, int height)
 {
     index_ = index;
+    compact_ = block.compact;
     const int headerBottom = header(block, y0);
     const int leftBottom = payerAndRecipient(block, y0);
     if (!block.boxes)
         return std::max(headerBottom, leftBottom);
     // Wider pages of boxes take more columns until they fit the copy's share of the page.
     const std::size_t mark = r_.items.size();
-    for (int columns : {4, 5, 6}) {
-        const int end = boxes(headerBottom, leftBottom, y0 + height, columns);
-        if (end <= y0 + height || columns == 6)
+    // A copy never leaves its boxes out: the widest try places them even when they run long.
+    for (int columns : {4, 5, 6, 7}) {
+        const int end = boxes(headerBottom, leftBottom, y0 + height, columns, columns == 7);
+        if (end <= y0 + height || columns == 7)
             return std::max(end, leftBottom);
         r_.items.resize(mark);
     }
@@ -512,12 +558,15 @@ CopyReport Build(const QString& sFormYear, const QString& sFormID, const QString
             h / 2 + 120, h / 2 - 120);
     } else if (suffix == u"_CopyBC2") {
         const int third = h / 3;
-        b.copy({captionFor(sFormID, QStringLiteral("B")), RecipBlock::A, QStringLiteral("RecipientTaxID"), true, false},
+        b.copy({captionFor(sFormID, QStringLiteral("B")), RecipBlock::A, QStringLiteral("RecipientTaxID"), true, false,
+                   true},
             1, 0, third - 120);
-        b.copy({captionFor(sFormID, QStringLiteral("C")), RecipBlock::B, QStringLiteral("RecipientTaxID1")}, 2,
-            third + 60, third - 120);
-        b.copy({captionFor(sFormID, QStringLiteral("2")), RecipBlock::Main, QStringLiteral("RecipientTaxID2")}, 3,
-            2 * third + 120, third - 120);
+        b.copy({captionFor(sFormID, QStringLiteral("C")), RecipBlock::B, QStringLiteral("RecipientTaxID1"), true, true,
+                   true},
+            2, third + 60, third - 120);
+        b.copy({captionFor(sFormID, QStringLiteral("2")), RecipBlock::Main, QStringLiteral("RecipientTaxID2"), true,
+                   true, true},
+            3, 2 * third + 120, third - 120);
     } else if (suffix == u"_CopyC2andAddress") {
         b.copy({captionFor(sFormID, QStringLiteral("C")), RecipBlock::A}, 1, 0, h / 2 - 120);
         b.copy({captionFor(sFormID, QStringLiteral("2")), RecipBlock::B, QStringLiteral("RecipientTaxID1")}, 2,

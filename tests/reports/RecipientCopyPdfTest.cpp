@@ -24,33 +24,37 @@
 
 namespace {
 
-// The year's definition file in a ReportDefs folder of its own.
+// The years' definition files in a ReportDefs folder of their own.
 class CopyFiles : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    // The definition file of a form year, written on first use.
+    QString file(const QString& year)
     {
-        ASSERT_TRUE(dir_.isValid());
-        file_ = dir_.filePath(RecipientFormsFile::FileName("2012"));
-        QFile f(file_);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(RecipientFormsFile::Contents("2012"));
+        const QString path = dir_.filePath(RecipientFormsFile::FileName(year));
+        QFile f(path);
+        if (!f.exists() && f.open(QIODevice::WriteOnly))
+            f.write(RecipientFormsFile::Contents(year));
+        return path;
     }
 
-    // Renders the named copy through the FORMS fix-ups into pages (and a PDF when a path is given).
+    // Renders the named copy (its name begins with its year) through the FORMS fix-ups into pages,
+    // and a PDF when a path is given.
     bool render(const QString& name, const ReportRows& rows, PageModel* pages, const QString& pdf = {})
     {
         ReportRun run;
         run.FromSource = QStringLiteral("FORMS");
-        const bool ok = pdf.isEmpty() ? run.RenderReport(rows, file_, name)
-                                      : run.RenderReport(rows, file_, name, true, QStringLiteral("PDF"), pdf);
+        const QString defs = file(name.section(u'_', 0, 0));
+        const bool ok = pdf.isEmpty() ? run.RenderReport(rows, defs, name)
+                                      : run.RenderReport(rows, defs, name, true, QStringLiteral("PDF"), pdf);
         if (pages)
             *pages = run.Pages();
         return ok;
     }
 
     QTemporaryDir dir_;
-    QString file_;
 };
 
 TEST_F(CopyFiles, MiscCopyBForThreeRecipientsAsPdf)
@@ -144,19 +148,24 @@ TEST_F(CopyFiles, BadInputPrintsWithoutClipping)
     }
 }
 
-// One page of each form's first copy, for looking at.
+// One page of each form's first copy, and of the pages that carry several copies, for looking at.
 TEST_F(CopyFiles, PngPagesOfEachForm)
 {
     TwkSwitches sw;
     sw.mask("Y");
     const QString folder = QStringLiteral(TARNWICK_TEST_BUILD_DIR "/copies");
     QDir().mkpath(folder);
+    QList<QStringList> copies; // year, form, caption
     for (const FormEntry& form : FormCatalogue::kForms) {
         const QString id = FormCatalogue::toQString(form.formId);
         const auto list = PrintCopies::Captions(id, "2012");
-        const QString caption = list.captions[list.selected];
-        const CopyReport copy = CopyLayout::Build("2012", id, caption);
-        auto record = FilledRecord(id, "999999999.99");
+        copies.append({"2012", id, list.captions[list.selected]});
+    }
+    copies.append({"2012", "1099R", "Copy C2 - For Recipient's records"});
+    copies.append({"2010", "1099R", "Copy BC2 - For Recipient Combined"});
+    for (const QStringList& c : copies) {
+        const CopyReport copy = CopyLayout::Build(c[0], c[1], c[2]);
+        auto record = FilledRecord(c[1], "999999999.99");
         record["D.Name1"] = QString(40, u'W');
         record["CorrectedReturn"] = "G";
         PageModel pages;

@@ -79,34 +79,38 @@ TEST(RecipientFormsFile, EveryReportTheCopyTablesNameIsInstalledWithItsFields)
 TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
 {
     using namespace PanelTable;
-    for (const FormEntry& form : FormCatalogue::kForms) {
-        const QString id = FormCatalogue::toQString(form.formId);
-        const PanelSpec* panel = PanelTable::find(form.formId);
-        ASSERT_NE(panel, nullptr);
-        for (const QString& caption : PrintCopies::Captions(id, "2012").captions) {
-            if (PrintCopies::CopyCode(caption) == u"S")
-                continue; // the instructions page has no boxes
-            const CopyReport r = CopyLayout::Build("2012", id, caption);
-            QSet<QString> bound;
-            QSet<QString> texts;
-            for (const CopyItem& i : r.items) {
-                if (i.kind == CopyItem::Kind::Field && i.visible)
-                    bound.insert(i.bind);
-                if (i.kind == CopyItem::Kind::Label)
-                    texts.insert(i.text);
-            }
-            for (const PanelBox& b : panel->boxes) {
-                if (!b.isInput() || b.has(kHidden) || b.has(kRetired))
-                    continue;
-                const QString key = FormCatalogue::toQString(b.key);
-                EXPECT_TRUE(bound.contains(CopyLayout::DetailBind(key)))
-                    << r.name.toStdString() << " has no box for " << key.toStdString();
-                EXPECT_TRUE(texts.contains(
-                    CopyLayout::BoxCaption("2012", key, QString::fromUtf8(b.caption.data(), qsizetype(b.caption.size())))))
-                    << r.name.toStdString() << " lacks the caption of " << key.toStdString();
+    for (const QString& year : PrintCopies::ShippedYears())
+        for (const FormEntry& form : FormCatalogue::kForms) {
+            const QString id = FormCatalogue::toQString(form.formId);
+            const PanelSpec* panel = PanelTable::find(form.formId);
+            ASSERT_NE(panel, nullptr);
+            for (const QString& caption : PrintCopies::Captions(id, year).captions) {
+                if (PrintCopies::CopyCode(caption) == u"S")
+                    continue; // the instructions page has no boxes
+                const CopyReport r = CopyLayout::Build(year, id, caption);
+                // A page with two or three copies shows every box on each of them.
+                int copies = 0;
+                QHash<QString, int> bound;
+                QSet<QString> texts;
+                for (const CopyItem& i : r.items) {
+                    copies += i.name.startsWith(u"CorrectedMark") ? 1 : 0;
+                    if (i.kind == CopyItem::Kind::Field && i.visible)
+                        ++bound[i.bind];
+                    if (i.kind == CopyItem::Kind::Label)
+                        texts.insert(i.text);
+                }
+                for (const PanelBox& b : panel->boxes) {
+                    if (!b.isInput() || b.has(kHidden) || b.has(kRetired))
+                        continue;
+                    const QString key = FormCatalogue::toQString(b.key);
+                    EXPECT_GE(bound.value(CopyLayout::DetailBind(key)), copies)
+                        << r.name.toStdString() << " has no box for " << key.toStdString() << " on each copy";
+                    EXPECT_TRUE(texts.contains(
+                        CopyLayout::BoxCaption(year, key, QString::fromUtf8(b.caption.data(), qsizetype(b.caption.size())))))
+                        << r.name.toStdString() << " lacks the caption of " << key.toStdString();
+                }
             }
         }
-    }
 }
 
 TEST(RecipientFormsFile, CopiesStayOnThePageWithoutOverlappingText)
