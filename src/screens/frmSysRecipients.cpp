@@ -10,6 +10,7 @@
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "panels/PanelFactory.h"
+#include "reports/ui/EnvelopeList.h"
 #include "screens/RecipientAutoFill.h"
 #include "screens/RecipientsWiring.h"
 #include "shell/ControlArrays.h"
@@ -429,25 +430,5 @@ void frmSysRecipients::ApplyCompanyObjToForms(const cCompany& company)
 
 void frmSysRecipients::PopulateEnvelopes()
 {
-    BusyGuard busy(QStringLiteral("Getting printable envelopes..."));
-    lstPEnvelopes_->clear();
-    DbConnection* db = cTWK::Instance().Connection();
-    if (!db)
-        return;
-    DbError error;
-    std::optional<QSqlQuery> q =
-        db->select({QStringLiteral("SELECT \"EnvID\", \"Description\" FROM \"Envelopes\" ORDER BY \"EnvID\""), {}}, &error);
-    if (!q) {
-        Prompter::current().error(QStringLiteral("ListPrintableForms"),
-            QStringLiteral("Error: ") + error.number + u'-' + error.text);
-        return;
-    }
-    while (q->next()) {
-        const QString id = GetFieldText(*q, QStringLiteral("EnvID"));
-        auto* item = new QListWidgetItem(id + u'-' + GetFieldText(*q, QStringLiteral("Description")), lstPEnvelopes_);
-        // The layout's own ID, whatever its text holds.
-        item->setData(Qt::UserRole, id);
-    }
-    if (lstPEnvelopes_->count() > 0)
-        lstPEnvelopes_->setCurrentRow(0);
+    EnvelopeList::Fill(*lstPEnvelopes_, QStringLiteral("ListPrintableForms"));
 }

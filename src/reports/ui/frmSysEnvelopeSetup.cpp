@@ -22,51 +22,43 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
 
 namespace {
 
 using Position = QString cEnvelopeDetail::*;
-
-struct Box
-{
-    int index;
-    const char* key;
-    const char* label;
-    Position position; // nullptr for the ID and the description
-    int yOffset;       // from the Y slider's base; -1 for an X box or no position
-    int xOffset;       // from the X slider's base; -1 for a Y box or no position
-};
-
 using D = cEnvelopeDetail;
-constexpr int kNo = -1;
 
-// The boxes in their order on the window: the ID and the description, the payer's block, then
-// the recipient's block. Each line of a block stands at a fixed distance from the slider's base.
-const Box kBoxes[] = {
-    {0, "EnvID", "ID:", nullptr, kNo, kNo},
-    {21, "Description", "Description:", nullptr, kNo, kNo},
-    {1, "CompanyImageY", "Company Image Y:", &D::CompanyImageY, 0, kNo},
-    {2, "CompanyImageX", "Company Image X:", &D::CompanyImageX, kNo, 0},
-    {3, "CompanyName1Y", "Company Name1 Y:", &D::CompanyName1Y, 250, kNo},
-    {4, "CompanyName1X", "Company Name1 X:", &D::CompanyName1X, kNo, 0},
-    {5, "CompanyName2Y", "Company Name2 Y:", &D::CompanyName2Y, 500, kNo},
-    {6, "CompanyName2X", "Company Name2 X:", &D::CompanyName2X, kNo, 0},
-    {7, "CompanyAddress1Y", "Company Address1 Y:", &D::CompanyAddress1Y, 750, kNo},
-    {9, "CompanyAddress1X", "Company Address1 X:", &D::CompanyAddress1X, kNo, 0},
-    {8, "CompanyCSZY", "Company CSZ Y:", &D::CompanyCSZY, 1000, kNo},
-    {15, "CompanyCSZX", "Company CSZ X:", &D::CompanyCSZX, kNo, 0},
-    {14, "RecipBarcodeY", "Recip. Barcode Y:", &D::RecipBarcodeY, 2450, kNo},
-    {13, "RecipBarcodeX", "Recip. Barcode X:", &D::RecipBarcodeX, kNo, -300},
-    {12, "RecipName1Y", "Recip. Name1 Y:", &D::RecipName1Y, 1450, kNo},
-    {11, "RecipName1X", "Recip. Name1 X:", &D::RecipName1X, kNo, 0},
-    {10, "RecipName2Y", "Recip. Name2 Y:", &D::RecipName2Y, 1700, kNo},
-    {16, "RecipName2X", "Recip. Name2 X:", &D::RecipName2X, kNo, 0},
-    {18, "RecipAddress1Y", "Recip. Address1 Y:", &D::RecipAddress1Y, 1950, kNo},
-    {19, "RecipAddress1X", "Recip. Address1 X:", &D::RecipAddress1X, kNo, 0},
-    {17, "RecipCSZY", "Recip. CSZ Y:", &D::RecipCSZY, 2200, kNo},
-    {20, "RecipCSZX", "Recip. CSZ X:", &D::RecipCSZX, kNo, 0},
+// One printed line of a block: its Y and X boxes (their places in the box array), and where it
+// stands from the sliders' base.
+struct Line
+{
+    int yIndex;
+    int xIndex;
+    const char* name;    // the boxes' keys are it with "Y" and "X"
+    const char* caption; // their labels are it with " Y:" and " X:"
+    Position y;
+    Position x;
+    int yOffset;
+    int xOffset;
 };
-constexpr int kBoxCount = 22;
+
+// The payer's block, then the recipient's, in their order on the window.
+const Line kLines[] = {
+    {1, 2, "CompanyImage", "Company Image", &D::CompanyImageY, &D::CompanyImageX, 0, 0},
+    {3, 4, "CompanyName1", "Company Name1", &D::CompanyName1Y, &D::CompanyName1X, 250, 0},
+    {5, 6, "CompanyName2", "Company Name2", &D::CompanyName2Y, &D::CompanyName2X, 500, 0},
+    {7, 9, "CompanyAddress1", "Company Address1", &D::CompanyAddress1Y, &D::CompanyAddress1X, 750, 0},
+    {8, 15, "CompanyCSZ", "Company CSZ", &D::CompanyCSZY, &D::CompanyCSZX, 1000, 0},
+    {14, 13, "RecipBarcode", "Recip. Barcode", &D::RecipBarcodeY, &D::RecipBarcodeX, 2450, -300},
+    {12, 11, "RecipName1", "Recip. Name1", &D::RecipName1Y, &D::RecipName1X, 1450, 0},
+    {10, 16, "RecipName2", "Recip. Name2", &D::RecipName2Y, &D::RecipName2X, 1700, 0},
+    {18, 19, "RecipAddress1", "Recip. Address1", &D::RecipAddress1Y, &D::RecipAddress1X, 1950, 0},
+    {17, 20, "RecipCSZ", "Recip. CSZ", &D::RecipCSZY, &D::RecipCSZX, 2200, 0},
+};
+constexpr int kIdIndex = 0;
+constexpr int kDescriptionIndex = 21;
 
 // A Letter page and the margin every printer keeps, in twips.
 constexpr int kPageHeight = 15840;
@@ -82,11 +74,11 @@ const QString kCoordinateHelp =
 const QString kBusyMessage =
     QStringLiteral("Please save or cancel your existing working before creating a new record.");
 
-QString HelpOf(const Box& b)
+QString HelpOf(int index)
 {
-    if (b.index == 0)
+    if (index == kIdIndex)
         return QStringLiteral("Enter a helpful ID for this envelope. E.G. NUMBER10, or Number9812.");
-    if (b.index == 21)
+    if (index == kDescriptionIndex)
         return QStringLiteral(
             "Enter a description for this envelope. E.G. 'Number 10 envelope for printing all forms.'");
     return kCoordinateHelp;
@@ -143,33 +135,36 @@ frmSysEnvelopeSetup::frmSysEnvelopeSetup(QWidget* parent)
     fmeEnvSetup->setObjectName(QStringLiteral("fmeEnvSetup"));
     auto* grid = new QGridLayout;
     QWidget* previous = nullptr;
-    for (int n = 0; n < kBoxCount; ++n) {
-        const Box& b = kBoxes[n];
+    const auto addBox = [&](int index, const QString& key, const QString& caption, int maxLength, int row,
+                            int column, int span) {
         auto* edit = new QLineEdit(fmeEnvSetup);
-        edit->setObjectName(QStringLiteral("txtEnvInfo_") + QString::number(b.index));
-        edit->setMaxLength(b.index == 0 ? 10 : b.index == 21 ? 255 : 8);
-        if (b.position)
-            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
-        DataField::set(edit, QLatin1String(b.key));
+        edit->setObjectName(QStringLiteral("txtEnvInfo_") + QString::number(index));
+        edit->setMaxLength(maxLength);
+        DataField::set(edit, key);
         edit->installEventFilter(this);
-        auto* label = new QLabel(QLatin1String(b.label), fmeEnvSetup);
+        auto* label = new QLabel(caption, fmeEnvSetup);
         label->setBuddy(edit);
-        txtEnvInfo_[b.index] = edit;
-        int row = 0;
-        int column = 0;
-        if (n < 2) {
-            row = n;
-        } else {
-            const int k = n - 2;             // 0..19: ten elements, Y then X
-            const int element = k / 2;       // 0..4 payer, 5..9 recipient
-            row = 2 + element % 5;
-            column = (element < 5 ? 0 : 4) + (k % 2) * 2;
-        }
+        txtEnvInfo_[index] = edit;
         grid->addWidget(label, row, column, Qt::AlignRight);
-        grid->addWidget(edit, row, column + 1, 1, n < 2 ? 7 : 1);
+        grid->addWidget(edit, row, column + 1, 1, span);
         if (previous)
             setTabOrder(previous, edit);
         previous = edit;
+        return edit;
+    };
+    addBox(kIdIndex, QStringLiteral("EnvID"), QStringLiteral("ID:"), 10, 0, 0, 7);
+    addBox(kDescriptionIndex, QStringLiteral("Description"), QStringLiteral("Description:"), 255, 1, 0, 7);
+    // Each line a row of its Y and X: the payer's five on the left, the recipient's on the right.
+    const int coordinateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16;
+    for (int n = 0; n < int(std::size(kLines)); ++n) {
+        const Line& l = kLines[n];
+        const int row = 2 + n % 5;
+        const int column = n < 5 ? 0 : 4;
+        const QString name = QLatin1String(l.name);
+        const QString caption = QLatin1String(l.caption);
+        for (auto [index, axis, offset] : {std::tuple {l.yIndex, u'Y', 0}, std::tuple {l.xIndex, u'X', 2}})
+            addBox(index, name + axis, caption + u' ' + axis + u':', 8, row, column + offset, 1)
+                ->setMinimumWidth(coordinateWidth);
     }
     txtHelp_ = new QPlainTextEdit(fmeEnvSetup);
     txtHelp_->setObjectName(QStringLiteral("txtHelp"));
@@ -257,9 +252,9 @@ void frmSysEnvelopeSetup::done(int result)
 bool frmSysEnvelopeSetup::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
-        for (const Box& b : kBoxes)
-            if (watched == txtEnvInfo_.at(b.index))
-                txtHelp_->setPlainText(HelpOf(b));
+        for (const auto& [index, edit] : txtEnvInfo_)
+            if (watched == edit)
+                txtHelp_->setPlainText(HelpOf(index));
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -320,9 +315,10 @@ void frmSysEnvelopeSetup::ShowSelected()
     const cEnvelope& e = *current_;
     SetTextByField(txtEnvInfo_, QStringLiteral("EnvID"), e.EnvID);
     SetTextByField(txtEnvInfo_, QStringLiteral("Description"), e.Description);
-    for (const Box& b : kBoxes)
-        if (b.position)
-            SetTextByField(txtEnvInfo_, QLatin1String(b.key), e.Detail.*(b.position));
+    for (const Line& l : kLines) {
+        txtEnvInfo_.at(l.yIndex)->setText(e.Detail.*(l.y));
+        txtEnvInfo_.at(l.xIndex)->setText(e.Detail.*(l.x));
+    }
 }
 
 int frmSysEnvelopeSetup::GetYCord(int value)
@@ -341,17 +337,15 @@ int frmSysEnvelopeSetup::GetXCord(int value)
 void frmSysEnvelopeSetup::SetAllYCords(int value)
 {
     const int base = GetYCord(value);
-    for (const Box& b : kBoxes)
-        if (b.yOffset != kNo)
-            txtEnvInfo_.at(b.index)->setText(QString::number(base + b.yOffset));
+    for (const Line& l : kLines)
+        txtEnvInfo_.at(l.yIndex)->setText(QString::number(base + l.yOffset));
 }
 
 void frmSysEnvelopeSetup::SetAllXCords(int value)
 {
     const int base = GetXCord(value);
-    for (const Box& b : kBoxes)
-        if (b.xOffset != kNo)
-            txtEnvInfo_.at(b.index)->setText(QString::number(base + b.xOffset));
+    for (const Line& l : kLines)
+        txtEnvInfo_.at(l.xIndex)->setText(QString::number(base + l.xOffset));
 }
 
 void frmSysEnvelopeSetup::cmdNew_Click()
@@ -436,9 +430,10 @@ cEnvelope frmSysEnvelopeSetup::FromBoxes() const
     e.WhoStamp = who;
     e.DateStamp = when;
     e.Detail.EnvID = e.EnvID;
-    for (const Box& b : kBoxes)
-        if (b.position)
-            e.Detail.*(b.position) = txtEnvInfo_.at(b.index)->text();
+    for (const Line& l : kLines) {
+        e.Detail.*(l.y) = txtEnvInfo_.at(l.yIndex)->text();
+        e.Detail.*(l.x) = txtEnvInfo_.at(l.xIndex)->text();
+    }
     e.Detail.WhoStamp = who;
     e.Detail.DateStamp = when;
     return e;

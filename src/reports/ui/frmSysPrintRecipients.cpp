@@ -10,6 +10,7 @@
 #include "reports/PrintCopies.h"
 #include "reports/FormPrintRun.h"
 #include "reports/PrintableForms.h"
+#include "reports/ui/EnvelopeList.h"
 #include "reports/ui/PreviewFormOutput.h"
 #include "reports/ui/frmSysEnvelopeSetup.h"
 #include "shell/DialogRunner.h"
@@ -189,26 +190,7 @@ void frmSysPrintRecipients::Form_Activate()
 
 void frmSysPrintRecipients::PopulateEnvelopes()
 {
-    BusyGuard busy(QStringLiteral("Getting printable envelopes..."));
-    lstPEnvelopes_->clear();
-    DbConnection* db = cTWK::Instance().Connection();
-    if (!db)
-        return;
-    DbError error;
-    std::optional<QSqlQuery> q = db->select(
-        {QStringLiteral("SELECT \"EnvID\", \"Description\" FROM \"Envelopes\" ORDER BY \"EnvID\""), {}}, &error);
-    if (!q) {
-        Prompter::current().error(QString(), QStringLiteral("Error: ") + error.number + u'-' + error.text);
-        return;
-    }
-    while (q->next()) {
-        const QString id = GetFieldText(*q, QStringLiteral("EnvID"));
-        auto* item = new QListWidgetItem(id + u'-' + GetFieldText(*q, QStringLiteral("Description")), lstPEnvelopes_);
-        // The layout's own ID, whatever its text holds.
-        item->setData(Qt::UserRole, id);
-    }
-    if (lstPEnvelopes_->count() > 0)
-        lstPEnvelopes_->setCurrentRow(0);
+    EnvelopeList::Fill(*lstPEnvelopes_, QString());
 }
 
 void frmSysPrintRecipients::ListPrintableForms()
@@ -333,8 +315,7 @@ bool frmSysPrintRecipients::GenerateForms(int iPrintMethod, int iMaxRecips)
         }
     if (QListWidgetItem* copy = lstPForms_->currentItem())
         request.caption = copy->text();
-    if (QListWidgetItem* envelope = lstPEnvelopes_->currentItem())
-        request.envID = envelope->data(Qt::UserRole).toString();
+    request.envID = EnvelopeList::SelectedEnvID(*lstPEnvelopes_);
     request.formYear = twk.CurrentCompany.FormYear;
     request.userID = twk.CurrentUser.UserID;
     const FormOutput::Method method = iPrintMethod == 1 ? FormOutput::Method::Print
