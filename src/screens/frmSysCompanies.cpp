@@ -325,19 +325,9 @@ void frmSysCompanies::MakeActive(const cCompany& company)
     emit activeCompanyChanged();
 }
 
-mfrmTarnwick* frmSysCompanies::mainWindow() const
-{
-    if (auto* main = qobject_cast<mfrmTarnwick*>(window()))
-        return main;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<mfrmTarnwick*>(top))
-            return main;
-    return nullptr;
-}
-
 void frmSysCompanies::SetMainCaption(const cCompany& company) const
 {
-    if (mfrmTarnwick* main = mainWindow())
+    if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
         main->SetMainCaption(company.CompanyID, company.Name1, company.Name2);
 }
 

@@ -14,7 +14,6 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class frmSysCompaniesImage;
-class mfrmTarnwick;
 
 // Companies/Filers: the companies of the database, the one the program works on (the active
 // company, cTWK::CurrentCompany) and the editor of the selected one with its logo. Selecting a
@@ -90,9 +89,6 @@ private:
     void fillRow(int row, const cCompany& company);
     void fillEditor(const cCompany& company);
     void MakeActive(const cCompany& company);
-    // The main window whose caption names the active company; the screen is made before the main
-    // window takes it in, so it may not be its parent yet.
-    mfrmTarnwick* mainWindow() const;
     void SetMainCaption(const cCompany& company) const;
     bool OrderCompanyLocked(const cCompany& company) const;
     bool Authorized(const QString& action) const;

@@ -219,19 +219,7 @@ void frmSysCompanies::fillEditor(const cCompany& company)
 
 void frmSysCompanies::editCompany(int index)
 {
-    switch (index) {
-    case 0:
-        cmdNew_Click();
-        break;
-    case 1:
-        cmdEdit_Click();
-        break;
-    case 2:
-        cmdDelete_Click();
-        break;
-    default:
-        break;
-    }
+    RunRecordMenuEntry(*this, index);
 }
 
 bool frmSysCompanies::Authorized(const QString& action) const

@@ -9,6 +9,7 @@
 #include "data/cTWK.h"
 #include "panels/irsfPanel.h"
 #include "reports/FormPrintRun.h"
+#include "reports/ui/EnvelopeList.h"
 #include "reports/ui/PreviewFormOutput.h"
 #include "screens/frmGenApplyAcctNums.h"
 #include "screens/frmSysRecipientsAddlInfo.h"
@@ -53,12 +54,7 @@ bool frmSysRecipients::MayChangeOrders(const char* refusal) const
 
 void frmSysRecipients::editRecip(int index)
 {
-    switch (index) {
-    case 0: cmdNew_Click(); break;
-    case 1: cmdEdit_Click(); break;
-    case 2: cmdDelete_Click(); break;
-    default: break;
-    }
+    RunRecordMenuEntry(*this, index);
 }
 
 void frmSysRecipients::cmdNew_Click()
@@ -344,11 +340,8 @@ void frmSysRecipients::cmdPrintRecip_Click()
 void frmSysRecipients::PrintSelectedRecipient()
 {
     const cRecipient& r = *cCurRecipient_->Recipient;
-    QString envID;
-    if (QListWidgetItem* envelope = lstPEnvelopes_->currentItem())
-        envID = envelope->data(Qt::UserRole).toString();
     FormPrintRun::PrintSelectedRecipient({r.CompanyID, r.FormID, r.BatchID, r.Seq},
-        cTWK::Instance().CurrentCompany.FormYear, envID,
+        cTWK::Instance().CurrentCompany.FormYear, EnvelopeList::SelectedEnvID(*lstPEnvelopes_),
         formOutput_ ? *formOutput_ : PreviewFormOutput::instance());
 }
 

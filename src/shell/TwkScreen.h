@@ -28,6 +28,26 @@ private:
     int screenId_;
 };
 
+// A record screen's pop-up menu entry run as its buttons run it: New (0), Edit (1), Delete (2);
+// any other entry does nothing.
+template<typename Screen>
+void RunRecordMenuEntry(Screen& screen, int index)
+{
+    switch (index) {
+    case 0:
+        screen.cmdNew_Click();
+        break;
+    case 1:
+        screen.cmdEdit_Click();
+        break;
+    case 2:
+        screen.cmdDelete_Click();
+        break;
+    default:
+        break;
+    }
+}
+
 // The recipients screen's hot keys: Ctrl+N new recipient, Ctrl+P print the selected one, Ctrl+S save.
 class HotKeyTarget
 {

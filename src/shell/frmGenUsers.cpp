@@ -268,19 +268,7 @@ void frmGenUsers::SetEditMode(bool bEnabled)
 
 void frmGenUsers::editUser(int index)
 {
-    switch (index) {
-    case 0:
-        cmdNew_Click();
-        break;
-    case 1:
-        cmdEdit_Click();
-        break;
-    case 2:
-        cmdDelete_Click();
-        break;
-    default:
-        break;
-    }
+    RunRecordMenuEntry(*this, index);
 }
 
 void frmGenUsers::cmdNew_Click()

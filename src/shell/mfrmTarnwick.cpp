@@ -211,6 +211,16 @@ mfrmTarnwick::~mfrmTarnwick()
         StatusReporter::install(nullptr);
 }
 
+mfrmTarnwick* mfrmTarnwick::Of(const QWidget* widget)
+{
+    if (auto* main = qobject_cast<mfrmTarnwick*>(widget->window()))
+        return main;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<mfrmTarnwick*>(top))
+            return main;
+    return nullptr;
+}
+
 void mfrmTarnwick::buildNavigationBar()
 {
     for (const BarGroup& g : kBar) {

@@ -40,6 +40,10 @@ public:
                           QWidget* parent = nullptr);
     ~mfrmTarnwick() override;
 
+    // The main window a widget stands in; for a screen made before the main window takes it in,
+    // the program's main window. nullptr when there is none.
+    static mfrmTarnwick* Of(const QWidget* widget);
+
     // The start-up sequence: splash, start-up proper, then on a completed start the caption, the
     // window, the timers and the reminder. On Ending the window closes.
     StartResult MDIForm_Load();

@@ -109,11 +109,11 @@ frmSysImpRecipients::frmSysImpRecipients(QWidget* parent)
     template_.CompanyCreated = [this](const cCompany& company) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(company.CompanyID);
-        if (mfrmTarnwick* main = mainWindow())
+        if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
             main->SetMainCaption(company.CompanyID, company.Name1, company.Name2);
     };
     template_.CompanyRestored = [this](const cCompany& company) {
-        if (mfrmTarnwick* main = mainWindow())
+        if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
             main->SetMainCaption(company.CompanyID, company.Name1, company.Name2);
     };
     template_.Imported = [this] {
@@ -623,26 +623,16 @@ void frmSysImpRecipients::showCounter(bool visible, int count)
     lblICntr_->setVisible(visible);
 }
 
-mfrmTarnwick* frmSysImpRecipients::mainWindow() const
-{
-    if (auto* main = qobject_cast<mfrmTarnwick*>(window()))
-        return main;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<mfrmTarnwick*>(top))
-            return main;
-    return nullptr;
-}
-
 void frmSysImpRecipients::refreshRecipients()
 {
-    if (mfrmTarnwick* main = mainWindow())
+    if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
         if (auto* recipients = dynamic_cast<frmSysRecipients*>(main->screen(frmSysRecipients::ScreenId)))
             recipients->bRefreshList = true;
 }
 
 void frmSysImpRecipients::refreshCompanies()
 {
-    if (mfrmTarnwick* main = mainWindow())
+    if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
         if (auto* companies = dynamic_cast<frmSysCompanies*>(main->screen(frmSysCompanies::ScreenId)))
             companies->bRefreshAutoImport = true;
 }

@@ -17,7 +17,6 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
-class mfrmTarnwick;
 
 // Import Recipients: the recipients of one form of the active company from a sheet of a workbook
 // or a CSV file, through a mapping of the file's columns onto the program's fields; 1099-MISC
@@ -90,7 +89,6 @@ private:
     void selectSheet(int row);
     void selectForm(int row);
     void showCounter(bool visible, int count);
-    mfrmTarnwick* mainWindow() const;
     // Tells the recipients and companies screens, once loaded, to reload at their next activation.
     void refreshRecipients();
     void refreshCompanies();
