@@ -53,6 +53,19 @@ cBatch& cBatch::operator=(const cBatch& other)
     return *this;
 }
 
+cRecipient& cBatch::StartRecipient(int seq)
+{
+    Recipient = std::make_unique<cRecipient>();
+    cRecipient& r = *Recipient;
+    r.CompanyID = CompanyID;
+    r.FormID = FormID;
+    r.BatchID = BatchID;
+    r.Seq = seq;
+    r.WhoStamp = WhoStamp;
+    r.DateStamp = DateStamp;
+    return r;
+}
+
 SqlStatement cBatch::Update(const cBatch& newBatch) const
 {
     return UpdateBuilder(kTable)

@@ -31,6 +31,10 @@ public:
     QString DateStamp;
     std::unique_ptr<cRecipient> Recipient;
 
+    // A fresh recipient under work, replacing any: keyed by this batch's CompanyID, FormID and
+    // BatchID and the given Seq, and stamped as the batch is.
+    cRecipient& StartRecipient(int seq);
+
     SqlStatement Update(const cBatch& newBatch) const;
     SqlStatement Delete() const;
     SqlStatement Insert() const;

@@ -44,14 +44,7 @@ cBatch ImportRecipientBuilder::NewBatch(int seq) const
     batch.WhoStamp = userID_;
     batch.DateStamp = Clock::stamp();
 
-    batch.Recipient = std::make_unique<cRecipient>();
-    cRecipient& r = *batch.Recipient;
-    r.CompanyID = batch.CompanyID;
-    r.FormID = batch.FormID;
-    r.BatchID = batch.BatchID;
-    r.Seq = seq;
-    r.WhoStamp = userID_;
-    r.DateStamp = batch.DateStamp;
+    cRecipient& r = batch.StartRecipient(seq);
     r.BTINStatus = r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
     r.SysValidated = QStringLiteral("N");
     return batch;

@@ -277,12 +277,7 @@ struct PriorYearImport::Run
         const QString now = Clock::stamp();
         carrier.WhoStamp = who;
         carrier.DateStamp = now;
-        carrier.Recipient = std::make_unique<cRecipient>();
-        cRecipient& r = *carrier.Recipient;
-        r.CompanyID = carrier.CompanyID;
-        r.FormID = carrier.FormID;
-        r.BatchID = carrier.BatchID;
-        r.Seq = seq;
+        cRecipient& r = carrier.StartRecipient(seq);
         QString* protectedFields[] = {&r.TaxID, &r.Name1, &r.Name2, &r.Address1};
         const char* const protectedNames[] = {"TaxID", "Name1", "Name2", "Address1"};
         for (int i = 0; i < 4; ++i) {
@@ -307,8 +302,6 @@ struct PriorYearImport::Run
         r.City = row.Text(QStringLiteral("City"));
         r.State = row.Text(QStringLiteral("State"));
         r.ZipCode = row.Text(QStringLiteral("ZipCode"));
-        r.WhoStamp = who;
-        r.DateStamp = now;
         r.BTINStatus = r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
         r.SysValidated = QStringLiteral("N");
 

@@ -171,12 +171,7 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
             batch.Description = cTWK::GetRecipVar(kForm, QStringLiteral("BatchDescription"));
             batch.WhoStamp = who;
             batch.DateStamp = now;
-            batch.Recipient = std::make_unique<cRecipient>();
-            cRecipient& r = *batch.Recipient;
-            r.CompanyID = company;
-            r.FormID = kForm;
-            r.BatchID = batch.BatchID;
-            r.Seq = seq;
+            cRecipient& r = batch.StartRecipient(seq);
             r.TaxID = v.value(QStringLiteral("VendorTaxIdent"));
             r.TINType = r.GetTINType();
             r.Name1 = v.value(QStringLiteral("Name"));
@@ -187,8 +182,6 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
             r.ZipCode = v.value(QStringLiteral("VendorAddress.PostalCode"));
             r.BTINStatus = r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
             r.SysValidated = QStringLiteral("N");
-            r.WhoStamp = who;
-            r.DateStamp = now;
             bool blank = true;
             for (const QString* s : {&r.TaxID, &r.Name1, &r.Name2, &r.Address1, &r.City, &r.State, &r.ZipCode})
                 blank = blank && s->trimmed().isEmpty();

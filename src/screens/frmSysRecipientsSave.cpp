@@ -49,18 +49,12 @@ std::optional<cBatch> frmSysRecipients::BuildBatch(int mode)
     }
     b.WhoStamp = who;
     b.DateStamp = now;
-    b.Recipient = std::make_unique<cRecipient>();
-    cRecipient& r = *b.Recipient;
-    r.CompanyID = b.CompanyID;
-    r.FormID = b.FormID;
-    r.BatchID = b.BatchID;
+    cRecipient& r = b.StartRecipient(isNew ? 0 : stored->Seq);
     if (isNew) {
         const std::optional<int> seq = twk.GetNextSeq(QStringLiteral("Recipient"), b);
         if (!seq)
             return std::nullopt;
         r.Seq = *seq;
-    } else {
-        r.Seq = stored->Seq;
     }
     r.TaxID = GetFormValue(QStringLiteral("RECIPINFO"), QStringLiteral("TaxID"));
     r.TINType = r.GetTINType();
@@ -70,8 +64,6 @@ std::optional<cBatch> frmSysRecipients::BuildBatch(int mode)
     for (auto [field, key] : {std::pair {&r.Name1, "Name1"}, {&r.Name2, "Name2"}, {&r.Address1, "Address1"},
              {&r.City, "City"}, {&r.State, "State"}, {&r.ZipCode, "ZipCode"}})
         *field = GetFormValue(QStringLiteral("RECIPINFO"), QString::fromLatin1(key));
-    r.WhoStamp = who;
-    r.DateStamp = now;
     if (stored) {
         r.CorrectedReturn = isNew ? QString() : stored->CorrectedReturn;
         // What the save never asks for stays as stored.

@@ -73,12 +73,7 @@ protected:
         b.Description = cTWK::GetRecipVar(formID, QStringLiteral("BatchDescription"));
         b.WhoStamp = QStringLiteral("TESTER");
         b.DateStamp = QStringLiteral("2013-01-15 10:30:00");
-        b.Recipient = std::make_unique<cRecipient>();
-        cRecipient& r = *b.Recipient;
-        r.CompanyID = companyID;
-        r.FormID = formID;
-        r.BatchID = b.BatchID;
-        r.Seq = seq;
+        cRecipient& r = b.StartRecipient(seq);
         r.TaxID = QStringLiteral("123456789");
         r.TINType = QStringLiteral("2");
         r.Name1 = QStringLiteral("O'Brien & Sons");
@@ -89,8 +84,6 @@ protected:
         for (QString* s : {&r.BTINStatus, &r.MailingStatus, &r.PrintingStatus, &r.EFileStatus})
             *s = QStringLiteral("P");
         r.SysValidated = QStringLiteral("N");
-        r.WhoStamp = b.WhoStamp;
-        r.DateStamp = b.DateStamp;
         r.IRSForm = cIRSForm::Create(QStringView(formID));
         r.BarCode.Image = cRecipientBarcode::RenderPostnet(cRecipientBarcode::BarcodeData(r.ZipCode, r.Address1));
         r.MiscInfo.Data[0] = QStringLiteral("50% off_all");
