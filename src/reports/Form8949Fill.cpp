@@ -1,5 +1,6 @@
 #include "reports/Form8949Fill.h"
 
+#include "reports/LeadingNumber.h"
 #include "reports/ReportSectionFields.h"
 
 #include <QDate>
@@ -16,25 +17,6 @@ QString Value(const c8949Record& record, const QString& key)
         if (it.key().compare(key, Qt::CaseInsensitive) == 0)
             return it.value().toString();
     return {};
-}
-
-double Amount(const QString& text)
-{
-    // An optional sign, digits and at most one point, after leading blanks.
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        ++i;
-    bool point = false;
-    while (i < text.size() && (text[i].isDigit() || (text[i] == QLatin1Char('.') && !point))) {
-        point = point || text[i] == QLatin1Char('.');
-        ++i;
-    }
-    bool ok = false;
-    const double value = text.mid(start, i - start).toDouble(&ok);
-    return ok ? value : 0.0;
 }
 
 QString FormatAmount(double amount)
@@ -93,11 +75,12 @@ void WriteOn8949(ReportSectionFields& report, const c8949Page& page)
         Set8949Column(report, QStringLiteral("B") + number, Value(row, QStringLiteral("CUSIPNUM")));
         Set8949Column(report, QStringLiteral("C") + number, FormatDate(Value(row, QStringLiteral("DateAquired"))));
         Set8949Column(report, QStringLiteral("D") + number, FormatDate(Value(row, QStringLiteral("DateSold"))));
-        Set8949Column(report, QStringLiteral("E") + number, FormatAmount(Amount(Value(row, QStringLiteral("SalePrice")))));
+        Set8949Column(report, QStringLiteral("E") + number,
+            FormatAmount(LeadingNumber(Value(row, QStringLiteral("SalePrice")))));
         Set8949Column(report, QStringLiteral("F") + number,
-            FormatAmount(Amount(Value(row, QStringLiteral("CostOrOtherBasis")))));
+            FormatAmount(LeadingNumber(Value(row, QStringLiteral("CostOrOtherBasis")))));
         Set8949Column(report, QStringLiteral("G") + number,
-            FormatAmount(Amount(Value(row, QStringLiteral("AdjGainLossAmt")))));
+            FormatAmount(LeadingNumber(Value(row, QStringLiteral("AdjGainLossAmt")))));
     }
 
     // The name block and SSN come from the page's first sale.
@@ -110,7 +93,8 @@ void WriteOn8949(ReportSectionFields& report, const c8949Page& page)
         Set8949Column(report, QStringLiteral("RecipSSN"), v("SSN"));
     }
     for (const char* total : {"ETotal", "FTotal", "GTotal"})
-        Set8949Column(report, QLatin1String(total), FormatAmount(Amount(Value(totals, QLatin1String(total)))));
+        Set8949Column(
+            report, QLatin1String(total), FormatAmount(LeadingNumber(Value(totals, QLatin1String(total)))));
 }
 
 } // namespace Form8949Fill

@@ -17,14 +17,13 @@ using c8949Page = QList<c8949Record>;
 namespace Form8949Fill {
 
 // Fills the page's fields: rows "A1" .. "G39", "RecipNameBlock", "RecipSSN" and the three totals.
+// Amounts are read as LeadingNumber reads them ("1234.5" is 1234.5, "1,234.50" is 1, "abc" is 0).
 void WriteOn8949(ReportSectionFields& report, const c8949Page& page);
 // Empties every field whose name is the column letter followed by digits ("A1", "A39").
 void Clear8949Column(ReportSectionFields& report, const QString& sColName);
 // Gives the first field of exactly that name the value; nothing when there is none.
 void Set8949Column(ReportSectionFields& report, const QString& sColName, const QString& sValue);
 
-// The leading decimal number of a text ("1234.5" is 1234.5, "1,234.50" is 1, "abc" is 0).
-double Amount(const QString& text);
 // "0.00" for zero; otherwise the amount in dollars: "$1,234.50", "($1,234.50)".
 QString FormatAmount(double amount);
 // A date as "MM/DD/YY"; a text that is not a date stands as it is.

@@ -1,35 +1,24 @@
+#include "reports/ReportFieldsFixture.h"
+
 #include "reports/Form8949Fill.h"
+#include "reports/LeadingNumber.h"
 #include "reports/PlainReportFixups.h"
-#include "reports/ReportSectionFields.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // The fields of a page: A1..G3 (a short layout), the header and the totals, in that order.
-class Page final : public ReportSectionFields
+FieldRow Page(const QString& name = QStringLiteral("8949_Short"))
 {
-public:
-    explicit Page(QString name = QStringLiteral("8949_Short"))
-        : name_(std::move(name))
-    {
-        for (int n = 1; n <= 3; ++n)
-            for (char c = 'A'; c <= 'G'; ++c)
-                fields_.push_back({QLatin1Char(c) + QString::number(n), QStringLiteral("old")});
-        for (const char* f : {"RecipNameBlock", "RecipSSN", "ETotal", "FTotal", "GTotal"})
-            fields_.push_back({QLatin1String(f), QStringLiteral("old")});
-    }
-    QString ReportName() const override { return name_; }
-    int FieldCount() const override { return int(fields_.size()); }
-    QString FieldName(int i) const override { return fields_[i].first; }
-    QString FieldValue(int i) const override { return fields_[i].second; }
-    void SetFieldValue(int i, const QString& v) override { fields_[i].second = v; }
-    QString operator[](const QString& name) const { return FieldValue(FindField(name)); }
-
-private:
-    QString name_;
-    std::vector<std::pair<QString, QString>> fields_;
-};
+    std::vector<std::pair<QString, QString>> fields;
+    for (int n = 1; n <= 3; ++n)
+        for (char c = 'A'; c <= 'G'; ++c)
+            fields.push_back({QLatin1Char(c) + QString::number(n), QStringLiteral("old")});
+    for (const char* f : {"RecipNameBlock", "RecipSSN", "ETotal", "FTotal", "GTotal"})
+        fields.push_back({QLatin1String(f), QStringLiteral("old")});
+    return FieldRow(name, std::move(fields));
+}
 
 c8949Record sale(const QString& description, const QString& price, const QString& cost)
 {
@@ -40,7 +29,7 @@ c8949Record sale(const QString& description, const QString& price, const QString
 
 TEST(Form8949Fill, PageShowsItsRowsHeaderAndTotals)
 {
-    Page page;
+    FieldRow page = Page();
     const c8949Page list = {sale("100 sh XYZ", "1234.5", "0"), sale("5 sh ABC", "0", "-20"),
         {{"ETotal", "1234.5"}, {"FTotal", "-20"}, {"GTotal", "0"}}};
     PlainReportFixups(true, nullptr, &list).FormatReportSection(page);
@@ -66,14 +55,14 @@ TEST(Form8949Fill, AmountsAndDatesReadAsTheToolReadsThem)
     const std::pair<const char*, double> amounts[] = {
         {"1234.5", 1234.5}, {"1,234.50", 1.0}, {"$5", 0.0}, {"  -7.25x", -7.25}, {"", 0.0}, {"1.2.3", 1.2}};
     for (const auto& [text, value] : amounts)
-        EXPECT_DOUBLE_EQ(Form8949Fill::Amount(QLatin1String(text)), value) << text;
+        EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromLatin1(text)), value) << text;
     EXPECT_EQ(Form8949Fill::FormatDate("12/31/2012"), "12/31/12");
     EXPECT_EQ(Form8949Fill::FormatDate("various"), "various");
 }
 
 TEST(Form8949Fill, ColumnsClearByLetterAndDigitsOnly)
 {
-    Page page;
+    FieldRow page = Page();
     Form8949Fill::Clear8949Column(page, "G");
     EXPECT_EQ(page["G1"], "");
     EXPECT_EQ(page["GTotal"], "old");

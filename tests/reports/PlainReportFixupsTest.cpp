@@ -1,7 +1,6 @@
-#include "reports/PlainReportFixups.h"
-#include "reports/ReportSectionFields.h"
+#include "reports/ReportFieldsFixture.h"
 
-#include "data/FieldCipher.h"
+#include "reports/PlainReportFixups.h"
 
 #include <gtest/gtest.h>
 
@@ -9,43 +8,10 @@
 
 namespace {
 
-// A row of a report as the fix-ups see it.
-class Row final : public ReportSectionFields
-{
-public:
-    Row(QString report, std::vector<std::pair<QString, QString>> fields)
-        : report_(std::move(report))
-        , fields_(std::move(fields))
-    {
-    }
-    QString ReportName() const override { return report_; }
-    int FieldCount() const override { return int(fields_.size()); }
-    QString FieldName(int i) const override { return fields_[i].first; }
-    QString FieldValue(int i) const override { return fields_[i].second; }
-    void SetFieldValue(int i, const QString& v) override { fields_[i].second = v; }
-    QString operator[](const QString& name) const { return FieldValue(FindField(name)); }
-
-private:
-    QString report_;
-    std::vector<std::pair<QString, QString>> fields_;
-};
-
-class PrefixCipher final : public FieldCipher
-{
-public:
-    QString Encrypt(const QString& t) const override { return t.isEmpty() ? t : QStringLiteral("enc:") + t; }
-    std::optional<QString> Decrypt(const QString& t) const override
-    {
-        if (!t.startsWith(QStringLiteral("enc:")))
-            return std::nullopt;
-        return t.mid(4);
-    }
-};
-
-Row recipientRow(const QString& report, const QString& encrypted, const QString& tin, const QString& name1,
+FieldRow recipientRow(const QString& report, const QString& encrypted, const QString& tin, const QString& name1,
     const QString& name2 = {}, const QString& address = QStringLiteral("enc:1 Main St"))
 {
-    return Row(report, {{"Encrypted", encrypted}, {"RecipientTaxID", tin}, {"RecipientName1", name1},
+    return FieldRow(report, {{"Encrypted", encrypted}, {"RecipientTaxID", tin}, {"RecipientName1", name1},
                            {"RecipientName2", name2}, {"RecipientAddress1", address}});
 }
 
@@ -80,7 +46,7 @@ TEST(PlainReportFixups, RecipientReportsDecipherEachFieldAndMaskByTheSwitch)
         {"OrderDetail", true, &cipher, "Y", "enc:123456789", "enc:123456789", "enc:Ann"},
     };
     for (const Case& c : cases) {
-        Row row = recipientRow(QLatin1String(c.report), QLatin1String(c.encrypted), QLatin1String(c.tin),
+        FieldRow row = recipientRow(QLatin1String(c.report), QLatin1String(c.encrypted), QLatin1String(c.tin),
             QStringLiteral("enc:Ann"));
         if (QLatin1String(c.encrypted) == QLatin1String("N"))
             row.SetFieldValue(row.FindField("RecipientAddress1"), "1 Main St");
@@ -95,7 +61,7 @@ TEST(PlainReportFixups, RecipientReportsDecipherEachFieldAndMaskByTheSwitch)
 TEST(PlainReportFixups, LabelsDecipherNamesAndNothingElse)
 {
     const PrefixCipher cipher;
-    Row row("RecipientLabels5161", {{"Encrypted", "Y"}, {"RecipientName1", "enc:Ann"}, {"RecipientName2", "enc:c/o Bo"},
+    FieldRow row("RecipientLabels5161", {{"Encrypted", "Y"}, {"RecipientName1", "enc:Ann"}, {"RecipientName2", "enc:c/o Bo"},
                                        {"RecipientAddress1", "enc:1 Main St"}, {"RecipientCity", "Salem"}});
     PlainReportFixups(true, &cipher).FormatReportSection(row);
     EXPECT_EQ(row["RecipientName1"], "Ann");
@@ -104,14 +70,14 @@ TEST(PlainReportFixups, LabelsDecipherNamesAndNothingElse)
     EXPECT_EQ(row["RecipientCity"], "Salem");
 
     // A row stored in the clear is printed as it is, though the session enciphers.
-    Row plain("RECIPIENTLABELS5162", {{"Encrypted", "N"}, {"RecipientName1", "enc:looks like cipher"}});
+    FieldRow plain("RECIPIENTLABELS5162", {{"Encrypted", "N"}, {"RecipientName1", "enc:looks like cipher"}});
     PlainReportFixups(false, &cipher).FormatReportSection(plain);
     EXPECT_EQ(plain["RecipientName1"], "enc:looks like cipher");
 }
 
 TEST(PlainReportFixups, ReceiptShowsTheLastFourDigitsOfTheCard)
 {
-    Row row("TWKReceipts", {{"CardNumber", "4111111111111111"}});
+    FieldRow row("TWKReceipts", {{"CardNumber", "4111111111111111"}});
     PlainReportFixups(false, nullptr).FormatReportSection(row);
     EXPECT_EQ(row["CardNumber"], "XXXXXXXXXXXX1111");
 }

@@ -1,3 +1,5 @@
+#include "reports/ReportFieldsFixture.h"
+
 #include "reports/ReportOutput.h"
 #include "reports/ReportRun.h"
 #include "reports/GenReportsQueries.h"
@@ -17,18 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class PrefixCipher final : public FieldCipher
-{
-public:
-    QString Encrypt(const QString& t) const override { return t.isEmpty() ? t : QStringLiteral("enc:") + t; }
-    std::optional<QString> Decrypt(const QString& t) const override
-    {
-        if (!t.startsWith(QStringLiteral("enc:")))
-            return std::nullopt;
-        return t.mid(4);
-    }
-};
 
 // The plain reports rendered by the engine from the generated definitions over real rows.
 class PlainReportsRender : public ::testing::TestWithParam<DbEngine>
