@@ -1,44 +1,25 @@
 // Mapped recipient import of a CSV file and of a workbook (1099-MISC) into SQLite, beside plain
 // prepared INSERTs of the same rows, and the import's peak memory for a small and a large file.
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
 #include "app/Prompter.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
 #include "import/ImportFiles.h"
 #include "import/RecipientImport.h"
+#include "support/BenchDatabase.h"
 #include "support/BenchTarget.h"
 
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
 constexpr int kLarge = 100000;
 constexpr int kSmall = 10000;
 const QString kStamp = QStringLiteral("2013-01-15 10:30:00");
-
-// Answers every question with yes and says nothing.
-class YesPrompter final : public Prompter
-{
-public:
-    void info(const QString&, const QString&) override {}
-    void warning(const QString&, const QString&) override {}
-    void error(const QString&, const QString& text) override { lastError = text; }
-    bool yesNo(const QString&, const QString&) override { return true; }
-    std::optional<bool> yesNoCancel(const QString&, const QString&) override { return true; }
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-    QString lastError;
-};
 
 const QStringList kHeaders = {"SSN", "Name", "Street", "City", "State", "Zip", "Rents", "Nonemployee", "Note"};
 
@@ -81,38 +62,20 @@ QString WriteXlsx(const QTemporaryDir& dir, int n)
     return path;
 }
 
+// A new database holding the company ACME.
 std::shared_ptr<DbConnection> FreshDatabase(const QTemporaryDir& dir)
 {
-    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
-    QFile::remove(path);
-    DbError e;
-    DbSchema::createSQLiteFile(path, &e);
-    auto db = DbConnection::openSQLite(path, &e);
-    QSqlQuery(db->database()).exec(QStringLiteral(
-        "INSERT INTO \"Company\" (\"CompanyID\", \"Name1\", \"WhoStamp\", \"DateStamp\") VALUES ('ACME', 'Acme', "
-        "'BENCH', '2013-01-15 10:30:00')"));
+    std::shared_ptr<DbConnection> db = FreshSQLiteDatabase(dir);
+    PlainInsert(db->database(), "Company", {"CompanyID", "Name1", "WhoStamp", "DateStamp"})
+        .run({"ACME", "Acme", "BENCH", kStamp});
     return db;
-}
-
-double PeakMegabytes()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kb = std::atol(line + 6);
-    std::fclose(status);
-    return double(kb) / 1024.0;
 }
 
 void Import(benchmark::State& state, int n, int format)
 {
     QTemporaryDir dir;
     const QString file = format == RecipientImport::CSV ? WriteCsv(dir, n) : WriteXlsx(dir, n);
-    YesPrompter prompter;
+    AgreeingPrompter prompter;
     Prompter::install(&prompter);
     for (auto _ : state) {
         state.PauseTiming();
@@ -163,40 +126,28 @@ void Plain(benchmark::State& state, int n)
         {
             QSqlDatabase qdb = db->database();
             qdb.transaction();
-            auto prepare = [&](QSqlQuery& q, const QString& table, const QStringList& names) {
-                QStringList quoted, marks;
-                for (const QString& name : names)
-                    quoted << "\"" + name + "\"", marks << "?";
-                q.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                              .arg(table, quoted.join(','), marks.join(',')));
-            };
-            auto run = [&](QSqlQuery& q, const QVariantList& values) {
-                for (int i = 0; i < values.size(); ++i)
-                    q.bindValue(i, values.at(i));
-                failed = !q.exec() || failed;
-            };
             const QStringList key = {"CompanyID", "FormID", "BatchID", "Seq"};
-            QSqlQuery batch(qdb), recipient(qdb), detail(qdb), barcode(qdb), misc(qdb);
-            prepare(batch, "Batch", {"CompanyID", "FormID", "BatchID", "BatchName", "WhoStamp", "DateStamp"});
-            prepare(recipient, "Recipient", key + QStringList {"TaxID", "Encrypted", "TINType", "Name1", "Address1", "City",
-                                                               "State", "ZipCode", "BTINStatus", "MailingStatus",
-                                                               "PrintingStatus", "EFileStatus", "SysValidated",
-                                                               "WhoStamp", "DateStamp"});
-            prepare(detail, "1099MISCDetail", key + QStringList {"Rents", "NonemployeeComp", "WhoStamp", "DateStamp"});
-            prepare(barcode, "RecipientBarcode", key + QStringList {"Image", "WhoStamp", "DateStamp"});
-            prepare(misc, "MiscInfo", key + QStringList {"Data1", "WhoStamp", "DateStamp"});
-            run(batch, {"ACME", "1099MISC", "1099MISC_Base", "1099MISC Base Batch", "BENCH", kStamp});
+            PlainInsert batch(qdb, "Batch", {"CompanyID", "FormID", "BatchID", "BatchName", "WhoStamp", "DateStamp"});
+            PlainInsert recipient(qdb, "Recipient",
+                key + QStringList {"TaxID", "Encrypted", "TINType", "Name1", "Address1", "City", "State", "ZipCode",
+                                   "BTINStatus", "MailingStatus", "PrintingStatus", "EFileStatus", "SysValidated",
+                                   "WhoStamp", "DateStamp"});
+            PlainInsert detail(qdb, "1099MISCDetail", key + QStringList {"Rents", "NonemployeeComp", "WhoStamp", "DateStamp"});
+            PlainInsert barcode(qdb, "RecipientBarcode", key + QStringList {"Image", "WhoStamp", "DateStamp"});
+            PlainInsert misc(qdb, "MiscInfo", key + QStringList {"Data1", "WhoStamp", "DateStamp"});
+            batch.run({"ACME", "1099MISC", "1099MISC_Base", "1099MISC Base Batch", "BENCH", kStamp});
             for (int i = 0; i < n; ++i) {
                 const QStringList row = PayeeRow(i);
                 const QVariantList k = {"ACME", "1099MISC", "1099MISC_Base", i};
                 QString tin = row.at(0);
                 tin.remove(u'-');
-                run(recipient, k + QVariantList {tin, "N", "2", row.at(1).toUpper(), row.at(2).toUpper(), row.at(3).toUpper(),
+                recipient.run(k + QVariantList {tin, "N", "2", row.at(1).toUpper(), row.at(2).toUpper(), row.at(3).toUpper(),
                                                  row.at(4), row.at(5), "P", "P", "P", "P", "N", "BENCH", kStamp});
-                run(detail, k + QVariantList {row.at(6), row.at(7), "BENCH", kStamp});
-                run(barcode, k + QVariantList {picture, "BENCH", kStamp});
-                run(misc, k + QVariantList {row.at(8), "BENCH", kStamp});
+                detail.run(k + QVariantList {row.at(6), row.at(7), "BENCH", kStamp});
+                barcode.run(k + QVariantList {picture, "BENCH", kStamp});
+                misc.run(k + QVariantList {row.at(8), "BENCH", kStamp});
             }
+            failed = batch.failed() || recipient.failed() || detail.failed() || barcode.failed() || misc.failed();
             qdb.commit();
         }
         state.PauseTiming();

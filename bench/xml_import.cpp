@@ -1,9 +1,9 @@
 // Document import into SQLite against plain prepared INSERTs of the same rows, and the import's
 // peak memory for a small and a large document (it must not grow with the document).
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
+#include "support/BenchDatabase.h"
 #include "support/BenchTarget.h"
 #include "xml/cImportXML.h"
 
@@ -11,8 +11,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -74,37 +72,13 @@ QString WriteDocument(const QTemporaryDir& dir, int n)
     return path;
 }
 
-std::shared_ptr<DbConnection> FreshDatabase(const QTemporaryDir& dir)
-{
-    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
-    QFile::remove(path);
-    DbError e;
-    DbSchema::createSQLiteFile(path, &e);
-    return DbConnection::openSQLite(path, &e);
-}
-
-// The process's peak resident memory so far, in MB.
-double PeakMegabytes()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kb = std::atol(line + 6);
-    std::fclose(status);
-    return double(kb) / 1024.0;
-}
-
 void Import(benchmark::State& state, int n)
 {
     QTemporaryDir dir;
     const QString document = WriteDocument(dir, n);
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = FreshDatabase(dir);
+        auto db = FreshSQLiteDatabase(dir);
         cTWK::Instance().SetConnection(db);
         cTWK::Instance().CurrentUser.UserID = QStringLiteral("BENCH");
         state.ResumeTiming();
@@ -130,47 +104,52 @@ void Plain(benchmark::State& state, int n)
     const QByteArray picture = cRecipientBarcode::RenderPostnet(QStringLiteral("62701123423")).value_or(QByteArray());
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = FreshDatabase(dir);
+        auto db = FreshSQLiteDatabase(dir);
         state.ResumeTiming();
         bool failed = false;
         {
             QSqlDatabase qdb = db->database();
             qdb.transaction();
-            auto insert = [&](QSqlQuery& q, const QString& table, const QList<QPair<QString, QString>>& fields,
-                              const QVariantList& extra = {}, const QStringList& extraNames = {}) {
-                if (q.lastQuery().isEmpty()) {
-                    QStringList names, marks;
-                    for (const auto& f : fields)
-                        names << "\"" + f.first + "\"", marks << "?";
-                    for (const QString& e : extraNames)
-                        names << "\"" + e + "\"", marks << "?";
-                    q.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                  .arg(table, names.join(','), marks.join(',')));
-                }
-                int i = 0;
+            // Each row's fields in the order of its table's statement.
+            const auto values = [](const QList<QPair<QString, QString>>& fields, const QVariantList& extra = {}) {
+                QVariantList out;
                 for (const auto& f : fields)
-                    q.bindValue(i++, f.second);
-                for (const QVariant& v : extra)
-                    q.bindValue(i++, v);
-                failed = !q.exec() || failed;
+                    out << f.second;
+                return out + extra;
             };
-            QSqlQuery company(qdb), batch(qdb), recipient(qdb), barcode(qdb), detail(qdb), misc(qdb);
-            insert(company, "Company",
-                {{"CompanyID", "ACME"}, {"Name1", "Acme"}, {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}});
-            insert(batch, "Batch",
-                {{"CompanyID", "ACME"}, {"FormID", "1099MISC"}, {"BatchID", "1099MISC_Base"}, {"BatchName", "Base"},
-                    {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}});
+            const auto names = [](const QList<QPair<QString, QString>>& fields, const QStringList& extra = {}) {
+                QStringList out;
+                for (const auto& f : fields)
+                    out << f.first;
+                return out + extra;
+            };
+            const QList<QPair<QString, QString>> company = {
+                {"CompanyID", "ACME"}, {"Name1", "Acme"}, {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}};
+            const QList<QPair<QString, QString>> batch = {{"CompanyID", "ACME"}, {"FormID", "1099MISC"},
+                {"BatchID", "1099MISC_Base"}, {"BatchName", "Base"}, {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}};
+            const auto barcodeKey = [](int seq) {
+                return QList<QPair<QString, QString>> {{"CompanyID", "ACME"}, {"FormID", "1099MISC"},
+                    {"BatchID", "1099MISC_Base"}, {"Seq", QString::number(seq)}, {"WhoStamp", "BENCH"},
+                    {"DateStamp", kStamp}};
+            };
+            PlainInsert companyInsert(qdb, "Company", names(company));
+            PlainInsert batchInsert(qdb, "Batch", names(batch));
+            PlainInsert recipient(qdb, "Recipient", names(RecipientFields(1)));
+            PlainInsert barcode(qdb, "RecipientBarcode", names(barcodeKey(1), {"Image"}));
+            PlainInsert detail(qdb, "1099MISCDetail", names(DetailFields(1)));
+            PlainInsert misc(qdb, "MiscInfo", names(MiscFields(1)));
+            companyInsert.run(values(company));
+            batchInsert.run(values(batch));
             for (int seq = 1; seq <= n; ++seq) {
-                insert(recipient, "Recipient", RecipientFields(seq));
-                insert(barcode, "RecipientBarcode",
-                    {{"CompanyID", "ACME"}, {"FormID", "1099MISC"}, {"BatchID", "1099MISC_Base"},
-                        {"Seq", QString::number(seq)}, {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}},
-                    {picture}, {"Image"});
+                recipient.run(values(RecipientFields(seq)));
+                barcode.run(values(barcodeKey(seq), {picture}));
             }
             for (int seq = 1; seq <= n; ++seq) {
-                insert(detail, "1099MISCDetail", DetailFields(seq));
-                insert(misc, "MiscInfo", MiscFields(seq));
+                detail.run(values(DetailFields(seq)));
+                misc.run(values(MiscFields(seq)));
             }
+            failed = companyInsert.failed() || batchInsert.failed() || recipient.failed() || barcode.failed()
+                || detail.failed() || misc.failed();
             qdb.commit();
         }
         state.PauseTiming();

@@ -31,3 +31,24 @@ public:
     // Installs a prompter (not owned); nullptr restores the silent default.
     static void install(Prompter* prompter);
 };
+
+// For runs nobody watches (a process of its own, a benchmark): says yes to every question, shows
+// nothing, gives no input or file, and keeps the last error it was told.
+class AgreeingPrompter final : public Prompter
+{
+public:
+    void info(const QString&, const QString&) override { }
+    void warning(const QString&, const QString&) override { }
+    void error(const QString&, const QString& text) override { lastError = text; }
+    bool yesNo(const QString&, const QString&) override { return true; }
+    std::optional<bool> yesNoCancel(const QString&, const QString&) override { return true; }
+    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override
+    {
+        return std::nullopt;
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+
+    QString lastError;
+};

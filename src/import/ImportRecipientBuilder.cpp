@@ -30,6 +30,10 @@ ImportRecipientBuilder::ImportRecipientBuilder(QString companyID, QString formID
     , formID_(std::move(formID))
     , batchFormID_(std::move(batchFormID))
     , userID_(std::move(userID))
+    , batchID_(cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchID")))
+    , batchName_(cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchName")))
+    , batchDescription_(cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchDescription")))
+    , stamp_(Clock::stamp())
 {
 }
 
@@ -38,11 +42,11 @@ cBatch ImportRecipientBuilder::NewBatch(int seq) const
     cBatch batch;
     batch.CompanyID = companyID_;
     batch.FormID = formID_;
-    batch.BatchID = cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchID"));
-    batch.BatchName = cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchName"));
-    batch.Description = cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchDescription"));
+    batch.BatchID = batchID_;
+    batch.BatchName = batchName_;
+    batch.Description = batchDescription_;
     batch.WhoStamp = userID_;
-    batch.DateStamp = Clock::stamp();
+    batch.DateStamp = stamp_;
 
     cRecipient& r = batch.StartRecipient(seq);
     r.BTINStatus = r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
@@ -104,7 +108,7 @@ bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pai
         *field = *value;
     }
     misc.WhoStamp = userID_;
-    misc.DateStamp = Clock::stamp();
+    misc.DateStamp = batch.DateStamp;
     return true;
 }
 
@@ -131,12 +135,12 @@ bool ImportRecipientBuilder::Finish(cBatch& batch) const
         b.BatchID = r.BatchID;
         b.Seq = r.Seq;
         b.WhoStamp = userID_;
-        b.DateStamp = Clock::stamp();
+        b.DateStamp = batch.DateStamp;
         b.Image = *known;
         return true;
     }
     std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
-        r.CompanyID, r.FormID, r.BatchID, r.Seq, r.ZipCode, r.Address1, userID_, Clock::stamp());
+        r.CompanyID, r.FormID, r.BatchID, r.Seq, r.ZipCode, r.Address1, userID_, batch.DateStamp);
     if (!barcode)
         return false;
     if (pictures_.size() >= kMaxPictures)
@@ -169,7 +173,8 @@ bool SetFormInfo(cBatch& cNewInfo, const QString& sFormType, const QList<ImportF
     form->BatchID = cNewInfo.BatchID;
     form->Seq = cNewInfo.Recipient ? cNewInfo.Recipient->Seq : 0;
     form->WhoStamp = cTWK::Instance().CurrentUser.UserID;
-    form->DateStamp = Clock::stamp();
+    // Every row of one recipient carries the stamp of its batch.
+    form->DateStamp = cNewInfo.DateStamp.isEmpty() ? Clock::stamp() : cNewInfo.DateStamp;
     if (cNewInfo.Recipient)
         cNewInfo.Recipient->IRSForm = std::move(form);
     return true;

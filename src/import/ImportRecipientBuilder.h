@@ -51,6 +51,11 @@ private:
     QString formID_;
     QString batchFormID_;
     QString userID_;
+    QString batchID_;
+    QString batchName_;
+    QString batchDescription_;
+    // The time of the run: every row of the import carries it.
+    QString stamp_;
     // The pictures drawn so far by their barcode data: payees of one region share ZIP codes, and
     // a picture is the same for the same digits. Bounded, so that it does not grow with the file.
     mutable QHash<QString, QByteArray> pictures_;

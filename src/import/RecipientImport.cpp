@@ -313,7 +313,8 @@ bool RecipientImport::WriteRecipient(cBatch& batch)
     if (!cTWK::Instance().Insert(batch, QStringLiteral("RECIPIENT"), true))
         return false;
     StatusReporter& status = StatusReporter::current();
-    if (count_ % 50 != 0)
+    // The window is repainted every 50 recipients, not after each one.
+    if (count_ % 50 == 0)
         status.ProcessEvents();
     ++count_;
     showCounter(true);

@@ -8,31 +8,12 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-// Says yes to the backup's question and nothing else.
-class YesPrompter final : public Prompter
-{
-public:
-    void info(const QString&, const QString&) override { }
-    void warning(const QString&, const QString&) override { }
-    void error(const QString&, const QString&) override { }
-    bool yesNo(const QString&, const QString&) override { return true; }
-    std::optional<bool> yesNoCancel(const QString&, const QString&) override { return true; }
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 3)
         return 2;
-    YesPrompter yes;
+    AgreeingPrompter yes;
     Prompter::install(&yes);
     sProgramYear = QStringLiteral("2012");
     sDataFolder = DataFolder::path(sProgramYear);
