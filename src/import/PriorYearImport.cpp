@@ -528,6 +528,9 @@ bool PriorYearImport::copyFrom(const QString& path)
 
     // The committed Defaults rows govern encryption from now on, and the session follows them.
     twk_.LoadDefaults();
+    // The active company stays active only when the imported companies hold it; one the import
+    // removed is no longer anyone's to write to.
+    twk_.CurrentCompany = twk_.GetCompany(twk_.CurrentCompany.CompanyID).value_or(cCompany());
     if (run.sourceSwitchOn && run.acceptedCode)
         RecipientEncryption::OpenSession(*run.acceptedCode);
     else

@@ -48,19 +48,25 @@ public:
         if (!chain(u32(file_, 48), fat_, directory, why))
             return false;
         qsizetype found = -1;
+        bool encrypted = false;
         for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
             const int bytes = std::min<int>(u16(directory, at + 64), 64);
             QString entry;
             for (int i = 0; i + 2 < bytes; i += 2)
                 entry += QChar(u16(directory, at + i));
-            if (directory.at(at + 66) == 2
-                && (entry.compare(name, Qt::CaseInsensitive) == 0 || entry.compare(alternative, Qt::CaseInsensitive) == 0)) {
+            if (directory.at(at + 66) != 2)
+                continue;
+            if (entry.compare(name, Qt::CaseInsensitive) == 0 || entry.compare(alternative, Qt::CaseInsensitive) == 0) {
                 found = at;
                 break;
             }
+            // A newer-format workbook saved with a password is wrapped, enciphered, in a compound file.
+            encrypted = encrypted || entry.compare(QLatin1String("EncryptedPackage"), Qt::CaseInsensitive) == 0;
         }
         if (found < 0) {
-            *why = QStringLiteral("it holds no workbook");
+            *why = encrypted ? QStringLiteral("it is protected with a password; save it in Excel without the password "
+                                              "and choose it again")
+                             : QStringLiteral("it holds no workbook");
             return false;
         }
         const quint32 start = u32(directory, found + 116);

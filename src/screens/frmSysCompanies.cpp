@@ -347,6 +347,9 @@ void frmSysCompanies::Form_Activate()
     }
     if (bRefreshPriorYearImport) {
         PopulateCompanies(CompanySearch());
+        // The list's first company became the active one; with none imported, none is active.
+        if (lvCompanies_->topLevelItemCount() == 0)
+            MakeActive(cCompany());
         bSupressMarkActivePU = false;
         bRefreshPriorYearImport = false;
     }

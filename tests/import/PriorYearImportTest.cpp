@@ -74,8 +74,10 @@ TEST_P(PriorYearImportRun, CarriesTheSetUpAndReplacesWhatWasHere)
     PriorYearFile src(defaultSourcePath());
     Fill(src);
     const QByteArray sourceBefore = readTestFile(src.path());
+    twk().CurrentCompany = *twk().GetCompany(QStringLiteral("OLDCO"));
 
     ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(twk().CurrentCompany.CompanyID, QString()) << "the active company was removed by the import";
 
     // Base batches only, uncorrected recipients only, numbered from 0 over the whole run.
     EXPECT_EQ(Carried(),

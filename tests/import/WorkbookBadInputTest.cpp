@@ -122,6 +122,27 @@ TEST_F(WorkbookBadInput, TruncatedWorkbooks)
     expectRefused(cutOlder, {QStringLiteral("cannot be read")});
 }
 
+// A newer-format workbook saved with a password is a compound file holding an "EncryptedPackage"
+// stream instead of a workbook, whatever its name says.
+TEST_F(WorkbookBadInput, PasswordProtectedWorkbookSaysSo)
+{
+    const QString older = dir.filePath(QStringLiteral("plain.xls"));
+    ASSERT_TRUE(WriteSampleXls(older));
+    QByteArray bytes = readTestFile(older);
+    const QByteArray workbook = QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    const qsizetype entry = bytes.indexOf(workbook);
+    ASSERT_GE(entry, 0);
+    const QString name = QStringLiteral("EncryptedPackage");
+    for (int i = 0; i < name.size(); ++i) {
+        bytes[entry + 2 * i] = char(name.at(i).unicode());
+        bytes[entry + 2 * i + 1] = '\0';
+    }
+    bytes[entry + 64] = char((name.size() + 1) * 2);
+    const QString locked = dir.filePath(QStringLiteral("locked.xlsx"));
+    writeTestFile(locked, bytes);
+    expectRefused(locked, {QStringLiteral("protected with a password")});
+}
+
 TEST_F(WorkbookBadInput, OversizedOlderWorkbook)
 {
     ImportLimits limits;

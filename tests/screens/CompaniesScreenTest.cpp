@@ -33,6 +33,33 @@ TEST_P(CompaniesScreen, ListsInIdOrderAndTheFirstCompanyIsActiveWithoutAMessage)
     EXPECT_EQ(s.box("CompanyID")->text(), "B");
 }
 
+// After a prior-year import replaced the companies, the screen's next activation lists the new
+// ones and makes the first active, quietly; when none came over, none stays active.
+TEST_P(CompaniesScreen, PriorYearImportRefreshPicksTheActiveCompanyAgain)
+{
+    AddCompanies({"OLD"});
+    frmSysCompanies s;
+    ASSERT_EQ(twk().CurrentCompany.CompanyID, "OLD");
+    iActiveScreen = frmSysCompanies::ScreenId;
+    const struct
+    {
+        QStringList imported;
+        const char* active;
+    } cases[] = {{{"NEW2", "NEW1"}, "NEW1"}, {{}, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.active);
+        ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Company\""), {}}));
+        AddCompanies(c.imported);
+        s.bRefreshPriorYearImport = true;
+        s.bSupressMarkActivePU = true;
+        s.Form_Activate();
+        EXPECT_EQ(ListedIDs(s), QStringList(c.imported.rbegin(), c.imported.rend()));
+        EXPECT_EQ(twk().CurrentCompany.CompanyID, QLatin1String(c.active));
+        EXPECT_FALSE(s.bRefreshPriorYearImport || s.bSupressMarkActivePU);
+    }
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
+}
+
 TEST_P(CompaniesScreen, SearchValuesAreBoundAndMatchWholeValuesOrWildcards)
 {
     AddCompanies({"ACME", "O'Brien", "OBX", "50%OFF", "ACMEX"});

@@ -18,6 +18,10 @@ void JoinMenus(mfrmTarnwick& window)
         if (auto* companies = dynamic_cast<frmSysCompanies*>(window.screen(frmSysCompanies::ScreenId))) {
             companies->bRefreshPriorYearImport = true;
             companies->bSupressMarkActivePU = true;
+        } else {
+            // No companies screen to pick one: the caption names the company the import left active.
+            const cCompany& active = cTWK::Instance().CurrentCompany;
+            window.SetMainCaption(active.CompanyID, active.Name1, active.Name2);
         }
         if (auto* recipients = dynamic_cast<frmSysRecipients*>(window.screen(frmSysRecipients::ScreenId)))
             recipients->bRefreshList = true;
