@@ -1,3 +1,4 @@
+#include "app/MemoryTuning.h"
 #include "app/Prompter.h"
 #include "data/TwkStartupData.h"
 #include "shell/MessageBoxPrompter.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setOrganizationName(QStringLiteral("Tarnwick"));

@@ -1,5 +1,7 @@
 #include "support/BenchTarget.h"
 
+#include "app/MemoryTuning.h"
+
 #include <QGuiApplication>
 #ifdef TARNWICK_BENCH_UI
 #include <QApplication>
@@ -135,6 +137,8 @@ const std::vector<BenchTarget>& BenchTarget::all()
 
 int main(int argc, char** argv)
 {
+    // As the program does at start-up, so that the figures are the program's.
+    KeepFreedMemoryForReuse();
     // Benchmarks draw nowhere; the report benchmarks need fonts, hence a GUI application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
