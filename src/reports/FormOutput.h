@@ -3,6 +3,7 @@
 #include "app/SqlStatement.h"
 
 #include <QString>
+#include <QStringList>
 
 // What a print of recipient copies asks of the report preview window. The window implements it
 // over the report engine; tests put a recording one in its place.
@@ -18,6 +19,15 @@ public:
     virtual void SetSource(const QString& fromSource, const QString& formID, const QString& envID) = 0;
     // The printer dialog; false when the user cancels it.
     virtual bool ChoosePrinter() = 0;
+    // The installed printers' names, in the system's order; none where no printer is set up.
+    virtual QStringList PrinterNames() const { return {}; }
+    // Sends the next print to the printer of that name, without a dialog. False, after saying
+    // why, when there is no such printer (any more).
+    virtual bool UsePrinter(const QString& name)
+    {
+        (void)name;
+        return false;
+    }
     // Renders the report of the definition file from the rows: into the preview, to the chosen
     // printer, or to the PDF file (written whole or not at all). False when nothing was put out;
     // the window has said why.

@@ -13,6 +13,7 @@
 
 #include <QDir>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -58,6 +59,20 @@ std::optional<RunStart> StartRun(const QString& formYear)
 }
 
 } // namespace
+
+QString FormPrintRun::FindPDFPrinter(const QStringList& printerNames)
+{
+    const std::function<bool(const QString&)> passes[] = {
+        [](const QString& n) { return n == u"PDFCREATOR"; },
+        [](const QString& n) { return n.startsWith(u"PDF"); },
+        [](const QString& n) { return n == u"ADOBE PDF"; },
+    };
+    for (const auto& accepts : passes)
+        for (const QString& name : printerNames)
+            if (accepts(name.trimmed().toUpper()))
+                return name;
+    return QString();
+}
 
 QString FormPrintRun::EnvelopeOfItem(const QString& itemText)
 {
@@ -122,12 +137,22 @@ bool FormPrintRun::GenerateForms(const Request& r, FormOutput::Method method, in
     output.SetSource(kForms, formID, r.envID);
 
     QString pdfPath;
+    FormOutput::Method renderMethod = method;
     if (method == FormOutput::Method::Print && !output.ChoosePrinter())
         return false;
     if (method == FormOutput::Method::Pdf) {
-        pdfPath = ChoosePdfFile(reportName);
-        if (pdfPath.isEmpty())
-            return false;
+        // An installed PDF printer takes the copies as any printer would; without one the
+        // program writes the PDF itself.
+        const QString pdfPrinter = FindPDFPrinter(output.PrinterNames());
+        if (!pdfPrinter.isEmpty()) {
+            if (!output.UsePrinter(pdfPrinter))
+                return false;
+            renderMethod = FormOutput::Method::Print;
+        } else {
+            pdfPath = ChoosePdfFile(reportName);
+            if (pdfPath.isEmpty())
+                return false;
+        }
     }
     // The recipients this run prints: exactly these are marked afterwards, whatever another user
     // changes in the meantime.
@@ -142,7 +167,7 @@ bool FormPrintRun::GenerateForms(const Request& r, FormOutput::Method method, in
     }
     busy->status(method == FormOutput::Method::Preview ? QStringLiteral("Generating report, please be patient...")
                                                        : QStringLiteral("Printing forms, please be patient..."));
-    if (!output.Render(*rows, start->definitions, reportName, method, pdfPath))
+    if (!output.Render(*rows, start->definitions, reportName, renderMethod, pdfPath))
         return false;
     busy.reset();
     StatusReporter::current().SetStatusText(method == FormOutput::Method::Preview

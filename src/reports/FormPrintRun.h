@@ -35,6 +35,11 @@ public:
     // Marks exactly these recipients printed, in one transaction: all of them or none.
     static bool MarkPrinted(DbConnection& db, const RecipientKeys& keys, const QString& userID, DbError* error);
 
+    // The printer a print to PDF goes to when one is installed: "PDFCreator" first, then the first
+    // whose name begins with "PDF", then "Adobe PDF" (names compared trimmed, in capitals); ""
+    // when there is none, and the run then writes the PDF itself into a file the user names.
+    static QString FindPDFPrinter(const QStringList& printerNames);
+
     // The envelope layout an envelope list item names: the text before its first "-", trimmed.
     static QString EnvelopeOfItem(const QString& itemText);
 };

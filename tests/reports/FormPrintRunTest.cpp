@@ -123,6 +123,46 @@ TEST_P(PrintRun, PdfGoesToTheChosenFileAndPreviewShowsTenAtMost)
     EXPECT_EQ(preview.envIDs, QStringList({""})) << "the envelope is this run's, never the last one's";
 }
 
+TEST(PdfPrinter, PDFCreatorFirstThenAnyPdfNameThenAdobe)
+{
+    const struct
+    {
+        QStringList installed;
+        QString chosen;
+    } cases[] = {
+        {{"Laser", "PDF Writer", "PDFCreator"}, "PDFCreator"},
+        {{"Adobe PDF", "pdf-xchange"}, "pdf-xchange"},
+        {{"Laser", "Adobe PDF"}, "Adobe PDF"},
+        {{" pdfcreator "}, " pdfcreator "},
+        {{"Laser", "My PDF"}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormPrintRun::FindPDFPrinter(c.installed), c.chosen) << c.installed.join(',').toStdString();
+}
+
+TEST_P(PrintRun, PdfGoesToAnInstalledPdfPrinterWithoutAskingForAFile)
+{
+    output.printers = {QStringLiteral("Laser"), QStringLiteral("PDF")};
+    prompter_.yesNoAnswers = {true};
+    EXPECT_TRUE(FormPrintRun::GenerateForms(request, M::Pdf, 0, output));
+    EXPECT_EQ(output.usedPrinters, QStringList {"PDF"});
+    ASSERT_EQ(output.renders.size(), 1);
+    EXPECT_EQ(output.renders[0].method, M::Print);
+    EXPECT_TRUE(output.renders[0].pdfPath.isEmpty());
+    EXPECT_EQ(prompter_.said, QStringList {"yesno||Do you wish to mark these items printed?"});
+    EXPECT_EQ(Statuses(), QStringList({"Y", "Y", "Y"}));
+
+    // The printer went away after the list was read: nothing prints, nothing is marked.
+    Set(1, QStringLiteral("PrintingStatus"), QStringLiteral("P"));
+    RecordingOutput gone;
+    gone.printers = {QStringLiteral("PDF")};
+    gone.printerUsable = false;
+    EXPECT_FALSE(FormPrintRun::GenerateForms(request, M::Pdf, 0, gone));
+    EXPECT_TRUE(gone.renders.isEmpty());
+    EXPECT_EQ(PrintingStatus(1), "P");
+}
+
 TEST_P(PrintRun, AFailingMarkLeavesEveryRecipientAsItWas)
 {
     // The third recipient's row refuses the update.

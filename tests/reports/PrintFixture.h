@@ -26,6 +26,9 @@ public:
     bool printerChosen = true;
     bool renders_ok = true;
     bool canceled = false;
+    QStringList printers;     // the installed printers' names
+    bool printerUsable = true; // what UsePrinter answers
+    QStringList usedPrinters;  // every UsePrinter, in order
     int previews = 0;
     int unloads = 0;
     // Runs inside Render, as the rendering would, before it returns.
@@ -37,6 +40,12 @@ public:
         envIDs << e;
     }
     bool ChoosePrinter() override { return printerChosen; }
+    QStringList PrinterNames() const override { return printers; }
+    bool UsePrinter(const QString& name) override
+    {
+        usedPrinters << name;
+        return printerUsable;
+    }
     bool Render(const SqlStatement& rows, const QString& file, const QString& name, Method m,
         const QString& pdf) override
     {

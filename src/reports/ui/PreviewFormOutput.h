@@ -10,6 +10,9 @@ public:
     static PreviewFormOutput& instance();
 
     bool ChoosePrinter() override;
+    // The printers the system offers (QPrinterInfo).
+    QStringList PrinterNames() const override;
+    bool UsePrinter(const QString& name) override;
     void ShowPreview() override;
     void Unload() override;
 
