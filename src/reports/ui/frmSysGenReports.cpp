@@ -121,6 +121,8 @@ frmSysGenReports::frmSysGenReports(QWidget* parent) : QDialog(parent), ReportRun
     sbReport->addWidget(statusPanel_, 1);
 
     auto* top = new QHBoxLayout;
+    // Room at the right so the last button's frame is not cut by the window's edge.
+    top->setContentsMargins(0, 0, 6, 0);
     top->addStretch(1);
     top->addWidget(pbExpOptions);
     auto* layout = new QVBoxLayout(this);
