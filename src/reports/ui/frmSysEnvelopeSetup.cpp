@@ -356,15 +356,23 @@ void frmSysEnvelopeSetup::cmdNew_Click()
     txtEnvInfo_.at(0)->setFocus();
 }
 
-void frmSysEnvelopeSetup::cmdEdit_Click()
+QTreeWidgetItem* frmSysEnvelopeSetup::RowToChange() const
 {
     QTreeWidgetItem* row = lvEnvelopes_->currentItem();
     if (lvEnvelopes_->topLevelItemCount() == 0 || !row)
-        return;
+        return nullptr;
     if (iEditMode != EditModeBrowse) {
         Prompter::current().info(QString(), kBusyMessage);
-        return;
+        return nullptr;
     }
+    return row;
+}
+
+void frmSysEnvelopeSetup::cmdEdit_Click()
+{
+    QTreeWidgetItem* row = RowToChange();
+    if (!row)
+        return;
     iEditMode = EditModeEdit;
     SetEditState(true);
     current_ = cTWK::Instance().GetEnvelope(row->text(0)).value_or(cEnvelope {});
@@ -372,13 +380,9 @@ void frmSysEnvelopeSetup::cmdEdit_Click()
 
 void frmSysEnvelopeSetup::cmdDelete_Click()
 {
-    QTreeWidgetItem* row = lvEnvelopes_->currentItem();
-    if (lvEnvelopes_->topLevelItemCount() == 0 || !row)
+    QTreeWidgetItem* row = RowToChange();
+    if (!row)
         return;
-    if (iEditMode != EditModeBrowse) {
-        Prompter::current().info(QString(), kBusyMessage);
-        return;
-    }
     if (!Prompter::current().yesNo(QString(), QStringLiteral("WARNING! Are you sure you wish to delete this envelope?")))
         return;
     int position = lvEnvelopes_->indexOfTopLevelItem(row) + 1;

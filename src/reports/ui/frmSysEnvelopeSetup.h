@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // Envelope Setup: the envelope layouts listed, created, changed and deleted. A layout places the
 // payer's and the recipient's blocks of a printed copy in twips; the two sliders move every Y or
@@ -52,6 +53,9 @@ protected:
 
 private:
     void SetEditState(bool bEdit);
+    // The selected layout's row for Edit or Delete; nullptr when none is selected, or (said to the
+    // user) while a layout is being created or changed.
+    QTreeWidgetItem* RowToChange() const;
     QString CheckInput() const;
     cEnvelope FromBoxes() const;
     void ShowSelected();
