@@ -4,21 +4,17 @@
 // Pages stream to the PDF, so memory stays flat: the resident size growth is reported per
 // thousand pages.
 #include "support/BenchTarget.h"
+#include "support/PdfPagesBench.h"
 
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "reports/CopyLayout.h"
 #include "reports/FormFixups.h"
 #include "reports/RecipientFormsFile.h"
-#include "reports/ReportEngine.h"
-#include "reports/ReportOutput.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -26,6 +22,14 @@ constexpr int kCopies = 10000;
 const QString kReport = QStringLiteral("2012_1099MISC_CopyB");
 
 static const BenchTarget kTarget = BenchTarget::ratio("PdfOfRecipientCopies", "PdfOfTheSamePageUnbound", 0.5);
+
+void MaskTaxIDs()
+{
+    cDefault mask;
+    mask.DefaultID = QStringLiteral("MaskTaxID");
+    mask.DValue = QStringLiteral("Y");
+    cTWK::Instance().Defaults = {mask};
+}
 
 std::shared_ptr<ReportDefinition> Definition()
 {
@@ -84,95 +88,18 @@ private:
     C8949Dict dict_;
 };
 
-long ResidentKb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-class MeasuringSink final : public PageSink
-{
-public:
-    explicit MeasuringSink(PageSink& inner) : inner_(inner) { }
-    bool begin(int w, int h) override { return inner_.begin(w, h); }
-    bool page(const Page& p) override
-    {
-        if (++pages_ == 1000)
-            atThousand_ = ResidentKb();
-        return inner_.page(p);
-    }
-    bool finish(bool complete) override
-    {
-        atEnd_ = ResidentKb();
-        return inner_.finish(complete);
-    }
-    double growthKbPerThousand() const
-    {
-        return pages_ > 1000 ? double(atEnd_ - atThousand_) / ((pages_ - 1000) / 1000.0) : 0;
-    }
-
-private:
-    PageSink& inner_;
-    int pages_ = 0;
-    long atThousand_ = 0;
-    long atEnd_ = 0;
-};
-
 void PdfOfRecipientCopies(benchmark::State& state)
 {
-    cDefault mask;
-    mask.DefaultID = QStringLiteral("MaskTaxID");
-    mask.DValue = QStringLiteral("Y");
-    cTWK::Instance().Defaults = {mask};
-    QTemporaryDir dir;
-    const auto def = Definition();
-    const ReportRows rows = Rows(kCopies);
+    MaskTaxIDs();
     FormsEvents events;
-    double growth = 0;
-    for (auto _ : state) {
-        ReportEngine engine;
-        engine.Load(def, kReport);
-        engine.SetRows(rows);
-        engine.SetEvents(&events);
-        PdfFileSink pdf(dir.filePath(QStringLiteral("copies.pdf")));
-        MeasuringSink sink(pdf);
-        DbError error;
-        if (!engine.Render(sink, &error) || engine.PageCount() != kCopies)
-            state.SkipWithError(error.text.toStdString().c_str());
-        growth = sink.growthKbPerThousand();
-    }
-    state.SetItemsProcessed(state.iterations() * kCopies);
-    state.counters["pages_per_second"] =
-        benchmark::Counter(double(state.iterations() * kCopies), benchmark::Counter::kIsRate);
-    state.counters["rss_growth_kb_per_1000_pages"] = growth;
+    RenderToPdf(state, Definition(), kReport, Rows(kCopies), &events, kCopies);
 }
 
 void PdfOfTheSamePageUnbound(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const auto def = Definition();
-    PageModel one;
-    {
-        ReportEngine engine;
-        engine.Load(def, kReport);
-        engine.SetRows(Rows(1));
-        FormsEvents events;
-        engine.SetEvents(&events);
-        engine.Render(one);
-    }
-    for (auto _ : state) {
-        PdfFileSink pdf(dir.filePath(QStringLiteral("bare.pdf")));
-        pdf.begin(one.pageWidth, one.pageHeight);
-        for (int i = 0; i < kCopies; ++i)
-            pdf.page(one.pages[0]);
-        pdf.finish(true);
-    }
-    state.SetItemsProcessed(state.iterations() * kCopies);
-    state.counters["pages_per_second"] =
-        benchmark::Counter(double(state.iterations() * kCopies), benchmark::Counter::kIsRate);
+    MaskTaxIDs();
+    FormsEvents events;
+    DrawSamePage(state, Definition(), kReport, Rows(1), &events, kCopies);
 }
 
 BENCHMARK(PdfOfTheSamePageUnbound)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -3,16 +3,13 @@
 // binding at all. Pages go to the PDF as they are finished, so memory stays flat: the resident
 // size growth over the run is reported per thousand pages.
 #include "support/BenchTarget.h"
+#include "support/PdfPagesBench.h"
 
-#include "reports/ReportEngine.h"
-#include "reports/ReportOutput.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 namespace {
 
@@ -93,95 +90,24 @@ public:
     }
 };
 
-long ResidentKb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-// Counts resident memory after the first thousand pages and at the end.
-class MeasuringSink final : public PageSink
-{
-public:
-    explicit MeasuringSink(PageSink& inner) : inner_(inner) {}
-    bool begin(int w, int h) override { return inner_.begin(w, h); }
-    bool page(const Page& p) override
-    {
-        if (++pages_ == 1000)
-            atThousand_ = ResidentKb();
-        return inner_.page(p);
-    }
-    bool finish(bool complete) override
-    {
-        atEnd_ = ResidentKb();
-        return inner_.finish(complete);
-    }
-    double growthKbPerThousand() const
-    {
-        return pages_ > 1000 ? double(atEnd_ - atThousand_) / ((pages_ - 1000) / 1000.0) : 0;
-    }
-
-private:
-    PageSink& inner_;
-    int pages_ = 0;
-    long atThousand_ = 0;
-    long atEnd_ = 0;
-};
-
 void PdfOfCopies(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    auto def = ReportDefinition::Parse(CopyDefinition(), QStringLiteral("bench.xml"));
-    const ReportRows rows = CopyRows();
     CopyFixups fixups;
-    double growth = 0;
-    for (auto _ : state) {
-        ReportEngine engine;
-        engine.Load(def, QStringLiteral("Copy"));
-        engine.SetRows(rows);
-        engine.SetEvents(&fixups);
-        PdfFileSink pdf(dir.filePath(QStringLiteral("copies.pdf")));
-        MeasuringSink sink(pdf);
-        DbError error;
-        if (!engine.Render(sink, &error) || engine.PageCount() != kCopies)
-            state.SkipWithError(error.text.toStdString().c_str());
-        growth = sink.growthKbPerThousand();
-    }
-    state.SetItemsProcessed(state.iterations() * kCopies);
-    state.counters["pages_per_second"] = benchmark::Counter(double(state.iterations() * kCopies), benchmark::Counter::kIsRate);
-    state.counters["rss_growth_kb_per_1000_pages"] = growth;
+    RenderToPdf(state, ReportDefinition::Parse(CopyDefinition(), QStringLiteral("bench.xml")),
+                QStringLiteral("Copy"), CopyRows(), &fixups, kCopies);
 }
 
 void PdfBareDrawing(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    auto def = ReportDefinition::Parse(CopyDefinition(), QStringLiteral("bench.xml"));
-    PageModel one;
-    {
-        ReportEngine engine;
-        engine.Load(def, QStringLiteral("Copy"));
-        QList<QVariantList> first;
-        const ReportRows all = CopyRows();
-        auto cursor = all.open(nullptr);
-        cursor->next();
-        first << cursor->row();
-        engine.SetRows(ReportRows::FromMemory(cursor->columns(), first));
-        CopyFixups fixups;
-        engine.SetEvents(&fixups);
-        engine.Render(one);
-    }
-    for (auto _ : state) {
-        PdfFileSink pdf(dir.filePath(QStringLiteral("bare.pdf")));
-        pdf.begin(one.pageWidth, one.pageHeight);
-        for (int i = 0; i < kCopies; ++i)
-            pdf.page(one.pages[0]);
-        pdf.finish(true);
-    }
-    state.SetItemsProcessed(state.iterations() * kCopies);
-    state.counters["pages_per_second"] = benchmark::Counter(double(state.iterations() * kCopies), benchmark::Counter::kIsRate);
+    QList<QVariantList> first;
+    const ReportRows all = CopyRows();
+    auto cursor = all.open(nullptr);
+    cursor->next();
+    first << cursor->row();
+    CopyFixups fixups;
+    DrawSamePage(state, ReportDefinition::Parse(CopyDefinition(), QStringLiteral("bench.xml")),
+                 QStringLiteral("Copy"), ReportRows::FromMemory(cursor->columns(), first), &fixups,
+                 kCopies);
 }
 
 BENCHMARK(PdfBareDrawing)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
