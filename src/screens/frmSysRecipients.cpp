@@ -127,7 +127,7 @@ void frmSysRecipients::buildUpperFrame(QGroupBox* frame)
         txtSearchParams_[std::size_t(i)] = box;
         search->addWidget(box);
     }
-    cmdSearch_ = Button(frame, "cmdSearch", "Go", 600);
+    cmdSearch_ = Button(frame, "cmdSearch", "GO", 600);
     connect(cmdSearch_, &QPushButton::clicked, this, &frmSysRecipients::cmdSearch_Click);
     search->addWidget(cmdSearch_);
     search->addWidget(new QLabel(QStringLiteral("Env:"), frame));
@@ -174,7 +174,7 @@ void frmSysRecipients::buildUpperFrame(QGroupBox* frame)
     cmdNew_ = Button(frame, "cmdNew", "New", 1275);
     cmdEdit_ = Button(frame, "cmdEdit", "Edit", 1275);
     cmdDelete_ = Button(frame, "cmdDelete", "Delete", 1275);
-    cmdPrintRecip_ = Button(frame, "cmdPrintRecip", "Print", 1275);
+    cmdPrintRecip_ = Button(frame, "cmdPrintRecip", "Print Recipient", 1635);
     connect(cmdNew_, &QPushButton::clicked, this, &frmSysRecipients::cmdNew_Click);
     connect(cmdEdit_, &QPushButton::clicked, this, &frmSysRecipients::cmdEdit_Click);
     connect(cmdDelete_, &QPushButton::clicked, this, &frmSysRecipients::cmdDelete_Click);
