@@ -6,6 +6,7 @@
 #include "data/cTWK.h"
 #include "import/QuickBooksTransport.h"
 #include "import/ui/frmSysImpRecipients.h"
+#include "support/CaptionFit.h"
 #include "support/TestDatabase.h"
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
@@ -159,10 +160,7 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
 
 TEST_F(ImportScreen, FileLayoutShowsItsCaptionsWholeAtOneAndAHalfTimesTheFont)
 {
-    const QFont saved = QApplication::font();
-    QFont big = saved;
-    big.setPointSizeF(saved.pointSizeF() * 1.5);
-    QApplication::setFont(big);
+    const ScaledFont font(1.5);
     {
         const QString path = WriteCsv("SSN,Name,Zip\r\n1,2,3\r\n");
         frmSysImpRecipients s;
@@ -172,31 +170,11 @@ TEST_F(ImportScreen, FileLayoutShowsItsCaptionsWholeAtOneAndAHalfTimesTheFont)
         s.resize(s.sizeHint());
         s.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
-        QStringList clipped;
-        for (QWidget* w : s.findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(&s))
-                continue;
-            QString text;
-            int room = 0;
-            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-                text = b->text().remove(u'&');
-                room = b->width() < b->minimumSizeHint().width() ? -1 : b->width();
-            } else if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) {
-                text = l->text();
-                room = l->contentsRect().width();
-            } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-                text = g->title();
-                room = g->width();
-            }
-            if (!text.isEmpty() && room < w->fontMetrics().horizontalAdvance(text))
-                clipped << w->objectName() + ": " + text;
-        }
-        EXPECT_EQ(clipped.join('\n').toStdString(), "");
+        EXPECT_EQ(Clipped(&s).join(u'\n').toStdString(), "");
         const QString out = QStringLiteral(TARNWICK_TEST_BUILD_DIR) + QStringLiteral("/screens");
         QDir().mkpath(out);
         EXPECT_TRUE(s.grab().save(QDir(out).filePath(QStringLiteral("importrecipients-150.png"))));
     }
-    QApplication::setFont(saved);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/BasicStartupData.h"
 #include "shell/mfrmTarnwick.h"
+#include "support/CaptionFit.h"
 #include "support/TestPaths.h"
 
 #include <QAbstractButton>
@@ -73,32 +74,19 @@ class CompaniesPicture : public CompaniesTest
 TEST_P(CompaniesPicture, CaptionsShowWholeAtOneAndOneHalfTheFont)
 {
     AddCompanies({"ACME", "BETA", "ZETA"});
-    const QFont normal = QApplication::font();
     for (double scale : {1.0, 1.5}) {
-        QFont f = normal;
-        f.setPointSizeF(normal.pointSizeF() * scale);
-        QApplication::setFont(f);
+        const ScaledFont font(scale);
         BasicStartupData data;
         mfrmTarnwick w(data);
         frmSysCompanies* s = Show(w);
         QTest::qWait(20);
-        for (QWidget* c : s->findChildren<QWidget*>()) {
-            if (!c->isVisible())
-                continue;
-            if (auto* b = qobject_cast<QAbstractButton*>(c)) {
-                EXPECT_GE(b->width(), b->sizeHint().width()) << scale << " " << b->text().toStdString();
-            }
-            if (auto* l = qobject_cast<QLabel*>(c); l && !l->text().isEmpty()) {
-                EXPECT_GE(l->width(), l->sizeHint().width()) << scale << " " << l->text().toStdString();
-            }
-        }
+        EXPECT_EQ(Clipped(s, WrappedLabels::Check).join(u'\n').toStdString(), "") << scale;
         if (scale == 1.0) {
             const QString dir = QDir(TARNWICK_TEST_BUILD_DIR).filePath("screens");
             QDir().mkpath(dir);
             EXPECT_TRUE(w.grab().save(QDir(dir).filePath("companies.png")));
         }
     }
-    QApplication::setFont(normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompaniesPicture, ::testing::Values(DbEngine::SQLite), TestEngineName);

@@ -4,12 +4,11 @@
 #include "reports/ui/frmSysEnvelopeSetup.h"
 #include "reports/ui/frmSysPrintRecipients.h"
 #include "shell/mfrmTarnwick.h"
+#include "support/CaptionFit.h"
 #include "support/TestPaths.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -21,20 +20,6 @@ namespace {
 class PrintScreensPicture : public PrintTest
 {
 protected:
-    static void ExpectWhole(QWidget* top, double scale)
-    {
-        for (QWidget* c : top->findChildren<QWidget*>()) {
-            if (!c->isVisible())
-                continue;
-            if (auto* b = qobject_cast<QAbstractButton*>(c)) {
-                EXPECT_GE(b->width(), b->sizeHint().width()) << scale << " " << b->text().toStdString();
-            }
-            if (auto* l = qobject_cast<QLabel*>(c); l && !l->text().isEmpty()) {
-                const int needed = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().width();
-                EXPECT_GE(l->wordWrap() ? l->height() : l->width(), needed) << scale << " " << l->text().toStdString();
-            }
-        }
-    }
     static QString Picture(const char* name, double scale)
     {
         const QString dir = QDir(TARNWICK_TEST_BUILD_DIR).filePath("screens");
@@ -53,11 +38,8 @@ TEST_P(PrintScreensPicture, CaptionsShowWholeAtOneAndOneHalfTheFont)
     e.Description = "Number 10 window envelope";
     e.Detail.CompanyImageY = "11200";
     ASSERT_TRUE(twk().Insert(e, "ENVELOPE", false));
-    const QFont normal = QApplication::font();
     for (double scale : {1.0, 1.5}) {
-        QFont f = normal;
-        f.setPointSizeF(normal.pointSizeF() * scale);
-        QApplication::setFont(f);
+        const ScaledFont font(scale);
         {
             BasicStartupData data;
             mfrmTarnwick w(data);
@@ -68,7 +50,7 @@ TEST_P(PrintScreensPicture, CaptionsShowWholeAtOneAndOneHalfTheFont)
             ASSERT_TRUE(s);
             EXPECT_EQ(w.locationText(), "Location: System > Print Recipients");
             QTest::qWait(20);
-            ExpectWhole(s, scale);
+            EXPECT_EQ(Clipped(s, WrappedLabels::Check).join(u'\n').toStdString(), "") << scale;
             EXPECT_TRUE(w.grab().save(Picture("print-recipients", scale)));
         }
         {
@@ -78,13 +60,12 @@ TEST_P(PrintScreensPicture, CaptionsShowWholeAtOneAndOneHalfTheFont)
             setup.sldrY()->setValue(15);
             setup.sldrX()->setValue(2);
             QTest::qWait(20);
-            ExpectWhole(&setup, scale);
+            EXPECT_EQ(Clipped(&setup, WrappedLabels::Check).join(u'\n').toStdString(), "") << scale;
             for (const auto& [index, box] : setup.txtEnvInfo())
                 EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(QStringLiteral("15840")) + 8) << scale;
             EXPECT_TRUE(setup.grab().save(Picture("envelope-setup", scale)));
         }
     }
-    QApplication::setFont(normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PrintScreensPicture, ::testing::Values(DbEngine::SQLite), TestEngineName);

@@ -13,6 +13,7 @@
 #include "shell/frmLoginUser.h"
 #include "shell/TwkScreen.h"
 #include "shell/mfrmTarnwick.h"
+#include "support/CaptionFit.h"
 #include "support/TestDatabase.h"
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
@@ -38,47 +39,6 @@ namespace {
 std::string Lines(const QStringList& list)
 {
     return list.join(QStringLiteral("\n")).toStdString();
-}
-
-// The caption as drawn: without the access-key marks, its widest line.
-int CaptionWidth(const QFontMetrics& fm, QString text)
-{
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
-    return widest;
-}
-
-// Every visible button, label and frame title of the window that is narrower than its caption.
-QStringList Clipped(QWidget* window)
-{
-    QStringList out;
-    const auto check = [&](QWidget* w, const QString& text, int room, int need) {
-        if (room < need)
-            out << QStringLiteral("%1 \"%2\": %3 px for %4 px")
-                       .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
-                           text)
-                       .arg(room)
-                       .arg(need);
-    };
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || w->window() != window)
-            continue;
-        const QFontMetrics fm(w->font());
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
-            // A button needs its caption and its own frame or box: what its style asks for.
-            check(w, b->text(), b->width(), std::max(CaptionWidth(fm, b->text()), b->minimumSizeHint().width()));
-        } else if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && !l->wordWrap()
-                   && l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text())) {
-            check(w, l->text(), l->contentsRect().width(), CaptionWidth(fm, l->text()));
-        } else if (auto* g = qobject_cast<QGroupBox*>(w); g && !g->title().isEmpty()) {
-            check(w, g->title(), g->width(), CaptionWidth(fm, g->title()));
-        }
-    }
-    return out;
 }
 
 // The access keys ("&x") of the captions, each with the captions that use it, where one is used twice.
@@ -124,23 +84,6 @@ QStringList ScreenCaptions(QWidget* screen)
             out << l->text();
     return out;
 }
-
-// The run's application font, scaled for the lifetime of the object.
-class ScaledFont
-{
-public:
-    explicit ScaledFont(double factor)
-        : saved_(QApplication::font())
-    {
-        QFont f = saved_;
-        f.setPointSizeF(saved_.pointSizeF() * factor);
-        QApplication::setFont(f);
-    }
-    ~ScaledFont() { QApplication::setFont(saved_); }
-
-private:
-    QFont saved_;
-};
 
 struct Scale
 {
