@@ -118,14 +118,7 @@ void Plain(benchmark::State& state, int n)
 {
     QTemporaryDir dir;
     const QByteArray picture = cRecipientBarcode::RenderPostnet(QStringLiteral("62701123423")).value_or(QByteArray());
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto db = FreshDatabase(dir);
-        state.ResumeTiming();
-        bool failed = false;
-        {
-            QSqlDatabase qdb = db->database();
-            qdb.transaction();
+    TimePlainInserts(state, n, [&] { return FreshDatabase(dir); }, [&](const QSqlDatabase& qdb) {
             const QStringList key = {"CompanyID", "FormID", "BatchID", "Seq"};
             PlainInsert batch(qdb, "Batch", {"CompanyID", "FormID", "BatchID", "BatchName", "WhoStamp", "DateStamp"});
             PlainInsert recipient(qdb, "Recipient",
@@ -147,18 +140,8 @@ void Plain(benchmark::State& state, int n)
                 barcode.run(k + QVariantList {picture, "BENCH", kStamp});
                 misc.run(k + QVariantList {row.at(8), "BENCH", kStamp});
             }
-            failed = batch.failed() || recipient.failed() || detail.failed() || barcode.failed() || misc.failed();
-            qdb.commit();
-        }
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-        if (failed) {
-            state.SkipWithError("plain insert failed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+            return !(batch.failed() || recipient.failed() || detail.failed() || barcode.failed() || misc.failed());
+        });
 }
 
 void BM_CsvImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, RecipientImport::CSV); }

@@ -102,14 +102,7 @@ void Plain(benchmark::State& state, int n)
 {
     QTemporaryDir dir;
     const QByteArray picture = cRecipientBarcode::RenderPostnet(QStringLiteral("62701123423")).value_or(QByteArray());
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto db = FreshSQLiteDatabase(dir);
-        state.ResumeTiming();
-        bool failed = false;
-        {
-            QSqlDatabase qdb = db->database();
-            qdb.transaction();
+    TimePlainInserts(state, n, [&] { return FreshSQLiteDatabase(dir); }, [&](const QSqlDatabase& qdb) {
             // Each row's fields in the order of its table's statement.
             const auto values = [](const QList<QPair<QString, QString>>& fields, const QVariantList& extra = {}) {
                 QVariantList out;
@@ -148,19 +141,9 @@ void Plain(benchmark::State& state, int n)
                 detail.run(values(DetailFields(seq)));
                 misc.run(values(MiscFields(seq)));
             }
-            failed = companyInsert.failed() || batchInsert.failed() || recipient.failed() || barcode.failed()
-                || detail.failed() || misc.failed();
-            qdb.commit();
-        }
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-        if (failed) {
-            state.SkipWithError("plain insert failed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+            return !(companyInsert.failed() || batchInsert.failed() || recipient.failed() || barcode.failed()
+                || detail.failed() || misc.failed());
+        });
 }
 
 void BM_XmlImportSmall_SQLite(benchmark::State& state)

@@ -4,7 +4,10 @@
 #include "app/DbSchema.h"
 
 #include <QFile>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,4 +53,30 @@ void PlainInsert::run(const QVariantList& values)
     for (int i = 0; i < values.size(); ++i)
         query_.bindValue(i, values.at(i));
     failed_ = !query_.exec() || failed_;
+}
+
+void TimePlainInserts(benchmark::State& state, int n,
+                      const std::function<std::shared_ptr<DbConnection>()>& freshDatabase,
+                      const std::function<bool(const QSqlDatabase&)>& insertRows)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::shared_ptr<DbConnection> db = freshDatabase();
+        state.ResumeTiming();
+        bool ok = false;
+        {
+            QSqlDatabase qdb = db->database();
+            qdb.transaction();
+            ok = insertRows(qdb);
+            qdb.commit();
+        }
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("plain insert failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
 }

@@ -5,7 +5,12 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+
+namespace benchmark {
+class State;
+}
 
 class DbConnection;
 class QTemporaryDir;
@@ -29,3 +34,10 @@ private:
     QSqlQuery query_;
     bool failed_ = false;
 };
+
+// The reference figure of an import benchmark: each iteration makes a database with
+// `freshDatabase` (not timed) and runs `insertRows` in one transaction (timed); `insertRows` says
+// whether every row went in. Counts n rows per iteration.
+void TimePlainInserts(benchmark::State& state, int n,
+                      const std::function<std::shared_ptr<DbConnection>()>& freshDatabase,
+                      const std::function<bool(const QSqlDatabase&)>& insertRows);
