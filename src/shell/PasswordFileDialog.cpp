@@ -1,5 +1,7 @@
 #include "shell/PasswordFileDialog.h"
 
+#include "shell/WrappedTextFit.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -56,6 +58,7 @@ PasswordFileDialog::PasswordFileDialog(const Captions& c, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &PasswordFileDialog::cmdOK_Click);
     connect(buttons, &QDialogButtonBox::rejected, this, &PasswordFileDialog::cmdCancel_Click);
     page->addWidget(buttons);
+    KeepWrappedTextWhole(this);
     setTabOrder(txtPass1_, txtPass2_);
     setTabOrder(txtPass2_, select);
 }

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "data/MultiUserSetup.h"
 #include "data/cTWK.h"
+#include "shell/WrappedTextFit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -107,6 +108,7 @@ frmGenSetupMultiUser::frmGenSetupMultiUser(QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &frmGenSetupMultiUser::cmdOK_Click);
     connect(buttons, &QDialogButtonBox::rejected, this, &frmGenSetupMultiUser::cmdCancel_Click);
 
+    KeepWrappedTextWhole(this);
     // Load: the box shows the stored switch; showing it writes nothing.
     setBox(cTWK::Instance().SwitchOn(QStringLiteral("RequireAuth")));
 }

@@ -178,7 +178,7 @@ TEST_P(WindowsFit, EveryDialogShowsItsCaptionsWholeWithUniqueAccessKeys)
         d->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
         const std::string name = d->objectName().toStdString();
-        EXPECT_EQ(Lines(Clipped(d.get())), "") << name;
+        EXPECT_EQ(Lines(Clipped(d.get(), WrappedLabels::Check)), "") << name;
         EXPECT_EQ(Lines(DoubleKeys(ScreenCaptions(d.get()))), "") << name;
         // A dialog, not a main window: no minimise or maximise.
         EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << name;
