@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/cOrder.h"
+
+#include <QString>
+
+// The two optional services the filer elects for an order.
+struct OrderElections
+{
+    bool PrintMail = false;
+    bool SecureFileDeliv = false;
+};
+
+// What the service answers to an accepted order.
+struct OrderReply
+{
+    QString AuthStatus;
+    QString AuthCode;
+    QString OrderID;
+    QString ConfNumber;
+    QString Price;
+    QString Duplicate;
+
+    // Empty when every value can be kept as it is; otherwise what is wrong with the reply. The
+    // order number must be a whole number, the price an amount, the rest short single-line text.
+    QString Problem() const;
+    // The service recognised the order as one it had already received.
+    bool IsDuplicate() const;
+};
+
+// The end of an order's transmission on the filer's side: the order and its receipt recorded in
+// the ledger, and the filer told the order number.
+class OrderUpload
+{
+public:
+    OrderUpload(QString companyID, OrderElections elections, QString chargeCount)
+        : companyID_(std::move(companyID)), elections_(elections), chargeCount_(std::move(chargeCount))
+    {
+    }
+
+    // After the service accepted the order. A reply whose values cannot be kept is reported and
+    // gives false with nothing written. Otherwise a duplicate is reported as such, the order with
+    // its receipt is written in one transaction (unless the ledger holds that order already), and
+    // the confirmation is shown; a failed write is reported by the database layer and does not
+    // undo what the service accepted, so the answer is still true.
+    bool Complete(const OrderReply& reply) const;
+
+    // The ledger rows of an accepted order: type "OS", the price charged as a negative amount.
+    cOrder BuildOrder(const OrderReply& reply) const;
+    // The price as the charge the ledger keeps: two decimals, negated, written as short as it goes
+    // ("25" gives "-25", "12.50" gives "-12.5").
+    static QString NegatedAmount(const QString& price);
+
+    QString ConfirmationMessage(const QString& orderID) const;
+    static QString DuplicateMessage();
+
+    // Where the filer reaches the service's support.
+    static QString SupportEmail();
+
+private:
+    // Whether the ledger already holds the order; nullopt when that cannot be read.
+    std::optional<bool> Recorded(const cOrder& order) const;
+
+    QString companyID_;
+    OrderElections elections_;
+    QString chargeCount_;
+};
