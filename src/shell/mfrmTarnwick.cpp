@@ -9,6 +9,7 @@
 #include "app/Twips.h"
 #include "app/UpdateChecker.h"
 #include "import/ui/PriorYearWiring.h"
+#include "service/ui/frmSysTranHTTP.h"
 #include "shell/FormPosition.h"
 #include "shell/HelpTag.h"
 #include "shell/MainMenus.h"
@@ -197,6 +198,8 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
     buildHotKeys();
 
     StatusReporter::install(this);
+    // Requests to the processing service show the transfer window over this one.
+    frmSysTranHTTP::installFor(this);
 
     // The help strip follows the focused control's help sentence.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -1,0 +1,116 @@
+#include "service/ServiceCall.h"
+
+#include "app/AppGlobals.h"
+#include "app/Prompter.h"
+#include "app/StatusReporter.h"
+#include "service/ServiceProtocol.h"
+#include "service/ServiceTransport.h"
+#include "xml/SimpleElement.h"
+
+#include <QFile>
+
+ServiceCall::ServiceCall(QString action, QString statusText)
+    : action_(std::move(action))
+    , statusText_(std::move(statusText))
+{ }
+
+ServiceCall::~ServiceCall() = default;
+
+void ServiceCall::setErrorPrefix(const QString& prefix)
+{
+    errorPrefix_ = prefix;
+}
+
+void ServiceCall::setUnexpectedErrorBox(const QString& title, const QString& prefix)
+{
+    unexpectedTitle_ = title;
+    unexpectedPrefix_ = prefix;
+}
+
+void ServiceCall::setProcessingSide(bool processingSide)
+{
+    processingSide_ = processingSide;
+}
+
+void ServiceCall::setURL(const QString& url)
+{
+    url_ = url;
+}
+
+QString ServiceCall::document(const QString& body, bool xmlDeclaration) const
+{
+    return processingSide_ ? ServiceProtocol::ProcessingDocument(body)
+                           : ServiceProtocol::RequestDocument(body, xmlDeclaration);
+}
+
+void ServiceCall::show(const QString& text, const QString& title)
+{
+    message_ = text;
+    Prompter::current().info(title, text);
+}
+
+bool ServiceCall::Send(const QString& body, const QString& filePath, bool xmlDeclaration)
+{
+    root_.reset();
+    replyText_.clear();
+    replyFile_.clear();
+    message_.clear();
+    BusyGuard busy(statusText_);
+    requestText_ = document(body, xmlDeclaration);
+
+    ServiceTransport transport;
+    transport.URL = url_.trimmed().isEmpty() ? sProcessingURL : url_;
+    transport.PageName = QStringLiteral("XMLIFACE");
+    transport.Action = action_;
+    const QString returned = filePath.isEmpty() ? transport.SendString(requestText_)
+                                                : transport.SendFile(requestText_, filePath);
+    replyText_ = returned;
+
+    ServiceProtocol::TextReply checked = ServiceProtocol::CheckTextReply(transport.HasError, returned, errorPrefix_);
+    if (checked.unexpected) {
+        show(unexpectedPrefix_ + checked.message, unexpectedTitle_);
+        return false;
+    }
+    if (!checked.message.isEmpty()) {
+        show(checked.message);
+        return false;
+    }
+    root_ = std::move(checked.root);
+    return true;
+}
+
+bool ServiceCall::SendForFile(const QString& body)
+{
+    root_.reset();
+    replyText_.clear();
+    replyFile_.clear();
+    message_.clear();
+    BusyGuard busy(statusText_);
+    requestText_ = document(body, false);
+
+    ServiceTransport transport;
+    transport.URL = url_.trimmed().isEmpty() ? sProcessingURL : url_;
+    transport.PageName = QStringLiteral("XMLIFACE");
+    transport.Action = action_;
+    transport.ResponseAsFileName = true;
+    const QString path = transport.SendString(requestText_);
+    const QString failure = ServiceProtocol::CheckFileReply(transport.HasError, path);
+    if (!failure.isEmpty()) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+        show(failure);
+        return false;
+    }
+    replyFile_ = path;
+    return true;
+}
+
+QString ServiceCall::Value(const QString& name, const QString& fallback) const
+{
+    return root_ ? ServiceProtocol::Value(*root_, name, fallback) : fallback;
+}
+
+QList<QHash<QString, QString>> ServiceCall::Items(const QStringList& names) const
+{
+    return root_ ? ServiceProtocol::Items(*root_, names) : QList<QHash<QString, QString>>();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class SimpleElement;
+
+// One request to the processing service, start to end: the status text and the busy main window
+// for the call's life, the request sent through a ServiceTransport to the service's address with
+// PageName "XMLIFACE", the reply checked in the protocol's order, and a failure told to the user
+// in a plain message box (no title). A failed call changes nothing; what to store from a
+// successful one is the caller's.
+class ServiceCall
+{
+public:
+    ServiceCall(QString action, QString statusText);
+    ~ServiceCall();
+
+    // Opens the message of an error reply: "Error: " (the default) or "ERROR: ".
+    void setErrorPrefix(const QString& prefix);
+    // The box of an unexpected error (a reply that cannot be read): its title and what precedes
+    // "<number>-<description>" ("Error: " and no title unless set).
+    void setUnexpectedErrorBox(const QString& title, const QString& prefix);
+    // The processing side's requests: the document carries no contact block.
+    void setProcessingSide(bool processingSide);
+    // Another endpoint than the service's address (blank: the service's address).
+    void setURL(const QString& url);
+
+    // Text reply. True when the reply passed every check; false after the failure message was
+    // shown (transport error, empty, no <TWKDoc>, not well-formed, <Error>). With a filePath the
+    // request goes as a multipart form with the file part XMLFile.
+    bool Send(const QString& body, const QString& filePath = QString(), bool xmlDeclaration = false);
+    // File reply. True when the saved reply passed the file checks; ReplyFile() is its path. A
+    // failed call removes the file.
+    bool SendForFile(const QString& body);
+
+    // A value of the reply: the document element's grandchildren, names compared upper-cased, the
+    // last occurrence wins; fallback when absent.
+    QString Value(const QString& name, const QString& fallback = QString()) const;
+    // One level deeper: one map per item element, keys upper-cased.
+    QList<QHash<QString, QString>> Items(const QStringList& names) const;
+    // The document element of a text reply that passed (null otherwise).
+    const SimpleElement* Root() const { return root_.get(); }
+    QString ReplyText() const { return replyText_; }
+    QString ReplyFile() const { return replyFile_; }
+    // The failure message that was shown; empty after a success.
+    QString Message() const { return message_; }
+    // The request document as it was sent (for the caller's own records; holds no token).
+    QString RequestText() const { return requestText_; }
+
+private:
+    QString document(const QString& body, bool xmlDeclaration) const;
+    void show(const QString& text, const QString& title = QString());
+
+    QString action_;
+    QString statusText_;
+    QString errorPrefix_ = QStringLiteral("Error: ");
+    QString unexpectedTitle_;
+    QString unexpectedPrefix_ = QStringLiteral("Error: ");
+    bool processingSide_ = false;
+    QString url_;
+    std::shared_ptr<SimpleElement> root_;
+    QString replyText_;
+    QString replyFile_;
+    QString message_;
+    QString requestText_;
+};

@@ -1,0 +1,143 @@
+#include "service/ServiceProtocol.h"
+
+#include "app/AnsiText.h"
+#include "app/TextHelpers.h"
+#include "app/cBase64Class.h"
+#include "data/cTWK.h"
+#include "xml/SimpleDOMParser.h"
+
+#include <QFile>
+
+namespace ServiceProtocol {
+
+QString RequestDocument(const QString& body, bool xmlDeclaration)
+{
+    QString doc;
+    if (xmlDeclaration)
+        doc += QStringLiteral("<?xml version=\"1.0\"?>");
+    doc += QStringLiteral("<TWKDoc><Registration>") + cTWK::Instance().Registration.GetXML()
+        + QStringLiteral("</Registration>") + body + QStringLiteral("</TWKDoc>");
+    return doc;
+}
+
+QString ProcessingDocument(const QString& body)
+{
+    return QStringLiteral("<TWKDoc>") + body + QStringLiteral("</TWKDoc>");
+}
+
+QString Element(const QString& name, const QString& value)
+{
+    return QLatin1Char('<') + name + QLatin1Char('>') + XmlEscape(value) + QStringLiteral("</") + name
+        + QLatin1Char('>');
+}
+
+QByteArray EncodeXMLReq(const QString& request)
+{
+    QByteArray encoded = cBase64Class().EncodeByteArray(AnsiText::Encode(request));
+    encoded.replace("\r\n", QByteArray());
+    return encoded;
+}
+
+TextReply CheckTextReply(bool hasError, const QString& returned, const QString& errorPrefix)
+{
+    TextReply out;
+    if (hasError) {
+        out.message = returned.isEmpty() ? kUnableToIssue : returned;
+        return out;
+    }
+    if (returned.trimmed().isEmpty()) {
+        out.message = kNoResponse;
+        return out;
+    }
+    if (!returned.contains(QLatin1String("<TWKDoc>"))) {
+        out.message = QStringLiteral("Error: Invalid Document response '") + returned + QStringLiteral("'.");
+        return out;
+    }
+    SimpleDOMParser parser;
+    std::shared_ptr<SimpleElement> root = parser.Parse(returned);
+    if (!root) {
+        const XmlParseError& e = parser.LastError();
+        out.unexpected = true;
+        out.message = e.isError() ? QStringLiteral("%1-%2").arg(e.Number).arg(e.Description)
+                                  : QStringLiteral("%1-%2").arg(SimpleDOMParser::ErrorNumber).arg(SimpleDOMParser::NotWellFormed);
+        return out;
+    }
+    if (returned.contains(QLatin1String("<Error>"))) {
+        const SimpleElement* error = root->ChildElements().Item(0);
+        const SimpleElement* code = error ? error->ChildElements().Item(0) : nullptr;
+        const SimpleElement* text = error ? error->ChildElements().Item(1) : nullptr;
+        if (!code || !text) {
+            out.unexpected = true;
+            out.message = QStringLiteral("%1-The service's error reply is incomplete.").arg(SimpleDOMParser::ErrorNumber + 1);
+            return out;
+        }
+        out.message = errorPrefix + XmlUnescape(code->Text()) + QLatin1Char('-') + XmlUnescape(text->Text());
+        return out;
+    }
+    out.root = std::move(root);
+    return out;
+}
+
+QString CheckFileReply(bool hasError, const QString& path)
+{
+    if (hasError)
+        return kUnableToIssue;
+    if (path.trimmed().isEmpty())
+        return kNoResponse;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kUnableToIssue;
+    QString joined;
+    bool sawDoc = false;
+    for (int line = 1; line <= 10 && !file.atEnd(); ++line) {
+        QByteArray bytes = file.readLine();
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        joined += AnsiText::Decode(bytes);
+        if (joined.contains(QLatin1String("<Error>")))
+            return kErrorInFile + joined;
+        sawDoc = sawDoc || joined.contains(QLatin1String("<TWKDoc>"));
+        if (line == 10 && !sawDoc)
+            return kNoTWKDoc;
+    }
+    return QString();
+}
+
+QString Value(const SimpleElement& root, const QString& name, const QString& fallback)
+{
+    const QString wanted = name.toUpper();
+    QString value = fallback;
+    const SimpleElements& items = root.ChildElements();
+    for (qsizetype i = 0; i < items.Count(); ++i) {
+        const SimpleElements& values = items.Item(i)->ChildElements();
+        for (qsizetype j = 0; j < values.Count(); ++j)
+            if (values.Item(j)->Name().toUpper() == wanted)
+                value = XmlUnescape(values.Item(j)->Text());
+    }
+    return value;
+}
+
+QList<QHash<QString, QString>> Items(const SimpleElement& root, const QStringList& names)
+{
+    QStringList wanted;
+    for (const QString& n : names)
+        wanted << n.toUpper();
+    QList<QHash<QString, QString>> out;
+    const SimpleElements& groups = root.ChildElements();
+    for (qsizetype g = 0; g < groups.Count(); ++g) {
+        const SimpleElements& items = groups.Item(g)->ChildElements();
+        for (qsizetype i = 0; i < items.Count(); ++i) {
+            QHash<QString, QString> item;
+            const SimpleElements& values = items.Item(i)->ChildElements();
+            for (qsizetype v = 0; v < values.Count(); ++v) {
+                const QString key = values.Item(v)->Name().toUpper();
+                if (wanted.contains(key))
+                    item.insert(key, XmlUnescape(values.Item(v)->Text()));
+            }
+            out << item;
+        }
+    }
+    return out;
+}
+
+} // namespace ServiceProtocol

@@ -1,0 +1,84 @@
+#include "service/ServiceCall.h"
+#include "service/ui/frmSysTranHTTP.h"
+#include "support/CaptionFit.h"
+#include "support/FakeProcessingService.h"
+#include "support/TestPaths.h"
+#include "support/TestSeams.h"
+
+#include <QDir>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// While a request runs the window is shown over its owner with its bar running; afterwards it
+// is hidden and stopped.
+TEST(frmSysTranHTTP, ShownWhileARequestRuns)
+{
+    QMainWindow owner;
+    owner.resize(800, 600);
+    owner.show();
+    frmSysTranHTTP* window = frmSysTranHTTP::installFor(&owner);
+    ASSERT_EQ(&TransferProgress::current(), window);
+
+    FakeProcessingService fake;
+    fake.use();
+    TestPrompter prompter;
+    bool shownDuringRequest = false;
+    bool animatingDuringRequest = false;
+    bool pictureSaved = false;
+    fake.setHandler("CalcAmtDue", [&](const FakeProcessingService::Request&) {
+        shownDuringRequest = window->isVisible();
+        animatingDuringRequest = window->animating();
+        pictureSaved = window->grab().save(QDir(TARNWICK_TEST_BUILD_DIR).filePath("transfer-window.png"));
+        return QByteArray("<TWKDoc><Order><AMTDUE>1.00</AMTDUE></Order></TWKDoc>");
+    });
+    ServiceCall call("CalcAmtDue", "Calculating Amount Due...");
+    EXPECT_TRUE(call.Send("<Order></Order>"));
+
+    EXPECT_TRUE(shownDuringRequest);
+    EXPECT_TRUE(animatingDuringRequest);
+    EXPECT_TRUE(pictureSaved);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->animating());
+    EXPECT_EQ(window->pbGenRep()->format(), "Transmitting to Tarnwick...");
+    delete window;
+    EXPECT_NE(&TransferProgress::current(), static_cast<TransferProgress*>(window));
+}
+
+// The bar steps 0, 1, ..., 100 and starts again at 0.
+TEST(frmSysTranHTTP, BarLoops)
+{
+    QWidget owner;
+    frmSysTranHTTP window(&owner);
+    window.begin();
+    QList<int> values;
+    for (int i = 0; i < 103; ++i) {
+        window.tmMoveProgress_Timer();
+        values << window.pbGenRep()->value();
+    }
+    window.end();
+    EXPECT_EQ(values.mid(0, 3), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(values.mid(99, 4), (QList<int>{99, 100, 0, 1}));
+}
+
+TEST(frmSysTranHTTP, CaptionFitsAtALargeFont)
+{
+    QFont saved = QApplication::font();
+    QFont large = saved;
+    large.setPointSizeF(saved.pointSizeF() * 2);
+    QApplication::setFont(large);
+    {
+        QWidget owner;
+        frmSysTranHTTP window(&owner);
+        window.begin();
+        const int need = window.pbGenRep()->fontMetrics().horizontalAdvance(frmSysTranHTTP::kCaption);
+        EXPECT_GE(window.pbGenRep()->width(), need);
+        window.end();
+    }
+    QApplication::setFont(saved);
+}
+
+} // namespace
