@@ -36,6 +36,7 @@ QList<QByteArray> linesOf(const QByteArray& reply)
 // hold, and of any folder in front of it.
 QString cleanDocName(QString name)
 {
+    name = XmlUnescape(name);
     cValidator::oValidator().StripCharsDB(name);
     const qsizetype slash = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     return name.mid(slash + 1).trimmed();

@@ -6,6 +6,8 @@
 #include "screens/frmSysAdvRecipients.h"
 #include "screens/frmSysCompanies.h"
 #include "screens/frmSysRecipients.h"
+#include "service/ui/BulkTINWiring.h"
+#include "service/ui/frmSysBulkTINMatch.h"
 #include "shell/frmGenRegDetails.h"
 #include "shell/frmGenSupport.h"
 #include "shell/frmGenUsers.h"
@@ -30,6 +32,13 @@ NavigationTable NavigationTable::standard()
     table.add({QStringLiteral("SYS_RECIP"), frmSysRecipients::ScreenId,
                QStringLiteral("Location: System > Manage Recipients"),
                [](QWidget* parent) { return new frmSysRecipients(parent); }});
+    table.add({QStringLiteral("SYS_RECIPBULKTIN"), frmSysBulkTINMatch::ScreenId,
+               QStringLiteral("Location: System > Optional: TIN Matching"),
+               [](QWidget* parent) {
+                   auto* screen = new frmSysBulkTINMatch(parent);
+                   BulkTINWiring::Join(*screen);
+                   return screen;
+               }});
     table.add({QStringLiteral("SYS_PRINT"), frmSysPrintRecipients::ScreenId,
                QStringLiteral("Location: System > Print Recipients"),
                [](QWidget* parent) { return new frmSysPrintRecipients(parent); }});
