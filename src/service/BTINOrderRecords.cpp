@@ -12,21 +12,22 @@
 
 namespace BTINOrderRecords {
 
-std::optional<int> LoadRecipientCount(const QString& companyID)
+std::optional<int> LoadRecipientCount(const QString& companyID, DbError* error)
 {
     std::optional<QSqlQuery> q = cTWK::Instance().Connection()->select(
         {QStringLiteral("SELECT COUNT(*) AS \"NumItems\" FROM \"Recipient\" WHERE "
                         "(\"CorrectedReturn\" NOT IN ('G', 'C') OR \"CorrectedReturn\" IS NULL) AND \"CompanyID\" = ?"),
-            {companyID}});
+            {companyID}},
+        error);
     if (!q)
         return std::nullopt;
     return q->next() ? q->value(0).toInt() : 0;
 }
 
-std::optional<QList<cTWKBTINResults>> ListOrders(const QString& companyID)
+std::optional<QList<cTWKBTINResults>> ListOrders(const QString& companyID, DbError* error)
 {
     std::optional<QSqlQuery> q = cTWK::Instance().Connection()->select(
-        {QStringLiteral("SELECT * FROM \"BTINResults\" WHERE \"CompanyID\" = ? ORDER BY \"OrderID\""), {companyID}});
+        {QStringLiteral("SELECT * FROM \"BTINResults\" WHERE \"CompanyID\" = ? ORDER BY \"OrderID\""), {companyID}}, error);
     if (!q)
         return std::nullopt;
     QList<cTWKBTINResults> orders;

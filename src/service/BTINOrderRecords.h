@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DbError.h"
 #include "data/cTWKBTINResults.h"
 
 #include <QList>
@@ -13,10 +14,10 @@ namespace BTINOrderRecords {
 
 // Every recipient of the company but the correction copies ("G", "C"), whatever its status: the
 // recipients a Bulk TIN order file carries. nullopt when the count cannot be read.
-std::optional<int> LoadRecipientCount(const QString& companyID);
+std::optional<int> LoadRecipientCount(const QString& companyID, DbError* error = nullptr);
 
 // The company's Bulk TIN orders by OrderID; nullopt when they cannot be read.
-std::optional<QList<cTWKBTINResults>> ListOrders(const QString& companyID);
+std::optional<QList<cTWKBTINResults>> ListOrders(const QString& companyID, DbError* error = nullptr);
 
 // What the service said when it accepted an order.
 struct Accepted

@@ -48,11 +48,12 @@ protected:
 
 NavigationTable tableWithRecordScreen()
 {
-    // The program's screens, with record screens of the test's own in place of the companies screen.
+    // The program's screens, with record screens of the test's own in place of the companies and
+    // the Bulk TIN Matching screens.
     const NavigationTable standard = NavigationTable::standard();
     NavigationTable table;
     for (const ScreenRow& row : standard.rows())
-        if (row.key != "SYS_COMP")
+        if (row.key != "SYS_COMP" && row.key != "SYS_RECIPBULKTIN")
             table.add(row);
     table.add({"SYS_COMP", 7, "Location: System > Companies/Filers", [](QWidget* p) {
                    return new FakeRecordScreen(7, p);

@@ -241,10 +241,12 @@ void frmSysBulkTINMatch::LoadRecipientCount()
         lblNumRecipTrans_->setText(QStringLiteral("0"));
         return;
     }
-    const std::optional<int> count = BTINOrderRecords::LoadRecipientCount(companyID);
+    DbError error;
+    const std::optional<int> count = BTINOrderRecords::LoadRecipientCount(companyID, &error);
     if (!count) {
-        Prompter::current().error(QStringLiteral("UploadFile()"),
-            QStringLiteral("Load Recipients Error: %1").arg(cTWK::Instance().LastError().text));
+        // The count shown before stays.
+        Prompter::current().error(
+            QStringLiteral("UploadFile()"), QStringLiteral("Load Recipients Error: %1-%2").arg(error.number, error.text));
         return;
     }
     lblNumRecipTrans_->setText(QString::number(*count));
@@ -257,9 +259,11 @@ void frmSysBulkTINMatch::PopulateBTINResults()
     const QString companyID = cTWK::Instance().CurrentCompany.CompanyID;
     if (companyID.isEmpty())
         return;
-    const auto orders = BTINOrderRecords::ListOrders(companyID);
+    DbError error;
+    const auto orders = BTINOrderRecords::ListOrders(companyID, &error);
     if (!orders) {
-        Prompter::current().error(QString(), QStringLiteral("The Bulk TIN Matching orders cannot be listed."));
+        Prompter::current().error(QStringLiteral("PopulateBTINResults()"),
+            QStringLiteral("Database Error: %1-%2").arg(error.number, error.text));
         return;
     }
     for (const cTWKBTINResults& order : *orders)
