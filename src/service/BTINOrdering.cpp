@@ -75,10 +75,11 @@ Outcome TransmitBTINOrder(const QString& companyID, int recipientCount, bool ign
 
     BTINOrderRecords::Accepted accepted;
     accepted.OrderID = call.Value(QStringLiteral("ORDERID")).trimmed();
-    accepted.ConfNumber = call.Value(QStringLiteral("CONFNUMBER"));
+    // Texts kept for the record only, at the size of any stored text.
+    accepted.ConfNumber = call.Value(QStringLiteral("CONFNUMBER")).left(255);
     accepted.Price = call.Value(QStringLiteral("PRICE"));
-    accepted.AuthStatus = call.Value(QStringLiteral("AUTHSTATUS"));
-    accepted.AuthCode = call.Value(QStringLiteral("AUTHCODE"));
+    accepted.AuthStatus = call.Value(QStringLiteral("AUTHSTATUS")).left(255);
+    accepted.AuthCode = call.Value(QStringLiteral("AUTHCODE")).left(255);
     if (!IsOrderNumber(accepted.OrderID)) {
         Prompter::current().error(QString(),
             QStringLiteral("Tarnwick accepted your Bulk TIN Matching order, but its reply gave no order number this "

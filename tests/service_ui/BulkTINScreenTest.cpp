@@ -115,6 +115,9 @@ TEST_P(BulkTINScreen, AFilerOrdersFetchesProcessesAndExportsThroughTheScreen)
     EXPECT_EQ(Column(s.lvBTINErrors(), QStringLiteral("Problem")),
         (QStringList {QStringLiteral("Name/TIN Do not match IRS Records"), QStringLiteral("TIN Missing")}));
 
+    s.resize(800, 600);
+    s.grab().save(QDir::temp().filePath(QStringLiteral("frmSysBulkTINMatch-results.png")));
+
     const QString csv = sDataFolder + QStringLiteral("out.csv");
     prompter_.fileAnswers = {csv};
     s.button(QStringLiteral("cmdExportAll"))->click();
