@@ -2,6 +2,7 @@
 
 #include "app/DbError.h"
 #include "data/cTWKBTINResults.h"
+#include "service/OrderUpload.h"
 
 #include <QList>
 #include <QString>
@@ -19,24 +20,11 @@ std::optional<int> LoadRecipientCount(const QString& companyID, DbError* error =
 // The company's Bulk TIN orders by OrderID; nullopt when they cannot be read.
 std::optional<QList<cTWKBTINResults>> ListOrders(const QString& companyID, DbError* error = nullptr);
 
-// What the service said when it accepted an order.
-struct Accepted
-{
-    QString OrderID;
-    QString ConfNumber;
-    QString Price; // as the reply gave it
-    QString AuthStatus;
-    QString AuthCode;
-};
-
-// The amount an accepted order is booked with: the price negated, as the shortest decimal text
-// ("25.00" gives "-25", "12.50" gives "-12.5"); text that is no number counts as 0.
-QString NegatedPrice(const QString& price);
-
 // The receipt (an Orders row with its one OrderReceipts line) and the order's BTINResults row at
 // "P", all in one transaction. On failure nothing is written and the message names the service's
 // order number, so the order is not lost; nullopt then. The result row on success.
+// The reply's values must have passed OrderReply::Problem.
 std::optional<cTWKBTINResults> RecordAcceptedOrder(
-    const QString& companyID, int recipientCount, const Accepted& accepted);
+    const QString& companyID, int recipientCount, const OrderReply& accepted);
 
 } // namespace BTINOrderRecords

@@ -3,12 +3,12 @@
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
 #include "service/BTINOrderRecords.h"
+#include "service/OrderUpload.h"
 #include "service/ServiceCall.h"
 #include "service/ServiceProtocol.h"
 #include "validation/TextCleaner.h"
 #include "xml/mXMlGen.h"
 
-#include <QRegularExpression>
 
 namespace BTINOrdering {
 
@@ -19,13 +19,6 @@ using ServiceProtocol::Element;
 void say(const QString& text)
 {
     Prompter::current().info(QString(), text);
-}
-
-// An order number of the service as this program stores it: a whole number of the key's size.
-bool IsOrderNumber(const QString& value)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    return digits.match(value).hasMatch();
 }
 
 } // namespace
@@ -64,7 +57,14 @@ Outcome TransmitBTINOrder(const QString& companyID, int recipientCount, bool ign
     if (!call.Send(body, path))
         return {};
 
-    if (call.Value(QStringLiteral("DUPLICATE")).trimmed().toUpper() == u"Y") {
+    OrderReply reply;
+    reply.AuthStatus = call.Value(QStringLiteral("AUTHSTATUS"));
+    reply.AuthCode = call.Value(QStringLiteral("AUTHCODE"));
+    reply.OrderID = call.Value(QStringLiteral("ORDERID"));
+    reply.ConfNumber = call.Value(QStringLiteral("CONFNUMBER"));
+    reply.Price = call.Value(QStringLiteral("PRICE"));
+    reply.Duplicate = call.Value(QStringLiteral("DUPLICATE"));
+    if (reply.IsDuplicate()) {
         Prompter::current().error(QString(),
             QStringLiteral("The Tarnwick Processing server responded indicating this is a duplicate order submission. "
                            "If you do not believe this order is a duplicate, or wish to submit a duplicate order,  "
@@ -72,23 +72,14 @@ Outcome TransmitBTINOrder(const QString& companyID, int recipientCount, bool ign
                            "submission again."));
         return {Outcome::Duplicate, std::nullopt};
     }
-
-    BTINOrderRecords::Accepted accepted;
-    accepted.OrderID = call.Value(QStringLiteral("ORDERID")).trimmed();
-    // Texts kept for the record only, at the size of any stored text.
-    accepted.ConfNumber = call.Value(QStringLiteral("CONFNUMBER")).left(255);
-    accepted.Price = call.Value(QStringLiteral("PRICE"));
-    accepted.AuthStatus = call.Value(QStringLiteral("AUTHSTATUS")).left(255);
-    accepted.AuthCode = call.Value(QStringLiteral("AUTHCODE")).left(255);
-    if (!IsOrderNumber(accepted.OrderID)) {
-        Prompter::current().error(QString(),
-            QStringLiteral("Tarnwick accepted your Bulk TIN Matching order, but its reply gave no order number this "
-                           "computer can record (confirmation number '%1'). Please contact %2 so that the order's "
-                           "results can be retrieved.")
-                .arg(accepted.ConfNumber.left(64), kSupportAddress));
+    // Nothing of a reply is kept before all of it has been checked.
+    if (const QString problem = reply.Problem(); !problem.isEmpty()) {
+        Prompter::current().error(QStringLiteral("UploadBTINFile()"),
+            QStringLiteral("Transmit File Error: 0-%1 Please contact %2 with the time of this order.")
+                .arg(problem, OrderUpload::SupportEmail()));
         return {};
     }
-    std::optional<cTWKBTINResults> row = BTINOrderRecords::RecordAcceptedOrder(companyID, recipientCount, accepted);
+    std::optional<cTWKBTINResults> row = BTINOrderRecords::RecordAcceptedOrder(companyID, recipientCount, reply);
     if (!row)
         return {};
 
@@ -97,9 +88,9 @@ Outcome TransmitBTINOrder(const QString& companyID, int recipientCount, bool ign
                        "for matching as soon as possible. You will receive an e-mail notification when your file is "
                        "ready to be retrieved. Please check back regularly and don't hesitate to e-mail %3 with "
                        "questions. \n\nRecipients Transmitted: %4\n")
-            .arg(accepted.OrderID)
+            .arg(row->OrderID)
             .arg(recipientCount)
-            .arg(kSupportAddress, row->NumRecips));
+            .arg(OrderUpload::SupportEmail(), row->NumRecips));
     return {Outcome::Accepted, row};
 }
 

@@ -32,7 +32,4 @@ struct Outcome
 // the service to take an order it would think a duplicate.
 Outcome TransmitBTINOrder(const QString& companyID, int recipientCount, bool ignoreDupe);
 
-// Where the success and failure messages send the user.
-inline const QString kSupportAddress = QStringLiteral("support@tarnwick.example");
-
 } // namespace BTINOrdering

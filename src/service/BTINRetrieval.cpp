@@ -2,7 +2,7 @@
 
 #include "app/Prompter.h"
 #include "app/TextHelpers.h"
-#include "service/BTINOrdering.h"
+#include "service/OrderUpload.h"
 #include "service/BTINResultStore.h"
 #include "service/ServiceCall.h"
 #include "service/ServiceProtocol.h"
@@ -41,7 +41,7 @@ QString GetPendingOrders(const QString& companyID, const QStringList& listedOrde
         if (fetched == Fetch::Failed) {
             say(QStringLiteral("Unable to import result file. Please try again. If you continue to experience problems, "
                                "please contact %1.")
-                    .arg(BTINOrdering::kSupportAddress));
+                    .arg(OrderUpload::SupportEmail()));
             return QStringLiteral("ERROR");
         }
         if (fetched == Fetch::NotMarked)

@@ -3,16 +3,18 @@
 
 namespace {
 
-TEST(BTINOrderPrice, IsBookedNegatedAsTheShortestDecimal)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"25", "-25"}, {"25.00", "-25"}, {"12.50", "-12.5"}, {"12.05", "-12.05"}, {"0.00", "0"}, {"", "0"},
-        {"abc", "0"}, {"1234.567", "-1234.57"}};
-    for (const auto& [price, booked] : cases)
-        EXPECT_EQ(BTINOrderRecords::NegatedPrice(QString::fromLatin1(price)), QString::fromLatin1(booked)) << price;
-}
-
 using BTINOrderRecordsTest = BTINTest;
+
+OrderReply Reply(const QString& orderID, const QString& price)
+{
+    OrderReply r;
+    r.OrderID = orderID;
+    r.Price = price;
+    r.ConfNumber = QStringLiteral("CONF9");
+    r.AuthStatus = QStringLiteral("APPROVED");
+    r.AuthCode = QStringLiteral("A1");
+    return r;
+}
 
 TEST_P(BTINOrderRecordsTest, CountsEveryRecipientButTheCorrectionCopies)
 {
@@ -28,8 +30,7 @@ TEST_P(BTINOrderRecordsTest, AnAcceptedOrderLeavesItsReceiptAndAPendingResultRow
     twk().Registration.FirstName = QStringLiteral("Pat");
     twk().Registration.City = QStringLiteral("Springfield");
     const std::optional<cTWKBTINResults> row = BTINOrderRecords::RecordAcceptedOrder(QStringLiteral("PAYER1"), 3,
-        {QStringLiteral("1000"), QStringLiteral("CONF9"), QStringLiteral("25"), QStringLiteral("APPROVED"),
-            QStringLiteral("A1")});
+        Reply(QStringLiteral("1000"), QStringLiteral("25")));
     ASSERT_TRUE(row) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(row->Status, QStringLiteral("P"));
     EXPECT_EQ(row->NumRecips, QStringLiteral("3"));
@@ -55,7 +56,7 @@ TEST_P(BTINOrderRecordsTest, AnOrderThatCannotBeRecordedLeavesNothingAndNamesIts
     // A result row of that number exists already: the second write of the pair fails.
     AddOrder(QStringLiteral("PAYER1"), 1000, QStringLiteral("R"));
     EXPECT_FALSE(BTINOrderRecords::RecordAcceptedOrder(
-        QStringLiteral("PAYER1"), 3, {QStringLiteral("1000"), {}, QStringLiteral("25"), {}, {}}));
+        QStringLiteral("PAYER1"), 3, Reply(QStringLiteral("1000"), QStringLiteral("25"))));
     EXPECT_EQ(Count(QStringLiteral("Orders")), 0);
     EXPECT_EQ(Count(QStringLiteral("OrderReceipts")), 0);
     EXPECT_EQ(OrderValue(1000, "Status"), QStringLiteral("R"));
