@@ -34,9 +34,17 @@ class OrderUpload
 {
 public:
     OrderUpload(QString companyID, OrderElections elections, QString chargeCount)
-        : companyID_(std::move(companyID)), elections_(elections), chargeCount_(std::move(chargeCount))
-    {
-    }
+        : companyID_(std::move(companyID))
+        , elections_(elections)
+        , chargeCount_(std::move(chargeCount))
+    { }
+
+    // The further payment the service asks before this order may be sent ("CalcAmtDue"); "0.00"
+    // when it asks none, "ERROR" once a failure was shown.
+    QString CalcAmtDue() const;
+    // Sends the enveloped order file ("OrderSub") and completes an accepted order. False after any
+    // failure was shown; nothing is written then.
+    bool UploadFile(const QString& sFileName, const QString& sOrderHash, int numRecipients) const;
 
     // After the service accepted the order. A reply whose values cannot be kept is reported and
     // gives false with nothing written. Otherwise a duplicate is reported as such, the order with

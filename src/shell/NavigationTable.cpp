@@ -8,6 +8,7 @@
 #include "screens/frmSysRecipients.h"
 #include "service/ui/BulkTINWiring.h"
 #include "service/ui/frmSysBulkTINMatch.h"
+#include "service/ui/frmTranSubmitOrder.h"
 #include "shell/frmGenRegDetails.h"
 #include "shell/frmGenSupport.h"
 #include "shell/frmGenUsers.h"
@@ -56,6 +57,9 @@ NavigationTable NavigationTable::standard()
     table.add({QStringLiteral("SYS_REPO"), frmSysReports::ScreenId,
                QStringLiteral("Location: System > Generate Reports"),
                [](QWidget* parent) { return new frmSysReports(parent); }});
+    table.add({QStringLiteral("TRAN_SEND"), frmTranSubmitOrder::ScreenId,
+               QStringLiteral("Location: Transmit > Submit Order"),
+               [](QWidget* parent) { return new frmTranSubmitOrder(parent); }});
     return table;
 }
 

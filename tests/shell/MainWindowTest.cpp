@@ -119,7 +119,7 @@ TEST_F(MainWindow, EachKeyLeadsToItsScreenAndLocation)
     EXPECT_EQ(companies->activations, before + 2);
 
     // A key without a screen only hides the current one.
-    w.xpbMainMenu_ItemClick("TRAN_SEND");
+    w.xpbMainMenu_ItemClick("NO_SUCH_ITEM");
     EXPECT_EQ(iActiveScreen, 7);
     EXPECT_FALSE(companies->isVisible());
     EXPECT_TRUE(prompter.said.isEmpty());

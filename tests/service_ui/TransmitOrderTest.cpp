@@ -1,0 +1,222 @@
+// The order wizard against the fake service: the amount due, an accepted order end to end (ledger
+// rows, recipients transmitted, the envelope the service received opened with the processing
+// key), and every failed exchange leaving the database as it was.
+#include "SubmitOrderFixture.h"
+#include "app/Cipher.h"
+#include "app/KeyPair.h"
+#include "app/TextHelpers.h"
+#include "support/FakeProcessingService.h"
+
+#include <QFile>
+#include <QPushButton>
+
+namespace {
+
+const QString kPassPhrase = QStringLiteral("processing side");
+
+class TransmitOrder : public SubmitOrderTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        keys_ = new QTemporaryDir;
+        KeyPair::generate(
+            keys_->filePath(QStringLiteral("public.key")), keys_->filePath(QStringLiteral("private.key")), kPassPhrase);
+    }
+    static void TearDownTestSuite()
+    {
+        delete keys_;
+        keys_ = nullptr;
+    }
+    void SetUp() override
+    {
+        SubmitOrderTest::SetUp();
+        qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "1500");
+        fake.use();
+        ASSERT_TRUE(
+            QFile::copy(keys_->filePath(QStringLiteral("public.key")), sDataFolder + QStringLiteral("public.key")));
+        AddValidated(QStringLiteral("1099INT"), 1);
+        AddValidated(QStringLiteral("1099INT"), 2);
+        AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1099INT"), 3, InBatch("_CorrectionG", "G"));
+        AddValidated(QStringLiteral("1098E"), 1);
+    }
+    void TearDown() override
+    {
+        qunsetenv("TARNWICK_SERVICE_TIMEOUT_MS");
+        SubmitOrderTest::TearDown();
+    }
+
+    // The wizard shown, both elections made (print and mail yes), and Transmit with a yes to its
+    // last question.
+    void Transmit(frmTranSubmitOrder& s)
+    {
+        s.activateScreen();
+        Elect(s, true);
+        prompter_.said.clear();
+        prompter_.yesNoAnswers = {true};
+        s.cmdTranToTWK()->click();
+    }
+
+    // The document inside an envelope, as the processing side opens it with its key.
+    QByteArray Open(const QByteArray& envelope)
+    {
+        const QList<QByteArray> lines = envelope.split('\n');
+        QByteArray payload;
+        bool inPayload = false;
+        for (const QByteArray& raw : lines) {
+            const QByteArray line = raw.trimmed();
+            if (line.contains("</Payload>"))
+                break;
+            if (inPayload)
+                payload += line + "\r\n";
+            if (line.endsWith("<Payload>"))
+                inPayload = true;
+        }
+        const QString work = sDataFolder + QStringLiteral("opened.bin");
+        writeTestFile(work, payload);
+        QString key;
+        if (!Base64ToFile(work)
+            || !UnsealTransmittalKey(GetTagValue(QString::fromLatin1(lines.value(0)), QStringLiteral("CryptID")),
+                keys_->filePath(QStringLiteral("private.key")), kPassPhrase, key)
+            || !DecryptTransmittalFile(work, key))
+            return {};
+        return readTestFile(work);
+    }
+
+    // "FormID/Seq/EFileStatusPrintingStatus" of every recipient, in key order.
+    std::string Statuses()
+    {
+        QStringList out;
+        auto q = db().select({QStringLiteral("SELECT \"FormID\", \"Seq\", \"EFileStatus\", \"PrintingStatus\" FROM "
+                                             "\"Recipient\" ORDER BY \"FormID\", \"BatchID\", \"Seq\""),
+            {}});
+        while (q && q->next())
+            out << q->value(0).toString() + u'/' + q->value(1).toString() + u'/' + q->value(2).toString()
+                    + q->value(3).toString();
+        return out.join(u' ').toStdString();
+    }
+
+    FakeProcessingService fake;
+    static QTemporaryDir* keys_;
+};
+
+QTemporaryDir* TransmitOrder::keys_ = nullptr;
+
+TEST_P(TransmitOrder, AcceptedOrderIsRecordedAndExactlyItsRecipientsAreMarked)
+{
+    frmTranSubmitOrder s;
+    Transmit(s);
+
+    ASSERT_EQ(fake.orders().size(), 1) << prompter_.said.join('\n').toStdString();
+    const FakeProcessingService::Request sent = fake.requests().last();
+    EXPECT_EQ(sent.action, "OrderSub");
+    EXPECT_TRUE(sent.xml.contains("<Order><NumRecipients>4</NumRecipients><ChargeForRecipients>3"
+                                  "</ChargeForRecipients><OrderHash>"
+        + s.orderFile().FileHash.toHtmlEscaped()
+        + "</OrderHash><PrintMail>Y</PrintMail>"
+          "<SecureFileDeliv>N</SecureFileDeliv></Order>"))
+        << sent.xml.toStdString();
+
+    // The service holds exactly the recipients that are now transmitted.
+    const QByteArray document = Open(sent.file);
+    ASSERT_FALSE(document.isEmpty());
+    const std::vector<Written> expected = {{"PAYER1", "1098E_Base", "1", ""}, {"PAYER1", "1099INT_Base", "1", ""},
+        {"PAYER1", "1099INT_Base", "2", ""}, {"PAYER1", "1099INT_CorrectionG", "3", "G"}};
+    EXPECT_EQ(RecipientsOf(document), expected);
+    EXPECT_EQ(Statuses(), "1098E/1/SY 1099INT/1/SY 1099INT/2/SY 1099INT/3/SY");
+
+    const QString orderID = fake.orders()[0].orderId;
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"OrderID\" FROM \"Orders\" WHERE \"OrderType\" = 'OS' AND "
+                                   "\"RecipientCount\" = '3' AND \"Price\" = ?"),
+                  {OrderUpload::NegatedAmount(fake.orders()[0].price)})
+                  .toString(),
+        orderID);
+    EXPECT_EQ(Count(QStringLiteral("OrderReceipts"), QStringLiteral("\"CardNumber\" = 'XXXXXXXXXXXX N/A'")), 1);
+    ASSERT_EQ(prompter_.said.size(), 2);
+    EXPECT_TRUE(prompter_.said[1].startsWith("info||Your order has been transmitted to Tarnwick for processing. You "
+                                             "Order number is ' "
+        + orderID + "' and we transmitted '3' recipients"))
+        << prompter_.said[1].toStdString();
+    EXPECT_EQ(s.lblRecipUpd()->text(), "0");
+    EXPECT_EQ(status_.disabled, 0);
+}
+
+// A duplicate is still an order the service holds: told as such, recorded once, and its
+// recipients leave the pending state.
+TEST_P(TransmitOrder, DuplicateIsToldRecordedAndMarked)
+{
+    fake.setReply(QStringLiteral("OrderSub"),
+        QStringLiteral("<TWKDoc><Order><ORDERID>1000</ORDERID><CONFNUMBER>C1</CONFNUMBER><PRICE>3.00</PRICE>"
+                       "<Duplicate>y</Duplicate></Order></TWKDoc>"));
+    frmTranSubmitOrder s;
+    Transmit(s);
+    ASSERT_EQ(prompter_.said.size(), 3) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(prompter_.said[1], "error||" + OrderUpload::DuplicateMessage());
+    EXPECT_EQ(Count(QStringLiteral("Orders"), QStringLiteral("\"OrderID\" = 1000 AND \"Price\" = '-3'")), 1);
+    EXPECT_EQ(Statuses(), "1098E/1/SY 1099INT/1/SY 1099INT/2/SY 1099INT/3/SY");
+}
+
+// Nothing the service did not accept reaches the database: no ledger row, every recipient pending.
+TEST_P(TransmitOrder, FailedExchangeChangesNothing)
+{
+    using Fault = FakeProcessingService::Fault;
+    // The message each one ends with (the unreadable reply: its beginning).
+    const std::pair<Fault, QString> cases[] = {
+        {Fault::Refused, QStringLiteral("info||Unable to issue transaction. Please try again.")},
+        {Fault::EmptyBody, QStringLiteral("info||Failed to get response within time alloted. Please try again.")},
+        {Fault::ErrorReply,
+            "info||Error: " + FakeProcessingService::kErrorCode + "-" + FakeProcessingService::kErrorText},
+        {Fault::MalformedXml, QStringLiteral("info|UploadFile()|Transmit File Error: ")},
+        {Fault::MissingParts,
+            QStringLiteral("error|UploadFile()|Transmit File Error: 0-The reply holds no usable order number ('').")},
+    };
+    const std::string pending = Statuses();
+    ASSERT_EQ(pending, "1098E/1/PP 1099INT/1/PP 1099INT/2/PP 1099INT/3/PP");
+    for (const auto& [fault, message] : cases) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        fake.setFault(fault);
+        frmTranSubmitOrder s;
+        Transmit(s);
+        ASSERT_GE(prompter_.said.size(), 2);
+        EXPECT_TRUE(prompter_.said.last().startsWith(message)) << prompter_.said.last().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("Orders")), 0);
+        EXPECT_EQ(Count(QStringLiteral("OrderReceipts")), 0);
+        EXPECT_EQ(Statuses(), pending);
+        EXPECT_NE(s.lblRecipUpd()->text(), "0");
+        EXPECT_EQ(status_.disabled, 0);
+    }
+}
+
+TEST_P(TransmitOrder, AmountDueIsAskedForTheChargedRecipientsAndShownAsMoney)
+{
+    frmTranSubmitOrder s;
+    s.activateScreen();
+    Elect(s, false, true);
+
+    fake.setAmountDue(QStringLiteral("0.00"));
+    s.cmdCalcAmtDue()->click();
+    EXPECT_EQ(fake.requests().last().action, "CalcAmtDue");
+    EXPECT_TRUE(fake.requests().last().xml.endsWith("</Registration><Order><NumRecipients>3</NumRecipients>"
+                                                    "<PrintMail>N</PrintMail><SecureFileDeliv>Y</SecureFileDeliv>"
+                                                    "</Order></TWKDoc>"))
+        << fake.requests().last().xml.toStdString();
+    EXPECT_EQ(prompter_.said.last(), "info||No Additional payments are required in order to submit this order.");
+    EXPECT_EQ(s.txtAmtDue()->text(), "0.00");
+
+    fake.setAmountDue(QStringLiteral("1234.5"));
+    prompter_.yesNoAnswers = {false};
+    s.cmdCalcAmtDue()->click();
+    EXPECT_EQ(prompter_.said.last(),
+        "yesno||An additional payment in the amount of $1,234.50 is required in order to transmit this order to "
+        "Tarnwick.\r\n\r\nWould you like me to take you to the payments screen?");
+    EXPECT_EQ(s.txtAmtDue()->text(), "$1,234.50");
+
+    fake.setFault(FakeProcessingService::Fault::ErrorReply);
+    s.cmdCalcAmtDue()->click();
+    EXPECT_EQ(s.txtAmtDue()->text(), "");
+    EXPECT_EQ(Count(QStringLiteral("Orders")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TransmitOrder, TestEngines(), TestEngineName);
+
+} // namespace
