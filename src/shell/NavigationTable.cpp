@@ -9,6 +9,8 @@
 #include "service/ui/BulkTINWiring.h"
 #include "service/ui/frmSysBulkTINMatch.h"
 #include "service/ui/frmTranSubmitOrder.h"
+#include "service/ui/frmTranGenInvoices.h"
+#include "service/ui/frmTranPrePay.h"
 #include "shell/frmGenRegDetails.h"
 #include "shell/frmGenSupport.h"
 #include "shell/frmGenUsers.h"
@@ -60,6 +62,11 @@ NavigationTable NavigationTable::standard()
     table.add({QStringLiteral("TRAN_SEND"), frmTranSubmitOrder::ScreenId,
                QStringLiteral("Location: Transmit > Submit Order"),
                [](QWidget* parent) { return new frmTranSubmitOrder(parent); }});
+    table.add({QStringLiteral("TRAN_PREPAY"), frmTranPrePay::ScreenId, QStringLiteral("Location: General > Payments"),
+               [](QWidget* parent) { return new frmTranPrePay(parent); }});
+    table.add({QStringLiteral("TRAN_GENIV"), frmTranGenInvoices::ScreenId,
+               QStringLiteral("Location: Transmit > Order Receipts"),
+               [](QWidget* parent) { return new frmTranGenInvoices(parent); }});
     return table;
 }
 

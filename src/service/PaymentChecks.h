@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+class cRegistration;
+
+// What the New Payment boxes hold: each box's text by its field key (ContactFirstName ... CardCVV),
+// and the chosen card type.
+struct PaymentEntry
+{
+    QHash<QString, QString> boxes;
+    QString cardType;
+
+    QString box(const QString& key) const { return boxes.value(key); }
+};
+
+// The checks of a card payment before it is sent, and the amount rules the payment screen shares.
+namespace PaymentChecks {
+
+// The line shown when the contact block lacks a name or e-mail address, which the service needs
+// to send the receipt.
+QString ContactDetailsLine();
+// The contact block has a first name, a last name and an e-mail address.
+bool ContactComplete(const cRegistration& registration);
+
+// Every failed check as a line followed by CR LF, in a fixed order; the empty text when the payment
+// may be sent. "Empty" is exactly "": blanks count as content. today decides whether the card has
+// expired; a card is good through its expiry month.
+QString Check(const PaymentEntry& entry, const cRegistration& registration, const QDate& today);
+
+// The amount as money text with two decimals ("25" gives "25.00", "12.5" gives "12.50"); a text
+// that does not begin with a number gives "0.00".
+QString AmountText(const QString& amount);
+// The amount in the US currency form the messages and the payments list use ("$1,234.50").
+QString CurrencyText(const QString& amount);
+
+} // namespace PaymentChecks

@@ -1,0 +1,289 @@
+#include "service/ui/frmTranPrePay.h"
+#include "service_ui/ServiceScreenTest.h"
+#include "shell/ControlArrays.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kCard = QStringLiteral("4111111111111111");
+const QString kCvv = QStringLiteral("7351");
+
+// Everything the program logs while a test runs.
+QStringList g_log;
+void Record(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_log << text;
+}
+
+class PaymentsScreen : public ServiceScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceScreenTest::SetUp();
+        g_log.clear();
+        previousHandler_ = qInstallMessageHandler(Record);
+        clock_.set(QDateTime(QDate(2012, 12, 15), QTime(10, 30, 0)));
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previousHandler_);
+        ServiceScreenTest::TearDown();
+    }
+
+    QLineEdit* box(const char* key) const
+    {
+        for (const auto& [index, b] : screen.txtCompInfo())
+            if (DataField::of(b) == QLatin1String(key))
+                return b;
+        return nullptr;
+    }
+    QString text(const char* key) const { return box(key)->text(); }
+
+    // New, then every box typed as a user types it; the amount is left to the caller.
+    void TypeCard()
+    {
+        screen.cmdNew_Click();
+        const std::pair<const char*, QString> typed[] = {
+            {"ContactFirstName", "Ann"}, {"ContactLastName", "Lee"}, {"ContactAddress1", "1 Main St"},
+            {"ContactCity", "Salem"},    {"ContactState", "OR"},     {"ContactZipCode", "97301"},
+            {"CardNumber", kCard},       {"CardExp", "1214"},        {"CardZip", "97399"},
+            {"CardCVV", kCvv}};
+        for (const auto& [key, value] : typed)
+            QTest::keyClicks(box(key), value);
+        screen.lstCtype()->setCurrentText(QStringLiteral("MasterCard"));
+    }
+    void Submit(bool confirm = true)
+    {
+        prompter_.yesNoAnswers = {confirm};
+        QTest::mouseClick(screen.cmdSave(), Qt::LeftButton);
+    }
+    int PrePaymentRequests() const
+    {
+        int n = 0;
+        for (const auto& r : fake.requests())
+            n += r.action == QLatin1String("PrePayment");
+        return n;
+    }
+
+    frmTranPrePay screen;
+    QtMessageHandler previousHandler_ = nullptr;
+};
+
+} // namespace
+
+TEST_P(PaymentsScreen, NewNeedsTheContactBlockAndCancelKeepsTheTexts)
+{
+    EXPECT_TRUE(screen.cmdNew()->isEnabled());
+    EXPECT_FALSE(box("CardNumber")->isEnabled());
+    EXPECT_FALSE(screen.cmdSave()->isEnabled());
+
+    twk().Registration.EmailAddr.clear();
+    screen.cmdNew_Click();
+    EXPECT_EQ(prompter_.texts(), QStringList{"-Please enter your contact details (first name, last name and e-mail "
+                                             "address) on the Registration Details screen before creating a payment.\r\n"});
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_FALSE(box("CardNumber")->isEnabled());
+
+    twk().Registration.EmailAddr = QStringLiteral("ann@example.com");
+    screen.lstCtype()->setCurrentIndex(3);
+    screen.cmdNew_Click();
+    EXPECT_EQ(iEditMode, EditModeNew);
+    EXPECT_EQ(screen.lstCtype()->currentText(), "Visa");
+    EXPECT_TRUE(box("CardNumber")->isEnabled() && screen.cmdSave()->isEnabled() && screen.cmdCancel()->isEnabled());
+    EXPECT_FALSE(screen.cmdNew()->isEnabled());
+    EXPECT_EQ(screen.lstCtype()->count(), 4);
+
+    QTest::keyClicks(box("ContactCity"), "Salem");
+    QTest::mouseClick(screen.cmdCancel(), Qt::LeftButton);
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_FALSE(box("ContactCity")->isEnabled());
+    EXPECT_EQ(text("ContactCity"), "Salem");
+    screen.cmdNew_Click();
+    EXPECT_EQ(text("ContactCity"), "");
+}
+
+TEST_P(PaymentsScreen, TypedTextIsFilteredAndTheAmountFormattedWhenLeft)
+{
+    screen.cmdNew_Click();
+    QTest::keyClicks(box("CardNumber"), "4111-1111 1111x1111");
+    QTest::keyClicks(box("CardExp"), "12/14");
+    QTest::keyClicks(box("ContactState"), "O.R");
+    QTest::keyClicks(box("TTLPrice"), "$12.5");
+    EXPECT_EQ(text("CardNumber"), kCard);
+    EXPECT_EQ(text("CardExp"), "1214");
+    EXPECT_EQ(text("ContactState"), "OR");
+    EXPECT_EQ(text("TTLPrice"), "12.5");
+    QTest::keyClick(box("TTLPrice"), Qt::Key_Return); // the box is left
+    EXPECT_EQ(text("TTLPrice"), "12.50");
+    EXPECT_EQ(box("CardCVV")->echoMode(), QLineEdit::Password);
+}
+
+TEST_P(PaymentsScreen, AnApprovedPaymentIsStoredMaskedAndTheCardLeavesNoTrace)
+{
+    screen.activateScreen();
+    EXPECT_EQ(iActiveScreen, 15);
+    TypeCard();
+    // A caller's preset amount, never typed: dollars, not cents.
+    ASSERT_TRUE(SetTextByField(screen.txtCompInfo(), QStringLiteral("TTLPrice"), QStringLiteral("25")));
+    Submit();
+
+    ASSERT_TRUE(prompter_.texts().contains("Payment Submission Complete!")) << prompter_.said.join("\n").toStdString();
+    EXPECT_TRUE(prompter_.texts().contains("Do you wish to proceed with charging your credit card $25.00?"));
+    ASSERT_EQ(PrePaymentRequests(), 1);
+    const QString sent = fake.requests().last().xml;
+    EXPECT_TRUE(sent.startsWith("<?xml version=\"1.0\"?>")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("<CardCVV>" + kCvv + "</CardCVV>"));
+    EXPECT_TRUE(sent.contains("<CardNumber>" + kCard + "</CardNumber>"));
+    EXPECT_TRUE(sent.contains("<CardType>MasterCard</CardType>"));
+    EXPECT_TRUE(sent.contains("<TTLPrice>25.00</TTLPrice>"));
+    EXPECT_FALSE(sent.contains("97399")); // the card ZIP code is checked only
+
+    ASSERT_EQ(fake.orders().size(), 1);
+    const QString orderId = fake.orders().first().orderId;
+    EXPECT_EQ(Count("Orders", "\"CompanyID\" = 'GLOBAL' AND \"OrderType\" = 'PP' AND \"Price\" = '25.00' AND "
+                              "\"TTLPrice\" = '25.00' AND \"ContactCity\" = 'Salem'"),
+              1);
+    EXPECT_EQ(Value("SELECT \"OrderID\" FROM \"Orders\"").toString(), orderId);
+    EXPECT_EQ(Value("SELECT \"CardNumber\" FROM \"OrderReceipts\"").toString(), "XXXXXXXXXXXX1111");
+    EXPECT_EQ(Value("SELECT \"Price\" FROM \"OrderReceipts\"").toString(), "25.00");
+    EXPECT_EQ(Value("SELECT \"AuthStatus\" FROM \"OrderReceipts\"").toString(), "APPROVED");
+
+    // The entry is closed and empty; the list shows the new payment, selected.
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(text("CardNumber"), "");
+    EXPECT_EQ(text("CardCVV"), "");
+    EXPECT_FALSE(box("CardNumber")->isEnabled());
+    EXPECT_TRUE(screen.cmdNew()->isEnabled());
+    ASSERT_EQ(screen.lvReceipts()->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = screen.lvReceipts()->currentItem();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), orderId);
+    EXPECT_EQ(row->text(GetColumnIndex(screen.lvReceipts(), "TTLPrice")), "$25.00");
+    EXPECT_EQ(status_.disabled, 0);
+
+    // Its receipt, viewed and printed, shows the last four digits only.
+    QTest::mouseClick(screen.cmdPrintReceipt(), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("XXXXXXXXXXXX1111"));
+    screen.GenReceipt(1);
+    const QString printed = PdfText(pdf);
+    EXPECT_TRUE(printed.contains("XXXXXXXXXXXX1111")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(orderId));
+
+    // Neither the card number nor its security code is anywhere but in the request.
+    QStringList said = prompter_.said + status_.texts + g_log;
+    for (const QStringList& page : shown)
+        said += page;
+    said << printed;
+    for (const QString& s : said) {
+        EXPECT_FALSE(s.contains(kCard)) << s.toStdString();
+        EXPECT_FALSE(s.contains(kCvv)) << s.toStdString();
+    }
+    if (database().engine() == DbEngine::SQLite) {
+        db().close();
+        for (const QString& file : {database().location(), database().location() + "-wal", database().location() + "-journal"}) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = f.readAll();
+            EXPECT_FALSE(bytes.contains(kCard.toLatin1())) << file.toStdString();
+            EXPECT_FALSE(bytes.contains(kCvv.toLatin1())) << file.toStdString();
+        }
+    }
+}
+
+TEST_P(PaymentsScreen, ARefusedOrFailedPaymentRecordsNothingAndKeepsTheEntryOpen)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(FakeProcessingService&)> arrange;
+        const char* says;
+    } cases[] = {
+        {"declined", [](FakeProcessingService& f) { f.setDeclineCards(true); }, "not approved (DECLINED)"},
+        {"empty reply", [](FakeProcessingService& f) { f.setReply("PrePayment", "<TWKDoc></TWKDoc>"); },
+         "holds no authorization"},
+        {"error reply", [](FakeProcessingService& f) { f.setFault(FakeProcessingService::Fault::ErrorReply); },
+         "ERROR: 5001-The request could not be processed"},
+        {"empty body", [](FakeProcessingService& f) { f.setFault(FakeProcessingService::Fault::EmptyBody); },
+         "Failed to get response within time alloted. Please try again."},
+    };
+    for (const auto& c : cases) {
+        FakeProcessingService service;
+        service.use();
+        c.arrange(service);
+        prompter_.said.clear();
+        TypeCard();
+        QTest::keyClicks(box("TTLPrice"), "40");
+        Submit();
+        EXPECT_EQ(service.requests().size(), 1) << c.name;
+        const QStringList texts = prompter_.texts();
+        EXPECT_FALSE(texts.contains("Payment Submission Complete!")) << c.name;
+        ASSERT_EQ(texts.size(), 2) << c.name << ": " << texts.join("\n").toStdString();
+        EXPECT_TRUE(texts[1].contains(QLatin1String(c.says))) << c.name << ": " << texts[1].toStdString();
+        EXPECT_EQ(Count("Orders"), 0) << c.name;
+        EXPECT_EQ(Count("OrderReceipts"), 0) << c.name;
+        EXPECT_EQ(iEditMode, EditModeNew) << c.name;
+        EXPECT_EQ(text("CardNumber"), kCard) << c.name;
+        EXPECT_TRUE(screen.cmdSave()->isEnabled()) << c.name;
+        EXPECT_EQ(status_.disabled, 0) << c.name;
+        screen.cmdCancel_Click();
+    }
+}
+
+TEST_P(PaymentsScreen, FailedChecksOrANoSendNothing)
+{
+    TypeCard();
+    box("CardCVV")->setText(QStringLiteral("12"));
+    QTest::keyClicks(box("TTLPrice"), "40");
+    Submit();
+    EXPECT_EQ(prompter_.texts(), QStringList{"-CardCVV Is missing or invalid\r\n"});
+    box("CardCVV")->setText(kCvv);
+    prompter_.said.clear();
+    Submit(false);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Do you wish to proceed with charging your credit card $40.00?"});
+    EXPECT_TRUE(fake.requests().isEmpty());
+    EXPECT_EQ(iEditMode, EditModeNew);
+}
+
+TEST_P(PaymentsScreen, PriceQuote)
+{
+    QTest::mouseClick(screen.cmdGetQuote(), Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{"You must enter the number of recipients you wish to retrieve a quote for."});
+    EXPECT_TRUE(fake.requests().isEmpty());
+
+    prompter_.said.clear();
+    screen.cbPrintMail()->setChecked(true);
+    QTest::keyClicks(screen.txtNumRecip(), "3 boxes");
+    QTest::mouseClick(screen.cmdGetQuote(), Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Price Quote Retrieved"});
+    ASSERT_EQ(fake.requests().size(), 1);
+    const QString sent = fake.requests().first().xml;
+    EXPECT_TRUE(sent.contains("<Order><NumRecipients>3</NumRecipients><PrintMail>Y</PrintMail><BulkTIN>N</BulkTIN>"
+                              "<SecureFileDeliv>N</SecureFileDeliv></Order>"))
+        << sent.toStdString();
+    EXPECT_EQ(screen.txtQPrice()->text(), "$5.25"); // 3 x (1.00 + 0.75)
+
+    prompter_.said.clear();
+    fake.setReply("PriceQuote", "<TWKDoc><Order><Other>1</Other></Order></TWKDoc>");
+    QTest::mouseClick(screen.cmdGetQuote(), Qt::LeftButton);
+    EXPECT_EQ(screen.txtQPrice()->text(), "$0.00");
+
+    prompter_.said.clear();
+    fake.setFault(FakeProcessingService::Fault::HtmlBody);
+    QTest::mouseClick(screen.cmdGetQuote(), Qt::LeftButton);
+    EXPECT_EQ(screen.txtQPrice()->text(), "");
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_TRUE(prompter_.texts()[0].startsWith("Error: Invalid Document response '"));
+    EXPECT_EQ(status_.disabled, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PaymentsScreen, TestEngines(), TestEngineName);
