@@ -1,7 +1,7 @@
 #include "service/PriceQuote.h"
 
-#include "data/XmlLines.h"
 #include "service/PaymentChecks.h"
+#include "service/ServiceProtocol.h"
 #include "validation/DecimalText.h"
 
 #include <QRegularExpression>
@@ -23,13 +23,11 @@ bool HasCount(const QString& numRecipients)
 
 QString RequestBody(const QString& numRecipients, bool printMail, bool bulkTin, bool secureFileDelivery)
 {
-    const QString values = XmlLines(QString())
-                               .Add(QStringLiteral("NumRecipients"), DecimalText::Read(numRecipients).toGeneral())
-                               .Add(QStringLiteral("PrintMail"), yn(printMail))
-                               .Add(QStringLiteral("BulkTIN"), yn(bulkTin))
-                               .Add(QStringLiteral("SecureFileDeliv"), yn(secureFileDelivery))
-                               .Text();
-    return QStringLiteral("<Order>") + values + QStringLiteral("</Order>");
+    using ServiceProtocol::Element;
+    return QStringLiteral("<Order>")
+        + Element(QStringLiteral("NumRecipients"), DecimalText::Read(numRecipients).toGeneral())
+        + Element(QStringLiteral("PrintMail"), yn(printMail)) + Element(QStringLiteral("BulkTIN"), yn(bulkTin))
+        + Element(QStringLiteral("SecureFileDeliv"), yn(secureFileDelivery)) + QStringLiteral("</Order>");
 }
 
 std::optional<QString> QuotedPrice(const QString& price)

@@ -189,14 +189,15 @@ TEST_P(PaymentsScreen, AnApprovedPaymentIsStoredMaskedAndTheCardLeavesNoTrace)
     }
     if (database().engine() == DbEngine::SQLite) {
         db().close();
+        QByteArray bytes;
         for (const QString& file : {database().location(), database().location() + "-wal", database().location() + "-journal"}) {
             QFile f(file);
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray bytes = f.readAll();
-            EXPECT_FALSE(bytes.contains(kCard.toLatin1())) << file.toStdString();
-            EXPECT_FALSE(bytes.contains(kCvv.toLatin1())) << file.toStdString();
+            if (f.open(QIODevice::ReadOnly))
+                bytes += f.readAll();
         }
+        EXPECT_TRUE(bytes.contains("XXXXXXXXXXXX1111")); // the receipt is there, masked
+        EXPECT_FALSE(bytes.contains(kCard.toLatin1()));
+        EXPECT_FALSE(bytes.contains(kCvv.toLatin1()));
     }
 }
 

@@ -139,7 +139,8 @@ TEST_P(WindowsFit, EveryScreenShowsItsCaptionsWholeWithUniqueAccessKeys)
         int id;
         const char* picture; // nullptr: none taken
     } screens[] = {{"GEN_REG", 0, "registration"}, {"GEN_SUPPORT", 1, nullptr}, {"GEN_USERS", 2, "systemusers"},
-        {"SYS_RECIPIMP", 8, "importrecipients"}, {"SYS_RECIPVAL", 10, nullptr}, {"SYS_REPO", 12, "generatereports"}};
+        {"SYS_RECIPIMP", 8, "importrecipients"}, {"SYS_RECIPVAL", 10, nullptr}, {"SYS_REPO", 12, "generatereports"},
+        {"TRAN_GENIV", 14, "orderreceipts"}, {"TRAN_PREPAY", 15, "payments"}};
     for (const auto& s : screens) {
         w.xpbMainMenu_ItemClick(QLatin1String(s.key));
         TwkScreen* screen = w.screen(s.id);

@@ -62,8 +62,11 @@ void SetUpColumns(QTreeWidget* list, Scope scope)
     list->setAllColumnsShowFocus(true);
     for (int i = 0; i < int(std::size(columns)); ++i) {
         SetColumnKey(list, i, QLatin1String(columns[i].key));
-        // The two near-hidden columns keep their values for the receipt but take no room.
-        list->header()->resizeSection(i, std::max(Twips::toPixels(columns[i].width), 1));
+        // The BatchID and recipient count columns hold their values for the receipt but are not shown.
+        if (columns[i].width < Twips::perPixel)
+            list->setColumnHidden(i, true);
+        else
+            list->header()->resizeSection(i, Twips::toPixels(columns[i].width));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "service/ui/ReceiptsListing.h"
 #include "shell/HelpTag.h"
 #include "shell/KeypressFilter.h"
+#include "shell/WrappedTextFit.h"
 #include "validation/DecimalText.h"
 #include "validation/cValidator.h"
 
@@ -66,6 +67,8 @@ frmTranPrePay::frmTranPrePay(QWidget* parent)
     page->addWidget(buildQuote());
 
     SetEntryState(false);
+    // The notices wrap: the screen keeps the height they need at its width.
+    KeepWrappedTextWhole(this);
     // Keyboard order: the list and its buttons, the entry, then the quote.
     QWidget* order[] = {lvReceipts_, cmdNew_, cmdPrintReceipt_};
     for (std::size_t i = 1; i < std::size(order); ++i)
