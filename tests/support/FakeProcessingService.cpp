@@ -153,6 +153,7 @@ struct FakeProcessingService::Impl
     QTemporaryDir dir;
     QString caPath;
     Fault fault = Fault::None;
+    bool keepUploads = true;
     QList<Request> log;
     QHash<QString, QString> replies;
     QHash<QString, std::function<QByteArray(const Request&)>> handlers;
@@ -223,6 +224,12 @@ struct FakeProcessingService::Impl
         if (!body)
             return;
         in.answered = true;
+        const QByteArray requestLine = in.head.left(in.head.indexOf("\r\n"));
+        if (!requestLine.contains(" /index.php ")) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
         const QByteArray type = in.header("content-type");
         Request request = decode(type, *body);
         log << request;
@@ -252,6 +259,13 @@ struct FakeProcessingService::Impl
                 if (last >= 0)
                     reply.truncate(last);
             }
+        }
+        if (!keepUploads) {
+            log.last().file.clear();
+            for (Order& o : accepted)
+                o.file.clear();
+            for (Order& o : pending)
+                o.file.clear();
         }
         socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: "
                       + QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
@@ -288,6 +302,7 @@ struct FakeProcessingService::Impl
                 r.fields << name;
                 if (name == QLatin1String("XMLFile")) {
                     r.file = content;
+                    r.fileSize = content.size();
                     r.fileName = QString::fromUtf8(dispositionValue(disposition, "filename"));
                 } else {
                     values.insert(name, content);
@@ -617,6 +632,16 @@ void FakeProcessingService::setFault(Fault fault)
         d->listen();
     d->server.setSslConfiguration(serverConfiguration(
         fault == Fault::UntrustedCertificate ? untrustedCertificate() : trustedCertificate()));
+}
+
+void FakeProcessingService::setKeepUploads(bool keep)
+{
+    d->keepUploads = keep;
+}
+
+QString FakeProcessingService::rawUrl() const
+{
+    return QStringLiteral("https://127.0.0.1:%1/upload-raw").arg(d->port);
 }
 
 void FakeProcessingService::setAmountDue(const QString& amount)

@@ -63,6 +63,7 @@ public:
         QStringList fields;
         QByteArray xmlReq;
         bool multipart = false;
+        qsizetype fileSize = 0;
     };
     QList<Request> requests() const;
 
@@ -88,6 +89,13 @@ public:
     void setFault(Fault fault);
     static inline const QString kErrorCode = QStringLiteral("5001");
     static inline const QString kErrorText = QStringLiteral("The request could not be processed");
+
+    // Whether the files sent are kept in requests() and orders() (by default they are); their size
+    // is kept either way. A service taking many large orders is kept from filling the memory.
+    void setKeepUploads(bool keep);
+    // Any other path than /index.php takes the request whole and answers 200 with no body, without
+    // reading it: the yardstick of a bare transfer.
+    QString rawUrl() const;
 
     // What the modelled replies use.
     void setAmountDue(const QString& amount);
