@@ -1,6 +1,7 @@
 #include "service/ui/frmTranPrePay.h"
 #include "service_ui/ServiceScreenTest.h"
 #include "shell/ControlArrays.h"
+#include "support/TestPaths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,6 +169,8 @@ TEST_P(PaymentsScreen, AnApprovedPaymentIsStoredMaskedAndTheCardLeavesNoTrace)
     EXPECT_EQ(row->text(0), orderId);
     EXPECT_EQ(row->text(GetColumnIndex(screen.lvReceipts(), "TTLPrice")), "$25.00");
     EXPECT_EQ(status_.disabled, 0);
+    screen.resize(900, 760);
+    screen.grab().save(QDir(TARNWICK_TEST_BUILD_DIR).filePath(QStringLiteral("payments-paid.png")));
 
     // Its receipt, viewed and printed, shows the last four digits only.
     QTest::mouseClick(screen.cmdPrintReceipt(), Qt::LeftButton);
