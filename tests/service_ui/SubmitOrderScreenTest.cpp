@@ -60,6 +60,25 @@ TEST_P(SubmitOrderScreen, StepsFollowValidationAndElections)
     EXPECT_EQ(status_.disabled, 0);
 }
 
+TEST_P(SubmitOrderScreen, ElectionsAreMadeFromTheKeyboard)
+{
+    frmTranSubmitOrder s;
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    QTest::keyClick(&s, Qt::Key_M, Qt::AltModifier);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(s.obPrintMail()->checkedId(), frmTranSubmitOrder::ElectYes);
+    EXPECT_TRUE(s.cbPrintMail()->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(s.obPrintMail()->checkedId(), frmTranSubmitOrder::ElectNo);
+    EXPECT_FALSE(s.cbPrintMail()->isChecked());
+    QTest::keyClick(&s, Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(s.step(2)->title(), "Step 2 - Elect Optional Services | Status: Complete");
+}
+
 // Each refusal of Transmit, in the order the action checks them; none writes a file or a row.
 TEST_P(SubmitOrderScreen, TransmitRefusesInOrderAndLeavesNothingBehind)
 {

@@ -129,10 +129,10 @@ frmTranSubmitOrder::frmTranSubmitOrder(QWidget* parent)
         step2->addWidget(remembered, row, 5);
         step2->addWidget(Wrapped(text), row + 1, 1, 1, 5);
     };
-    election(0, QStringLiteral("1)"), QStringLiteral("Print and Mail Service:"), obPrintMail_, cbPrintMail_,
+    election(0, QStringLiteral("1)"), QStringLiteral("Print and &Mail Service:"), obPrintMail_, cbPrintMail_,
         QStringLiteral("If you elect yes, the Tarnwick service bureau will mail your recipient/payee forms on your "
                        "behalf. Additional charges apply."));
-    election(2, QStringLiteral("2)"), QStringLiteral("Copy of Data in 1220 Format:"), obSFD_, cbSFD_,
+    election(2, QStringLiteral("2)"), QStringLiteral("Copy of &Data in 1220 Format:"), obSFD_, cbSFD_,
         QStringLiteral("This service is optional. Tarnwick files ALL transmitted order data to the IRS with "
                        "participation in the Combined Federal/State Filing Program where applicable. If you select "
                        "yes, the Tarnwick Service bureau will send you a COPY of your data in the IRS 1220 format for "
