@@ -2,9 +2,12 @@
 // rows, recipients transmitted, the envelope the service received opened with the processing
 // key), and every failed exchange leaving the database as it was.
 #include "SubmitOrderFixture.h"
+#include "app/BasicStartupData.h"
 #include "app/Cipher.h"
 #include "app/KeyPair.h"
 #include "app/TextHelpers.h"
+#include "service/ui/frmTranPrePay.h"
+#include "shell/mfrmTarnwick.h"
 #include "support/FakeProcessingService.h"
 
 #include <QFile>
@@ -215,6 +218,28 @@ TEST_P(TransmitOrder, AmountDueIsAskedForTheChargedRecipientsAndShownAsMoney)
     s.cmdCalcAmtDue()->click();
     EXPECT_EQ(s.txtAmtDue()->text(), "");
     EXPECT_EQ(Count(QStringLiteral("Orders")), 0);
+}
+
+// A payment due leads, on yes, to a new prepayment of that amount on the payments screen.
+TEST_P(TransmitOrder, PaymentDueOpensANewPrepaymentOfThatAmount)
+{
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    w.xpbMainMenu_ItemClick("TRAN_SEND");
+    auto* s = dynamic_cast<frmTranSubmitOrder*>(w.screen(frmTranSubmitOrder::ScreenId));
+    ASSERT_NE(s, nullptr);
+    Elect(*s, true);
+    fake.setAmountDue(QStringLiteral("12.5"));
+    prompter_.yesNoAnswers = {true};
+    s->cmdCalcAmtDue()->click();
+
+    EXPECT_EQ(iActiveScreen, frmTranPrePay::ScreenId);
+    EXPECT_EQ(iEditMode, EditModeNew);
+    auto* pay = dynamic_cast<frmTranPrePay*>(w.screen(frmTranPrePay::ScreenId));
+    ASSERT_NE(pay, nullptr);
+    EXPECT_EQ(GetTextByField(pay->txtCompInfo(), QStringLiteral("TTLPrice")), "12.50");
+    EXPECT_EQ(s->txtAmtDue()->text(), "$12.50");
+    iEditMode = EditModeBrowse;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TransmitOrder, TestEngines(), TestEngineName);

@@ -7,6 +7,7 @@
 #include "app/Twips.h"
 #include "data/cTWK.h"
 #include "service/OrderQueries.h"
+#include "service/ui/PrePayWiring.h"
 #include "shell/mfrmTarnwick.h"
 #include "validation/DecimalText.h"
 #include "validation/RecipientValidation.h"
@@ -331,8 +332,7 @@ void frmTranSubmitOrder::cmdCalcAmtDue_Click()
                              "Would you like me to take you to the payments screen?"));
     if (pay) {
         if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
-            main->xpbMainMenu_ItemClick(QStringLiteral("TRAN_PREPAY"));
-        // The payments screen starts a new prepayment with this amount once it is part of the program.
+            PrePayWiring::TakePayment(*main, amount);
     }
     txtAmtDue_->setText(Currency(amount));
 }
