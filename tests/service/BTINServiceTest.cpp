@@ -1,9 +1,9 @@
 #include "BTINFixture.h"
-#include "app/KeyPair.h"
 #include "service/BTINOrdering.h"
 #include "service/BTINResultProcessing.h"
 #include "service/BTINRetrieval.h"
 #include "support/FakeProcessingService.h"
+#include "support/TestPaths.h"
 
 #include <QBuffer>
 
@@ -17,21 +17,11 @@ const QByteArray kResult = "1099MISC_Base|12,3\r\n1099MISC_Base|13,0\r\n1099INT_
 class BTINService : public BTINTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        keys_ = new QTemporaryDir;
-        KeyPair::generate(keys_->filePath(QStringLiteral("public.key")), keys_->filePath(QStringLiteral("private.key")),
-            QStringLiteral("processing side"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete keys_;
-        keys_ = nullptr;
-    }
     void SetUp() override
     {
         BTINTest::SetUp();
-        ASSERT_TRUE(QFile::copy(keys_->filePath(QStringLiteral("public.key")), sDataFolder + QStringLiteral("public.key")));
+        // Orders are sealed with a public key of the fixtures; nothing here opens them again.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_TEST_FIXTURES "/keys/public.key"), sDataFolder + QStringLiteral("public.key")));
         service_.use();
     }
 
@@ -49,11 +39,8 @@ protected:
         return BTINRetrieval::GetPendingOrders(QStringLiteral("PAYER1"), listed);
     }
 
-    static QTemporaryDir* keys_;
     FakeProcessingService service_;
 };
-
-QTemporaryDir* BTINService::keys_ = nullptr;
 
 TEST_P(BTINService, AnOrderIsSentWithItsFileAndRecordedOnce)
 {

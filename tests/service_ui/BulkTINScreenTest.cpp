@@ -1,9 +1,9 @@
 #include "app/AppGlobals.h"
-#include "app/KeyPair.h"
 #include "service/BTINFixture.h"
 #include "service/ui/frmSysBulkTINMatch.h"
 #include "support/CaptionFit.h"
 #include "support/FakeProcessingService.h"
+#include "support/TestPaths.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,21 +17,11 @@ namespace {
 class BulkTINScreen : public BTINTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        keys_ = new QTemporaryDir;
-        KeyPair::generate(keys_->filePath(QStringLiteral("public.key")), keys_->filePath(QStringLiteral("private.key")),
-            QStringLiteral("processing side"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete keys_;
-        keys_ = nullptr;
-    }
     void SetUp() override
     {
         BTINTest::SetUp();
-        ASSERT_TRUE(QFile::copy(keys_->filePath(QStringLiteral("public.key")), sDataFolder + QStringLiteral("public.key")));
+        // Orders are sealed with a public key of the fixtures; nothing here opens them again.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_TEST_FIXTURES "/keys/public.key"), sDataFolder + QStringLiteral("public.key")));
         twk().CurrentUser = cUser::BuiltIn();
         twk().CurrentCompany = Company(QStringLiteral("PAYER1"));
         twk().Registration.FirstName = QStringLiteral("Pat");
@@ -60,12 +50,9 @@ protected:
         return out;
     }
 
-    static QTemporaryDir* keys_;
     FakeProcessingService service_;
     std::unique_ptr<frmSysBulkTINMatch> screen_;
 };
-
-QTemporaryDir* BulkTINScreen::keys_ = nullptr;
 
 TEST_P(BulkTINScreen, AFilerOrdersFetchesProcessesAndExportsThroughTheScreen)
 {
