@@ -1,4 +1,7 @@
 #include "app/AppGlobals.h"
+#include "app/BasicStartupData.h"
+#include "screens/frmSysRecipients.h"
+#include "shell/mfrmTarnwick.h"
 #include "service/BTINFixture.h"
 #include "service/ui/frmSysBulkTINMatch.h"
 #include "support/CaptionFit.h"
@@ -8,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -20,6 +24,7 @@ protected:
     void SetUp() override
     {
         BTINTest::SetUp();
+        iEditMode = EditModeBrowse;
         // Orders are sealed with a public key of the fixtures; nothing here opens them again.
         ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_TEST_FIXTURES "/keys/public.key"), sDataFolder + QStringLiteral("public.key")));
         twk().CurrentUser = cUser::BuiltIn();
@@ -180,6 +185,39 @@ TEST_P(BulkTINScreen, RefusalsComeBeforeAnythingIsSent)
     EXPECT_EQ(prompter_.said,
         QStringList {QStringLiteral("warning|Authorization Denied|You must have at least one recipient to transmit Bulk TIN Data.")});
     EXPECT_TRUE(service_.requests().isEmpty());
+}
+
+TEST_P(BulkTINScreen, TheMismatchesOpenInTheRecipientsScreenOfTheWindow)
+{
+    AddOrder(QStringLiteral("PAYER1"), 1000, QStringLiteral("R"));
+    AddResultDoc(QStringLiteral("PAYER1"), 1000, "1099MISC_Base|12,3\r\n1099MISC_Base|13,3\r\n1099INT_Base|1,0\r\n");
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    w.resize(1280, 860);
+    w.show();
+    w.xpbMainMenu_ItemClick(QStringLiteral("SYS_RECIPBULKTIN"));
+    EXPECT_EQ(w.locationText(), QStringLiteral("Location: System > Optional: TIN Matching"));
+    auto* s = dynamic_cast<frmSysBulkTINMatch*>(w.screen(frmSysBulkTINMatch::ScreenId));
+    ASSERT_TRUE(s);
+    s->cmdProcess_Click();
+    ASSERT_EQ(s->lvBTINErrors()->topLevelItemCount(), 2);
+
+    // No: only the selected recipient is listed there.
+    s->lvBTINErrors()->setCurrentItem(s->lvBTINErrors()->topLevelItem(1));
+    prompter_.yesNoAnswers = {false};
+    s->lvBTINErrors_DblClick();
+    ASSERT_EQ(iActiveScreen, frmSysRecipients::ScreenId);
+    auto* recipients = dynamic_cast<frmSysRecipients*>(w.screen(frmSysRecipients::ScreenId));
+    ASSERT_TRUE(recipients);
+    ASSERT_EQ(recipients->lvRecips()->topLevelItemCount(), 1);
+    EXPECT_TRUE(w.txtHelp()->toPlainText().startsWith(QStringLiteral("If you wish to relist your first 100")));
+
+    // Yes: every one of the list, and no other.
+    w.xpbMainMenu_ItemClick(QStringLiteral("SYS_RECIPBULKTIN"));
+    EXPECT_EQ(s->lvBTINErrors()->topLevelItemCount(), 2);
+    prompter_.yesNoAnswers = {true};
+    s->lvBTINErrors_DblClick();
+    EXPECT_EQ(recipients->lvRecips()->topLevelItemCount(), 2);
 }
 
 TEST_P(BulkTINScreen, CaptionsShowWholeAtALargerFont)
