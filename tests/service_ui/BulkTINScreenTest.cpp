@@ -1,6 +1,7 @@
 #include "app/AppGlobals.h"
 #include "app/BasicStartupData.h"
 #include "screens/frmSysRecipients.h"
+#include "service/ui/frmTranPrePay.h"
 #include "shell/mfrmTarnwick.h"
 #include "service/BTINFixture.h"
 #include "service/ui/frmSysBulkTINMatch.h"
@@ -218,6 +219,25 @@ TEST_P(BulkTINScreen, TheMismatchesOpenInTheRecipientsScreenOfTheWindow)
     prompter_.yesNoAnswers = {true};
     s->lvBTINErrors_DblClick();
     EXPECT_EQ(recipients->lvRecips()->topLevelItemCount(), 2);
+}
+
+TEST_P(BulkTINScreen, AnAmountDueOpensAPaymentOfItInTheWindow)
+{
+    service_.setAmountDue(QStringLiteral("12.50"));
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    w.resize(1280, 860);
+    w.show();
+    w.xpbMainMenu_ItemClick(QStringLiteral("SYS_RECIPBULKTIN"));
+    auto* s = dynamic_cast<frmSysBulkTINMatch*>(w.screen(frmSysBulkTINMatch::ScreenId));
+    ASSERT_TRUE(s);
+    prompter_.yesNoAnswers = {true};
+    s->cmdCalcAmtDue_Click();
+    ASSERT_EQ(iActiveScreen, frmTranPrePay::ScreenId) << prompter_.said.join('\n').toStdString();
+    auto* payments = dynamic_cast<frmTranPrePay*>(w.screen(frmTranPrePay::ScreenId));
+    ASSERT_TRUE(payments);
+    EXPECT_EQ(GetTextByField(payments->txtCompInfo(), QStringLiteral("TTLPrice")), QStringLiteral("12.50"));
+    EXPECT_EQ(s->txtAmtDue()->text(), QStringLiteral("$12.50"));
 }
 
 TEST_P(BulkTINScreen, CaptionsShowWholeAtALargerFont)

@@ -2,6 +2,7 @@
 
 #include "screens/RecipientsWiring.h"
 #include "screens/frmSysRecipients.h"
+#include "service/ui/PrePayWiring.h"
 #include "service/ui/frmSysBulkTINMatch.h"
 #include "shell/mfrmTarnwick.h"
 
@@ -22,9 +23,9 @@ void Join(frmSysBulkTINMatch& screen)
                 list.append({k.FormID, k.BatchID, k.Seq});
             recipients->correctRecipients(list);
         });
-    QObject::connect(&screen, &frmSysBulkTINMatch::payAmountDue, &screen, [&screen](const QString&) {
+    QObject::connect(&screen, &frmSysBulkTINMatch::payAmountDue, &screen, [&screen](const QString& amount) {
         if (mfrmTarnwick* window = mfrmTarnwick::Of(&screen))
-            window->xpbMainMenu_ItemClick(QStringLiteral("TRAN_PREPAY"));
+            PrePayWiring::TakePayment(*window, amount);
     });
 }
 
