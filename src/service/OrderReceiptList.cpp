@@ -5,6 +5,7 @@
 #include "data/SqlText.h"
 #include "service/PaymentChecks.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -55,18 +56,27 @@ bool OrderReceiptList::Load(DbConnection& db, Scope scope, const std::function<v
     std::optional<QSqlQuery> q = db.select(RowsStatement(scope), error);
     if (!q)
         return false;
-    int number = 0;
+    // Read to the end before the rows are handed over: the payments screen lets window events run
+    // between rows, and a server connection would lose a result it is still reading.
+    QList<Row> rows;
     while (q->next()) {
         const RowReader r(q->record());
-        const Row item{r.Text(QStringLiteral("OrderID")), r.Text(QStringLiteral("OrderSeq")),
+        rows.append(Row{r.Text(QStringLiteral("OrderID")), r.Text(QStringLiteral("OrderSeq")),
                        r.Text(QStringLiteral("CompanyID")), r.Text(QStringLiteral("FormID")),
                        r.Text(QStringLiteral("BatchID")), r.Text(QStringLiteral("OrderDate")),
                        r.Text(QStringLiteral("OrderType")), r.Text(QStringLiteral("TTLPrice")),
                        r.Text(QStringLiteral("WhoStamp")), r.Text(QStringLiteral("DateStamp")),
-                       r.Text(QStringLiteral("RecipientCount"))};
-        if (row)
-            row(item, ++number);
+                       r.Text(QStringLiteral("RecipientCount"))});
     }
+    if (q->lastError().isValid()) {
+        if (error)
+            *error = DbError::from(q->lastError());
+        return false;
+    }
+    int number = 0;
+    if (row)
+        for (const Row& item : rows)
+            row(item, ++number);
     return true;
 }
 

@@ -38,9 +38,8 @@ public:
     // Oldest first, so that a new payment comes last.
     static SqlStatement RowsStatement(Scope scope);
 
-    // Counts, then reads the rows one by one: started gets the count before the first row, row each
-    // row with its number from 1. False with *error filled when a statement fails; the rows handed
-    // over until then stand.
+    // Counts, then reads every row: started gets the count, then row each row with its number from
+    // 1. False with *error filled when a statement or the reading fails; no row is handed over then.
     static bool Load(DbConnection& db, Scope scope, const std::function<void(int count)>& started,
                      const std::function<void(const Row& row, int number)>& row, DbError* error);
 
