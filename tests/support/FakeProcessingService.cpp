@@ -180,6 +180,8 @@ struct FakeProcessingService::Impl
     QString previousUrl;
     QByteArray previousCa;
     bool hadCa = false;
+    QByteArray previousUrlSetting;
+    bool hadUrlSetting = false;
 
     ~Impl()
     {
@@ -583,6 +585,10 @@ FakeProcessingService::~FakeProcessingService()
             qputenv("TARNWICK_SERVICE_CA_FILE", d->previousCa);
         else
             qunsetenv("TARNWICK_SERVICE_CA_FILE");
+        if (d->hadUrlSetting)
+            qputenv("TARNWICK_PROCESSING_URL", d->previousUrlSetting);
+        else
+            qunsetenv("TARNWICK_PROCESSING_URL");
     }
 }
 
@@ -603,8 +609,12 @@ void FakeProcessingService::use()
         d->previousUrl = sProcessingURL;
         d->hadCa = qEnvironmentVariableIsSet("TARNWICK_SERVICE_CA_FILE");
         d->previousCa = qgetenv("TARNWICK_SERVICE_CA_FILE");
+        d->hadUrlSetting = qEnvironmentVariableIsSet("TARNWICK_PROCESSING_URL");
+        d->previousUrlSetting = qgetenv("TARNWICK_PROCESSING_URL");
     }
     sProcessingURL = url();
+    // A program started after this (start-up reads the address again) comes here too.
+    qputenv("TARNWICK_PROCESSING_URL", url().toUtf8());
     qputenv("TARNWICK_SERVICE_CA_FILE", d->caPath.toLocal8Bit());
 }
 

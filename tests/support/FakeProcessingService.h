@@ -51,7 +51,8 @@ public:
     QString url() const;
     // The PEM of its (trusted) certificate.
     QString caFile() const;
-    // Points the program here (sProcessingURL, TARNWICK_SERVICE_CA_FILE) until destruction.
+    // Points the program here (sProcessingURL and TARNWICK_PROCESSING_URL, TARNWICK_SERVICE_CA_FILE)
+    // until destruction.
     void use();
 
     struct Request
