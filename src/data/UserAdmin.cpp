@@ -1,5 +1,6 @@
 #include "data/UserAdmin.h"
 
+#include "app/AppGlobals.h"
 #include "app/Cipher.h"
 #include "app/Clock.h"
 #include "app/DbConnection.h"
@@ -10,6 +11,7 @@
 #include "data/cTWK.h"
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -96,6 +98,45 @@ bool RenameProcessingKey(const QString& sOldID, const QString& sNewID)
     moved.WhoStamp = twk.CurrentUser.UserID;
     moved.DateStamp = Clock::stamp();
     return twk.CompareAndUpdate(stored, moved, QStringLiteral("DEFAULT"), true);
+}
+
+// The processing key is sealed under its user's login password, so a new password must take the
+// key along in the same transaction. The old password is known only when users change their own
+// (the one they logged in with); a password another user resets leaves a seal nobody can open,
+// which is removed (*dropped) so that the key can be assigned again. An unchanged password keeps
+// the seal as it is.
+bool ResealProcessingKey(const cUser& before, const QString& sNewID, const QString& sPassword, bool* dropped)
+{
+    cTWK& twk = cTWK::Instance();
+    if (PasswordVerifier::check(sPassword, before.UserPassword))
+        return true;
+    cDefault stored = twk.GetDefaultObj(UserAdmin::ProcessingKeyID(sNewID));
+    if (stored.DefaultID.isEmpty())
+        return true;
+    std::optional<QString> key;
+    const bool own = !twk.CurrentUser.IsBuiltIn() && twk.CurrentUser.UserID == before.UserID
+        && !sLoginPassword.isEmpty();
+    if (own) {
+        try {
+            key = DecryptWithKey(stored.DValue, sLoginPassword);
+        } catch (const std::exception&) {
+            key.reset();
+        }
+    }
+    if (!key) {
+        *dropped = true;
+        return DeleteProcessingKey(sNewID);
+    }
+    cDefault resealed = stored;
+    try {
+        resealed.DValue = EncryptWithKey(*key, sPassword);
+    } catch (const std::exception&) {
+        Prompter::current().error(QString(), QStringLiteral("The processing key could not be sealed."));
+        return false;
+    }
+    resealed.WhoStamp = twk.CurrentUser.UserID;
+    resealed.DateStamp = Clock::stamp();
+    return twk.CompareAndUpdate(stored, resealed, QStringLiteral("DEFAULT"), true);
 }
 
 } // namespace
@@ -192,13 +233,25 @@ bool UserAdmin::SaveUser(const cUser* cEditUser, const cUser& fields, const QStr
         for (cUserPerm& p : user.Permissions)
             p.UserID = user.UserID; // the table's rows follow the rename (ON UPDATE CASCADE)
         cUser current = *cEditUser;
+        const bool ownLogin = !twk.CurrentUser.IsBuiltIn() && twk.CurrentUser.UserID == oldID;
+        bool dropped = false;
         const bool ok = InOneTransaction([&] {
+            dropped = false;
             return twk.CompareAndUpdate(current, user, QStringLiteral("USER"), true)
-                && RenameProcessingKey(oldID, user.UserID);
+                && RenameProcessingKey(oldID, user.UserID)
+                && ResealProcessingKey(*cEditUser, user.UserID, sPassword, &dropped);
         });
-        if (ok)
-            RefreshCurrentUser(oldID, user.UserID);
-        return ok;
+        if (!ok)
+            return false;
+        RefreshCurrentUser(oldID, user.UserID);
+        if (ownLogin)
+            sLoginPassword = sPassword;
+        if (dropped)
+            Prompter::current().warning(QString(),
+                QStringLiteral("The processing key of ") + user.UserID
+                    + QStringLiteral(" was sealed with the old password, which is not known here, and has been "
+                                     "removed. Assign the processing key again."));
+        return true;
     }
 
     return InOneTransaction([&] {

@@ -36,7 +36,9 @@ public:
 
     // Stores the user typed into the screen: new when cEditUser is null, else the edit of
     // cEditUser (a new UserID renames it, with its permission and processing-key rows). The
-    // password is asked twice and stored as its verifier. A new user starts with complete control
+    // password is asked twice and stored as its verifier. A changed password re-seals the user's
+    // processing key in the same transaction when the old one is known (users changing their own);
+    // otherwise the unopenable key row is removed and the user is told to assign it again. A new user starts with complete control
     // and no other permission row. Missing fields are listed and nothing is written.
     static bool SaveUser(
         const cUser* cEditUser, const cUser& fields, const QString& sPassword, const QString& sConfirm);

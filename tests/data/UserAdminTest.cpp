@@ -1,6 +1,7 @@
 #include "data/UserAdmin.h"
 
 #include "DataFixture.h"
+#include "app/AppGlobals.h"
 #include "app/Cipher.h"
 #include "app/PasswordVerifier.h"
 
@@ -13,6 +14,11 @@ protected:
     {
         DataTest::SetUp();
         twk().CurrentUser = cUser::BuiltIn();
+    }
+    void TearDown() override
+    {
+        sLoginPassword.clear();
+        DataTest::TearDown();
     }
 
     static cUser Fields(const QString& id)
@@ -151,6 +157,36 @@ TEST_P(UserAdminTest, RenameCarriesPermissionsAndProcessingKey)
     const cUser after = twk().GetUserObj("carla");
     EXPECT_EQ(after.Permissions.size(), 13);
     EXPECT_EQ(twk().GetUserPermObj("carla", "Gen_AdjSelf").PermValue, "Y");
+}
+
+TEST_P(UserAdminTest, PasswordChangeTakesTheProcessingKeyAlong)
+{
+    ASSERT_TRUE(AddUser(QStringLiteral("clerk")));
+    ASSERT_TRUE(UserAdmin::AssignProcessingKey("clerk", "operator-key-1", "pw one"));
+    ASSERT_TRUE(twk().LogIn("clerk", "pw one"));
+    sLoginPassword = QStringLiteral("pw one");
+    const auto key = [&](const QString& password) {
+        return DecryptWithKey(twk().GetDefaultObj("clerk-PKEY").DValue, password);
+    };
+
+    // One's own change: the key is re-sealed, and this session keeps opening it.
+    const cUser own = twk().GetUserObj("clerk");
+    ASSERT_TRUE(UserAdmin::SaveUser(&own, Fields("clerk"), "pw two", "pw two"));
+    EXPECT_EQ(key("pw two"), "operator-key-1");
+    EXPECT_EQ(sLoginPassword, "pw two");
+    const QString sealed = twk().GetDefaultObj("clerk-PKEY").DValue;
+    const cUser changed = twk().GetUserObj("clerk");
+    ASSERT_TRUE(UserAdmin::SaveUser(&changed, Fields("clerk"), "pw two", "pw two"));
+    EXPECT_EQ(twk().GetDefaultObj("clerk-PKEY").DValue, sealed) << "an unchanged password keeps the seal";
+
+    // Reset by someone else: the old password is unknown, so the seal nobody can open goes.
+    twk().CurrentUser = cUser::BuiltIn();
+    sLoginPassword.clear();
+    prompter_.said.clear();
+    const cUser clerk = twk().GetUserObj("clerk");
+    ASSERT_TRUE(UserAdmin::SaveUser(&clerk, Fields("clerk"), "pw three", "pw three"));
+    EXPECT_FALSE(HasDefault("clerk-PKEY"));
+    EXPECT_TRUE(prompter_.said.join('\n').contains("Assign the processing key again."));
 }
 
 TEST_P(UserAdminTest, DeleteTakesTheUsersRowsAndTheLastOneTurnsLoginsOff)

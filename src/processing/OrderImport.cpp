@@ -1,0 +1,163 @@
+#include "processing/OrderImport.h"
+
+#include "app/Clock.h"
+#include "app/DbConnection.h"
+#include "app/StatusReporter.h"
+#include "app/TextHelpers.h"
+#include "app/TransactionScope.h"
+#include "data/cTWK.h"
+#include "processing/OrderImportSteps.h"
+#include "processing/mTWKProcessing.h"
+#include "service/ServiceCall.h"
+#include "xml/cImportXML.h"
+
+using namespace OrderImportSteps;
+
+namespace {
+
+// The leading digits of the service's count; none reads as 0.
+int ExpectedCount(const QString& text)
+{
+    qsizetype n = 0;
+    while (n < text.size() && text.at(n).isDigit())
+        ++n;
+    return text.left(n).toInt();
+}
+
+// An order that another one names as its RefOrderID points back to that one.
+bool LinkReferringOrder(const QString& orderId)
+{
+    DbConnection& db = *cTWK::Instance().Connection();
+    DbError error;
+    std::optional<QSqlQuery> q = db.select(
+        {QStringLiteral("SELECT \"OrderID\" FROM \"TWKOrders\" WHERE \"RefOrderID\" = ? ORDER BY \"OrderID\""),
+            {orderId}},
+        &error);
+    if (q && !q->next())
+        return true;
+    if (q && db.exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"RefOrderID\" = ? WHERE \"OrderID\" = ?"),
+                         {q->value(0).toString(), orderId.toLongLong()}},
+            &error))
+        return true;
+    Fail(kOrderDataFailed + QStringLiteral(" Database Error: ") + error.number + u'-' + error.text);
+    return false;
+}
+
+} // namespace
+
+bool ImportPendingOrder(const QString& sOrderID, const QString& sSubmissionType, const QString& sTTLPrices,
+    const QString& sNumRecip, int* recipients)
+{
+    if (recipients)
+        *recipients = 0;
+    if (sSubmissionType == QLatin1String("EXCEL"))
+        return ImportExcelOrder(sOrderID, sSubmissionType, sTTLPrices);
+    if (sSubmissionType == QLatin1String("BTIN"))
+        return ImportBTINOrder(sOrderID, sSubmissionType, sTTLPrices);
+    if (sSubmissionType == QLatin1String("PREPAY"))
+        return ImportPrePayOrder(sOrderID, sSubmissionType, sTTLPrices);
+    return ImportSoftwareOrder(sOrderID, sSubmissionType, sTTLPrices, sNumRecip, recipients);
+}
+
+bool ImportSoftwareOrder(const QString& sOrderID, const QString& sSubmissionType, const QString& sTTLPrices,
+    const QString& sNumRecip, int* recipients)
+{
+    if (recipients)
+        *recipients = 0;
+    BusyGuard busy(QStringLiteral("Importing Order ") + sOrderID + QStringLiteral("..."));
+    if (!OrderIdValid(sOrderID))
+        return false;
+    bool marked = false;
+    if (AlreadyHere(QStringLiteral("TWKOrders"), sOrderID, &marked))
+        return marked;
+    const QString key = GetProcessingKey();
+    if (key.isEmpty())
+        return false;
+    WorkFolder work(sOrderID);
+    if (!work.ok())
+        return false;
+    const std::optional<QString> received = FetchOrderFile(sOrderID);
+    if (!received || !work.Take(*received))
+        return false;
+    busy.status(QStringLiteral("Importing Order ") + sOrderID + QStringLiteral("..."));
+    if (!DecryptOrderFile(work.Received(), work.Decrypted(), key)) {
+        Fail(kDecryptFailed);
+        return false;
+    }
+    const QString tags = TagBlock(work.Received(), 16);
+
+    cTWK& twk = cTWK::Instance();
+    DbError error;
+    TransactionScope tx(*twk.Connection(), &error);
+    if (!tx.ok()) {
+        Fail(QStringLiteral("Database Error: ") + error.number + u'-' + error.text);
+        return false;
+    }
+    const QString stamp = Clock::stamp();
+    cTWKOrders header;
+    header.OrderID = sOrderID;
+    header.OrderType = sSubmissionType;
+    header.TTLPrices = sTTLPrices;
+    header.WhoStamp = twk.CurrentUser.UserID;
+    header.DateStamp = stamp;
+    if (!twk.Insert(header, QStringLiteral("TWKORDER"), false)) {
+        Fail(kHeaderFailed);
+        return false;
+    }
+    if (!StoreReceivedFile(sOrderID, work.Received(), QString(), stamp))
+        return false;
+
+    cImportXML importer;
+    importer.TWKOrderID = sOrderID;
+    importer.ImportSource = QStringLiteral("WEB");
+    importer.IgnoreTrans = true;
+    if (!importer.ImportXMLDocByFile(work.Decrypted())) {
+        Fail(QStringLiteral("Failed to import the XML file. Please try again:") + importer.LastError);
+        return false;
+    }
+    const int expected = ExpectedCount(sNumRecip);
+    if (expected != importer.LastImportCount) {
+        Fail(QStringLiteral("Last import count does not equal recipient count. ") + QString::number(expected)
+            + QStringLiteral("!=") + QString::number(importer.LastImportCount)
+            + QStringLiteral("... Please try again"));
+        return false;
+    }
+    if (!StoreCustomer(tags, false, importer.LastError))
+        return false;
+
+    std::optional<cTWKOrders> stored = twk.GetTWKOrder(sOrderID);
+    if (!stored) {
+        Fail(kOrderDataFailed);
+        return false;
+    }
+    cTWKOrders order = *stored;
+    order.CompanyID = importer.CompanyID;
+    order.CustomerID = GetTagValue(tags, QStringLiteral("UserID"));
+    order.IRSTransState = order.OrderStatus = order.PrintMailState = QStringLiteral("P");
+    order.ReqPrintMail = GetTagValue(tags, QStringLiteral("PrintMail"));
+    order.ReqSpecFile = GetTagValue(tags, QStringLiteral("SecureFileDeliv"));
+    order.RecvDate = GetTagValue(tags, QStringLiteral("DateStamp"));
+    order.TTLPrices = GetTagValue(tags, QStringLiteral("TTLPrices"));
+    order.Payed = QStringLiteral("Y");
+    if (!twk.CompareAndUpdate(*stored, order, QStringLiteral("TWKORDER"), false)) {
+        Fail(kOrderDataFailed);
+        return false;
+    }
+    if (!LinkReferringOrder(sOrderID))
+        return false;
+    if (!CommitAndMark(tx, sOrderID))
+        return false;
+    if (recipients)
+        *recipients = importer.LastImportCount;
+    return true;
+}
+
+bool MarkOrderRetrieved(const QString& sOrderID)
+{
+    ServiceCall call(QStringLiteral("SetPOrders"), QStringLiteral("Marking Order As Retrieved..."));
+    call.setProcessingSide(true);
+    if (!call.Send(QStringLiteral("<Orders><Order><OrderID>") + XmlEscape(sOrderID)
+            + QStringLiteral("</OrderID></Order></Orders>")))
+        return false;
+    return call.ReplyText().contains(QLatin1String("<NumProcessed>"));
+}

@@ -1,0 +1,191 @@
+#include "processing/OrderImportSteps.h"
+
+#include "app/AnsiText.h"
+#include "app/AppGlobals.h"
+#include "app/Clock.h"
+#include "app/DbConnection.h"
+#include "app/Prompter.h"
+#include "app/TextHelpers.h"
+#include "app/TransactionScope.h"
+#include "data/cStoredDocument.h"
+#include "data/cTWK.h"
+#include "processing/OrderImport.h"
+#include "service/ServiceCall.h"
+#include "validation/TextCleaner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace OrderImportSteps {
+
+void Fail(const QString& text)
+{
+    Prompter::current().info(QString(), text);
+}
+
+bool OrderIdValid(const QString& orderId)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    if (digits.match(orderId).hasMatch())
+        return true;
+    Fail(QStringLiteral("\"") + orderId + QStringLiteral("\" is not an order number of the service."));
+    return false;
+}
+
+namespace {
+
+// The folder's name pattern, inside the data folder's Tmp folder, made when missing.
+QString WorkFolderTemplate(const QString& orderId)
+{
+    QDir().mkpath(sDataFolder + QStringLiteral("Tmp"));
+    return sDataFolder + QStringLiteral("Tmp/Order") + orderId + QStringLiteral("-XXXXXX");
+}
+
+} // namespace
+
+WorkFolder::WorkFolder(const QString& orderId)
+    : dir_(WorkFolderTemplate(orderId))
+    , received_(dir_.filePath(orderId + QStringLiteral("Received.xml")))
+    , decrypted_(dir_.filePath(orderId + QStringLiteral("Decrypted.xml")))
+{
+    if (!dir_.isValid())
+        Fail(QStringLiteral("Cannot create a working folder in ") + sDataFolder + QStringLiteral("Tmp: ")
+            + dir_.errorString());
+}
+
+bool WorkFolder::Take(const QString& receivedPath)
+{
+    if (QFile::rename(receivedPath, received_))
+        return true;
+    QFile::remove(receivedPath);
+    Fail(QStringLiteral("Cannot move the received order file into its working folder."));
+    return false;
+}
+
+std::optional<QString> FetchOrderFile(const QString& orderId)
+{
+    ServiceCall call(QStringLiteral("GetOrder"), QStringLiteral("Importing Order ") + orderId + QStringLiteral("..."));
+    call.setProcessingSide(true);
+    if (!call.SendForFile(QStringLiteral("<OrderID>") + XmlEscape(orderId) + QStringLiteral("</OrderID>")))
+        return std::nullopt;
+    return call.ReplyFile();
+}
+
+QString TagBlock(const QString& path, int lines)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray joined;
+    for (int i = 0; i < lines && !in.atEnd(); ++i) {
+        QByteArray line = in.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        joined += line;
+    }
+    return AnsiText::Decode(joined);
+}
+
+QString Stripped(QString value)
+{
+    TextCleaner cleaner;
+    return cleaner.StripCharsDB(value);
+}
+
+QString Tag(const QString& text, const QString& name, bool strip)
+{
+    const QString value = GetTagValue(text, name);
+    return strip ? Stripped(value) : value;
+}
+
+bool StoreCustomer(const QString& tags, bool strip, const QString& detail)
+{
+    cTWK& twk = cTWK::Instance();
+    const auto tag = [&](const char* name) { return Tag(tags, QLatin1String(name), strip); };
+    cTWKCustomers customer;
+    customer.CustomerID = tag("UserID");
+    if (customer.CustomerID.trimmed().isEmpty()) {
+        Fail(kCustomerInsertFailed + detail + QStringLiteral(" The order names no customer (UserID)."));
+        return false;
+    }
+    customer.FirstName = tag("FirstName");
+    customer.LastName = tag("LastName");
+    customer.Address1 = tag("Address1");
+    customer.Address2 = tag("Address2");
+    customer.City = tag("City");
+    customer.State = tag("State");
+    customer.ZipCode = tag("ZipCode");
+    customer.Country = tag("Country");
+    customer.TelephoneNumber = tag("PhoneNumber");
+    customer.FaxNumber = tag("FaxNumber");
+    customer.WhoStamp = twk.CurrentUser.UserID;
+    customer.DateStamp = Clock::stamp();
+
+    std::optional<cTWKCustomers> stored = twk.GetTWKCustomer(customer.CustomerID);
+    if (!stored) {
+        Fail(kCustomerInsertFailed + detail);
+        return false;
+    }
+    if (stored->CustomerID.isEmpty()) {
+        if (twk.Insert(customer, QStringLiteral("TWKCUSTOMER"), false))
+            return true;
+        Fail(kCustomerInsertFailed + detail);
+        return false;
+    }
+    // What orders do not carry stays as the operator kept it.
+    customer.Contact = stored->Contact;
+    customer.TelephoneExtension = stored->TelephoneExtension;
+    customer.EMailAddress = stored->EMailAddress;
+    customer.InternalComment = stored->InternalComment;
+    if (twk.CompareAndUpdate(*stored, customer, QStringLiteral("TWKCUSTOMER"), false))
+        return true;
+    Fail(kCustomerUpdateFailed + detail);
+    return false;
+}
+
+bool AlreadyHere(const QString& table, const QString& orderId, bool* marked)
+{
+    DbConnection* db = cTWK::Instance().Connection();
+    std::optional<QSqlQuery> q
+        = db->select({QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"OrderID\" = ?").arg(table),
+            {orderId.toLongLong()}});
+    if (!q || !q->next() || q->value(0).toInt() == 0)
+        return false;
+    *marked = MarkOrderRetrieved(orderId);
+    if (!*marked)
+        Fail(kMarkFailed);
+    return true;
+}
+
+bool StoreReceivedFile(const QString& orderId, const QString& path, const QString& docName, const QString& stamp)
+{
+    cTWKXMLDocs doc;
+    doc.OrderID = orderId;
+    doc.DocName = docName;
+    if (!doc.LoadXMLDocFromFile(path)) {
+        Fail(kLoadDocFailed);
+        return false;
+    }
+    doc.WhoStamp = cTWK::Instance().CurrentUser.UserID;
+    doc.DateStamp = stamp;
+    if (cTWK::Instance().Insert(doc, QStringLiteral("TWKXMLDOC"), false))
+        return true;
+    Fail(kInsertDocFailed);
+    return false;
+}
+
+bool CommitAndMark(TransactionScope& tx, const QString& orderId)
+{
+    DbError error;
+    if (!tx.commit(&error)) {
+        Fail(QStringLiteral("Database Error: ") + error.number + u'-' + error.text);
+        return false;
+    }
+    if (MarkOrderRetrieved(orderId))
+        return true;
+    Fail(kMarkFailed + QStringLiteral(" The order is stored; importing it again only marks it."));
+    return false;
+}
+
+} // namespace OrderImportSteps

@@ -1,0 +1,61 @@
+#include "processing/OrderImport.h"
+
+#include "app/Clock.h"
+#include "app/DbConnection.h"
+#include "app/StatusReporter.h"
+#include "app/TextHelpers.h"
+#include "app/TransactionScope.h"
+#include "data/cTWK.h"
+#include "data/cTWKPayments.h"
+#include "processing/OrderImportSteps.h"
+#include "service/ServiceCall.h"
+
+using namespace OrderImportSteps;
+
+bool ImportPrePayOrder(const QString& sOrderID, const QString& /*sSubmissionType*/, const QString& /*sTTLPrices*/)
+{
+    BusyGuard busy(QStringLiteral("Importing Order ") + sOrderID + QStringLiteral("..."));
+    if (!OrderIdValid(sOrderID))
+        return false;
+    bool marked = false;
+    if (AlreadyHere(QStringLiteral("TWKPayments"), sOrderID, &marked))
+        return marked;
+
+    // A prepayment is a short text reply: nothing of it is written to disk.
+    ServiceCall call(QStringLiteral("GetOrder"), QStringLiteral("Importing Order ") + sOrderID + QStringLiteral("..."));
+    call.setProcessingSide(true);
+    call.setUnexpectedErrorBox(QStringLiteral("IMportPrePayOrder()"), QStringLiteral("Transmit File Error: "));
+    if (!call.Send(QStringLiteral("<OrderID>") + XmlEscape(sOrderID) + QStringLiteral("</OrderID><PrePay>Y</PrePay>")))
+        return false;
+    const QString reply = call.ReplyText();
+    const auto tag = [&](const char* name) { return Tag(reply, QLatin1String(name), true); };
+
+    cTWK& twk = cTWK::Instance();
+    DbError error;
+    TransactionScope tx(*twk.Connection(), &error);
+    if (!tx.ok()) {
+        Fail(QStringLiteral("Database Error: ") + error.number + u'-' + error.text);
+        return false;
+    }
+    cTWKPayments payment;
+    payment.OrderID = sOrderID;
+    payment.CustomerID = tag("CustomerID");
+    payment.FirstName = tag("CCFirstName");
+    payment.LastName = tag("CCLastName");
+    payment.CCNum = tag("CCNum");
+    payment.ExpDate = tag("ExpDate");
+    payment.ResponseCode = tag("ResponseCode");
+    payment.AvsCode = tag("AvsCode");
+    payment.TransID = tag("TransID");
+    payment.RecvDate = tag("RecvDate");
+    payment.Amount = tag("Amount");
+    payment.WhoStamp = twk.CurrentUser.UserID;
+    payment.DateStamp = Clock::stamp();
+    if (!twk.Insert(payment, QStringLiteral("TWKPAYMENT"), false)) {
+        Fail(kHeaderFailed);
+        return false;
+    }
+    if (!StoreCustomer(reply, true, QString()))
+        return false;
+    return CommitAndMark(tx, sOrderID);
+}
