@@ -186,11 +186,20 @@ TEST_P(SubmitOrderScreen, NavigationLeadsHereAndOnToValidationAndTheAuthorizatio
     AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1099INT"), 1);
     BasicStartupData data;
     mfrmTarnwick w(data);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.xpbMainMenu_ItemClick("TRAN_SEND");
     EXPECT_EQ(w.locationText(), "Location: Transmit > Submit Order");
     auto* s = dynamic_cast<frmTranSubmitOrder*>(w.screen(13));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->lblPRCount()->text(), "1");
+    // Inside the main window too, every step's caption is bold and its contents are not.
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(s->step(i)->font().bold()) << i;
+        const QList<QWidget*> contents = s->step(i)->findChildren<QWidget*>();
+        ASSERT_FALSE(contents.isEmpty()) << i;
+        EXPECT_FALSE(contents.first()->font().bold()) << i;
+    }
 
     prompter_.yesNoAnswers = {true};
     s->cmdValForm()->click();

@@ -38,7 +38,9 @@ QLabel* Wrapped(const QString& text)
 // Step captions: an unfinished step in dark red, a finished one in the given colour.
 void ColourTitle(QGroupBox* box, const QString& colour)
 {
-    box->setStyleSheet(QStringLiteral("QGroupBox#%1::title { color: %2; }").arg(box->objectName(), colour));
+    // The weight goes into the same sheet: a sheet set later would otherwise drop an inherited one.
+    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { font-weight: bold; } QGroupBox#%1::title { color: %2; }")
+                           .arg(box->objectName(), colour));
 }
 
 const QString kIncomplete = QStringLiteral("rgb(192, 0, 0)");
