@@ -27,6 +27,10 @@ public:
     SqlStatement Insert() const;
     void Read(const RowReader& row);
 
+    // The vendor's file id of the batch: IRSOrderID of a FIRE batch, PMOrderID of a print-and-mail one.
+    QString& FileID() { return Identifier(); }
+    const QString& FileID() const { return Identifier(); }
+
 protected:
     cTWKBatchHeader(const char* table, const char* identifierColumn) : table_(table), identifierColumn_(identifierColumn)
     {

@@ -1,0 +1,173 @@
+#include "processing/BatchMembers.h"
+
+#include "app/Clock.h"
+#include "app/DbConnection.h"
+#include "app/Prompter.h"
+#include "app/SqlDialect.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace BatchMembers {
+namespace {
+
+// The order states a batch of the kind takes, as a condition on the orders' alias A.
+QString PendingCondition(const BatchKind& kind)
+{
+    return kind.fire ? QStringLiteral("A.\"IRSTransState\" = 'P' AND A.\"OrderStatus\" = 'P' AND "
+                                      "A.\"OrderType\" = 'SOFTWARE'")
+                     : QStringLiteral("A.\"ReqPrintMail\" = 'Y' AND A.\"PrintMailState\" = 'P' AND "
+                                      "A.\"OrderType\" = 'SOFTWARE'");
+}
+
+void ShowDbError(const DbError& error)
+{
+    Prompter::current().error(QString(), error.message());
+}
+
+} // namespace
+
+std::optional<QList<BatchMember>> Load(DbConnection& db, const BatchKind& kind, const QString& batchId)
+{
+    DbError error;
+    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", "
+                                                           "\"DateStamp\" FROM %1 WHERE \"BatchID\" = ? ORDER BY \"Seq\"")
+                                                .arg(SqlDialect::quote(kind.memberTable)),
+                                               {batchId}},
+        &error);
+    if (!q) {
+        ShowDbError(error);
+        return std::nullopt;
+    }
+    QList<BatchMember> rows;
+    while (q->next())
+        rows << BatchMember {q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),
+            q->value(3).toString(), q->value(4).toString()};
+    return rows;
+}
+
+std::optional<QList<BatchMember>> Fill(DbConnection& db, const BatchKind& kind, const QString& batchId,
+    const QString& count, const QString& filingYear, const QString& storedBatchId, const QString& user)
+{
+    Prompter& prompter = Prompter::current();
+    if (batchId.isEmpty()) {
+        prompter.info(QString(), kNeedBatchId);
+        return std::nullopt;
+    }
+    // The count is the number the box begins with; nothing (or nothing above zero) fills nothing.
+    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?\\d+)"));
+    const QRegularExpressionMatch m = leading.match(count);
+    const qint64 wanted = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+    if (wanted <= 0)
+        return std::nullopt;
+    if (wanted > 1000) {
+        prompter.info(QString(),
+            QStringLiteral("You cannont create a batch that contains more than 1000 orders at this time!"));
+        return std::nullopt;
+    }
+    if (count.trimmed() != m.captured(1)) {
+        prompter.info(QString(), QStringLiteral("The number of orders must be a whole number."));
+        return std::nullopt;
+    }
+    if (filingYear.trimmed().toInt() == 0) {
+        prompter.info(QString(), QStringLiteral("Please select a filing year prior to filling batches!"));
+        return std::nullopt;
+    }
+
+    // The members stored for the batch on the screen are free for it; a member of any other batch
+    // of this kind is not.
+    const QString sql = QStringLiteral("SELECT A.\"OrderID\" FROM \"TWKOrders\" A INNER JOIN \"Company\" B ON "
+                                       "A.\"CompanyID\" = B.\"CompanyID\" WHERE B.\"FormYear\" = ? AND %1 AND NOT EXISTS "
+                                       "(SELECT 1 FROM %2 C WHERE C.\"OrderID\" = A.\"OrderID\"%3) "
+                                       "ORDER BY A.\"OrderID\" LIMIT ?")
+                            .arg(PendingCondition(kind), SqlDialect::quote(kind.memberTable),
+                                storedBatchId.isEmpty() ? QString() : QStringLiteral(" AND C.\"BatchID\" <> ?"));
+    QVariantList binds {filingYear.trimmed()};
+    if (!storedBatchId.isEmpty())
+        binds << storedBatchId;
+    binds << wanted;
+    DbError error;
+    std::optional<QSqlQuery> q = db.select({sql, binds}, &error);
+    if (!q) {
+        ShowDbError(error);
+        return std::nullopt;
+    }
+    QList<BatchMember> rows;
+    const QString stamp = Clock::stamp();
+    while (q->next())
+        rows << BatchMember {batchId, QString::number(rows.size()), q->value(0).toString(), user, stamp};
+    if (rows.isEmpty())
+        prompter.info(QString(), QStringLiteral("No pending orders to process!"));
+    return rows;
+}
+
+std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QString& batchId,
+    const QString& orderId, const QList<BatchMember>& list, const QString& user)
+{
+    if (orderId.isEmpty())
+        return std::nullopt;
+    Prompter& prompter = Prompter::current();
+    if (batchId.isEmpty()) {
+        prompter.info(QString(), kNeedBatchId);
+        return std::nullopt;
+    }
+    QString problems;
+    const auto collect = [&](const QString& line) { problems += line + QStringLiteral("\r\n"); };
+    bool isNumber = false;
+    const qint64 id = orderId.trimmed().toLongLong(&isNumber);
+    DbError error;
+    if (isNumber) {
+        std::optional<QSqlQuery> order = db.select(
+            {QStringLiteral("SELECT A.\"OrderID\" FROM \"TWKOrders\" A WHERE A.\"OrderID\" = ?"), {id}}, &error);
+        std::optional<QSqlQuery> eligible = order
+            ? db.select({QStringLiteral("SELECT A.\"OrderID\" FROM \"TWKOrders\" A WHERE A.\"OrderID\" = ? AND ")
+                                + PendingCondition(kind).replace(QStringLiteral("A.\"OrderType\" = 'SOFTWARE'"),
+                                    QStringLiteral("UPPER(A.\"OrderType\") = 'SOFTWARE'")),
+                            {id}},
+                  &error)
+            : std::nullopt;
+        std::optional<QSqlQuery> member = eligible
+            ? db.select({QStringLiteral("SELECT \"BatchID\" FROM %1 WHERE \"OrderID\" = ? ORDER BY \"BatchID\", \"Seq\"")
+                                .arg(SqlDialect::quote(kind.memberTable)),
+                            {id}},
+                  &error)
+            : std::nullopt;
+        if (!member) {
+            ShowDbError(error);
+            return std::nullopt;
+        }
+        if (!order->next())
+            collect(QStringLiteral("The Order you entered does not exist. Please enter a correct order ID!"));
+        else if (!eligible->next())
+            collect(QStringLiteral("The order you entered is valid but is not of the appropriate type, or is not "
+                                   "pending transmission!"));
+        if (member->next())
+            collect(QStringLiteral("The order you entered is already assigned to another batch(")
+                + member->value(0).toString() + QStringLiteral("). You cannot assign an order to multiple batches!"));
+    } else {
+        collect(QStringLiteral("The Order you entered does not exist. Please enter a correct order ID!"));
+    }
+    for (const BatchMember& row : list) {
+        if (row.OrderID == orderId) {
+            collect(QStringLiteral("The order you entered is already assigned to the current batch!"));
+            break;
+        }
+    }
+    if (!problems.isEmpty()) {
+        prompter.info(QString(), problems);
+        return std::nullopt;
+    }
+    return BatchMember {batchId, NextSeq(list), orderId, user, Clock::stamp()};
+}
+
+QString NextSeq(const QList<BatchMember>& list)
+{
+    if (list.isEmpty())
+        return QStringLiteral("1");
+    qint64 highest = 0;
+    for (const BatchMember& row : list)
+        highest = std::max(highest, row.Seq.toLongLong());
+    return QString::number(highest + 1);
+}
+
+} // namespace BatchMembers

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "processing/BatchKind.h"
+#include "processing/BatchMember.h"
+
+#include <optional>
+
+class DbConnection;
+
+// The member list of a production batch: loading the stored members, Fill, Add and the next Seq.
+// Fill and Add only build list rows; the stored member rows change only when the batch is saved.
+// Every refusal and failure is told through the prompter.
+namespace BatchMembers {
+
+inline const QString kNeedBatchId = QStringLiteral("Please enter a Batch ID before attempting to fill batch orders!");
+
+// The stored members of a batch, in Seq order; nullopt after a message when they cannot be read.
+std::optional<QList<BatchMember>> Load(DbConnection& db, const BatchKind& kind, const QString& batchId);
+
+// Up to `count` pending orders of the filing year that are no member of another batch of this
+// kind (the members stored for `storedBatchId`, the batch being edited, are offered again),
+// numbered from 0. nullopt when the list is to stay as it was (refused, or a database failure);
+// an empty list after "No pending orders to process!".
+std::optional<QList<BatchMember>> Fill(DbConnection& db, const BatchKind& kind, const QString& batchId,
+    const QString& count, const QString& filingYear, const QString& storedBatchId, const QString& user);
+
+// The row that adding the typed order appends, or nullopt after the collected refusals.
+std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QString& batchId,
+    const QString& orderId, const QList<BatchMember>& list, const QString& user);
+
+// One above the highest Seq of the list; 1 for an empty list.
+QString NextSeq(const QList<BatchMember>& list);
+
+} // namespace BatchMembers

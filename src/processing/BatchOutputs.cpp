@@ -1,0 +1,112 @@
+#include "processing/BatchOutputs.h"
+
+#include "app/Clock.h"
+#include "app/DbConnection.h"
+#include "app/Desktop.h"
+#include "app/Prompter.h"
+#include "app/StatusReporter.h"
+#include "fire/cFIREFormat.h"
+#include "processing/BatchStore.h"
+#include "xml/mXMlGen.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+namespace BatchOutputs {
+namespace {
+
+const QString kNotCopy = QStringLiteral("(R.\"CorrectedReturn\" IS NULL OR R.\"CorrectedReturn\" NOT IN ('G', 'C'))");
+
+} // namespace
+
+bool GenerateFireFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& members,
+    const FireTransmitter& transmitter, int* payees)
+{
+    StatusReporter& status = StatusReporter::current();
+    cFIREFormat fire(db, transmitter);
+    const bool ok = fire.ProcessSpecFile(OrderNumbers(members), batchId);
+    if (ok && BatchStore::UpdateQtyProc(db, BatchKind::Fire(), batchId, fire.RecipProc)) {
+        if (payees)
+            *payees = fire.RecipProc;
+        Prompter::current().info(QString(), BatchKind::Fire().specSuccess);
+        status.SetStatusText(QString());
+        return true;
+    }
+    status.SetStatusText(QString());
+    Prompter::current().info(QString(), BatchKind::Fire().specFailure);
+    return false;
+}
+
+bool GeneratePMFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& members)
+{
+    TransmittalFile file;
+    const bool ok = GeneratePMXMLFile(BareOrderList(members), batchId, false, file)
+        && BatchStore::UpdateQtyProc(db, BatchKind::PrintMail(), batchId, file.RecipientCount);
+    StatusReporter::current().SetStatusText(QString());
+    Prompter::current().info(QString(), ok ? BatchKind::PrintMail().specSuccess : BatchKind::PrintMail().specFailure);
+    return ok;
+}
+
+QString GenerateReport(DbConnection& db, const QString& batchId, const QList<BatchMember>& members)
+{
+    Prompter& prompter = Prompter::current();
+    StatusReporter& status = StatusReporter::current();
+    const auto fail = [&](const QString& message) {
+        if (!message.isEmpty())
+            prompter.info(QString(), message);
+        status.SetStatusText(QString());
+        prompter.info(QString(), QStringLiteral("Unable to Generate Report!"));
+        return QString();
+    };
+    bool idsOk = false;
+    const QList<qint64> ids = OrderNumbers(members, &idsOk);
+    if (ids.isEmpty() || !idsOk)
+        return fail(QString());
+    const QString folder = prompter.folderName(QStringLiteral("Select Report Output Directory"), QString());
+    if (folder.isEmpty())
+        return fail(QString());
+
+    QVariantList binds;
+    for (qint64 id : ids)
+        binds << QString::number(id); // TWKOrderID is stored as text
+    const QString inList = QStringLiteral("?, ").repeated(ids.size()).chopped(2);
+    // One line per order company and form batch that holds recipients other than correction copies.
+    const SqlStatement lines {
+        QStringLiteral("SELECT C.\"TWKOrderID\", C.\"CompanyID\", B.\"BatchID\", B.\"FormID\", COUNT(*) "
+                       "FROM \"Company\" C JOIN \"Batch\" B ON B.\"CompanyID\" = C.\"CompanyID\" "
+                       "JOIN \"Recipient\" R ON R.\"CompanyID\" = B.\"CompanyID\" AND R.\"BatchID\" = B.\"BatchID\" "
+                       "AND R.\"FormID\" = B.\"FormID\" WHERE C.\"RecordType\" = 'ORDERP' AND C.\"TWKOrderID\" IN (")
+            + inList + QStringLiteral(") AND ") + kNotCopy
+            + QStringLiteral(" GROUP BY C.\"TWKOrderID\", C.\"CompanyID\", B.\"BatchID\", B.\"FormID\" "
+                             "ORDER BY C.\"TWKOrderID\", C.\"CompanyID\", B.\"FormID\", B.\"BatchID\""),
+        binds};
+    DbError error;
+    std::optional<QSqlQuery> q = db.select(lines, &error);
+    if (!q)
+        return fail(error.message());
+    QByteArray text = "OrderID,CompanyID,BatchID,FormID,Count\r\n";
+    int count = 0;
+    while (q->next()) {
+        QStringList fields;
+        for (int i = 0; i < 5; ++i)
+            fields << q->value(i).toString();
+        text += fields.join(u',').toLatin1() + "\r\n";
+        ++count;
+    }
+    if (count == 0)
+        return fail(QStringLiteral("No Records to Export!"));
+
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("TWK-PM-Report-") + batchId + u'-' + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"))
+        + QStringLiteral(".csv"));
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        return fail(QStringLiteral("The report %1 could not be written: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
+    Desktop::current().openFile(path);
+    status.SetStatusText(QString());
+    prompter.info(QString(), QStringLiteral("Report Generation Complete"));
+    return path;
+}
+
+} // namespace BatchOutputs

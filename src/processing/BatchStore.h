@@ -1,0 +1,44 @@
+#pragma once
+
+#include "processing/BatchKind.h"
+#include "processing/BatchMember.h"
+
+#include <optional>
+
+class DbConnection;
+
+// Saving and deleting production batches. A save writes the header, replaces the member rows and,
+// for a batch in state "T", marks every member order and its master order and files a note on
+// each, all in one transaction: a failure anywhere leaves the database as it was. Refusals and
+// failures are told through the prompter.
+namespace BatchStore {
+
+// The header columns a batch list shows, in list order (the file id column is the kind's).
+QStringList ListColumns(const BatchKind& kind);
+
+// The batches whose columns match every (column, pattern) pair by LIKE, "*" standing for any
+// text; every batch for no pairs. One row per batch, its values in ListColumns order. nullopt
+// after a message when the query fails.
+std::optional<QList<QStringList>> Search(
+    DbConnection& db, const BatchKind& kind, const QList<std::pair<QString, QString>>& conditions);
+
+// The stored header of a batch; an empty header (BatchID empty) when there is none, nullptr
+// after a message when it cannot be read.
+std::unique_ptr<cTWKBatchHeader> LoadHeader(DbConnection& db, const BatchKind& kind, const QString& batchId);
+
+// stored: the batch as loaded before an edit; nullptr for a new batch. The edited header carries
+// the user's values and is stamped here. A changed BatchID carries the member rows along.
+bool Save(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader* stored, cTWKBatchHeader& edited,
+    const QList<BatchMember>& members, const QString& user);
+
+// Removes the header and its member rows together.
+bool Delete(DbConnection& db, const BatchKind& kind, const QString& batchId);
+
+// Records the number of recipients the last batch file held; changes no other column.
+bool UpdateQtyProc(DbConnection& db, const BatchKind& kind, const QString& batchId, int qty);
+
+// Files a note on an order, numbered one above its highest note inside the caller's transaction
+// (or one of its own). The note stamp is "MM-DD-YYYY HH:MM:SS".
+bool AddOrderNote(DbConnection& db, qint64 orderId, const QString& text, const QString& user);
+
+} // namespace BatchStore

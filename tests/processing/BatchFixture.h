@@ -1,0 +1,119 @@
+#pragma once
+
+#include "app/DbConnection.h"
+#include "app/SqlDialect.h"
+#include "data/cTWK.h"
+#include "processing/BatchKind.h"
+#include "processing/BatchMember.h"
+#include "support/TestDatabase.h"
+#include "support/TestSeams.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+// A fresh database per test on each engine, handed to the shared cTWK, with the prompter, clock,
+// status and desktop of the test. Orders to batch are seeded as TWKOrders rows of ORDERP
+// companies, as an import leaves them.
+class BatchTest : public ::testing::TestWithParam<DbEngine>
+{
+protected:
+    void SetUp() override
+    {
+        tdb = std::make_unique<TestDatabase>(GetParam());
+        cTWK::Instance().SetConnection(tdb->connection());
+        cTWK::Instance().CurrentUser.UserID = QStringLiteral("OPER");
+    }
+    void TearDown() override
+    {
+        cTWK::Release();
+        tdb.reset();
+    }
+    DbConnection& db() { return tdb->db(); }
+
+    void Insert(const QString& table, const QList<std::pair<QString, QVariant>>& values)
+    {
+        QStringList columns, marks;
+        QVariantList binds;
+        for (const auto& [column, value] : values) {
+            columns << SqlDialect::quote(column);
+            marks << QStringLiteral("?");
+            binds << value;
+        }
+        DbError e;
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(SqlDialect::quote(table), columns.join(','), marks.join(',')),
+                                  binds},
+            &e))
+            << e.message().toStdString();
+    }
+
+    // An imported order of the program: its ORDERP company and the order row, pending for both
+    // kinds of batch unless told otherwise.
+    void Order(qint64 id, const QString& year = "2012", const QList<std::pair<QString, QVariant>>& extra = {},
+        const QString& customer = {})
+    {
+        const QString company = QStringLiteral("P%1").arg(id);
+        Insert("Company",
+            {{"CompanyID", company}, {"TaxID", QStringLiteral("12345%1").arg(id % 10000, 4, 10, QLatin1Char('0'))},
+                {"Name1", "Payer " + company}, {"Address1", "1 Main St"}, {"City", "Columbus"}, {"State", "OH"},
+                {"ZipCode", "43215"}, {"FormYear", year}, {"RecordType", "ORDERP"}, {"TWKOrderID", QString::number(id)},
+                {"TransferAgentInd", "N"}, {"LastFilingInd", "N"}});
+        QList<std::pair<QString, QVariant>> row {{"OrderID", id}, {"CompanyID", company},
+            {"CustomerID", customer.isEmpty() ? QStringLiteral("cust%1@example.com").arg(id) : customer},
+            {"OrderType", "SOFTWARE"}, {"OrderStatus", "P"}, {"IRSTransState", "P"}, {"ReqPrintMail", "Y"},
+            {"PrintMailState", "P"}};
+        for (const auto& [column, value] : extra)
+            for (auto& [c, v] : row)
+                if (c == column)
+                    v = value;
+        for (const auto& [column, value] : extra)
+            if (std::none_of(row.begin(), row.end(), [&](const auto& p) { return p.first == column; }))
+                row << std::pair {column, value};
+        Insert("TWKOrders", row);
+    }
+
+    // A 1099-MISC recipient of an order's company.
+    void Recipient(qint64 order, int seq, const QString& corrected = {}, const QString& formBatch = "1099MISC_Base")
+    {
+        const QString company = QStringLiteral("P%1").arg(order);
+        auto q = db().select({QStringLiteral("SELECT 1 FROM \"Batch\" WHERE \"CompanyID\" = ? AND \"BatchID\" = ?"),
+            {company, formBatch}});
+        if (q && !q->next())
+            Insert("Batch", {{"CompanyID", company}, {"FormID", "1099MISC"}, {"BatchID", formBatch}});
+        Insert("Recipient",
+            {{"CompanyID", company}, {"FormID", "1099MISC"}, {"BatchID", formBatch}, {"Seq", seq},
+                {"TaxID", QStringLiteral("5000%1").arg(seq, 5, 10, QLatin1Char('0'))}, {"TINType", "2"},
+                {"Name1", QStringLiteral("Recipient %1").arg(seq)}, {"Address1", "2 Elm St"}, {"City", "Town"},
+                {"State", "TX"}, {"ZipCode", "12345"},
+                {"CorrectedReturn", corrected.isEmpty() ? SqlStatement::null() : QVariant(corrected)}});
+        Insert("1099MISCDetail",
+            {{"CompanyID", company}, {"FormID", "1099MISC"}, {"BatchID", formBatch}, {"Seq", seq}, {"Rents", "100.00"}});
+    }
+
+    QStringList Column(const QString& sql, const QVariantList& binds = {})
+    {
+        QStringList out;
+        auto q = db().select({sql, binds});
+        EXPECT_TRUE(q.has_value()) << sql.toStdString();
+        while (q && q->next())
+            out << q->value(0).toString();
+        return out;
+    }
+
+    static QList<BatchMember> Members(const QString& batch, const QStringList& orders)
+    {
+        QList<BatchMember> rows;
+        for (const QString& id : orders)
+            rows << BatchMember {batch, QString::number(rows.size() + 1), id, "OPER", "2013-01-15 10:30:00"};
+        return rows;
+    }
+
+    std::unique_ptr<TestDatabase> tdb;
+    TestPrompter prompter;
+    TestClock clock;
+    TestStatus status;
+    TestDesktop desktop;
+};
