@@ -1,0 +1,355 @@
+#include "processing/ui/frmProcBatchFiles.h"
+
+#include "app/AppGlobals.h"
+#include "data/cTWK.h"
+#include "processing/BatchMembers.h"
+#include "processing/BatchStore.h"
+#include "shell/KeypressFilter.h"
+#include "shell/mfrmTarnwick.h"
+#include "validation/cValidator.h"
+
+#include <QContextMenuEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct DetailBox
+{
+    QString dataField;
+    QString label;
+    int maxLength;
+    QString help;
+};
+
+// A list view whose columns are keyed by their header texts.
+QTreeWidget* KeyedList(const QString& name, const QStringList& keys)
+{
+    auto* list = new QTreeWidget;
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setHeaderLabels(keys);
+    for (int i = 0; i < keys.size(); ++i)
+        SetColumnKey(list, i, keys[i]);
+    // Every header shows its whole key.
+    list->header()->resizeSections(QHeaderView::ResizeToContents);
+    return list;
+}
+
+// The right button puts up the main window's New / Edit / Delete menu for the screen.
+class RecordMenuFilter : public QObject
+{
+public:
+    RecordMenuFilter(TwkScreen* screen) : QObject(screen), screen_(screen) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ContextMenu) {
+            if (auto* main = qobject_cast<mfrmTarnwick*>(screen_->window())) {
+                main->PopupRecordMenu(
+                    mfrmTarnwick::RecordMenu::Company, screen_, static_cast<QContextMenuEvent*>(event)->globalPos());
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TwkScreen* screen_;
+};
+
+} // namespace
+
+frmProcBatchFiles::frmProcBatchFiles(const BatchKind& kind, QWidget* parent)
+    : TwkScreen(kind.screenId, parent)
+    , kind_(kind)
+    , lvBatches_(KeyedList(QStringLiteral("lvBatches"), BatchStore::ListColumns(kind)))
+    , lvBatchOrders_(KeyedList(QStringLiteral("lvBatchOrders"),
+          {QStringLiteral("BatchID"), QStringLiteral("Seq"), QStringLiteral("OrderID"), QStringLiteral("WhoStamp"),
+              QStringLiteral("DateStamp")}))
+    , lstFYear_(new QListWidget)
+    , txtSOrder_(new QLineEdit)
+    , txtNumOrders_(new QLineEdit)
+{
+    setObjectName(kind.fire ? QStringLiteral("frmProcFIREFiles") : QStringLiteral("frmProcPMFiles"));
+    build();
+    // Until the first New or Edit the screen browses, with nothing to fill yet.
+    SetEditMode(false);
+    button(QStringLiteral("cmdFillBatchOrders"))->setEnabled(false);
+    if (db())
+        PopulateBatches();
+}
+
+void frmProcBatchFiles::build()
+{
+    const auto makeButton = [this](const char* name, const QString& caption, void (frmProcBatchFiles::*slot)()) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+
+    // Identify: the search row, the batch list and its buttons.
+    auto* fmeBatches = new QGroupBox(kind_.searchCaption);
+    fmeBatches->setObjectName(QStringLiteral("fmeBatches"));
+    auto* search = new QGridLayout;
+    search->addWidget(new QLabel(QStringLiteral("Search By:")), 0, 0);
+    const std::pair<QString, QString> searchFields[] = {{QStringLiteral("BatchID"), QStringLiteral("BatchID")},
+        {QStringLiteral("TransState"), QStringLiteral("TState")}, {QStringLiteral("TransDate"), QStringLiteral("TDate")},
+        {kind_.fileIdColumn, kind_.fileIdSearchLabel}};
+    int column = 1;
+    for (const auto& [field, label] : searchFields) {
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("txtSearchParams_") + field);
+        edit->setMaxLength(50);
+        DataField::set(edit, field);
+        search->addWidget(new QLabel(label), 0, column);
+        search->addWidget(edit, 1, column++);
+        txtSearchParams_[int(txtSearchParams_.size())] = edit;
+    }
+    search->addWidget(makeButton("cmdSearch", QStringLiteral("GO"), &frmProcBatchFiles::cmdSearch_Click), 1, column);
+    lvBatches_->header()->setSortIndicator(0, Qt::AscendingOrder);
+    lvBatches_->setSortingEnabled(true);
+    lvBatches_->viewport()->installEventFilter(new RecordMenuFilter(this));
+    connect(lvBatches_, &QTreeWidget::itemClicked, this, [this] { lvBatches_Click(); });
+    connect(lvBatches_, &QTreeWidget::itemActivated, this, [this] { lvBatches_Click(); });
+    connect(lvBatches_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+        if (now && before && lvBatches_->isEnabled())
+            lvBatches_Click();
+    });
+    auto* batchButtons = new QHBoxLayout;
+    batchButtons->addWidget(makeButton("cmdNew", QStringLiteral("New"), &frmProcBatchFiles::cmdNew_Click));
+    batchButtons->addWidget(makeButton("cmdEdit", QStringLiteral("Edit"), &frmProcBatchFiles::cmdEdit_Click));
+    batchButtons->addWidget(makeButton("cmdDelete", QStringLiteral("Delete"), &frmProcBatchFiles::cmdDelete_Click));
+    batchButtons->addStretch();
+    auto* batchesBox = new QVBoxLayout(fmeBatches);
+    batchesBox->addLayout(search);
+    batchesBox->addWidget(lvBatches_, 1);
+    batchesBox->addLayout(batchButtons);
+
+    // Manage: the header boxes, the filing year, the member list and its buttons.
+    auto* fmeCInfo = new QGroupBox(kind_.detailCaption);
+    fmeCInfo->setObjectName(QStringLiteral("fmeCInfo"));
+    const DetailBox boxes[] = {
+        {QStringLiteral("BatchID"), QStringLiteral("Batch ID:"), 255, QStringLiteral("The unique id of this batch.")},
+        {QStringLiteral("BatchDescription"), QStringLiteral("Description:"), 255,
+            QStringLiteral("A helpful description of this batch")},
+        {QStringLiteral("TransState"), QStringLiteral("Trans State:"), 1,
+            QStringLiteral("The transmission state of this batch.")},
+        {QStringLiteral("TransDate"), QStringLiteral("Trans Date:"), 255,
+            QStringLiteral("The transmission date of this batch.")},
+        {kind_.fileIdColumn, kind_.fileIdLabel, 255, kind_.fileIdHelp},
+        {QStringLiteral("Comment"), QStringLiteral("Comment:"), 5000,
+            QStringLiteral("Multi-Line comment for making notes related to this batch.")},
+        {QStringLiteral("OrderQty"), QStringLiteral("QtyProc:"), 255,
+            QStringLiteral("The number of recipients the last batch file held.")},
+    };
+    auto* form = new QFormLayout;
+    for (const DetailBox& d : boxes) {
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("txtBatchInfo_") + d.dataField);
+        edit->setMaxLength(d.maxLength);
+        DataField::set(edit, d.dataField);
+        edit->setToolTip(d.help);
+        // Keys go through the processing records' checks; a box left is cleaned by the batch's own.
+        KeypressFilter::install(edit, QStringLiteral("TWKCustomers"), d.dataField);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, field = d.dataField] {
+            QString text = edit->text();
+            cValidator::oValidator().ValidateKeypress(kind_.validationSection, field, 0, true, text);
+            if (text != edit->text())
+                edit->setText(text);
+        });
+        const QString help = d.help;
+        connect(edit, &QLineEdit::selectionChanged, this, [this, help] { emit helpText(help); });
+        connect(edit, &QLineEdit::cursorPositionChanged, this, [this, help] { emit helpText(help); });
+        auto* label = new QLabel(d.label);
+        label->setBuddy(edit);
+        form->addRow(label, edit);
+        txtBatchInfo_[int(txtBatchInfo_.size())] = edit;
+    }
+    // The filing years: the program's year and the five before it.
+    lstFYear_->setObjectName(QStringLiteral("lstFYear"));
+    for (int year = sProgramYear.toInt(); year > sProgramYear.toInt() - 6; --year)
+        lstFYear_->addItem(QString::number(year));
+    lstFYear_->setMaximumHeight(lstFYear_->sizeHintForRow(0) * 3 + 2 * lstFYear_->frameWidth());
+    form->addRow(new QLabel(QStringLiteral("Filing Year:")), lstFYear_);
+    txtSOrder_->setObjectName(QStringLiteral("txtSOrder"));
+    txtNumOrders_->setObjectName(QStringLiteral("txtNumOrders"));
+    form->addRow(new QLabel(QStringLiteral("Specific Order:")), txtSOrder_);
+    form->addRow(new QLabel(QStringLiteral("Num Orders:")), txtNumOrders_);
+    auto* memberButtons = new QHBoxLayout;
+    memberButtons->addWidget(
+        makeButton("cmdFillBatchOrders", QStringLiteral("Fill Batch"), &frmProcBatchFiles::cmdFillBatchOrders_Click));
+    memberButtons->addWidget(makeButton("cmdAddBOrder", QStringLiteral("Add"), &frmProcBatchFiles::cmdAddBOrder_Click));
+    memberButtons->addWidget(
+        makeButton("cmdRBatchOrder", QStringLiteral("Remove"), &frmProcBatchFiles::cmdRBatchOrder_Click));
+    memberButtons->addStretch();
+    auto* saveButtons = new QHBoxLayout;
+    saveButtons->addStretch();
+    saveButtons->addWidget(makeButton("cmdSave", QStringLiteral("Save"), &frmProcBatchFiles::cmdSave_Click));
+    saveButtons->addWidget(makeButton("cmdCancel", QStringLiteral("Cancel"), &frmProcBatchFiles::cmdCancel_Click));
+    auto* members = new QVBoxLayout;
+    members->addWidget(new QLabel(QStringLiteral("Order List:")));
+    members->addWidget(lvBatchOrders_, 1);
+    members->addLayout(memberButtons);
+    auto* detailBox = new QHBoxLayout(fmeCInfo);
+    auto* left = new QVBoxLayout;
+    left->addLayout(form);
+    left->addStretch();
+    left->addLayout(saveButtons);
+    detailBox->addLayout(left, 1);
+    detailBox->addLayout(members, 1);
+
+    // Post Batch Processing: the batch's files and e-mails.
+    auto* cmdUpdates = new QGroupBox(QStringLiteral("Post Batch Processing"));
+    cmdUpdates->setObjectName(QStringLiteral("cmdUpdates"));
+    auto* post = new QHBoxLayout(cmdUpdates);
+    post->addWidget(makeButton("cmdGenSpecFile", kind_.specButton, &frmProcBatchFiles::cmdGenSpecFile_Click));
+    post->addWidget(makeButton("cmdDEMail", QStringLiteral("Dispatch E-Mails"), &frmProcBatchFiles::cmdDEMail_Click));
+    if (!kind_.fire)
+        post->addWidget(
+            makeButton("cmdGenReport", QStringLiteral("Generate Totals Report"), &frmProcBatchFiles::cmdGenReport_Click));
+    post->addStretch();
+
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(fmeBatches, 1);
+    page->addWidget(fmeCInfo, 1);
+    page->addWidget(cmdUpdates);
+}
+
+DbConnection* frmProcBatchFiles::db() const
+{
+    return cTWK::Instance().Connection();
+}
+
+void frmProcBatchFiles::activateScreen()
+{
+    iActiveScreen = kind_.screenId;
+}
+
+QLineEdit* frmProcBatchFiles::box(const QString& dataField) const
+{
+    const int i = GetTextIndex(txtBatchInfo_, dataField);
+    const auto it = txtBatchInfo_.find(i);
+    return it != txtBatchInfo_.end() && DataField::of(it->second) == dataField ? it->second : nullptr;
+}
+
+QLineEdit* frmProcBatchFiles::searchBox(const QString& dataField) const
+{
+    for (const auto& [i, e] : txtSearchParams_)
+        if (DataField::of(e) == dataField)
+            return e;
+    return nullptr;
+}
+
+QPushButton* frmProcBatchFiles::button(const QString& objectName) const
+{
+    return findChild<QPushButton*>(objectName);
+}
+
+void frmProcBatchFiles::SetEditMode(bool bEnabled)
+{
+    for (const char* name : {"cmdNew", "cmdEdit", "cmdDelete"})
+        button(QLatin1String(name))->setEnabled(!bEnabled);
+    lvBatches_->setEnabled(!bEnabled);
+    for (auto& [i, e] : txtBatchInfo_)
+        e->setEnabled(bEnabled);
+    for (const char* name : {"cmdSave", "cmdCancel", "cmdAddBOrder", "cmdRBatchOrder", "cmdFillBatchOrders"})
+        button(QLatin1String(name))->setEnabled(bEnabled);
+    for (QWidget* w : std::initializer_list<QWidget*> {lstFYear_, txtSOrder_, txtNumOrders_, lvBatchOrders_})
+        w->setEnabled(bEnabled);
+}
+
+void frmProcBatchFiles::PopulateBatches()
+{
+    if (!db())
+        return;
+    QList<std::pair<QString, QString>> conditions;
+    for (const auto& [i, e] : txtSearchParams_)
+        if (!e->text().trimmed().isEmpty())
+            conditions << std::pair {DataField::of(e), e->text()};
+    lvBatches_->clear();
+    const std::optional<QList<QStringList>> rows = BatchStore::Search(*db(), kind_, conditions);
+    if (!rows)
+        return;
+    const bool sorting = lvBatches_->isSortingEnabled();
+    lvBatches_->setSortingEnabled(false);
+    for (const QStringList& row : *rows)
+        new QTreeWidgetItem(lvBatches_, row);
+    lvBatches_->setSortingEnabled(sorting);
+    if (lvBatches_->topLevelItemCount() > 0) {
+        lvBatches_->setCurrentItem(lvBatches_->topLevelItem(0));
+        lvBatches_Click();
+    }
+}
+
+void frmProcBatchFiles::lvBatches_Click()
+{
+    QTreeWidgetItem* item = lvBatches_->currentItem();
+    if (!item || !db())
+        return;
+    lSelIndex_ = lvBatches_->indexOfTopLevelItem(item) + 1;
+    std::unique_ptr<cTWKBatchHeader> header = BatchStore::LoadHeader(*db(), kind_, item->text(0));
+    if (!header)
+        return;
+    cCurBatch_ = std::move(header);
+    showHeader(*cCurBatch_);
+    LoadBatchOrders();
+}
+
+void frmProcBatchFiles::showHeader(const cTWKBatchHeader& h)
+{
+    const std::pair<QString, QString> values[] = {{QStringLiteral("BatchID"), h.BatchID},
+        {QStringLiteral("TransState"), h.TransState}, {QStringLiteral("TransDate"), h.TransDate},
+        {kind_.fileIdColumn, h.FileID()}, {QStringLiteral("BatchDescription"), h.BatchDescription},
+        {QStringLiteral("Comment"), h.Comment}, {QStringLiteral("OrderQty"), h.OrderQty}};
+    for (const auto& [field, value] : values)
+        SetTextByField(txtBatchInfo_, field, value);
+    for (int i = 0; i < lstFYear_->count(); ++i)
+        if (lstFYear_->item(i)->text().trimmed().toUpper() == h.BatchYear.trimmed().toUpper())
+            lstFYear_->setCurrentRow(i);
+}
+
+void frmProcBatchFiles::LoadBatchOrders()
+{
+    if (!cCurBatch_ || !db())
+        return;
+    if (const auto rows = BatchMembers::Load(*db(), kind_, cCurBatch_->BatchID))
+        setMembers(*rows);
+}
+
+void frmProcBatchFiles::setMembers(const QList<BatchMember>& rows)
+{
+    lvBatchOrders_->clear();
+    for (const BatchMember& row : rows)
+        appendMember(row);
+}
+
+void frmProcBatchFiles::appendMember(const BatchMember& row)
+{
+    auto* item = new QTreeWidgetItem(lvBatchOrders_);
+    item->setText(0, row.BatchID);
+    item->setText(GetColumnIndex(lvBatchOrders_, QStringLiteral("Seq")), row.Seq);
+    item->setText(GetColumnIndex(lvBatchOrders_, QStringLiteral("OrderID")), row.OrderID);
+    item->setText(GetColumnIndex(lvBatchOrders_, QStringLiteral("WhoStamp")), row.WhoStamp);
+    item->setText(GetColumnIndex(lvBatchOrders_, QStringLiteral("DateStamp")), row.DateStamp);
+}
+
+QList<BatchMember> frmProcBatchFiles::members() const
+{
+    QList<BatchMember> rows;
+    for (int i = 0; i < lvBatchOrders_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvBatchOrders_->topLevelItem(i);
+        rows << BatchMember {item->text(0), item->text(1), item->text(2), item->text(3), item->text(4)};
+    }
+    return rows;
+}

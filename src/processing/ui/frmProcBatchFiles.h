@@ -1,0 +1,86 @@
+#pragma once
+
+#include "processing/BatchKind.h"
+#include "processing/BatchMember.h"
+#include "shell/ControlArrays.h"
+#include "shell/TwkScreen.h"
+
+#include <memory>
+
+class DbConnection;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+
+// The production batch screens: FIRE batches (frmProcFIREFiles) and print-and-mail batches
+// (frmProcPMFiles) are one screen told which kind it keeps. Searching and listing batches, the
+// chosen batch's header and member orders, creating, editing, deleting and saving a batch, filling
+// and changing its member list, and the batch's output files and confirmation e-mails.
+class frmProcBatchFiles : public TwkScreen
+{
+    Q_OBJECT
+
+public:
+    frmProcBatchFiles(const BatchKind& kind, QWidget* parent = nullptr);
+    static frmProcBatchFiles* createFire(QWidget* parent) { return new frmProcBatchFiles(BatchKind::Fire(), parent); }
+    static frmProcBatchFiles* createPrintMail(QWidget* parent)
+    {
+        return new frmProcBatchFiles(BatchKind::PrintMail(), parent);
+    }
+
+    const BatchKind& kind() const { return kind_; }
+    void activateScreen() override;
+    void editRecord(int index) override { editCompany(index); }
+    void editCompany(int index);
+
+    void PopulateBatches();
+    void cmdSearch_Click() { PopulateBatches(); }
+    void lvBatches_Click();
+    void LoadBatchOrders();
+    void cmdNew_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdCancel_Click();
+    void cmdSave_Click();
+    void cmdFillBatchOrders_Click();
+    void cmdAddBOrder_Click();
+    void cmdRBatchOrder_Click();
+    void cmdGenSpecFile_Click();
+    void cmdGenReport_Click();
+    void cmdDEMail_Click();
+
+    // The controls, for the program's checks.
+    QLineEdit* box(const QString& dataField) const;
+    QLineEdit* searchBox(const QString& dataField) const;
+    QTreeWidget* lvBatches() const { return lvBatches_; }
+    QTreeWidget* lvBatchOrders() const { return lvBatchOrders_; }
+    QListWidget* lstFYear() const { return lstFYear_; }
+    QLineEdit* txtSOrder() const { return txtSOrder_; }
+    QLineEdit* txtNumOrders() const { return txtNumOrders_; }
+    QPushButton* button(const QString& objectName) const;
+    QList<BatchMember> members() const;
+
+private:
+    void build();
+    void SetEditMode(bool bEnabled);
+    void setMembers(const QList<BatchMember>& rows);
+    void appendMember(const BatchMember& row);
+    std::unique_ptr<cTWKBatchHeader> fromBoxes() const;
+    void showHeader(const cTWKBatchHeader& header);
+    bool readyForOutput();
+    void reselect(const QString& batchId);
+    DbConnection* db() const;
+
+    const BatchKind& kind_;
+    std::unique_ptr<cTWKBatchHeader> cCurBatch_;
+    int lSelIndex_ = 0;
+    ControlArray<QLineEdit> txtSearchParams_;
+    ControlArray<QLineEdit> txtBatchInfo_;
+    QTreeWidget* lvBatches_;
+    QTreeWidget* lvBatchOrders_;
+    QListWidget* lstFYear_;
+    QLineEdit* txtSOrder_;
+    QLineEdit* txtNumOrders_;
+};

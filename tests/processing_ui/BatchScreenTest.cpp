@@ -1,0 +1,139 @@
+#include "processing/BatchFixture.h"
+
+#include "app/AppGlobals.h"
+#include "data/cUserPerm.h"
+#include "fire/FireTestRow.h"
+#include "processing/ui/frmProcBatchFiles.h"
+#include "support/CaptionFit.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class BatchScreenTest : public BatchTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchTest::SetUp();
+        cTWK::Instance().CurrentUser = cUser::BuiltIn();
+        iEditMode = 2;
+    }
+    static void Type(frmProcBatchFiles& s, const QString& field, const QString& text)
+    {
+        ASSERT_NE(s.box(field), nullptr) << field.toStdString();
+        s.box(field)->setText(text);
+    }
+    static QStringList Column(QTreeWidget* list, int column)
+    {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(column);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(BatchScreenTest, NewBatchFilledSavedThenBrowsedKeepsItsMembers)
+{
+    Order(101);
+    Order(102);
+    Order(103, "2011");
+    frmProcBatchFiles s(BatchKind::PrintMail());
+    EXPECT_EQ(s.objectName(), "frmProcPMFiles");
+    // The filing years run back from the program's year.
+    QStringList years;
+    for (int i = 0; i < s.lstFYear()->count(); ++i)
+        years << s.lstFYear()->item(i)->text();
+    EXPECT_EQ(years, (QStringList {"2012", "2011", "2010", "2009", "2008", "2007"}));
+
+    s.button("cmdNew")->click();
+    EXPECT_EQ(iEditMode, 0);
+    Type(s, "BatchID", "PM1");
+    Type(s, "BatchDescription", "January mail");
+    s.lstFYear()->setCurrentRow(0);
+    s.txtNumOrders()->setText("10");
+    s.button("cmdFillBatchOrders")->click();
+    EXPECT_EQ(Column(s.lvBatchOrders(), 2), (QStringList {"101", "102"}));
+    s.button("cmdRBatchOrder")->click(); // no row chosen: nothing goes
+    s.lvBatchOrders()->setCurrentItem(s.lvBatchOrders()->topLevelItem(0));
+    s.button("cmdRBatchOrder")->click();
+    s.txtSOrder()->setText("103");
+    s.button("cmdAddBOrder")->click();
+    EXPECT_EQ(Column(s.lvBatchOrders(), 1), (QStringList {"1", "2"}));
+    s.button("cmdSave")->click();
+    EXPECT_EQ(iEditMode, 2) << prompter.said.join('\n').toStdString();
+
+    EXPECT_EQ(Column(s.lvBatches(), 0), QStringList {"PM1"});
+    EXPECT_EQ(Column(s.lvBatchOrders(), 2), (QStringList {"102", "103"}));
+    EXPECT_EQ(s.box("BatchDescription")->text(), "January mail");
+    EXPECT_EQ(s.lstFYear()->currentItem()->text(), "2012");
+    // Browsing a saved batch: Fill is off and refills nothing.
+    EXPECT_FALSE(s.button("cmdFillBatchOrders")->isEnabled());
+    s.cmdFillBatchOrders_Click();
+    EXPECT_EQ(Column(s.lvBatchOrders(), 2), (QStringList {"102", "103"}));
+
+    // Search by a pattern; none found leaves the list empty.
+    s.searchBox("BatchID")->setText("P*");
+    s.button("cmdSearch")->click();
+    EXPECT_EQ(Column(s.lvBatches(), 0), QStringList {"PM1"});
+    s.searchBox("BatchID")->setText("P");
+    s.button("cmdSearch")->click();
+    EXPECT_EQ(s.lvBatches()->topLevelItemCount(), 0);
+
+    // Delete removes the batch and its members.
+    s.searchBox("BatchID")->clear();
+    s.button("cmdSearch")->click();
+    prompter.yesNoAnswers = {true};
+    s.button("cmdDelete")->click();
+    EXPECT_EQ(s.lvBatches()->topLevelItemCount(), 0);
+    EXPECT_EQ(s.lvBatchOrders()->topLevelItemCount(), 0);
+    EXPECT_EQ(BatchTest::Column(R"(SELECT COUNT(*) FROM "TWKPMBOrders")"), QStringList {"0"});
+}
+
+TEST_P(BatchScreenTest, OutputsWaitForASavedBatch)
+{
+    Order(101);
+    Recipient(101, 1);
+    Insert("TWKFBatches", {{"BatchID", "FB0"}, {"BatchDescription", "older"}});
+    frmProcBatchFiles s(BatchKind::Fire());
+    s.button("cmdNew")->click();
+    Type(s, "BatchID", "FB1");
+    Type(s, "BatchDescription", "first");
+    s.lstFYear()->setCurrentRow(0);
+    s.txtNumOrders()->setText("1");
+    s.button("cmdFillBatchOrders")->click();
+    prompter.said.clear();
+    s.button("cmdGenSpecFile")->click();
+    EXPECT_EQ(prompter.texts(), QStringList {"Please save your work before attempting to generate the Spec File!"});
+    s.button("cmdSave")->click();
+    ASSERT_EQ(iEditMode, 2);
+    prompter.said.clear();
+    s.button("cmdDEMail")->click();
+    EXPECT_EQ(prompter.texts(), QStringList {"Transmission state is not 'T'!"});
+}
+
+TEST_P(BatchScreenTest, CaptionsShowWholeAtOneAndAHalfTimesTheFont)
+{
+    const ScaledFont font(1.5);
+    for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
+        frmProcBatchFiles s(*kind);
+        s.resize(s.sizeHint());
+        s.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+        EXPECT_EQ(Clipped(&s, WrappedLabels::Check).join(u'\n').toStdString(), "");
+        const QString out = QStringLiteral(TARNWICK_TEST_BUILD_DIR) + QStringLiteral("/screens");
+        QDir().mkpath(out);
+        EXPECT_TRUE(s.grab().save(QDir(out).filePath(s.objectName() + QStringLiteral("-150.png"))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BatchScreenTest, TestEngines(), TestEngineName);
