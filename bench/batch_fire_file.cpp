@@ -10,6 +10,7 @@
 #include "processing/BatchOutputs.h"
 #include "support/BenchTarget.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
