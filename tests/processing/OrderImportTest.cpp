@@ -170,6 +170,31 @@ TEST_P(OrderImport, ExcelOrderIsStoredWithItsCardCommentAndFileName)
     EXPECT_EQ(TmpEntries(), QStringList());
 }
 
+TEST_P(OrderImport, BulkTINOrderIsStoredWithoutACompany)
+{
+    AddCompany(Company(QStringLiteral("PAYER1")));
+    AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1099INT"), 1);
+    TransmittalFile file;
+    ASSERT_TRUE(GenerateBTINOrderFile(QStringLiteral("PAYER1"), true, file)) << Said().toStdString();
+    const QByteArray received = Serve(QStringLiteral("1005"), QStringLiteral("BTIN"),
+        Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("0.10")), readTestFile(sXMLTransFolder + file.FileName));
+
+    ASSERT_TRUE(ImportPendingOrder(QStringLiteral("1005"), QStringLiteral("BTIN"), QStringLiteral("0.10"), QString()))
+        << Said().toStdString();
+    const std::optional<cTWKOrders> order = twk().GetTWKOrder(QStringLiteral("1005"));
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->ReqBTIN, QStringLiteral("Y"));
+    EXPECT_EQ(order->BTINState, QStringLiteral("P"));
+    EXPECT_EQ(order->ReqPrintMail, QStringLiteral("N")) << "the tag block's PrintMail does not apply";
+    EXPECT_EQ(order->Payed, QStringLiteral("N"));
+    EXPECT_EQ(Count(QStringLiteral("Company"), QStringLiteral("\"RecordType\" = 'ORDERP'")), 0);
+    EXPECT_EQ(Column(QStringLiteral("TWKOrderNotes"), QStringLiteral("Message0"), QStringLiteral("1005")),
+        QStringLiteral("Customer Notes: "));
+    EXPECT_EQ(StoredDocument(QStringLiteral("1005")), received);
+    EXPECT_EQ(fake.retrievedOrders(), QStringList {QStringLiteral("1005")});
+    EXPECT_EQ(TmpEntries(), QStringList());
+}
+
 TEST_P(OrderImport, PrePaymentBecomesAPaymentRowWithItsCustomer)
 {
     // A customer already known keeps what orders do not carry.
