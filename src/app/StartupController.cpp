@@ -9,6 +9,8 @@
 #include "app/Prompter.h"
 #include "app/StartupData.h"
 #include "app/StartupWindow.h"
+#include "data/cTWK.h"
+#include "processing/ProcessingAccess.h"
 #include "reports/ReportDefsInstaller.h"
 
 #include <QFileInfo>
@@ -84,6 +86,8 @@ StartResult StartupController::StartApplication()
             EndApplication();
             return StartResult::Ending;
         }
+        // The processing side is for an operator who logged in with a processing key of his own.
+        window_.ShowProcessingGroup(ProcessingAccess::HasProcessingKey(cTWK::Instance().CurrentUser.UserID));
         if (!encrypt)
             window_.Show();
         result = StartResult::ReadyAfterPrompt;

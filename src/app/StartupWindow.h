@@ -27,4 +27,6 @@ public:
     virtual void SetGamblingMode(int mode) { (void)mode; }
     virtual void Set1098CMode(int mode) { (void)mode; }
     virtual void ToggleGenUsers(bool show) { (void)show; }
+    // The Processing group of the navigation bar (it starts hidden).
+    virtual void ShowProcessingGroup(bool show) { (void)show; }
 };

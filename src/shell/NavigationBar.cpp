@@ -108,6 +108,12 @@ void NavigationBar::setGroupVisible(const QString& groupKey, bool visible)
         g->frame->setVisible(visible);
 }
 
+bool NavigationBar::groupVisible(const QString& groupKey) const
+{
+    const Group* g = group(groupKey);
+    return g && !g->frame->isHidden();
+}
+
 QStringList NavigationBar::groupKeys() const
 {
     QStringList keys;

@@ -22,6 +22,8 @@ public:
     bool addItem(const QString& groupKey, const QString& itemKey, const QString& caption);
     bool removeItem(const QString& groupKey, const QString& itemKey);
     void setGroupVisible(const QString& groupKey, bool visible);
+    // Not hidden (the bar itself may not be on screen yet).
+    bool groupVisible(const QString& groupKey) const;
 
     QStringList groupKeys() const;
     QString groupCaption(const QString& groupKey) const;

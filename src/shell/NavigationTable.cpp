@@ -1,7 +1,7 @@
 #include "shell/NavigationTable.h"
 
 #include "import/ui/frmSysImpRecipients.h"
-#include "processing/ui/frmProcBatchFiles.h"
+#include "processing/ui/ProcessingNavigation.h"
 #include "reports/ui/frmSysReports.h"
 #include "screens/RecipientsWiring.h"
 #include "screens/frmSysAdvRecipients.h"
@@ -68,9 +68,7 @@ NavigationTable NavigationTable::standard()
     table.add({QStringLiteral("TRAN_GENIV"), frmTranGenInvoices::ScreenId,
                QStringLiteral("Location: Transmit > Order Receipts"),
                [](QWidget* parent) { return new frmTranGenInvoices(parent); }});
-    for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()})
-        table.add({kind->navigationKey, kind->screenId, kind->location,
-                   [kind](QWidget* parent) { return new frmProcBatchFiles(*kind, parent); }});
+    ProcessingNavigation::AddRows(table);
     return table;
 }
 

@@ -78,6 +78,11 @@ const BarGroup kBar[] = {
      "Transmit",
      "Transmit your data for processing.",
      {{"TRAN_GENIV", "Generate Order Receipts"}, {"TRAN_SEND", "Transmit To Tarnwick"}}},
+    // Shown only to an operator of the processing service (ShowProcessingGroup).
+    {"PROC",
+     "Processing",
+     "Take in and produce customers' orders.",
+     {{"PROC_IMPORTORDERS", "Import Orders"}, {"PROC_FIREFILES", "FIRE Files"}, {"PROC_PMFILES", "PM Files"}}},
 };
 
 QFont boldFont(qreal points)
@@ -231,6 +236,7 @@ void mfrmTarnwick::buildNavigationBar()
         for (const BarItem& i : g.items)
             xpbMainMenu_->addItem(QLatin1String(g.key), QLatin1String(i.key), QLatin1String(i.caption));
     }
+    xpbMainMenu_->setGroupVisible(QStringLiteral("PROC"), false);
     connect(xpbMainMenu_, &NavigationBar::itemClicked, this, &mfrmTarnwick::xpbMainMenu_ItemClick);
     connect(xpbMainMenu_, &NavigationBar::sectionPointed, this, &mfrmTarnwick::ShowSectionHelp);
 }
@@ -434,6 +440,11 @@ void mfrmTarnwick::ToggleGenUsers(bool bOnOff)
         xpbMainMenu_->addItem(QStringLiteral("GEN"), QStringLiteral("GEN_USERS"), QStringLiteral("User Setup"));
     else
         xpbMainMenu_->removeItem(QStringLiteral("GEN"), QStringLiteral("GEN_USERS"));
+}
+
+void mfrmTarnwick::ShowProcessingGroup(bool show)
+{
+    xpbMainMenu_->setGroupVisible(QStringLiteral("PROC"), show);
 }
 
 void mfrmTarnwick::ShowSplash(bool bShow)

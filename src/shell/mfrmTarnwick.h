@@ -55,6 +55,7 @@ public:
     void SetOrResizeActiveMDIForm();
     void ShowSectionHelp(const QString& groupKey, const QString& itemKey);
     void ToggleGenUsers(bool bOnOff) override;
+    void ShowProcessingGroup(bool show) override;
     void ShowSplash(bool bShow);
     void RemindPendingOrders();
     void SetMainCaption(const QString& companyId, const QString& name1, const QString& name2);

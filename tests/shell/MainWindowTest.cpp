@@ -68,7 +68,8 @@ TEST_F(MainWindow, NavigationBarHoldsTheGroupsAndItemsInOrder)
 {
     mfrmTarnwick w(data);
     NavigationBar* bar = w.xpbMainMenu();
-    EXPECT_EQ(bar->groupKeys(), QStringList({"GEN", "SYS", "TRAN"}));
+    EXPECT_EQ(bar->groupKeys(), QStringList({"GEN", "SYS", "TRAN", "PROC"}));
+    EXPECT_FALSE(bar->groupVisible("PROC")) << "the processing side waits for an operator's login";
     EXPECT_EQ(bar->groupCaption("SYS"), "System");
     EXPECT_EQ(bar->groupDescription("TRAN"), "Transmit your data for processing.");
     EXPECT_EQ(bar->itemKeys("GEN"), QStringList({"GEN_REG", "GEN_SUPPORT", "TRAN_PREPAY", "GEN_USERS"}));

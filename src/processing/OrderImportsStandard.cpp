@@ -1,0 +1,6 @@
+#include "processing/OrderImports.h"
+
+OrderImports OrderImports::standard()
+{
+    return OrderImports {};
+}
