@@ -1,0 +1,82 @@
+#include "processing/OrderIntakeFixture.h"
+#include "processing/ProcessingFlags.h"
+#include "processing/ui/frmProcImportOrders.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kAnn = QStringLiteral("ann@example.com");
+
+// The Import Orders screen with the program's own import operations, against the fake service.
+class ImportOrdersEndToEnd : public OrderIntakeTest
+{
+protected:
+    // The service's list of the orders served, each software order counting three recipients.
+    void ListServed(const QList<std::pair<QString, QString>>& orders)
+    {
+        QString list = QStringLiteral("<TWKDoc><Orders>");
+        for (const auto& [id, type] : orders)
+            list += QStringLiteral("<Order><ORDERID>%1</ORDERID><SUBMISSIONTYPE>%2</SUBMISSIONTYPE>"
+                                   "<TTLPRICES>3.00</TTLPRICES><NUMPAYEES>%3</NUMPAYEES></Order>")
+                        .arg(id, type, type == QLatin1String("SOFTWARE") ? QStringLiteral("3") : QString());
+        fake.setReply(QStringLiteral("ListPOrders"), list + QStringLiteral("</Orders></TWKDoc>"));
+        screen.cmdListOrders_Click();
+    }
+    QStringList Rows() const
+    {
+        QStringList ids;
+        for (int i = 0; i < screen.lvOrders()->topLevelItemCount(); ++i)
+            ids << screen.lvOrders()->topLevelItem(i)->text(0);
+        return ids;
+    }
+
+    frmProcImportOrders screen;
+};
+
+TEST_P(ImportOrdersEndToEnd, ImportSelectedTakesInTheChosenSoftwareOrder)
+{
+    Serve(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
+          SoftwareOrderFile());
+    Serve(QStringLiteral("1001"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
+          QByteArray("never fetched"));
+    ListServed({{QStringLiteral("1001"), QStringLiteral("SOFTWARE")}, {QStringLiteral("1000"), QStringLiteral("SOFTWARE")}});
+    ASSERT_EQ(Rows(), QStringList({"1001", "1000"})) << Said().toStdString();
+    ProcessingFlags::ReloadOrders = false;
+
+    screen.lvOrders()->topLevelItem(1)->setSelected(true);
+    screen.cmdImportSelected_Click();
+    EXPECT_TRUE(Said().endsWith(QStringLiteral("Completed Importing Orders"))) << Said().toStdString();
+    EXPECT_EQ(Rows(), QStringList({"1001"}));
+    EXPECT_EQ(screen.txtRCnt()->text(), "3");
+    EXPECT_EQ(fake.retrievedOrders(), QStringList({"1000"}));
+    EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Recipient"), QStringLiteral("\"CompanyID\" = ?"), {QStringLiteral("ORDERP1000-PAYER1")}), 3);
+    EXPECT_EQ(TmpEntries(), QStringList());
+    EXPECT_TRUE(ProcessingFlags::ReloadOrders);
+}
+
+TEST_P(ImportOrdersEndToEnd, ImportAllTakesEveryOrderFromTheTopAndStopsAtABadOne)
+{
+    Serve(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
+          SoftwareOrderFile());
+    Serve(QStringLiteral("1002"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
+          QByteArray("<TWKEnvelope><CryptID>not sealed</CryptID><Payload>x</Payload></TWKEnvelope>"));
+    ListServed({{QStringLiteral("1000"), QStringLiteral("SOFTWARE")}, {QStringLiteral("1002"), QStringLiteral("SOFTWARE")}});
+    ASSERT_EQ(Rows().size(), 2);
+    screen.lvOrders()->topLevelItem(1)->setSelected(true);
+
+    screen.cmdImportOrders_Click();
+    EXPECT_TRUE(Said().contains(QStringLiteral("Unable to import Order: 1002"))) << Said().toStdString();
+    EXPECT_FALSE(Said().contains(QStringLiteral("Completed Importing Orders")));
+    EXPECT_EQ(Rows(), QStringList({"1002"}));
+    EXPECT_EQ(screen.txtOCnt()->text(), "1");
+    EXPECT_EQ(fake.retrievedOrders(), QStringList({"1000"}));
+    EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
+    EXPECT_EQ(TmpEntries(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ImportOrdersEndToEnd, TestEngines(), TestEngineName);
+
+} // namespace
