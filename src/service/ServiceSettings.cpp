@@ -20,4 +20,10 @@ int TimeoutMsecs()
     return ok && set > 0 ? set : 1200 * 1000;
 }
 
+QString ResultPostPassword()
+{
+    const QString set = qEnvironmentVariable("TARNWICK_RESULT_POST_PASSWORD");
+    return set.isEmpty() ? QStringLiteral("QWAYMELTS") : set;
+}
+
 } // namespace ServiceSettings

@@ -16,5 +16,8 @@ QString CaFile();
 // The longest a request may go without progress, in milliseconds (TARNWICK_SERVICE_TIMEOUT_MS);
 // 20 minutes unless set.
 int TimeoutMsecs();
+// The password the operator's uploads of Bulk TIN results carry for the customer's account
+// (TARNWICK_RESULT_POST_PASSWORD); the service's own value unless set. Never logged or shown.
+QString ResultPostPassword();
 
 } // namespace ServiceSettings

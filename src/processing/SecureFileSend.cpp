@@ -1,0 +1,165 @@
+#include "processing/SecureFileSend.h"
+
+#include "app/AppGlobals.h"
+#include "app/Cipher.h"
+#include "app/Clock.h"
+#include "app/Prompter.h"
+#include "app/StatusReporter.h"
+#include "app/cZip.h"
+#include "data/cTWK.h"
+#include "service/ServiceCall.h"
+#include "service/ServiceProtocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace SecureFileSend {
+
+namespace {
+
+void Say(const QString& text)
+{
+    Prompter::current().info(QString(), text);
+}
+
+QString Stamp()
+{
+    return Clock::current().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString RequestBody(const Request& r, const QString& realFileName, qint64 fileSize)
+{
+    using ServiceProtocol::Element;
+    return Element(QStringLiteral("ToEMail"), r.toEMail) + Element(QStringLiteral("ToName"), r.toName)
+        + Element(QStringLiteral("FromEMail"), kSupportEMail) + Element(QStringLiteral("FromName"), QStringLiteral("Support"))
+        + Element(QStringLiteral("UserName"), r.toEMail) + Element(QStringLiteral("Password"), r.password)
+        + Element(QStringLiteral("RealFileName"), realFileName) + Element(QStringLiteral("Type"), QStringLiteral("SECTWKFILE"))
+        + Element(QStringLiteral("DateAdded"), Stamp()) + Element(QStringLiteral("Purged"), QStringLiteral("N"))
+        + Element(QStringLiteral("FileSize"), QString::number(fileSize))
+        + Element(QStringLiteral("UserComment"), r.message) + Element(QStringLiteral("OrderID"), r.orderId)
+        + Element(QStringLiteral("WhoStamp"), cTWK::Instance().CurrentUser.UserID)
+        + Element(QStringLiteral("DateStamp"), Stamp());
+}
+
+} // namespace
+
+QString PackageRoot()
+{
+    return QDir(sDataFolder).filePath(QStringLiteral("SecPackage")) + QLatin1Char('/');
+}
+
+void ClearFolder(const QString& folder)
+{
+    QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files) {
+        if (file.fileName().endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            continue;
+        QFile f(file.absoluteFilePath());
+        f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
+        f.remove();
+    }
+    const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& sub : folders) {
+        if (sub.isSymLink())
+            QFile::remove(sub.absoluteFilePath()); // the link only, never what it points at
+        else
+            QDir(sub.absoluteFilePath()).removeRecursively();
+    }
+}
+
+bool Send(const Request& request, const NoteAppender& appendNote, Outcome* outcome)
+{
+    const QString root = PackageRoot();
+    if (!QFileInfo(root).isDir()) {
+        Say(QStringLiteral("SecPackage Dir does not exist!"));
+        return false;
+    }
+    if (request.password.isEmpty()) {
+        Say(QStringLiteral("Password must be specified."));
+        return false;
+    }
+    if (request.confirm != request.password) {
+        Say(QStringLiteral("Password and confirm password must match."));
+        return false;
+    }
+    ClearFolder(root);
+
+    BusyGuard busy;
+    Request r = request;
+    if (r.orderId.isEmpty())
+        r.orderId = QStringLiteral("SecureFolder");
+    Outcome done;
+    done.packageName = r.orderId + QLatin1Char('-') + Clock::current().now().toString(QStringLiteral("MMddyyyyHHmmss"));
+    const QString folder = root + done.packageName + QLatin1Char('/');
+    if (!QDir().mkpath(folder)) {
+        Say(QStringLiteral("Fatal Error submitting file...."));
+        return false;
+    }
+
+    int count = 0;
+    for (const QString& path : r.files.mid(0, kMaxFiles)) {
+        if (path.isEmpty())
+            continue;
+        if (!QFileInfo(path).isFile()) {
+            Say(QStringLiteral("File no longer exists!"));
+            return false;
+        }
+        const QString copy = folder + QFileInfo(path).fileName();
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy)) {
+            Say(QStringLiteral("Fatal Error submitting file...."));
+            return false;
+        }
+        done.sentFile = copy;
+        ++count;
+    }
+
+    if (count >= 2) {
+        cZip zip;
+        zip.setZipFile(root + done.packageName + QStringLiteral(".zip"));
+        zip.setEncrypt(false);
+        zip.setAddComment(false);
+        zip.setBasePath(folder);
+        zip.ClearFileSpecs();
+        zip.AddFileSpec(QStringLiteral("*"));
+        zip.setStoreFolderNames(true);
+        zip.setRecurseSubDirs(false);
+        busy.status(QStringLiteral("Zipping files..."));
+        zip.Zip();
+        if (!zip.Success()) {
+            Say(QStringLiteral("Failed to zip file. Please try again!"));
+            return false;
+        }
+        done.sentFile = zip.ZipFile();
+    }
+
+    done.encryptedFile = done.sentFile + QStringLiteral(".enc");
+    if (done.sentFile.isEmpty() || !EncryptPackageFile(done.sentFile, done.encryptedFile, r.password)) {
+        Say(QStringLiteral("Unable to encrypt file, please try again."));
+        return false;
+    }
+    if (outcome)
+        *outcome = done;
+
+    ServiceCall call(QStringLiteral("PostSecFile"), QStringLiteral("Sending file for processing"));
+    call.setProcessingSide(true);
+    if (!call.Send(RequestBody(r, QFileInfo(done.sentFile).fileName(), QFileInfo(done.sentFile).size()),
+            done.encryptedFile))
+        return false;
+
+    const QString note = QStringLiteral("Secure order file [") + done.packageName
+        + QStringLiteral("] submitted succesfully to customer ") + r.toEMail
+        + QStringLiteral(". For your refernce the base order file encrypted is [") + QDir::toNativeSeparators(done.sentFile)
+        + QStringLiteral("].");
+    if (appendNote && !appendNote(r.orderId, note)) {
+        Say(QStringLiteral("Failed to insert order note!"));
+        return false;
+    }
+    busy.status(QString());
+    Say(QStringLiteral("Secure file transmission complete!"));
+    return true;
+}
+
+} // namespace SecureFileSend

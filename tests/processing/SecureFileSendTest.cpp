@@ -1,0 +1,219 @@
+#include "app/Cipher.h"
+#include "processing/SecureFileSend.h"
+#include "support/FakeProcessingService.h"
+#include "xml/DocumentFixture.h"
+#include "app/TextHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+#include <zip.h>
+
+namespace {
+
+// Every entry of an archive with its content, as libzip reads it.
+std::map<QString, QByteArray> Entries(const QString& path)
+{
+    std::map<QString, QByteArray> out;
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!za) {
+        ADD_FAILURE() << "not an archive: " << path.toStdString();
+        return out;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+        QByteArray content(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        EXPECT_EQ(zip_fread(f, content.data(), st.size), static_cast<zip_int64_t>(st.size));
+        zip_fclose(f);
+        out[QString::fromUtf8(st.name)] = content;
+    }
+    zip_close(za);
+    return out;
+}
+
+class SecureFileSendTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "3000");
+        fake.use();
+        QDir().mkpath(SecureFileSend::PackageRoot());
+    }
+    void TearDown() override
+    {
+        qunsetenv("TARNWICK_SERVICE_TIMEOUT_MS");
+        DocumentTest::TearDown();
+    }
+
+    // A file of the operator's, outside the data folder.
+    QString Source(const QString& name, const QByteArray& content)
+    {
+        const QString path = sources_.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    SecureFileSend::Request Ask(const QStringList& files)
+    {
+        SecureFileSend::Request r;
+        r.orderId = QStringLiteral("1234");
+        r.toName = QStringLiteral("Ann Smith");
+        r.toEMail = QStringLiteral("ann@example.com");
+        r.password = r.confirm = QStringLiteral("file pass <&>");
+        r.message = QStringLiteral("Your corrected forms");
+        r.files = files;
+        return r;
+    }
+    bool Send(const SecureFileSend::Request& r, SecureFileSend::Outcome* outcome = nullptr)
+    {
+        return SecureFileSend::Send(r,
+            [this](const QString& id, const QString& text) {
+                notes << id + QStringLiteral("|") + text;
+                return noteWorks;
+            },
+            outcome);
+    }
+    QByteArray Decrypted(const QByteArray& encrypted)
+    {
+        const QString enc = sources_.filePath(QStringLiteral("received.enc"));
+        QFile f(enc);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(encrypted);
+        f.close();
+        const QString plain = sources_.filePath(QStringLiteral("received"));
+        EXPECT_TRUE(DecryptFile(enc, plain, QStringLiteral("file pass <&>")));
+        QFile p(plain);
+        EXPECT_TRUE(p.open(QIODevice::ReadOnly));
+        return p.readAll();
+    }
+
+    FakeProcessingService fake;
+    TestClock clock_ {QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9))};
+    QTemporaryDir sources_;
+    QStringList notes;
+    bool noteWorks = true;
+};
+
+TEST_P(SecureFileSendTest, ThreeFilesGoAsOneEncryptedArchiveWithTheirElementsAndAreNoted)
+{
+    const QStringList files {Source(QStringLiteral("a/1099.pdf"), "pdf bytes"),
+        Source(QStringLiteral("b/list.csv"), "x,y\r\n"), Source(QStringLiteral("c/readme.txt"), QByteArray(70000, 'r'))};
+    SecureFileSend::Outcome out;
+    ASSERT_TRUE(Send(Ask(files), &out)) << prompter_.said.join('\n').toStdString();
+
+    const QString package = QStringLiteral("1234-03052013140709");
+    EXPECT_EQ(out.packageName, package);
+    EXPECT_EQ(out.sentFile, SecureFileSend::PackageRoot() + package + QStringLiteral(".zip"));
+    ASSERT_EQ(fake.secureFiles().size(), 1);
+    const FakeProcessingService::Request sent = fake.secureFiles().front();
+    const std::map<QString, QByteArray> entries = Entries(out.sentFile);
+    const std::map<QString, QByteArray> expected {{QStringLiteral("1099.pdf"), "pdf bytes"},
+        {QStringLiteral("list.csv"), "x,y\r\n"}, {QStringLiteral("readme.txt"), QByteArray(70000, 'r')}};
+    EXPECT_EQ(entries, expected);
+    QFile zip(out.sentFile);
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Decrypted(sent.file), zip.readAll());
+
+    const std::vector<std::pair<const char*, QString>> elements {{"ToEMail", QStringLiteral("ann@example.com")},
+        {"ToName", QStringLiteral("Ann Smith")}, {"FromName", QStringLiteral("Support")},
+        {"UserName", QStringLiteral("ann@example.com")}, {"Password", QStringLiteral("file pass &lt;&amp;&gt;")},
+        {"RealFileName", package + QStringLiteral(".zip")}, {"Type", QStringLiteral("SECTWKFILE")},
+        {"DateAdded", QStringLiteral("2013-03-05 14:07:09")}, {"Purged", QStringLiteral("N")},
+        {"FileSize", QString::number(QFileInfo(out.sentFile).size())},
+        {"UserComment", QStringLiteral("Your corrected forms")}, {"OrderID", QStringLiteral("1234")},
+        {"DateStamp", QStringLiteral("2013-03-05 14:07:09")}};
+    for (const auto& [name, value] : elements)
+        EXPECT_EQ(GetTagValue(sent.xml, QLatin1String(name)), value) << name;
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.front(),
+        QStringLiteral("1234|Secure order file [") + package
+            + QStringLiteral("] submitted succesfully to customer ann@example.com. For your refernce the base order file "
+                             "encrypted is [")
+            + out.sentFile + QStringLiteral("]."));
+    EXPECT_EQ(status_.disabled, 0);
+    EXPECT_TRUE(prompter_.said.join('\n').contains(QStringLiteral("Secure file transmission complete!")));
+}
+
+TEST_P(SecureFileSendTest, OneFileIsSentAsItsOwnCopyWithoutAnArchive)
+{
+    SecureFileSend::Request r = Ask({QString(), Source(QStringLiteral("only.pdf"), "just me")});
+    r.orderId.clear();
+    SecureFileSend::Outcome out;
+    ASSERT_TRUE(Send(r, &out)) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(out.sentFile, SecureFileSend::PackageRoot() + QStringLiteral("SecureFolder-03052013140709/only.pdf"));
+    const FakeProcessingService::Request sent = fake.secureFiles().front();
+    EXPECT_EQ(GetTagValue(sent.xml, QStringLiteral("RealFileName")), QStringLiteral("only.pdf"));
+    EXPECT_EQ(GetTagValue(sent.xml, QStringLiteral("FileSize")), QStringLiteral("7"));
+    EXPECT_EQ(Decrypted(sent.file), QByteArray("just me"));
+}
+
+TEST_P(SecureFileSendTest, StopsWithItsMessageAndSendsNothing)
+{
+    const QString file = Source(QStringLiteral("f.txt"), "f");
+    struct Case
+    {
+        const char* what;
+        std::function<void(SecureFileSend::Request&)> change;
+        QString message;
+    };
+    const std::vector<Case> cases {
+        {"no password", [](auto& r) { r.password = r.confirm = QString(); }, QStringLiteral("Password must be specified.")},
+        {"confirm differs", [](auto& r) { r.confirm = QStringLiteral("File pass <&>"); },
+            QStringLiteral("Password and confirm password must match.")},
+        {"file gone", [&](auto& r) { r.files << sources_.filePath(QStringLiteral("gone.txt")); },
+            QStringLiteral("File no longer exists!")},
+        {"no file", [](auto& r) { r.files.clear(); }, QStringLiteral("Unable to encrypt file, please try again.")},
+    };
+    for (const Case& c : cases) {
+        prompter_.said.clear();
+        SecureFileSend::Request r = Ask({file});
+        c.change(r);
+        EXPECT_FALSE(Send(r)) << c.what;
+        EXPECT_TRUE(prompter_.said.join('\n').contains(c.message)) << c.what;
+        EXPECT_EQ(status_.disabled, 0) << c.what;
+    }
+    QDir(SecureFileSend::PackageRoot()).removeRecursively();
+    EXPECT_FALSE(Send(Ask({file})));
+    EXPECT_TRUE(prompter_.said.join('\n').contains(QStringLiteral("SecPackage Dir does not exist!")));
+    EXPECT_TRUE(fake.secureFiles().isEmpty());
+    EXPECT_TRUE(notes.isEmpty());
+}
+
+TEST_P(SecureFileSendTest, FailedUploadWritesNoNote)
+{
+    fake.setFault(FakeProcessingService::Fault::ErrorReply);
+    EXPECT_FALSE(Send(Ask({Source(QStringLiteral("f.txt"), "f")})));
+    EXPECT_TRUE(notes.isEmpty());
+    EXPECT_EQ(status_.disabled, 0);
+}
+
+TEST_P(SecureFileSendTest, ClearingThePackageRootKeepsProgramsOnlyAndLeavesLinkedFoldersAlone)
+{
+    const QString root = SecureFileSend::PackageRoot();
+    const QString outside = Source(QStringLiteral("keep/precious.txt"), "mine");
+    for (const char* name : {"old.zip", "old.zip.enc", "Setup.EXE", "tool.exe", ".hidden"}) {
+        QFile f(root + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile::setPermissions(root + QStringLiteral("old.zip"), QFileDevice::ReadOwner);
+    QDir().mkpath(root + QStringLiteral("1234-01012013000000/sub"));
+    ASSERT_TRUE(QFile::link(QFileInfo(outside).path(), root + QStringLiteral("linked")));
+
+    SecureFileSend::ClearFolder(root);
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+        (QStringList {QStringLiteral("Setup.EXE"), QStringLiteral("tool.exe")}));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SecureFileSendTest, TestEngines(), TestEngineName);
+
+} // namespace
