@@ -17,6 +17,7 @@ protected:
         DocumentTest::SetUp();
         qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "3000");
         fake.use();
+        clock_.set(QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
         QDir().mkpath(sDataFolder + QStringLiteral("Tmp"));
     }
     void TearDown() override
@@ -60,7 +61,6 @@ protected:
     QString Said() const { return prompter_.said.join('\n'); }
 
     FakeProcessingService fake;
-    TestClock clock_ {QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9))};
     QStringList notes;
 };
 

@@ -44,6 +44,7 @@ protected:
         DocumentTest::SetUp();
         qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "3000");
         fake.use();
+        clock_.set(QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
         QDir().mkpath(SecureFileSend::PackageRoot());
     }
     void TearDown() override
@@ -97,7 +98,6 @@ protected:
     }
 
     FakeProcessingService fake;
-    TestClock clock_ {QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9))};
     QTemporaryDir sources_;
     QStringList notes;
     bool noteWorks = true;

@@ -1,0 +1,71 @@
+#include "app/TextHelpers.h"
+#include "processing/PrintMailConfirmation.h"
+#include "support/FakeProcessingService.h"
+#include "xml/DocumentFixture.h"
+
+namespace {
+
+class PrintMailConfirmationTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "3000");
+        fake.use();
+    }
+    void TearDown() override
+    {
+        qunsetenv("TARNWICK_SERVICE_TIMEOUT_MS");
+        DocumentTest::TearDown();
+    }
+    bool Send(const QString& orderId, const QString& customerId)
+    {
+        return PrintMailConfirmation::Send(orderId, customerId, [this](const QString& id, const QString& text) {
+            notes << id + QStringLiteral("|") + text;
+            return true;
+        });
+    }
+
+    FakeProcessingService fake;
+    QStringList notes;
+};
+
+TEST_P(PrintMailConfirmationTest, TheTypedMessageGoesToTheCustomerAndIsNoted)
+{
+    prompter_.inputAnswers = {QStringLiteral("Mailed <today> & tomorrow"), QString()};
+    ASSERT_TRUE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com"))) << prompter_.said.join('\n').toStdString();
+    ASSERT_TRUE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com")));
+
+    const QList<FakeProcessingService::Request> sent = fake.emails();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].xml,
+        QStringLiteral("<TWKDoc><Type>PrintConf</Type><EMail>ann@example.com</EMail><Notes>Mailed &lt;today&gt; &amp; "
+                       "tomorrow</Notes><OrderNumber>1234</OrderNumber><WhoStamp>")
+            + twk().CurrentUser.UserID + QStringLiteral("</WhoStamp><DateStamp>01-15-2013 10:30:00</DateStamp></TWKDoc>"));
+    EXPECT_EQ(GetTagValue(sent[1].xml, QStringLiteral("Notes")), QString());
+    EXPECT_EQ(notes,
+        (QStringList {QStringLiteral("1234|Sent Print and Mail e-mail confirmation to customer. Notes:Mailed <today> & tomorrow"),
+            QStringLiteral("1234|Sent Print and Mail e-mail confirmation to customer. Notes:")}));
+    EXPECT_TRUE(prompter_.said.last().endsWith(QStringLiteral("Sent Print and Mail Message Success!")));
+}
+
+TEST_P(PrintMailConfirmationTest, NothingIsSentOrNotedWhenCancelledWithoutCustomerOrRefused)
+{
+    EXPECT_FALSE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com"))) << "input box cancelled";
+    prompter_.inputAnswers = {QStringLiteral("hi")};
+    prompter_.said.clear();
+    EXPECT_FALSE(Send(QStringLiteral("1234"), QString()));
+    EXPECT_EQ(prompter_.said.size(), 1) << "only the input box, no message";
+    EXPECT_TRUE(fake.emails().isEmpty());
+
+    fake.setFault(FakeProcessingService::Fault::ErrorReply);
+    prompter_.inputAnswers = {QStringLiteral("hi")};
+    EXPECT_FALSE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com")));
+    EXPECT_TRUE(notes.isEmpty());
+    EXPECT_EQ(status_.disabled, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PrintMailConfirmationTest, TestEngines(), TestEngineName);
+
+} // namespace
