@@ -1,0 +1,19 @@
+#include "processing/LikeCriteria.h"
+
+#include "app/SqlDialect.h"
+
+void LikeCriteria::add(const QString& expression, const QString& value)
+{
+    if (!value.trimmed().isEmpty())
+        terms_.append({expression, value});
+}
+
+QStringList LikeCriteria::Conditions(const SqlDialect& dialect, SqlStatement& st) const
+{
+    QStringList where;
+    for (const Term& t : terms_) {
+        where << dialect.likeNoCase(t.expression);
+        st.binds << SqlDialect::escapeLike(t.value).replace(QLatin1Char('*'), QLatin1Char('%'));
+    }
+    return where;
+}
