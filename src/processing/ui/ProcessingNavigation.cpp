@@ -2,6 +2,7 @@
 
 #include "processing/ui/frmProcBatchFiles.h"
 #include "processing/ui/frmProcImportOrders.h"
+#include "processing/ui/frmProcOrders.h"
 #include "shell/NavigationTable.h"
 
 namespace ProcessingNavigation {
@@ -11,6 +12,9 @@ void AddRows(NavigationTable& table)
     table.add({QStringLiteral("PROC_IMPORTORDERS"), frmProcImportOrders::ScreenId,
                QStringLiteral("Location: Processing > Import Orders"),
                [](QWidget* parent) { return new frmProcImportOrders(parent); }});
+    table.add({QStringLiteral("PROC_ORDERS"), frmProcOrders::ScreenId,
+               QStringLiteral("Location: Processing > Manage Orders"),
+               [](QWidget* parent) { return new frmProcOrders(parent); }});
     for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()})
         table.add({kind->navigationKey, kind->screenId, kind->location,
                    [kind](QWidget* parent) { return new frmProcBatchFiles(*kind, parent); }});

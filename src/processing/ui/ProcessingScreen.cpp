@@ -1,0 +1,471 @@
+#include "processing/ui/ProcessingScreen.h"
+
+#include "app/AppGlobals.h"
+#include "app/DbConnection.h"
+#include "app/DbError.h"
+#include "app/Prompter.h"
+#include "app/SqlDialect.h"
+#include "app/StatusReporter.h"
+#include "data/cTWK.h"
+#include "shell/KeypressFilter.h"
+#include "validation/cValidator.h"
+
+#include <QDate>
+#include <algorithm>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kDenied = QStringLiteral("Authorization Denied");
+
+// A typed day in the stamp's own form; a text that is no date stays as typed.
+QString DayText(const QString& typed)
+{
+    for (const char* format : {"M/d/yyyy", "yyyy-MM-dd", "M-d-yyyy", "M/d/yy"}) {
+        const QDate d = QDate::fromString(typed, QLatin1String(format));
+        if (d.isValid())
+            return d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return typed;
+}
+} // namespace
+
+ProcessingScreen::ProcessingScreen(ProcessingTable table, QWidget* parent)
+    : TwkScreen(table.screenId, parent), table_(std::move(table))
+{
+    buildLayout();
+}
+
+QString ProcessingScreen::SearchPattern(const QString& text)
+{
+    return SqlDialect::escapeLike(text).replace(QLatin1Char('*'), QLatin1Char('%'));
+}
+
+void ProcessingScreen::buildLayout()
+{
+    auto* outer = new QVBoxLayout(this);
+
+    auto* listFrame = new QGroupBox(table_.listTitle, this);
+    auto* listLayout = new QVBoxLayout(listFrame);
+    if (!table_.searchBoxes.isEmpty()) {
+        auto* strip = new QHBoxLayout;
+        strip->addWidget(new QLabel(QStringLiteral("Search By:"), listFrame));
+        int index = 0;
+        for (const auto& [field, label] : table_.searchBoxes) {
+            auto* cell = new QVBoxLayout;
+            cell->addWidget(new QLabel(label, listFrame));
+            auto* e = new QLineEdit(listFrame);
+            e->setObjectName(QStringLiteral("txtSearchParams_%1").arg(index));
+            e->setMinimumWidth(50);
+            DataField::set(e, field);
+            connect(e, &QLineEdit::returnPressed, this, &ProcessingScreen::cmdSearch_Click);
+            cell->addWidget(e);
+            strip->addLayout(cell);
+            search_[index++] = e;
+        }
+        auto* go = new QPushButton(QStringLiteral("GO"), listFrame);
+        go->setObjectName(QStringLiteral("cmdSearch"));
+        buttons_.insert(go->objectName(), go);
+        connect(go, &QPushButton::clicked, this, &ProcessingScreen::cmdSearch_Click);
+        strip->addWidget(go, 0, Qt::AlignBottom);
+        listLayout->addLayout(strip);
+    }
+    list_ = new QTreeWidget(listFrame);
+    list_->setObjectName(QStringLiteral("lvList"));
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setAllColumnsShowFocus(true);
+    list_->setColumnCount(int(table_.listColumns.size()));
+    list_->setHeaderLabels(table_.listColumns);
+    for (int c = 0; c < table_.listColumns.size(); ++c)
+        SetColumnKey(list_, c, table_.listColumns[c]);
+    list_->header()->setSectionsClickable(true);
+    connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        list_->setSortingEnabled(true);
+        list_->sortItems(column, Qt::AscendingOrder);
+    });
+    // The boxes follow the selection, by mouse or by the arrow keys, while browsing.
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this] {
+        if (editMode_ == EditModeBrowse)
+            lvList_Click();
+    });
+    connect(list_, &QTreeWidget::itemActivated, this, [this] {
+        if (editMode_ == EditModeBrowse)
+            lvList_Click();
+    });
+    listLayout->addWidget(list_, 1);
+    outer->addWidget(listFrame, 1);
+
+    // Record boxes in their frames: the first frame across the screen, the others side by side
+    // under it; label and box pairs fill each frame's lines.
+    std::vector<QGridLayout*> grids;
+    std::vector<int> perLine;
+    auto* frames = new QGridLayout;
+    const QStringList groups = table_.groups.isEmpty() ? QStringList{QString()} : table_.groups;
+    for (int g = 0; g < groups.size(); ++g) {
+        auto* frame = new QGroupBox(groups[g], this);
+        grids.push_back(new QGridLayout(frame));
+        const bool first = g == 0 && groups.size() > 1;
+        perLine.push_back(first ? 3 : 2);
+        if (first)
+            frames->addWidget(frame, 0, 0, 1, int(groups.size()) - 1);
+        else
+            frames->addWidget(frame, groups.size() > 1 ? 1 : 0, groups.size() > 1 ? g - 1 : 0);
+    }
+    std::vector<int> counts(grids.size(), 0);
+    int index = 0;
+    for (const ProcessingBox& b : table_.boxes) {
+        const std::size_t g = std::size_t(std::clamp(b.group, 0, int(grids.size()) - 1));
+        auto* label = new QLabel(b.label, this);
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("txtInfo_%1").arg(index));
+        DataField::set(e, b.field);
+        e->setProperty("helpTag", b.help);
+        e->setEnabled(false);
+        e->setMinimumWidth(60);
+        e->installEventFilter(this);
+        if (!table_.validatorSection.isEmpty())
+            KeypressFilter::install(e, table_.validatorSection, b.field);
+        connect(e, &QLineEdit::editingFinished, this, [this, e, field = b.field] {
+            if (table_.validatorSection.isEmpty() || !e->isEnabled())
+                return;
+            const cValidator& v = cValidator::oValidator();
+            QString text = e->text();
+            if (table_.formatOnLeave) {
+                if (!text.isEmpty())
+                    text = v.FormatField(table_.validatorSection, field, text);
+            } else {
+                v.ValidateKeypress(table_.validatorSection, field, 0, true, text);
+            }
+            if (text != e->text())
+                e->setText(text);
+        });
+        const int n = counts[g]++;
+        const int k = perLine[g];
+        grids[g]->addWidget(label, n / k, (n % k) * 2);
+        grids[g]->addWidget(e, n / k, (n % k) * 2 + 1);
+        grids[g]->setColumnStretch((n % k) * 2 + 1, 1);
+        label->setBuddy(e);
+        boxes_[index++] = e;
+    }
+    for (QGridLayout* grid : grids)
+        grid->setRowStretch(grid->rowCount(), 1);
+    outer->addLayout(frames);
+
+    extra_ = new QVBoxLayout;
+    outer->addLayout(extra_);
+
+    commandRow_ = new QWidget(this);
+    auto* row = new QHBoxLayout(commandRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto addCommand = [&](const char* name, const char* caption, void (ProcessingScreen::*slot)()) {
+        auto* b = new QPushButton(QLatin1String(caption), commandRow_);
+        b->setObjectName(QLatin1String(name));
+        buttons_.insert(b->objectName(), b);
+        connect(b, &QPushButton::clicked, this, slot);
+        row->addWidget(b);
+    };
+    if (table_.hasNew)
+        addCommand("cmdNew", "New", &ProcessingScreen::cmdNew_Click);
+    addCommand("cmdEdit", "Edit", &ProcessingScreen::cmdEdit_Click);
+    if (table_.hasDelete)
+        addCommand("cmdDelete", "Delete", &ProcessingScreen::cmdDelete_Click);
+    addCommand("cmdSave", "Save", &ProcessingScreen::cmdSave_Click);
+    addCommand("cmdCancel", "Cancel", &ProcessingScreen::cmdCancel_Click);
+    row->addStretch(1);
+    outer->addWidget(commandRow_);
+    actions_ = new QGridLayout;
+    outer->addLayout(actions_);
+    SetEditMode(false);
+}
+
+QPushButton* ProcessingScreen::addActionButton(const QString& objectName, const QString& caption)
+{
+    // Actions sit in lines of six under the commands.
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(objectName);
+    buttons_.insert(objectName, b);
+    const int n = actionCount_++;
+    actions_->addWidget(b, n / 6, n % 6);
+    return b;
+}
+
+QLineEdit* ProcessingScreen::box(const QString& field) const
+{
+    for (const auto& [i, e] : boxes_)
+        if (DataField::of(e) == field)
+            return e;
+    return nullptr;
+}
+
+QLineEdit* ProcessingScreen::searchBox(const QString& field) const
+{
+    for (const auto& [i, e] : search_)
+        if (DataField::of(e) == field)
+            return e;
+    return nullptr;
+}
+
+QPushButton* ProcessingScreen::button(const QString& objectName) const
+{
+    return buttons_.value(objectName, nullptr);
+}
+
+bool ProcessingScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto* e = qobject_cast<QLineEdit*>(watched))
+            emit helpText(e->property("helpTag").toString());
+    return TwkScreen::eventFilter(watched, event);
+}
+
+void ProcessingScreen::activateScreen()
+{
+    if (table_.screenId >= 0)
+        iActiveScreen = table_.screenId;
+}
+
+void ProcessingScreen::editRecord(int index)
+{
+    if (index == 0 && table_.hasNew)
+        cmdNew_Click();
+    else if (index == 1)
+        cmdEdit_Click();
+    else if (index == 2 && table_.hasDelete)
+        cmdDelete_Click();
+}
+
+void ProcessingScreen::cmdSearch_Click()
+{
+    Populate();
+}
+
+void ProcessingScreen::Populate()
+{
+    DbConnection* db = cTWK::Instance().Connection();
+    if (!db)
+        return;
+    const SqlDialect& dialect = db->dialect();
+    QStringList conditions;
+    QVariantList binds;
+    fixedConditions(conditions, binds);
+    for (const auto& [i, e] : search_) {
+        const QString text = e->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        const QString column = SqlDialect::quote(DataField::of(e));
+        if (table_.dateSearchFields.contains(DataField::of(e), Qt::CaseInsensitive)) {
+            conditions << QStringLiteral("substr(%1, 1, 10) = ?").arg(column);
+            binds << DayText(text).remove(QLatin1Char('*'));
+        } else {
+            conditions << dialect.likeNoCase(QStringLiteral("CAST(%1 AS TEXT)").arg(column));
+            binds << SearchPattern(e->text());
+        }
+    }
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(SqlDialect::quote(table_.table));
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY %1%2").arg(SqlDialect::quote(table_.keyColumn),
+                                                 table_.newestFirst ? QStringLiteral(" DESC") : QString());
+    if (table_.listLimit > 0)
+        sql += dialect.limit(table_.listLimit);
+
+    BusyGuard busy;
+    list_->setSortingEnabled(false);
+    list_->clear();
+    DbError error;
+    std::optional<QSqlQuery> q = db->select({sql, binds}, &error);
+    if (!q) {
+        Prompter::current().error(QStringLiteral("Search"), QStringLiteral("Error: ") + error.number + QLatin1Char('-') + error.text);
+        return;
+    }
+    QList<QTreeWidgetItem*> items;
+    while (q->next()) {
+        auto* item = new QTreeWidgetItem;
+        for (int c = 0; c < table_.listColumns.size(); ++c)
+            item->setText(c, cellText(table_.listColumns[c], *q));
+        items << item;
+    }
+    list_->addTopLevelItems(items);
+    for (QTreeWidgetItem* item : items)
+        decorateRow(item);
+    if (!items.isEmpty())
+        list_->setCurrentItem(items.front()); // loads it while browsing
+}
+
+QString ProcessingScreen::cellText(const QString& column, const QSqlQuery& row) const
+{
+    const QVariant v = row.value(row.record().indexOf(column));
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString ProcessingScreen::selectedKey() const
+{
+    QTreeWidgetItem* item = list_->currentItem();
+    return item ? item->text(0) : QString();
+}
+
+void ProcessingScreen::lvList_Click()
+{
+    QTreeWidgetItem* item = list_->currentItem();
+    if (!item)
+        return;
+    remembered_ = list_->indexOfTopLevelItem(item) + 1;
+    std::optional<QMap<QString, QString>> record = loadRecord(item->text(0));
+    if (!record)
+        return;
+    current_ = *record;
+    for (auto it = current_.cbegin(); it != current_.cend(); ++it)
+        SetTextByField(boxes_, it.key(), it.value());
+    afterLoad();
+}
+
+void ProcessingScreen::loadRow(int row)
+{
+    if (row < 1 || row > list_->topLevelItemCount())
+        return;
+    QTreeWidgetItem* item = list_->topLevelItem(row - 1);
+    const QSignalBlocker block(list_);
+    list_->setCurrentItem(item);
+    lvList_Click();
+}
+
+bool ProcessingScreen::mayChange(const QString& deniedText) const
+{
+    if (cTWK::Instance().CurrentUser.PassCheckPoint(QStringLiteral("Sys_AdjCustomers")))
+        return true;
+    Prompter::current().warning(kDenied, deniedText);
+    return false;
+}
+
+void ProcessingScreen::SetEditMode(bool editing)
+{
+    for (const char* name : {"cmdSave", "cmdCancel"})
+        if (QPushButton* b = button(QLatin1String(name)))
+            b->setEnabled(editing);
+    for (const char* name : {"cmdNew", "cmdEdit", "cmdDelete"})
+        if (QPushButton* b = button(QLatin1String(name)))
+            b->setEnabled(!editing);
+    for (std::size_t i = 0; i < table_.boxes.size(); ++i)
+        boxes_.at(int(i))->setEnabled(editing && !table_.boxes[i].alwaysDisabled);
+    list_->setEnabled(!editing);
+    for (const auto& [i, e] : search_)
+        e->setEnabled(!editing);
+    if (QPushButton* go = button(QStringLiteral("cmdSearch")))
+        go->setEnabled(!editing);
+    afterEditMode(editing);
+}
+
+void ProcessingScreen::cmdNew_Click()
+{
+    if (!table_.hasNew || !mayChange(QStringLiteral("You are not authorized to create companies.")))
+        return;
+    if (editMode_ != EditModeBrowse)
+        return; // the New button is disabled outside browse
+    editMode_ = iEditMode = EditModeNew;
+    SetEditMode(true);
+    ClearTextBoxes(boxes_);
+}
+
+void ProcessingScreen::cmdEdit_Click()
+{
+    if (list_->topLevelItemCount() == 0 || !list_->currentItem())
+        return;
+    if (!mayChange(QStringLiteral("You are not authorized to edit companies.")))
+        return;
+    if (editMode_ != EditModeBrowse) {
+        Prompter::current().info(QString(),
+                                 QStringLiteral("Please save or cancel your existing working before creating a new record."));
+        return;
+    }
+    // Save compares against the row as it is stored now.
+    std::optional<QMap<QString, QString>> record = loadRecord(selectedKey());
+    if (!record)
+        return;
+    current_ = *record;
+    editMode_ = iEditMode = EditModeEdit;
+    SetEditMode(true);
+}
+
+QMap<QString, QString> ProcessingScreen::typedValues() const
+{
+    QMap<QString, QString> typed;
+    for (const auto& [i, e] : boxes_)
+        typed.insert(DataField::of(e), e->text());
+    return typed;
+}
+
+void ProcessingScreen::cmdSave_Click()
+{
+    if (editMode_ == EditModeBrowse)
+        return;
+    const bool isNew = editMode_ == EditModeNew;
+    const QMap<QString, QString> typed = typedValues();
+    const QStringList lines = saveChecks(isNew, typed);
+    if (!lines.isEmpty()) {
+        QString text = QStringLiteral("The following errors were encountered while saving your data:\r\n");
+        for (const QString& line : lines)
+            text += line + QStringLiteral("\r\n");
+        Prompter::current().warning(QString(), text);
+        return;
+    }
+    {
+        BusyGuard busy;
+        if (!writeRecord(isNew, current_, typed))
+            return; // the state and the boxes stay as typed
+    }
+    editMode_ = iEditMode = EditModeBrowse;
+    SetEditMode(false);
+    const QString key = typed.value(table_.keyColumn);
+    Populate();
+    if (const std::optional<int> row = FindListItemIndex(list_, key))
+        loadRow(*row);
+}
+
+void ProcessingScreen::cmdDelete_Click()
+{
+    if (!table_.hasDelete || list_->topLevelItemCount() == 0 || !list_->currentItem())
+        return;
+    if (!mayChange(QStringLiteral("You are not authorized to delete customers.")))
+        return;
+    if (editMode_ != EditModeBrowse) {
+        Prompter::current().info(QString(),
+                                 QStringLiteral("Please save or cancel your existing work before creating a new record."));
+        return;
+    }
+    if (!Prompter::current().yesNo(QString(), QStringLiteral("WARNING! Are sure you wish to continue?")))
+        return;
+    int row = list_->indexOfTopLevelItem(list_->currentItem()) + 1;
+    {
+        BusyGuard busy;
+        if (!deleteRecord(selectedKey()))
+            return;
+    }
+    delete list_->takeTopLevelItem(row - 1);
+    if (list_->topLevelItemCount() == 0) {
+        ClearTextBoxes(boxes_);
+        current_.clear();
+        remembered_ = 0;
+        return;
+    }
+    row = std::min(row, list_->topLevelItemCount());
+    loadRow(row);
+}
+
+void ProcessingScreen::cmdCancel_Click()
+{
+    editMode_ = iEditMode = EditModeBrowse;
+    SetEditMode(false);
+    // Puts the stored values back; a row gone from the list leaves the boxes as typed.
+    loadRow(remembered_);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "shell/ControlArrays.h"
+#include "shell/TwkScreen.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QSqlQuery;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+
+// One record box of a processing screen: its DataField (the column and record property), the
+// caption of its label and the help sentence the main window shows while it has the focus.
+struct ProcessingBox
+{
+    QString field;
+    QString label;
+    QString help;
+    bool alwaysDisabled = false; // key boxes and imported facts stay read-only in every state
+    int group = 0;               // the frame it sits in (an index into ProcessingTable::groups)
+};
+
+// What one processing screen is: its table, list, search strip, record boxes and commands. The
+// screens share everything else (ProcessingScreen).
+struct ProcessingTable
+{
+    int screenId = -1; // iActiveScreen while shown; -1 for dialogs that leave it alone
+    QString table;     // "TWKOrders"
+    QString keyColumn; // the first list column, the row's own text
+    QStringList listColumns; // every list column, key first; captions equal the column names
+    QList<QPair<QString, QString>> searchBoxes; // DataField, label; none: no search strip
+    QStringList dateSearchFields;               // compared by the "YYYY-MM-DD" day of the stamp
+    int listLimit = 0;                          // 0: every row
+    bool newestFirst = false;                   // key descending
+    bool hasNew = false;
+    bool hasDelete = false;
+    QString validatorSection; // the keystroke filter's section
+    bool formatOnLeave = false; // format (orders, payments) rather than filter the text on leaving a box
+    QStringList groups;         // frame captions of the record boxes; empty: one plain frame
+    std::vector<ProcessingBox> boxes;
+    QString listTitle; // caption of the frame around the search strip and list
+};
+
+// The shared shape of the processing maintenance screens: a search strip, a list of table rows, the
+// record boxes of the selected row and the New/Edit/Delete/Save/Cancel commands, with an edit state
+// held by each screen (browse, edit, new) and mirrored into iEditMode while it is not browsing so the
+// main window keeps the user on the record. A screen gives its table and the reads and writes of its
+// record class; searches always bind their values.
+class ProcessingScreen : public TwkScreen
+{
+    Q_OBJECT
+
+public:
+    ProcessingScreen(ProcessingTable table, QWidget* parent = nullptr);
+
+    const ProcessingTable& table() const { return table_; }
+
+    void activateScreen() override;
+    void editRecord(int index) override;
+
+    // GO: the non-empty search boxes, each as a condition, all of them required.
+    void cmdSearch_Click();
+    // Fills the list with the rows that match the search boxes' conditions (none: the default rows).
+    void Populate();
+    // Loads the selected row into the record boxes; nothing happens with an empty list.
+    void lvList_Click();
+    void cmdNew_Click();
+    void cmdEdit_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void cmdCancel_Click();
+
+    int editMode() const { return editMode_; }
+    QTreeWidget* list() const { return list_; }
+    const ControlArray<QLineEdit>& boxes() const { return boxes_; }
+    const ControlArray<QLineEdit>& searchBoxes() const { return search_; }
+    QLineEdit* box(const QString& field) const;
+    QLineEdit* searchBox(const QString& field) const;
+    // A command or action button by object name ("cmdSave", "cmdViewONotes"), or nullptr.
+    QPushButton* button(const QString& objectName) const;
+    // The 1-based row last loaded; 0 when none.
+    int rememberedRow() const { return remembered_; }
+
+    // The LIKE pattern of a search text: wildcards of the text taken literally, "*" any run of
+    // characters. A text without "*" is an exact match.
+    static QString SearchPattern(const QString& text);
+
+protected:
+    // The record of a key as field texts (the record's own values, deciphered and formatted);
+    // nullopt when it cannot be read, after a message.
+    virtual std::optional<QMap<QString, QString>> loadRecord(const QString& key) = 0;
+    // Writes the boxes' values (new: insert; else: update against loaded). False after a message.
+    virtual bool writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed) = 0;
+    virtual bool deleteRecord(const QString& key) { (void)key; return false; }
+    // Lines "-... is required." and the like; empty when the boxes may be written.
+    virtual QStringList saveChecks(bool isNew, const QMap<QString, QString>& typed) { (void)isNew; (void)typed; return {}; }
+    // A list cell's text from the row read (the stored text by default).
+    virtual QString cellText(const QString& column, const QSqlQuery& row) const;
+    // Colouring and the like, after a row's cells are written.
+    virtual void decorateRow(QTreeWidgetItem* item) { (void)item; }
+    // Conditions every list statement carries (the notes of one order), with their values.
+    virtual void fixedConditions(QStringList& conditions, QVariantList& binds) const { (void)conditions; (void)binds; }
+    // After a row is loaded into the boxes, and after the edit state changes.
+    virtual void afterLoad() {}
+    virtual void afterEditMode(bool editing) { (void)editing; }
+    // The right to change rows; refusals show their own message.
+    virtual bool mayChange(const QString& deniedText) const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Adds a button to the command row (action buttons of a screen); it lives as long as the screen.
+    QPushButton* addActionButton(const QString& objectName, const QString& caption);
+    QVBoxLayout* extraArea() const { return extra_; }
+    QMap<QString, QString> typedValues() const;
+    void SetEditMode(bool editing);
+
+private:
+    void buildLayout();
+    QString selectedKey() const;
+    void loadRow(int row);
+
+    ProcessingTable table_;
+    QTreeWidget* list_ = nullptr;
+    ControlArray<QLineEdit> boxes_;
+    ControlArray<QLineEdit> search_;
+    QMap<QString, QPushButton*> buttons_;
+    QWidget* commandRow_ = nullptr;
+    QVBoxLayout* extra_ = nullptr;
+    QGridLayout* actions_ = nullptr;
+    int actionCount_ = 0;
+    QMap<QString, QString> current_; // the record last loaded; Save compares against it
+    int remembered_ = 0;
+    int editMode_ = 2;
+};

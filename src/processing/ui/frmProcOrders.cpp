@@ -1,0 +1,192 @@
+#include "processing/ui/frmProcOrders.h"
+
+#include "app/DbConnection.h"
+#include "app/TransactionScope.h"
+#include "data/CardNumber.h"
+#include "data/cTWK.h"
+#include "data/cTWKOrders.h"
+#include "processing/OrderNotes.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+namespace {
+using Member = QString cTWKOrders::*;
+// The order's properties by DataField; the stamps have no box.
+const std::pair<const char*, Member> kFields[] = {
+    {"OrderID", &cTWKOrders::OrderID}, {"CustomerID", &cTWKOrders::CustomerID},
+    {"CompanyID", &cTWKOrders::CompanyID}, {"OrderType", &cTWKOrders::OrderType},
+    {"RecvDate", &cTWKOrders::RecvDate}, {"IRSTransDate", &cTWKOrders::IRSTransDate},
+    {"IRSTransID", &cTWKOrders::IRSTransID}, {"TTLPrices", &cTWKOrders::TTLPrices},
+    {"FilePassword", &cTWKOrders::FilePassword}, {"RefOrderID", &cTWKOrders::RefOrderID},
+    {"InternalComment", &cTWKOrders::InternalComment}, {"CCName", &cTWKOrders::CCName},
+    {"CCAddress1", &cTWKOrders::CCAddress1}, {"CCNumber", &cTWKOrders::CCNumber},
+    {"CCZipCode", &cTWKOrders::CCZipCode}, {"CCExpDate", &cTWKOrders::CCExpDate},
+    {"OrderStatus", &cTWKOrders::OrderStatus}, {"IRSTransState", &cTWKOrders::IRSTransState},
+    {"Payed", &cTWKOrders::Payed}, {"ReqPrintMail", &cTWKOrders::ReqPrintMail},
+    {"PrintMailState", &cTWKOrders::PrintMailState}, {"ReqBTIN", &cTWKOrders::ReqBTIN},
+    {"BTINState", &cTWKOrders::BTINState}, {"ReqSpecFile", &cTWKOrders::ReqSpecFile}};
+
+cTWKOrders FromFields(const QMap<QString, QString>& values)
+{
+    cTWKOrders order;
+    for (const auto& [name, member] : kFields)
+        order.*member = values.value(QLatin1String(name));
+    return order;
+}
+} // namespace
+
+ProcessingTable frmProcOrders::Table()
+{
+    ProcessingTable t;
+    t.screenId = ScreenId;
+    t.table = QStringLiteral("TWKOrders");
+    t.keyColumn = QStringLiteral("OrderID");
+    t.listColumns = QStringList{"OrderID", "CustomerID", "CompanyID", "OrderType", "RecvDate", "IRSTransDate",
+                                "IRSTransID", "TTLPrices", "FilePassword", "RefOrderID", "InternalComment", "CCName",
+                                "CCAddress1", "CCNumber", "CCZipCode", "CCExpDate", "OrderStatus", "Payed",
+                                "IRSTransState", "ReqPrintMail", "PrintMailState", "ReqBTIN", "BTINState",
+                                "ReqSpecFile", "WhoStamp", "DateStamp"};
+    t.searchBoxes = {{"OrderID", "OrderID"}, {"CustomerID", "CustID"}, {"RecvDate", "RDate"},
+                     {"IRSTransDate", "TDate"}, {"OrderStatus", "OStatus"}, {"Payed", "Payed"},
+                     {"OrderType", "OType"}, {"PrintMailState", "PMStatus"}};
+    t.dateSearchFields = QStringList{QStringLiteral("RecvDate")};
+    t.listLimit = 50;
+    t.newestFirst = true;
+    t.validatorSection = QStringLiteral("TWKORDERS");
+    t.formatOnLeave = true;
+    t.listTitle = QStringLiteral("Identify Orders");
+    t.groups = QStringList{"General Info.", "CC Info", "Order Status"};
+    const QString own = QStringLiteral("A sentence on this field of the order.");
+    t.boxes = {
+        {"OrderID", "OrderID:", "The Order ID of this Order.", true, 0},
+        {"CustomerID", "CustomerID:", "The Customer ID of this Order.", false, 0},
+        {"CompanyID", "CompanyID:", "The Company ID of this Order.", false, 0},
+        {"OrderType", "Order Type:", "The Order Type of this order. This will either be SOFTWARE or EXCEL at this time.", false, 0},
+        {"RecvDate", "Recv. Date:", "The date this order was received by our web processing system.", false, 0},
+        {"IRSTransDate", "IRS Trans Date:", "The date this order was submitted to the IRS>", false, 0},
+        {"IRSTransID", "IRS Trans ID:", "The transaction ID the IRS provided upon transmission to the IRS.", false, 0},
+        {"TTLPrices", "TTL Price:", "The Total Price that was estimated for this order.", false, 0},
+        {"FilePassword", "File Password:", "This is the password that is used for transmitting secure documents to the customer.", false, 0},
+        {"RefOrderID", "Ref OrderID:", "This represents any referenced Order.", false, 0},
+        {"InternalComment", "Comment:", "Any internal comment about this order.", false, 0},
+        {"CCName", "Name:", "The name on the customer's card.", false, 1},
+        {"CCAddress1", "Address:", "The billing address of the customer's card.", false, 1},
+        {"CCNumber", "CCNumber:", "The customer's card number, shown masked.", true, 1},
+        {"CCZipCode", "CCZip:", "The customers Zip Code.", false, 1},
+        {"CCExpDate", "CCExp:", "The expiry date of the customer's card.", false, 1},
+        {"OrderStatus", "Order State:", "The state of the order: P pending, S complete, X canceled.", false, 2},
+        {"IRSTransState", "IRS TState:", own, false, 2},
+        {"Payed", "Payed:", own, false, 2},
+        {"ReqPrintMail", "Req PM:", own, false, 2},
+        {"PrintMailState", "PM St:", own, false, 2},
+        {"ReqBTIN", "Req BTIN:", own, false, 2},
+        {"BTINState", "BTIN St:", own, false, 2},
+        {"ReqSpecFile", "Req SF:", own, false, 2}};
+    return t;
+}
+
+frmProcOrders::frmProcOrders(QWidget* parent) : ProcessingScreen(Table(), parent)
+{
+    setObjectName(QStringLiteral("frmProcOrders"));
+    // The order actions wire these.
+    for (const auto& [name, caption] :
+         {std::pair{"cmdViewONotes", "Manage Order Notes"}, {"cmdMarkActive", "Mark As Active Company"},
+          {"cmdGenBTINCheck", "Gen. BTIN File"}, {"cmdPostBTINFile", "Post BTIN Result"},
+          {"cmdViewAttach", "Save Attachment"}, {"cmdExportXML", "Export XML"},
+          {"cmdSendSecureFile", "Send Secure File"}, {"cmdCopyCompany", "C"},
+          {"cmdCPForPayment", "Create Payment"}, {"cmdClearCCNum", "Clear CC Num"}, {"cmdDetails", "Details"},
+          {"cmdSPMM", "Send PM E-Mail"}})
+        addActionButton(QLatin1String(name), QLatin1String(caption));
+    afterEditMode(false);
+}
+
+void frmProcOrders::activateScreen()
+{
+    ProcessingScreen::activateScreen();
+    if (!loaded_ || ReloadOrders) {
+        loaded_ = true;
+        ReloadOrders = false;
+        Populate();
+    }
+}
+
+QColor frmProcOrders::StatusColour(const QString& s)
+{
+    if (s == QLatin1String("P"))
+        return QColor(255, 128, 0);
+    if (s == QLatin1String("S"))
+        return QColor(0, 192, 0);
+    if (s == QLatin1String("X"))
+        return QColor(255, 0, 0);
+    return {};
+}
+
+void frmProcOrders::decorateRow(QTreeWidgetItem* item)
+{
+    const int c = GetColumnIndex(list(), QStringLiteral("OrderStatus"));
+    const QColor colour = StatusColour(item->text(c));
+    if (!colour.isValid())
+        return;
+    for (int i = 0; i < item->columnCount(); ++i)
+        item->setForeground(i, colour);
+}
+
+QString frmProcOrders::cellText(const QString& column, const QSqlQuery& row) const
+{
+    // The list never shows a card number, enciphered or not.
+    if (column == QLatin1String("CCNumber"))
+        return ProcessingScreen::cellText(column, row).isEmpty() ? QString() : QStringLiteral("XXXXXXXXXXXX");
+    return ProcessingScreen::cellText(column, row);
+}
+
+std::optional<QMap<QString, QString>> frmProcOrders::loadRecord(const QString& key)
+{
+    std::optional<cTWKOrders> order = cTWK::Instance().GetTWKOrder(key);
+    if (!order)
+        return std::nullopt;
+    QMap<QString, QString> values;
+    for (const auto& [name, member] : kFields)
+        values.insert(QLatin1String(name), (*order).*member);
+    values.insert(QStringLiteral("CCNumber"), CardNumber::Mask(order->CCNumber));
+    storedCard_ = order->CCNumber;
+    return values;
+}
+
+bool frmProcOrders::writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed)
+{
+    cTWK& twk = cTWK::Instance();
+    cTWKOrders stored = FromFields(loaded);
+    cTWKOrders changed = FromFields(typed);
+    // The box shows the masked number; the stored one is written back unless it was cleared.
+    stored.CCNumber = storedCard_;
+    if (changed.CCNumber == loaded.value(QStringLiteral("CCNumber")))
+        changed.CCNumber = storedCard_;
+    const QDateTime now = QDateTime::currentDateTime();
+    changed.WhoStamp = twk.CurrentUser.UserID;
+    changed.DateStamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (isNew)
+        return twk.Insert(changed, QStringLiteral("TWKORDER"), false);
+    // The audit note and the change it describes stand or fall together.
+    TransactionScope unit(*twk.Connection());
+    if (!unit.ok())
+        return false;
+    if (!OrderNotes::AddOrderNote(stored.OrderID, OrderNotes::AuditText(stored, changed), now))
+        return false;
+    if (!twk.CompareAndUpdate(stored, changed, QStringLiteral("TWKORDER"), true))
+        return false;
+    return unit.commit();
+}
+
+void frmProcOrders::afterEditMode(bool editing)
+{
+    for (const char* name : {"cmdCPForPayment", "cmdClearCCNum"})
+        if (QPushButton* b = button(QLatin1String(name)))
+            b->setEnabled(editing);
+    for (const char* name : {"cmdViewONotes", "cmdSendSecureFile", "cmdSPMM", "cmdDetails", "cmdViewAttach", "cmdExportXML"})
+        if (QPushButton* b = button(QLatin1String(name)))
+            b->setEnabled(!editing);
+}

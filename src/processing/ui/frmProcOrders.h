@@ -1,0 +1,37 @@
+#pragma once
+
+#include "processing/ui/ProcessingScreen.h"
+
+#include <QColor>
+
+// Manage Orders: the newest orders, coloured by their status, the search strip over them and one
+// order's boxes in three frames. The action buttons are named here and wired by the order actions.
+class frmProcOrders : public ProcessingScreen
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ScreenId = 18;
+
+    explicit frmProcOrders(QWidget* parent = nullptr);
+
+    // Set by the order import; the next activation reloads the list.
+    bool ReloadOrders = false;
+
+    void activateScreen() override;
+
+    // The text colour of a status: orange pending, green complete, red canceled; invalid otherwise.
+    static QColor StatusColour(const QString& orderStatus);
+
+protected:
+    std::optional<QMap<QString, QString>> loadRecord(const QString& key) override;
+    bool writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed) override;
+    QString cellText(const QString& column, const QSqlQuery& row) const override;
+    void decorateRow(QTreeWidgetItem* item) override;
+    void afterEditMode(bool editing) override;
+
+private:
+    static ProcessingTable Table();
+    bool loaded_ = false;
+    QString storedCard_; // the loaded order's card number, never shown
+};

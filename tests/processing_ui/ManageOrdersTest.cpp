@@ -1,0 +1,153 @@
+#include "app/BasicStartupData.h"
+#include "processing/ui/frmProcOrders.h"
+#include "processing_ui/ProcessingScreenFixture.h"
+
+#include "shell/mfrmTarnwick.h"
+#include "support/CaptionFit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+using ManageOrders = ProcessingScreenTest;
+
+QStringList Keys(const QTreeWidget* list)
+{
+    QStringList keys;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        keys << list->topLevelItem(i)->text(0);
+    return keys;
+}
+} // namespace
+
+TEST_P(ManageOrders, ListsTheNewestFiftyColouredByStatus)
+{
+    const char* statuses[] = {"P", "S", "X", "Q"};
+    for (int id = 1; id <= 60; ++id)
+        SeedOrder(id, QLatin1String(statuses[id % 4]));
+    frmProcOrders screen;
+    screen.activateScreen();
+    EXPECT_EQ(iActiveScreen, frmProcOrders::ScreenId);
+    const QStringList keys = Keys(screen.list());
+    ASSERT_EQ(keys.size(), 50);
+    EXPECT_EQ(keys.front(), "60");
+    EXPECT_EQ(keys.back(), "11");
+    // 60 "P" orange, 59 "Q" the list's own colour, 58 "X" red, 57 "S" green.
+    EXPECT_EQ(screen.list()->topLevelItem(0)->foreground(5).color(), QColor(255, 128, 0));
+    EXPECT_EQ(screen.list()->topLevelItem(1)->foreground(0).style(), Qt::NoBrush);
+    EXPECT_EQ(screen.list()->topLevelItem(2)->foreground(0).color(), QColor(255, 0, 0));
+    EXPECT_EQ(screen.list()->topLevelItem(3)->foreground(0).color(), QColor(0, 192, 0));
+    // The first row is loaded into the boxes.
+    EXPECT_EQ(screen.box("OrderID")->text(), "60");
+    EXPECT_EQ(screen.rememberedRow(), 1);
+}
+
+TEST_P(ManageOrders, SearchBindsItsValuesAndTakesWildcardsLiterally)
+{
+    SeedOrder(12, "P", "A%B");
+    SeedOrder(120, "S", "AXB");
+    SeedOrder(123, "P", "O'Hara", "2012-03-06 09:00:00");
+    SeedOrder(7, "P", "A_B");
+    frmProcOrders screen;
+    screen.activateScreen();
+    struct Case
+    {
+        const char* field;
+        const char* text;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"OrderID", "12*", {"123", "120", "12"}},
+        {"OrderID", "12", {"12"}},
+        {"CustomerID", "A%B", {"12"}},
+        {"CustomerID", "A_B", {"7"}},
+        {"CustomerID", "O'Hara", {"123"}},
+        {"CustomerID", "a*", {"120", "12", "7"}},
+        {"RecvDate", "3/6/2012", {"123"}},
+        {"RecvDate", "nothing", {}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [i, e] : screen.searchBoxes())
+            e->clear();
+        screen.searchBox(QLatin1String(c.field))->setText(QLatin1String(c.text));
+        screen.cmdSearch_Click();
+        EXPECT_EQ(Keys(screen.list()), c.keys) << c.field << " " << c.text;
+    }
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+    // A search that finds nothing leaves the boxes showing the previous record.
+    EXPECT_EQ(screen.box("OrderID")->text(), "123");
+}
+
+TEST_P(ManageOrders, EditWritesTheAuditNoteWithTheChangeOrNeither)
+{
+    SeedOrder(5, "P");
+    frmProcOrders screen;
+    screen.activateScreen();
+    screen.cmdEdit_Click();
+    ASSERT_EQ(iEditMode, EditModeEdit);
+    EXPECT_FALSE(screen.list()->isEnabled());
+    EXPECT_FALSE(screen.button("cmdViewONotes")->isEnabled());
+    EXPECT_FALSE(screen.box("OrderID")->isEnabled());
+    screen.box("CCExpDate")->setText("02/14");
+    screen.box("OrderStatus")->setText("S");
+
+    // A failing update takes its note along.
+    ASSERT_TRUE(db().exec({QStringLiteral("ALTER TABLE \"TWKOrders\" RENAME TO \"TWKOrdersAway\""), {}}));
+    screen.cmdSave_Click();
+    ASSERT_TRUE(db().exec({QStringLiteral("ALTER TABLE \"TWKOrdersAway\" RENAME TO \"TWKOrders\""), {}}));
+    EXPECT_EQ(iEditMode, EditModeEdit);
+    EXPECT_EQ(Count("TWKOrderNotes"), 0);
+    EXPECT_EQ(Count("TWKOrders", "\"OrderStatus\" = 'P'"), 1);
+
+    prompter_.said.clear();
+    screen.cmdSave_Click();
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(Count("TWKOrders", "\"OrderStatus\" = 'S' AND \"CCExpDate\" = '02/14'"), 1);
+    auto q = db().select({QStringLiteral("SELECT \"Seq\", \"Message0\" FROM \"TWKOrderNotes\" WHERE \"OrderID\" = 5"), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), 1);
+    EXPECT_EQ(q->value(1).toString(), "Data Changes Made: \r\n\r\nOrderStatus Changed `P` -> `S`\r\n"
+                                      "CCExpDate Changed `01/13` -> `02/14`\r\n");
+    EXPECT_EQ(screen.list()->topLevelItem(0)->foreground(0).color(), QColor(0, 192, 0));
+    EXPECT_TRUE(screen.button("cmdViewONotes")->isEnabled());
+}
+
+TEST_P(ManageOrders, CancelPutsBackTheStoredValues)
+{
+    SeedOrder(5, "P");
+    frmProcOrders screen;
+    screen.activateScreen();
+    screen.editRecord(0); // no New on this screen
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    screen.editRecord(1);
+    screen.editRecord(1);
+    EXPECT_EQ(prompter_.said.size(), 1);
+    screen.box("OrderStatus")->setText("X");
+    screen.cmdCancel_Click();
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(screen.box("OrderStatus")->text(), "P");
+}
+
+TEST_P(ManageOrders, OpensFromTheNavigationWithItsLocationAndWholeCaptions)
+{
+    SeedOrder(5, "S");
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    w.xpbMainMenu_ItemClick(QStringLiteral("PROC_ORDERS"));
+    EXPECT_EQ(iActiveScreen, frmProcOrders::ScreenId);
+    EXPECT_EQ(w.locationText(), "Location: Processing > Manage Orders");
+    auto* screen = w.findChild<frmProcOrders*>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->list()->topLevelItemCount(), 1);
+    w.resize(1024, 740);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(Clipped(&w).join(u'\n').toStdString(), "");
+    if (qEnvironmentVariableIsSet("TARNWICK_PNG"))
+        w.grab().save(qEnvironmentVariable("TARNWICK_PNG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ManageOrders, TestEngines(), TestEngineName);

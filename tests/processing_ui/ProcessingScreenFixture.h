@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/AppGlobals.h"
+#include "data/DataFixture.h"
+
+// The processing screens' tests: a fresh database on each engine and an operator who may change
+// the processing rows.
+class ProcessingScreenTest : public DataTest
+{
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        iEditMode = EditModeBrowse;
+        twk().CurrentUser = cUser::BuiltIn();
+    }
+    void TearDown() override
+    {
+        iEditMode = EditModeBrowse;
+        DataTest::TearDown();
+    }
+
+    void SeedOrder(int id, const QString& status, const QString& customer = QStringLiteral("C1"),
+                   const QString& recvDate = QStringLiteral("2012-03-05 10:00:00"))
+    {
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKOrders\" (\"OrderID\", \"CustomerID\", \"CompanyID\", "
+                                              "\"OrderType\", \"OrderStatus\", \"RecvDate\", \"TTLPrices\", \"CCExpDate\") "
+                                              "VALUES (?, ?, 'CO1', 'SOFTWARE', ?, ?, '10', '01/13')"),
+                               {id, customer, status, recvDate}}));
+    }
+};
