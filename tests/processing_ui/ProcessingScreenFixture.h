@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppGlobals.h"
+#include "app/TransactionScope.h"
 #include "data/DataFixture.h"
 
 // The processing screens' tests: a fresh database on each engine and an operator who may change

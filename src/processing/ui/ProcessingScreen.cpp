@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -127,6 +128,24 @@ void ProcessingScreen::buildLayout()
     for (const ProcessingBox& b : table_.boxes) {
         const std::size_t g = std::size_t(std::clamp(b.group, 0, int(grids.size()) - 1));
         auto* label = new QLabel(b.label, this);
+        if (b.multiLine) {
+            auto* m = new QPlainTextEdit(this);
+            m->setObjectName(QStringLiteral("txtInfo_%1").arg(index++));
+            m->setProperty("helpTag", b.help);
+            m->setProperty("dataField", b.field);
+            m->setTabChangesFocus(true);
+            m->setEnabled(false);
+            m->installEventFilter(this);
+            int& n = counts[g];
+            const int k = perLine[g];
+            const int line = (n + k - 1) / k;
+            n = (line + 1) * k;
+            grids[g]->addWidget(label, line, 0, Qt::AlignTop);
+            grids[g]->addWidget(m, line, 1, 1, k * 2 - 1);
+            memos_.insert(b.field, m);
+            editors_.push_back(m);
+            continue;
+        }
         auto* e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("txtInfo_%1").arg(index));
         DataField::set(e, b.field);
@@ -156,6 +175,7 @@ void ProcessingScreen::buildLayout()
         grids[g]->addWidget(e, n / k, (n % k) * 2 + 1);
         grids[g]->setColumnStretch((n % k) * 2 + 1, 1);
         label->setBuddy(e);
+        editors_.push_back(e);
         boxes_[index++] = e;
     }
     for (QGridLayout* grid : grids)
@@ -223,9 +243,15 @@ QPushButton* ProcessingScreen::button(const QString& objectName) const
 
 bool ProcessingScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn)
-        if (auto* e = qobject_cast<QLineEdit*>(watched))
-            emit helpText(e->property("helpTag").toString());
+    if (event->type() == QEvent::FocusIn && watched->property("helpTag").isValid())
+        emit helpText(watched->property("helpTag").toString());
+    // A box of several lines is filtered whole when it is left.
+    if (event->type() == QEvent::FocusOut)
+        if (auto* m = qobject_cast<QPlainTextEdit*>(watched); m && m->isEnabled()) {
+            const QString text = filtered(m->property("dataField").toString(), m->toPlainText());
+            if (text != m->toPlainText())
+                m->setPlainText(text);
+        }
     return TwkScreen::eventFilter(watched, event);
 }
 
@@ -325,8 +351,12 @@ void ProcessingScreen::lvList_Click()
     if (!record)
         return;
     current_ = *record;
-    for (auto it = current_.cbegin(); it != current_.cend(); ++it)
-        SetTextByField(boxes_, it.key(), it.value());
+    for (auto it = current_.cbegin(); it != current_.cend(); ++it) {
+        if (QPlainTextEdit* m = memo(it.key()))
+            m->setPlainText(it.value());
+        else
+            SetTextByField(boxes_, it.key(), it.value());
+    }
     afterLoad();
 }
 
@@ -357,7 +387,7 @@ void ProcessingScreen::SetEditMode(bool editing)
         if (QPushButton* b = button(QLatin1String(name)))
             b->setEnabled(!editing);
     for (std::size_t i = 0; i < table_.boxes.size(); ++i)
-        boxes_.at(int(i))->setEnabled(editing && !table_.boxes[i].alwaysDisabled);
+        editors_[i]->setEnabled(editing && !table_.boxes[i].alwaysDisabled);
     list_->setEnabled(!editing);
     for (const auto& [i, e] : search_)
         e->setEnabled(!editing);
@@ -374,7 +404,22 @@ void ProcessingScreen::cmdNew_Click()
         return; // the New button is disabled outside browse
     editMode_ = iEditMode = EditModeNew;
     SetEditMode(true);
+    clearBoxes();
+    afterNew();
+}
+
+void ProcessingScreen::clearBoxes()
+{
     ClearTextBoxes(boxes_);
+    for (QPlainTextEdit* m : std::as_const(memos_))
+        m->clear();
+}
+
+QString ProcessingScreen::filtered(const QString& field, QString text) const
+{
+    if (!table_.validatorSection.isEmpty())
+        cValidator::oValidator().ValidateKeypress(table_.validatorSection, field, 0, true, text);
+    return text;
 }
 
 void ProcessingScreen::cmdEdit_Click()
@@ -402,6 +447,8 @@ QMap<QString, QString> ProcessingScreen::typedValues() const
     QMap<QString, QString> typed;
     for (const auto& [i, e] : boxes_)
         typed.insert(DataField::of(e), e->text());
+    for (auto it = memos_.cbegin(); it != memos_.cend(); ++it)
+        typed.insert(it.key(), filtered(it.key(), it.value()->toPlainText()));
     return typed;
 }
 
@@ -453,7 +500,7 @@ void ProcessingScreen::cmdDelete_Click()
     }
     delete list_->takeTopLevelItem(row - 1);
     if (list_->topLevelItemCount() == 0) {
-        ClearTextBoxes(boxes_);
+        clearBoxes();
         current_.clear();
         remembered_ = 0;
         return;

@@ -11,6 +11,7 @@
 
 class QGridLayout;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QSqlQuery;
 class QTreeWidget;
@@ -26,6 +27,7 @@ struct ProcessingBox
     QString help;
     bool alwaysDisabled = false; // key boxes and imported facts stay read-only in every state
     int group = 0;               // the frame it sits in (an index into ProcessingTable::groups)
+    bool multiLine = false;      // a text of several lines, across its frame
 };
 
 // What one processing screen is: its table, list, search strip, record boxes and commands. The
@@ -83,6 +85,8 @@ public:
     const ControlArray<QLineEdit>& boxes() const { return boxes_; }
     const ControlArray<QLineEdit>& searchBoxes() const { return search_; }
     QLineEdit* box(const QString& field) const;
+    // A box of several lines by its DataField, or nullptr.
+    QPlainTextEdit* memo(const QString& field) const { return memos_.value(field, nullptr); }
     QLineEdit* searchBox(const QString& field) const;
     // A command or action button by object name ("cmdSave", "cmdViewONotes"), or nullptr.
     QPushButton* button(const QString& objectName) const;
@@ -110,6 +114,8 @@ protected:
     virtual void fixedConditions(QStringList& conditions, QVariantList& binds) const { (void)conditions; (void)binds; }
     // After a row is loaded into the boxes, and after the edit state changes.
     virtual void afterLoad() {}
+    // After New has emptied the boxes (a proposed key).
+    virtual void afterNew() {}
     virtual void afterEditMode(bool editing) { (void)editing; }
     // The right to change rows; refusals show their own message.
     virtual bool mayChange(const QString& deniedText) const;
@@ -126,12 +132,16 @@ private:
     void buildLayout();
     QString selectedKey() const;
     void loadRow(int row);
+    void clearBoxes();
+    QString filtered(const QString& field, QString text) const;
 
     ProcessingTable table_;
     QTreeWidget* list_ = nullptr;
     ControlArray<QLineEdit> boxes_;
     ControlArray<QLineEdit> search_;
     QMap<QString, QPushButton*> buttons_;
+    QMap<QString, QPlainTextEdit*> memos_;
+    std::vector<QWidget*> editors_; // every record box, in the table's order
     QWidget* commandRow_ = nullptr;
     QVBoxLayout* extra_ = nullptr;
     QGridLayout* actions_ = nullptr;
