@@ -76,11 +76,11 @@ void WriteOn8949(ReportSectionFields& report, const c8949Page& page)
         Set8949Column(report, QStringLiteral("C") + number, FormatDate(Value(row, QStringLiteral("DateAquired"))));
         Set8949Column(report, QStringLiteral("D") + number, FormatDate(Value(row, QStringLiteral("DateSold"))));
         Set8949Column(report, QStringLiteral("E") + number,
-            FormatAmount(LeadingNumber(Value(row, QStringLiteral("SalePrice")))));
+            FormatAmount(AmountValue(Value(row, QStringLiteral("SalePrice")))));
         Set8949Column(report, QStringLiteral("F") + number,
-            FormatAmount(LeadingNumber(Value(row, QStringLiteral("CostOrOtherBasis")))));
+            FormatAmount(AmountValue(Value(row, QStringLiteral("CostOrOtherBasis")))));
         Set8949Column(report, QStringLiteral("G") + number,
-            FormatAmount(LeadingNumber(Value(row, QStringLiteral("AdjGainLossAmt")))));
+            FormatAmount(AmountValue(Value(row, QStringLiteral("AdjGainLossAmt")))));
     }
 
     // The name block and SSN come from the page's first sale.
@@ -94,7 +94,7 @@ void WriteOn8949(ReportSectionFields& report, const c8949Page& page)
     }
     for (const char* total : {"ETotal", "FTotal", "GTotal"})
         Set8949Column(
-            report, QLatin1String(total), FormatAmount(LeadingNumber(Value(totals, QLatin1String(total)))));
+            report, QLatin1String(total), FormatAmount(AmountValue(Value(totals, QLatin1String(total)))));
 }
 
 } // namespace Form8949Fill

@@ -17,7 +17,7 @@ using c8949Page = QList<c8949Record>;
 namespace Form8949Fill {
 
 // Fills the page's fields: rows "A1" .. "G39", "RecipNameBlock", "RecipSSN" and the three totals.
-// Amounts are read as LeadingNumber reads them ("1234.5" is 1234.5, "1,234.50" is 1, "abc" is 0).
+// Amounts are read whole as AmountValue reads them ("1,234.50" is 1234.5, "12abc" is 12, "abc" is 0).
 void WriteOn8949(ReportSectionFields& report, const c8949Page& page);
 // Empties every field whose name is the column letter followed by digits ("A1", "A39").
 void Clear8949Column(ReportSectionFields& report, const QString& sColName);
