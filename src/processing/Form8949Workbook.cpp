@@ -1,5 +1,6 @@
 #include "processing/Form8949Workbook.h"
 
+#include "app/AppGlobals.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "import/cImportExcel.h"
@@ -190,6 +191,15 @@ QStringList CreateFromWorkbook(const QString& workbook, const QString& reportFil
     StatusReporter::current().SetStatusText(QString());
     Show(QStringLiteral("Complete"));
     return written;
+}
+
+void Create8949FromExcel()
+{
+    const QString workbook = Prompter::current().openFileName(QStringLiteral("Select the Form 8949 Workbook"), QString(),
+                                                              QStringLiteral("Excel Workbooks (*.xls *.xlsx)"));
+    ReportRun run;
+    CreateFromWorkbook(workbook, sDataFolder + QStringLiteral("ReportDefs/TWKReports.xml"),
+                       sDataFolder + QStringLiteral("ReportDefs/MyPDFS"), run);
 }
 
 } // namespace Form8949Workbook

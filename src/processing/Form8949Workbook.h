@@ -50,4 +50,8 @@ QString PageFileName(const QString& ssn, const QString& report, const QDateTime&
 QStringList CreateFromWorkbook(const QString& workbook, const QString& reportFile, const QString& outFolder,
                                ReportRun& run);
 
+// The menu's road: asks for the workbook and writes the pages into the data folder's
+// "ReportDefs/MyPDFS" with the definitions of "ReportDefs/TWKReports.xml".
+void Create8949FromExcel();
+
 } // namespace Form8949Workbook

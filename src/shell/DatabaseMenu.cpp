@@ -6,6 +6,9 @@
 #include "data/Authorize.h"
 #include "data/DatabaseTools.h"
 #include "data/cTWK.h"
+#include "processing/Form8949Workbook.h"
+#include "processing/OperatorAudit.h"
+#include "processing/ProcessingAccess.h"
 #include "shell/TwkScreen.h"
 #include "shell/frmGenBackupPasswd.h"
 #include "shell/frmGenDecryptDB.h"
@@ -38,6 +41,9 @@ constexpr ItemRow kItems[] = {
     {DatabaseMenu::ImportXML, "Import TWK &XML Doc", true},
 };
 
+constexpr const char* kProcessingItems[] = {"&Check for Duplicate Orders By Company", "&Check Recipient Integrity",
+    "Check &Invalid TaxID", "Create &8949"};
+
 const QString kBackupRefusal = QStringLiteral("You are not authorized to back up or restore the database.");
 
 template<typename Dialog>
@@ -65,6 +71,37 @@ DatabaseMenu::DatabaseMenu(QMenu* menu, QWidget* window)
     }
     if (first)
         menu_->insertSeparator(first);
+
+    processing_ = menu_->addMenu(QStringLiteral("&Processing"));
+    processing_->setObjectName(QStringLiteral("mnuDBProcessing"));
+    processing_->menuAction()->setVisible(false);
+    for (int i = 0; i < int(std::size(kProcessingItems)); ++i) {
+        QAction* a = processing_->addAction(QString::fromLatin1(kProcessingItems[i]));
+        a->setObjectName(QStringLiteral("mnuDBProc%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuDBProc_Click(i); });
+    }
+    connect(menu_, &QMenu::aboutToShow, this, &DatabaseMenu::UpdateProcessingVisible);
+}
+
+QAction* DatabaseMenu::processingItem(int index) const
+{
+    return processing_->findChild<QAction*>(QStringLiteral("mnuDBProc%1").arg(index));
+}
+
+void DatabaseMenu::UpdateProcessingVisible()
+{
+    processing_->menuAction()->setVisible(ProcessingAccess::HasProcessingKey(cTWK::Instance().CurrentUser.UserID));
+}
+
+void DatabaseMenu::mnuDBProc_Click(int index)
+{
+    switch (index) {
+    case 0: OperatorAudit::Run(OperatorAudit::Check::DuplicateOrders); break;
+    case 1: OperatorAudit::Run(OperatorAudit::Check::RecipientIntegrity); break;
+    case 2: OperatorAudit::Run(OperatorAudit::Check::InvalidTaxIDs); break;
+    case 3: Form8949Workbook::Create8949FromExcel(); break;
+    default: break;
+    }
 }
 
 QAction* DatabaseMenu::item(int index) const

@@ -40,6 +40,15 @@ public:
 
     void mnuDatabaseOps_Click(int index);
 
+    // The Processing submenu, last in the menu: the operator's audit reports and the Form 8949
+    // tool. Shown only to a user who logged in with a processing key, judged each time the
+    // Database menu opens.
+    QMenu* processingMenu() const { return processing_; }
+    // The submenu's item of an index, 0 to 3 (nullptr otherwise).
+    QAction* processingItem(int index) const;
+    void UpdateProcessingVisible();
+    void mnuDBProc_Click(int index);
+
     // How a modal dialog of the menu runs (exec by default; tests look instead).
     void setDialogRunner(std::function<void(QDialog&)> run) { runDialog_ = std::move(run); }
 
@@ -53,6 +62,7 @@ public:
 
 private:
     QMenu* menu_;
+    QMenu* processing_ = nullptr;
     QWidget* window_;
     std::function<void(QDialog&)> runDialog_;
     frmGenSetupMultiUser* multiUser_ = nullptr;
