@@ -41,7 +41,7 @@ constexpr ItemRow kItems[] = {
     {DatabaseMenu::ImportXML, "Import TWK &XML Doc", true},
 };
 
-constexpr const char* kProcessingItems[] = {"&Check for Duplicate Orders By Company", "&Check Recipient Integrity",
+constexpr const char* kProcessingItems[] = {"&Check for Duplicate Orders By Company", "Check &Recipient Integrity",
     "Check &Invalid TaxID", "Create &8949"};
 
 const QString kBackupRefusal = QStringLiteral("You are not authorized to back up or restore the database.");

@@ -44,7 +44,7 @@ TEST_F(ProcessingSubmenu, LastInTheDatabaseMenuAndOnlyForAUserWithAProcessingKey
     QStringList captions;
     for (int i = 0; i < 4; ++i)
         captions << menu().processingItem(i)->text();
-    EXPECT_EQ(captions, QStringList({"&Check for Duplicate Orders By Company", "&Check Recipient Integrity",
+    EXPECT_EQ(captions, QStringList({"&Check for Duplicate Orders By Company", "Check &Recipient Integrity",
                             "Check &Invalid TaxID", "Create &8949"}));
 
     EXPECT_FALSE(shown()) << "a user without a processing key";
