@@ -115,6 +115,25 @@ TEST_P(ManageOrders, EditWritesTheAuditNoteWithTheChangeOrNeither)
     EXPECT_TRUE(screen.button("cmdViewONotes")->isEnabled());
 }
 
+TEST_P(ManageOrders, SaveRefusesMissingFieldsAndAnExcelOrderOfAnImportedCompany)
+{
+    SeedOrder(5, "P");
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\", \"RecordType\") VALUES ('CO1', 'ORDERP')"), {}}));
+    frmProcOrders screen;
+    screen.activateScreen();
+    screen.cmdEdit_Click();
+    screen.box("CustomerID")->clear();
+    screen.box("OrderStatus")->clear();
+    screen.box("OrderType")->setText("EXCEL");
+    screen.cmdSave_Click();
+    ASSERT_EQ(prompter_.said.size(), 1);
+    EXPECT_EQ(prompter_.said[0], "warning||The following errors were encountered while saving your data:\r\n"
+                                 "-CustomeID is required.\r\n-OrderStatus is required.\r\n"
+                                 "-The company specified is not a valid Company/RecordType. Please enter a different CompanyID!\r\n");
+    EXPECT_EQ(iEditMode, EditModeEdit);
+    EXPECT_EQ(Count("TWKOrderNotes"), 0);
+}
+
 TEST_P(ManageOrders, CancelPutsBackTheStoredValues)
 {
     SeedOrder(5, "P");

@@ -3,6 +3,7 @@
 #include "app/DbConnection.h"
 #include "app/TransactionScope.h"
 #include "data/CardNumber.h"
+#include "data/SqlText.h"
 #include "data/cTWK.h"
 #include "data/cTWKOrders.h"
 #include "processing/OrderNotes.h"
@@ -154,6 +155,34 @@ std::optional<QMap<QString, QString>> frmProcOrders::loadRecord(const QString& k
     values.insert(QStringLiteral("CCNumber"), CardNumber::Mask(order->CCNumber));
     storedCard_ = order->CCNumber;
     return values;
+}
+
+QStringList frmProcOrders::saveChecks(bool isNew, const QMap<QString, QString>& typed)
+{
+    QStringList lines;
+    const std::pair<const char*, const char*> required[] = {{"OrderID", "-OrderID is required."},
+                                                            {"CustomerID", "-CustomeID is required."},
+                                                            {"OrderType", "-OrderType is required."},
+                                                            {"OrderStatus", "-OrderStatus is required."}};
+    for (const auto& [field, line] : required)
+        if (typed.value(QLatin1String(field)).isEmpty())
+            lines << QLatin1String(line);
+    DbConnection* db = cTWK::Instance().Connection();
+    if (isNew && db) {
+        std::optional<QSqlQuery> q = db->select({QStringLiteral("SELECT COUNT(*) FROM \"TWKOrders\" WHERE \"OrderID\" = ?"),
+                                                 {SqlText::Number(typed.value(QStringLiteral("OrderID")))}});
+        if (q && q->next() && q->value(0).toInt() > 0)
+            lines << QStringLiteral("-A Order with this ID already exists. Please choose another ID and try again.");
+    }
+    // An EXCEL order carries no company or one of the operator's own (LOCAL) companies.
+    const QString company = typed.value(QStringLiteral("CompanyID"));
+    if (!isNew && db && typed.value(QStringLiteral("OrderType")) == QLatin1String("EXCEL") && !company.isEmpty()) {
+        std::optional<QSqlQuery> q = db->select(
+            {QStringLiteral("SELECT COUNT(*) FROM \"Company\" WHERE \"CompanyID\" = ? AND \"RecordType\" = 'LOCAL'"), {company}});
+        if (!q || !q->next() || q->value(0).toInt() == 0)
+            lines << QStringLiteral("-The company specified is not a valid Company/RecordType. Please enter a different CompanyID!");
+    }
+    return lines;
 }
 
 bool frmProcOrders::writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed)
