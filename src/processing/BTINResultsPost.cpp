@@ -169,8 +169,7 @@ bool Post(const Order& order, const QString& resultFile, const NoteAppender& app
         && !appendNote(order.orderId,
             QStringLiteral("BTIN Results file [") + outFile + QStringLiteral("] submitted succesfully to customer ")
                 + order.customerId + QStringLiteral("."))) {
-        Say(QStringLiteral("Failed to insert order note!"));
-        return false;
+        return false; // the appender has said why
     }
     QFile::remove(outFile);
     busy.status(QString());

@@ -21,6 +21,7 @@ struct Order
     QString customerId; // the customer's user id at the service, also its e-mail address
 };
 
+// Appends the order note; false when it could not be written (the appender has said why).
 using NoteAppender = std::function<bool(const QString& orderId, const QString& text)>;
 
 // The work files of a result file: the base is its folder and its name up to the first ".".

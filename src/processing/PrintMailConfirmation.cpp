@@ -36,8 +36,7 @@ bool SendMessage(const QString& orderId, const QString& customerId, const QStrin
         return false;
     if (appendNote
         && !appendNote(orderId, QStringLiteral("Sent Print and Mail e-mail confirmation to customer. Notes:") + message)) {
-        Prompter::current().info(QString(), QStringLiteral("Failed to insert order note!"));
-        return false;
+        return false; // the appender has said why
     }
     busy.status(QString());
     Prompter::current().info(QString(), QStringLiteral("Sent Print and Mail Message Success!"));

@@ -9,6 +9,7 @@
 // (SendEM, Type "PrintConf") with the operator's own message, and noting it on the order.
 namespace PrintMailConfirmation {
 
+// Appends the order note; false when it could not be written (the appender has said why).
 using NoteAppender = std::function<bool(const QString& orderId, const QString& text)>;
 
 // Asks the operator for the message (cancel: nothing happens), then sends it. An order without an

@@ -153,10 +153,8 @@ bool Send(const Request& request, const NoteAppender& appendNote, Outcome* outco
         + QStringLiteral("] submitted succesfully to customer ") + r.toEMail
         + QStringLiteral(". For your refernce the base order file encrypted is [") + QDir::toNativeSeparators(done.sentFile)
         + QStringLiteral("].");
-    if (appendNote && !appendNote(r.orderId, note)) {
-        Say(QStringLiteral("Failed to insert order note!"));
-        return false;
-    }
+    if (appendNote && !appendNote(r.orderId, note))
+        return false; // the appender has said why
     busy.status(QString());
     Say(QStringLiteral("Secure file transmission complete!"));
     return true;

@@ -1,6 +1,9 @@
 #include "processing/ui/frmProcOrders.h"
 
+#include "processing/ui/ManageOrdersActions.h"
+
 #include "app/DbConnection.h"
+#include "app/Prompter.h"
 #include "app/TransactionScope.h"
 #include "data/CardNumber.h"
 #include "data/SqlText.h"
@@ -103,6 +106,7 @@ frmProcOrders::frmProcOrders(QWidget* parent) : ProcessingScreen(Table(), parent
           {"cmdSPMM", "Send PM E-Mail"}})
         addActionButton(QLatin1String(name), QLatin1String(caption));
     afterEditMode(false);
+    ManageOrdersActions::Wire(*this);
 }
 
 void frmProcOrders::activateScreen()
@@ -208,6 +212,23 @@ bool frmProcOrders::writeRecord(bool isNew, const QMap<QString, QString>& loaded
     if (!twk.CompareAndUpdate(stored, changed, QStringLiteral("TWKORDER"), true))
         return false;
     return unit.commit();
+}
+
+void frmProcOrders::cmdClearCCNum_Click()
+{
+    QLineEdit* card = box(QStringLiteral("CCNumber"));
+    if (!card || list()->topLevelItemCount() == 0)
+        return;
+    if (card->text().isEmpty()) {
+        Prompter::current().info(QString(), QStringLiteral("No credit card number present"));
+        return;
+    }
+    const QString cleared = QStringLiteral("************");
+    if (card->text().startsWith(cleared))
+        return; // already cleared: a short number would otherwise lose a digit to an asterisk
+    // The box shows the masked number; its last four are the stored number's.
+    const QString number = card->text() == CardNumber::Mask(storedCard_) ? storedCard_ : card->text();
+    card->setText(cleared + number.right(4));
 }
 
 void frmProcOrders::afterEditMode(bool editing)

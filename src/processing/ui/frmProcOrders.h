@@ -23,6 +23,10 @@ public:
     // The text colour of a status: orange pending, green complete, red canceled; invalid otherwise.
     static QColor StatusColour(const QString& orderStatus);
 
+    // Replaces the card number in the edited order by twelve asterisks and its last four characters;
+    // written when the order is saved. "No credit card number present" when there is none.
+    void cmdClearCCNum_Click();
+
 protected:
     std::optional<QMap<QString, QString>> loadRecord(const QString& key) override;
     bool writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed) override;

@@ -1,0 +1,110 @@
+#include "processing/ui/ManageOrdersActions.h"
+
+#include "app/CommonDialogs.h"
+#include "processing/BTINRequestFile.h"
+#include "processing/BTINResultsPost.h"
+#include "processing/OrderAttachments.h"
+#include "processing/OrderNotes.h"
+#include "processing/PrintMailConfirmation.h"
+#include "processing/ui/frmProcOrders.h"
+#include "processing/ui/frmProcOrdersNotes.h"
+#include "processing/ui/frmProcOrdersSendSec.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace ManageOrdersActions {
+
+namespace {
+
+QString Shown(const frmProcOrders& screen, const char* field)
+{
+    const QLineEdit* box = screen.box(QLatin1String(field));
+    return box ? box->text().trimmed() : QString();
+}
+
+// The note is written by the order notes, which show their own message when it fails.
+bool AppendNote(const QString& orderId, const QString& text)
+{
+    return OrderNotes::AddOrderNote(orderId, text);
+}
+
+void OnClick(frmProcOrders& screen, const char* name, std::function<void()> action)
+{
+    if (QPushButton* b = screen.button(QLatin1String(name)))
+        QObject::connect(b, &QPushButton::clicked, &screen, std::move(action));
+}
+
+} // namespace
+
+void Wire(frmProcOrders& screen)
+{
+    frmProcOrders* s = &screen;
+
+    OnClick(screen, "cmdViewONotes", [s] {
+        if (s->list()->topLevelItemCount() == 0)
+            return;
+        QTreeWidgetItem* row = s->list()->currentItem() ? s->list()->currentItem() : s->list()->topLevelItem(0);
+        frmProcOrdersNotes::ShowFor(row->text(0), s);
+    });
+
+    OnClick(screen, "cmdExportXML", [s] {
+        const QString folder = BrowseForFolder(QStringLiteral("Select Attachment Folder"));
+        if (!folder.isEmpty())
+            OrderAttachments::ExportXML(Shown(*s, "OrderID"), Shown(*s, "OrderType"), folder);
+    });
+
+    OnClick(screen, "cmdViewAttach", [s] {
+        const QString type = Shown(*s, "OrderType").toUpper();
+        // A wrong order type is told before the operator is sent to pick a folder.
+        if (type != QLatin1String("EXCEL") && type != QLatin1String("BTIN")) {
+            OrderAttachments::SaveAttachment(Shown(*s, "OrderID"), type, QString());
+            return;
+        }
+        const QString folder = BrowseForFolder(QStringLiteral("Select Attachment Folder"));
+        if (!folder.isEmpty())
+            OrderAttachments::SaveAttachment(Shown(*s, "OrderID"), type, folder);
+    });
+
+    OnClick(screen, "cmdGenBTINCheck", [s] { BTINRequestFile::Generate(Shown(*s, "OrderID"), Shown(*s, "OrderType")); });
+
+    OnClick(screen, "cmdPostBTINFile", [s] {
+        const BTINResultsPost::Order order{Shown(*s, "OrderID"), Shown(*s, "OrderType"), Shown(*s, "CustomerID")};
+        const QString type = order.orderType.toUpper();
+        QString file;
+        // The type is checked before the file dialog; a wrong one is told by the posting itself.
+        if (type == QLatin1String("BTIN") || type == QLatin1String("SOFTWARE")) {
+            file = ShowSaveDialog(QStringLiteral("TXT"));
+            if (file.isEmpty())
+                return;
+        }
+        BTINResultsPost::Post(order, file, AppendNote);
+    });
+
+    OnClick(screen, "cmdSendSecureFile", [s] {
+        auto* dialog = s->findChild<frmProcOrdersSendSec*>();
+        if (!dialog)
+            dialog = new frmProcOrdersSendSec(s);
+        dialog->hide();
+        dialog->OrderID = Shown(*s, "OrderID");
+        dialog->EmailAddr = Shown(*s, "CustomerID");
+        // The stored file password, not the box's trimmed text.
+        const QLineEdit* pass = s->box(QStringLiteral("FilePassword"));
+        dialog->Password = pass ? pass->text() : QString();
+        dialog->Refill();
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    });
+
+    OnClick(screen, "cmdClearCCNum", [s] { s->cmdClearCCNum_Click(); });
+
+    OnClick(screen, "cmdSPMM", [s] {
+        PrintMailConfirmation::Send(Shown(*s, "OrderID"), Shown(*s, "CustomerID"), AppendNote);
+    });
+}
+
+} // namespace ManageOrdersActions
