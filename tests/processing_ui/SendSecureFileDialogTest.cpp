@@ -3,6 +3,7 @@
 #include "processing/ui/frmProcOrders.h"
 #include "processing/ui/frmProcOrdersSendSec.h"
 #include "processing_ui/ProcessingScreenFixture.h"
+#include "support/CaptionFit.h"
 #include "support/FakeProcessingService.h"
 
 #include <QApplication>
@@ -78,6 +79,12 @@ TEST_P(SendSecureFileDialog, ActivationRefillsFromTheOpenersValues)
     EXPECT_EQ(dialog.txtOrderID->text(), "1234");
     EXPECT_EQ(dialog.txtName->text(), "Ann Smith");
     EXPECT_EQ(dialog.txtPass1->echoMode(), QLineEdit::Password);
+
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(Clipped(&dialog).join(u'\n').toStdString(), "");
+    if (qEnvironmentVariableIsSet("TARNWICK_PNG"))
+        dialog.grab().save(qEnvironmentVariable("TARNWICK_PNG"));
 }
 
 // The Manage Orders button opens the dialog for the order shown; Send uploads the package and notes
