@@ -91,21 +91,11 @@ bool ImportAttachmentOrder(AttachmentKind kind, const QString& orderId, const QS
     cTWK& twk = cTWK::Instance();
     DbError error;
     TransactionScope tx(*twk.Connection(), &error);
-    if (!tx.ok()) {
-        Fail(QStringLiteral("Database Error: ") + error.number + u'-' + error.text);
+    if (!Begun(tx, error))
         return false;
-    }
     const QString stamp = Clock::stamp();
-    cTWKOrders header;
-    header.OrderID = orderId;
-    header.OrderType = submissionType;
-    header.TTLPrices = listPrice;
-    header.WhoStamp = twk.CurrentUser.UserID;
-    header.DateStamp = stamp;
-    if (!twk.Insert(header, QStringLiteral("TWKORDER"), false)) {
-        Fail(kHeaderFailed);
+    if (!InsertOrderHeader(orderId, submissionType, listPrice, stamp))
         return false;
-    }
     if (!StoreCustomer(reply, true, QString()))
         return false;
 

@@ -89,21 +89,11 @@ bool ImportSoftwareOrder(const QString& sOrderID, const QString& sSubmissionType
     cTWK& twk = cTWK::Instance();
     DbError error;
     TransactionScope tx(*twk.Connection(), &error);
-    if (!tx.ok()) {
-        Fail(QStringLiteral("Database Error: ") + error.number + u'-' + error.text);
+    if (!Begun(tx, error))
         return false;
-    }
     const QString stamp = Clock::stamp();
-    cTWKOrders header;
-    header.OrderID = sOrderID;
-    header.OrderType = sSubmissionType;
-    header.TTLPrices = sTTLPrices;
-    header.WhoStamp = twk.CurrentUser.UserID;
-    header.DateStamp = stamp;
-    if (!twk.Insert(header, QStringLiteral("TWKORDER"), false)) {
-        Fail(kHeaderFailed);
+    if (!InsertOrderHeader(sOrderID, sSubmissionType, sTTLPrices, stamp))
         return false;
-    }
     if (!StoreReceivedFile(sOrderID, work.Received(), QString(), stamp))
         return false;
 

@@ -19,6 +19,15 @@
 
 namespace OrderImportSteps {
 
+namespace {
+
+QString databaseError(const DbError& error)
+{
+    return QStringLiteral("Database Error: ") + error.number + u'-' + error.text;
+}
+
+} // namespace
+
 void Fail(const QString& text)
 {
     Prompter::current().info(QString(), text);
@@ -175,11 +184,34 @@ bool StoreReceivedFile(const QString& orderId, const QString& path, const QStrin
     return false;
 }
 
+bool Begun(const TransactionScope& tx, const DbError& error)
+{
+    if (tx.ok())
+        return true;
+    Fail(databaseError(error));
+    return false;
+}
+
+bool InsertOrderHeader(const QString& orderId, const QString& type, const QString& price, const QString& stamp)
+{
+    cTWK& twk = cTWK::Instance();
+    cTWKOrders header;
+    header.OrderID = orderId;
+    header.OrderType = type;
+    header.TTLPrices = price;
+    header.WhoStamp = twk.CurrentUser.UserID;
+    header.DateStamp = stamp;
+    if (twk.Insert(header, QStringLiteral("TWKORDER"), false))
+        return true;
+    Fail(kHeaderFailed);
+    return false;
+}
+
 bool CommitAndMark(TransactionScope& tx, const QString& orderId)
 {
     DbError error;
     if (!tx.commit(&error)) {
-        Fail(QStringLiteral("Database Error: ") + error.number + u'-' + error.text);
+        Fail(databaseError(error));
         return false;
     }
     if (MarkOrderRetrieved(orderId))

@@ -6,6 +6,7 @@
 #include <optional>
 
 class TransactionScope;
+struct DbError;
 
 // What the order imports share.
 namespace OrderImportSteps {
@@ -64,6 +65,12 @@ bool AlreadyHere(const QString& table, const QString& orderId, bool* marked);
 
 // Stores the received file byte for byte as the order's document.
 bool StoreReceivedFile(const QString& orderId, const QString& path, const QString& docName, const QString& stamp);
+
+// The import's transaction has begun; when it has not, says so as a database error.
+bool Begun(const TransactionScope& tx, const DbError& error);
+
+// Inserts the order's header row, stamped by the current user.
+bool InsertOrderHeader(const QString& orderId, const QString& type, const QString& price, const QString& stamp);
 
 // Commits the transaction and then marks the order retrieved.
 bool CommitAndMark(TransactionScope& tx, const QString& orderId);

@@ -33,10 +33,8 @@ bool ImportPrePayOrder(const QString& sOrderID, const QString& /*sSubmissionType
     cTWK& twk = cTWK::Instance();
     DbError error;
     TransactionScope tx(*twk.Connection(), &error);
-    if (!tx.ok()) {
-        Fail(QStringLiteral("Database Error: ") + error.number + u'-' + error.text);
+    if (!Begun(tx, error))
         return false;
-    }
     cTWKPayments payment;
     payment.OrderID = sOrderID;
     payment.CustomerID = tag("CustomerID");
