@@ -82,7 +82,8 @@ const BarGroup kBar[] = {
     {"PROC",
      "Processing",
      "Take in and produce customers' orders.",
-     {{"PROC_IMPORTORDERS", "Import Orders"}, {"PROC_FIREFILES", "FIRE Files"}, {"PROC_PMFILES", "PM Files"}}},
+     {{"PROC_IMPORTORDERS", "Import Orders"}, {"PROC_FIREFILES", "FIRE Files"}, {"PROC_PMFILES", "PM Files"},
+      {"PROC_CUSTOMERS", "Customers"}, {"PROC_MESSAGES", "Messages"}, {"PROC_VIEWPAYMENTS", "View Payments"}}},
 };
 
 QFont boldFont(qreal points)

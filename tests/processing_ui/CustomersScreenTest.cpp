@@ -1,0 +1,154 @@
+#include "app/BasicStartupData.h"
+#include "processing/ui/frmProcCustomers.h"
+#include "processing_ui/ProcessingScreenFixture.h"
+
+#include "shell/mfrmTarnwick.h"
+#include "support/CaptionFit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+class CustomersScreen : public ProcessingScreenTest
+{
+protected:
+    void SeedCustomer(const QString& id, const QString& lastName, const QString& extension = {})
+    {
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"LastName\", "
+                                              "\"Address1\", \"TelephoneExtension\") VALUES (?, 'Ann', ?, '1 Main St', ?)"),
+                               {id, lastName, extension}}));
+    }
+};
+
+QStringList Keys(const QTreeWidget* list)
+{
+    QStringList keys;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        keys << list->topLevelItem(i)->text(0);
+    keys.sort();
+    return keys;
+}
+} // namespace
+
+TEST_P(CustomersScreen, SearchBindsItsValuesAndTakesWildcardsLiterally)
+{
+    SeedCustomer("a%b", "Smith");
+    SeedCustomer("axb", "smithers");
+    SeedCustomer("a_b", "O'Hara");
+    SeedCustomer("zed", "Jones");
+    frmProcCustomers screen;
+    screen.activateScreen();
+    EXPECT_EQ(iActiveScreen, frmProcCustomers::ScreenId);
+    EXPECT_EQ(Keys(screen.list()), QStringList({"a%b", "a_b", "axb", "zed"}));
+    struct Case
+    {
+        const char* field;
+        const char* text;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"CustomerID", "a%b", {"a%b"}},
+        {"CustomerID", "a_b", {"a_b"}},
+        {"CustomerID", "A*", {"a%b", "a_b", "axb"}},
+        {"LastName", "O'Hara", {"a_b"}},
+        {"LastName", "smi*", {"a%b", "axb"}},
+        {"LastName", "smith", {"a%b"}},
+        {"LastName", "nobody", {}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [i, e] : screen.searchBoxes())
+            e->clear();
+        screen.searchBox(QLatin1String(c.field))->setText(QLatin1String(c.text));
+        screen.cmdSearch_Click();
+        EXPECT_EQ(Keys(screen.list()), c.keys) << c.field << " " << c.text;
+    }
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+    // Two boxes are both required.
+    screen.searchBox("CustomerID")->setText("a*");
+    screen.searchBox("LastName")->setText("smith*");
+    screen.cmdSearch_Click();
+    EXPECT_EQ(Keys(screen.list()), QStringList({"a%b", "axb"}));
+}
+
+TEST_P(CustomersScreen, NewEditAndDeleteWriteOnlyTheCustomerRow)
+{
+    SeedCustomer("C1", "Smith", "12");
+    SeedOrder(5, "P", "C1");
+    frmProcCustomers screen;
+    screen.activateScreen();
+
+    // New with the required boxes empty: the three lines, nothing written.
+    screen.cmdNew_Click();
+    ASSERT_EQ(iEditMode, EditModeNew);
+    screen.cmdSave_Click();
+    ASSERT_EQ(prompter_.said.size(), 1);
+    EXPECT_EQ(prompter_.said.front(), "warning||The following errors were encountered while saving your data:\r\n"
+                                      "-CustomeID is required.\r\n-FirstName is required.\r\n-Address1 is required.\r\n");
+    // An id already stored is refused in the new state.
+    screen.box("CustomerID")->setText("C1");
+    screen.box("FirstName")->setText("Bo");
+    screen.box("Address1")->setText("2 Elm");
+    prompter_.said.clear();
+    screen.cmdSave_Click();
+    ASSERT_EQ(prompter_.said.size(), 1);
+    EXPECT_TRUE(prompter_.said.front().contains("-A customer with this ID already exists."));
+    screen.box("CustomerID")->setText("C2");
+    screen.memo("InternalComment")->setPlainText("line one\nline two");
+    prompter_.said.clear();
+    screen.cmdSave_Click();
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(Count("TWKCustomers", "\"CustomerID\" = 'C2' AND \"WhoStamp\" = ?", {twk().CurrentUser.UserID}), 1);
+    EXPECT_EQ(screen.box("CustomerID")->text(), "C2");
+
+    // An edit that changes the id renames the row and keeps the extension it held.
+    screen.searchBox("CustomerID")->setText("C1");
+    screen.cmdSearch_Click();
+    screen.cmdEdit_Click();
+    ASSERT_EQ(iEditMode, EditModeEdit);
+    EXPECT_TRUE(screen.box("CustomerID")->isEnabled());
+    screen.box("CustomerID")->setText("C9");
+    screen.box("LastName")->setText("Smyth");
+    screen.cmdSave_Click();
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(Count("TWKCustomers", "\"CustomerID\" = 'C9' AND \"LastName\" = 'Smyth' AND \"TelephoneExtension\" = '12'"), 1);
+    EXPECT_EQ(Count("TWKCustomers", "\"CustomerID\" = 'C1'"), 0);
+
+    // Delete asks first; No keeps the row, Yes removes it and nothing else.
+    for (const auto& [i, e] : screen.searchBoxes())
+        e->clear();
+    screen.searchBox("CustomerID")->setText("C9");
+    screen.cmdSearch_Click();
+    screen.cmdDelete_Click();
+    EXPECT_EQ(Count("TWKCustomers", "\"CustomerID\" = 'C9'"), 1);
+    prompter_.yesNoAnswers.push_back(true);
+    screen.cmdDelete_Click();
+    EXPECT_EQ(Count("TWKCustomers", "\"CustomerID\" = 'C9'"), 0);
+    EXPECT_EQ(Count("TWKOrders", "\"CustomerID\" = 'C1'"), 1);
+    EXPECT_EQ(screen.list()->topLevelItemCount(), 0);
+    EXPECT_TRUE(screen.box("CustomerID")->text().isEmpty());
+}
+
+TEST_P(CustomersScreen, OpensFromTheNavigationWithItsLocationAndWholeCaptions)
+{
+    SeedCustomer("C1", "Smith");
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    w.xpbMainMenu_ItemClick(QStringLiteral("PROC_CUSTOMERS"));
+    EXPECT_EQ(iActiveScreen, frmProcCustomers::ScreenId);
+    EXPECT_EQ(w.locationText(), "Location: Processing > Customers");
+    auto* screen = w.findChild<frmProcCustomers*>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->list()->topLevelItemCount(), 1);
+    w.resize(1024, 740);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(Clipped(&w).join(u'\n').toStdString(), "");
+    if (qEnvironmentVariableIsSet("TARNWICK_PNG"))
+        w.grab().save(qEnvironmentVariable("TARNWICK_PNG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CustomersScreen, TestEngines(), TestEngineName);
