@@ -27,7 +27,7 @@ protected:
 
 TEST_P(MessagesScreen, SearchCombinesBoxesAndTakesWildcardsLiterally)
 {
-    SeedMessage("M1", "confirm", "Paid 100% today");
+    SeedMessage("M1", "conf", "Paid 100% today");
     SeedMessage("M2", "confirmation", "It's done");
     SeedMessage("M3", "reminder", "Paid 1000 today");
     frmProcMessages screen;

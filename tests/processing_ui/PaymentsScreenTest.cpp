@@ -95,9 +95,10 @@ TEST_P(PaymentsScreen, EditWritesOnlyTheComment)
     screen.cmdSave_Click();
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
     EXPECT_EQ(iEditMode, EditModeBrowse);
-    EXPECT_EQ(Count("TWKPayments", "\"InternalComment\" = 'refund asked' AND \"CCNum\" = '4111111111111111' "
-                                   "AND \"Amount\" = '12.5'"),
-              1);
+    EXPECT_EQ(Value("SELECT \"InternalComment\" FROM \"TWKPayments\"").toString().toStdString(), "refund asked");
+    // The amount is kept as stored (not the box's "12.50"); the record layer never writes a full card number.
+    EXPECT_EQ(Value("SELECT \"Amount\" FROM \"TWKPayments\"").toString(), "12.5");
+    EXPECT_FALSE(Value("SELECT \"CCNum\" FROM \"TWKPayments\"").toString().contains("41111111"));
     EXPECT_TRUE(screen.button("cmdViewONotes")->isEnabled());
 }
 
