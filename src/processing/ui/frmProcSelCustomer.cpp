@@ -1,0 +1,129 @@
+#include "processing/ui/frmProcSelCustomer.h"
+
+#include "app/DbError.h"
+#include "app/Prompter.h"
+#include "data/cTWK.h"
+#include "processing/CustomerSearch.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString Cell(const cTWKCustomers& c, const QString& column)
+{
+    const std::pair<const char*, const QString*> fields[] = {
+        {"CustomerID", &c.CustomerID}, {"FirstName", &c.FirstName}, {"LastName", &c.LastName},
+        {"Address1", &c.Address1}, {"Address2", &c.Address2}, {"City", &c.City}, {"State", &c.State},
+        {"ZipCode", &c.ZipCode}, {"Country", &c.Country}, {"InternalComment", &c.InternalComment},
+        {"TelephoneNumber", &c.TelephoneNumber}, {"FaxNumber", &c.FaxNumber}, {"EmailAddress", &c.EMailAddress},
+        {"WhoStamp", &c.WhoStamp}, {"DateStamp", &c.DateStamp}};
+    for (const auto& [name, value] : fields)
+        if (column == QLatin1String(name))
+            return *value;
+    return {};
+}
+} // namespace
+
+frmProcSelCustomer::frmProcSelCustomer(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmProcSelCustomer"));
+    setWindowTitle(QStringLiteral("Select Order Customer"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto* frame = new QGroupBox(QStringLiteral("Identify Order Customers"), this);
+    auto* strip = new QGridLayout;
+    strip->addWidget(new QLabel(QStringLiteral("Search By:")), 1, 0);
+    int col = 1;
+    for (const CustomerSearch::Box& b : CustomerSearch::Boxes()) {
+        auto* e = new QLineEdit;
+        e->setMaxLength(50);
+        e->setProperty("DataField", b.column);
+        strip->addWidget(new QLabel(b.label), 0, col);
+        strip->addWidget(e, 1, col++);
+        search_.append(e);
+        connect(e, &QLineEdit::returnPressed, this, &frmProcSelCustomer::cmdSearch_Click);
+    }
+    auto* go = new QPushButton(QStringLiteral("GO"));
+    go->setObjectName(QStringLiteral("cmdSearch"));
+    go->setAutoDefault(false);
+    strip->addWidget(go, 1, col);
+    connect(go, &QPushButton::clicked, this, &frmProcSelCustomer::cmdSearch_Click);
+    list_ = new QTreeWidget;
+    list_->setObjectName(QStringLiteral("lvCustomers"));
+    list_->setRootIsDecorated(false);
+    list_->setHeaderLabels(CustomerSearch::ListColumns());
+    list_->sortByColumn(0, Qt::AscendingOrder); // the search's own order until a column is clicked
+    list_->setSortingEnabled(true);
+    // A click, an arrow key or Enter changes the current row: that row is chosen.
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this] { choose(); });
+    connect(list_, &QTreeWidget::itemClicked, this, [this] { choose(); });
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+        choose();
+        accept();
+    });
+    auto* inner = new QVBoxLayout(frame);
+    inner->addLayout(strip);
+    inner->addWidget(list_);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(frame);
+    resize(900, 420);
+    PopulateCustomers();
+}
+
+QLineEdit* frmProcSelCustomer::searchBox(const QString& column) const
+{
+    for (QLineEdit* e : search_)
+        if (e->property("DataField").toString() == column)
+            return e;
+    return nullptr;
+}
+
+void frmProcSelCustomer::cmdSearch_Click()
+{
+    PopulateCustomers();
+}
+
+void frmProcSelCustomer::PopulateCustomers()
+{
+    CustomerSearch search;
+    for (QLineEdit* e : search_)
+        search.add(e->property("DataField").toString(), e->text());
+    DbConnection* db = cTWK::Instance().Connection();
+    if (!db)
+        return;
+    DbError error;
+    const std::optional<QList<cTWKCustomers>> rows = search.Run(*db, &error);
+    if (!rows) {
+        Prompter::current().error(QStringLiteral("Search Recipients"),
+                                  QStringLiteral("Error: ") + error.number + QStringLiteral("-") + error.text);
+        return;
+    }
+    const QSignalBlocker block(list_);
+    list_->setSortingEnabled(false);
+    list_->clear();
+    const QStringList columns = CustomerSearch::ListColumns();
+    for (const cTWKCustomers& c : *rows) {
+        auto* item = new QTreeWidgetItem(list_);
+        for (int i = 0; i < columns.size(); ++i)
+            item->setText(i, Cell(c, columns[i]));
+    }
+    list_->setSortingEnabled(true);
+    if (list_->topLevelItemCount() == 0)
+        return; // the last choice stands
+    list_->setCurrentItem(list_->topLevelItem(0));
+    choose();
+}
+
+void frmProcSelCustomer::choose()
+{
+    QTreeWidgetItem* item = list_->currentItem();
+    if (list_->topLevelItemCount() == 0 || !item)
+        return;
+    // A row deleted meanwhile is chosen as an empty customer: the caller then shows no id.
+    cCurCustomer = cTWK::Instance().GetTWKCustomer(item->text(0)).value_or(cTWKCustomers{});
+}
