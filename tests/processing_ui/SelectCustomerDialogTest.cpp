@@ -55,6 +55,12 @@ TEST_P(SelectCustomerDialog, EveryFillChoosesItsFirstRowAndAnEmptyOneKeepsTheCho
     dialog.list()->setCurrentItem(dialog.list()->topLevelItem(0));
     EXPECT_EQ(frmProcSelCustomer::cCurCustomer->CustomerID, "A1");
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+
+    // A double click chooses the row and closes the dialog.
+    QTreeWidgetItem* second = dialog.list()->topLevelItem(1);
+    emit dialog.list()->itemDoubleClicked(second, 0);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(frmProcSelCustomer::cCurCustomer->CustomerID, "B2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SelectCustomerDialog, TestEngines(), TestEngineName);

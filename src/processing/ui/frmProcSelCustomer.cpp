@@ -62,7 +62,8 @@ frmProcSelCustomer::frmProcSelCustomer(QWidget* parent) : QDialog(parent)
     // A click, an arrow key or Enter changes the current row: that row is chosen.
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { choose(); });
     connect(list_, &QTreeWidget::itemClicked, this, [this] { choose(); });
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        list_->setCurrentItem(item);
         choose();
         accept();
     });
