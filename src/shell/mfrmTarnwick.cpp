@@ -82,7 +82,7 @@ const BarGroup kBar[] = {
     {"PROC",
      "Processing",
      "Take in and produce customers' orders.",
-     {{"PROC_IMPORTORDERS", "Import Orders"}, {"PROC_FIREFILES", "FIRE Files"}, {"PROC_PMFILES", "PM Files"},
+     {{"PROC_IMPORTORDERS", "Import Orders"}, {"PROC_ORDERS", "Manage Orders"}, {"PROC_FIREFILES", "FIRE Files"}, {"PROC_PMFILES", "PM Files"},
       {"PROC_CUSTOMERS", "Customers"}, {"PROC_MESSAGES", "Messages"}, {"PROC_VIEWPAYMENTS", "View Payments"}}},
 };
 

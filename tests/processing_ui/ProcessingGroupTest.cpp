@@ -99,17 +99,20 @@ TEST_F(ProcessingGroup, AnOperatorFindsImportOrdersBesideTheBatchScreens)
     NavigationBar* bar = w.xpbMainMenu();
     EXPECT_EQ(bar->groupCaption(QStringLiteral("PROC")), "Processing");
     const QStringList keys = bar->itemKeys(QStringLiteral("PROC"));
-    EXPECT_EQ(keys, QStringList({"PROC_IMPORTORDERS", "PROC_FIREFILES", "PROC_PMFILES", "PROC_CUSTOMERS", "PROC_MESSAGES",
-                                 "PROC_VIEWPAYMENTS"}));
+    EXPECT_EQ(keys, QStringList({"PROC_IMPORTORDERS", "PROC_ORDERS", "PROC_FIREFILES", "PROC_PMFILES", "PROC_CUSTOMERS",
+                                 "PROC_MESSAGES", "PROC_VIEWPAYMENTS"}));
     QStringList captions;
     for (const QString& key : keys)
         captions << bar->itemCaption(QStringLiteral("PROC"), key);
-    EXPECT_EQ(captions, QStringList({"Import Orders", "FIRE Files", "PM Files", "Customers", "Messages", "View Payments"}));
+    EXPECT_EQ(captions, QStringList({"Import Orders", "Manage Orders", "FIRE Files", "PM Files", "Customers", "Messages",
+                                     "View Payments"}));
 
     bar->item(QStringLiteral("PROC"), QStringLiteral("PROC_IMPORTORDERS"))->click();
     EXPECT_EQ(iActiveScreen, frmProcImportOrders::ScreenId);
     EXPECT_TRUE(dynamic_cast<frmProcImportOrders*>(w.screen(frmProcImportOrders::ScreenId)));
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("txtLocation"))->text(), "Location: Processing > Import Orders");
+    bar->item(QStringLiteral("PROC"), QStringLiteral("PROC_ORDERS"))->click();
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("txtLocation"))->text(), "Location: Processing > Manage Orders");
     w.close();
 }
 
