@@ -61,20 +61,12 @@ bool ImportAttachmentOrder(AttachmentKind kind, const QString& orderId, const QS
     const QString& listPrice)
 {
     BusyGuard busy(QStringLiteral("Importing Order ") + orderId + QStringLiteral("..."));
-    if (!OrderIdValid(orderId))
-        return false;
-    bool marked = false;
-    if (AlreadyHere(QStringLiteral("TWKOrders"), orderId, &marked))
-        return marked;
-    const QString key = GetProcessingKey();
-    if (key.isEmpty())
-        return false;
-    WorkFolder work(orderId);
-    if (!work.ok())
-        return false;
-    const std::optional<QString> received = FetchOrderFile(orderId);
-    if (!received || !work.Take(*received))
-        return false;
+    bool ended = false;
+    std::optional<FetchedOrder> fetched = FetchForImport(orderId, &ended);
+    if (!fetched)
+        return ended;
+    const QString& key = fetched->key;
+    const WorkFolder& work = *fetched->work;
     busy.status(QStringLiteral("Importing Order ") + orderId + QStringLiteral("..."));
     const bool opened = kind == AttachmentKind::Excel
         ? DecryptOrderAttachment(work.Received(), work.Decrypted(), key)

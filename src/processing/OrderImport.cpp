@@ -65,20 +65,12 @@ bool ImportSoftwareOrder(const QString& sOrderID, const QString& sSubmissionType
     if (recipients)
         *recipients = 0;
     BusyGuard busy(QStringLiteral("Importing Order ") + sOrderID + QStringLiteral("..."));
-    if (!OrderIdValid(sOrderID))
-        return false;
-    bool marked = false;
-    if (AlreadyHere(QStringLiteral("TWKOrders"), sOrderID, &marked))
-        return marked;
-    const QString key = GetProcessingKey();
-    if (key.isEmpty())
-        return false;
-    WorkFolder work(sOrderID);
-    if (!work.ok())
-        return false;
-    const std::optional<QString> received = FetchOrderFile(sOrderID);
-    if (!received || !work.Take(*received))
-        return false;
+    bool ended = false;
+    std::optional<FetchedOrder> fetched = FetchForImport(sOrderID, &ended);
+    if (!fetched)
+        return ended;
+    const QString& key = fetched->key;
+    const WorkFolder& work = *fetched->work;
     busy.status(QStringLiteral("Importing Order ") + sOrderID + QStringLiteral("..."));
     if (!DecryptOrderFile(work.Received(), work.Decrypted(), key)) {
         Fail(kDecryptFailed);

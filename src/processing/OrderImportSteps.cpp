@@ -10,6 +10,7 @@
 #include "data/cStoredDocument.h"
 #include "data/cTWK.h"
 #include "processing/OrderImport.h"
+#include "processing/mTWKProcessing.h"
 #include "service/ServiceCall.h"
 #include "validation/TextCleaner.h"
 
@@ -182,6 +183,26 @@ bool StoreReceivedFile(const QString& orderId, const QString& path, const QStrin
         return true;
     Fail(kInsertDocFailed);
     return false;
+}
+
+std::optional<FetchedOrder> FetchForImport(const QString& orderId, bool* result)
+{
+    *result = false;
+    if (!OrderIdValid(orderId))
+        return std::nullopt;
+    if (AlreadyHere(QStringLiteral("TWKOrders"), orderId, result))
+        return std::nullopt;
+    FetchedOrder fetched;
+    fetched.key = GetProcessingKey();
+    if (fetched.key.isEmpty())
+        return std::nullopt;
+    fetched.work = std::make_unique<WorkFolder>(orderId);
+    if (!fetched.work->ok())
+        return std::nullopt;
+    const std::optional<QString> received = FetchOrderFile(orderId);
+    if (!received || !fetched.work->Take(*received))
+        return std::nullopt;
+    return fetched;
 }
 
 bool Begun(const TransactionScope& tx, const DbError& error)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
 class TransactionScope;
@@ -47,6 +48,19 @@ private:
 
 // "GetOrder" for the order file; the saved reply's path, or nullopt after the message.
 std::optional<QString> FetchOrderFile(const QString& orderId);
+
+// An order file fetched for import, in its work folder, with the operator's key to open it.
+struct FetchedOrder
+{
+    QString key;
+    std::unique_ptr<WorkFolder> work;
+};
+
+// The steps every order-file import takes first: a whole-number id; an order whose rows are already
+// here is only marked again; the operator's key; the file fetched into a fresh work folder. Nullopt
+// when the import ends here, with *result its outcome (true only when an order already here was
+// marked again).
+std::optional<FetchedOrder> FetchForImport(const QString& orderId, bool* result);
 
 // The first lines of a file joined without separators (ANSI text).
 QString TagBlock(const QString& path, int lines);
