@@ -5,6 +5,8 @@
 #include "processing_ui/ProcessingScreenFixture.h"
 #include "support/FakeProcessingService.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 
 #include <algorithm>
@@ -175,6 +177,79 @@ TEST_P(ManageOrdersActions, ClearCardNumberMasksTheStoredNumberOnSave)
         EXPECT_EQ(Count("TWKOrderNotes", "\"Message0\" LIKE ?", {QStringLiteral("%") + QLatin1String(c.stored) + "%"}), 0);
     }
     twk().SetCardCipher(nullptr);
+}
+
+// Details counts every recipient of the order's own company, per form; the id is bound, so a quote in
+// it neither breaks the statement nor reaches another company. Other order types are refused.
+TEST_P(ManageOrdersActions, DetailsCountsTheCompanysRecipientsPerForm)
+{
+    const QString company = QStringLiteral("O'B");
+    for (const QString& id : {company, QStringLiteral("CO1")}) {
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\") VALUES (?)"), {id}}));
+        for (const char* form : {"1099MISC", "1099INT"})
+            ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, ?, 'B1')"),
+                                   {id, QString::fromLatin1(form)}}));
+    }
+    int seq = 0;
+    for (const char* form : {"1099MISC", "1099MISC", "1099MISC", "1099INT", "1099INT"})
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\") "
+                                              "VALUES (?, ?, 'B1', ?, '123456789')"),
+                               {company, QString::fromLatin1(form), ++seq}}));
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\") "
+                                          "VALUES ('CO1', '1099MISC', 'B1', 1, '123456789')"), {}}));
+
+    frmProcOrders screen;
+    Show(screen, 7, QStringLiteral("SOFTWARE"));
+    screen.box(QStringLiteral("CompanyID"))->setText(company);
+    prompter_.said.clear();
+    Click(screen, "cmdDetails");
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    const QString text = prompter_.texts().first();
+    EXPECT_TRUE(text.endsWith(QLatin1String("\r\nTotal: 5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("FormID: 1099MISC / Recip: 3\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("FormID: 1099INT / Recip: 2\r\n"))) << text.toStdString();
+
+    screen.box(QStringLiteral("CompanyID"))->setText(QStringLiteral("NONE"));
+    prompter_.said.clear();
+    Click(screen, "cmdDetails");
+    EXPECT_EQ(prompter_.texts(), QStringList {QStringLiteral("\r\nTotal: 0")});
+
+    screen.box(QStringLiteral("OrderType"))->setText(QStringLiteral("EXCEL"));
+    prompter_.said.clear();
+    Click(screen, "cmdDetails");
+    EXPECT_EQ(prompter_.texts(), QStringList {QStringLiteral("Invalid Order Type. Order Type must be Software")});
+}
+
+// Copy puts the CompanyID box's text on the clipboard as it stands and says so.
+TEST_P(ManageOrdersActions, CopyCompanyPutsTheIdOnTheClipboard)
+{
+    frmProcOrders screen;
+    Show(screen, 8, QStringLiteral("SOFTWARE"));
+    prompter_.said.clear();
+    Click(screen, "cmdCopyCompany");
+    EXPECT_EQ(QApplication::clipboard()->text(), QLatin1String("CO1"));
+    EXPECT_EQ(prompter_.texts(), QStringList {QStringLiteral("Copied to Clipboard!")});
+}
+
+// Mark As Active makes the order's company current and says so; an empty CompanyID box does nothing.
+TEST_P(ManageOrdersActions, MarkActiveMakesTheOrdersCompanyCurrent)
+{
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\", \"Name1\") VALUES ('CO1', 'Acme Ltd')"), {}}));
+    twk().CurrentCompany = cCompany();
+    frmProcOrders screen;
+    Show(screen, 9, QStringLiteral("EXCEL"));
+    prompter_.said.clear();
+    Click(screen, "cmdMarkActive");
+    EXPECT_EQ(twk().CurrentCompany.CompanyID, QLatin1String("CO1"));
+    EXPECT_EQ(twk().CurrentCompany.Name1, QLatin1String("Acme Ltd"));
+    EXPECT_EQ(prompter_.texts(), QStringList {QStringLiteral("CO1 Set as active company.")});
+
+    twk().CurrentCompany = cCompany();
+    screen.box(QStringLiteral("CompanyID"))->clear();
+    prompter_.said.clear();
+    Click(screen, "cmdMarkActive");
+    EXPECT_TRUE(twk().CurrentCompany.CompanyID.isEmpty());
+    EXPECT_TRUE(prompter_.said.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ManageOrdersActions, TestEngines(), TestEngineName);

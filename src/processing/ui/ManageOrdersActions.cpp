@@ -1,6 +1,9 @@
 #include "processing/ui/ManageOrdersActions.h"
 
 #include "app/CommonDialogs.h"
+#include "app/DbConnection.h"
+#include "app/Prompter.h"
+#include "data/cTWK.h"
 #include "processing/BTINRequestFile.h"
 #include "processing/BTINResultsPost.h"
 #include "processing/OrderAttachments.h"
@@ -9,8 +12,13 @@
 #include "processing/ui/frmProcOrders.h"
 #include "processing/ui/frmProcOrdersNotes.h"
 #include "processing/ui/frmProcOrdersSendSec.h"
+#include "screens/frmSysRecipients.h"
+#include "shell/mfrmTarnwick.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -40,9 +48,58 @@ void OnClick(frmProcOrders& screen, const char* name, std::function<void()> acti
 
 } // namespace
 
+// The recipient counts of the company, one line per form, then the total; every recipient row
+// counts, correction copies included.
+QString RecipientCounts(const QString& companyId)
+{
+    QString text;
+    qint32 total = 0;
+    if (DbConnection* db = cTWK::Instance().Connection()) {
+        std::optional<QSqlQuery> q = db->select(
+            {QStringLiteral("SELECT \"FormID\", COUNT(*) AS \"NumRecip\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
+                            "GROUP BY \"FormID\""),
+             {companyId}});
+        while (q && q->next()) {
+            const QString count = q->value(1).toString();
+            text += QStringLiteral("FormID: ") + q->value(0).toString() + QStringLiteral(" / Recip: ") + count
+                + QStringLiteral("\r\n");
+            total += count.toInt();
+        }
+    }
+    return text + QStringLiteral("\r\nTotal: ") + QString::number(total);
+}
+
 void Wire(frmProcOrders& screen)
 {
     frmProcOrders* s = &screen;
+
+    OnClick(screen, "cmdCopyCompany", [s] {
+        QApplication::clipboard()->setText(s->box(QStringLiteral("CompanyID"))->text());
+        Prompter::current().info(QString(), QStringLiteral("Copied to Clipboard!"));
+    });
+
+    OnClick(screen, "cmdDetails", [s] {
+        if (Shown(*s, "OrderType").toUpper() != QLatin1String("SOFTWARE")) {
+            Prompter::current().info(QString(), QStringLiteral("Invalid Order Type. Order Type must be Software"));
+            return;
+        }
+        Prompter::current().info(QString(), RecipientCounts(s->box(QStringLiteral("CompanyID"))->text()));
+    });
+
+    OnClick(screen, "cmdMarkActive", [s] {
+        const QString id = s->box(QStringLiteral("CompanyID"))->text();
+        if (s->list()->topLevelItemCount() == 0 || id.isEmpty())
+            return;
+        cTWK& twk = cTWK::Instance();
+        // An id without a company row leaves an empty company current, as the companies screen does.
+        twk.CurrentCompany = twk.GetCompany(id).value_or(cCompany());
+        if (mfrmTarnwick* main = mfrmTarnwick::Of(s)) {
+            main->SetMainCaption(twk.CurrentCompany.CompanyID, twk.CurrentCompany.Name1, twk.CurrentCompany.Name2);
+            if (auto* recipients = dynamic_cast<frmSysRecipients*>(main->screen(frmSysRecipients::ScreenId)))
+                recipients->bRefreshList = true;
+        }
+        Prompter::current().info(QString(), id + QStringLiteral(" Set as active company."));
+    });
 
     OnClick(screen, "cmdViewONotes", [s] {
         if (s->list()->topLevelItemCount() == 0)

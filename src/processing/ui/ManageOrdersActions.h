@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class frmProcOrders;
 
 // The Manage Orders action buttons that reach the service or the order's stored document: each
@@ -7,5 +9,8 @@ class frmProcOrders;
 namespace ManageOrdersActions {
 
 void Wire(frmProcOrders& screen);
+
+// The Details text: "FormID: x / Recip: n" lines for the company, then "Total: " and their sum.
+QString RecipientCounts(const QString& companyId);
 
 } // namespace ManageOrdersActions
