@@ -203,7 +203,7 @@ QWidget* frmTranPrePay::buildQuote()
     cbBulkTIN_ = new QCheckBox(QStringLiteral("Bul&k TIN Matching Services"));
     cbBulkTIN_->setObjectName(QStringLiteral("cbBulkTIN"));
     cbSFD_ = new QCheckBox(QStringLiteral(
-        "Receive a COPY of your data formatted according to the IRS 1220 specification (Not Re&quired)."));
+        "Receive a COPY of your data in the IRS 1220 format (Not Re&quired)."));
     cbSFD_->setObjectName(QStringLiteral("cbSFD"));
     txtNumRecip_ = new QLineEdit;
     txtNumRecip_->setObjectName(QStringLiteral("txtNumRecip"));
