@@ -134,6 +134,54 @@ TEST_P(ManageOrders, SaveRefusesMissingFieldsAndAnExcelOrderOfAnImportedCompany)
     EXPECT_EQ(Count("TWKOrderNotes"), 0);
 }
 
+// The sentence under the list follows the loaded order's exact status; a status box left with anything
+// but X, S or P is emptied with the reason; only an EXCEL order's company can be changed.
+TEST_P(ManageOrders, StatusSentenceAndTheBoxesOfTheEditState)
+{
+    const std::pair<const char*, const char*> sentences[] = {{"P", "Order is pending processing."},
+                                                             {"S", "Order has been completely processed."},
+                                                             {"X", "Order has been canceled."},
+                                                             {"p", "Uknown order state."},
+                                                             {"", "Uknown order state."}};
+    int id = 0;
+    for (const auto& [status, sentence] : sentences)
+        SeedOrder(++id, QLatin1String(status));
+    frmProcOrders screen;
+    screen.activateScreen();
+    for (int i = 0; i < screen.list()->topLevelItemCount(); ++i) {
+        screen.list()->setCurrentItem(screen.list()->topLevelItem(i));
+        const int order = screen.list()->topLevelItem(i)->text(0).toInt();
+        EXPECT_EQ(screen.lblStatus()->text(), QLatin1String(sentences[order - 1].second)) << order;
+    }
+
+    screen.list()->setCurrentItem(screen.list()->findItems("1", Qt::MatchExactly).value(0));
+    screen.cmdEdit_Click();
+    ASSERT_EQ(iEditMode, EditModeEdit);
+    for (const char* field : {"OrderID", "CustomerID", "OrderType", "RecvDate", "CompanyID"})
+        EXPECT_FALSE(screen.box(field)->isEnabled()) << field << " of a software order";
+    EXPECT_TRUE(screen.box("OrderStatus")->isEnabled());
+    for (const char* typed : {"q", ""}) {
+        prompter_.said.clear();
+        QLineEdit* status = screen.box("OrderStatus");
+        status->setText(QLatin1String(typed));
+        emit status->editingFinished();
+        EXPECT_EQ(status->text(), "");
+        EXPECT_EQ(prompter_.said, QStringList{"info||Order status must be X=Canceled, P=Pending, S=Complete"}) << typed;
+    }
+    screen.box("TTLPrices")->setText("12.5");
+    emit screen.box("TTLPrices")->editingFinished();
+    EXPECT_EQ(screen.box("TTLPrices")->text(), "12.50");
+    screen.cmdCancel_Click();
+
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"OrderType\" = 'EXCEL' WHERE \"OrderID\" = 1"), {}}));
+    screen.list()->setCurrentItem(nullptr);
+    screen.list()->setCurrentItem(screen.list()->findItems("1", Qt::MatchExactly).value(0));
+    screen.cmdEdit_Click();
+    EXPECT_TRUE(screen.box("CompanyID")->isEnabled()) << "an EXCEL order's company";
+    screen.cmdCancel_Click();
+    EXPECT_FALSE(screen.box("CompanyID")->isEnabled());
+}
+
 TEST_P(ManageOrders, CancelPutsBackTheStoredValues)
 {
     SeedOrder(5, "P");

@@ -1,5 +1,6 @@
 #include "processing/ui/ManageOrdersActions.h"
 
+#include "app/AppGlobals.h"
 #include "app/CommonDialogs.h"
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
@@ -13,6 +14,8 @@
 #include "processing/ui/frmProcOrdersNotes.h"
 #include "processing/ui/frmProcOrdersSendSec.h"
 #include "screens/frmSysRecipients.h"
+#include "service/ui/PrePayWiring.h"
+#include "service/ui/frmTranPrePay.h"
 #include "shell/mfrmTarnwick.h"
 
 #include <QApplication>
@@ -69,9 +72,60 @@ QString RecipientCounts(const QString& companyId)
     return text + QStringLiteral("\r\nTotal: ") + QString::number(total);
 }
 
+// Create Payment: the payments screen opens a new entry filled from the order's card data, so the
+// operator can charge the card; the order itself is saved on its own screen afterwards.
+void CreatePayment(frmProcOrders& s)
+{
+    if (s.list()->topLevelItemCount() == 0)
+        return;
+    if (s.box(QStringLiteral("CCNumber"))->text().isEmpty()) {
+        Prompter::current().info(QString(), QStringLiteral("No credit card data is present"));
+        return;
+    }
+    mfrmTarnwick* main = mfrmTarnwick::Of(&s);
+    if (!main)
+        return;
+    const QString number = s.FullCardNumber();
+    // The orders screen keeps its own edit state; the main window lets the operator move on.
+    iEditMode = EditModeBrowse;
+    frmTranPrePay* pay = PrePayWiring::OpenNewPayment(*main);
+    if (!pay) {
+        iEditMode = EditModeEdit;
+        return;
+    }
+    const ControlArray<QLineEdit>& boxes = pay->txtCompInfo();
+    auto put = [&boxes](const char* key, const QString& text) { SetTextByField(boxes, QLatin1String(key), text); };
+    put("TTLPrice", Shown(s, "TTLPrices"));
+    const QString name = s.box(QStringLiteral("CCName"))->text();
+    if (!name.contains(u' ')) {
+        put("ContactFirstName", name);
+    } else {
+        const QStringList words = name.split(u' ');
+        put("ContactFirstName", words.value(0));
+        put("ContactLastName", words.value(1));
+    }
+    put("CardNumber", number);
+    put("CardExp", s.box(QStringLiteral("CCExpDate"))->text());
+    const QString address = s.box(QStringLiteral("CCAddress1"))->text();
+    if (!address.contains(u'/')) {
+        put("ContactAddress1", address);
+    } else {
+        // "street/city/state/zip": a shorter address fills only the pieces it has.
+        const QStringList pieces = address.split(u'/');
+        const char* keys[] = {"ContactAddress1", "ContactCity", "ContactState", "ContactZipCode"};
+        for (int i = 0; i < 4 && i < pieces.size(); ++i)
+            put(keys[i], pieces[i]);
+    }
+    put("CardZip", s.box(QStringLiteral("CCZipCode"))->text());
+    if (Prompter::current().yesNo(QString(), QStringLiteral("Do you want to mark this order as paid?")))
+        s.box(QStringLiteral("Payed"))->setText(QStringLiteral("Y"));
+    iEditMode = EditModeEdit;
+}
+
 void Wire(frmProcOrders& screen)
 {
     frmProcOrders* s = &screen;
+    OnClick(screen, "cmdCPForPayment", [s] { CreatePayment(*s); });
 
     OnClick(screen, "cmdCopyCompany", [s] {
         QApplication::clipboard()->setText(s->box(QStringLiteral("CompanyID"))->text());

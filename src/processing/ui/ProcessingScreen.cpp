@@ -168,6 +168,7 @@ void ProcessingScreen::buildLayout()
             }
             if (text != e->text())
                 e->setText(text);
+            afterLeave(field, e);
         });
         const int n = counts[g]++;
         const int k = perLine[g];
@@ -259,6 +260,10 @@ void ProcessingScreen::activateScreen()
 {
     if (table_.screenId >= 0)
         iActiveScreen = table_.screenId;
+    // Back on a screen whose record is still open (the orders screen hands the operator to the
+    // payments screen mid-edit): the main window keeps the user on it again.
+    if (editMode_ != EditModeBrowse)
+        iEditMode = editMode_;
 }
 
 void ProcessingScreen::editRecord(int index)

@@ -117,6 +117,8 @@ protected:
     // After New has emptied the boxes (a proposed key).
     virtual void afterNew() {}
     virtual void afterEditMode(bool editing) { (void)editing; }
+    // After a record box that was left has been formatted or filtered.
+    virtual void afterLeave(const QString& field, QLineEdit* box) { (void)field; (void)box; }
     // The right to change rows; refusals show their own message.
     virtual bool mayChange(const QString& deniedText) const;
 

@@ -12,6 +12,8 @@
 #include "processing/OrderNotes.h"
 
 #include <QDateTime>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -67,10 +69,10 @@ ProcessingTable frmProcOrders::Table()
     const QString own = QStringLiteral("A sentence on this field of the order.");
     t.boxes = {
         {"OrderID", "OrderID:", "The Order ID of this Order.", true, 0},
-        {"CustomerID", "CustomerID:", "The Customer ID of this Order.", false, 0},
+        {"CustomerID", "CustomerID:", "The Customer ID of this Order.", true, 0},
         {"CompanyID", "CompanyID:", "The Company ID of this Order.", false, 0},
-        {"OrderType", "Order Type:", "The Order Type of this order. This will either be SOFTWARE or EXCEL at this time.", false, 0},
-        {"RecvDate", "Recv. Date:", "The date this order was received by our web processing system.", false, 0},
+        {"OrderType", "Order Type:", "The Order Type of this order. This will either be SOFTWARE or EXCEL at this time.", true, 0},
+        {"RecvDate", "Recv. Date:", "The date this order was received by our web processing system.", true, 0},
         {"IRSTransDate", "IRS Trans Date:", "The date this order was submitted to the IRS>", false, 0},
         {"IRSTransID", "IRS Trans ID:", "The transaction ID the IRS provided upon transmission to the IRS.", false, 0},
         {"TTLPrices", "TTL Price:", "The Total Price that was estimated for this order.", false, 0},
@@ -105,6 +107,11 @@ frmProcOrders::frmProcOrders(QWidget* parent) : ProcessingScreen(Table(), parent
           {"cmdCPForPayment", "Create Payment"}, {"cmdClearCCNum", "Clear CC Num"}, {"cmdDetails", "Details"},
           {"cmdSPMM", "Send PM E-Mail"}})
         addActionButton(QLatin1String(name), QLatin1String(caption));
+    // The state sentence sits under the list, in the list's own frame.
+    lblStatus_ = new QLabel(this);
+    lblStatus_->setObjectName(QStringLiteral("lblStatus"));
+    if (QLayout* area = list()->parentWidget()->layout())
+        area->addWidget(lblStatus_);
     afterEditMode(false);
     ManageOrdersActions::Wire(*this);
 }
@@ -214,6 +221,41 @@ bool frmProcOrders::writeRecord(bool isNew, const QMap<QString, QString>& loaded
     return unit.commit();
 }
 
+QString frmProcOrders::StatusSentence(const QString& s)
+{
+    if (s == QLatin1String("P"))
+        return QStringLiteral("Order is pending processing.");
+    if (s == QLatin1String("S"))
+        return QStringLiteral("Order has been completely processed.");
+    if (s == QLatin1String("X"))
+        return QStringLiteral("Order has been canceled.");
+    return QStringLiteral("Uknown order state.");
+}
+
+void frmProcOrders::afterLoad()
+{
+    lblStatus_->setText(StatusSentence(box(QStringLiteral("OrderStatus"))->text()));
+}
+
+void frmProcOrders::afterLeave(const QString& field, QLineEdit* box)
+{
+    if (field != QLatin1String("OrderStatus"))
+        return;
+    const QString s = box->text();
+    if (s == QLatin1String("X") || s == QLatin1String("S") || s == QLatin1String("P"))
+        return;
+    box->clear();
+    Prompter::current().info(QString(), QStringLiteral("Order status must be X=Canceled, P=Pending, S=Complete"));
+}
+
+QString frmProcOrders::FullCardNumber() const
+{
+    const QLineEdit* card = box(QStringLiteral("CCNumber"));
+    if (!card)
+        return {};
+    return card->text() == CardNumber::Mask(storedCard_) ? storedCard_ : card->text();
+}
+
 void frmProcOrders::cmdClearCCNum_Click()
 {
     QLineEdit* card = box(QStringLiteral("CCNumber"));
@@ -226,13 +268,14 @@ void frmProcOrders::cmdClearCCNum_Click()
     const QString cleared = QStringLiteral("************");
     if (card->text().startsWith(cleared))
         return; // already cleared: a short number would otherwise lose a digit to an asterisk
-    // The box shows the masked number; its last four are the stored number's.
-    const QString number = card->text() == CardNumber::Mask(storedCard_) ? storedCard_ : card->text();
-    card->setText(cleared + number.right(4));
+    card->setText(cleared + FullCardNumber().right(4));
 }
 
 void frmProcOrders::afterEditMode(bool editing)
 {
+    // Only an EXCEL order's company may be changed by hand; a software order's is the filer's own.
+    if (QLineEdit* company = box(QStringLiteral("CompanyID")))
+        company->setEnabled(editing && box(QStringLiteral("OrderType"))->text() == QLatin1String("EXCEL"));
     for (const char* name : {"cmdCPForPayment", "cmdClearCCNum"})
         if (QPushButton* b = button(QLatin1String(name)))
             b->setEnabled(editing);

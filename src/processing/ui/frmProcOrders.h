@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+class QLabel;
+
 // Manage Orders: the newest orders, coloured by their status, the search strip over them and one
 // order's boxes in three frames. The action buttons are named here and wired by the order actions.
 class frmProcOrders : public ProcessingScreen
@@ -27,6 +29,14 @@ public:
     // written when the order is saved. "No credit card number present" when there is none.
     void cmdClearCCNum_Click();
 
+    // The edited order's card number in full: the stored one while the box shows its mask, else
+    // what the box holds (a cleared number). Only the payments screen's card box receives it.
+    QString FullCardNumber() const;
+
+    // The sentence under the list on the loaded order's state.
+    static QString StatusSentence(const QString& orderStatus);
+    QLabel* lblStatus() const { return lblStatus_; }
+
 protected:
     std::optional<QMap<QString, QString>> loadRecord(const QString& key) override;
     bool writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed) override;
@@ -34,9 +44,12 @@ protected:
     QString cellText(const QString& column, const QSqlQuery& row) const override;
     void decorateRow(QTreeWidgetItem* item) override;
     void afterEditMode(bool editing) override;
+    void afterLoad() override;
+    void afterLeave(const QString& field, QLineEdit* box) override;
 
 private:
     static ProcessingTable Table();
     bool loaded_ = false;
     QString storedCard_; // the loaded order's card number, never shown
+    QLabel* lblStatus_ = nullptr;
 };

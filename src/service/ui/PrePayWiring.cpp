@@ -7,16 +7,21 @@
 
 namespace PrePayWiring {
 
-frmTranPrePay* TakePayment(mfrmTarnwick& window, const QString& amount)
+frmTranPrePay* OpenNewPayment(mfrmTarnwick& window)
 {
     window.xpbMainMenu_ItemClick(QStringLiteral("TRAN_PREPAY"));
     if (iActiveScreen != frmTranPrePay::ScreenId)
         return nullptr;
     auto* screen = dynamic_cast<frmTranPrePay*>(window.screen(frmTranPrePay::ScreenId));
-    if (!screen)
-        return nullptr;
-    screen->cmdNew_Click();
-    if (iEditMode != EditModeNew)
+    if (screen)
+        screen->cmdNew_Click();
+    return screen;
+}
+
+frmTranPrePay* TakePayment(mfrmTarnwick& window, const QString& amount)
+{
+    frmTranPrePay* screen = OpenNewPayment(window);
+    if (!screen || iEditMode != EditModeNew)
         return nullptr;
     SetTextByField(screen->txtCompInfo(), QStringLiteral("TTLPrice"), PaymentChecks::AmountText(amount));
     return screen;
