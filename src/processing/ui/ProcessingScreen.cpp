@@ -221,6 +221,26 @@ QPushButton* ProcessingScreen::addActionButton(const QString& objectName, const 
     return b;
 }
 
+QPushButton* ProcessingScreen::addBoxButton(const QString& field, const QString& objectName, const QString& caption)
+{
+    QLineEdit* e = box(field);
+    auto* grid = e ? qobject_cast<QGridLayout*>(e->parentWidget()->layout()) : nullptr;
+    if (!grid)
+        return addActionButton(objectName, caption);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(e), &row, &column, &rows, &columns);
+    grid->removeWidget(e);
+    auto* b = new QPushButton(caption, e->parentWidget());
+    b->setObjectName(objectName);
+    buttons_.insert(objectName, b);
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(2);
+    pair->addWidget(e, 1);
+    pair->addWidget(b);
+    grid->addLayout(pair, row, column, rows, columns);
+    return b;
+}
+
 QLineEdit* ProcessingScreen::box(const QString& field) const
 {
     for (const auto& [i, e] : boxes_)

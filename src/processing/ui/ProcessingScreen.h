@@ -126,6 +126,8 @@ protected:
 
     // Adds a button to the command row (action buttons of a screen); it lives as long as the screen.
     QPushButton* addActionButton(const QString& objectName, const QString& caption);
+    // A small button right of a record box (an action on that box's value).
+    QPushButton* addBoxButton(const QString& field, const QString& objectName, const QString& caption);
     QVBoxLayout* extraArea() const { return extra_; }
     QMap<QString, QString> typedValues() const;
     void SetEditMode(bool editing);

@@ -103,10 +103,12 @@ frmProcOrders::frmProcOrders(QWidget* parent) : ProcessingScreen(Table(), parent
          {std::pair{"cmdViewONotes", "Manage Order Notes"}, {"cmdMarkActive", "Mark As Active Company"},
           {"cmdGenBTINCheck", "Gen. BTIN File"}, {"cmdPostBTINFile", "Post BTIN Result"},
           {"cmdViewAttach", "Save Attachment"}, {"cmdExportXML", "Export XML"},
-          {"cmdSendSecureFile", "Send Secure File"}, {"cmdCopyCompany", "C"},
+          {"cmdSendSecureFile", "Send Secure File"},
           {"cmdCPForPayment", "Create Payment"}, {"cmdClearCCNum", "Clear CC Num"}, {"cmdDetails", "Details"},
           {"cmdSPMM", "Send PM E-Mail"}})
         addActionButton(QLatin1String(name), QLatin1String(caption));
+    addBoxButton(QStringLiteral("CompanyID"), QStringLiteral("cmdCopyCompany"), QStringLiteral("C"))
+        ->setToolTip(QStringLiteral("Copy the company id to the clipboard"));
     // The state sentence sits under the list, in the list's own frame.
     lblStatus_ = new QLabel(this);
     lblStatus_->setObjectName(QStringLiteral("lblStatus"));
