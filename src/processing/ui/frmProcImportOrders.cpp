@@ -71,7 +71,7 @@ frmProcImportOrders::frmProcImportOrders(QWidget* parent, OrderImports imports)
     lvOrders_->header()->setSortIndicatorShown(false);
     // Room for the six columns' headings and a dozen orders, at any font size.
     const QFontMetrics fm = lvOrders_->fontMetrics();
-    lvOrders_->setMinimumSize(fm.horizontalAdvance(QStringLiteral("SubmissionType")) * 6, fm.height() * 14);
+    lvOrders_->setMinimumSize(fm.horizontalAdvance(QStringLiteral("SubmissionType")) * 4, fm.height() * 12);
     for (QLineEdit* box : {txtBOrder_, txtNumPayments_, txtEOrder_, txtSOrder_, txtPValue_, txtOCnt_, txtCCnt_, txtRCnt_})
         box->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("$000,000.00")) + 12);
     connect(lvOrders_->header(), &QHeaderView::sectionClicked, this, &frmProcImportOrders::lvOrders_ColumnClick);
