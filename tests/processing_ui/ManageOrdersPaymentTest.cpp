@@ -1,5 +1,4 @@
 #include "app/BasicStartupData.h"
-#include "data/FieldCipher.h"
 #include "data/cTWK.h"
 #include "processing/ui/frmProcOrders.h"
 #include "processing_ui/ProcessingScreenFixture.h"
@@ -12,21 +11,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// A stand-in card cipher: reversible, and never the clear text.
-class MarkingCipher final : public FieldCipher
-{
-public:
-    QString Encrypt(const QString& clear) const override { return clear.isEmpty() ? clear : QStringLiteral("E:") + clear; }
-    std::optional<QString> Decrypt(const QString& cipher) const override
-    {
-        if (cipher.isEmpty())
-            return cipher;
-        if (!cipher.startsWith(QLatin1String("E:")))
-            return std::nullopt;
-        return cipher.mid(2);
-    }
-};
 
 const QString kCard = QStringLiteral("4111111111111111");
 
@@ -67,7 +51,7 @@ protected:
         return iEditMode == EditModeEdit ? screen : nullptr;
     }
 
-    MarkingCipher cipher_;
+    ReversingCipher cipher_;
 };
 
 QString Text(const frmTranPrePay* pay, const char* key)
