@@ -63,4 +63,16 @@ TEST_P(SelectCustomerDialog, EveryFillChoosesItsFirstRowAndAnEmptyOneKeepsTheCho
     EXPECT_EQ(frmProcSelCustomer::cCurCustomer->CustomerID, "B2");
 }
 
+TEST_P(SelectCustomerDialog, AFailedFillSaysWhetherItWasTheLoadOrASearch)
+{
+    ASSERT_TRUE(db().exec({QStringLiteral("DROP TABLE \"TWKCustomers\""), {}}));
+    frmProcSelCustomer dialog;
+    ASSERT_EQ(prompter_.said.size(), 1);
+    EXPECT_TRUE(prompter_.said[0].startsWith("error|CompareAndUpdate()|Database Error: ")) << prompter_.said[0].toStdString();
+    dialog.cmdSearch_Click();
+    ASSERT_EQ(prompter_.said.size(), 2);
+    EXPECT_TRUE(prompter_.said[1].startsWith("error|Search Recipients|Error: ")) << prompter_.said[1].toStdString();
+    EXPECT_FALSE(frmProcSelCustomer::cCurCustomer.has_value());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SelectCustomerDialog, TestEngines(), TestEngineName);

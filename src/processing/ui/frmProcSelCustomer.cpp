@@ -1,9 +1,12 @@
 #include "processing/ui/frmProcSelCustomer.h"
 
+#include "app/AppGlobals.h"
 #include "app/DbError.h"
 #include "app/Prompter.h"
+#include "app/StatusReporter.h"
 #include "data/cTWK.h"
 #include "processing/CustomerSearch.h"
+#include "processing/ui/frmProcCustomers.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -73,7 +76,13 @@ frmProcSelCustomer::frmProcSelCustomer(QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(frame);
     resize(900, 420);
-    PopulateCustomers();
+    Populate(Fill::Load);
+}
+
+void frmProcSelCustomer::showEvent(QShowEvent* event)
+{
+    iActiveScreen = frmProcCustomers::ScreenId;
+    QDialog::showEvent(event);
 }
 
 QLineEdit* frmProcSelCustomer::searchBox(const QString& column) const
@@ -91,17 +100,27 @@ void frmProcSelCustomer::cmdSearch_Click()
 
 void frmProcSelCustomer::PopulateCustomers()
 {
+    Populate(Fill::Search);
+}
+
+void frmProcSelCustomer::Populate(Fill fill)
+{
     CustomerSearch search;
     for (QLineEdit* e : search_)
         search.add(e->property("DataField").toString(), e->text());
     DbConnection* db = cTWK::Instance().Connection();
     if (!db)
         return;
+    BusyGuard busy;
     DbError error;
     const std::optional<QList<cTWKCustomers>> rows = search.Run(*db, &error);
     if (!rows) {
-        Prompter::current().error(QStringLiteral("Search Recipients"),
-                                  QStringLiteral("Error: ") + error.number + QStringLiteral("-") + error.text);
+        if (fill == Fill::Load)
+            Prompter::current().error(QStringLiteral("CompareAndUpdate()"),
+                                      QStringLiteral("Database Error: ") + error.number + QStringLiteral("-") + error.text);
+        else
+            Prompter::current().error(QStringLiteral("Search Recipients"),
+                                      QStringLiteral("Error: ") + error.number + QStringLiteral("-") + error.text);
         return;
     }
     const QSignalBlocker block(list_);

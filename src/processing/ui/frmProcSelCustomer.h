@@ -28,7 +28,17 @@ public:
     QTreeWidget* list() const { return list_; }
     QLineEdit* searchBox(const QString& column) const;
 
+protected:
+    // While the picker is up the customers screen's id is the active one; its opener restores its own.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    enum class Fill
+    {
+        Load,
+        Search
+    };
+    void Populate(Fill fill);
     void choose();
 
     QTreeWidget* list_ = nullptr;
