@@ -2,6 +2,7 @@
 
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
+#include "data/cUser.h"
 
 namespace ProcessingAccess {
 
@@ -10,6 +11,11 @@ bool HasProcessingKey(const QString& sUserID)
     if (sUserID.trimmed().isEmpty())
         return false;
     return !cTWK::Instance().GetDefaultObj(UserAdmin::ProcessingKeyID(sUserID)).DefaultID.isEmpty();
+}
+
+bool SeesProcessingSide(const cUser& user)
+{
+    return !user.IsBuiltIn() && HasProcessingKey(user.UserID);
 }
 
 } // namespace ProcessingAccess

@@ -5,6 +5,7 @@
 #include "app/StatusReporter.h"
 #include "app/Twips.h"
 #include "data/cTWK.h"
+#include "processing/ui/ProcessAsFrame.h"
 #include "reports/LeadingNumber.h"
 #include "service/BTINOrderRecords.h"
 #include "service/BTINOrdering.h"
@@ -111,6 +112,7 @@ frmSysBulkTINMatch::frmSysBulkTINMatch(QWidget* parent)
     , lvBTINErrors_(listView(QStringLiteral("lvBTINErrors"),
           {QStringLiteral("CompanyID"), QStringLiteral("FormID"), QStringLiteral("BatchID"), QStringLiteral("Seq"),
               QStringLiteral("TaxID"), QStringLiteral("Name1"), QStringLiteral("Problem")}))
+    , fmeProcessAs_(new ProcessAsFrame)
 {
     setObjectName(QStringLiteral("frmSysBulkTINMatch"));
     resize(Twips::toPixels(9780), Twips::toPixels(9915));
@@ -189,6 +191,8 @@ frmSysBulkTINMatch::frmSysBulkTINMatch(QWidget* parent)
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(3, 9, 3, 3);
+    fmeProcessAs_->setFont(frameFont());
+    page->addWidget(fmeProcessAs_);
     page->addWidget(fmeBTINProcess, 3);
     page->addWidget(cmdMatchResults, 2);
 
@@ -217,6 +221,7 @@ QPushButton* frmSysBulkTINMatch::button(const QString& objectName) const
 void frmSysBulkTINMatch::activateScreen()
 {
     iActiveScreen = ScreenId;
+    fmeProcessAs_->UpdateVisible();
     const cCompany& company = cTWK::Instance().CurrentCompany;
     lblCompany_[0]->setText(company.CompanyID);
     lblCompany_[1]->setText(company.Name1);

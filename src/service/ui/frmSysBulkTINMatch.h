@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ProcessAsFrame;
 class QTreeWidget;
 
 // Bulk TIN Matching: step 1 sends the active company's recipients to the processing service for
@@ -42,6 +43,7 @@ public:
     QTreeWidget* lvBTINResults() const { return lvBTINResults_; }
     QTreeWidget* lvBTINErrors() const { return lvBTINErrors_; }
     QPushButton* button(const QString& objectName) const;
+    ProcessAsFrame* fmeProcessAs() const { return fmeProcessAs_; }
 
 signals:
     // The user wants to pay the amount due now: the payments screen with a new payment of it.
@@ -66,4 +68,5 @@ private:
     QPushButton* cmdImportOrders_;
     QPushButton* cmdExportAll_;
     QTreeWidget* lvBTINErrors_;
+    ProcessAsFrame* fmeProcessAs_;
 };

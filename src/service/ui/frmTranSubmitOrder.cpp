@@ -6,6 +6,7 @@
 #include "app/StatusReporter.h"
 #include "app/Twips.h"
 #include "data/cTWK.h"
+#include "processing/ui/ProcessAsFrame.h"
 #include "service/OrderQueries.h"
 #include "service/ui/PrePayWiring.h"
 #include "shell/mfrmTarnwick.h"
@@ -67,6 +68,7 @@ frmTranSubmitOrder::frmTranSubmitOrder(QWidget* parent)
     , cmdCalcAmtDue_(new QPushButton(QStringLiteral("&Calculate Amount Due")))
     , cmdTranToTWK_(new QPushButton(QStringLiteral("&Transmit to Tarnwick")))
     , cmdPrintAuth_(new QPushButton(QStringLiteral("&Print Authorization Form")))
+    , fmeProcessAs_(new ProcessAsFrame)
 {
     setObjectName(QStringLiteral("frmTranSubmitOrder"));
     resize(Twips::toPixels(9780), Twips::toPixels(9915));
@@ -187,6 +189,7 @@ frmTranSubmitOrder::frmTranSubmitOrder(QWidget* parent)
         }
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(3, 9, 3, 3);
+    page->addWidget(fmeProcessAs_);
     page->addWidget(frame);
 
     connect(cmdValForm_, &QPushButton::clicked, this, &frmTranSubmitOrder::cmdValForm_Click);
@@ -227,6 +230,7 @@ OrderElections frmTranSubmitOrder::Elections() const
 void frmTranSubmitOrder::activateScreen()
 {
     iActiveScreen = ScreenId;
+    fmeProcessAs_->UpdateVisible();
     BusyGuard busy;
     if (cTWK::Instance().CurrentCompany.CompanyID.isEmpty())
         return;

@@ -10,6 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ProcessAsFrame;
 
 // Transmit to Tarnwick: the wizard that sends the active company's validated pending recipients
 // to the processing service as one order, in five steps: validate, elect the optional services,
@@ -66,6 +67,7 @@ public:
     QPushButton* cmdCalcAmtDue() const { return cmdCalcAmtDue_; }
     QPushButton* cmdTranToTWK() const { return cmdTranToTWK_; }
     QPushButton* cmdPrintAuth() const { return cmdPrintAuth_; }
+    ProcessAsFrame* fmeProcessAs() const { return fmeProcessAs_; }
     // The order file written last and what it holds.
     const QString& orderPath() const { return orderPath_; }
     const TransmittalFile& orderFile() const { return orderFile_; }
@@ -91,6 +93,7 @@ private:
     QPushButton* cmdCalcAmtDue_;
     QPushButton* cmdTranToTWK_;
     QPushButton* cmdPrintAuth_;
+    ProcessAsFrame* fmeProcessAs_;
 
     QString orderPath_;
     TransmittalFile orderFile_;
