@@ -95,15 +95,9 @@ void ProcessingScreen::buildLayout()
         list_->setSortingEnabled(true);
         list_->sortItems(column, Qt::AscendingOrder);
     });
-    // The boxes follow the selection, by mouse or by the arrow keys, while browsing.
-    connect(list_, &QTreeWidget::currentItemChanged, this, [this] {
-        if (editMode_ == EditModeBrowse)
-            lvList_Click();
-    });
-    connect(list_, &QTreeWidget::itemActivated, this, [this] {
-        if (editMode_ == EditModeBrowse)
-            lvList_Click();
-    });
+    // The boxes follow the selection, by mouse, Enter or the arrow keys, while browsing.
+    connect(list_, &QTreeWidget::currentItemChanged, this, &ProcessingScreen::lvList_Click);
+    connect(list_, &QTreeWidget::itemActivated, this, &ProcessingScreen::lvList_Click);
     listLayout->addWidget(list_, 1);
     outer->addWidget(listFrame, 1);
 
@@ -350,8 +344,23 @@ void ProcessingScreen::Populate()
     list_->addTopLevelItems(items);
     for (QTreeWidgetItem* item : items)
         decorateRow(item);
-    if (!items.isEmpty())
-        list_->setCurrentItem(items.front()); // loads it while browsing
+    if (editMode_ == EditModeBrowse) {
+        if (!items.isEmpty())
+            list_->setCurrentItem(items.front()); // loads it
+        return;
+    }
+    // A search while a row is new or in edit leaves the boxes as typed; the remembered record's
+    // row stays selected when the new rows hold it, else the first row, which Cancel then loads.
+    remembered_ = rememberedRecordRow().value_or(items.isEmpty() ? 0 : 1);
+    if (remembered_ > 0)
+        list_->setCurrentItem(list_->topLevelItem(remembered_ - 1));
+}
+
+std::optional<int> ProcessingScreen::rememberedRecordRow() const
+{
+    if (current_.isEmpty())
+        return std::nullopt;
+    return FindListItemIndex(list_, current_.value(table_.keyColumn));
 }
 
 QString ProcessingScreen::cellText(const QString& column, const QSqlQuery& row) const
@@ -369,7 +378,9 @@ QString ProcessingScreen::selectedKey() const
 void ProcessingScreen::lvList_Click()
 {
     QTreeWidgetItem* item = list_->currentItem();
-    if (!item)
+    // Loading another row now would throw away what was typed, and Save compares against the
+    // remembered record: the selection may move, the boxes stay.
+    if (!item || editMode_ != EditModeBrowse)
         return;
     remembered_ = list_->indexOfTopLevelItem(item) + 1;
     std::optional<QMap<QString, QString>> record = loadRecord(item->text(0));
@@ -413,11 +424,7 @@ void ProcessingScreen::SetEditMode(bool editing)
             b->setEnabled(!editing);
     for (std::size_t i = 0; i < table_.boxes.size(); ++i)
         editors_[i]->setEnabled(editing && !table_.boxes[i].alwaysDisabled);
-    list_->setEnabled(!editing);
-    for (const auto& [i, e] : search_)
-        e->setEnabled(!editing);
-    if (QPushButton* go = button(QStringLiteral("cmdSearch")))
-        go->setEnabled(!editing);
+    list_->setEnabled(!(editing && table_.lockListWhileEditing));
     afterEditMode(editing);
 }
 
@@ -538,6 +545,9 @@ void ProcessingScreen::cmdCancel_Click()
 {
     editMode_ = iEditMode = EditModeBrowse;
     SetEditMode(false);
-    // Puts the stored values back; a row gone from the list leaves the boxes as typed.
+    // Puts the stored values back; a row gone from the list leaves the boxes as typed. The row is
+    // looked up by its key first: the list may have been sorted meanwhile.
+    if (const std::optional<int> row = rememberedRecordRow())
+        remembered_ = *row;
     loadRow(remembered_);
 }

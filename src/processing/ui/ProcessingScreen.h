@@ -49,6 +49,10 @@ struct ProcessingTable
     QStringList groups;         // frame captions of the record boxes; empty: one plain frame
     std::vector<ProcessingBox> boxes;
     QString listTitle; // caption of the frame around the search strip and list
+    // The list is disabled while a row is new or in edit, so the operator keeps to the one row.
+    // Otherwise it stays live then, as the search strip does on every screen: the operator may
+    // look rows up while typing, and nothing loads into the boxes until Save or Cancel.
+    bool lockListWhileEditing = false;
 };
 
 // The shared shape of the processing maintenance screens: a search strip, a list of table rows, the
@@ -72,7 +76,8 @@ public:
     void cmdSearch_Click();
     // Fills the list with the rows that match the search boxes' conditions (none: the default rows).
     void Populate();
-    // Loads the selected row into the record boxes; nothing happens with an empty list.
+    // Loads the selected row into the record boxes; nothing happens with an empty list, nor while
+    // a row is new or in edit (the boxes hold what the operator typed).
     void lvList_Click();
     void cmdNew_Click();
     void cmdEdit_Click();
@@ -135,6 +140,8 @@ protected:
 private:
     void buildLayout();
     QString selectedKey() const;
+    // The 1-based row of the remembered record (the row last loaded, by its key), if listed.
+    std::optional<int> rememberedRecordRow() const;
     void loadRow(int row);
     void clearBoxes();
     QString filtered(const QString& field, QString text) const;

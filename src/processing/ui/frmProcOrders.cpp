@@ -64,6 +64,7 @@ ProcessingTable frmProcOrders::Table()
     t.newestFirst = true;
     t.validatorSection = QStringLiteral("TWKORDERS");
     t.formatOnLeave = true;
+    t.lockListWhileEditing = true;
     t.listTitle = QStringLiteral("Identify Orders");
     t.groups = QStringList{"General Info.", "CC Info", "Order Status"};
     const QString own = QStringLiteral("A sentence on this field of the order.");

@@ -34,6 +34,7 @@ ProcessingTable frmProcOrdersNotes::Table()
     t.hasNew = true;
     t.hasDelete = true;
     t.validatorSection = QStringLiteral("TWKOrderNotes");
+    t.lockListWhileEditing = true;
     t.listTitle = QStringLiteral("Identiy Order Notes");
     t.groups = QStringList{QStringLiteral("Manage Order Notes")};
     t.boxes = {{"OrderID", "Order ID:", "The order these notes belong to.", true, 0},

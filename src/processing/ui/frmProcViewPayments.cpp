@@ -34,6 +34,7 @@ ProcessingTable frmProcViewPayments::Table()
     t.newestFirst = true;
     t.validatorSection = QStringLiteral("TWKORDERS");
     t.formatOnLeave = true;
+    t.lockListWhileEditing = true;
     t.listTitle = QStringLiteral("Identify Payments");
     t.groups = QStringList{QStringLiteral("Payment Information")};
     const QString own = QStringLiteral("As the payment was received; not changed here.");
