@@ -87,7 +87,7 @@ StartResult StartupController::StartApplication()
             return StartResult::Ending;
         }
         // The processing side is for an operator who logged in with a processing key of his own.
-        window_.ShowProcessingGroup(ProcessingAccess::HasProcessingKey(cTWK::Instance().CurrentUser.UserID));
+        window_.ShowProcessingGroup(ProcessingAccess::SeesProcessingSide(cTWK::Instance().CurrentUser));
         if (!encrypt)
             window_.Show();
         result = StartResult::ReadyAfterPrompt;

@@ -90,7 +90,7 @@ QAction* DatabaseMenu::processingItem(int index) const
 
 void DatabaseMenu::UpdateProcessingVisible()
 {
-    processing_->menuAction()->setVisible(ProcessingAccess::HasProcessingKey(cTWK::Instance().CurrentUser.UserID));
+    processing_->menuAction()->setVisible(ProcessingAccess::SeesProcessingSide(cTWK::Instance().CurrentUser));
 }
 
 void DatabaseMenu::mnuDBProc_Click(int index)

@@ -76,6 +76,7 @@ TEST_F(ProcessingGroup, OnlyALoggedInUserWithAProcessingKeySeesIt)
     const Case cases[] = {
         {"logged in, key of another user", true, "boss", false},
         {"logins off, no one logged in", false, "clerk", false},
+        {"logins off, a key row for the built-in user", false, "DefaultUser", false},
         {"logged in with a key", true, "clerk", true},
     };
     for (const Case& c : cases) {

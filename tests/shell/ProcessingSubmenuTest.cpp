@@ -19,8 +19,7 @@ protected:
     ProcessingSubmenu()
     {
         cTWK::Instance().SetConnection(tdb.connection());
-        cTWK::Instance().CurrentUser = cUser::BuiltIn();
-        cTWK::Instance().CurrentUser.UserID = QStringLiteral("OPER");
+        cTWK::Instance().CurrentUser.UserID = QStringLiteral("OPER"); // logged in
     }
     ~ProcessingSubmenu() override { cTWK::Release(); }
     DatabaseMenu& menu() const { return *w.databaseMenu(); }
@@ -54,6 +53,10 @@ TEST_F(ProcessingSubmenu, LastInTheDatabaseMenuAndOnlyForAUserWithAProcessingKey
     EXPECT_TRUE(shown());
     cTWK::Instance().CurrentUser.UserID = QStringLiteral("CLERK");
     EXPECT_FALSE(shown()) << "another user's key opens nothing";
+    cTWK::Instance().CurrentUser = cUser::BuiltIn();
+    key.DefaultID = UserAdmin::ProcessingKeyID(cUser::BuiltIn().UserID);
+    cTWK::Instance().Defaults << key;
+    EXPECT_FALSE(shown()) << "the built-in user of a run without logins, even with a key row";
 }
 
 TEST_F(ProcessingSubmenu, Create8949WithoutAWorkbookSaysSo)
