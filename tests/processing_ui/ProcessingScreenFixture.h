@@ -3,31 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/TransactionScope.h"
 #include "data/DataFixture.h"
-#include "data/FieldCipher.h"
-
-#include <algorithm>
-
-// A stand-in card cipher: reversible, and never the clear text.
-class ReversingCipher final : public FieldCipher
-{
-public:
-    QString Encrypt(const QString& clear) const override
-    {
-        QString s = clear;
-        std::reverse(s.begin(), s.end());
-        return clear.isEmpty() ? clear : QStringLiteral("R:") + s;
-    }
-    std::optional<QString> Decrypt(const QString& cipher) const override
-    {
-        if (cipher.isEmpty())
-            return cipher;
-        if (!cipher.startsWith(QLatin1String("R:")))
-            return std::nullopt;
-        QString s = cipher.mid(2);
-        std::reverse(s.begin(), s.end());
-        return s;
-    }
-};
+#include "support/ReversingCipher.h"
 
 // The processing screens' tests: a fresh database on each engine and an operator who may change
 // the processing rows.
