@@ -3,11 +3,12 @@
 // run's peak memory does not grow with the number of payees.
 
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
 #include "app/Prompter.h"
 #include "app/TransactionScope.h"
 #include "fire/FirePayeeQuery.h"
 #include "fire/cFIREFormat.h"
+#include "support/BenchDatabase.h"
+#include "support/BenchPayees.h"
 #include "support/BenchTarget.h"
 
 #include <QCoreApplication>
@@ -21,22 +22,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// Answers the folder dialog with the benchmark's output folder; says nothing.
-class FolderPrompter final : public Prompter
-{
-public:
-    QString folder;
-    void info(const QString&, const QString&) override { }
-    void warning(const QString&, const QString&) override { }
-    void error(const QString&, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    bool yesNo(const QString&, const QString&) override { return false; }
-    std::optional<bool> yesNoCancel(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return folder; }
-};
 
 long peakRssKb()
 {
@@ -53,40 +38,15 @@ struct Fixture
 
     explicit Fixture(int payees)
     {
-        const QString path = dir.filePath("bench.db");
-        DbError e;
-        if (!DbSchema::createSQLiteFile(path, &e) || !(db = DbConnection::openSQLite(path, &e)))
-            qFatal("%s", qPrintable(e.message()));
+        db = FreshSQLiteDatabase(dir);
+        if (!db)
+            qFatal("the benchmark database was not made");
         TransactionScope tx(*db);
-        auto run = [&](const SqlStatement& st) {
-            if (!db->exec(st, &e))
-                qFatal("%s", qPrintable(e.message()));
-        };
-        run({"INSERT INTO \"Company\" (\"CompanyID\", \"TaxID\", \"Name1\", \"Address1\", \"City\", \"State\","
-             " \"ZipCode\", \"FormYear\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-            {"C1", "123456789", "Bench Payer", "1 Main St", "Columbus", "OH", "43215", "2012"}});
-        run({"INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"OrderType\") VALUES (?, ?, ?)",
-            {1, "C1", "SOFTWARE"}});
-        run({"INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, ?, ?)",
-            {"C1", "1099MISC", "1099MISC_Base"}});
-        QSqlQuery r(db->database()), d(db->database());
-        r.prepare(
-            "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"TINType\","
-            " \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        d.prepare("INSERT INTO \"1099MISCDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Rents\","
-                  " \"NonemployeeComp\", \"StateIncTaxWith\") VALUES (?, ?, ?, ?, ?, ?, ?)");
-        static const char* states[] = {"OH", "NJ", "CA", "TX", "WI", "NY"};
-        for (int seq = 1; seq <= payees; ++seq) {
-            for (const QVariant& v :
-                QVariantList {"C1", "1099MISC", "1099MISC_Base", seq, QString::number(100000000 + seq), "2",
-                    QString("Payee %1").arg(seq), "1 Main St", "Town", states[seq % 6], "12345"})
-                r.addBindValue(v);
-            for (const QVariant& v : QVariantList {"C1", "1099MISC", "1099MISC_Base", seq,
-                     QString("%1.%2").arg(seq % 5000).arg(seq % 100, 2, 10, QChar('0')), "600.00", "12.50"})
-                d.addBindValue(v);
-            if (!r.exec() || !d.exec())
-                qFatal("seeding failed");
-        }
+        SeedMiscPayer(*db, {}, payees);
+        DbError e;
+        if (!db->exec({"INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"OrderType\") VALUES (?, ?, ?)",
+                       {1, "C1", "SOFTWARE"}}, &e))
+            qFatal("%s", qPrintable(e.message()));
         tx.commit();
     }
 };
@@ -109,17 +69,6 @@ Fixture& fixture(int payees)
     if (!f)
         f = std::make_unique<Fixture>(payees);
     return *f;
-}
-
-FireTransmitter transmitter()
-{
-    FireTransmitter t;
-    for (const FireTransmitter::Setting& s : FireTransmitter::settings())
-        t.set(s.name, "BENCH");
-    t.set("T_TransTIN", "123456789");
-    t.set("T_CompanyZipCode", "43215");
-    t.set("T_VendZipCode", "43215");
-    return t;
 }
 
 void BM_ReadPayeeRows(benchmark::State& state)
@@ -147,7 +96,7 @@ void BM_FireFile(benchmark::State& state)
     for (auto _ : state) {
         QTemporaryDir out;
         prompter.folder = out.path();
-        cFIREFormat fire(*f.db, transmitter());
+        cFIREFormat fire(*f.db, BenchTransmitter());
         if (!fire.ProcessSpecFile({1}, "BENCH"))
             state.SkipWithError("the FIRE file was not written");
     }

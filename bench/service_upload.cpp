@@ -7,7 +7,6 @@
 
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
 #include "app/KeyPair.h"
 #include "app/Prompter.h"
 #include "app/TransactionScope.h"
@@ -15,6 +14,7 @@
 #include "service/ServiceCall.h"
 #include "service/ServiceProtocol.h"
 #include "support/BenchDatabase.h"
+#include "support/BenchPayees.h"
 #include "support/BenchTarget.h"
 #include "xml/mXMlGen.h"
 
@@ -92,37 +92,13 @@ struct Fixture
         sXMLTransFolder = sDataFolder + QStringLiteral("XMLTrans/");
         QDir().mkpath(sXMLTransFolder);
         KeyPair::generate(sDataFolder + "public.key", sDataFolder + "private.key", "bench pass phrase");
-        const QString path = dir.filePath("bench.db");
-        DbError e;
-        if (!DbSchema::createSQLiteFile(path, &e) || !(db = DbConnection::openSQLite(path, &e)))
-            qFatal("%s", qPrintable(e.message()));
+        db = FreshSQLiteDatabase(dir);
+        if (!db)
+            qFatal("the benchmark database was not made");
         TransactionScope tx(*db);
-        auto run = [&](const SqlStatement& st) {
-            if (!db->exec(st, &e))
-                qFatal("%s", qPrintable(e.message()));
-        };
-        run({"INSERT INTO \"Company\" (\"CompanyID\", \"TaxID\", \"Name1\", \"Address1\", \"City\", \"State\","
-             " \"ZipCode\", \"FormYear\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-            {"C1", "123456789", "Bench Payer", "1 Main St", "Columbus", "OH", "43215", "2012"}});
-        run({"INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, ?, ?)",
-            {"C1", "1099MISC", "1099MISC_Base"}});
-        QSqlQuery r(db->database()), d(db->database());
-        r.prepare("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"TINType\","
-                  " \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\", \"EFileStatus\", \"SysValidated\")"
-                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'P', 'Y')");
-        d.prepare("INSERT INTO \"1099MISCDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Rents\","
-                  " \"NonemployeeComp\", \"StateIncTaxWith\") VALUES (?, ?, ?, ?, ?, ?, ?)");
-        for (int seq = 1; seq <= kRecipients; ++seq) {
-            for (const QVariant& v : QVariantList{"C1", "1099MISC", "1099MISC_Base", seq, QString::number(100000000 + seq),
-                                                  "2", QString("Payee %1").arg(seq), "1 Main St", "Town", "OH", "12345"})
-                r.addBindValue(v);
-            for (const QVariant& v : QVariantList{"C1", "1099MISC", "1099MISC_Base", seq,
-                                                  QString("%1.%2").arg(seq % 5000).arg(seq % 100, 2, 10, QChar('0')),
-                                                  "600.00", "12.50"})
-                d.addBindValue(v);
-            if (!r.exec() || !d.exec())
-                qFatal("seeding failed");
-        }
+        BenchPayer payer;
+        payer.pendingValidated = true;
+        SeedMiscPayer(*db, payer, kRecipients);
         tx.commit();
         cTWK::Instance().SetConnection(db);
         cTWK::Instance().CurrentUser.UserID = QStringLiteral("BENCH");

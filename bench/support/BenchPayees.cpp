@@ -1,0 +1,75 @@
+#include "support/BenchPayees.h"
+
+#include "app/DbConnection.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+
+#include <cstdio>
+
+namespace {
+
+void Run(QSqlQuery& q, const QVariantList& values)
+{
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("seeding failed: %s", qPrintable(q.lastQuery()));
+}
+
+} // namespace
+
+void SeedMiscPayer(DbConnection& db, const BenchPayer& payer, int payees)
+{
+    QStringList columns {"CompanyID", "TaxID", "Name1", "Address1", "City", "State", "ZipCode", "FormYear"};
+    QVariantList company {payer.companyId, payer.taxId, "Bench Payer", "1 Main St", "Columbus", "OH", "43215", "2012"};
+    if (!payer.recordType.isEmpty()) {
+        columns << "RecordType";
+        company << payer.recordType;
+    }
+    if (!payer.orderId.isEmpty()) {
+        columns << "TWKOrderID";
+        company << payer.orderId;
+    }
+    QStringList marks;
+    for (QString& c : columns) {
+        c = u'"' + c + u'"';
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery c(db.database()), b(db.database()), r(db.database()), d(db.database());
+    c.prepare(QStringLiteral("INSERT INTO \"Company\" (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')));
+    b.prepare("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, ?, ?)");
+    r.prepare(QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", "
+                             "\"TINType\", \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\"%1) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
+                  .arg(payer.pendingValidated ? QStringLiteral(", \"EFileStatus\", \"SysValidated\"") : QString(),
+                       payer.pendingValidated ? QStringLiteral(", 'P', 'Y'") : QString()));
+    d.prepare("INSERT INTO \"1099MISCDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Rents\","
+              " \"NonemployeeComp\", \"StateIncTaxWith\") VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Run(c, company);
+    Run(b, {payer.companyId, "1099MISC", "1099MISC_Base"});
+    static const char* states[] = {"OH", "NJ", "CA", "TX", "WI", "NY"};
+    for (int seq = 1; seq <= payees; ++seq) {
+        Run(r, {payer.companyId, "1099MISC", "1099MISC_Base", seq, QString::number(100000000 + seq), "2",
+                QString("Payee %1").arg(seq), "1 Main St", "Town", states[seq % 6], "12345"});
+        Run(d, {payer.companyId, "1099MISC", "1099MISC_Base", seq,
+                QString("%1.%2").arg(seq % 5000).arg(seq % 100, 2, 10, QChar('0')), "600.00", "12.50"});
+    }
+}
+
+FireTransmitter BenchTransmitter()
+{
+    FireTransmitter t;
+    for (const FireTransmitter::Setting& s : FireTransmitter::settings())
+        t.set(s.name, "BENCH");
+    t.set("T_TransTIN", "123456789");
+    t.set("T_CompanyZipCode", "43215");
+    t.set("T_VendZipCode", "43215");
+    return t;
+}
+
+void FolderPrompter::error(const QString&, const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}

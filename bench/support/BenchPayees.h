@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/Prompter.h"
+#include "fire/FireTransmitter.h"
+
+#include <QString>
+
+class DbConnection;
+
+// A payer company of the benchmarks: its id and what sets an order company apart.
+struct BenchPayer
+{
+    QString companyId = QStringLiteral("C1");
+    QString taxId = QStringLiteral("123456789");
+    QString recordType; // empty: the column's default
+    QString orderId;    // the TWKOrderID of an order company; empty: none
+    bool pendingValidated = false; // the recipients wait for transmission, validated
+};
+
+// Inserts the payer, its 1099-MISC batch "1099MISC_Base" and `payees` recipients (Seq 1..payees)
+// with their 1099-MISC amounts, in the caller's transaction. A failed row ends the benchmark.
+void SeedMiscPayer(DbConnection& db, const BenchPayer& payer, int payees);
+
+// A transmitter record with every setting filled, as the FIRE file wants it.
+FireTransmitter BenchTransmitter();
+
+// Answers the folder dialog with the benchmark's output folder; says nothing but errors.
+class FolderPrompter final : public Prompter
+{
+public:
+    QString folder;
+    void info(const QString&, const QString&) override { }
+    void warning(const QString&, const QString&) override { }
+    void error(const QString&, const QString& text) override;
+    bool yesNo(const QString&, const QString&) override { return false; }
+    std::optional<bool> yesNoCancel(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return folder; }
+};
