@@ -1,10 +1,12 @@
 #include "shell/frmGenRegDetails.h"
 
 #include "app/AppGlobals.h"
+#include "app/Twips.h"
 #include "data/RegistrationDetails.h"
 #include "data/cTWK.h"
 #include "shell/HelpTag.h"
 #include "shell/KeypressFilter.h"
+#include "shell/TwkIcon.h"
 #include "shell/mfrmTarnwick.h"
 
 #include <QCheckBox>
@@ -51,6 +53,11 @@ frmGenRegDetails::frmGenRegDetails(QWidget* parent)
     auto* welcome = new QGroupBox(QStringLiteral("Welcome To Tarnwick!"));
     welcome->setObjectName(QStringLiteral("fmeWelcome"));
     auto* welcomeBox = new QVBoxLayout(welcome);
+    // The maker's logo heads the welcome, as on the splash window, at a smaller size.
+    auto* pbLogo = new QLabel;
+    pbLogo->setObjectName(QStringLiteral("pbLogo"));
+    pbLogo->setPixmap(TwkIcon::logo(QSize(Twips::toPixels(4900), Twips::toPixels(880))));
+    welcomeBox->addWidget(pbLogo, 0, Qt::AlignLeft);
     auto* label1 = new QLabel(
         QStringLiteral("Tarnwick utilizes the information outlined below for processing your e-file submissions."));
     label1->setObjectName(QStringLiteral("Label1"));

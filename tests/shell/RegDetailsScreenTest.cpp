@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,6 +53,9 @@ TEST_F(RegDetailsScreen, ContactBlockIsShownAndSaved)
 {
     cTWK::Instance().Registration.City = "Springfield";
     frmGenRegDetails s;
+    const auto* logo = s.findChild<QLabel*>("pbLogo");
+    ASSERT_NE(logo, nullptr) << "the welcome shows the maker's logo";
+    EXPECT_FALSE(logo->pixmap().isNull());
     EXPECT_EQ(s.box("City")->text(), "Springfield");
     EXPECT_TRUE(s.box("EmailAddr")->text().isEmpty());
     s.box("LastName")->setText("Smith & Co");
