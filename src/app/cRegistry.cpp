@@ -198,3 +198,36 @@ QStringList cRegistry::EnumerateSections() const
     s->beginGroup(group());
     return s->childGroups();
 }
+
+bool cRegistry::CreateEXEAssociation(const QString& sExePath, const QString& sClassName,
+                                     const QString& sClassDescription, const QString& sAssociation,
+                                     int lDefaultIconIndex)
+{
+    const uint32_t classKey = classKey_;
+    const QString sectionKey = sectionKey_;
+    const QString valueKey = valueKey_;
+    const QString command = sExePath + QStringLiteral(" \"%1\"");
+    const QString extension = QLatin1Char('.') + sAssociation;
+    QList<std::pair<QString, QString>> keys = {
+        {extension, sClassName},
+        {extension + QStringLiteral("\\shell\\open\\command"), command},
+        {sClassName, sClassDescription},
+        {sClassName + QStringLiteral("\\shell\\open\\command"), command},
+    };
+    if (lDefaultIconIndex >= 0)
+        keys.append({sClassName + QStringLiteral("\\DefaultIcon"), sExePath + u',' + QString::number(lDefaultIconIndex)});
+    classKey_ = HKEY_CLASSES_ROOT;
+    valueKey_.clear();
+    bool written = true;
+    for (const auto& [key, value] : keys) {
+        sectionKey_ = key;
+        if (!setValue(value)) {
+            written = false;
+            break;
+        }
+    }
+    classKey_ = classKey;
+    sectionKey_ = sectionKey;
+    valueKey_ = valueKey;
+    return written;
+}

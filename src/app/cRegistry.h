@@ -56,6 +56,15 @@ public:
     QStringList EnumerateValues() const;
     QStringList EnumerateSections() const;
 
+    // Registers the program as the opener of files ending ".<sAssociation>" under
+    // HKEY_CLASSES_ROOT: the extension's key names the class, the class carries its description,
+    // both get the open command (sExePath "%1"), and an icon index of 0 or more gives the class its
+    // DefaultIcon. Each is the key's default value, written with the ValueType in force; the
+    // object's own ClassKey, SectionKey and ValueKey are back as they were afterwards. False at
+    // the first refused write (LastError tells why).
+    bool CreateEXEAssociation(const QString& sExePath, const QString& sClassName, const QString& sClassDescription,
+                              const QString& sAssociation, int lDefaultIconIndex);
+
     // The last failure of a member that reports one: its number and description.
     int LastErrorNumber() const { return errorNumber_; }
     QString LastErrorDescription() const { return errorText_; }

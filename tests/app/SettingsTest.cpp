@@ -125,4 +125,41 @@ TEST(Registry, ValuesKeepTheirTypes)
     EXPECT_FALSE(r.KeyExists());
 }
 
+TEST(Registry, ExeAssociationRegistersTheOpenerOfItsFiles)
+{
+    TempDataFolder folder;
+    cRegistry r;
+    r.setSectionKey(QStringLiteral("Software\\2012tarnwick"));
+    r.setValueKey(QStringLiteral("DBLocation"));
+    r.setValueType(cRegistry::REG_SZ);
+    ASSERT_TRUE(r.CreateEXEAssociation(QStringLiteral("/opt/tarnwick/tarnwick"), QStringLiteral("Tarnwick.Document"),
+                                       QStringLiteral("Tarnwick document"), QStringLiteral("twk"), 2));
+    EXPECT_EQ(r.ClassKey(), cRegistry::HKEY_CURRENT_USER) << "the object's own value is addressed again";
+    EXPECT_EQ(r.SectionKey(), QStringLiteral("Software\\2012tarnwick"));
+    EXPECT_EQ(r.ValueKey(), QStringLiteral("DBLocation"));
+
+    const auto defaultValue = [](const char* key) {
+        cRegistry k;
+        k.setClassKey(cRegistry::HKEY_CLASSES_ROOT);
+        k.setSectionKey(QString::fromLatin1(key));
+        return k.Value().toString();
+    };
+    const QString command = QStringLiteral("/opt/tarnwick/tarnwick \"%1\"");
+    EXPECT_EQ(defaultValue(".twk"), QStringLiteral("Tarnwick.Document"));
+    EXPECT_EQ(defaultValue(".twk\\shell\\open\\command"), command);
+    EXPECT_EQ(defaultValue("Tarnwick.Document"), QStringLiteral("Tarnwick document"));
+    EXPECT_EQ(defaultValue("Tarnwick.Document\\shell\\open\\command"), command);
+    EXPECT_EQ(defaultValue("Tarnwick.Document\\DefaultIcon"), QStringLiteral("/opt/tarnwick/tarnwick,2"));
+
+    // No icon below index 0; a type the store refuses stops at the first key.
+    ASSERT_TRUE(r.CreateEXEAssociation(QStringLiteral("/bin/x"), QStringLiteral("X.File"), QStringLiteral("X"),
+                                       QStringLiteral("x"), -1));
+    EXPECT_EQ(defaultValue("X.File\\DefaultIcon"), QString());
+    r.setValueType(9);
+    EXPECT_FALSE(r.CreateEXEAssociation(QStringLiteral("/bin/y"), QStringLiteral("Y.File"), QStringLiteral("Y"),
+                                        QStringLiteral("y"), 0));
+    EXPECT_EQ(r.LastErrorNumber(), cRegistry::ErrWriteRefused);
+    EXPECT_EQ(defaultValue(".y"), QString());
+}
+
 } // namespace
