@@ -12,6 +12,7 @@
 #include "service/ui/frmSysTranHTTP.h"
 #include "shell/FormPosition.h"
 #include "shell/HelpTag.h"
+#include "shell/LockKeyPanels.h"
 #include "shell/MainMenus.h"
 #include "shell/NavigationBar.h"
 #include "shell/SectionHelp.h"
@@ -186,6 +187,7 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
     progress_->setMaximumWidth(200);
     progress_->setVisible(false);
     statusBar()->addPermanentWidget(progress_);
+    new LockKeyPanels(statusBar());
 
     tmHideSplash_.setInterval(500);
     tmHideSplash_.setSingleShot(true);
