@@ -49,8 +49,8 @@ LockKeyPanels::LockKeyPanels(QStatusBar* bar, Reader reader)
 void LockKeyPanels::Refresh()
 {
     const std::optional<LockKeys> keys = reader_ ? reader_() : std::nullopt;
-    const std::pair<QLabel*, bool> panels[] = {{caps_, keys && keys->caps}, {num_, keys && keys->num},
-        {scroll_, keys && keys->scroll}};
+    const std::pair<QLabel*, bool> panels[]
+        = {{caps_, keys && keys->caps}, {num_, keys && keys->num}, {scroll_, keys && keys->scroll}};
     for (auto [label, locked] : panels) {
         label->setVisible(keys.has_value());
         label->setEnabled(locked);
