@@ -15,9 +15,11 @@
 
 namespace RecipientsWiring {
 
-frmSysRecipients* Show(mfrmTarnwick& window)
+frmSysRecipients* Show(mfrmTarnwick& window, bool handOver)
 {
+    frmSysRecipients::bFromHandOver = handOver;
     window.xpbMainMenu_ItemClick(QStringLiteral("SYS_RECIP"));
+    frmSysRecipients::bFromHandOver = false;
     if (iActiveScreen != frmSysRecipients::ScreenId)
         return nullptr;
     return dynamic_cast<frmSysRecipients*>(window.screen(frmSysRecipients::ScreenId));
@@ -54,7 +56,7 @@ void JoinValidation(frmSysValRecipients& validation)
             auto* window = qobject_cast<mfrmTarnwick*>(validation.window());
             if (!window)
                 return;
-            frmSysRecipients* recipients = Show(*window);
+            frmSysRecipients* recipients = Show(*window, !keys.isEmpty());
             if (!recipients)
                 return;
             QList<RecipientListFilter::Key> list;

@@ -9,7 +9,8 @@ class frmSysValRecipients;
 namespace RecipientsWiring {
 
 // The recipients screen of the window, shown through its navigation item; nullptr when refused.
-frmSysRecipients* Show(mfrmTarnwick& window);
+// handOver: the caller lists recipients of its own right after, so a first showing lists nothing.
+frmSysRecipients* Show(mfrmTarnwick& window, bool handOver = false);
 void JoinMenus(mfrmTarnwick& window);
 void JoinValidation(frmSysValRecipients& validation);
 

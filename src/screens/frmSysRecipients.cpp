@@ -273,7 +273,8 @@ void frmSysRecipients::activateScreen()
         // The Recipients submenu's operations that work through this screen join the menus.
         if (auto* main = qobject_cast<mfrmTarnwick*>(window()))
             RecipientsWiring::JoinMenus(*main);
-        UpdateRecipientList();
+        if (!bFromHandOver)
+            UpdateRecipientList();
     } else if (bRefreshList || twk.CurrentCompany.CompanyID != listedCompany_) {
         UpdateRecipientList();
     }

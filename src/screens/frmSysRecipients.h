@@ -84,6 +84,9 @@ public:
     class frmSysRecipientsAddlInfo* addlInfoDialog();
 
     bool bRefreshList = false;
+    // Set while Validate Recipients or Bulk TIN Matching opens this screen to list its own findings:
+    // the screen's first load then leaves the list to them instead of listing the whole company first.
+    static inline bool bFromHandOver = false;
     bool bSuppressCorrWarning = false;
     bool bZeroAsCorrection = false;
     // The additional information that goes with the record under work.

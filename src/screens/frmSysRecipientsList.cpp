@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -197,6 +198,13 @@ bool frmSysRecipients::eventFilter(QObject* watched, QEvent* event)
                 mfrmTarnwick::RecordMenu::Recipient, this, static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         }
+    }
+    // A left press where there is no row opens the selected row again (a press on a row opens that
+    // row through the click), so the panel can be brought back to the stored record at any time.
+    if (watched == lvRecips_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton && !lvRecips_->itemAt(press->position().toPoint()))
+            lvRecips_Click();
     }
     if (watched == lvRecips_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

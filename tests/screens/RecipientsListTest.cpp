@@ -4,6 +4,7 @@
 #include "data/RecipientListQuery.h"
 
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -146,6 +147,43 @@ TEST_P(List, HandedOverKeysListCorrectionCopiesToo)
     s.lvRecips_Click();
     EXPECT_FALSE(s.button("cmdMarkCorrected")->isEnabled());
     EXPECT_FALSE(s.button("cmdDelete")->isEnabled());
+}
+
+TEST_P(List, FirstShowingForAHandOverLeavesTheListToIt)
+{
+    Store("1099MISC", 1);
+    Store("1099MISC", 2);
+    frmSysRecipients::bFromHandOver = true;
+    frmSysRecipients& s = screen();
+    frmSysRecipients::bFromHandOver = false;
+    EXPECT_EQ(s.lvRecips()->topLevelItemCount(), 0);
+    s.correctRecipients({{"1099MISC", "1099MISC_Base", 2}});
+    EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 1 of 2 recipients.");
+    EXPECT_EQ(ListText(0, "Seq"), "2");
+    // Later showings load as before.
+    s.bRefreshList = true;
+    s.activateScreen();
+    EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 2 of 2 recipients.");
+}
+
+TEST_P(List, LeftPressBelowTheRowsOpensTheSelectedRowAgain)
+{
+    Store("1099MISC", 1, [](cRecipient& r) { r.Name1 = "Harbor Supply"; });
+    frmSysRecipients& s = screen();
+    s.resize(1200, 900);
+    s.show();
+    ASSERT_EQ(s.currentRecipient()->Recipient->Name1, "Harbor Supply");
+    // Another user renames the recipient; a press on the empty part of the list shows the stored row.
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"Name1\" = ? WHERE \"CompanyID\" = ?"),
+        {QStringLiteral("Harbor Supply West"), QStringLiteral("ACME")}}));
+    QWidget* viewport = s.lvRecips()->viewport();
+    const QPoint empty(5, viewport->height() - 3);
+    ASSERT_EQ(s.lvRecips()->itemAt(empty), nullptr);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, empty);
+    EXPECT_EQ(s.currentRecipient()->Recipient->Name1, "Harbor Supply");
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
+    EXPECT_EQ(s.currentRecipient()->Recipient->Name1, "Harbor Supply West");
+    EXPECT_EQ(s.lvRecips()->currentItem(), s.lvRecips()->topLevelItem(0));
 }
 
 TEST_P(List, NoActiveCompanyListsNothingAndNewIsRefused)

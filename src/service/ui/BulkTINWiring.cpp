@@ -15,7 +15,7 @@ void Join(frmSysBulkTINMatch& screen)
             mfrmTarnwick* window = mfrmTarnwick::Of(&screen);
             if (!window)
                 return;
-            frmSysRecipients* recipients = RecipientsWiring::Show(*window);
+            frmSysRecipients* recipients = RecipientsWiring::Show(*window, !keys.isEmpty());
             if (!recipients)
                 return;
             QList<RecipientListFilter::Key> list;
