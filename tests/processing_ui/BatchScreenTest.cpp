@@ -4,9 +4,12 @@
 #include "data/cUserPerm.h"
 #include "fire/FireTestRow.h"
 #include "processing/ui/frmProcBatchFiles.h"
+#include "shell/MemoBox.h"
 #include "support/CaptionFit.h"
 #include "support/TestPaths.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -119,6 +122,50 @@ TEST_P(BatchScreenTest, OutputsWaitForASavedBatch)
     prompter.said.clear();
     s.button("cmdDEMail")->click();
     EXPECT_EQ(prompter.texts(), QStringList {"Transmission state is not 'T'!"});
+}
+
+TEST_P(BatchScreenTest, CommentTakesSeveralLinesUpToItsLength)
+{
+    frmProcBatchFiles s(BatchKind::Fire());
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    MemoBox* comment = s.txtComment();
+    ASSERT_NE(comment, nullptr);
+    EXPECT_FALSE(comment->isEnabled()); // browsing
+    s.button("cmdNew")->click();
+    ASSERT_TRUE(comment->isEnabled());
+    Type(s, "BatchID", "FB1");
+    Type(s, "BatchDescription", "notes");
+    s.lstFYear()->setCurrentRow(0);
+
+    // Typed keys go through the processing records' rule: quotes and angle brackets are dropped,
+    // Enter starts a new line.
+    comment->setFocus();
+    QTest::keyClicks(comment, "Sent 'late'");
+    QTest::keyClick(comment, Qt::Key_Return);
+    QTest::keyClicks(comment, "call <Ann>");
+    EXPECT_EQ(comment->toPlainText(), "Sent late\ncall Ann");
+
+    // Typing and pasting stop at 5000 characters.
+    comment->setPlainText(QString(4998, u'x'));
+    comment->moveCursor(QTextCursor::End);
+    QTest::keyClicks(comment, "abc");
+    EXPECT_EQ(comment->toPlainText().size(), 5000);
+    EXPECT_TRUE(comment->toPlainText().endsWith("ab"));
+    comment->setPlainText(QString(4998, u'x'));
+    comment->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("1\r\n234"));
+    comment->paste();
+    EXPECT_EQ(comment->toPlainText().right(3), "x1\n");
+
+    const QString notes = QStringLiteral("first line\nsecond line");
+    comment->setPlainText(notes);
+    s.button("cmdSave")->click();
+    ASSERT_EQ(iEditMode, 2) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(BatchTest::Column(R"(SELECT "Comment" FROM "TWKFBatches")"), QStringList {notes});
+    comment->clear();
+    s.lvBatches_Click();
+    EXPECT_EQ(comment->toPlainText(), notes);
 }
 
 TEST_P(BatchScreenTest, CaptionsShowWholeAtOneAndAHalfTimesTheFont)

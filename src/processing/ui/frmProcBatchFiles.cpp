@@ -5,6 +5,7 @@
 #include "processing/BatchMembers.h"
 #include "processing/BatchStore.h"
 #include "shell/KeypressFilter.h"
+#include "shell/MemoBox.h"
 #include "shell/mfrmTarnwick.h"
 #include "validation/cValidator.h"
 
@@ -79,6 +80,7 @@ frmProcBatchFiles::frmProcBatchFiles(const BatchKind& kind, QWidget* parent)
     , lstFYear_(new QListWidget)
     , txtSOrder_(new QLineEdit)
     , txtNumOrders_(new QLineEdit)
+    , txtComment_(new MemoBox)
 {
     setObjectName(kind.fire ? QStringLiteral("frmProcFIREFiles") : QStringLiteral("frmProcPMFiles"));
     build();
@@ -155,6 +157,20 @@ void frmProcBatchFiles::build()
     };
     auto* form = new QFormLayout;
     for (const DetailBox& d : boxes) {
+        if (d.dataField == u"Comment") {
+            // Notes on a batch run over several lines.
+            txtComment_->setObjectName(QStringLiteral("txtBatchInfo_Comment"));
+            txtComment_->setMaxLength(d.maxLength);
+            txtComment_->setKeyRule(QStringLiteral("TWKCustomers"), d.dataField);
+            DataField::set(txtComment_, d.dataField);
+            txtComment_->setToolTip(d.help);
+            txtComment_->setFixedHeight(txtComment_->fontMetrics().lineSpacing() * 4 + 2 * txtComment_->frameWidth() + 8);
+            txtComment_->installEventFilter(this);
+            auto* label = new QLabel(d.label);
+            label->setBuddy(txtComment_);
+            form->addRow(label, txtComment_);
+            continue;
+        }
         auto* edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("txtBatchInfo_") + d.dataField);
         edit->setMaxLength(d.maxLength);
@@ -243,6 +259,28 @@ QLineEdit* frmProcBatchFiles::box(const QString& dataField) const
     return it != txtBatchInfo_.end() && DataField::of(it->second) == dataField ? it->second : nullptr;
 }
 
+void frmProcBatchFiles::clearBoxes()
+{
+    ClearTextBoxes(txtBatchInfo_);
+    txtComment_->clear();
+}
+
+bool frmProcBatchFiles::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtComment_) {
+        if (event->type() == QEvent::FocusIn)
+            emit helpText(txtComment_->toolTip());
+        // Left, the comment is cleaned whole like the other boxes; leaving is never refused.
+        if (event->type() == QEvent::FocusOut && txtComment_->isEnabled()) {
+            QString text = txtComment_->toPlainText();
+            cValidator::oValidator().ValidateKeypress(kind_.validationSection, QStringLiteral("Comment"), 0, true, text);
+            if (text != txtComment_->toPlainText())
+                txtComment_->setPlainText(text);
+        }
+    }
+    return TwkScreen::eventFilter(watched, event);
+}
+
 QLineEdit* frmProcBatchFiles::searchBox(const QString& dataField) const
 {
     for (const auto& [i, e] : txtSearchParams_)
@@ -263,6 +301,7 @@ void frmProcBatchFiles::SetEditMode(bool bEnabled)
     lvBatches_->setEnabled(!bEnabled);
     for (auto& [i, e] : txtBatchInfo_)
         e->setEnabled(bEnabled);
+    txtComment_->setEnabled(bEnabled);
     for (const char* name : {"cmdSave", "cmdCancel", "cmdAddBOrder", "cmdRBatchOrder", "cmdFillBatchOrders"})
         button(QLatin1String(name))->setEnabled(bEnabled);
     for (QWidget* w : std::initializer_list<QWidget*> {lstFYear_, txtSOrder_, txtNumOrders_, lvBatchOrders_})
@@ -311,9 +350,10 @@ void frmProcBatchFiles::showHeader(const cTWKBatchHeader& h)
     const std::pair<QString, QString> values[] = {{QStringLiteral("BatchID"), h.BatchID},
         {QStringLiteral("TransState"), h.TransState}, {QStringLiteral("TransDate"), h.TransDate},
         {kind_.fileIdColumn, h.FileID()}, {QStringLiteral("BatchDescription"), h.BatchDescription},
-        {QStringLiteral("Comment"), h.Comment}, {QStringLiteral("OrderQty"), h.OrderQty}};
+        {QStringLiteral("OrderQty"), h.OrderQty}};
     for (const auto& [field, value] : values)
         SetTextByField(txtBatchInfo_, field, value);
+    txtComment_->setPlainText(h.Comment);
     for (int i = 0; i < lstFYear_->count(); ++i)
         if (lstFYear_->item(i)->text().trimmed().toUpper() == h.BatchYear.trimmed().toUpper())
             lstFYear_->setCurrentRow(i);

@@ -11,6 +11,7 @@ class DbConnection;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
+class MemoBox;
 class QPushButton;
 class QTreeWidget;
 
@@ -59,11 +60,16 @@ public:
     QListWidget* lstFYear() const { return lstFYear_; }
     QLineEdit* txtSOrder() const { return txtSOrder_; }
     QLineEdit* txtNumOrders() const { return txtNumOrders_; }
+    MemoBox* txtComment() const { return txtComment_; }
     QPushButton* button(const QString& objectName) const;
     QList<BatchMember> members() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
+    void clearBoxes();
     void SetEditMode(bool bEnabled);
     void setMembers(const QList<BatchMember>& rows);
     void appendMember(const BatchMember& row);
@@ -83,4 +89,6 @@ private:
     QListWidget* lstFYear_;
     QLineEdit* txtSOrder_;
     QLineEdit* txtNumOrders_;
+    // The Comment box, the one detail box of several lines.
+    MemoBox* txtComment_;
 };

@@ -8,6 +8,7 @@
 #include "processing/BatchMembers.h"
 #include "processing/BatchOutputs.h"
 #include "processing/BatchStore.h"
+#include "shell/MemoBox.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,7 +46,7 @@ void frmProcBatchFiles::cmdNew_Click()
         return;
     iEditMode = 0;
     SetEditMode(true);
-    ClearTextBoxes(txtBatchInfo_);
+    clearBoxes();
     cCurBatch_.reset();
     lvBatchOrders_->clear();
 }
@@ -108,7 +109,7 @@ void frmProcBatchFiles::cmdDelete_Click()
                 lvBatchOrders_->clear();
                 txtSOrder_->clear();
                 txtNumOrders_->clear();
-                ClearTextBoxes(txtBatchInfo_);
+                clearBoxes();
                 cCurBatch_.reset();
             }
         }
@@ -124,7 +125,7 @@ std::unique_ptr<cTWKBatchHeader> frmProcBatchFiles::fromBoxes() const
     h->TransDate = GetTextByField(txtBatchInfo_, QStringLiteral("TransDate"));
     h->FileID() = GetTextByField(txtBatchInfo_, kind_.fileIdColumn);
     h->BatchDescription = GetTextByField(txtBatchInfo_, QStringLiteral("BatchDescription"));
-    h->Comment = GetTextByField(txtBatchInfo_, QStringLiteral("Comment"));
+    h->Comment = txtComment_->toPlainText();
     h->OrderQty = GetTextByField(txtBatchInfo_, QStringLiteral("OrderQty"));
     h->BatchYear = GetSelectedListText(lstFYear_);
     return h;
