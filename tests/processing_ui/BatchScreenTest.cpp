@@ -168,6 +168,47 @@ TEST_P(BatchScreenTest, CommentTakesSeveralLinesUpToItsLength)
     EXPECT_EQ(comment->toPlainText(), notes);
 }
 
+TEST_P(BatchScreenTest, UpDownAndAPressLoadTheBatchThePageKeysOnlyMove)
+{
+    for (const char* id : {"FB1", "FB2", "FB3", "FB4"})
+        Insert("TWKFBatches", {{"BatchID", id}, {"BatchDescription", QStringLiteral("batch ") + id}});
+    frmProcBatchFiles s(BatchKind::Fire());
+    s.resize(1000, 1000);
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    QTreeWidget* list = s.lvBatches();
+    ASSERT_EQ(Column(list, 0), (QStringList {"FB1", "FB2", "FB3", "FB4"}));
+    EXPECT_EQ(s.box("BatchID")->text(), "FB1");
+    list->setFocus();
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        return s.box("BatchID")->text();
+    };
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(shown(), "FB2");
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentItem()->text(0), "FB4");
+    EXPECT_EQ(shown(), "FB2");
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(shown(), "FB3");
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_EQ(shown(), "FB3");
+    QTest::keyClick(list, Qt::Key_Return);
+    const QString entered = list->currentItem()->text(0);
+    EXPECT_EQ(shown(), entered);
+    // A press below the last row keeps the chosen row and loads it.
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_EQ(shown(), entered);
+    const QPoint belowRows(5, list->visualItemRect(list->topLevelItem(3)).bottom() + 4);
+    ASSERT_LT(belowRows.y(), list->viewport()->height());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, belowRows);
+    EXPECT_EQ(list->currentItem()->text(0), "FB2");
+    EXPECT_EQ(shown(), "FB2");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(2)).center());
+    EXPECT_EQ(shown(), "FB3");
+}
+
 TEST_P(BatchScreenTest, CaptionsShowWholeAtOneAndAHalfTimesTheFont)
 {
     const ScaledFont font(1.5);

@@ -15,9 +15,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -122,12 +124,11 @@ void frmProcBatchFiles::build()
     lvBatches_->header()->setSortIndicator(0, Qt::AscendingOrder);
     lvBatches_->setSortingEnabled(true);
     lvBatches_->viewport()->installEventFilter(new RecordMenuFilter(this));
-    connect(lvBatches_, &QTreeWidget::itemClicked, this, [this] { lvBatches_Click(); });
+    // Enter loads the chosen batch; Up, Down and a left press load it once the list has moved
+    // (eventFilter), while Home, End and the page keys only move the selection.
     connect(lvBatches_, &QTreeWidget::itemActivated, this, [this] { lvBatches_Click(); });
-    connect(lvBatches_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-        if (now && before && lvBatches_->isEnabled())
-            lvBatches_Click();
-    });
+    lvBatches_->installEventFilter(this);
+    lvBatches_->viewport()->installEventFilter(this);
     auto* batchButtons = new QHBoxLayout;
     batchButtons->addWidget(makeButton("cmdNew", QStringLiteral("New"), &frmProcBatchFiles::cmdNew_Click));
     batchButtons->addWidget(makeButton("cmdEdit", QStringLiteral("Edit"), &frmProcBatchFiles::cmdEdit_Click));
@@ -267,6 +268,23 @@ void frmProcBatchFiles::clearBoxes()
 
 bool frmProcBatchFiles::eventFilter(QObject* watched, QEvent* event)
 {
+    const auto loadAfterMove = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (lvBatches_->isEnabled())
+                    lvBatches_Click();
+            },
+            Qt::QueuedConnection);
+    };
+    if (watched == lvBatches_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down)
+            loadAfterMove();
+    }
+    // A press on no row keeps the selection and loads that batch again.
+    if (watched == lvBatches_->viewport() && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && lvBatches_->topLevelItemCount() > 0)
+        loadAfterMove();
     if (watched == txtComment_) {
         if (event->type() == QEvent::FocusIn)
             emit helpText(txtComment_->toolTip());
