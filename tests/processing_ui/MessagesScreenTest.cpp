@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -55,6 +56,21 @@ TEST_P(MessagesScreen, SearchCombinesBoxesAndTakesWildcardsLiterally)
         EXPECT_EQ(Keys(screen.list()), c.keys) << c.type << " " << c.text;
     }
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+}
+
+// The message boxes of several lines take typed keys under the same rule as the one-line boxes, and
+// Enter starts a new line.
+TEST_P(MessagesScreen, TypedTextOfSeveralLinesKeepsToTheKeyRule)
+{
+    frmProcMessages screen;
+    screen.activateScreen();
+    screen.cmdNew_Click();
+    QPlainTextEdit* message = screen.memo("Message");
+    ASSERT_TRUE(message->isEnabled());
+    QTest::keyClicks(message, "Dear <Ann>");
+    QTest::keyClick(message, Qt::Key_Return);
+    QTest::keyClicks(message, "\"thanks\"");
+    EXPECT_EQ(message->toPlainText(), "Dear Ann\nthanks");
 }
 
 TEST_P(MessagesScreen, NewRenameAndDelete)

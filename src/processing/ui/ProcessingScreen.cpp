@@ -7,6 +7,7 @@
 #include "app/SqlDialect.h"
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
+#include "shell/MemoBox.h"
 #include "shell/KeypressFilter.h"
 #include "validation/cValidator.h"
 
@@ -123,11 +124,12 @@ void ProcessingScreen::buildLayout()
         const std::size_t g = std::size_t(std::clamp(b.group, 0, int(grids.size()) - 1));
         auto* label = new QLabel(b.label, this);
         if (b.multiLine) {
-            auto* m = new QPlainTextEdit(this);
+            auto* m = new MemoBox(this);
             m->setObjectName(QStringLiteral("txtInfo_%1").arg(index++));
             m->setProperty("helpTag", b.help);
             m->setProperty("dataField", b.field);
-            m->setTabChangesFocus(true);
+            if (!table_.validatorSection.isEmpty())
+                m->setKeyRule(table_.validatorSection, b.field);
             m->setEnabled(false);
             m->installEventFilter(this);
             int& n = counts[g];
