@@ -12,7 +12,6 @@
 #include "panels/PanelFactory.h"
 #include "reports/ui/EnvelopeList.h"
 #include "screens/RecipientAutoFill.h"
-#include "screens/RecipientsWiring.h"
 #include "shell/ControlArrays.h"
 #include "shell/HelpTag.h"
 #include "shell/mfrmTarnwick.h"
@@ -270,9 +269,6 @@ void frmSysRecipients::activateScreen()
     cTWK& twk = cTWK::Instance();
     if (!loaded_) {
         loaded_ = true;
-        // The Recipients submenu's operations that work through this screen join the menus.
-        if (auto* main = qobject_cast<mfrmTarnwick*>(window()))
-            RecipientsWiring::JoinMenus(*main);
         if (!bFromHandOver)
             UpdateRecipientList();
     } else if (bRefreshList || twk.CurrentCompany.CompanyID != listedCompany_) {

@@ -9,6 +9,7 @@
 #include "app/Twips.h"
 #include "app/UpdateChecker.h"
 #include "import/ui/PriorYearWiring.h"
+#include "screens/RecipientsWiring.h"
 #include "service/ui/frmSysTranHTTP.h"
 #include "shell/FormPosition.h"
 #include "shell/HelpTag.h"
@@ -247,6 +248,9 @@ void mfrmTarnwick::buildNavigationBar()
 void mfrmTarnwick::buildMenus()
 {
     menus_ = new MainMenus(*this);
+    // The Recipients submenu holds all four operations from the start: the two that need the
+    // recipients screen bring it up when chosen.
+    RecipientsWiring::JoinMenus(*this);
     PriorYearWiring::JoinMenus(*this);
     QMenu* help = menus_->mnuHelp();
     help->addSeparator();

@@ -91,8 +91,10 @@ TEST_F(Menus, BarHoldsFileDatabaseAndHelpWithTheAboutItemsLast)
         top << a->text();
     EXPECT_EQ(top, QStringList({"&File", "&Config", "&Database", "&Help"}));
     EXPECT_EQ(captions(menus.mnuFileTop()), QStringList({"Import Prior Year Data", "E&xit"}));
+    // All four recipient operations stand in the submenu before any screen has been shown.
     EXPECT_EQ(captions(menus.mnuDBRecip()),
-        QStringList({"Rollback Uncorrected Transmitted Recipients", "Import Previous Year Recipients"}));
+        QStringList({"&Apply Acount Numbers", "Rollback Uncorrected Transmitted Recipients",
+            "ZERO Displayed Recipients As Corrections", "Import Previous Year Recipients"}));
     EXPECT_EQ(captions(menus.mnuHelp()),
         QStringList({"&License Agreement", "&Help File", "&Contact Us", "Online &Support", "&IRS Related", "",
             "&About This Program", "Check For &Updates"}));
@@ -106,15 +108,15 @@ TEST_F(Menus, BarHoldsFileDatabaseAndHelpWithTheAboutItemsLast)
     EXPECT_EQ(MainMenus::TopMenu(window.menuBar(), "mnuHelp", "&Help"), menus.mnuHelp());
 }
 
-TEST_F(Menus, LaterOperationsJoinInIndexOrderAndAskBeforeRunning)
+TEST_F(Menus, OperationsTakeTheirTargetsOnceAndAskBeforeRunning)
 {
     int zeroRuns = 0;
     int importRuns = 0;
     menus.setRecipientOperation(3, [&] { ++importRuns; });
     menus.setRecipientOperation(2, [&] { ++zeroRuns; });
     EXPECT_EQ(captions(menus.mnuDBRecip()),
-        QStringList({"Rollback Uncorrected Transmitted Recipients", "ZERO Displayed Recipients As Corrections",
-            "Import Previous Year Recipients"}));
+        QStringList({"&Apply Acount Numbers", "Rollback Uncorrected Transmitted Recipients",
+            "ZERO Displayed Recipients As Corrections", "Import Previous Year Recipients"}));
     EXPECT_EQ(captions(menus.mnuFileTop()), QStringList({"Import Prior Year Data", "E&xit"}));
 
     // No to the question: nothing runs.
@@ -259,6 +261,17 @@ TEST_F(Menus, ExitAsksFirst)
     prompter.yesNoAnswers = {true};
     action("mnuExit1")->trigger();
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Menus, ZeroAsCorrectionsBringsUpTheRecipientsScreenNeverShownBefore)
+{
+    // The window's own wiring: the item works before the recipients screen was ever opened.
+    ASSERT_EQ(window.screen(9), nullptr);
+    prompter.yesNoAnswers = {true};
+    action("mnuDBRecipOps2")->trigger();
+    EXPECT_EQ(prompter.said.value(0).section('|', 0, 1), "yesno|Confirm Zero As Corrections");
+    EXPECT_EQ(iActiveScreen, 9);
+    EXPECT_NE(window.screen(9), nullptr);
 }
 
 TEST_F(Menus, RollbackItemAsksForConfirmation)
