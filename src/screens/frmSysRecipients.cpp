@@ -218,6 +218,8 @@ void frmSysRecipients::buildLowerFrame(QGroupBox* frame)
         page->setMinimumSize(p->x() + p->width() + Twips::toPixels(60),
             p->y() + p->height() + Twips::toPixels(1400));
         connect(p, &irsfPanel::helpText, this, &TwkScreen::helpText);
+        connect(p, &irsfPanel::scrollBoxFocused, this,
+            [this, p](int boxTopTwips) { BringBoxIntoView(p, boxTopTwips); });
         p->setRecipientFill(RecipientAutoFill::Lookup());
         pages_[std::size_t(formTab)] = page;
         tsForms_->addTab(page, Caption(formTab));
@@ -318,6 +320,25 @@ void frmSysRecipients::PlaceEditButtons()
         b->show();
         b->raise();
     }
+}
+
+void frmSysRecipients::BringBoxIntoView(const irsfPanel* panel, int boxTopTwips)
+{
+    // Only when the window is shorter than this screen: the screen moves up so that the box stands
+    // a little below the document area's top. The box's top is taken from the screen's top, so the
+    // box shows whatever stands above its panel.
+    mfrmTarnwick* main = mfrmTarnwick::Of(this);
+    if (!main)
+        return;
+    const int topInScreen = Twips::fromPixels(panel->mapTo(this, QPoint()).y()) + boxTopTwips;
+    if (const std::optional<int> top = irsfPanel::ScrolledTop(main->ScaleHeight(), GetRecipPrefHeight(), topInScreen))
+        main->SetActiveScreenTop(*top);
+}
+
+void frmSysRecipients::ScrollToTop()
+{
+    if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
+        main->SetActiveScreenTop(0);
 }
 
 int frmSysRecipients::GetRecipPrefHeight() const

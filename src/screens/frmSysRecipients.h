@@ -44,6 +44,11 @@ public:
     void SetTabActiveState(bool bState) override;
     void tsForms_Click();
     int GetRecipPrefHeight() const;
+    // A panel's box that got the focus, by its top inside the panel: when the window is shorter
+    // than this screen, the screen moves up to bring it into view.
+    void BringBoxIntoView(const irsfPanel* panel, int boxTopTwips);
+    // Back at the top of the document area, as after a save or a cancel.
+    void ScrollToTop();
     // The FormID of the current tab; "" when none.
     QString GetCurrentFormID() const;
     QString GetFormValue(const QString& sType, const QString& sField) const;

@@ -248,6 +248,8 @@ void frmSysRecipients::cmdCancel_Click()
         selectRow(lCurItemIndex_);
         lvRecips_Click();
     }
+    // Undo any scrolling a focused box made.
+    ScrollToTop();
     ApplyFormModes();
 }
 

@@ -158,6 +158,7 @@ void frmSysRecipients::cmdSave_Click()
     cmdMarkCorrected_->setEnabled(true);
     SetTabActiveState(true);
     ApplyFormModes();
+    ScrollToTop();
 }
 
 bool frmSysRecipients::WriteSaved(int mode, cBatch& batch)

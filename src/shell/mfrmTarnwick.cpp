@@ -39,6 +39,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRecipientsScreen = 9;
@@ -426,6 +428,18 @@ void mfrmTarnwick::SetOrResizeActiveMDIForm()
         sub->resize(std::max(Twips::toPixels(width), least.width()),
             std::max(mdiArea_->viewport()->height(), least.height()));
     sub->move(0, 0);
+}
+
+int mfrmTarnwick::ScaleHeight() const
+{
+    return Twips::fromPixels(mdiArea_->viewport()->height());
+}
+
+void mfrmTarnwick::SetActiveScreenTop(int topTwips)
+{
+    // The area's scroll bar holds the screen's offset; its range keeps the screen in the area.
+    QScrollBar* bar = mdiArea_->verticalScrollBar();
+    bar->setValue(std::clamp(-Twips::toPixels(topTwips), bar->minimum(), bar->maximum()));
 }
 
 void mfrmTarnwick::ShowSectionHelp(const QString& groupKey, const QString& itemKey)

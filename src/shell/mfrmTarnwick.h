@@ -53,6 +53,11 @@ public:
     void xpbMainMenu_ItemClick(const QString& itemKey);
     void HideActiveScreen();
     void SetOrResizeActiveMDIForm();
+    // The document area's inner height, in twips: what a tall screen is measured against.
+    int ScaleHeight() const;
+    // Scrolls the document area so that the active screen's top edge stands topTwips below the
+    // area's top (0: back at the top; below 0: scrolled up), as far as the screen's height allows.
+    void SetActiveScreenTop(int topTwips);
     void ShowSectionHelp(const QString& groupKey, const QString& itemKey);
     void ToggleGenUsers(bool bOnOff) override;
     void ShowProcessingGroup(bool show) override;

@@ -1,8 +1,12 @@
 #include "RecipientsFixture.h"
 
+#include "app/BasicStartupData.h"
 #include "panels/irsfAdvEntryMode.h"
 #include "screens/frmSysAdvRecipients.h"
+#include "shell/mfrmTarnwick.h"
 
+#include <QMdiArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -39,6 +43,43 @@ TEST_P(Modes, GamblingModeReturnsToTheW2GTab)
     s.cmdCancel_Click();
     EXPECT_EQ(s.GetCurrentFormID(), "W2G");
     EXPECT_EQ(EnabledTabs(s.tsForms()), 1);
+}
+
+// A lower box of a panel that gets the focus in a window shorter than the screen moves the screen
+// up into view; Cancel puts it back at the top. In a window tall enough nothing moves.
+TEST_P(Modes, AFocusedLowerBoxIsBroughtIntoViewInAShortWindow)
+{
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    QMdiArea* area = w.findChild<QMdiArea*>("mdiArea");
+    ASSERT_TRUE(area);
+    for (const int height : {560, 2400}) {
+        SCOPED_TRACE(height);
+        w.resize(1280, height);
+        w.show();
+        w.xpbMainMenu_ItemClick("SYS_RECIP");
+        auto* s = static_cast<frmSysRecipients*>(w.screen(frmSysRecipients::ScreenId));
+        ASSERT_TRUE(s);
+        s->SelectFormTab("1098-C");
+        s->cmdNew_Click();
+        QLineEdit* box = FormBox(s->currentPanel(), "GoodsAndServices");
+        ASSERT_TRUE(box);
+        const bool shortWindow = w.ScaleHeight() < s->GetRecipPrefHeight();
+        EXPECT_EQ(shortWindow, height == 560);
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &in);
+        const int boxTop = box->mapTo(area->viewport(), QPoint()).y();
+        if (shortWindow) {
+            EXPECT_GT(area->verticalScrollBar()->value(), 0);
+            EXPECT_GE(boxTop, 0);
+            EXPECT_LE(boxTop + box->height(), area->viewport()->height());
+        } else {
+            EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+        }
+        s->cmdCancel_Click();
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+    }
 }
 
 TEST(AdvancedRecipients, ShowsTheGridWithThe1098ColumnsOnce)
