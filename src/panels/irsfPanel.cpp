@@ -373,12 +373,13 @@ void irsfPanel::leaveRecipientBox(QLineEdit* box)
 
 void irsfPanel::leaveFormBox(QLineEdit* box)
 {
-    if (box->text().isEmpty())
-        return;
     const QString key = DataField::of(box);
-    const QString formatted = cValidator::oValidator().FormatField(formCode_, key, box->text());
-    if (formatted != box->text())
-        box->setText(formatted);
+    if (!box->text().isEmpty()) {
+        const QString formatted = cValidator::oValidator().FormatField(formCode_, key, box->text());
+        if (formatted != box->text())
+            box->setText(formatted);
+    }
+    // The mirror follows its box also when the box was emptied.
     for (const PanelBox& b : spec_.boxes)
         if (b.kind == BoxKind::Mirror && lblNQICC && text(b.key) == key)
             lblNQICC->setText(box->text());

@@ -132,6 +132,15 @@ TEST_F(Typing, LeavingACountryCodeBoxMirrorsIt)
     leave(country, boxOf(p->txtFormInfo, QStringLiteral("IncomeCode")));
     EXPECT_EQ(p->lblNQICC->text(), country->text());
     EXPECT_FALSE(p->lblNQICC->text().isEmpty());
+    // Emptied and left, the box empties its mirror too.
+    country->setFocus();
+    country->clear();
+    leave(country, boxOf(p->txtFormInfo, QStringLiteral("IncomeCode")));
+    EXPECT_EQ(p->lblNQICC->text(), QString());
+    country->setFocus();
+    country->setText(QStringLiteral("CA"));
+    leave(country, boxOf(p->txtFormInfo, QStringLiteral("IncomeCode")));
+    EXPECT_EQ(p->lblNQICC->text(), QStringLiteral("CA"));
     p->ClearFormInfo();
     EXPECT_EQ(p->lblNQICC->text(), QString());
 }
