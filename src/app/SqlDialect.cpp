@@ -97,6 +97,11 @@ QString SqlDialect::escapeLike(const QString& text)
     return out;
 }
 
+QString SqlDialect::starPattern(const QString& text)
+{
+    return escapeLike(text).replace(QLatin1Char('*'), QLatin1Char('%'));
+}
+
 QString SqlDialect::substitute(QString schemaText) const
 {
     static const QRegularExpression counter(QStringLiteral("\\{CHANGE_COUNTER \"([A-Za-z0-9]+)\"\\}"));

@@ -45,6 +45,9 @@ public:
 
     // The text with LIKE's wildcards and the escape character itself escaped by a backslash.
     static QString escapeLike(const QString& text);
+    // The pattern of a search box's text: LIKE's own wildcards taken literally, "*" any run of
+    // characters. A text without "*" matches the whole value only.
+    static QString starPattern(const QString& text);
 
     // The statements, one a line, that make every UPDATE of a row of the table raise its
     // "ChangeCount" by one unless the statement sets the column itself.

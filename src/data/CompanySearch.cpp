@@ -15,7 +15,7 @@ SqlStatement CompanySearch::Select(const SqlDialect& dialect) const
     QStringList where;
     for (const Term& t : terms_) {
         where << dialect.likeNoCase(SqlDialect::quote(t.column));
-        st.binds << SqlDialect::escapeLike(t.value).replace(QLatin1Char('*'), QLatin1Char('%'));
+        st.binds << SqlDialect::starPattern(t.value);
     }
     if (!where.isEmpty())
         st.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

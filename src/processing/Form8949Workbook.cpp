@@ -173,17 +173,10 @@ QStringList CreateFromWorkbook(const QString& workbook, const QString& reportFil
             const QString path = QDir(outFolder).filePath(
                 PageFileName(Form8949Fill::Value(page.first(), QStringLiteral("SSN")), sheet.report,
                              QDateTime::currentDateTime(), pageNumber));
-            ReportCall call;
             // One row makes the detail section format once; the page list carries the values.
-            call.rows = ReportRows::FromMemory({QStringLiteral("Item")}, {{QStringLiteral("1")}});
+            ReportCall call = PlainReportCall(sheet.report, ReportRows::FromMemory({QStringLiteral("Item")}, {{QStringLiteral("1")}}));
             call.file = reportFile;
-            call.name = sheet.report;
-            call.fromSource = QStringLiteral("REPORTS");
             call.c8949Dict = page;
-            call.missingFolderMessage =
-                QStringLiteral("Missing report definition folder. Please reinstall Tarnwick or contact support!");
-            call.missingFileMessage =
-                QStringLiteral("Missing report definition file. Please reinstall Tarnwick or contact support!");
             if (run.Export(call, QStringLiteral("PDF"), path))
                 written << path;
         }

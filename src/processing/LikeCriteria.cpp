@@ -13,7 +13,7 @@ QStringList LikeCriteria::Conditions(const SqlDialect& dialect, SqlStatement& st
     QStringList where;
     for (const Term& t : terms_) {
         where << dialect.likeNoCase(t.expression);
-        st.binds << SqlDialect::escapeLike(t.value).replace(QLatin1Char('*'), QLatin1Char('%'));
+        st.binds << SqlDialect::starPattern(t.value);
     }
     return where;
 }

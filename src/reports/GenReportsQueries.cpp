@@ -10,11 +10,6 @@ namespace {
 
 const QString kNotCopies = QStringLiteral("(%1\"CorrectedReturn\" NOT IN ('G', 'C') OR %1\"CorrectedReturn\" IS NULL)");
 
-QString likePattern(const QString& text)
-{
-    return SqlDialect::escapeLike(text).replace(QLatin1Char('*'), QLatin1Char('%'));
-}
-
 // Appends " AND <column> LIKE ?" for a filter that takes part.
 void addLike(SqlStatement& st, const SqlDialect& dialect, const QString& column, const std::optional<QString>& pattern)
 {
@@ -86,7 +81,7 @@ std::optional<QString> FilterPattern(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    return likePattern(text);
+    return SqlDialect::starPattern(text);
 }
 
 std::optional<QString> StatePattern(const QString& text)
@@ -94,7 +89,7 @@ std::optional<QString> StatePattern(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty() || t == QLatin1String("All"))
         return std::nullopt;
-    return likePattern(text);
+    return SqlDialect::starPattern(text);
 }
 
 SqlStatement RecipientReport(const SqlDialect& dialect, const QString& companyId, const QString& taxId,

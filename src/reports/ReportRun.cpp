@@ -20,6 +20,19 @@ bool is8949(const QString& name)
 
 } // namespace
 
+ReportCall PlainReportCall(const QString& name, ReportQuery rows)
+{
+    ReportCall call;
+    call.rows = std::move(rows);
+    call.file = sDataFolder + QStringLiteral("ReportDefs/TWKReports.xml");
+    call.name = name;
+    call.fromSource = QStringLiteral("REPORTS");
+    call.missingFolderMessage
+        = QStringLiteral("Missing report definition folder. Please reinstall Tarnwick or contact support!");
+    call.missingFileMessage = QStringLiteral("Missing report definition file. Please reinstall Tarnwick or contact support!");
+    return call;
+}
+
 ReportRun::ReportRun(ReportRunHost* host) : host_(host ? host : &defaultHost_), fixups_(ReportFixupTable::Standard())
 {
     engine_.SetEvents(this);

@@ -41,6 +41,10 @@ struct ReportCall
     QString missingFileMessage;
 };
 
+// A call of one of the plain reports in the data folder's "ReportDefs/TWKReports.xml": the
+// "REPORTS" fix-ups, and the messages for a missing definition folder or file.
+ReportCall PlainReportCall(const QString& name, ReportQuery rows);
+
 // The rendering front without its windows: loads a definition into the engine, binds the rows,
 // runs the per-row fix-ups chosen by the caller's report source, and renders into the preview's
 // pages, to the printer or to a PDF, HTML or RTF file.

@@ -49,20 +49,23 @@ void JoinMenus(mfrmTarnwick& window)
     }
 }
 
+void CorrectRecipients(mfrmTarnwick& window, const QList<RecipientSearchKey>& keys)
+{
+    frmSysRecipients* recipients = Show(window, !keys.isEmpty());
+    if (!recipients)
+        return;
+    QList<RecipientListFilter::Key> list;
+    for (const RecipientSearchKey& k : keys)
+        list.append({k.FormID, k.BatchID, k.Seq});
+    recipients->correctRecipients(list);
+}
+
 void JoinValidation(frmSysValRecipients& validation)
 {
     QObject::connect(&validation, &frmSysValRecipients::correctRecipients, &validation,
         [&validation](const QList<RecipientSearchKey>& keys) {
-            auto* window = qobject_cast<mfrmTarnwick*>(validation.window());
-            if (!window)
-                return;
-            frmSysRecipients* recipients = Show(*window, !keys.isEmpty());
-            if (!recipients)
-                return;
-            QList<RecipientListFilter::Key> list;
-            for (const RecipientSearchKey& k : keys)
-                list.append({k.FormID, k.BatchID, k.Seq});
-            recipients->correctRecipients(list);
+            if (auto* window = qobject_cast<mfrmTarnwick*>(validation.window()))
+                CorrectRecipients(*window, keys);
         });
 }
 

@@ -57,13 +57,7 @@ Outcome TransmitBTINOrder(const QString& companyID, int recipientCount, bool ign
     if (!call.Send(body, path))
         return {};
 
-    OrderReply reply;
-    reply.AuthStatus = call.Value(QStringLiteral("AUTHSTATUS"));
-    reply.AuthCode = call.Value(QStringLiteral("AUTHCODE"));
-    reply.OrderID = call.Value(QStringLiteral("ORDERID"));
-    reply.ConfNumber = call.Value(QStringLiteral("CONFNUMBER"));
-    reply.Price = call.Value(QStringLiteral("PRICE"));
-    reply.Duplicate = call.Value(QStringLiteral("DUPLICATE"));
+    const OrderReply reply = OrderReply::Of(call);
     if (reply.IsDuplicate()) {
         Prompter::current().error(QString(),
             QStringLiteral("The Tarnwick Processing server responded indicating this is a duplicate order submission. "

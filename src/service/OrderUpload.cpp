@@ -1,5 +1,7 @@
 #include "service/OrderUpload.h"
 
+#include "service/ServiceCall.h"
+
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
@@ -28,6 +30,18 @@ bool PlainText(const QString& value)
 }
 
 } // namespace
+
+OrderReply OrderReply::Of(const ServiceCall& call)
+{
+    OrderReply reply;
+    reply.AuthStatus = call.Value(QStringLiteral("AUTHSTATUS"));
+    reply.AuthCode = call.Value(QStringLiteral("AUTHCODE"));
+    reply.OrderID = call.Value(QStringLiteral("ORDERID"));
+    reply.ConfNumber = call.Value(QStringLiteral("CONFNUMBER"));
+    reply.Price = call.Value(QStringLiteral("PRICE"));
+    reply.Duplicate = call.Value(QStringLiteral("DUPLICATE"));
+    return reply;
+}
 
 QString OrderReply::Problem() const
 {

@@ -12,8 +12,13 @@ struct OrderElections
 };
 
 // What the service answers to an accepted order.
+class ServiceCall;
+
 struct OrderReply
 {
+    // The reply values of an accepted "OrderSub" exchange.
+    static OrderReply Of(const ServiceCall& call);
+
     QString AuthStatus;
     QString AuthCode;
     QString OrderID;

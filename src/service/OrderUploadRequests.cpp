@@ -63,12 +63,6 @@ bool OrderUpload::UploadFile(const QString& sFileName, const QString& sOrderHash
         + Element(QStringLiteral("SecureFileDeliv"), YesNo(elections_.SecureFileDeliv)) + QStringLiteral("</Order>");
     if (!call.Send(body, sFileName))
         return false;
-    OrderReply reply;
-    reply.AuthStatus = call.Value(QStringLiteral("AUTHSTATUS"));
-    reply.AuthCode = call.Value(QStringLiteral("AUTHCODE"));
-    reply.OrderID = call.Value(QStringLiteral("ORDERID"));
-    reply.ConfNumber = call.Value(QStringLiteral("CONFNUMBER"));
-    reply.Price = call.Value(QStringLiteral("PRICE"));
-    reply.Duplicate = call.Value(QStringLiteral("DUPLICATE"));
+    const OrderReply reply = OrderReply::Of(call);
     return Complete(reply);
 }

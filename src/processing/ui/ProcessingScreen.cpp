@@ -48,11 +48,6 @@ ProcessingScreen::ProcessingScreen(ProcessingTable table, QWidget* parent)
     buildLayout();
 }
 
-QString ProcessingScreen::SearchPattern(const QString& text)
-{
-    return SqlDialect::escapeLike(text).replace(QLatin1Char('*'), QLatin1Char('%'));
-}
-
 void ProcessingScreen::buildLayout()
 {
     auto* outer = new QVBoxLayout(this);
@@ -316,7 +311,7 @@ void ProcessingScreen::Populate()
             binds << DayText(text).remove(QLatin1Char('*'));
         } else {
             conditions << dialect.likeNoCase(QStringLiteral("CAST(%1 AS TEXT)").arg(column));
-            binds << SearchPattern(e->text());
+            binds << SqlDialect::starPattern(e->text());
         }
     }
     QString sql = QStringLiteral("SELECT * FROM %1").arg(SqlDialect::quote(table_.table));

@@ -98,10 +98,6 @@ public:
     // The 1-based row last loaded; 0 when none.
     int rememberedRow() const { return remembered_; }
 
-    // The LIKE pattern of a search text: wildcards of the text taken literally, "*" any run of
-    // characters. A text without "*" is an exact match.
-    static QString SearchPattern(const QString& text);
-
 protected:
     // The record of a key as field texts (the record's own values, deciphered and formatted);
     // nullopt when it cannot be read, after a message.

@@ -213,16 +213,23 @@ void frmProcImportOrders::importsCompleted()
     ProcessingFlags::ReloadOrders = true;
 }
 
-void frmProcImportOrders::cmdImportOrders_Click()
+bool frmProcImportOrders::readyToImport()
 {
     if (imports_.ProcessingKey().isEmpty()) {
         say(QStringLiteral("You must specify a private key before importing orders"));
-        return;
+        return false;
     }
     if (lvOrders_->topLevelItemCount() == 0) {
         say(QStringLiteral("No orders to import!"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void frmProcImportOrders::cmdImportOrders_Click()
+{
+    if (!readyToImport())
+        return;
     resetSummary();
     // The rows as listed at the start, from the top; each pass takes the first row still left.
     const int passes = lvOrders_->topLevelItemCount();
@@ -236,14 +243,8 @@ void frmProcImportOrders::cmdImportOrders_Click()
 
 void frmProcImportOrders::cmdImportSelected_Click()
 {
-    if (imports_.ProcessingKey().isEmpty()) {
-        say(QStringLiteral("You must specify a private key before importing orders"));
+    if (!readyToImport())
         return;
-    }
-    if (lvOrders_->topLevelItemCount() == 0) {
-        say(QStringLiteral("No orders to import!"));
-        return;
-    }
     const QList<QTreeWidgetItem*> selected = lvOrders_->selectedItems();
     QTreeWidgetItem* row = selected.isEmpty() ? nullptr : selected.first();
     resetSummary();

@@ -56,6 +56,8 @@ private:
     void countImported(int recipients);
     void resetSummary();
     void importsCompleted();
+    // The key is opened and there are orders listed; otherwise says what is missing.
+    bool readyToImport();
     void showListed(const PendingOrderList& list, bool bAppend);
 
     OrderImports imports_;

@@ -236,14 +236,7 @@ void frmSysReports::GenRecipLabels(int iPrintMethod)
 
 void frmSysReports::render(const QString& reportName, const SqlStatement& rows, int iPrintMethod)
 {
-    ReportCall call;
-    call.rows = ReportRows::FromStatement(cTWK::Instance().SharedConnection(), rows);
-    call.file = sDataFolder + QStringLiteral("ReportDefs/TWKReports.xml");
-    call.name = reportName;
-    call.fromSource = QStringLiteral("REPORTS");
-    call.missingFolderMessage
-        = QStringLiteral("Missing report definition folder. Please reinstall Tarnwick or contact support!");
-    call.missingFileMessage = QStringLiteral("Missing report definition file. Please reinstall Tarnwick or contact support!");
+    const ReportCall call = PlainReportCall(reportName, ReportRows::FromStatement(cTWK::Instance().SharedConnection(), rows));
     frmSysGenReports& window = frmSysGenReports::Instance();
     if (iPrintMethod == 0)
         window.ViewReport(call);

@@ -41,8 +41,10 @@ public:
     const ControlArray<QPushButton>& cmdViewReports() const { return cmdViewReports_; }
     const ControlArray<QPushButton>& cmdPrintReport() const { return cmdPrintReport_; }
 
+    // One plain report of the rows, viewed (iPrintMethod 0) or printed, through the report window.
+    static void render(const QString& reportName, const SqlStatement& rows, int iPrintMethod);
+
 private:
-    void render(const QString& reportName, const SqlStatement& rows, int iPrintMethod);
 
     ControlArray<QLineEdit> txtRRSearchParams_;
     ControlArray<QLineEdit> txtRecipArea_;

@@ -1,7 +1,6 @@
 #include "service/ui/BulkTINWiring.h"
 
 #include "screens/RecipientsWiring.h"
-#include "screens/frmSysRecipients.h"
 #include "service/ui/PrePayWiring.h"
 #include "service/ui/frmSysBulkTINMatch.h"
 #include "shell/mfrmTarnwick.h"
@@ -12,16 +11,8 @@ void Join(frmSysBulkTINMatch& screen)
 {
     QObject::connect(&screen, &frmSysBulkTINMatch::correctRecipients, &screen,
         [&screen](const QList<RecipientSearchKey>& keys) {
-            mfrmTarnwick* window = mfrmTarnwick::Of(&screen);
-            if (!window)
-                return;
-            frmSysRecipients* recipients = RecipientsWiring::Show(*window, !keys.isEmpty());
-            if (!recipients)
-                return;
-            QList<RecipientListFilter::Key> list;
-            for (const RecipientSearchKey& k : keys)
-                list.append({k.FormID, k.BatchID, k.Seq});
-            recipients->correctRecipients(list);
+            if (mfrmTarnwick* window = mfrmTarnwick::Of(&screen))
+                RecipientsWiring::CorrectRecipients(*window, keys);
         });
     QObject::connect(&screen, &frmSysBulkTINMatch::payAmountDue, &screen, [&screen](const QString& amount) {
         if (mfrmTarnwick* window = mfrmTarnwick::Of(&screen))

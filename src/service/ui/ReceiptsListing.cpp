@@ -6,7 +6,7 @@
 #include "app/StatusReporter.h"
 #include "app/Twips.h"
 #include "data/cTWK.h"
-#include "reports/ui/frmSysGenReports.h"
+#include "reports/ui/frmSysReports.h"
 #include "shell/ControlArrays.h"
 
 #include <QHeaderView>
@@ -125,20 +125,8 @@ void GenReceipt(QTreeWidget* list, int iPrintMethod)
     const OrderReceiptList::Key key{row->text(0), cell(list, row, "OrderSeq"), cell(list, row, "CompanyID"),
                                     cell(list, row, "FormID"), cell(list, row, "BatchID")};
 
-    ReportCall call;
-    call.rows = ReportRows::FromStatement(cTWK::Instance().SharedConnection(), OrderReceiptList::ReceiptStatement(key));
-    call.file = sDataFolder + QStringLiteral("ReportDefs/TWKReports.xml");
-    call.name = QStringLiteral("TWKReceipts");
     // The report's own fix-up masks the card number, whatever a row holds.
-    call.fromSource = QStringLiteral("REPORTS");
-    call.missingFolderMessage
-        = QStringLiteral("Missing report definition folder. Please reinstall Tarnwick or contact support!");
-    call.missingFileMessage = QStringLiteral("Missing report definition file. Please reinstall Tarnwick or contact support!");
-    frmSysGenReports& window = frmSysGenReports::Instance();
-    if (iPrintMethod == 0)
-        window.ViewReport(call);
-    else
-        window.PrintReport(call);
+    frmSysReports::render(QStringLiteral("TWKReceipts"), OrderReceiptList::ReceiptStatement(key), iPrintMethod);
 }
 
 } // namespace ReceiptsListing
