@@ -56,24 +56,10 @@ struct Fixture
     }
 };
 
-Fixture& fixture(int orders)
-{
-    static std::map<int, std::unique_ptr<Fixture>> made;
-    static const bool closeWithQt = [] {
-        qAddPostRoutine([] { made.clear(); });
-        return true;
-    }();
-    (void)closeWithQt;
-    auto& f = made[orders];
-    if (!f)
-        f = std::make_unique<Fixture>(orders);
-    return *f;
-}
-
 // The engine alone: one order holding all the payees.
 void BM_EngineFireFile(benchmark::State& state)
 {
-    Fixture& f = fixture(1);
+    Fixture& f = CachedFixture<Fixture>(1);
     FolderPrompter prompter;
     Prompter::install(&prompter);
     for (auto _ : state) {
@@ -90,7 +76,7 @@ void BM_EngineFireFile(benchmark::State& state)
 // The batch's file: 200 orders, their quantity processed recorded.
 void BM_BatchFireFile(benchmark::State& state)
 {
-    Fixture& f = fixture(kOrders);
+    Fixture& f = CachedFixture<Fixture>(kOrders);
     FolderPrompter prompter;
     Prompter::install(&prompter);
     for (auto _ : state) {

@@ -51,29 +51,9 @@ struct Fixture
     }
 };
 
-std::map<int, std::unique_ptr<Fixture>>& fixtures()
-{
-    static std::map<int, std::unique_ptr<Fixture>> made;
-    return made;
-}
-
-Fixture& fixture(int payees)
-{
-    // The databases close while Qt is still up: at exit its connection list is already gone.
-    static const bool closeWithQt = [] {
-        qAddPostRoutine([] { fixtures().clear(); });
-        return true;
-    }();
-    (void)closeWithQt;
-    auto& f = fixtures()[payees];
-    if (!f)
-        f = std::make_unique<Fixture>(payees);
-    return *f;
-}
-
 void BM_ReadPayeeRows(benchmark::State& state)
 {
-    Fixture& f = fixture(int(state.range(0)));
+    Fixture& f = CachedFixture<Fixture>(int(state.range(0)));
     for (auto _ : state) {
         const auto st = FirePayeeQuery::GetRecipQuery(*f.db, "C1", "1099MISC", "1099MISC_Base");
         auto q = f.db->select(*st);
@@ -89,7 +69,7 @@ void BM_ReadPayeeRows(benchmark::State& state)
 
 void BM_FireFile(benchmark::State& state)
 {
-    Fixture& f = fixture(int(state.range(0)));
+    Fixture& f = CachedFixture<Fixture>(int(state.range(0)));
     FolderPrompter prompter;
     Prompter::install(&prompter);
     const long before = peakRssKb();

@@ -3,7 +3,11 @@
 #include "app/Prompter.h"
 #include "fire/FireTransmitter.h"
 
+#include <QCoreApplication>
 #include <QString>
+
+#include <map>
+#include <memory>
 
 class DbConnection;
 
@@ -39,3 +43,20 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString folderName(const QString&, const QString&) override { return folder; }
 };
+
+// One fixture per size, made on first use. They close while Qt is still up: at exit its
+// connection list is already gone.
+template <class Fixture>
+Fixture& CachedFixture(int size)
+{
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    static const bool closeWithQt = [] {
+        qAddPostRoutine([] { made.clear(); });
+        return true;
+    }();
+    (void)closeWithQt;
+    auto& f = made[size];
+    if (!f)
+        f = std::make_unique<Fixture>(size);
+    return *f;
+}

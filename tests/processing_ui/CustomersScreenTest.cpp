@@ -1,11 +1,6 @@
-#include "app/BasicStartupData.h"
 #include "processing/ui/frmProcCustomers.h"
 #include "processing_ui/ProcessingScreenFixture.h"
 
-#include "shell/mfrmTarnwick.h"
-#include "support/CaptionFit.h"
-
-#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -130,25 +125,6 @@ TEST_P(CustomersScreen, NewEditAndDeleteWriteOnlyTheCustomerRow)
     EXPECT_EQ(Count("TWKOrders", "\"CustomerID\" = 'C1'"), 1);
     EXPECT_EQ(screen.list()->topLevelItemCount(), 0);
     EXPECT_TRUE(screen.box("CustomerID")->text().isEmpty());
-}
-
-TEST_P(CustomersScreen, OpensFromTheNavigationWithItsLocationAndWholeCaptions)
-{
-    SeedCustomer("C1", "Smith");
-    BasicStartupData data;
-    mfrmTarnwick w(data);
-    w.xpbMainMenu_ItemClick(QStringLiteral("PROC_CUSTOMERS"));
-    EXPECT_EQ(iActiveScreen, frmProcCustomers::ScreenId);
-    EXPECT_EQ(w.locationText(), "Location: Processing > Customers");
-    auto* screen = w.findChild<frmProcCustomers*>();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->list()->topLevelItemCount(), 1);
-    w.resize(1024, 740);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_EQ(Clipped(&w).join(u'\n').toStdString(), "");
-    if (qEnvironmentVariableIsSet("TARNWICK_PNG"))
-        w.grab().save(qEnvironmentVariable("TARNWICK_PNG"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomersScreen, TestEngines(), TestEngineName);

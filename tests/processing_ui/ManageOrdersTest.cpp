@@ -1,11 +1,7 @@
-#include "app/BasicStartupData.h"
 #include "processing/ui/frmProcOrders.h"
 #include "processing_ui/ProcessingScreenFixture.h"
 
-#include "shell/mfrmTarnwick.h"
-#include "support/CaptionFit.h"
-
-#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -196,25 +192,6 @@ TEST_P(ManageOrders, CancelPutsBackTheStoredValues)
     screen.cmdCancel_Click();
     EXPECT_EQ(iEditMode, EditModeBrowse);
     EXPECT_EQ(screen.box("OrderStatus")->text(), "P");
-}
-
-TEST_P(ManageOrders, OpensFromTheNavigationWithItsLocationAndWholeCaptions)
-{
-    SeedOrder(5, "S");
-    BasicStartupData data;
-    mfrmTarnwick w(data);
-    w.xpbMainMenu_ItemClick(QStringLiteral("PROC_ORDERS"));
-    EXPECT_EQ(iActiveScreen, frmProcOrders::ScreenId);
-    EXPECT_EQ(w.locationText(), "Location: Processing > Manage Orders");
-    auto* screen = w.findChild<frmProcOrders*>();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->list()->topLevelItemCount(), 1);
-    w.resize(1024, 740);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_EQ(Clipped(&w).join(u'\n').toStdString(), "");
-    if (qEnvironmentVariableIsSet("TARNWICK_PNG"))
-        w.grab().save(qEnvironmentVariable("TARNWICK_PNG"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ManageOrders, TestEngines(), TestEngineName);

@@ -88,9 +88,11 @@ TEST_F(CopyFiles, MiscCopyBForThreeRecipientsAsPdf)
     EXPECT_FALSE(ToolOutput("pdftotext", {"-layout", "-f", "1", "-l", "2", pdf, "-"}).contains("CORRECTED"));
     EXPECT_TRUE(ToolOutput("pdftotext", {"-layout", "-f", "3", "-l", "3", pdf, "-"}).contains("CORRECTED"));
     // The amount stands at the right of its box: its line ends with it.
-    for (const QString& line : text.split('\n'))
-        if (line.contains("1,234.50"))
+    for (const QString& line : text.split('\n')) {
+        if (line.contains("1,234.50")) {
             EXPECT_TRUE(line.trimmed().endsWith("1,234.50")) << line.toStdString();
+        }
+    }
 
     const QString fonts = ToolOutput("pdffonts", {pdf});
     const QStringList fontLines = fonts.split('\n', Qt::SkipEmptyParts).mid(2);
