@@ -135,9 +135,9 @@ bool BTINResultProcessing::Lookup(const QString& account, Row& row, bool& found)
     return true;
 }
 
-bool BTINResultProcessing::Process(QList<Row>& rows)
+bool BTINResultProcessing::EachFound(bool mismatchesOnly, const std::function<bool(const Line&, const Row&)>& take,
+                                     const QString& done)
 {
-    rows.clear();
     bool ok = true;
     {
         BusyGuard busy(QStringLiteral("Processing result for order %1...").arg(orderID_));
@@ -146,46 +146,37 @@ bool BTINResultProcessing::Process(QList<Row>& rows)
         for (const Line& line : std::as_const(lines)) {
             if (!ok)
                 break;
-            if (IsMatch(line.code))
+            if (mismatchesOnly && IsMatch(line.code))
                 continue;
             Row row;
             bool found = false;
             ok = Lookup(line.account, row, found);
-            if (ok && found) {
-                row.Problem = GetResultCodeText(line.code);
-                rows.append(row);
-            }
+            if (ok && found)
+                ok = take(line, row);
             StatusReporter::current().ProcessEvents();
         }
     }
     if (ok)
-        Prompter::current().info(QString(), QStringLiteral("Processing Complete!"));
+        Prompter::current().info(QString(), done);
     return ok;
+}
+
+bool BTINResultProcessing::Process(QList<Row>& rows)
+{
+    rows.clear();
+    return EachFound(true, [&rows](const Line& line, const Row& found) {
+        Row row = found;
+        row.Problem = GetResultCodeText(line.code);
+        rows.append(row);
+        return true;
+    }, QStringLiteral("Processing Complete!"));
 }
 
 bool BTINResultProcessing::Export(QIODevice& out)
 {
-    bool ok = true;
-    {
-        BusyGuard busy(QStringLiteral("Processing result for order %1...").arg(orderID_));
-        QList<Line> lines;
-        ok = LoadLines(lines);
-        for (const Line& line : std::as_const(lines)) {
-            if (!ok)
-                break;
-            Row row;
-            bool found = false;
-            ok = Lookup(line.account, row, found);
-            if (ok && found) {
-                const QString csv = row.TaxID + QLatin1Char(',') + quoted(row.Name1) + QLatin1Char(',')
-                    + quoted(GetResultCodeText(line.code));
-                if (out.write(AnsiText::Encode(csv) + "\r\n") < 0)
-                    ok = Fail(out.errorString());
-            }
-            StatusReporter::current().ProcessEvents();
-        }
-    }
-    if (ok)
-        Prompter::current().info(QString(), QStringLiteral("Export Complete!"));
-    return ok;
+    return EachFound(false, [this, &out](const Line& line, const Row& row) {
+        const QString csv = row.TaxID + QLatin1Char(',') + quoted(row.Name1) + QLatin1Char(',')
+            + quoted(GetResultCodeText(line.code));
+        return out.write(AnsiText::Encode(csv) + "\r\n") >= 0 || Fail(out.errorString());
+    }, QStringLiteral("Export Complete!"));
 }

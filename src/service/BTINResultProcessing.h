@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 #include <QString>
 
 class QIODevice;
@@ -56,6 +57,11 @@ private:
     // with a whole-number Seq or the lookup fails. found is false for a recipient that is gone.
     bool Lookup(const QString& account, Row& row, bool& found);
     bool Fail(const QString& description);
+    // Hands each result line whose recipient is found to take, in result order, under the busy
+    // state (matches too unless mismatchesOnly). False when a step failed (after its message) or
+    // take returned false; then "done" is not said.
+    bool EachFound(bool mismatchesOnly, const std::function<bool(const Line&, const Row&)>& take,
+                   const QString& done);
 
     QString companyID_;
     QString orderID_;
