@@ -8,6 +8,7 @@ struct ImportLimits
 {
     qsizetype maxCellChars = 32767;     // a spreadsheet cell holds no more
     qsizetype maxColumns = 16384;       // column XFD, the widest sheet there is
+    qsizetype maxRowChars = 4 << 20;    // the text of one sheet row, all its cells together
     qint64 maxRecordBytes = 8 << 20;    // one CSV record, quoted line breaks included
     qint64 maxZipEntries = 10000;       // entries of a workbook archive
     qint64 maxSheetXmlBytes = qint64(2) << 30; // one sheet's XML, expanded (read streaming)
@@ -15,6 +16,7 @@ struct ImportLimits
     qint64 bombCheckBytes = qint64(16) << 20;   // a part this large ...
     qint64 maxPackingRatio = 500;               // ... may not have been packed tighter than this
     qint64 maxXlsBytes = qint64(256) << 20;     // an older-format workbook is read whole
+    qint64 maxXlsCells = qint64(65536) * 256;   // cells its sheets declare together (freexl makes room for each)
 
     static const ImportLimits& Current();
     // Replaces the limits in force (tests); the defaults come back with ImportLimits{}.

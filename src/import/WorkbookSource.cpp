@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <exception>
+
 std::unique_ptr<WorkbookSource> WorkbookSource::Open(const QString& path, QString* error)
 {
     const QString name = QDir::toNativeSeparators(path);
@@ -16,10 +18,17 @@ std::unique_ptr<WorkbookSource> WorkbookSource::Open(const QString& path, QStrin
     }
     const QByteArray head = file.read(8);
     file.close();
-    if (head == QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        return XlsWorkbook::Open(path, error);
-    if (head.startsWith("PK\x03\x04"))
-        return XlsxWorkbook::Open(path, error);
+    try {
+        if (head == QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+            return XlsWorkbook::Open(path, error);
+        if (head.startsWith("PK\x03\x04"))
+            return XlsxWorkbook::Open(path, error);
+    } catch (const std::exception&) {
+        // The limits bound what a file can cost; should memory run out all the same, the file is
+        // refused and the rest of the program goes on.
+        *error = QStringLiteral("The workbook %1 cannot be read: there is not enough memory.").arg(name);
+        return nullptr;
+    }
     *error = QStringLiteral("The file %1 is not an Excel workbook.").arg(name);
     return nullptr;
 }

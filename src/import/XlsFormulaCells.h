@@ -23,7 +23,8 @@ inline quint64 CellKey(quint32 row, quint32 column)
     return (quint64(row) << 16) | column;
 }
 
-// Reads the compound file's bytes. False with the reason when its structure cannot be followed.
-bool Read(const QByteArray& file, std::vector<SheetFormulas>& sheets, QString* why);
+// Walks a workbook stream (XlsStructure takes it out of the file and checks it first). Every read
+// stays inside the stream whatever its records say; what cannot be followed is passed over.
+void Read(const QByteArray& stream, std::vector<SheetFormulas>& sheets);
 
 } // namespace XlsFormulaCells

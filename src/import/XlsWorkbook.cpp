@@ -1,6 +1,7 @@
 #include "import/XlsWorkbook.h"
 
 #include "import/ImportLimits.h"
+#include "import/XlsStructure.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,11 +80,19 @@ std::unique_ptr<WorkbookSource> XlsWorkbook::Open(const QString& path, QString* 
         return nullptr;
     }
     QFile file(path);
-    QString why;
-    if (!file.open(QIODevice::ReadOnly) || !XlsFormulaCells::Read(file.readAll(), book->formulas_, &why)) {
-        *error = QStringLiteral("The workbook %1 cannot be read: %2.")
-                     .arg(QDir::toNativeSeparators(path), why.isEmpty() ? file.errorString() : why);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("The workbook %1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), file.errorString());
         return nullptr;
+    }
+    {
+        // freexl trusts the file's structure: it sees only a file that has passed our own check.
+        QByteArray stream;
+        QString why;
+        if (!XlsStructure::Check(file.read(limit), stream, &why)) {
+            *error = QStringLiteral("The workbook %1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), why);
+            return nullptr;
+        }
+        XlsFormulaCells::Read(stream, book->formulas_);
     }
     file.close();
     const int code = freexl_open(QFile::encodeName(path).constData(), &book->handle_);

@@ -4,7 +4,8 @@
 #include "import/XlsFormulaCells.h"
 
 // A workbook of the older format (BIFF in an OLE2 compound file), read through freexl. freexl takes
-// the whole workbook into memory, so the file's size is bounded first.
+// the whole workbook into memory, so the file's size is bounded first, and it trusts the file's
+// structure, so it sees only a file that XlsStructure has checked.
 class XlsWorkbook final : public WorkbookSource
 {
 public:

@@ -3,6 +3,7 @@
 #include "import/ImportLimits.h"
 #include "import/NumberFormats.h"
 #include "import/ZipEntryDevice.h"
+#include "xml/BoundedXmlReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,7 +102,7 @@ bool XlsxWorkbook::xmlFailure(const QXmlStreamReader& xml, const ZipEntryDevice&
     return true;
 }
 
-bool XlsxWorkbook::readText(QXmlStreamReader& xml, QString& text, QString* error) const
+bool XlsxWorkbook::readText(BoundedXmlReader& xml, QString& text, QString* error) const
 {
     // Gathers the text of a <t> element in pieces, so a giant text stops at the cell limit.
     const qsizetype limit = ImportLimits::Current().maxCellChars;
@@ -130,7 +131,7 @@ bool XlsxWorkbook::readRelations(const QString& part, QHash<QString, QString>& t
     auto device = openEntry(part, ImportLimits::Current().maxPartXmlBytes, error);
     if (!device)
         return false;
-    QXmlStreamReader xml(device.get());
+    BoundedXmlReader xml(device.get());
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Relationship")) {
             const auto a = xml.attributes();
@@ -149,7 +150,7 @@ bool XlsxWorkbook::readWorkbook(const QString& part, QStringList& relationIds, Q
     auto device = openEntry(part, ImportLimits::Current().maxPartXmlBytes, error);
     if (!device)
         return false;
-    QXmlStreamReader xml(device.get());
+    BoundedXmlReader xml(device.get());
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -175,7 +176,7 @@ bool XlsxWorkbook::readStyles(const QString& part, QString* error)
     if (!device)
         return false;
     QHash<int, NumberFormats::Kind> formats;
-    QXmlStreamReader xml(device.get());
+    BoundedXmlReader xml(device.get());
     bool inCellXfs = false;
     std::vector<int> xfFormats;
     while (!xml.atEnd()) {
@@ -208,7 +209,7 @@ bool XlsxWorkbook::readSharedStrings(const QString& part, QString* error)
     auto device = openEntry(part, ImportLimits::Current().maxPartXmlBytes, error);
     if (!device)
         return false;
-    QXmlStreamReader xml(device.get());
+    BoundedXmlReader xml(device.get());
     QString item;
     int depth = 0; // inside <si>
     while (!xml.atEnd()) {
@@ -317,8 +318,8 @@ bool XlsxWorkbook::StartSheet(int index, QString* error)
     sheetDevice_ = openEntry(sheetParts_.at(index), ImportLimits::Current().maxSheetXmlBytes, error);
     if (!sheetDevice_)
         return false;
-    sheetXml_ = std::make_unique<QXmlStreamReader>(sheetDevice_.get());
-    QXmlStreamReader& xml = *sheetXml_;
+    sheetXml_ = std::make_unique<BoundedXmlReader>(sheetDevice_.get());
+    BoundedXmlReader& xml = *sheetXml_;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -344,7 +345,7 @@ bool XlsxWorkbook::NextRow(qint64& row, std::vector<SheetCell>& cells, QString* 
     cells.clear();
     if (sheetDone_ || !sheetXml_)
         return false;
-    QXmlStreamReader& xml = *sheetXml_;
+    BoundedXmlReader& xml = *sheetXml_;
     const QString& part = sheetParts_.at(sheet_);
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -362,6 +363,8 @@ bool XlsxWorkbook::NextRow(qint64& row, std::vector<SheetCell>& cells, QString* 
             return false;
         }
         lastRow_ = row;
+        rowChars_ = 0;
+        rowShared_.clear();
         int column = -1;
         while (xml.readNextStartElement()) {
             if (xml.name() != QLatin1String("c")) {
@@ -390,9 +393,23 @@ bool XlsxWorkbook::NextRow(qint64& row, std::vector<SheetCell>& cells, QString* 
     return false;
 }
 
+bool XlsxWorkbook::chargeRow(qsizetype chars, QString* error)
+{
+    // A row holds at most so much text, however often its cells name the same shared text: memory
+    // follows what the row really brings, not what its cells can claim.
+    rowChars_ += chars;
+    if (rowChars_ <= ImportLimits::Current().maxRowChars)
+        return true;
+    *error = QStringLiteral("Row %1 of the sheet %2 in the file %3 holds more than %4 characters of text.")
+                 .arg(lastRow_)
+                 .arg(sheetNames_.at(sheet_), QDir::toNativeSeparators(path_))
+                 .arg(ImportLimits::Current().maxRowChars);
+    return false;
+}
+
 bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
 {
-    QXmlStreamReader& xml = *sheetXml_;
+    BoundedXmlReader& xml = *sheetXml_;
     const auto a = xml.attributes();
     const auto ref = a.value(QLatin1String("r"));
     const QString sheet = sheetNames_.at(sheet_);
@@ -458,6 +475,8 @@ bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
     }
     if (xml.hasError())
         return true; // reported by the caller with the line
+    if (!chargeRow(value.size() + inlineText.size(), error))
+        return false;
     if (!hasValue) {
         cell = hasFormula ? SheetCell::Unreadable(QStringLiteral("its formula's result is not stored in the file."))
                           : SheetCell();
@@ -470,9 +489,14 @@ bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
         const qint64 i = value.trimmed().toLongLong(&ok);
         if (!ok || i < 0 || i >= static_cast<qint64>(strings_.size())) {
             cell = SheetCell::Unreadable(QStringLiteral("it refers to a shared text the workbook does not hold."));
+        } else if (const auto seen = rowShared_.constFind(i); seen != rowShared_.cend()) {
+            cell = SheetCell::FromText(seen.value()); // shares the row's one copy
         } else {
             const auto& [at, size] = strings_[static_cast<size_t>(i)];
+            if (!chargeRow(size, error))
+                return false;
             cell = SheetCell::FromText(stringPool_.mid(at, size));
+            rowShared_.insert(i, cell.text);
         }
     } else if (type == QLatin1String("str")) {
         cell = SheetCell::FromText(value);

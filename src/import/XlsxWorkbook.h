@@ -11,6 +11,7 @@
 
 struct zip;
 class ZipEntryDevice;
+class BoundedXmlReader;
 
 // A workbook of the newer format (an Office Open XML zip archive). The workbook's part list, styles
 // and shared texts are read at open; a sheet is read streaming, row by row, straight out of the
@@ -37,7 +38,8 @@ private:
     bool readStyles(const QString& part, QString* error);
     bool readSharedStrings(const QString& part, QString* error);
     bool readCell(SheetCell& cell, int& column, QString* error);
-    bool readText(QXmlStreamReader& xml, QString& text, QString* error) const;
+    bool readText(BoundedXmlReader& xml, QString& text, QString* error) const;
+    bool chargeRow(qsizetype chars, QString* error);
     bool xmlFailure(const QXmlStreamReader& xml, const ZipEntryDevice& device, const QString& part,
                     QString* error) const;
     QString damaged(const QString& why) const;
@@ -55,7 +57,9 @@ private:
     // The sheet being read.
     int sheet_ = -1;
     std::unique_ptr<ZipEntryDevice> sheetDevice_;
-    std::unique_ptr<QXmlStreamReader> sheetXml_;
+    std::unique_ptr<BoundedXmlReader> sheetXml_;
+    qsizetype rowChars_ = 0;                // text the current row has taken so far
+    QHash<qint64, QString> rowShared_;      // the shared texts the current row holds, one copy each
     int declaredWidth_ = 0;
     qint64 lastRow_ = 0;
     bool sheetDone_ = true;

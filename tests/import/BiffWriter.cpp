@@ -277,7 +277,7 @@ QByteArray BiffWriter::workbookStream() const
     return stream;
 }
 
-bool BiffWriter::Write(const QString& path) const
+QByteArray BiffWriter::File() const
 {
     QByteArray stream = workbookStream();
     const quint32 streamSize = static_cast<quint32>(stream.size());
@@ -323,9 +323,12 @@ bool BiffWriter::Write(const QString& path) const
     while (fat.size() < static_cast<qsizetype>(fatSectors) * kSector)
         put32(fat, kFree);
 
+    return header + stream + directory + fat;
+}
+
+bool BiffWriter::Write(const QString& path) const
+{
+    const QByteArray bytes = File();
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(header) == kSector && file.write(stream) == stream.size()
-           && file.write(directory) == kSector && file.write(fat) == fat.size();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

@@ -41,6 +41,9 @@ public:
     Sheet& AddSheet(const QString& name);
     void Set1904(bool on) { date1904_ = on; }
     bool Write(const QString& path) const;
+    // The file's bytes: the header sector, the workbook stream from sector 0, one directory sector,
+    // then the allocation table.
+    QByteArray File() const;
 
 private:
     quint32 shared(const QString& text);

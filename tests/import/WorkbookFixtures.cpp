@@ -59,7 +59,7 @@ bool WriteSampleXlsx(const QString& path, bool inlineStrings)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
-bool WriteSampleXls(const QString& path)
+QByteArray SampleXls()
 {
     BiffWriter book;
     auto& sheet = book.AddSheet(QStringLiteral("Recipients"));
@@ -80,7 +80,14 @@ bool WriteSampleXls(const QString& path)
     auto& second = book.AddSheet(QStringLiteral("Second"));
     second.Text(0, 0, QStringLiteral("other"));
     second.Text(13, 1, QStringLiteral("123456789"));
-    return book.Write(path);
+    return book.File();
+}
+
+bool WriteSampleXls(const QString& path)
+{
+    QFile file(path);
+    const QByteArray bytes = SampleXls();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 bool WriteZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries)

@@ -16,6 +16,7 @@ using Rows = QList<QStringList>;
 bool WriteSampleXlsx(const QString& path, bool inlineStrings);
 // The same sheets written as an older-format workbook (BIFF8 in an OLE2 compound file).
 bool WriteSampleXls(const QString& path);
+QByteArray SampleXls();
 // What the sample's "Recipients" sheet reads as with a header row: its data rows, and their rows.
 Rows SampleRows();
 QList<qint64> SampleRowNumbers();

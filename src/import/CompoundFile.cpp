@@ -1,0 +1,277 @@
+#include "import/CompoundFile.h"
+
+#include "import/ByteReads.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+using ByteReads::U16;
+using ByteReads::U32;
+
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr quint32 kFree = 0xFFFFFFFF;
+constexpr quint32 kNoStream = 0xFFFFFFFF;
+constexpr qsizetype kMiniSector = 64;
+constexpr quint32 kMiniCutoff = 4096;
+constexpr qsizetype kEntryBytes = 128;
+
+const QString kBrokenHeader = CompoundFile::Damaged(QStringLiteral("its header is not one of a workbook"));
+const QString kBrokenTable = CompoundFile::Damaged(QStringLiteral("its allocation table is broken"));
+const QString kBrokenChains = CompoundFile::Damaged(QStringLiteral("its sector chains are broken"));
+const QString kBrokenDirectory = CompoundFile::Damaged(QStringLiteral("its directory is broken"));
+const QString kBrokenMini = CompoundFile::Damaged(QStringLiteral("its small-stream table is broken"));
+const QString kTooShort = CompoundFile::Damaged(QStringLiteral("it is cut short"));
+
+} // namespace
+
+QString CompoundFile::Damaged(const QString& what)
+{
+    return QStringLiteral("it is damaged (%1)").arg(what);
+}
+
+bool CompoundFile::Open(const QByteArray& file, QString* why)
+{
+    file_ = &file;
+    fat_.clear();
+    miniFat_.clear();
+    miniStream_.clear();
+    entries_.clear();
+    if (file.size() < 512) {
+        *why = kTooShort;
+        return false;
+    }
+    // The fixed values of the format: version 3 has 512-byte sectors, version 4 4096-byte ones;
+    // small streams are kept in 64-byte sectors below 4096 bytes.
+    const quint16 major = U16(file, 26);
+    const quint16 shift = U16(file, 30);
+    if (U16(file, 28) != 0xFFFE || !((major == 3 && shift == 9) || (major == 4 && shift == 12)) || U16(file, 32) != 6
+        || U32(file, 56) != kMiniCutoff || (major == 3 && U32(file, 40) != 0)) {
+        *why = kBrokenHeader;
+        return false;
+    }
+    sector_ = qsizetype(1) << shift;
+    if (file.size() < 2 * sector_) {
+        *why = kTooShort;
+        return false;
+    }
+    // A last sector the file cuts short is read as far as it goes.
+    const qint64 body = file.size() - sector_;
+    if (body / sector_ >= qint64(kEndOfChain) - 1) {
+        *why = kBrokenHeader;
+        return false;
+    }
+    sectors_ = quint32((body + sector_ - 1) / sector_);
+    return readFat(why) && readDirectory(why) && readMiniStream(why) && checkStreams(why);
+}
+
+bool CompoundFile::readFat(QString* why)
+{
+    const quint32 count = U32(*file_, 44);
+    if (count == 0 || count > sectors_) {
+        *why = kBrokenTable;
+        return false;
+    }
+    std::vector<quint32> fatSectors;
+    fatSectors.reserve(count);
+    for (quint32 i = 0; i < 109 && i < count; ++i)
+        fatSectors.push_back(U32(*file_, 76 + 4 * i));
+    // Further table sectors are listed in a chain of their own, each sector's last word its next.
+    const qsizetype perSector = sector_ / 4 - 1;
+    quint32 difat = U32(*file_, 68);
+    std::vector<bool> seen(sectors_, false);
+    while (fatSectors.size() < count) {
+        if (difat >= sectors_ || seen[difat]) {
+            *why = kBrokenTable;
+            return false;
+        }
+        seen[difat] = true;
+        const qsizetype at = (qsizetype(difat) + 1) * sector_;
+        for (qsizetype i = 0; i < perSector && fatSectors.size() < count; ++i)
+            fatSectors.push_back(U32(*file_, at + 4 * i));
+        difat = U32(*file_, at + 4 * perSector);
+    }
+    std::fill(seen.begin(), seen.end(), false);
+    fat_.reserve(size_t(count) * size_t(sector_ / 4));
+    for (const quint32 s : fatSectors) {
+        if (s >= sectors_ || seen[s]) {
+            *why = kBrokenTable;
+            return false;
+        }
+        seen[s] = true;
+        const qsizetype at = (qsizetype(s) + 1) * sector_;
+        for (qsizetype i = 0; i < sector_; i += 4)
+            fat_.push_back(U32(*file_, at + i));
+    }
+    return true;
+}
+
+bool CompoundFile::follow(quint32 start, const std::vector<quint32>& table, size_t count,
+                          std::vector<quint32>& chain) const
+{
+    chain.clear();
+    std::vector<bool> seen(count, false);
+    for (quint32 s = start; s != kEndOfChain;) {
+        if (s >= count || s >= table.size() || seen[s])
+            return false;
+        seen[s] = true;
+        chain.push_back(s);
+        s = table[s];
+    }
+    return true;
+}
+
+bool CompoundFile::readChain(quint32 start, QByteArray& out, QString* why) const
+{
+    out.clear();
+    std::vector<quint32> chain;
+    if (!follow(start, fat_, sectors_, chain)) {
+        *why = kBrokenChains;
+        return false;
+    }
+    out.reserve(qsizetype(chain.size()) * sector_);
+    for (const quint32 s : chain) {
+        const qsizetype at = (qsizetype(s) + 1) * sector_;
+        const qsizetype available = std::min(sector_, file_->size() - at);
+        out.append(file_->constData() + at, available);
+        if (available < sector_)
+            out.append(sector_ - available, '\0');
+    }
+    return true;
+}
+
+bool CompoundFile::readDirectory(QString* why)
+{
+    QByteArray directory;
+    if (!readChain(U32(*file_, 48), directory, why))
+        return false;
+    const bool version3 = sector_ == 512;
+    const qsizetype count = directory.size() / kEntryBytes;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype at = i * kEntryBytes;
+        Entry entry;
+        entry.type = quint8(directory.at(at + 66));
+        const quint16 nameBytes = U16(directory, at + 64);
+        const bool linksFit = [&] {
+            for (const qsizetype link : {68, 72, 76}) {
+                const quint32 id = U32(directory, at + link);
+                if (id != kNoStream && id >= quint64(count))
+                    return false;
+            }
+            return true;
+        }();
+        if (entry.type == 0) {
+            entries_.push_back(entry);
+            continue;
+        }
+        if ((entry.type != 1 && entry.type != 2 && entry.type != 5) || (entry.type == 5) != (i == 0) || nameBytes > 64
+            || nameBytes % 2 != 0 || !linksFit) {
+            *why = kBrokenDirectory;
+            return false;
+        }
+        for (int c = 0; c + 2 < nameBytes; c += 2)
+            entry.name += QChar(U16(directory, at + c));
+        entry.start = U32(directory, at + 116);
+        // Version 3 keeps a stream's size in 32 bits; writers leave junk in the upper half.
+        entry.size = version3 ? U32(directory, at + 120)
+                              : (quint64(U32(directory, at + 124)) << 32) | U32(directory, at + 120);
+        if (entry.type != 1 && entry.size > quint64(file_->size())) {
+            *why = kBrokenDirectory;
+            return false;
+        }
+        entries_.push_back(entry);
+    }
+    if (entries_.empty() || entries_.front().type != 5) {
+        *why = kBrokenDirectory;
+        return false;
+    }
+    return true;
+}
+
+bool CompoundFile::readMiniStream(QString* why)
+{
+    const Entry& root = entries_.front();
+    const bool anySmall = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
+        return e.type == 2 && e.size > 0 && e.size < kMiniCutoff;
+    });
+    if (!anySmall)
+        return true;
+    QByteArray table;
+    if (!readChain(U32(*file_, 60), table, why) || !readChain(root.start, miniStream_, why))
+        return false;
+    if (root.size > quint64(miniStream_.size())) {
+        *why = kBrokenMini;
+        return false;
+    }
+    miniStream_.truncate(qsizetype(root.size));
+    miniFat_.reserve(size_t(table.size() / 4));
+    for (qsizetype i = 0; i + 4 <= table.size(); i += 4)
+        miniFat_.push_back(U32(table, i));
+    return true;
+}
+
+bool CompoundFile::checkStreams(QString* why) const
+{
+    // Every stream's chain, not only the workbook's: other readers of the file follow them too.
+    std::vector<quint32> chain;
+    for (size_t i = 1; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        if (entry.type != 2 || entry.size == 0)
+            continue;
+        const bool small = entry.size < kMiniCutoff;
+        const qsizetype unit = small ? kMiniSector : sector_;
+        if (!(small ? follow(entry.start, miniFat_, size_t(miniStream_.size() / kMiniSector), chain)
+                    : follow(entry.start, fat_, sectors_, chain))
+            || quint64(chain.size()) * quint64(unit) < entry.size) {
+            *why = small ? kBrokenMini : kBrokenChains;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CompoundFile::streamOf(const Entry& entry, QByteArray& out, QString* why) const
+{
+    out.clear();
+    if (entry.size == 0)
+        return true;
+    if (entry.size >= kMiniCutoff) {
+        if (!readChain(entry.start, out, why))
+            return false;
+    } else {
+        std::vector<quint32> chain;
+        if (!follow(entry.start, miniFat_, size_t(miniStream_.size() / kMiniSector), chain)) {
+            *why = kBrokenMini;
+            return false;
+        }
+        out.reserve(qsizetype(chain.size()) * kMiniSector);
+        for (const quint32 s : chain)
+            out.append(miniStream_.constData() + qsizetype(s) * kMiniSector, kMiniSector);
+    }
+    if (out.size() < qsizetype(entry.size)) {
+        *why = Damaged(QStringLiteral("its workbook stream is cut short"));
+        return false;
+    }
+    out.truncate(qsizetype(entry.size));
+    return true;
+}
+
+bool CompoundFile::Stream(const QStringList& names, QByteArray& out, QString* why) const
+{
+    bool encrypted = false;
+    for (const Entry& entry : entries_) {
+        if (entry.type != 2)
+            continue;
+        for (const QString& name : names)
+            if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+                return streamOf(entry, out, why);
+        // A newer-format workbook saved with a password is wrapped, enciphered, in a compound file.
+        encrypted = encrypted || entry.name.compare(QLatin1String("EncryptedPackage"), Qt::CaseInsensitive) == 0;
+    }
+    *why = encrypted ? QStringLiteral("it is protected with a password; save it in Excel without the password "
+                                      "and choose it again")
+                     : QStringLiteral("it holds no workbook");
+    return false;
+}

@@ -1,0 +1,284 @@
+#include "import/XlsStructure.h"
+
+#include "import/CompoundFile.h"
+#include "import/ImportLimits.h"
+
+#include "import/ByteReads.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <vector>
+
+namespace XlsStructure {
+
+namespace {
+
+using ByteReads::U16;
+using ByteReads::U32;
+using ByteReads::U8;
+
+constexpr qsizetype kMaxRecordBody = 8224; // the longest record body the format writes
+constexpr int kMaxNesting = 8;             // sheets, charts inside them, and so on
+
+constexpr int kMaxSheets = 4096;
+
+// One record of the workbook stream at `at`: false when the stream has no whole record there.
+struct Record
+{
+    quint16 type = 0;
+    QByteArrayView body;
+    qsizetype next = 0; // where the record after it begins
+};
+
+// The shared-text table and the CONTINUE records after it, read as one run of bytes in which a
+// text's characters may break into the next record, which then opens with its own flags byte.
+class SharedTexts
+{
+public:
+    SharedTexts(QByteArrayView stream, QByteArrayView first, qsizetype next)
+        : stream_(stream), piece_(first), next_(next)
+    {
+    }
+
+    // The number of texts, or -1 when they do not fit their records.
+    qint64 Count()
+    {
+        quint32 unique = 0;
+        if (!read(4, nullptr) || !read(4, &unique))
+            return -1;
+        // Every text takes three bytes at least, and none lies beyond the stream.
+        if (qint64(unique) * 3 > stream_.size())
+            return -1;
+        for (quint32 i = 0; i < unique; ++i) {
+            quint32 count = 0, flags = 0, runs = 0, extra = 0;
+            if (!read(2, &count) || !read(1, &flags))
+                return -1;
+            if ((flags & 0x08) && !read(2, &runs))
+                return -1;
+            if ((flags & 0x04) && !read(4, &extra))
+                return -1;
+            if (!characters(count, flags & 0x01) || !skip(qint64(runs) * 4) || !skip(extra))
+                return -1;
+        }
+        return unique;
+    }
+
+private:
+    // Moves into the CONTINUE record that follows, if one does.
+    bool nextPiece()
+    {
+        if (next_ + 4 > stream_.size() || U16(stream_, next_) != 0x003C)
+            return false;
+        const qsizetype length = U16(stream_, next_ + 2);
+        if (next_ + 4 + length > stream_.size())
+            return false;
+        piece_ = stream_.sliced(next_ + 4, length);
+        next_ += 4 + length;
+        at_ = 0;
+        return true;
+    }
+
+    // Little-endian bytes that may run over into the next record.
+    bool read(int bytes, quint32* value)
+    {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i) {
+            while (at_ >= piece_.size())
+                if (!nextPiece())
+                    return false;
+            v |= quint32(quint8(piece_[at_++])) << (8 * i);
+        }
+        if (value)
+            *value = v;
+        return true;
+    }
+
+    bool skip(qint64 bytes)
+    {
+        while (bytes > 0) {
+            if (at_ >= piece_.size() && !nextPiece())
+                return false;
+            const qint64 step = std::min<qint64>(bytes, piece_.size() - at_);
+            at_ += step;
+            bytes -= step;
+        }
+        return true;
+    }
+
+    bool characters(qint64 count, bool wide)
+    {
+        while (count > 0) {
+            if (at_ >= piece_.size()) {
+                if (!nextPiece() || piece_.isEmpty())
+                    return false;
+                wide = quint8(piece_[at_++]) & 0x01;
+                continue;
+            }
+            const qint64 width = wide ? 2 : 1;
+            const qint64 fit = std::min<qint64>(count, (piece_.size() - at_) / width);
+            if (fit == 0)
+                return false; // half a character before the record ends
+            at_ += fit * width;
+            count -= fit;
+        }
+        return true;
+    }
+
+    QByteArrayView stream_;
+    QByteArrayView piece_;
+    qsizetype next_ = 0;
+    qsizetype at_ = 0;
+};
+
+// A text of a record body at `at`: a count of countBytes, in BIFF8 a flags byte, then characters.
+bool textFits(QByteArrayView body, qsizetype at, int countBytes, bool biff8)
+{
+    const qsizetype count = countBytes == 1 ? U8(body, at) : U16(body, at);
+    qsizetype p = at + countBytes;
+    qsizetype width = 1;
+    if (biff8) {
+        if (p >= body.size())
+            return count == 0 && p == body.size();
+        const quint8 flags = U8(body, p++);
+        width = flags & 0x01 ? 2 : 1;
+        if (flags & 0x08)
+            p += 2;
+        if (flags & 0x04)
+            p += 4;
+    }
+    return p + count * width <= body.size();
+}
+
+} // namespace
+
+bool CheckRecords(const QByteArray& stream, QString* why)
+{
+    const auto damaged = [why](const char* what) {
+        *why = CompoundFile::Damaged(QString::fromLatin1(what));
+        return false;
+    };
+    const QByteArrayView all(stream);
+    std::vector<qsizetype> sheetStarts; // where the BOUNDSHEET records say sheets begin
+    size_t sheetsFound = 0;
+    bool biff8 = true;
+    qint64 sharedTexts = -1;
+    qint64 declaredCells = 0;
+    int depth = 0;
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        const quint16 type = U16(all, at);
+        const qsizetype n = U16(all, at + 2);
+        if (n > kMaxRecordBody)
+            return damaged("a record is longer than the format allows");
+        if (at + 4 + n > stream.size())
+            return damaged("its records run past the end of the workbook stream");
+        const QByteArrayView b = all.sliced(at + 4, n);
+        const qsizetype start = at;
+        at += 4 + n;
+        if (start == 0) {
+            const quint16 version = U16(b, 0);
+            if (type != 0x0809 || n < 4)
+                return damaged("its workbook stream does not begin as a workbook does");
+            if (version != 0x0600 && version != 0x0500)
+                return damaged("its workbook stream is of no version this program reads");
+            biff8 = version == 0x0600;
+        }
+        bool fits = true;
+        switch (type) {
+        case 0x0809: // BOF
+            fits = n >= 4;
+            if (++depth > kMaxNesting)
+                return damaged("its sheets are nested too deep");
+            if (std::binary_search(sheetStarts.begin(), sheetStarts.end(), start))
+                ++sheetsFound;
+            break;
+        case 0x000A: // EOF
+            depth = std::max(0, depth - 1);
+            break;
+        case 0x0085: // BOUNDSHEET
+            fits = n >= 6 && textFits(b, 6, 1, biff8);
+            if (sheetStarts.size() >= kMaxSheets)
+                return damaged("it holds more sheets than this program reads");
+            // Sheets follow the workbook's own records, so their starts are known before them.
+            sheetStarts.insert(std::upper_bound(sheetStarts.begin(), sheetStarts.end(), qsizetype(U32(b, 0))),
+                               qsizetype(U32(b, 0)));
+            break;
+        case 0x041E: // FORMAT
+            fits = biff8 ? textFits(b, 2, 2, true) : textFits(b, 2, 1, false);
+            break;
+        case 0x00FC: // SST
+            sharedTexts = SharedTexts(all, b, at).Count();
+            if (sharedTexts < 0)
+                return damaged("its shared texts do not fit their records");
+            break;
+        case 0x0204: // LABEL
+        case 0x00D6: // RSTRING
+            fits = textFits(b, 6, 2, biff8);
+            break;
+        case 0x00FD: // LABELSST
+            fits = n >= 10;
+            if (fits && qint64(U32(b, 6)) >= sharedTexts)
+                return damaged("a cell refers to a shared text the workbook does not hold");
+            break;
+        case 0x0200: { // DIMENSION
+            fits = n >= (biff8 ? 14 : 10);
+            const quint32 firstRow = biff8 ? U32(b, 0) : U16(b, 0);
+            const quint32 endRow = biff8 ? U32(b, 4) : U16(b, 2);
+            const quint16 firstColumn = U16(b, biff8 ? 8 : 4);
+            const quint16 endColumn = U16(b, biff8 ? 10 : 6);
+            if (fits && (endRow > 65536 || endColumn > 256 || firstRow > endRow || firstColumn > endColumn))
+                return damaged("a sheet declares more rows or columns than the format holds");
+            if (fits)
+                declaredCells += qint64(endRow - firstRow) * (endColumn - firstColumn);
+            if (declaredCells > ImportLimits::Current().maxXlsCells)
+                return damaged("its sheets declare more cells than this program reads");
+            break;
+        }
+        case 0x0203: // NUMBER
+            fits = n >= 14;
+            break;
+        case 0x027E: // RK
+            fits = n >= 10;
+            break;
+        case 0x00BD: // MULRK: row, first column, 6 bytes a cell, last column
+            fits = n >= 12 && (n - 6) % 6 == 0 && U16(b, n - 2) == U16(b, 2) + (n - 6) / 6 - 1;
+            break;
+        case 0x00BE: // MULBLANK: row, first column, 2 bytes a cell, last column
+            fits = n >= 8 && (n - 6) % 2 == 0 && U16(b, n - 2) == U16(b, 2) + (n - 6) / 2 - 1;
+            break;
+        case 0x0205: // BOOLERR
+            fits = n >= 8;
+            break;
+        case 0x0006: // FORMULA
+            fits = n >= 20;
+            break;
+        case 0x00E0: // XF
+            fits = n >= (biff8 ? 20 : 16);
+            break;
+        case 0x0042: // CODEPAGE
+        case 0x0022: // DATEMODE
+            fits = n >= 2;
+            break;
+        default:
+            break;
+        }
+        if (!fits)
+            return damaged("a record is too short for what it holds");
+    }
+    if (stream.size() < 4)
+        return damaged("its workbook stream does not begin as a workbook does");
+    sheetStarts.erase(std::unique(sheetStarts.begin(), sheetStarts.end()), sheetStarts.end());
+    if (sheetsFound < sheetStarts.size())
+        return damaged("a sheet begins where the workbook holds none");
+    return true;
+}
+
+bool Check(const QByteArray& file, QByteArray& workbookStream, QString* why)
+{
+    CompoundFile compound;
+    return compound.Open(file, why)
+           && compound.Stream({QStringLiteral("Workbook"), QStringLiteral("Book")}, workbookStream, why)
+           && CheckRecords(workbookStream, why);
+}
+
+} // namespace XlsStructure
