@@ -2,6 +2,7 @@
 
 #include "forms/FormCatalogue.h"
 #include "forms/PanelTable.h"
+#include "forms/PrintedCaptions.h"
 #include "reports/FormPrintInfo.h"
 #include "reports/PrintCopies.h"
 
@@ -72,8 +73,8 @@ class Builder
 {
 public:
     Builder(CopyReport& report, const QString& year, const QString& formId, const FormEntry& form,
-            const PanelSpec& panel)
-        : r_(report), year_(year), formId_(formId), form_(form), panel_(panel)
+            const PanelSpec& panel, const PrintedCaptions::Blocks& blocks)
+        : r_(report), year_(year), formId_(formId), form_(form), panel_(panel), blocks_(blocks)
     {
     }
 
@@ -122,7 +123,15 @@ private:
     int compactHeader(const Block& block, int y0);
     int payerAndRecipient(const Block& block, int y0);
     int boxes(int top, int leftBottom, int bottom, int columns, bool force);
-    int boxCell(const PanelBox& b, const QRect& cellTop, bool measureOnly);
+    // A box of the panel as the copy prints it: its caption, or a note printed in its place.
+    struct Printed
+    {
+        const PanelBox* box = nullptr;
+        QString caption;
+        bool text = false; // a heading or a note: printed text without a value
+    };
+    std::vector<Printed> printedBoxes() const;
+    int boxCell(const Printed& p, const QRect& cellTop, bool measureOnly);
     void check(const QString& name, const QString& bind, int x, int y)
     {
         box(QRect(x, y, kCheck, kCheck));
@@ -140,6 +149,7 @@ private:
     QString formId_;
     const FormEntry& form_;
     const PanelSpec& panel_;
+    const PrintedCaptions::Blocks& blocks_;
     int index_ = 1;
 };
 
@@ -206,7 +216,7 @@ int Builder::payerAndRecipient(const Block& block, int y0)
     const bool first = index_ == 1;
     // Payer block.
     int y = y0;
-    y += caption(qs(panel_.payerCaption), kPad, y + 30, kLeftWidth - 2 * kPad) + 50;
+    y += caption(qs(blocks_.payer), kPad, y + 30, kLeftWidth - 2 * kPad) + 50;
     const QString payer[] = {QStringLiteral("CompanyName1"), QStringLiteral("companyName2"),
         QStringLiteral("CompanyAddress1"), QStringLiteral("CompanyCSZ"), QStringLiteral("CompanyContactInfo")};
     const QString payerBind[] = {QStringLiteral("A.Name1"), QStringLiteral("A.Name2"), QStringLiteral("A.Address1"),
@@ -220,11 +230,11 @@ int Builder::payerAndRecipient(const Block& block, int y0)
     // The two identification numbers side by side.
     const int half = (kLeftWidth - kGap) / 2;
     const int tinTop = y;
-    const int capH = std::max(TextLines(qs(panel_.payerTinCaption), half - 2 * kPad, kCaptionPt),
-                         TextLines(qs(panel_.recipTinCaption), half - 2 * kPad, kCaptionPt))
+    const int capH = std::max(TextLines(qs(blocks_.payerTin), half - 2 * kPad, kCaptionPt),
+                         TextLines(qs(blocks_.recipTin), half - 2 * kPad, kCaptionPt))
         * lineHeight(kCaptionPt);
-    caption(qs(panel_.payerTinCaption), kPad, y + 30, half - 2 * kPad);
-    caption(qs(panel_.recipTinCaption), half + kGap + kPad, y + 30, half - 2 * kPad);
+    caption(qs(blocks_.payerTin), kPad, y + 30, half - 2 * kPad);
+    caption(qs(blocks_.recipTin), half + kGap + kPad, y + 30, half - 2 * kPad);
     y += 30 + capH + 10;
     field(nm(QStringLiteral("CompanyTaxID")), QStringLiteral("A.TaxID"), QRect(kPad, y, half - 2 * kPad, kValueHeight));
     field(block.tinField, QStringLiteral("D.TaxID"), QRect(half + kGap + kPad, y, half - 2 * kPad, kValueHeight));
@@ -234,9 +244,7 @@ int Builder::payerAndRecipient(const Block& block, int y0)
 
     // Recipient block: name, street, city line and the postal barcode.
     const int recipTop = y;
-    y += caption(qs(panel_.recipNameCaption) + QStringLiteral(", street address, city, state, and ZIP code"), kPad,
-             y + 30, kLeftWidth - 2 * kPad)
-        + 50;
+    y += caption(QString::fromStdString(blocks_.recipientBlock()), kPad, y + 30, kLeftWidth - 2 * kPad) + 50;
     const int w = kLeftWidth - 2 * kPad - 15;
     const QString names[] = {QStringLiteral("RecipientName1"), QStringLiteral("RecipientName2"),
         QStringLiteral("RecipientAddress1")};
@@ -269,7 +277,7 @@ int Builder::payerAndRecipient(const Block& block, int y0)
 
     if (!panel_.has(kNoName2NoAccount) && !panel_.has(kAccountHidden)) {
         const int accTop = y;
-        y += 30 + caption(qs(panel_.accountCaption), kPad, y + 30, kLeftWidth - 2 * kPad) + 10;
+        y += 30 + caption(qs(blocks_.account), kPad, y + 30, kLeftWidth - 2 * kPad) + 10;
         field(nm(QStringLiteral("AccountNum")), QStringLiteral("AccountNum"), QRect(kPad, y, 3000, kValueHeight));
         y += kValueHeight + 50;
         box(QRect(0, accTop, kLeftWidth, y - accTop));
@@ -277,20 +285,57 @@ int Builder::payerAndRecipient(const Block& block, int y0)
     return y;
 }
 
-// The height of a box's cell for a width, and (unless measuring) its items.
-int Builder::boxCell(const PanelBox& b, const QRect& cell, bool measureOnly)
+// The panel's boxes that the form prints, with the form's own captions. The panel's captions are
+// the entry screen's; a box the printed captions have no row for (a stored field with no box on
+// the form, a note for the entry screen only) is not printed.
+std::vector<Builder::Printed> Builder::printedBoxes() const
 {
+    using namespace PrintedCaptions;
+    std::vector<Printed> out;
+    const auto& boxes = panel_.boxes;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const PanelBox& b = boxes[i];
+        // Box 18 prints the code the country mirror repeats.
+        if (b.kind == BoxKind::Recipient || b.kind == BoxKind::Mirror || b.has(kHidden) || b.has(kRetired))
+            continue;
+        const Row* row = nullptr;
+        bool text = false;
+        if (b.kind == BoxKind::Heading) {
+            // A heading stands over the next box of the panel.
+            for (std::size_t j = i + 1; j < boxes.size() && !row; ++j)
+                if (boxes[j].isInput()) {
+                    row = heading(panel_.formId, boxes[j].key);
+                    break;
+                }
+            text = true;
+        } else if ((row = note(panel_.formId, b.key))) {
+            text = true;
+        } else if (b.kind == BoxKind::GroupMember) {
+            row = member(panel_.formId, b.key, b.code);
+        } else {
+            row = PrintedCaptions::box(panel_.formId, b.key);
+        }
+        if (row)
+            out.push_back({&b, BoxCaption(year_, qs(b.key), qs(row->caption)), text});
+    }
+    return out;
+}
+
+// The height of a box's cell for a width, and (unless measuring) its items.
+int Builder::boxCell(const Printed& p, const QRect& cell, bool measureOnly)
+{
+    const PanelBox& b = *p.box;
     const int x = cell.x() + kPad;
     const int w = cell.width() - 2 * kPad;
     const QString key = qs(b.key);
-    const QString cap = BoxCaption(year_, key, qs(b.caption));
+    const QString& cap = p.caption;
     // A compact copy (a third of a page) sets its boxes a little smaller.
     const double cp = compact_ ? 6.0 : kCaptionPt;
     const double vpt = compact_ ? 8.5 : kValuePt;
     const int valueH = compact_ ? 220 : kValueHeight;
     const int pad = compact_ ? 30 : 50;
     const int lh = lineHeight(cp);
-    switch (b.kind) {
+    switch (p.text ? BoxKind::Heading : b.kind) {
     case BoxKind::Indicator:
     case BoxKind::GroupMember: {
         const int cw = w - kCheck - 60;
@@ -353,7 +398,7 @@ int Builder::boxes(int top, int leftBottom, int bottom, int columns, bool force)
 {
     struct Row
     {
-        std::vector<std::pair<const PanelBox*, QRect>> cells;
+        std::vector<std::pair<const Printed*, QRect>> cells;
         int height = 0;
     };
     const int sw = r_.sectionWidth();
@@ -377,9 +422,9 @@ int Builder::boxes(int top, int leftBottom, int bottom, int columns, bool force)
     };
     if (y < leftBottom + 20 && rw < 600)
         y = leftBottom + 20;
-    for (const PanelBox& b : panel_.boxes) {
-        if (b.kind == BoxKind::Recipient || b.has(kHidden) || b.has(kRetired))
-            continue;
+    const std::vector<Printed> printed = printedBoxes();
+    for (const Printed& p : printed) {
+        const PanelBox& b = *p.box;
         const bool wide = b.has(kWide) || b.kind == BoxKind::YesNo || b.has(kMultiLine);
         int span = std::min(wide ? 2 : 1, cols);
         if (b.has(kNewRow) && col > 0 && !compact_) // a compact copy packs its boxes
@@ -390,8 +435,8 @@ int Builder::boxes(int top, int leftBottom, int bottom, int columns, bool force)
         span = std::min(wide ? 2 : 1, cols);
         const int w = span * colW + (span - 1) * kGap;
         const QRect cell(x0 + col * (colW + kGap), y, w, 0);
-        const int h = boxCell(b, cell, true);
-        rows.back().cells.push_back({&b, cell});
+        const int h = boxCell(p, cell, true);
+        rows.back().cells.push_back({&p, cell});
         rows.back().height = std::max(rows.back().height, h);
         col += span;
     }
@@ -399,10 +444,10 @@ int Builder::boxes(int top, int leftBottom, int bottom, int columns, bool force)
     if (end > bottom && !force)
         return end;
     for (const Row& row : rows)
-        for (const auto& [b, cell] : row.cells) {
+        for (const auto& [p, cell] : row.cells) {
             const QRect full(cell.x(), cell.y(), cell.width(), row.height);
             box(full);
-            boxCell(*b, full, false);
+            boxCell(*p, full, false);
         }
     return end;
 }
@@ -496,6 +541,7 @@ QString BoxCaption(const QString& sFormYear, const QString& sKey, const QString&
         {QStringLiteral("RMDInd"), {1}}, // the distribution required for the next year
         {QStringLiteral("EmpSelfMSACCurFuCur"), {0, 1, 0}}, // made in the year and the next, for the year
         {QStringLiteral("TotalHSAMSAContribForCur"), {1, 0}}, // made in the next year for the year
+        {QStringLiteral("AcademicPerInd"), {1}}, // an academic period beginning early next year
     };
     const int year = sFormYear.toInt();
     const QList<int> shifts = offsets.value(sKey);
@@ -545,10 +591,11 @@ CopyReport Build(const QString& sFormYear, const QString& sFormID, const QString
     CopyReport report;
     const FormEntry* form = FormCatalogue::find(QStringView(sFormID));
     const PanelSpec* panel = form ? PanelTable::find(form->formId) : nullptr;
-    if (!form || !panel)
+    const PrintedCaptions::Blocks* blocks = form ? PrintedCaptions::blocks(form->formId) : nullptr;
+    if (!form || !panel || !blocks)
         return report;
     report.name = PrintCopies::ReportName(sFormYear, sFormID, sCaption);
-    Builder b(report, sFormYear, sFormID, *form, *panel);
+    Builder b(report, sFormYear, sFormID, *form, *panel, *blocks);
     b.helpers();
     const QString suffix = PrintCopies::ReportSuffix(sCaption, sFormID, sFormYear);
     const int h = report.sectionHeight();

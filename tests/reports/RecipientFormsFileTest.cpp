@@ -1,5 +1,6 @@
 #include "forms/FormCatalogue.h"
 #include "forms/PanelTable.h"
+#include "forms/PrintedCaptions.h"
 #include "reports/CopyLayout.h"
 #include "reports/FormPrintInfo.h"
 #include "reports/PrintCopies.h"
@@ -76,9 +77,28 @@ TEST(RecipientFormsFile, EveryReportTheCopyTablesNameIsInstalledWithItsFields)
     }
 }
 
+// Every box of the panel that the form has is printed on each copy of a page with the form's own
+// caption; the few stored values the form has no box for are left off; and nothing bound to a
+// form field is printed without a row of the printed captions.
 TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
 {
     using namespace PanelTable;
+    struct Left
+    {
+        const char* formId;
+        const char* key;
+        const char* code; // nullptr: every member
+    };
+    // Entry-screen choices with no box on the paper form.
+    const Left notPrinted[] = {{"1042S", "USFedTaxWithInd", nullptr}, {"1042S", "RecipUSTINType", "0"},
+        {"1042S", "RecipUSTINType", "4"}};
+    const auto isLeft = [&](std::string_view formId, const PanelBox& b) {
+        for (const Left& l : notPrinted)
+            if (formId == l.formId && b.key == l.key && (!l.code || b.code == l.code))
+                return true;
+        return false;
+    };
+    const auto q = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
     for (const QString& year : PrintCopies::ShippedYears())
         for (const FormEntry& form : FormCatalogue::kForms) {
             const QString id = FormCatalogue::toQString(form.formId);
@@ -99,16 +119,40 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
                     if (i.kind == CopyItem::Kind::Label)
                         texts.insert(i.text);
                 }
+                const std::string what = r.name.toStdString();
                 for (const PanelBox& b : panel->boxes) {
                     if (!b.isInput() || b.has(kHidden) || b.has(kRetired))
                         continue;
-                    const QString key = FormCatalogue::toQString(b.key);
-                    EXPECT_GE(bound.value(CopyLayout::DetailBind(key)), copies)
-                        << r.name.toStdString() << " has no box for " << key.toStdString() << " on each copy";
-                    EXPECT_TRUE(texts.contains(
-                        CopyLayout::BoxCaption(year, key, QString::fromUtf8(b.caption.data(), qsizetype(b.caption.size())))))
-                        << r.name.toStdString() << " lacks the caption of " << key.toStdString();
+                    const QString key = q(b.key);
+                    const PrintedCaptions::Row* row = PrintedCaptions::note(form.formId, b.key);
+                    if (row) {
+                        EXPECT_EQ(bound.value(CopyLayout::DetailBind(key)), 0) << what << " prints a box for " << key.toStdString();
+                    } else {
+                        row = b.kind == BoxKind::GroupMember ? PrintedCaptions::member(form.formId, b.key, b.code)
+                                                             : PrintedCaptions::box(form.formId, b.key);
+                        if (!row) {
+                            EXPECT_TRUE(isLeft(form.formId, b)) << what << " has no printed caption for " << key.toStdString();
+                            continue;
+                        }
+                        EXPECT_GE(bound.value(CopyLayout::DetailBind(key)), copies)
+                            << what << " has no box for " << key.toStdString() << " on each copy";
+                    }
+                    if (!row->caption.empty())
+                        EXPECT_TRUE(texts.contains(CopyLayout::BoxCaption(year, key, q(row->caption))))
+                            << what << " lacks the caption of " << key.toStdString();
                 }
+                for (const FormField& f : form.fields) {
+                    const QString bind = CopyLayout::DetailBind(q(f.key));
+                    if (bound.value(bind) == 0)
+                        continue;
+                    bool captioned = false;
+                    for (const PrintedCaptions::Row& row : PrintedCaptions::rows())
+                        captioned |= row.formId == form.formId && row.key == f.key
+                            && (row.part == PrintedCaptions::Part::Box || row.part == PrintedCaptions::Part::Member);
+                    EXPECT_TRUE(captioned) << what << " prints " << f.key << " without a printed caption";
+                }
+                for (const QString& mark : {QStringLiteral("Mark_USFedTaxWithInd_0"), QStringLiteral("Mark_RecipUSTINType_4")})
+                    EXPECT_EQ(r.item(mark), nullptr) << what;
             }
         }
 }
