@@ -3,7 +3,9 @@
 #include "app/AnsiText.h"
 #include "import/ImportLimits.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -22,24 +24,40 @@ bool CsvRecordReader::Open(const QString& path, QString* error)
 {
     Close();
     path_ = path;
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly)) {
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("The file %1 cannot be read: %2")
-                         .arg(QDir::toNativeSeparators(path), file_.errorString());
+                         .arg(QDir::toNativeSeparators(path), file->errorString());
         return false;
     }
+    device_ = std::move(file);
+    start();
+    return true;
+}
+
+void CsvRecordReader::Open(const QByteArray& bytes, const QString& name)
+{
+    Close();
+    path_ = name;
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    device_ = std::move(buffer);
+    start();
+}
+
+void CsvRecordReader::start()
+{
     fill();
     utf8_ = buffer_.startsWith("\xEF\xBB\xBF");
     if (utf8_)
         pos_ = 3;
-    return true;
 }
 
 void CsvRecordReader::Close()
 {
-    if (file_.isOpen())
-        file_.close();
+    device_.reset();
     buffer_.clear();
     pos_ = 0;
     line_ = 1;
@@ -49,13 +67,13 @@ void CsvRecordReader::Close()
 
 bool CsvRecordReader::fill()
 {
-    if (!file_.isOpen())
+    if (!IsOpen())
         return false;
     if (pos_ > 0) {
         buffer_.remove(0, pos_);
         pos_ = 0;
     }
-    const QByteArray more = file_.read(kChunk);
+    const QByteArray more = device_->read(kChunk);
     if (more.isEmpty())
         return false;
     buffer_.append(more);
@@ -89,7 +107,7 @@ CsvRecordReader::Step CsvRecordReader::fail(QString* error, const QString& text)
 CsvRecordReader::Step CsvRecordReader::Next(QStringList& fields, qint64& firstLine, QString* error)
 {
     fields.clear();
-    if (!file_.isOpen())
+    if (!IsOpen())
         return Step::End;
     const ImportLimits& limits = ImportLimits::Current();
     const QString name = QDir::toNativeSeparators(path_);
@@ -160,13 +178,22 @@ CsvRecordReader::Step CsvRecordReader::Next(QStringList& fields, qint64& firstLi
                     quoted = false;
                     continue;
                 }
-                if (buffer_.at(pos_) == '"') {
+                const char next = buffer_.at(pos_);
+                if (next == '"') {
                     field.append('"');
                     ++pos_;
                     ++recordBytes;
-                } else {
-                    quoted = false;
+                    continue;
                 }
+                if (next != ',' && next != '\n' && next != '\r')
+                    return fail(error, QStringLiteral("Line %1 of the file %2: field %3, quoted from line %4 on, has "
+                                                      "text after its closing quotation mark. Is a quotation mark "
+                                                      "missing, or one inside the field not written twice?")
+                                           .arg(line_)
+                                           .arg(name)
+                                           .arg(fields.size() + 1)
+                                           .arg(quoteLine));
+                quoted = false;
                 continue;
             }
             if (c == '\n' || c == '\r') {

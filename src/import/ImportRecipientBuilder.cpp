@@ -114,7 +114,12 @@ bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pai
 
 bool ImportRecipientBuilder::IsBlank(const cRecipient& r)
 {
-    for (const QString* f : {&r.TaxID, &r.Name1, &r.Name2, &r.Address1, &r.City, &r.State, &r.ZipCode})
+    return r.TaxID.trimmed().isEmpty() && HasNoNameOrAddress(r);
+}
+
+bool ImportRecipientBuilder::HasNoNameOrAddress(const cRecipient& r)
+{
+    for (const QString* f : {&r.Name1, &r.Name2, &r.Address1, &r.City, &r.State, &r.ZipCode})
         if (!f->trimmed().isEmpty())
             return false;
     return true;

@@ -35,6 +35,9 @@ public:
     // The seven name-and-address fields (TaxID, Name1, Name2, Address1, City, State, ZipCode)
     // are blank: the row is no recipient.
     static bool IsBlank(const cRecipient& recipient);
+    // Neither a name nor any part of an address (Name1, Name2, Address1, City, State, ZipCode):
+    // whatever else the row holds, it names no payee.
+    static bool HasNoNameOrAddress(const cRecipient& recipient);
 
     // Formats the recipient in import mode and draws its barcode picture. False after the barcode
     // message when no picture can be made.

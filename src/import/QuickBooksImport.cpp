@@ -161,7 +161,7 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
         if (!vendors)
             return giveUp(QStringLiteral("Unable to process input XML!\n") + error);
         for (const QuickBooksVendor& v : *vendors) {
-            const int seq = run.Count();
+            const int seq = run.NextSeq();
             const QString now = Clock::stamp();
             cBatch batch;
             batch.CompanyID = company;

@@ -10,20 +10,76 @@
 #include "import/QuickBooksImport.h"
 #include "validation/cValidator.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
+
 namespace {
 
 constexpr int kChunk = 1000;
+// The rows a result message lists by name; the rest are counted.
+constexpr int kListedRows = 20;
+
+// A recipient an import may replace: not yet transmitted and no correction copy. Every other row
+// is the record of what was filed and stays.
+const QString kPending = QStringLiteral("COALESCE(\"EFileStatus\", '') = 'P' AND COALESCE(\"CorrectedReturn\", '') "
+                                        "NOT IN ('G', 'C', 'B-G', 'B-GC')");
+
+QString Counted(int n, const char* one, const char* many)
+{
+    return QString::number(n) + u' ' + QString::fromLatin1(n == 1 ? one : many);
+}
+
+// "3 recipients already transmitted (orders 1001 of 2013-01-20) and 1 correction copy".
+QString KeptText(const RecipientImport::Kept& kept)
+{
+    QStringList parts;
+    if (kept.transmitted > 0) {
+        QString part = Counted(kept.transmitted, "recipient", "recipients") + QStringLiteral(" already transmitted");
+        if (!kept.orders.isEmpty())
+            part += (kept.orders.size() == 1 ? QStringLiteral(" (order ") : QStringLiteral(" (orders "))
+                + kept.orders.join(QStringLiteral(", ")) + u')';
+        parts << part;
+    }
+    if (kept.corrections > 0)
+        parts << Counted(kept.corrections, "correction copy", "correction copies");
+    return parts.join(QStringLiteral(" and "));
+}
+
+QString FormCaption(const QString& formID)
+{
+    const FormEntry* form = FormCatalogue::find(QStringView(formID));
+    return form ? FormCatalogue::toQString(form->caption) : formID;
+}
+
+// The rows passed over, as the result lists them.
+QString SkippedText(const QStringList& skipped)
+{
+    if (skipped.isEmpty())
+        return QString();
+    QString text = QStringLiteral("\r\n\r\n") + Counted(int(skipped.size()), "row was", "rows were")
+        + QStringLiteral(" skipped:");
+    for (qsizetype i = 0; i < skipped.size() && i < kListedRows; ++i)
+        text += QStringLiteral("\r\n") + skipped.at(i);
+    if (skipped.size() > kListedRows)
+        text += QStringLiteral("\r\n... and ") + QString::number(skipped.size() - kListedRows) + QStringLiteral(" more.");
+    return text;
+}
 
 QString DatabaseErrorText(const DbError& e)
 {
     return QStringLiteral("Database Error: ") + e.number + u'-' + e.text;
 }
 
-QString ConfirmationText()
+QString ConfirmationText(const RecipientImport::Kept& kept)
 {
+    QString keptText;
+    if (kept.total() > 0)
+        keptText = QStringLiteral("\r\n") + QStringLiteral("Recipients already filed stay as they are: ") + KeptText(kept)
+            + QStringLiteral(" of this form are kept, and only the recipients not yet transmitted are erased. ");
     return QStringLiteral("Please be advised of the following: ") + QStringLiteral("\r\n\r\n")
         + QStringLiteral("1) Importing data will erase all existing recipients for the selected form and company. ")
-        + QStringLiteral("\r\n\r\n")
+        + keptText + QStringLiteral("\r\n\r\n")
         + QStringLiteral("2) Your data WILL be modified to meet the rules of this software program ")
         + QStringLiteral("and the requirements of the IRS. Certain special characters and erroneous spacing will be ")
         + QStringLiteral("removed and amount fields will be reformatted for consistency. It is YOUR ")
@@ -73,13 +129,20 @@ bool RecipientImport::cmdImportData_Click()
             prompter.warning(QString(), link.unavailableText);
             return false;
         }
+        FormID = QStringLiteral("1099MISC");
     }
     if (!twk.CurrentUser.PassCheckPoint(QStringLiteral("Sys_ImpRecips"))) {
         prompter.warning(QStringLiteral("Authorization Denied"),
                          QStringLiteral("You are not authorized to import recipients. "));
         return false;
     }
-    if (!prompter.yesNo(QString(), ConfirmationText()))
+    DbError error;
+    const std::optional<Kept> kept = KeptRecipients(&error);
+    if (!kept) {
+        prompter.error(QStringLiteral("Insert()"), DatabaseErrorText(error));
+        return false;
+    }
+    if (!prompter.yesNo(QString(), ConfirmationText(*kept)))
         return false;
     if (twk.CurrentCompany.CompanyID.isEmpty()) {
         prompter.warning(QString(), QStringLiteral("You must first create a company prior to importing information. ")
@@ -94,16 +157,19 @@ bool RecipientImport::cmdImportData_Click()
     BusyGuard busy;
     StatusReporter& status = StatusReporter::current();
     count_ = 0;
+    firstSeq_ = 0;
     LastError.clear();
     FailureText.clear();
     ClosingNotes.clear();
+    Skipped.clear();
     showCounter(true);
-    if (iImportFormat == QuickBooks)
-        FormID = QStringLiteral("1099MISC");
+    // The counter goes with the run, whichever way it ends.
+    const auto hideCounter = qScopeGuard([this] { showCounter(false); });
+    const QString nothingImported = QStringLiteral("\r\n\r\nNothing was imported: the recipients of form ")
+        + FormCaption(FormID) + QStringLiteral(" are as they were.");
 
     // The deletion of the old recipients and the import are one unit: a failure anywhere leaves
     // the form's recipients as they were.
-    DbError error;
     bool committed = false;
     {
         TransactionScope tx(*db, &error);
@@ -114,6 +180,13 @@ bool RecipientImport::cmdImportData_Click()
         status.SetStatusText(QStringLiteral("Removing Old Records..."));
         if (!DelRecipsByChunk())
             return false;
+        const std::optional<int> firstSeq = firstFreeSeq(&error);
+        if (!firstSeq) {
+            tx.rollback();
+            prompter.error(QStringLiteral("Insert()"), DatabaseErrorText(error));
+            return false;
+        }
+        firstSeq_ = *firstSeq;
 
         bool ok = false;
         try {
@@ -134,33 +207,97 @@ bool RecipientImport::cmdImportData_Click()
             // The field cipher refuses to work without its key.
             LastError = QString::fromStdString(e.what());
         }
+        // A file that gives no recipient at all would only empty the form.
+        if (ok && iImportFormat != QuickBooks && count_ == 0) {
+            ok = false;
+            FailureText = QStringLiteral("The file holds no recipient to import.");
+        }
         if (!ok) {
             tx.rollback();
+            const QString after = nothingImported + SkippedText(Skipped);
             if (!FailureText.isEmpty())
-                prompter.warning(QString(), FailureText);
+                prompter.warning(QString(), FailureText + after);
             else if (!LastError.isEmpty())
                 prompter.error(QString(), QStringLiteral("Failed to Import. Error:") + QString::number(ErrorNumber)
-                                              + u'-' + LastError);
+                                              + u'-' + LastError + after);
             else
-                prompter.warning(QString(), FormatFailureText(iImportFormat));
+                prompter.warning(QString(), FormatFailureText(iImportFormat) + after);
             return false;
         }
         committed = tx.commit(&error);
     }
     if (!committed) {
-        prompter.error(QStringLiteral("Insert()"), DatabaseErrorText(error));
+        prompter.error(QStringLiteral("Insert()"), DatabaseErrorText(error) + nothingImported);
         return false;
     }
     // Said only once the recipients are in the database for good.
     status.SetStatusText(QStringLiteral("Import Complete..."));
-    prompter.info(QString(), QStringLiteral("Import Complete"));
+    QString result = QStringLiteral("Import Complete") + QStringLiteral("\r\n\r\n")
+        + Counted(count_, "recipient was", "recipients were") + QStringLiteral(" imported into form ")
+        + FormCaption(FormID) + u'.';
+    if (kept->total() > 0)
+        result += QStringLiteral("\r\n") + KeptText(*kept) + QStringLiteral(" of this form ")
+            + QString::fromLatin1(kept->total() == 1 ? "was" : "were") + QStringLiteral(" kept as filed.");
+    prompter.info(QString(), result + SkippedText(Skipped));
     status.SetStatusText(QString());
-    showCounter(false);
     if (!ClosingNotes.isEmpty())
         prompter.warning(QString(), ClosingNotes.join(QLatin1Char('\n')));
     if (bDoRefreshRList && RefreshRecipients)
         RefreshRecipients();
     return true;
+}
+
+std::optional<RecipientImport::Kept> RecipientImport::KeptRecipients(DbError* error) const
+{
+    cTWK& twk = cTWK::Instance();
+    DbConnection* db = twk.Connection();
+    Kept kept;
+    const QString companyID = twk.CurrentCompany.CompanyID;
+    if (!db || companyID.isEmpty())
+        return kept;
+    {
+        std::optional<QSqlQuery> q = db->select(
+            {QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN COALESCE(\"CorrectedReturn\", '') IN ('G', 'C') THEN 1 "
+                            "ELSE 0 END) FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND NOT (")
+                 + kPending + u')',
+             {companyID, FormID}},
+            error);
+        if (!q)
+            return std::nullopt;
+        if (q->next()) {
+            kept.corrections = q->value(1).toInt();
+            kept.transmitted = q->value(0).toInt() - kept.corrections;
+        }
+    }
+    if (kept.transmitted > 0) {
+        // A recipient does not record its order; the company's transmitted orders are what the
+        // filer can look up.
+        std::optional<QSqlQuery> q = db->select(
+            {QStringLiteral("SELECT \"OrderID\", MIN(\"OrderDate\") FROM \"Orders\" WHERE \"CompanyID\" = ? AND "
+                            "\"OrderType\" = 'OS' GROUP BY \"OrderID\" ORDER BY \"OrderID\""),
+             {companyID}},
+            error);
+        if (!q)
+            return std::nullopt;
+        while (q->next()) {
+            const QString date = q->value(1).toString().left(10);
+            kept.orders << q->value(0).toString() + (date.isEmpty() ? QString() : QStringLiteral(" of ") + date);
+        }
+    }
+    return kept;
+}
+
+std::optional<int> RecipientImport::firstFreeSeq(DbError* error) const
+{
+    cTWK& twk = cTWK::Instance();
+    std::optional<QSqlQuery> q = twk.Connection()->select(
+        {QStringLiteral("SELECT MAX(\"Seq\") FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND "
+                        "\"BatchID\" = ?"),
+         {twk.CurrentCompany.CompanyID, FormID, cTWK::GetRecipVar(FormID, QStringLiteral("BatchID"))}},
+        error);
+    if (!q)
+        return std::nullopt;
+    return q->next() && !q->value(0).isNull() ? q->value(0).toInt() + 1 : 0;
 }
 
 void RecipientImport::cmdClearImport_Click()
@@ -201,7 +338,8 @@ bool RecipientImport::deleteChunked(bool wholeCompany)
     QString scope = QStringLiteral("\"CompanyID\" = ?");
     QVariantList binds {companyID};
     if (!wholeCompany) {
-        scope += QStringLiteral(" AND \"FormID\" = ?");
+        // Transmitted recipients and correction copies are what was filed: an import keeps them.
+        scope += QStringLiteral(" AND \"FormID\" = ? AND ") + kPending;
         binds << FormID;
     }
 
@@ -221,21 +359,28 @@ bool RecipientImport::deleteChunked(bool wholeCompany)
     const int n = count->next() ? count->value(0).toInt() : 0;
     count.reset();
 
-    // The detail rows, barcodes and additional information go with their Recipient rows; the
-    // detail tables are cleared explicitly as well, so that no row of the scope stays behind.
+    // The detail rows, barcodes and additional information go with their Recipient rows (the
+    // database cascades); detail rows of the scope's forms that lost their recipient some other
+    // way are cleared as well, never those of a recipient that stays.
     QList<const FormEntry*> forms;
     if (form)
         forms << form;
     else
         for (const FormEntry& f : FormCatalogue::kForms)
             forms << &f;
-    const auto deleteDetails = [&](const QString& seqCondition, const QVariantList& seqBinds) {
+    const auto deleteOrphanDetails = [&] {
+        QVariantList keyBinds {companyID};
+        if (!wholeCompany)
+            keyBinds << FormID;
         for (const FormEntry* f : std::as_const(forms)) {
-            QVariantList all = binds;
-            all += seqBinds;
-            if (!db->exec({QStringLiteral("DELETE FROM ") + SqlDialect::quote(FormCatalogue::toQString(f->detailTable))
-                               + QStringLiteral(" WHERE ") + scope + seqCondition,
-                           all},
+            const QString table = SqlDialect::quote(FormCatalogue::toQString(f->detailTable));
+            if (!db->exec({QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE \"CompanyID\" = ?")
+                               + (wholeCompany ? QString() : QStringLiteral(" AND \"FormID\" = ?"))
+                               + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM \"Recipient\" r WHERE r.\"CompanyID\" = ")
+                               + table + QStringLiteral(".\"CompanyID\" AND r.\"FormID\" = ") + table
+                               + QStringLiteral(".\"FormID\" AND r.\"BatchID\" = ") + table
+                               + QStringLiteral(".\"BatchID\" AND r.\"Seq\" = ") + table + QStringLiteral(".\"Seq\")"),
+                           keyBinds},
                           &error))
                 return false;
         }
@@ -246,15 +391,13 @@ bool RecipientImport::deleteChunked(bool wholeCompany)
         + QStringLiteral(" ORDER BY \"Seq\"") + db->dialect().limit(kChunk) + u')';
     StatusReporter& status = StatusReporter::current();
     for (int chunk = 0; chunk < n / kChunk; ++chunk) {
-        if (!deleteDetails(chunkSeqs, binds))
-            return fail();
         status.ProcessEvents();
         QVariantList all = binds;
         all += binds;
         if (!db->exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + scope + chunkSeqs, all}, &error))
             return fail();
     }
-    if (!deleteDetails(QString(), {}) || !db->exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + scope, binds}, &error))
+    if (!db->exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + scope, binds}, &error) || !deleteOrphanDetails())
         return fail();
     if (!tx.commit(&error))
         return fail();
@@ -264,16 +407,16 @@ bool RecipientImport::deleteChunked(bool wholeCompany)
 bool RecipientImport::ImportFromXLS()
 {
     std::unique_ptr<ImportRowSource> source = OpenSource ? OpenSource() : nullptr;
-    return source && ImportRows(*source, true);
+    return source && ImportRows(*source);
 }
 
 bool RecipientImport::ImportFromCSV()
 {
     std::unique_ptr<ImportRowSource> source = OpenSource ? OpenSource() : nullptr;
-    return source && ImportRows(*source, false);
+    return source && ImportRows(*source);
 }
 
-bool RecipientImport::ImportRows(ImportRowSource& source, bool skipBlankSheetRows)
+bool RecipientImport::ImportRows(ImportRowSource& source)
 {
     if (!source.OpenFile()) {
         LastError = source.ReadError();
@@ -287,18 +430,24 @@ bool RecipientImport::ImportRows(ImportRowSource& source, bool skipBlankSheetRow
 
     while (source.FillCurrentRecord()) {
         const QStringList& row = source.CurrentRecord();
-        // A line without a single field is no recipient, in a CSV file too.
-        if (!skipBlankSheetRows && (row.isEmpty() || (row.size() == 1 && row.at(0).trimmed().isEmpty())))
+        // A row without any text (an empty sheet row, a line of bare commas) loses nothing.
+        if (std::all_of(row.cbegin(), row.cend(), [](const QString& cell) { return cell.trimmed().isEmpty(); }))
             continue;
-        cBatch batch = builder.NewBatch(count_);
+        cBatch batch = builder.NewBatch(NextSeq());
         QString error;
         if (!builder.Fill(batch, pairs, row, pads, &error)) {
             const QString where = source.Where();
             LastError = where.isEmpty() ? error : where + QStringLiteral(": ") + error;
             return false;
         }
-        if (skipBlankSheetRows && ImportRecipientBuilder::IsBlank(*batch.Recipient))
+        // A stray cell under the table (a date, a total) is no payee: it is passed over and said.
+        if (ImportRecipientBuilder::HasNoNameOrAddress(*batch.Recipient)) {
+            QString where = source.Where();
+            if (!where.isEmpty())
+                where[0] = where.at(0).toUpper();
+            Skipped << where + QStringLiteral(": no name and no address");
             continue;
+        }
         if (!builder.Finish(batch))
             return false;
         if (!WriteRecipient(batch))

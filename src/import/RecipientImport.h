@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DbConnection;
+struct DbError;
 
 // One recipient import of the active company: Import Data replaces the recipients of the chosen
 // form with those read from the chosen source, and Clear resets the mapping. The run and the
@@ -53,22 +55,36 @@ public:
     // ReloadFileFields, the file fields). Nothing happens without a mapping.
     void cmdClearImport_Click();
 
-    // The recipients of the form FormID of the active company, with their form details, barcodes
-    // and additional information; inside the caller's transaction when one is open. False after
-    // the database error message.
+    // The pending recipients of the form FormID of the active company (not yet transmitted, no
+    // correction copy), with their form details, barcodes and additional information; inside the
+    // caller's transaction when one is open. False after the database error message.
     bool DelRecipsByChunk();
     // Every recipient of the active company in all forms.
     bool DelAllRecipsByChunk();
 
     // The two drivers: the rows of the chosen sheet or CSV file become recipients of FormID,
-    // numbered from 0. A sheet's blank rows are skipped; CSV lines without any field are too.
+    // numbered after the recipients the run keeps. Rows without any text are passed over; rows
+    // with no name and no address are passed over and listed in Skipped.
     bool ImportFromXLS();
     bool ImportFromCSV();
     // The rows of a source as recipients (both drivers). False when the source cannot be opened
     // or read, a row does not fit the mapping, or a recipient cannot be written.
-    bool ImportRows(ImportRowSource& source, bool skipBlankSheetRows);
+    bool ImportRows(ImportRowSource& source);
     // Writes one built recipient inside the run's transaction and counts it.
     bool WriteRecipient(cBatch& batch);
+    // The Seq the next written recipient takes: after the kept recipients of the form's base batch.
+    int NextSeq() const { return firstSeq_ + count_; }
+
+    // What an import into FormID leaves standing: the recipients already transmitted and the
+    // correction copies, with the company's transmitted orders ("1001 of 2013-01-20").
+    struct Kept
+    {
+        int transmitted = 0;
+        int corrections = 0;
+        QStringList orders;
+        int total() const { return transmitted + corrections; }
+    };
+    std::optional<Kept> KeptRecipients(DbError* error = nullptr) const;
 
     // The accounting package's import and its connection test (the QuickBooks link unless a test
     // puts another in); the screen runs them for the QuickBooks format and its Connect button.
@@ -92,10 +108,14 @@ public:
     QString FailureText;
     // Set by a driver: told to the user after "Import Complete" (what the import passed over).
     QStringList ClosingNotes;
+    // The source rows passed over by the last run, each "row 14: no name and no address".
+    QStringList Skipped;
 
 private:
     bool deleteChunked(bool wholeCompany);
     void showCounter(bool visible);
+    std::optional<int> firstFreeSeq(DbError* error) const;
 
     int count_ = 0;
+    int firstSeq_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/Prompter.h"
 #include "import/ImportHeaders.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 bool cImportCSV::OpenFile()
@@ -36,11 +37,29 @@ bool cImportCSV::FillCurrentRecord()
             CloseFile();
             return false;
         }
+        headerWidth_ = fields.size();
     }
     const auto step = tsFile.Next(fields, line, &lastError_);
     if (step != CsvRecordReader::Step::Record) {
         CloseFile();
         return false;
+    }
+    // Text beyond the header's columns means a comma or quotation mark out of place on the line:
+    // every value after it would land in the wrong column. Empty trailing fields are harmless.
+    if (HasHeaders) {
+        qsizetype last = fields.size() - 1;
+        while (last >= headerWidth_ && fields.at(last).trimmed().isEmpty())
+            --last;
+        if (last >= headerWidth_) {
+            lastError_ = QStringLiteral("Line %1 of the file %2 holds text in field %3, beyond the %4 columns of its "
+                                        "header line. Is a comma or a quotation mark out of place?")
+                             .arg(line)
+                             .arg(QDir::toNativeSeparators(FileLoc))
+                             .arg(last + 1)
+                             .arg(headerWidth_);
+            CloseFile();
+            return false;
+        }
     }
     CurrentRecord = ImportRecord(std::move(fields), line);
     ++lRecordCount;

@@ -44,5 +44,6 @@ public:
 private:
     CsvRecordReader tsFile;
     qint32 lRecordCount = 0;
+    qsizetype headerWidth_ = 0;
     QString lastError_;
 };

@@ -1,3 +1,4 @@
+#include "import/CsvRecordReader.h"
 #include "import/ImportLimits.h"
 #include "import/cImportCSV.h"
 
@@ -78,7 +79,7 @@ const CsvCase kRecords[] = {
     {"bare CR line ends", "a,b\rc,d\r", {{"a", "b"}, {"c", "d"}}},
     {"blanks are not trimmed", " a , b \n", {{" a ", " b "}}},
     {"an empty quoted field", "\"\",x\n", {{"", "x"}}},
-    {"text after a closing quote is kept", "\"ab\"c,d\n", {{"abc", "d"}}},
+    {"a quoted field at the end of the file", "a,\"b\"", {{"a", "b"}}},
     {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFJos\xC3\xA9,\xE2\x82\xAC" "5\n", {{"Jos\u00e9", "\u20ac5"}}},
     {"UTF-8 without a mark", "M\xC3\xBCller\n", {{"M\u00fcller"}}},
     {"Windows-1252", "Jos\xE9,M\xFCller,\x80" "5\n", {{"Jos\u00e9", "M\u00fcller", "\u20ac5"}}},
@@ -192,9 +193,35 @@ const BadCsv kBadInputs[] = {
     {"a cell of 100,000 characters", "ok\n" + QByteArray(100000, 'x') + ",y\n", {"line 2", "32767"}},
     {"a quoted cell of 100,000 characters", "ok\n\"" + QByteArray(100000, 'x') + "\"\n", {"line 2", "32767"}},
     {"binary file", QByteArray("ok\nab\0cd\n", 9), {"not a text file", "line 2"}},
+    {"text after a closing quote", "ok\n\"ab\"c,d\n", {"Line 2", "field 1", "after its closing quotation mark"}},
+    // A quotation mark left open swallows the line break and closes on the next line's quote.
+    {"a stray quote stitching two lines", "ok\n987654321,\"Jane Doe,1 Rue Haute,7.00\n123456789,\"Bob\",5\n",
+     {"Line 3", "field 2, quoted from line 2", "after its closing quotation mark"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CsvBadInput, ::testing::ValuesIn(kBadInputs));
+
+TEST_F(CsvImport, TextBeyondTheHeadersColumnsIsAFaultNamingTheLine)
+{
+    QString error;
+    EXPECT_EQ(readAll(write("a,b\n1,2,,\n3,4,x\n5,6\n"), true, &error), (Rows{{"1", "2", "", ""}}))
+        << "empty trailing fields are no fault";
+    EXPECT_TRUE(error.contains(QStringLiteral("Line 3 of the file ")) && error.contains(QStringLiteral("field 3"))
+                && error.contains(QStringLiteral("the 2 columns of its header line")))
+        << error.toStdString();
+    EXPECT_EQ(readAll(write("a\n1,2,3\n"), false), (Rows{{"a"}, {"1", "2", "3"}})) << "without a header line";
+}
+
+TEST_F(CsvImport, BytesInMemoryReadAsTheFileDoes)
+{
+    CsvRecordReader reader;
+    reader.Open(QByteArray("\xEF\xBB\xBF" "a,\"b\nc\"\r\n"), QStringLiteral("memory"));
+    QStringList fields;
+    qint64 line = 0;
+    EXPECT_EQ(reader.Next(fields, line, nullptr), CsvRecordReader::Step::Record);
+    EXPECT_EQ(fields, (QStringList{"a", "b\nc"}));
+    EXPECT_EQ(reader.Next(fields, line, nullptr), CsvRecordReader::Step::End);
+}
 
 TEST_F(CsvImport, HugeSparseFileIsRefusedAtOnce)
 {

@@ -5,6 +5,7 @@
 #include "import/RecipientImport.h"
 
 #include <QList>
+#include <QSqlRecord>
 #include <QStringList>
 
 // Rows handed to the import as a reader gives them, from memory.
@@ -108,6 +109,23 @@ protected:
             cBatch b = Recipient(QStringLiteral("ACME"), formID, firstSeq + i);
             ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
         }
+    }
+
+    // Every row of a table as text, one line each in key order: what a test compares before and
+    // after a run.
+    std::string Rows(const QString& table, const QString& where = {})
+    {
+        auto q = db().select({"SELECT * FROM \"" + table + "\"" + (where.isEmpty() ? QString() : " WHERE " + where)
+                                  + " ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\"",
+                              {}});
+        QStringList rows;
+        while (q && q->next()) {
+            QStringList cells;
+            for (int i = 0; i < q->record().count(); ++i)
+                cells << (q->value(i).isNull() ? QStringLiteral("<null>") : q->value(i).toString());
+            rows << cells.join(u'|');
+        }
+        return rows.join(u'\n').toStdString();
     }
 
     int Recipients(const QString& formID)

@@ -119,7 +119,8 @@ TEST_P(QuickBooksImportRun, EligibleVendorsWithAmountsBecomeRecipients)
     // The other company's recipient is untouched.
     EXPECT_EQ(Count("Recipient", "\"CompanyID\" = 'OTHER'"), 1);
 
-    EXPECT_TRUE(prompter_.said.contains("info||Import Complete"));
+    EXPECT_TRUE(prompter_.said.contains("info||Import Complete\r\n\r\n2 recipients were imported into form 1099-MISC."))
+        << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(prompter_.said.last(),
         "warning||These vendors have no tax ID in QuickBooks and were not imported:\nNo TIN Ltd");
     // The report asked for is the company's form year.
@@ -165,7 +166,7 @@ TEST_P(QuickBooksImportRun, FailedOrEmptyRunLeavesTheFormAsItWas)
         prompter_.said.clear();
         EXPECT_FALSE(Import(transport));
         EXPECT_TRUE(prompter_.said.join('\n').contains(c.said)) << prompter_.said.join('\n').toStdString();
-        EXPECT_FALSE(prompter_.texts().contains("Import Complete"));
+        EXPECT_TRUE(prompter_.texts().filter("Import Complete").isEmpty());
         EXPECT_EQ(AcmeRecipients(), before);
         EXPECT_TRUE(workingFiles().isEmpty());
         EXPECT_FALSE(transport->sessionOpen);

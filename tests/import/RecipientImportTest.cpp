@@ -3,6 +3,10 @@
 #include "import/ImportFixture.h"
 
 #include "app/TransactionScope.h"
+#include "import/ImportFiles.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -82,7 +86,7 @@ TEST_P(RecipientImportRun, ThreeRowsReplaceTheFormsRecipientsNumberedFromZero)
     EXPECT_EQ(Count("MiscInfo", "\"FormID\" = '1099MISC'"), 3);
 
     ASSERT_FALSE(prompter.said.isEmpty());
-    EXPECT_EQ(prompter.said.last(), "Import Complete");
+    EXPECT_EQ(prompter.said.last(), "Import Complete\r\n\r\n3 recipients were imported into form 1099-MISC.");
     EXPECT_EQ(prompter.depths.last(), 0) << "the closing message comes after the commit";
     EXPECT_EQ(status.texts.filter("Import 3 recipients...").size(), 1);
     EXPECT_EQ(status.disabled, 0);
@@ -140,15 +144,15 @@ TEST_P(RecipientImportFailure, LeavesTheFormAsItWas)
         EXPECT_EQ(Count("1099MISCDetail"), 2);
         EXPECT_EQ(db().transactionDepth(), 0);
         EXPECT_EQ(status.disabled, 0);
-        EXPECT_FALSE(prompter.said.contains("Import Complete"));
+        EXPECT_TRUE(prompter.said.filter("Import Complete").isEmpty());
+        const QString nothing = "\r\n\r\nNothing was imported: the recipients of form 1099-MISC are as they were.";
         if (c.trigger)
             EXPECT_TRUE(prompter.said.contains(
-                "Failed to import CSV file information. Check the import file and try again."));
+                "Failed to import CSV file information. Check the import file and try again." + nothing));
         else
-            EXPECT_TRUE(prompter.said.filter("Failed to Import. Error:50200-line 3: The row has 5 fields; the mapped "
-                                             "column 6 is not in it.")
-                            .size()
-                        == 1)
+            EXPECT_TRUE(prompter.said.contains("Failed to Import. Error:50200-line 3: The row has 5 fields; the mapped "
+                                               "column 6 is not in it."
+                                               + nothing))
                 << prompter.said.join('\n').toStdString();
         if (c.trigger) {
             ASSERT_TRUE(db().exec({"DROP TRIGGER \"Refuse\"" + QString(database().engine() == DbEngine::SQLite
@@ -173,6 +177,11 @@ TEST_P(RecipientImportRun, RefusalsChangeNothing)
         {"no right", [](RecipientImport&, DepthPrompter&) { twk().CurrentUser.Permissions.clear(); },
          "You are not authorized to import recipients. "},
         {"answered No", [](RecipientImport&, DepthPrompter& p) { p.answer = false; }, "Are you sure you wish"},
+        {"nothing in the file",
+         [](RecipientImport& r, DepthPrompter&) {
+             r.OpenSource = [] { return std::make_unique<RowsSource>(QList<QStringList> {}); };
+         },
+         "The file holds no recipient to import.\r\n\r\nNothing was imported"},
         {"no active company", [](RecipientImport&, DepthPrompter&) { twk().CurrentCompany = cCompany(); },
          "You must first create a company prior to importing information. "},
         {"file cannot be read",
@@ -205,22 +214,169 @@ TEST_P(RecipientImportRun, RefusalsChangeNothing)
     }
 }
 
-TEST_P(RecipientImportRun, SheetSkipsBlankRowsAndCsvSkipsEmptyLines)
+// Rows without a name and an address (a date under the table, an account number alone) are no
+// payees: passed over and listed, in sheets and CSV files alike; rows without any text are
+// passed over silently.
+TEST_P(RecipientImportRun, RowsWithoutNameAndAddressAreSkippedAndListed)
 {
-    DepthPrompter prompter(db());
     for (const int format : {int(RecipientImport::XLS), int(RecipientImport::CSV)}) {
         SCOPED_TRACE(format);
+        ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\"", {}}));
+        DepthPrompter prompter(db());
+        QStringList dateOnly(9);
+        dateOnly[0] = QStringLiteral("12/31/2012");
         QStringList accountOnly(9);
         accountOnly[6] = QStringLiteral("99");
         RecipientImport run;
-        // A sheet row with only an amount is blank; a CSV line with no fields at all is too.
-        SetUpMiscImport(run, {Row(0), format == RecipientImport::XLS ? accountOnly : QStringList {}, Row(1), {""},
-                              Row(2)},
-                        format);
-        ASSERT_TRUE(run.cmdImportData_Click());
+        SetUpMiscImport(run, {Row(0), dateOnly, Row(1), QStringList(9), accountOnly, Row(2)}, format);
+        ASSERT_TRUE(run.cmdImportData_Click()) << prompter.said.join('\n').toStdString();
         EXPECT_EQ(run.Count(), 3);
         EXPECT_EQ(Value("SELECT MAX(\"Seq\") FROM \"Recipient\"").toInt(), 2);
         EXPECT_EQ(Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"Seq\" = 2").toString().toUpper(), "PAYEE 2");
+        EXPECT_EQ(Count("Recipient", "\"TaxID\" = '12312012'"), 0);
+        EXPECT_EQ(prompter.said.last(), "Import Complete\r\n\r\n3 recipients were imported into form 1099-MISC."
+                                        "\r\n\r\n2 rows were skipped:\r\nLine 3: no name and no address\r\n"
+                                        "Line 6: no name and no address");
+    }
+}
+
+// A file whose every row is skipped would only empty the form: the run fails and changes nothing.
+TEST_P(RecipientImportRun, AFileOfSkippedRowsChangesNothing)
+{
+    StoreRecipients(QStringLiteral("1099MISC"), 2, 0);
+    const std::string before = Rows(QStringLiteral("Recipient"));
+    DepthPrompter prompter(db());
+    QStringList dateOnly(9);
+    dateOnly[0] = QStringLiteral("12/31/2012");
+    RecipientImport run;
+    SetUpMiscImport(run, {dateOnly}, RecipientImport::XLS);
+    EXPECT_FALSE(run.cmdImportData_Click());
+    EXPECT_EQ(Rows(QStringLiteral("Recipient")), before);
+    EXPECT_EQ(prompter.said.last(), "The file holds no recipient to import.\r\n\r\nNothing was imported: the "
+                                    "recipients of form 1099-MISC are as they were.\r\n\r\n1 row was skipped:\r\n"
+                                    "Line 2: no name and no address");
+}
+
+// Recipients already transmitted and correction copies are the record of what was filed: an
+// import replaces only the pending ones, says what it keeps and from which orders, and numbers
+// the new ones after the kept ones; a failed import leaves all of them as they were.
+TEST_P(RecipientImportRun, ReimportKeepsTransmittedRecipientsAndCorrectionCopies)
+{
+    StoreRecipients(QStringLiteral("1099MISC"), 1, 0); // pending, Seq 0
+    for (const int seq : {1, 2}) {
+        cBatch filed = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), seq);
+        filed.Recipient->Name1 = QStringLiteral("Filed Payee %1").arg(seq);
+        filed.Recipient->EFileStatus = QStringLiteral("S");
+        filed.Recipient->PrintingStatus = QStringLiteral("Y");
+        filed.Recipient->IRSForm->SetField(u"Rents", QStringLiteral("700.00"));
+        ASSERT_TRUE(twk().Insert(filed, QStringLiteral("RECIPIENT"), false));
+    }
+    // Seq 2 was corrected after filing: its G copy and the original marked B-G.
+    {
+        std::optional<cBatch> stored = twk().GetRecipientItem("ACME", "1099MISC", "1099MISC_Base", 2);
+        ASSERT_TRUE(stored);
+        cBatch changed = stored->Clone();
+        changed.Recipient->Name1 = QStringLiteral("Filed Payee 2 Corrected");
+        ASSERT_TRUE(twk().CreateCorrection(1, *stored, changed, false));
+    }
+    ASSERT_TRUE(db().exec({"INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", \"FormID\", \"BatchID\", "
+                           "\"OrderType\", \"OrderDate\") VALUES (1001, 0, 'ACME', 'OS', 'OS', 'OS', "
+                           "'2013-01-20 09:00:00')",
+                           {}}));
+    const QString kept = "\"CompanyID\" = 'ACME' AND (\"BatchID\" = '1099MISC_CorrectionG' OR \"Seq\" IN (1, 2))";
+    const auto filedRows = [&] {
+        std::string rows;
+        for (const QString table : {"Recipient", "1099MISCDetail", "MiscInfo", "RecipientBarcode"})
+            rows += Rows(table, kept) + "\n";
+        return rows;
+    };
+    const std::string before = filedRows();
+    ASSERT_EQ(Count("Recipient", kept), 3);
+
+    // A failed run first: everything stays, the pending recipient too.
+    {
+        DepthPrompter prompter(db());
+        RecipientImport run;
+        SetUpMiscImport(run, {Row(0), Row(1).mid(0, 5)});
+        EXPECT_FALSE(run.cmdImportData_Click());
+        EXPECT_EQ(filedRows(), before);
+        EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 4);
+    }
+
+    DepthPrompter prompter(db());
+    RecipientImport run;
+    SetUpMiscImport(run, {Row(0), Row(1)});
+    ASSERT_TRUE(run.cmdImportData_Click()) << prompter.said.join('\n').toStdString();
+
+    EXPECT_EQ(filedRows(), before);
+    EXPECT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_Base' AND \"Seq\" = 0"), 0) << "the pending one is replaced";
+    EXPECT_EQ(Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base' AND \"Seq\" = 3")
+                  .toString()
+                  .toUpper(),
+              "PAYEE 0");
+    EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 5);
+    ASSERT_GE(prompter.said.size(), 2);
+    EXPECT_TRUE(prompter.said.first().contains(
+        "\r\nRecipients already filed stay as they are: 2 recipients already transmitted (order 1001 of 2013-01-20) "
+        "and 1 correction copy of this form are kept, and only the recipients not yet transmitted are erased. "))
+        << prompter.said.first().toStdString();
+    EXPECT_EQ(prompter.said.last(), "Import Complete\r\n\r\n2 recipients were imported into form 1099-MISC.\r\n2 "
+                                    "recipients already transmitted (order 1001 of 2013-01-20) and 1 correction copy "
+                                    "of this form were kept as filed.");
+}
+
+// Small CSV files as a spreadsheet program writes them, read by the real reader: a stray quotation
+// mark and a line with more fields than the header stop the run with the line named and change
+// nothing; a stray cell under the table is skipped and listed.
+TEST_P(RecipientImportRun, CsvFilesWithStrayQuotesFieldsAndRows)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray lines; // after the header line
+        bool imports;
+        QString said;
+    };
+    const QList<Case> cases = {
+        {"stray quote",
+         "123456789,Ann Payee,1 Elm St,Springfield,IL,62701,100,,\r\n"
+         "987654321,\"Jane JJ Doe,M\xC3\xBCller GmbH,1 Rue Haute,Paris,,AU,7.00,,\r\n"
+         "111223333,\"Bob Payee\",2 Oak St,Springfield,IL,62702,20,,\r\n",
+         false, "Line 4 of the file "},
+        {"more fields than the header",
+         "123456789,Ann Payee,1 Elm St,Springfield,IL,62701,100,,\r\n"
+         "987654321,Jane Doe,Suite 5,1 Rue Haute,Springfield,IL,62702,7.00,,x\r\n",
+         false, "Line 3 of the file "},
+        {"stray row under the table",
+         "123456789,Ann Payee,1 Elm St,Springfield,IL,62701,100,,\r\n"
+         ",,,,,,,,\r\n"
+         "12/31/2012,,,,,,,,\r\n",
+         true, "Line 4: no name and no address"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\"", {}}));
+        StoreRecipients(QStringLiteral("1099MISC"), 2, 0);
+        const std::string before = Rows(QStringLiteral("Recipient"));
+        const QString path = dir.filePath(QStringLiteral("payees.csv"));
+        writeTestFile(path, Headers().join(u',').toUtf8() + "\r\n" + c.lines);
+        DepthPrompter prompter(db());
+        RecipientImport run;
+        SetUpMiscImport(run, {});
+        run.OpenSource = [path] { return ImportFiles::OpenRows(RecipientImport::CSV, path, true, QString()); };
+
+        EXPECT_EQ(run.cmdImportData_Click(), c.imports);
+        ASSERT_FALSE(prompter.said.isEmpty());
+        EXPECT_TRUE(prompter.said.last().contains(c.said)) << prompter.said.last().toStdString();
+        if (c.imports) {
+            EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 1);
+            EXPECT_EQ(Count("Recipient", "\"TaxID\" = '12312012'"), 0);
+        } else {
+            EXPECT_EQ(Rows(QStringLiteral("Recipient")), before);
+            EXPECT_TRUE(prompter.said.last().endsWith("Nothing was imported: the recipients of form 1099-MISC are as "
+                                                      "they were."));
+        }
     }
 }
 

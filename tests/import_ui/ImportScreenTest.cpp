@@ -150,7 +150,8 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
 
     prompter.yesNoAnswers = {true};
     s.button("cmdImportData")->click();
-    EXPECT_TRUE(prompter.texts().contains("Import Complete")) << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(prompter.texts().contains("Import Complete\r\n\r\n2 recipients were imported into form 1099-MISC."))
+        << prompter.said.join('\n').toStdString();
     std::optional<cBatch> second = cTWK::Instance().GetRecipientItem("ACME", "1099MISC", "1099MISC_Base", 1);
     ASSERT_TRUE(second && second->Recipient && second->Recipient->IRSForm);
     EXPECT_EQ(second->Recipient->TaxID, "987654321") << "the blank line is skipped";
