@@ -64,9 +64,14 @@ private:
 
 int PanelLayout::captionLines(std::string_view caption, int width)
 {
+    return captionLines(caption, width, kCharWidth);
+}
+
+int PanelLayout::captionLines(std::string_view caption, int width, int charWidth)
+{
     if (caption.empty())
         return 0;
-    const int perLine = std::max(1, width / kCharWidth);
+    const int perLine = std::max(1, width / charWidth);
     int lines = 1;
     int used = 0;
     std::size_t i = 0;

@@ -41,4 +41,6 @@ struct PanelLayout
     static PanelLayout of(const PanelTable::PanelSpec& spec);
     // Lines of caption text a width of twips takes, estimated at the panel's small font.
     static int captionLines(std::string_view caption, int width);
+    // The same for letters of another width (twips).
+    static int captionLines(std::string_view caption, int width, int charWidth);
 };

@@ -541,9 +541,9 @@ constexpr Blocks kBlocks[] = {
     {"W2G", "PAYER’S name, address, ZIP code, federal identification number, and telephone number",
         "Federal identification number", "9 Winner’s taxpayer identification no.",
         "WINNER’S name, address (including apt. no.), and ZIP code", "Account number (see instructions)", "", ""},
-    {"3921", "TRANSFEROR’S name, street address, city, state, ZIP code, and telephone no.",
+    {"3921", "TRANSFEROR’S name, street address, city, state, and ZIP code",
         "TRANSFEROR’S federal identification number", "EMPLOYEE’S identification number", "EMPLOYEE’S name"},
-    {"3922", "CORPORATION’S name, street address, city, state, ZIP code, and telephone no.",
+    {"3922", "CORPORATION’S name, street address, city, state, and ZIP code",
         "CORPORATION’S federal identification number", "EMPLOYEE’S identification number", "EMPLOYEE’S name"},
 };
 

@@ -129,6 +129,7 @@ private:
         const PanelBox* box = nullptr;
         QString caption;
         bool text = false; // a heading or a note: printed text without a value
+        bool note = false; // a note reads as the form prints it, not as a heading
     };
     std::vector<Printed> printedBoxes() const;
     int boxCell(const Printed& p, const QRect& cellTop, bool measureOnly);
@@ -300,6 +301,7 @@ std::vector<Builder::Printed> Builder::printedBoxes() const
             continue;
         const Row* row = nullptr;
         bool text = false;
+        bool isNote = false;
         if (b.kind == BoxKind::Heading) {
             // A heading stands over the next box of the panel.
             for (std::size_t j = i + 1; j < boxes.size() && !row; ++j)
@@ -309,14 +311,14 @@ std::vector<Builder::Printed> Builder::printedBoxes() const
                 }
             text = true;
         } else if ((row = note(panel_.formId, b.key))) {
-            text = true;
+            text = isNote = true;
         } else if (b.kind == BoxKind::GroupMember) {
             row = member(panel_.formId, b.key, b.code);
         } else {
             row = PrintedCaptions::box(panel_.formId, b.key);
         }
         if (row)
-            out.push_back({&b, BoxCaption(year_, qs(b.key), qs(row->caption)), text});
+            out.push_back({&b, BoxCaption(year_, qs(b.key), qs(row->caption)), text, isNote});
     }
     return out;
 }
@@ -348,9 +350,10 @@ int Builder::boxCell(const Printed& p, const QRect& cell, bool measureOnly)
         return std::max(kCheck, ch) + 70;
     }
     case BoxKind::Heading: {
-        const int ch = std::max(1, TextLines(cap, w, cp, true)) * lh;
+        const bool bold = !p.note;
+        const int ch = std::max(1, TextLines(cap, w, cp, bold)) * lh;
         if (!measureOnly)
-            label(cap, QRect(x, cell.y() + 30, w, ch), cp, true, true);
+            label(cap, QRect(x, cell.y() + 30, w, ch), cp, bold, true);
         return ch + 60;
     }
     case BoxKind::YesNo: {

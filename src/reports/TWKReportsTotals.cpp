@@ -1,4 +1,5 @@
 #include "forms/FormCatalogue.h"
+#include "forms/PanelLayout.h"
 #include "reports/GenReportsQueries.h"
 #include "reports/ReportParts.h"
 #include "reports/TWKReportsDefinition.h"
@@ -14,6 +15,19 @@ constexpr int W = kLandscapeWidth;
 constexpr int kTinWidth = 1250, kNameX = 1300, kGridX = 4200, kPerRow = 8;
 constexpr int kCell = (W - kGridX) / kPerRow;
 constexpr int kCaptionRow = 720; // four lines of 7-point captions
+constexpr int kCaptionLine = 175; // one line of a 7-point bold caption
+// A wide letter of it: the rows are sized from the captions' letters, so that the generated file
+// does not depend on the fonts of the machine that writes it, and the estimate never runs short.
+constexpr int kCaptionChar = 88;
+
+// The height of a row of captions: four lines, or as many as the longest caption of the form needs.
+int captionRow(const std::vector<TotalsBox>& boxes)
+{
+    int lines = 0;
+    for (const TotalsBox& b : boxes)
+        lines = std::max(lines, PanelLayout::captionLines(b.caption.toStdString(), kCell - 60, kCaptionChar));
+    return std::max(kCaptionRow, lines * kCaptionLine + 60);
+}
 
 int gridRows(std::size_t boxes)
 {
@@ -61,11 +75,12 @@ void writeTotals(DefinitionWriter& w, const FormEntry& form)
     const QString formId = FormCatalogue::toQString(form.formId);
     const std::vector<TotalsBox> boxes = TotalsBoxes::Of(formId);
     const int rows = gridRows(boxes.size());
+    const int captionHeight = captionRow(boxes);
 
     ReportParts::beginReport(w, formId + QStringLiteral("_Totals"), true);
     // The title and the payer on every page, then the captions of the boxes.
     constexpr int kHeadings = 440 + kLine + 80;
-    w.beginSection("PageHeader", kHeadings + rows * kCaptionRow + 80);
+    w.beginSection("PageHeader", kHeadings + rows * captionHeight + 80);
     ReportParts::title(w, QStringLiteral("Form %1 Totals").arg(FormCatalogue::toQString(form.caption)), W);
     w.label(QStringLiteral("Payer:"), {0, 440, 700, kLine}, {{"bold", QStringLiteral("1")}});
     w.field(QStringLiteral("CompanyName1"), {700, 440, 6000, kLine}, {{"bind", QStringLiteral("CompanyName1")}});
@@ -73,13 +88,13 @@ void writeTotals(DefinitionWriter& w, const FormEntry& form)
     ReportParts::heading(w, QStringLiteral("Tax ID"), {0, kHeadings, kTinWidth, kLine});
     ReportParts::heading(w, QStringLiteral("Recipient"), {kNameX, kHeadings, kGridX - kNameX - 60, kLine});
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        DefinitionWriter::Box at = cell(i, kHeadings, kCaptionRow);
-        at.height = kCaptionRow - 40;
+        DefinitionWriter::Box at = cell(i, kHeadings, captionHeight);
+        at.height = captionHeight - 40;
         w.label(boxes[i].caption, at,
             {{"fontSize", QStringLiteral("7")}, {"bold", QStringLiteral("1")}, {"wrap", QStringLiteral("1")},
                 {"align", QStringLiteral("right")}});
     }
-    w.line(0, kHeadings + rows * kCaptionRow + 20, W, kHeadings + rows * kCaptionRow + 20);
+    w.line(0, kHeadings + rows * captionHeight + 20, W, kHeadings + rows * captionHeight + 20);
     w.endSection();
 
     // A totals report sums by state.

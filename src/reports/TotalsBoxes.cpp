@@ -2,6 +2,7 @@
 
 #include "forms/FormCatalogue.h"
 #include "forms/PanelTable.h"
+#include "forms/PrintedCaptions.h"
 
 namespace TotalsBoxes {
 
@@ -20,7 +21,10 @@ std::vector<TotalsBox> Of(QStringView formId)
         const FormField* field = form->field(box.key);
         if (!field || !field->amount)
             continue;
-        boxes.push_back({FormCatalogue::toQString(box.key), QString::fromUtf8(box.caption.data(), qsizetype(box.caption.size()))});
+        // Paper speaks the form's own words; the panel's short caption only where the form has none.
+        const PrintedCaptions::Row* printed = PrintedCaptions::box(form->formId, box.key);
+        const std::string_view caption = printed ? printed->caption : box.caption;
+        boxes.push_back({FormCatalogue::toQString(box.key), QString::fromUtf8(caption.data(), qsizetype(caption.size()))});
     }
     return boxes;
 }

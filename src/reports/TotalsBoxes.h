@@ -6,8 +6,7 @@
 #include <vector>
 
 // The amount boxes a form's totals report sums: every amount box of the form's entry panel that
-// a user can fill, in panel order, with its printed caption ("1 Rents"). One source with the
-// panels and the printed copies, so a caption is written once.
+// a user can fill, in panel order, with the caption the printed copies give it ("1 Rents").
 struct TotalsBox
 {
     QString key; // the field key: the detail table's column

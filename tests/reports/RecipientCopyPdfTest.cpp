@@ -426,7 +426,7 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "7 Winnings from identical wagers", "8 Cashier", "10 Window", "11 First I.D.", "12 Second I.D.",
                 "13 State/Payer’s state identification no.", "14 State income tax withheld"}},
         {"3921",
-            {"TRANSFEROR’S name, street address, city, state, ZIP code, and telephone no.",
+            {"TRANSFEROR’S name, street address, city, state, and ZIP code",
                 "TRANSFEROR’S federal identification number", "EMPLOYEE’S identification number", "EMPLOYEE’S name",
                 street, city, account, "1 Date option granted", "2 Date option exercised",
                 "3 Exercise price per share", "4 Fair market value per share on exercise date",
@@ -434,7 +434,7 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "6 If other than TRANSFEROR, name, address, and EIN of corporation whose stock is being "
                 "transferred"}},
         {"3922",
-            {"CORPORATION’S name, street address, city, state, ZIP code, and telephone no.",
+            {"CORPORATION’S name, street address, city, state, and ZIP code",
                 "CORPORATION’S federal identification number", "EMPLOYEE’S identification number", "EMPLOYEE’S name",
                 street, city, account, "1 Date option granted", "2 Date option exercised",
                 "3 Fair market value per share on grant date", "4 Fair market value per share on exercise date",

@@ -1,4 +1,5 @@
 #include "reports/GenReportsQueries.h"
+#include "reports/ReportPainter.h"
 #include "reports/TWKReportsDefinition.h"
 #include "reports/TotalsBoxes.h"
 #include "support/TestPaths.h"
@@ -135,6 +136,35 @@ TEST(TWKReportsDefinition, ShippedFileIsTheGeneratedOne)
     EXPECT_TRUE(QString::fromUtf8(shipped.readAll()) == TWKReportsDefinition::Xml())
         << "resources/reports/TWKReports.xml is out of date: write TWKReportsDefinition::Xml() into it "
            "(scripts/write-report-definitions)";
+}
+
+} // namespace
+
+namespace {
+
+// The forms' box captions over the totals columns wrap inside their labels without being cut.
+TEST(TWKReportsDefinition, TotalsCaptionsFitTheirLabels)
+{
+    QXmlStreamReader r(TWKReportsDefinition::Xml());
+    QString report;
+    int labels = 0;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = r.attributes();
+        if (r.name() == QLatin1String("Report"))
+            report = a.value(QLatin1String("name")).toString();
+        if (!report.endsWith(QLatin1String("_Totals")) || r.name() != QLatin1String("Label")
+            || a.value(QLatin1String("wrap")) != QLatin1String("1"))
+            continue;
+        const QString text = a.value(QLatin1String("text")).toString();
+        const QFont font = ReportPainter::FontFor(QStringLiteral("Arial"), a.value(QLatin1String("fontSize")).toDouble(),
+            a.value(QLatin1String("bold")) == QLatin1String("1"), false);
+        EXPECT_LE(ReportPainter::WrappedHeight(font, text, Int(a, "width")), Int(a, "height"))
+            << report.toStdString() << ": " << text.toStdString();
+        ++labels;
+    }
+    EXPECT_GT(labels, 28);
 }
 
 } // namespace
