@@ -12,6 +12,7 @@
 #include "processing/OrderImport.h"
 #include "processing/mTWKProcessing.h"
 #include "service/ServiceCall.h"
+#include "service/ServiceProtocol.h"
 #include "validation/TextCleaner.h"
 
 #include <QDir>
@@ -88,12 +89,10 @@ QString TagBlock(const QString& path, int lines)
     if (!in.open(QIODevice::ReadOnly))
         return {};
     QByteArray joined;
-    for (int i = 0; i < lines && !in.atEnd(); ++i) {
-        QByteArray line = in.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
+    QByteArray line;
+    // A line past the longest a reply may hold ends the block: the tags are never in it.
+    for (int i = 0; i < lines && !in.atEnd() && ServiceProtocol::ReadReplyLine(in, &line); ++i)
         joined += line;
-    }
     return AnsiText::Decode(joined);
 }
 

@@ -10,6 +10,7 @@
 #include "app/TextHelpers.h"
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
+#include "service/ServiceProtocol.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,9 +40,10 @@ void Status(const QString& text)
 
 QByteArray ReadLine(QFile& in)
 {
-    QByteArray line = in.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
+    QByteArray line;
+    if (!ServiceProtocol::ReadReplyLine(in, &line))
+        throw CipherError(CipherError::NotCipherText,
+                          QStringLiteral("A line of the order file is longer than %1 MB.").arg(ServiceProtocol::kMaxReplyLine >> 20));
     StatusReporter::current().ProcessEvents();
     return line;
 }

@@ -3,9 +3,12 @@
 #include "app/Prompter.h"
 #include "app/TextHelpers.h"
 #include "service/OrderUpload.h"
+#include "service/BTINOrderRecords.h"
 #include "service/BTINResultStore.h"
 #include "service/ServiceCall.h"
 #include "service/ServiceProtocol.h"
+#include "service/ServiceTransport.h"
+#include "service/cBTINFormat.h"
 
 #include <QFile>
 
@@ -18,6 +21,20 @@ using ServiceProtocol::Element;
 void say(const QString& text)
 {
     Prompter::current().info(QString(), text);
+}
+
+// The most a result reply may hold: four times the largest request file the order can have had
+// (each of its recipients on a request line of the longest kind), and 1 MB for the reply's own
+// lines; never more than any reply may hold.
+qint64 ResultReplyLimit(const QString& companyID, const QString& orderID)
+{
+    qint64 recipients = 0;
+    if (const auto orders = BTINOrderRecords::ListOrders(companyID))
+        for (const cTWKBTINResults& order : *orders)
+            if (order.OrderID.trimmed() == orderID)
+                recipients = qMax<qint64>(0, order.NumRecips.trimmed().toLongLong());
+    const qint64 requestFile = recipients * cBTINFormat::kLongestRequestLine;
+    return qMin(4 * requestFile + (qint64(1) << 20), ServiceTransport::kFileReplyLimit);
 }
 
 } // namespace
@@ -54,6 +71,7 @@ Fetch ImportBTINResult(const QString& companyID, const QString& orderID, const Q
 {
     ServiceCall call(QStringLiteral("GetBTINResult"), QStringLiteral("Importing Order %1...").arg(orderID));
     call.setUnexpectedErrorBox(QStringLiteral("ImportBTINResult()"), QStringLiteral("Import BTIN File Error: "));
+    call.setMaxReplyBytes(ResultReplyLimit(companyID, orderID));
     if (!call.SendForFile(Element(QStringLiteral("FileID"), fileID) + Element(QStringLiteral("OrderID"), orderID)))
         return Fetch::Failed;
     bool read = false;

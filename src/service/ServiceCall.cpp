@@ -1,5 +1,6 @@
 #include "service/ServiceCall.h"
 
+#include "app/AnsiText.h"
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
@@ -37,6 +38,28 @@ void ServiceCall::setURL(const QString& url)
     url_ = url;
 }
 
+void ServiceCall::setMaxReplyBytes(qint64 bytes)
+{
+    maxReplyBytes_ = bytes;
+}
+
+void ServiceCall::prepare(ServiceTransport& transport) const
+{
+    transport.URL = url_.trimmed().isEmpty() ? sProcessingURL : url_;
+    transport.PageName = QStringLiteral("XMLIFACE");
+    transport.Action = action_;
+    transport.MaxReplyBytes = maxReplyBytes_;
+}
+
+bool ServiceCall::transportFailed(const ServiceTransport& transport, const QByteArray& body)
+{
+    cancelled_ = transport.Cancelled;
+    if (!transport.HasError)
+        return false;
+    show(ServiceProtocol::TransportFailure(transport.Reason, body, transport.Delivered));
+    return true;
+}
+
 QString ServiceCall::document(const QString& body, bool xmlDeclaration) const
 {
     return processingSide_ ? ServiceProtocol::ProcessingDocument(body)
@@ -55,15 +78,16 @@ bool ServiceCall::Send(const QString& body, const QString& filePath, bool xmlDec
     replyText_.clear();
     replyFile_.clear();
     message_.clear();
+    cancelled_ = false;
     BusyGuard busy(statusText_);
     requestText_ = document(body, xmlDeclaration);
 
     ServiceTransport transport;
-    transport.URL = url_.trimmed().isEmpty() ? sProcessingURL : url_;
-    transport.PageName = QStringLiteral("XMLIFACE");
-    transport.Action = action_;
+    prepare(transport);
     const QString returned = filePath.isEmpty() ? transport.SendString(requestText_)
                                                 : transport.SendFile(requestText_, filePath);
+    if (transportFailed(transport, AnsiText::Encode(returned)))
+        return false;
     replyText_ = returned;
 
     ServiceProtocol::TextReply checked = ServiceProtocol::CheckTextReply(transport.HasError, returned, errorPrefix_);
@@ -85,16 +109,25 @@ bool ServiceCall::SendForFile(const QString& body)
     replyText_.clear();
     replyFile_.clear();
     message_.clear();
+    cancelled_ = false;
     BusyGuard busy(statusText_);
     requestText_ = document(body, false);
 
     ServiceTransport transport;
-    transport.URL = url_.trimmed().isEmpty() ? sProcessingURL : url_;
-    transport.PageName = QStringLiteral("XMLIFACE");
-    transport.Action = action_;
+    prepare(transport);
     transport.ResponseAsFileName = true;
     const QString path = transport.SendString(requestText_);
-    const QString failure = ServiceProtocol::CheckFileReply(transport.HasError, path);
+    if (transport.HasError) {
+        // An error status may come with the service's own words at the head of the body.
+        QByteArray head;
+        if (QFile f(path); !path.isEmpty() && f.open(QIODevice::ReadOnly))
+            head = f.read(4096);
+        if (!path.isEmpty())
+            QFile::remove(path);
+        transportFailed(transport, head);
+        return false;
+    }
+    const QString failure = ServiceProtocol::CheckFileReply(false, path);
     if (!failure.isEmpty()) {
         if (!path.isEmpty())
             QFile::remove(path);

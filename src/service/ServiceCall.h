@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ServiceTransport;
 class SimpleElement;
 
 // One request to the processing service, start to end: the status text and the busy main window
@@ -29,9 +30,11 @@ public:
     void setProcessingSide(bool processingSide);
     // Another endpoint than the service's address (blank: the service's address).
     void setURL(const QString& url);
+    // The most bytes the reply may hold (0: the transport's default for a text or a file reply).
+    void setMaxReplyBytes(qint64 bytes);
 
     // Text reply. True when the reply passed every check; false after the failure message was
-    // shown (transport error, empty, no <TWKDoc>, not well-formed, <Error>). With a filePath the
+    // shown (transport error with its reason, empty, no <TWKDoc>, not well-formed, <Error>). With a filePath the
     // request goes as a multipart form with the file part XMLFile.
     bool Send(const QString& body, const QString& filePath = QString(), bool xmlDeclaration = false);
     // File reply. True when the saved reply passed the file checks; ReplyFile() is its path. A
@@ -49,12 +52,18 @@ public:
     QString ReplyFile() const { return replyFile_; }
     // The failure message that was shown; empty after a success.
     QString Message() const { return message_; }
+    // The user cancelled the request.
+    bool Cancelled() const { return cancelled_; }
     // The request document as it was sent (for the caller's own records; holds no token).
     QString RequestText() const { return requestText_; }
 
 private:
     QString document(const QString& body, bool xmlDeclaration) const;
     void show(const QString& text, const QString& title = QString());
+    void prepare(ServiceTransport& transport) const;
+    // A failure of the transport itself (no answer, an error status, cancelled): told with its
+    // reason. True when there was one.
+    bool transportFailed(const ServiceTransport& transport, const QByteArray& body);
 
     QString action_;
     QString statusText_;
@@ -63,6 +72,8 @@ private:
     QString unexpectedPrefix_ = QStringLiteral("Error: ");
     bool processingSide_ = false;
     QString url_;
+    qint64 maxReplyBytes_ = 0;
+    bool cancelled_ = false;
     std::shared_ptr<SimpleElement> root_;
     QString replyText_;
     QString replyFile_;

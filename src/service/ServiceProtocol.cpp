@@ -78,6 +78,50 @@ TextReply CheckTextReply(bool hasError, const QString& returned, const QString& 
     return out;
 }
 
+QString TransportFailure(const QString& reason, const QByteArray& body, bool delivered)
+{
+    QString text = kUnableToIssue + QStringLiteral("\n\n") + reason;
+    const QString said = ServiceErrorText(body);
+    if (!said.isEmpty() && !reason.contains(QLatin1Char('(') + said + QLatin1Char(')')))
+        text += QStringLiteral(" The service said: ") + said;
+    return text + QStringLiteral("\n\n") + (delivered ? kNothingMarked : kNothingSent);
+}
+
+QString ServiceErrorText(const QByteArray& body)
+{
+    constexpr qsizetype kShortText = 300;
+    if (body.contains("<Error>") && body.size() <= (qsizetype(1) << 20)) {
+        SimpleDOMParser parser;
+        const std::shared_ptr<SimpleElement> root = parser.Parse(AnsiText::Decode(body));
+        const SimpleElement* error = root ? root->ChildElements().Item(0) : nullptr;
+        const SimpleElement* code = error ? error->ChildElements().Item(0) : nullptr;
+        const SimpleElement* text = error ? error->ChildElements().Item(1) : nullptr;
+        if (code && text)
+            return (XmlUnescape(code->Text()) + QLatin1Char('-') + XmlUnescape(text->Text())).left(kShortText);
+        return {};
+    }
+    const QByteArray trimmed = body.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > kShortText || trimmed.contains('<'))
+        return {};
+    for (const char c : trimmed)
+        if (uchar(c) < 0x20 && c != '\r' && c != '\n' && c != '\t')
+            return {};
+    return AnsiText::Decode(trimmed).simplified();
+}
+
+bool ReadReplyLine(QIODevice& in, QByteArray* line)
+{
+    // Room for the line and its CR LF; a line that has not ended by then is too long.
+    *line = in.readLine(kMaxReplyLine + 2);
+    const bool ended = line->endsWith('\n') || in.atEnd();
+    while (line->endsWith('\n') || line->endsWith('\r'))
+        line->chop(1);
+    if (ended && line->size() <= kMaxReplyLine)
+        return true;
+    line->clear();
+    return false;
+}
+
 QString CheckFileReply(bool hasError, const QString& path)
 {
     if (hasError)
@@ -87,12 +131,20 @@ QString CheckFileReply(bool hasError, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return kUnableToIssue;
+    return CheckFileReplyHead(file);
+}
+
+QString CheckFileReplyHead(QIODevice& reply)
+{
     QString joined;
     bool sawDoc = false;
-    for (int line = 1; line <= 10 && !file.atEnd(); ++line) {
-        QByteArray bytes = file.readLine();
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
+    for (int line = 1; line <= 10 && !reply.atEnd(); ++line) {
+        QByteArray bytes;
+        if (!ReadReplyLine(reply, &bytes))
+            return TransportFailure(
+                QStringLiteral("A line of the service's reply is longer than %1 MB; the reply was refused.")
+                    .arg(kMaxReplyLine >> 20),
+                QByteArray(), true);
         joined += AnsiText::Decode(bytes);
         if (joined.contains(QLatin1String("<Error>")))
             return kErrorInFile + joined;

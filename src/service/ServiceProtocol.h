@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QIODevice;
 class SimpleElement;
 
 // The service's protocol: request documents, the XMLReq field, the checks every caller makes on a
@@ -29,6 +30,24 @@ inline const QString kUnableToIssue = QStringLiteral("Unable to issue transactio
 inline const QString kNoResponse = QStringLiteral("Failed to get response within time alloted. Please try again.");
 inline const QString kNoTWKDoc = QStringLiteral("Failed to get TWKDoc declaration. Invalid file. Please try again");
 inline const QString kErrorInFile = QStringLiteral("Error found in response. Please try again:");
+// How a failed request ends its message: whether the service can have taken any of it.
+inline const QString kNothingSent = QStringLiteral("Nothing was sent or marked.");
+inline const QString kNothingMarked
+    = QStringLiteral("Nothing was marked here; the service may have received the request.");
+
+// The longest line a reply taken as a file may hold, in bytes; its lines are read one at a time.
+constexpr qint64 kMaxReplyLine = qint64(1) << 20;
+
+// The message of a request that failed in the transport or got an error status:
+// kUnableToIssue, why (the transport's reason, then the service's own error text when the body
+// carries one), and whether anything was sent.
+QString TransportFailure(const QString& reason, const QByteArray& body, bool delivered);
+// The service's own words in an error body: "<code>-<text>" of a TWKDoc error reply, or a short
+// plain text; empty for anything else (an HTML page, a long or binary body).
+QString ServiceErrorText(const QByteArray& body);
+// Reads the next line of a reply (its CR LF taken off). False, with the line empty, when the line
+// is longer than kMaxReplyLine bytes; the reading then stops.
+bool ReadReplyLine(QIODevice& in, QByteArray* line);
 
 // The outcome of the checks on a text reply.
 struct TextReply
@@ -48,6 +67,8 @@ TextReply CheckTextReply(bool hasError, const QString& returned, const QString& 
 // Checks a reply taken as a file: transport error, no path, then the scan of its first ten lines
 // for "<Error>" and "<TWKDoc>". The message of the check that failed, or empty.
 QString CheckFileReply(bool hasError, const QString& path);
+// The scan of a reply taken as a file, on its bytes.
+QString CheckFileReplyHead(QIODevice& reply);
 
 // A value of a value reply: the grandchildren of the document element, names compared
 // upper-cased, the last occurrence wins; fallback when there is none.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // What the user sees while a request to the processing service runs. The transport reports
 // through the current one; the program installs its transfer window, everything else (tests,
 // runs without a screen) gets a silent one.
@@ -16,8 +18,22 @@ public:
     // The request ended, however it ended: stop and hide.
     virtual void end() { }
 
+    // The user asks to stop the request that runs (the window's Cancel or Esc); nothing happens
+    // when none runs.
+    void cancel()
+    {
+        if (cancel_)
+            cancel_();
+    }
+    // What cancel() does while a request runs; the transport sets it for the request's life.
+    void setCancelHandler(std::function<void()> handler) { cancel_ = std::move(handler); }
+    bool cancellable() const { return bool(cancel_); }
+
     // The one in force; never null.
     static TransferProgress& current();
     // Installs one (not owned); nullptr restores the silent default.
     static void install(TransferProgress* progress);
+
+private:
+    std::function<void()> cancel_;
 };

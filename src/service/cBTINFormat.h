@@ -16,6 +16,9 @@ class cBTINFormat
 {
 public:
     static constexpr int BTINChunkSize = 64;
+    // The longest request line with its line end: type, TIN, a 40-character name and a
+    // 20-character account, with their separators.
+    static constexpr int kLongestRequestLine = 80;
 
     // Text of the last failure.
     QString LastError;

@@ -161,6 +161,25 @@ TEST_P(BTINService, AGarbagePayloadStoresNothingAndMarksNothing)
     EXPECT_TRUE(QDir(sDataFolder + QStringLiteral("Tmp")).entryList(QDir::Files).isEmpty());
 }
 
+// A result larger than the order's recipients can explain (three recipients: at most 4 x 240
+// bytes of request file and 1 MB) is refused as it arrives: nothing stored, nothing marked,
+// nothing left in Tmp.
+TEST_P(BTINService, AnOversizedResultIsRefusedAndMarksNothing)
+{
+    AddOrder(QStringLiteral("PAYER1"), 1000, QStringLiteral("P"));
+    service_.addBTINResult(QStringLiteral("1000"), QStringLiteral("F1"), QStringLiteral("r.txt"),
+                           kResult.repeated((2 << 20) / kResult.size()));
+
+    EXPECT_EQ(Fetch(), QStringLiteral("ERROR"));
+    EXPECT_EQ(OrderValue(1000, "Status"), QStringLiteral("P"));
+    EXPECT_EQ(Count(QStringLiteral("BTINResultDocs")), 0);
+    EXPECT_TRUE(service_.retrievedBTIN().isEmpty());
+    ASSERT_FALSE(prompter_.texts().isEmpty());
+    EXPECT_TRUE(prompter_.texts().first().contains(QStringLiteral("The service's reply was larger than 1.0 MB")))
+        << prompter_.texts().first().toStdString();
+    EXPECT_TRUE(QDir(sDataFolder + QStringLiteral("Tmp")).entryList(QDir::Files).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BTINService, TestEngines(), TestEngineName);
 
 } // namespace

@@ -18,15 +18,26 @@ struct FaultCase
 
 const QString kAmountReply = "<Order><AMTDUE>0.00</AMTDUE></Order>";
 
+// A transport failure says why, and whether the service can have taken the request.
+QString failed(const QString& reason, bool delivered)
+{
+    return ServiceProtocol::kUnableToIssue + "\n\n" + reason + "\n\n"
+        + (delivered ? ServiceProtocol::kNothingMarked : ServiceProtocol::kNothingSent);
+}
+
 std::vector<FaultCase> faultCases()
 {
-    const QString unable = ServiceProtocol::kUnableToIssue;
+    const QString refused = failed("The service at 127.0.0.1 refused the connection (connection refused).", false);
+    const QString certificate = failed(
+        "The service's certificate was refused (certificate refused): The certificate is self-signed, and untrusted.",
+        false);
+    const QString http500 = failed("The service answered with HTTP status 500 (Internal Server Error).", true);
     return {
-        {"Refused", Fault::Refused, false, unable},
-        {"UntrustedCertificate", Fault::UntrustedCertificate, false, unable},
-        {"Timeout", Fault::Timeout, false, unable},
-        // A reply with an error status: its body is the message.
-        {"Http500", Fault::Http500, false, "Internal Server Error"},
+        {"Refused", Fault::Refused, false, refused},
+        {"UntrustedCertificate", Fault::UntrustedCertificate, false, certificate},
+        {"Timeout", Fault::Timeout, false, failed("The service did not answer in time: nothing came for 1.5 seconds (time-out).", true)},
+        // A reply with an error status: the status, and the service's own words when it sent some.
+        {"Http500", Fault::Http500, false, http500},
         {"EmptyBody", Fault::EmptyBody, false, ServiceProtocol::kNoResponse},
         {"HtmlBody", Fault::HtmlBody, false,
          "Error: Invalid Document response '<html><body><h1>Service Unavailable</h1></body></html>'."},
@@ -34,10 +45,9 @@ std::vector<FaultCase> faultCases()
          "Error: Invalid Document response '<twkdoc>" + kAmountReply + "</twkdoc>'."},
         {"MalformedXml", Fault::MalformedXml, false, "Error: 50000-The source XML document is not well-formed."},
         {"ErrorReply", Fault::ErrorReply, false, "Error: 5001-The request could not be processed"},
-        {"RefusedFile", Fault::Refused, true, unable},
-        {"UntrustedCertificateFile", Fault::UntrustedCertificate, true, unable},
-        // A file reply with an error status gets the fixed message, whatever its body.
-        {"Http500File", Fault::Http500, true, unable},
+        {"RefusedFile", Fault::Refused, true, refused},
+        {"UntrustedCertificateFile", Fault::UntrustedCertificate, true, certificate},
+        {"Http500File", Fault::Http500, true, http500},
         {"EmptyBodyFile", Fault::EmptyBody, true, ""},
         {"ErrorReplyFile", Fault::ErrorReply, true,
          ServiceProtocol::kErrorInFile
@@ -65,12 +75,12 @@ TEST_P(ServiceFaultTest, FaultGivesItsMessageAndLeavesNothing)
                                 : call.Send("<Order><NumRecipients>3</NumRecipients></Order>");
 
     EXPECT_EQ(ok, c.message.isEmpty());
-    EXPECT_EQ(call.Message(), c.message);
+    EXPECT_EQ(call.Message().toStdString(), c.message.toStdString());
     if (c.message.isEmpty()) {
         EXPECT_TRUE(prompter.said.isEmpty());
         EXPECT_EQ(tmpFiles().size(), 1);
     } else {
-        EXPECT_EQ(prompter.said, QStringList{"info||" + c.message});
+        EXPECT_EQ(prompter.said.join('\n').toStdString(), ("info||" + c.message).toStdString());
         EXPECT_TRUE(tmpFiles().isEmpty());
         EXPECT_EQ(call.Value("AMTDUE", "0.00"), "0.00");
     }

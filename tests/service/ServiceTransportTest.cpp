@@ -3,7 +3,9 @@
 #include "service/ServiceTransport.h"
 #include "service/TransferProgress.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -50,7 +52,11 @@ TEST_F(ServiceFixture, FailedRequestThenGoodOne)
     fake.setFault(FakeProcessingService::Fault::Timeout);
     EXPECT_EQ(t.SendString("<TWKDoc></TWKDoc>"), "");
     EXPECT_TRUE(t.HasError);
-    EXPECT_EQ(t.Response, QString("%1: The service did not answer in time").arg(ServiceTransport::kTimedOut));
+    EXPECT_EQ(t.Response.toStdString(),
+              QString("%1: The service did not answer in time: nothing came for 1.5 seconds (time-out).")
+                  .arg(ServiceTransport::kTimedOut)
+                  .toStdString());
+    EXPECT_TRUE(t.Delivered);
     fake.setFault(FakeProcessingService::Fault::None);
     EXPECT_EQ(t.SendString("<TWKDoc></TWKDoc>"), "<TWKDoc>ok</TWKDoc>");
     EXPECT_FALSE(t.HasError) << t.Response.toStdString();
@@ -93,6 +99,112 @@ TEST_F(ServiceFixture, GetPageData)
     ServiceTransport t = transportTo(fake);
     EXPECT_EQ(t.GetPageData(), "2.5.838");
     EXPECT_FALSE(t.HasError);
+}
+
+} // namespace
+
+namespace {
+
+using Fault = FakeProcessingService::Fault;
+
+struct HostileCase
+{
+    const char* name;
+    Fault fault;
+    bool fileReply;
+    qint64 limit; // 0: the transport's default
+    const char* reason;
+};
+
+class HostileReplyTest : public ServiceFixture, public ::testing::WithParamInterface<HostileCase>
+{ };
+
+// A service that never stops sending is cut off at the reply's limit; one that trickles a byte at
+// a time (never idle for the time-out) is given up at the call's deadline. Either way the call
+// fails with its reason, keeps nothing in Tmp and takes no more than a few seconds.
+TEST_P(HostileReplyTest, ReplyIsBounded)
+{
+    const HostileCase& c = GetParam();
+    fake.setTrickleInterval(300);
+    fake.setFault(c.fault);
+    ServiceTransport t = transportTo(fake);
+    t.ResponseAsFileName = c.fileReply;
+    t.MaxReplyBytes = c.limit;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(t.SendString("<TWKDoc></TWKDoc>"), "");
+    EXPECT_TRUE(t.HasError);
+    EXPECT_EQ(t.Reason.toStdString(), std::string(c.reason));
+    EXPECT_TRUE(tmpFiles().isEmpty());
+    // The fixture's time-out is 1.5 s: the deadline of a small request is twice that.
+    EXPECT_LT(clock.elapsed(), 8000);
+    if (c.fault == Fault::Trickle)
+        EXPECT_GE(clock.elapsed(), 2900);
+    // The service could not push much past the limit before it was cut off.
+    EXPECT_LT(fake.streamedBytes(), (c.limit ? c.limit : ServiceTransport::kTextReplyLimit) + (16 << 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryHostileService, HostileReplyTest,
+    ::testing::Values(
+        HostileCase{"EndlessText", Fault::EndlessBody, false, 0,
+                    "The service's reply was larger than 4 MB and was refused."},
+        HostileCase{"EndlessFile", Fault::EndlessBody, true, 1 << 20,
+                    "The service's reply was larger than 1 MB and was refused."},
+        HostileCase{"TrickleText", Fault::Trickle, false, 0,
+                    "The service did not finish its reply in time: the request was given up after 3 seconds "
+                    "(time-out)."},
+        HostileCase{"TrickleFile", Fault::Trickle, true, 0,
+                    "The service did not finish its reply in time: the request was given up after 3 seconds "
+                    "(time-out)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A reply that announces more than its limit is refused before any of it is read; one just
+// within the limit is taken whole.
+TEST_F(ServiceFixture, ReplyOverItsDeclaredLimitIsRefused)
+{
+    const QByteArray big = "<TWKDoc>" + QByteArray(ServiceTransport::kTextReplyLimit, 'x') + "</TWKDoc>";
+    fake.setHandler("Echo", [big](const FakeProcessingService::Request&) { return big; });
+    ServiceTransport t = transportTo(fake);
+    EXPECT_EQ(t.SendString("<TWKDoc></TWKDoc>"), "");
+    EXPECT_EQ(t.Reason.toStdString(), "The service's reply was larger than 4 MB and was refused.");
+    t.MaxReplyBytes = big.size();
+    EXPECT_EQ(t.SendString("<TWKDoc></TWKDoc>").size(), big.size());
+    EXPECT_FALSE(t.HasError);
+}
+
+// Cancel in the transfer window ends a call the service never answers at once; the window's
+// handler is gone afterwards.
+TEST_F(ServiceFixture, CancelEndsTheCall)
+{
+    RecordingProgress progress;
+    fake.setFault(Fault::Timeout);
+    qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "60000");
+    QTimer::singleShot(300, [&] { progress.cancel(); });
+    ServiceTransport t = transportTo(fake);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(t.SendString("<TWKDoc></TWKDoc>"), "");
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(t.HasError);
+    EXPECT_TRUE(t.Cancelled);
+    EXPECT_EQ(t.Reason, "The request was cancelled.");
+    EXPECT_FALSE(progress.cancellable());
+    EXPECT_EQ(progress.ended, 1);
+}
+
+// An address no route leads to (the broadcast address takes no TCP connection, and nothing
+// leaves the machine) fails at once as an unreachable host.
+TEST_F(ServiceFixture, UnreachableHostSaysSo)
+{
+    ServiceTransport t;
+    t.URL = "https://255.255.255.255:9/index.php";
+    t.Action = "Echo";
+    EXPECT_EQ(t.SendString("<TWKDoc></TWKDoc>"), "");
+    EXPECT_TRUE(t.HasError);
+    EXPECT_FALSE(t.Delivered);
+    EXPECT_TRUE(t.Reason.startsWith("The service at 255.255.255.255 could not be reached (host unreachable)"))
+        << t.Reason.toStdString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <map>
 
@@ -154,6 +155,8 @@ struct FakeProcessingService::Impl
     QString caPath;
     Fault fault = Fault::None;
     bool keepUploads = true;
+    int trickleMsecs = 2000;
+    qint64 streamed = 0;
     QList<Request> log;
     QHash<QString, QString> replies;
     QHash<QString, std::function<QByteArray(const Request&)>> handlers;
@@ -237,6 +240,10 @@ struct FakeProcessingService::Impl
         log << request;
         if (fault == Fault::Timeout)
             return; // taken, never answered
+        if (fault == Fault::EndlessBody || fault == Fault::Trickle) {
+            stream(socket);
+            return;
+        }
         QByteArray status = "200 OK";
         QByteArray reply;
         switch (fault) {
@@ -272,6 +279,35 @@ struct FakeProcessingService::Impl
         socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: "
                       + QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
         socket->disconnectFromHost();
+    }
+
+    // A body without a length that goes on until the client gives up.
+    void stream(QTcpSocket* socket)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n<TWKDoc>");
+        if (fault == Fault::EndlessBody) {
+            const QByteArray chunk(256 * 1024, 'x');
+            auto* tls = qobject_cast<QSslSocket*>(socket);
+            // What waits to go out: a TLS socket encrypts what it is given at once.
+            const auto pending = [socket, tls] { return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0); };
+            const auto more = [this, socket, chunk, pending] {
+                while (socket->state() == QAbstractSocket::ConnectedState && pending() < 1024 * 1024) {
+                    socket->write(chunk);
+                    streamed += chunk.size();
+                }
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            if (tls)
+                QObject::connect(tls, &QSslSocket::encryptedBytesWritten, socket, more);
+            more();
+            return;
+        }
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [this, socket] {
+            socket->write("x");
+            ++streamed;
+        });
+        timer->start(trickleMsecs);
     }
 
     static Request decode(const QByteArray& contentType, const QByteArray& body)
@@ -702,4 +738,14 @@ QList<FakeProcessingService::Request> FakeProcessingService::emails() const
 QList<FakeProcessingService::Request> FakeProcessingService::secureFiles() const
 {
     return d->secureFiles;
+}
+
+void FakeProcessingService::setTrickleInterval(int msecs)
+{
+    d->trickleMsecs = msecs;
+}
+
+qint64 FakeProcessingService::streamedBytes() const
+{
+    return d->streamed;
 }

@@ -85,11 +85,18 @@ public:
         MalformedXml,         // the modelled reply cut before its last end tag
         ErrorReply,           // <Error> with its code and text (kErrorCode, kErrorText)
         GarbageBase64,        // file replies carry a payload that is not Base64
-        MissingParts          // replies keep their elements but lose their values
+        MissingParts,         // replies keep their elements but lose their values
+        EndlessBody,          // status 200 and a body that never ends, sent as fast as it is taken
+        Trickle               // status 200 and a body of one byte every trickle interval, for ever
     };
     void setFault(Fault fault);
     static inline const QString kErrorCode = QStringLiteral("5001");
     static inline const QString kErrorText = QStringLiteral("The request could not be processed");
+
+    // The pause between the bytes of Fault::Trickle (2 seconds unless set).
+    void setTrickleInterval(int msecs);
+    // The body bytes the hostile faults sent so far.
+    qint64 streamedBytes() const;
 
     // Whether the files sent are kept in requests() and orders() (by default they are); their size
     // is kept either way. A service taking many large orders is kept from filling the memory.
