@@ -230,7 +230,7 @@ bool CheckRecords(const QByteArray& stream, QString* why)
                 return damaged("a sheet declares more rows or columns than the format holds");
             if (fits)
                 declaredCells += qint64(endRow - firstRow) * (endColumn - firstColumn);
-            if (declaredCells > ImportLimits::Current().maxXlsCells)
+            if (declaredCells > std::max<qint64>(ImportLimits::Current().maxXlsCells, qint64(stream.size()) * 64))
                 return damaged("its sheets declare more cells than this program reads");
             break;
         }

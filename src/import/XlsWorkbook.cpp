@@ -88,7 +88,7 @@ std::unique_ptr<WorkbookSource> XlsWorkbook::Open(const QString& path, QString* 
         // freexl trusts the file's structure: it sees only a file that has passed our own check.
         QByteArray stream;
         QString why;
-        if (!XlsStructure::Check(file.read(limit), stream, &why)) {
+        if (!XlsStructure::Check(file.read(std::min(limit, file.size())), stream, &why)) {
             *error = QStringLiteral("The workbook %1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), why);
             return nullptr;
         }

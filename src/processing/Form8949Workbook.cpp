@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
+#include "import/WorkbookSource.h"
 #include "import/cImportExcel.h"
 #include "reports/LeadingNumber.h"
 #include "reports/ReportRun.h"
@@ -31,6 +32,7 @@ struct Amount
     const char* total;
 };
 constexpr Amount kAmounts[] = {{12, "M", "ETotal"}, {13, "N", "FTotal"}, {14, "O", "GTotal"}};
+constexpr qsizetype kSaleColumns = 15; // A to O
 
 void Show(const QString& text)
 {
@@ -92,17 +94,14 @@ QList<c8949Page> BuildPages(const QString& sheetName, const QList<ImportRecord>&
 
 QList<Sheet> ReadWorkbook(const QString& path, QString* error)
 {
-    QString sheetList;
+    QStringList names;
     {
-        cImportExcel lister;
-        lister.FileLoc = path;
-        sheetList = lister.GetSheetItems();
-        if (sheetList.isEmpty()) {
-            *error = lister.LastError().isEmpty() ? QStringLiteral("The workbook could not be read.") : lister.LastError();
+        // The sheet list without a message of its own: the caller shows the one failure.
+        const std::unique_ptr<WorkbookSource> book = WorkbookSource::Open(path, error);
+        if (!book)
             return {};
-        }
+        names = book->SheetNames();
     }
-    const QStringList names = sheetList.split(u'/', Qt::SkipEmptyParts);
     QList<Sheet> sheets;
     bool anyRow = false;
     for (const auto& [name, report] : {std::pair {QStringLiteral("Short"), QStringLiteral("8949_Short")},
@@ -114,9 +113,12 @@ QList<Sheet> ReadWorkbook(const QString& path, QString* error)
             reader.SheetName = name;
             reader.HasHeaders = true;
             QList<ImportRecord> rows;
+            // Only the sale columns A to O are kept: a sheet reaching further right costs no memory
+            // for what is never read.
             if (reader.OpenFile())
                 while (reader.FillCurrentRecord())
-                    rows << *reader.CurrentRecord;
+                    rows << ImportRecord(reader.CurrentRecord->Cells().mid(0, kSaleColumns),
+                                         reader.CurrentRecord->SourceRow());
             if (!reader.LastError().isEmpty()) {
                 *error = reader.LastError();
                 return {};

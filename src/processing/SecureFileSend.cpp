@@ -6,6 +6,7 @@
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/cZip.h"
+#include "processing/OrderImportSteps.h"
 #include "data/cTWK.h"
 #include "service/ServiceCall.h"
 #include "service/ServiceProtocol.h"
@@ -83,6 +84,21 @@ bool Send(const Request& request, const NoteAppender& appendNote, Outcome* outco
     if (request.confirm != request.password) {
         Say(QStringLiteral("Password and confirm password must match."));
         return false;
+    }
+    // The order id names the package folder: only an order number may, never a path.
+    if (!request.orderId.isEmpty() && !OrderImportSteps::OrderIdValid(request.orderId))
+        return false;
+    // Each file is copied into the package under its own name: two of one name would leave one out.
+    QStringList names;
+    for (const QString& path : request.files.mid(0, kMaxFiles)) {
+        const QString name = QFileInfo(path).fileName();
+        if (path.isEmpty())
+            continue;
+        if (names.contains(name)) {
+            Say(QStringLiteral("Two of the files are named %1: rename one and send again.").arg(name));
+            return false;
+        }
+        names << name;
     }
     ClearFolder(root);
 

@@ -2,7 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
+
+#include "xml/BoundedXmlReader.h"
 
 namespace {
 
@@ -11,6 +12,8 @@ constexpr int kLetterHeight = 15840; // 11 in
 constexpr int kLegalHeight = 20160;  // 14 in
 constexpr int kA4Width = 11906;
 constexpr int kA4Height = 16838;
+// The definitions are read whole; the largest the program writes is a small fraction of this.
+constexpr qint64 kMaxDefinitionBytes = qint64(64) << 20;
 
 class Reader
 {
@@ -261,7 +264,7 @@ private:
         return c.startsWith(u"Sum(") && c.endsWith(u')') && c.size() > 5;
     }
 
-    QXmlStreamReader xml_;
+    BoundedXmlReader xml_; // a definition nests a few elements deep; a deeper file is refused
     QString path_;
     QString message_;
 };
@@ -290,7 +293,14 @@ std::shared_ptr<ReportDefinition> ReportDefinition::Load(const QString& path, QS
             *error = QStringLiteral("The report definition file '%1' cannot be read: %2.").arg(path, f.errorString());
         return nullptr;
     }
-    return Parse(f.readAll(), path, error);
+    if (f.size() > kMaxDefinitionBytes) {
+        if (error)
+            *error = QStringLiteral("The report definition file '%1' cannot be read: it is larger than %2 MB.")
+                         .arg(path)
+                         .arg(kMaxDefinitionBytes >> 20);
+        return nullptr;
+    }
+    return Parse(f.read(kMaxDefinitionBytes), path, error);
 }
 
 std::shared_ptr<ReportDefinition> ReportDefinition::Parse(const QByteArray& xml, const QString& path,

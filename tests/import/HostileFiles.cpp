@@ -120,11 +120,11 @@ QList<Case> DamagedXls()
         [](Sample& s) { put16(s.bytes, s.body(0x00FC) + 8, 0x7FFF); });
     add("shared-text-index.xls", "a shared text the workbook does not hold",
         [](Sample& s) { put32(s.bytes, s.body(0x00FD) + 6, 0x00FFFFFF); });
+    // A sheet of the format's full size in a file of a few kilobytes: freexl would make room for
+    // 16 million cells.
     add("sheet-dimensions.xls", "more cells than this program reads", [](Sample& s) {
-        for (int sheet = 0; sheet < 2; ++sheet) {
-            put32(s.bytes, s.body(0x0200, sheet) + 4, 65536);
-            put16(s.bytes, s.body(0x0200, sheet) + 10, 256);
-        }
+        put32(s.bytes, s.body(0x0200) + 4, 65536);
+        put16(s.bytes, s.body(0x0200) + 10, 256);
     });
     return cases;
 }

@@ -182,6 +182,13 @@ TEST_P(PriorYearImportRun, FailureLeavesEverythingAsItWas)
         {"a batch of no known form, after recipients were written",
             "INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES ('B', 'XYZ', 'XYZ_Base')",
             "is of no known form"},
+        // A file from elsewhere runs nothing of its own: refused before it is read or brought up to date.
+        {"a trigger it brings", "CREATE TRIGGER \"Carry\" AFTER UPDATE ON \"SchemaVersion\" BEGIN UPDATE \"Recipient\" "
+            "SET \"Name1\" = 'planted'; END", "holds the trigger \"Carry\", which this program does not make"},
+        {"an endless view", "CREATE VIEW \"Rows\" AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+            "SELECT x FROM c", "holds the view \"Rows\""},
+        {"a computed column", "ALTER TABLE \"Users\" ADD COLUMN \"Huge\" BLOB GENERATED ALWAYS AS "
+            "(zeroblob(1000000000)) VIRTUAL", "holds the computed column \"Huge\" of the table \"Users\""},
     };
     const QString before = snapshot();
     for (const Case& c : cases) {

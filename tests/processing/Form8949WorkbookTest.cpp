@@ -116,6 +116,16 @@ TEST_F(Form8949FromWorkbook, BadWorkbooksGiveAClearMessageAndNoFile)
     EXPECT_TRUE(Run().isEmpty());
     EXPECT_TRUE(prompter.said.value(0).contains(QStringLiteral("no sales"))) << prompter.said.value(0).toStdString();
 
+    // A damaged older-format workbook: the import's own check refuses it, before freexl reads it.
+    prompter.said.clear();
+    book = dir.filePath(QStringLiteral("damaged.xls"));
+    writeTestFile(book, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(2552, '\xFF'));
+    EXPECT_TRUE(Run().isEmpty());
+    ASSERT_EQ(prompter.said.size(), 1);
+    EXPECT_TRUE(prompter.said[0].contains(QStringLiteral("it is damaged (its header is not one of a workbook)")))
+        << prompter.said[0].toStdString();
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+
     prompter.said.clear();
     book = dir.filePath(QStringLiteral("missing.xlsx"));
     EXPECT_TRUE(Run().isEmpty());

@@ -172,6 +172,10 @@ TEST_P(SecureFileSendTest, StopsWithItsMessageAndSendsNothing)
         {"file gone", [&](auto& r) { r.files << sources_.filePath(QStringLiteral("gone.txt")); },
             QStringLiteral("File no longer exists!")},
         {"no file", [](auto& r) { r.files.clear(); }, QStringLiteral("Unable to encrypt file, please try again.")},
+        {"an order id that is a path", [](auto& r) { r.orderId = QStringLiteral("../../Outside"); },
+            QStringLiteral("\"../../Outside\" is not an order number of the service.")},
+        {"two files of one name", [&](auto& r) { r.files << Source(QStringLiteral("other/f.txt"), "g"); },
+            QStringLiteral("Two of the files are named f.txt: rename one and send again.")},
     };
     for (const Case& c : cases) {
         prompter_.said.clear();
@@ -181,6 +185,7 @@ TEST_P(SecureFileSendTest, StopsWithItsMessageAndSendsNothing)
         EXPECT_TRUE(prompter_.said.join('\n').contains(c.message)) << c.what;
         EXPECT_EQ(status_.disabled, 0) << c.what;
     }
+    EXPECT_TRUE(QDir(SecureFileSend::PackageRoot() + QStringLiteral("../..")).entryList({QStringLiteral("Outside*")}).isEmpty());
     QDir(SecureFileSend::PackageRoot()).removeRecursively();
     EXPECT_FALSE(Send(Ask({file})));
     EXPECT_TRUE(prompter_.said.join('\n').contains(QStringLiteral("SecPackage Dir does not exist!")));

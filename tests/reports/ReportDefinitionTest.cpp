@@ -38,6 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/defs/TWKReports.xml", "line 3"}},
         BadDefinition{"not xml", "PK\x03\x04 zip bytes", {"/defs/TWKReports.xml", "line 1"}},
         BadDefinition{"wrong root", "<Other/>", {"<Other>"}},
+        BadDefinition{"nested beyond any definition",
+                      "<Reports><Report name=\"R\"><Detail height=\"10\"><Label text=\"x\">" + QByteArray("<a>").repeated(100000)
+                          + QByteArray("</a>").repeated(100000) + "</Label></Detail></Report></Reports>",
+                      {"/defs/TWKReports.xml", "nested more than 64 deep"}},
         BadDefinition{"unknown element",
                       "<Reports>\n<Report name=\"R\">\n<Detail>\n<Frame/>\n</Detail></Report></Reports>",
                       {"<Frame>", "line 4"}},
@@ -112,6 +116,15 @@ TEST(ReportEngineLoad, UnknownReportAndUnknownColumnNameFileReportAndLine)
 
     EXPECT_FALSE(engine.Load(dir.filePath(QStringLiteral("none.xml")), QStringLiteral("Test"), &error));
     EXPECT_TRUE(error.text.contains(QStringLiteral("none.xml")));
+
+    // A definitions file of gigabytes in ReportDefs/ is refused before it is read.
+    const QString huge = dir.filePath(QStringLiteral("Huge.xml"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(3) << 30));
+    }
+    EXPECT_FALSE(engine.Load(huge, QStringLiteral("Test"), &error));
+    EXPECT_TRUE(error.text.contains(QStringLiteral("larger than 64 MB"))) << error.text.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,142 @@
+#include "FuzzTargets.h"
+
+#include "app/AnsiText.h"
+#include "import/CsvRecordReader.h"
+#include "import/WorkbookSource.h"
+#include "import/XlsFormulaCells.h"
+#include "import/XlsStructure.h"
+#include "processing/OrderImportSteps.h"
+#include "service/ServiceProtocol.h"
+#include "xml/SimpleElement.h"
+#include "xml/cImportXML.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace FuzzTargets {
+
+namespace {
+
+// The readers take paths: each input goes into one file of a folder of this process.
+QString inputFile(QByteArrayView bytes, const char* name)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes.data(), bytes.size());
+    return path;
+}
+
+void workbook(const QString& path)
+{
+    QString error;
+    const std::unique_ptr<WorkbookSource> book = WorkbookSource::Open(path, &error);
+    if (!book)
+        return;
+    for (int sheet = 0; sheet < book->SheetNames().size(); ++sheet) {
+        if (!book->StartSheet(sheet, &error))
+            continue;
+        qint64 row = 0;
+        std::vector<SheetCell> cells;
+        while (book->NextRow(row, cells, &error))
+            for (const SheetCell& cell : cells)
+                CellText(cell);
+    }
+}
+
+} // namespace
+
+void Xlsx(QByteArrayView bytes)
+{
+    workbook(inputFile(bytes, "input.xlsx"));
+}
+
+void Xls(QByteArrayView bytes)
+{
+    workbook(inputFile(bytes, "input.xls"));
+}
+
+void XlsCheck(QByteArrayView bytes)
+{
+    QByteArray stream;
+    QString why;
+    if (XlsStructure::Check(bytes.toByteArray(), stream, &why)) {
+        std::vector<XlsFormulaCells::SheetFormulas> sheets;
+        XlsFormulaCells::Read(stream, sheets);
+    }
+}
+
+void XlsFormulas(QByteArrayView bytes)
+{
+    std::vector<XlsFormulaCells::SheetFormulas> sheets;
+    XlsFormulaCells::Read(bytes.toByteArray(), sheets);
+    QString why;
+    XlsStructure::CheckRecords(bytes.toByteArray(), &why);
+}
+
+void Csv(QByteArrayView bytes)
+{
+    CsvRecordReader reader;
+    QString error;
+    if (!reader.Open(inputFile(bytes, "input.csv"), &error))
+        return;
+    QStringList fields;
+    qint64 line = 0;
+    while (reader.Next(fields, line, &error) == CsvRecordReader::Step::Record) {
+    }
+}
+
+void OrderDocument(QByteArrayView bytes)
+{
+    const QString path = inputFile(bytes, "order.xml");
+    const QString tags = OrderImportSteps::TagBlock(path, 31);
+    for (const char* name : {"UserID", "FirstName", "OrderType", "Price", "ZipCode"})
+        OrderImportSteps::Tag(tags, QLatin1String(name), true);
+    cImportXML importer;
+    if (importer.ChunkInputFile(path, 4).contains(QLatin1Char('/'))) {
+        for (const QString& chunk : {cImportXML::CompanyChunkName(path), cImportXML::BatchListName(path)})
+            importer.ReadXMLData(chunk);
+        for (const QString& chunk : importer.RecipientChunks())
+            importer.ReadXMLData(chunk);
+    }
+    importer.DeleteChunkFiles(path);
+}
+
+void ServiceReply(QByteArrayView bytes)
+{
+    const ServiceProtocol::TextReply reply
+        = ServiceProtocol::CheckTextReply(false, AnsiText::Decode(bytes.toByteArray()));
+    if (reply.root) {
+        ServiceProtocol::Value(*reply.root, QStringLiteral("OrderID"));
+        ServiceProtocol::Items(*reply.root, {QStringLiteral("ORDERID"), QStringLiteral("AMOUNT")});
+    }
+    ServiceProtocol::CheckFileReply(false, inputFile(bytes, "reply.xml"));
+}
+
+const std::vector<Target>& All()
+{
+    static const std::vector<Target> targets{
+        {"xlsx", &Xlsx},
+        {"xls", &Xls},
+        {"xls_structure", &XlsCheck},
+        {"xls_formulas", &XlsFormulas},
+        {"csv", &Csv},
+        {"order_document", &OrderDocument},
+        {"service_reply", &ServiceReply},
+    };
+    return targets;
+}
+
+const Target* Find(const char* name)
+{
+    for (const Target& target : All())
+        if (std::strcmp(target.name, name) == 0)
+            return &target;
+    return nullptr;
+}
+
+} // namespace FuzzTargets
