@@ -17,6 +17,7 @@ constexpr quint32 kNoStream = 0xFFFFFFFF;
 constexpr qsizetype kMiniSector = 64;
 constexpr quint32 kMiniCutoff = 4096;
 constexpr qsizetype kEntryBytes = 128;
+constexpr qsizetype kMaxEntries = 1 << 16;
 
 const QString kBrokenHeader = CompoundFile::Damaged(QStringLiteral("its header is not one of a workbook"));
 const QString kBrokenTable = CompoundFile::Damaged(QStringLiteral("its allocation table is broken"));
@@ -149,6 +150,11 @@ bool CompoundFile::readDirectory(QString* why)
         return false;
     const bool version3 = sector_ == 512;
     const qsizetype count = directory.size() / kEntryBytes;
+    // A workbook's directory has a few dozen entries; every entry's chain is followed below.
+    if (count > kMaxEntries) {
+        *why = kBrokenDirectory;
+        return false;
+    }
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype at = i * kEntryBytes;
         Entry entry;

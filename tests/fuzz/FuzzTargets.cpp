@@ -10,6 +10,7 @@
 #include "xml/SimpleElement.h"
 #include "xml/cImportXML.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -115,6 +116,18 @@ void ServiceReply(QByteArrayView bytes)
         ServiceProtocol::Items(*reply.root, {QStringLiteral("ORDERID"), QStringLiteral("AMOUNT")});
     }
     ServiceProtocol::CheckFileReply(false, inputFile(bytes, "reply.xml"));
+    ServiceProtocol::ServiceErrorText(bytes.toByteArray());
+    ServiceProtocol::TransportFailure(QStringLiteral("HTTP 500"), bytes.toByteArray(), true);
+    QBuffer head;
+    head.setData(bytes.toByteArray());
+    if (head.open(QIODevice::ReadOnly))
+        ServiceProtocol::CheckFileReplyHead(head);
+    QBuffer lines;
+    lines.setData(bytes.toByteArray());
+    QByteArray line;
+    if (lines.open(QIODevice::ReadOnly))
+        while (!lines.atEnd() && ServiceProtocol::ReadReplyLine(lines, &line)) {
+        }
 }
 
 const std::vector<Target>& All()
