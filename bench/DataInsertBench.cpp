@@ -1,12 +1,10 @@
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
 #include "app/TransactionScope.h"
 #include "data/cTWK.h"
+#include "support/BenchDatabase.h"
 #include "support/BenchTarget.h"
 
-#include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -58,52 +56,14 @@ cBatch MakeRecipient(int seq)
 }
 
 // A fresh database with company ACME, on SQLite in a temporary folder or on TARNWICK_PG.
-struct BenchDatabase
+struct BenchDatabase : BenchEngineDatabase
 {
-    QTemporaryDir dir;
-    std::shared_ptr<DbConnection> db;
-    QString pgName;
-
     explicit BenchDatabase(DbEngine engine)
+        : BenchEngineDatabase(engine)
     {
-        DbError e;
-        if (engine == DbEngine::SQLite) {
-            const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
-            DbSchema::createSQLiteFile(path, &e);
-            db = DbConnection::openSQLite(path, &e);
-        } else {
-            const auto server = PgSettings::fromConnectionText(qEnvironmentVariable("TARNWICK_PG"));
-            PgSettings admin = server;
-            admin.database = QStringLiteral("postgres");
-            pgName = QStringLiteral("tw_bench_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
-            DbConnection::openPostgreSQL(admin, &e)->exec({QStringLiteral("CREATE DATABASE \"%1\"").arg(pgName), {}});
-            PgSettings mine = server;
-            mine.database = pgName;
-            db = DbConnection::openPostgreSQL(mine, &e);
-            DbSchema::create(*db, &e);
-        }
         db->exec({QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\") VALUES ('ACME')"), {}});
     }
-    ~BenchDatabase()
-    {
-        if (pgName.isEmpty())
-            return;
-        db->close();
-        db.reset();
-        PgSettings admin = PgSettings::fromConnectionText(qEnvironmentVariable("TARNWICK_PG"));
-        admin.database = QStringLiteral("postgres");
-        DbConnection::openPostgreSQL(admin)->exec({QStringLiteral("DROP DATABASE \"%1\"").arg(pgName), {}});
-    }
 };
-
-// A PostgreSQL benchmark is skipped, with its reason, when there is no server to run on.
-bool ServerMissing(benchmark::State& state, DbEngine engine)
-{
-    if (engine != DbEngine::PostgreSQL || !qEnvironmentVariable("TARNWICK_PG").isEmpty())
-        return false;
-    state.SkipWithError("TARNWICK_PG is not set");
-    return true;
-}
 
 std::vector<cBatch> MakeRecipients()
 {

@@ -1,6 +1,7 @@
-// FIRE file of one 1099-MISC payer with many payees on SQLite, against only reading the same payee
-// rows through the same statement. Target: the file takes at most 3 times the reading, and the
-// run's peak memory does not grow with the number of payees.
+// FIRE file of one 1099-MISC payer with many payees, against only reading the same payee rows
+// through the same statement, on SQLite and on the PostgreSQL server. Targets: the file takes at
+// most 3 times the reading; on the server the file takes at most twice its SQLite time; and the
+// run's peak memory does not grow with the number of payees on either engine.
 
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -30,30 +30,32 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
-// A database with one company, one order and `payees` 1099-MISC recipients with detail rows.
+// A database with one company, one order and `payees` 1099-MISC recipients with detail rows,
+// written in one transaction as an order intake writes them, the FIRE file following at once.
 struct Fixture
 {
-    QTemporaryDir dir;
-    std::shared_ptr<DbConnection> db;
+    BenchEngineDatabase base;
+    std::shared_ptr<DbConnection>& db = base.db;
 
-    explicit Fixture(int payees)
+    Fixture(DbEngine engine, int payees)
+        : base(engine)
     {
-        db = FreshSQLiteDatabase(dir);
-        if (!db)
-            qFatal("the benchmark database was not made");
         TransactionScope tx(*db);
         SeedMiscPayer(*db, {}, payees);
         DbError e;
         if (!db->exec({"INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"OrderType\") VALUES (?, ?, ?)",
-                       {1, "C1", "SOFTWARE"}}, &e))
+                          {1, "C1", "SOFTWARE"}},
+                &e))
             qFatal("%s", qPrintable(e.message()));
         tx.commit();
     }
 };
 
-void BM_ReadPayeeRows(benchmark::State& state)
+void ReadPayeeRows(benchmark::State& state, DbEngine engine)
 {
-    Fixture& f = CachedFixture<Fixture>(int(state.range(0)));
+    if (ServerMissing(state, engine))
+        return;
+    Fixture& f = CachedFixture<Fixture>(engine, int(state.range(0)));
     for (auto _ : state) {
         const auto st = FirePayeeQuery::GetRecipQuery(*f.db, "C1", "1099MISC", "1099MISC_Base");
         auto q = f.db->select(*st);
@@ -67,9 +69,11 @@ void BM_ReadPayeeRows(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0) * 750); // a payee record's worth per row
 }
 
-void BM_FireFile(benchmark::State& state)
+void FireFile(benchmark::State& state, DbEngine engine)
 {
-    Fixture& f = CachedFixture<Fixture>(int(state.range(0)));
+    if (ServerMissing(state, engine))
+        return;
+    Fixture& f = CachedFixture<Fixture>(engine, int(state.range(0)));
     FolderPrompter prompter;
     Prompter::install(&prompter);
     const long before = peakRssKb();
@@ -85,10 +89,32 @@ void BM_FireFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0) * 750);
 }
 
+void BM_ReadPayeeRows(benchmark::State& state)
+{
+    ReadPayeeRows(state, DbEngine::SQLite);
+}
+void BM_FireFile(benchmark::State& state)
+{
+    FireFile(state, DbEngine::SQLite);
+}
+void BM_ReadPayeeRows_PostgreSQL(benchmark::State& state)
+{
+    ReadPayeeRows(state, DbEngine::PostgreSQL);
+}
+void BM_FireFile_PostgreSQL(benchmark::State& state)
+{
+    FireFile(state, DbEngine::PostgreSQL);
+}
+
 BENCHMARK(BM_ReadPayeeRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FireFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPayeeRows_PostgreSQL)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FireFile_PostgreSQL)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The figure of the last argument (100,000 payees) stands for each benchmark.
 const BenchTarget fileVsReading = BenchTarget::ratio("BM_FireFile", "BM_ReadPayeeRows", 1.0 / 3);
+const BenchTarget serverFileVsReading
+    = BenchTarget::ratio("BM_FireFile_PostgreSQL", "BM_ReadPayeeRows_PostgreSQL", 1.0 / 3);
+const BenchTarget serverVsFile = BenchTarget::ratio("BM_FireFile_PostgreSQL", "BM_FireFile", 0.5);
 
 } // namespace

@@ -2,13 +2,13 @@
 
 #include "app/DbConnection.h"
 #include "app/DbSchema.h"
+#include "app/PgSettings.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +20,58 @@ std::shared_ptr<DbConnection> FreshSQLiteDatabase(const QTemporaryDir& dir)
     DbError e;
     DbSchema::createSQLiteFile(path, &e);
     return DbConnection::openSQLite(path, &e);
+}
+
+namespace {
+
+PgSettings ServerSettings(const QString& database)
+{
+    PgSettings settings = PgSettings::fromConnectionText(qEnvironmentVariable("TARNWICK_PG"));
+    settings.database = database;
+    return settings;
+}
+
+} // namespace
+
+BenchEngineDatabase::BenchEngineDatabase(DbEngine engine)
+{
+    DbError e;
+    if (engine == DbEngine::SQLite) {
+        db = FreshSQLiteDatabase(dir_);
+    } else {
+        pgName_ = QStringLiteral("tw_bench_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
+        auto admin = DbConnection::openPostgreSQL(ServerSettings(QStringLiteral("postgres")), &e);
+        if (!admin || !admin->exec({QStringLiteral("CREATE DATABASE \"%1\"").arg(pgName_), {}}, &e))
+            qFatal("the benchmark server database was not made: %s", qPrintable(e.message()));
+        db = DbConnection::openPostgreSQL(ServerSettings(pgName_), &e);
+        if (db && !DbSchema::create(*db, &e))
+            db.reset();
+    }
+    if (!db)
+        qFatal("the benchmark database was not made: %s", qPrintable(e.message()));
+}
+
+BenchEngineDatabase::~BenchEngineDatabase()
+{
+    if (pgName_.isEmpty())
+        return;
+    db->close();
+    db.reset();
+    if (auto admin = DbConnection::openPostgreSQL(ServerSettings(QStringLiteral("postgres"))))
+        admin->exec({QStringLiteral("DROP DATABASE \"%1\"").arg(pgName_), {}});
+}
+
+bool ServerMissing(benchmark::State& state, DbEngine engine)
+{
+    if (engine != DbEngine::PostgreSQL || !qEnvironmentVariable("TARNWICK_PG").isEmpty())
+        return false;
+    state.SkipWithError("TARNWICK_PG is not set");
+    return true;
+}
+
+const char* EngineSuffix(DbEngine engine)
+{
+    return engine == DbEngine::PostgreSQL ? "PostgreSQL" : "SQLite";
 }
 
 double PeakMegabytes()
@@ -44,8 +96,8 @@ PlainInsert::PlainInsert(const QSqlDatabase& db, const QString& table, const QSt
         quoted << u'"' + name + u'"';
         marks << QStringLiteral("?");
     }
-    failed_ = !query_.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                  .arg(table, quoted.join(u','), marks.join(u',')));
+    failed_ = !query_.prepare(
+        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, quoted.join(u','), marks.join(u',')));
 }
 
 void PlainInsert::run(const QVariantList& values)
@@ -56,8 +108,8 @@ void PlainInsert::run(const QVariantList& values)
 }
 
 void TimePlainInserts(benchmark::State& state, int n,
-                      const std::function<std::shared_ptr<DbConnection>()>& freshDatabase,
-                      const std::function<bool(const QSqlDatabase&)>& insertRows)
+    const std::function<std::shared_ptr<DbConnection>()>& freshDatabase,
+    const std::function<bool(const QSqlDatabase&)>& insertRows)
 {
     for (auto _ : state) {
         state.PauseTiming();

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "app/DbEngine.h"
+
+#include <QTemporaryDir>
+
 #include <functional>
 #include <memory>
 
@@ -17,6 +21,30 @@ class QTemporaryDir;
 
 // A new, empty program database "bench.sqlite" in dir (an older one there is replaced).
 std::shared_ptr<DbConnection> FreshSQLiteDatabase(const QTemporaryDir& dir);
+
+// A new, empty program database on either engine: a SQLite file in a temporary folder, or a
+// database of its own on the TARNWICK_PG server, dropped again with this object.
+class BenchEngineDatabase
+{
+public:
+    explicit BenchEngineDatabase(DbEngine engine);
+    ~BenchEngineDatabase();
+    BenchEngineDatabase(const BenchEngineDatabase&) = delete;
+    BenchEngineDatabase& operator=(const BenchEngineDatabase&) = delete;
+
+    std::shared_ptr<DbConnection> db;
+
+private:
+    QTemporaryDir dir_;
+    QString pgName_;
+};
+
+// Benchmarks named "..._PostgreSQL" run on the TARNWICK_PG server; without one they are skipped
+// with that reason (returns true).
+bool ServerMissing(benchmark::State& state, DbEngine engine);
+
+// The engine's name as the benchmarks end their names: "SQLite" or "PostgreSQL".
+const char* EngineSuffix(DbEngine engine);
 
 // The process's peak resident memory so far, in MB.
 double PeakMegabytes();

@@ -1,21 +1,21 @@
 #include "support/BenchPayees.h"
 
 #include "app/DbConnection.h"
+#include "app/PreparedStatements.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
-
 #include <cstdio>
 
 namespace {
 
-void Run(QSqlQuery& q, const QVariantList& values)
+// The rows go in as the program writes them (an order intake, an import), so that the connection
+// keeps its statistics as it does there.
+void Run(DbConnection& db, PreparedStatements& prepared, const QString& sql, const QVariantList& values)
 {
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("seeding failed: %s", qPrintable(q.lastQuery()));
+    DbError e;
+    if (!prepared.exec(db, {sql, values}, &e))
+        qFatal("seeding failed: %s", qPrintable(e.message()));
 }
 
 } // namespace
@@ -37,23 +37,28 @@ void SeedMiscPayer(DbConnection& db, const BenchPayer& payer, int payees)
         c = u'"' + c + u'"';
         marks << QStringLiteral("?");
     }
-    QSqlQuery c(db.database()), b(db.database()), r(db.database()), d(db.database());
-    c.prepare(QStringLiteral("INSERT INTO \"Company\" (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')));
-    b.prepare("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, ?, ?)");
-    r.prepare(QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", "
-                             "\"TINType\", \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\"%1) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
-                  .arg(payer.pendingValidated ? QStringLiteral(", \"EFileStatus\", \"SysValidated\"") : QString(),
-                       payer.pendingValidated ? QStringLiteral(", 'P', 'Y'") : QString()));
-    d.prepare("INSERT INTO \"1099MISCDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Rents\","
-              " \"NonemployeeComp\", \"StateIncTaxWith\") VALUES (?, ?, ?, ?, ?, ?, ?)");
-    Run(c, company);
-    Run(b, {payer.companyId, "1099MISC", "1099MISC_Base"});
+    PreparedStatements prepared;
+    const QString c
+        = QStringLiteral("INSERT INTO \"Company\" (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
+    const QString b = QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, ?, ?)");
+    const QString r
+        = QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", "
+                         "\"TINType\", \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\"%1) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
+              .arg(payer.pendingValidated ? QStringLiteral(", \"EFileStatus\", \"SysValidated\"") : QString(),
+                  payer.pendingValidated ? QStringLiteral(", 'P', 'Y'") : QString());
+    const QString d
+        = QStringLiteral("INSERT INTO \"1099MISCDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Rents\","
+                         " \"NonemployeeComp\", \"StateIncTaxWith\") VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Run(db, prepared, c, company);
+    Run(db, prepared, b, {payer.companyId, "1099MISC", "1099MISC_Base"});
     static const char* states[] = {"OH", "NJ", "CA", "TX", "WI", "NY"};
     for (int seq = 1; seq <= payees; ++seq) {
-        Run(r, {payer.companyId, "1099MISC", "1099MISC_Base", seq, QString::number(100000000 + seq), "2",
+        Run(db, prepared, r,
+            {payer.companyId, "1099MISC", "1099MISC_Base", seq, QString::number(100000000 + seq), "2",
                 QString("Payee %1").arg(seq), "1 Main St", "Town", states[seq % 6], "12345"});
-        Run(d, {payer.companyId, "1099MISC", "1099MISC_Base", seq,
+        Run(db, prepared, d,
+            {payer.companyId, "1099MISC", "1099MISC_Base", seq,
                 QString("%1.%2").arg(seq % 5000).arg(seq % 100, 2, 10, QChar('0')), "600.00", "12.50"});
     }
 }

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 class DbConnection;
 
@@ -44,19 +45,19 @@ public:
     QString folderName(const QString&, const QString&) override { return folder; }
 };
 
-// One fixture per size, made on first use. They close while Qt is still up: at exit its
-// connection list is already gone.
-template <class Fixture>
-Fixture& CachedFixture(int size)
+// One fixture per key (a size, or an engine and a size), made on first use. They close while Qt
+// is still up: at exit its connection list is already gone.
+template <class Fixture, class... Key>
+Fixture& CachedFixture(Key... key)
 {
-    static std::map<int, std::unique_ptr<Fixture>> made;
+    static std::map<std::tuple<Key...>, std::unique_ptr<Fixture>> made;
     static const bool closeWithQt = [] {
         qAddPostRoutine([] { made.clear(); });
         return true;
     }();
     (void)closeWithQt;
-    auto& f = made[size];
+    auto& f = made[std::tuple<Key...>(key...)];
     if (!f)
-        f = std::make_unique<Fixture>(size);
+        f = std::make_unique<Fixture>(key...);
     return *f;
 }

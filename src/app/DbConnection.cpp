@@ -23,9 +23,10 @@ void setError(DbError* error, const DbError& value)
 } // namespace
 
 DbConnection::DbConnection(DbEngine engine, const QString& connectionName, const QString& location)
-    : engine_(engine), name_(connectionName), location_(location)
-{
-}
+    : engine_(engine)
+    , name_(connectionName)
+    , location_(location)
+{ }
 
 DbConnection::~DbConnection()
 {
@@ -76,8 +77,8 @@ std::shared_ptr<DbConnection> DbConnection::openPostgreSQL(const PgSettings& s, 
         c->db_.setUserName(s.user);
     if (!s.password.isEmpty())
         c->db_.setPassword(s.password);
-    c->db_.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=tarnwick")
-                                 .arg(qMax(1, s.connectTimeoutSecs)));
+    c->db_.setConnectOptions(
+        QStringLiteral("connect_timeout=%1;application_name=tarnwick").arg(qMax(1, s.connectTimeoutSecs)));
     if (!c->db_.open()) {
         setError(error, DbError::from(c->db_.lastError()));
         return nullptr;
@@ -150,9 +151,49 @@ bool DbConnection::exec(const SqlStatement& st, DbError* error, int* rowsAffecte
     QSqlQuery q(db_);
     if (!prepareAndRun(q, st, error))
         return false;
+    const int rows = q.numRowsAffected();
     if (rowsAffected)
-        *rowsAffected = q.numRowsAffected();
+        *rowsAffected = rows;
+    noteRowsWritten(st.sql, rows);
     return true;
+}
+
+void DbConnection::noteRowsWritten(const QString& sql, int rows)
+{
+    if (engine_ != DbEngine::PostgreSQL || rows <= 0)
+        return;
+    static const QLatin1StringView insertInto("INSERT INTO \"");
+    if (!sql.startsWith(insertInto, Qt::CaseInsensitive))
+        return;
+    const qsizetype end = sql.indexOf(u'"', insertInto.size());
+    if (end < 0)
+        return;
+    const QString table = sql.mid(insertInto.size(), end - insertInto.size());
+    if (depth_ > 0) {
+        uncommitted_[table] += rows;
+        return;
+    }
+    written_[table] += rows;
+    refreshStatistics();
+}
+
+void DbConnection::refreshStatistics()
+{
+    QStringList tables;
+    for (auto it = written_.begin(); it != written_.end();) {
+        if (it.value() >= kStatisticsAfterRows) {
+            tables << SqlDialect::quote(it.key());
+            it = written_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (tables.isEmpty())
+        return;
+    // Statistics only steer the planner: a failure here costs speed, not data, and must not
+    // turn the committed work into a reported failure.
+    QSqlQuery q(db_);
+    q.exec(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
 }
 
 std::optional<QSqlQuery> DbConnection::select(const SqlStatement& st, DbError* error)
@@ -216,9 +257,14 @@ bool DbConnection::commitUnit(DbError* error)
             // starts clean.
             db_.rollback();
             depth_ = 0;
+            uncommitted_.clear();
             return false;
         }
         depth_ = 0;
+        for (auto it = uncommitted_.cbegin(); it != uncommitted_.cend(); ++it)
+            written_[it.key()] += it.value();
+        uncommitted_.clear();
+        refreshStatistics();
         return true;
     }
     --depth_;
@@ -237,6 +283,7 @@ void DbConnection::rollbackUnit()
     --depth_;
     if (depth_ == 0) {
         db_.rollback();
+        uncommitted_.clear();
         return;
     }
     const QString sp = QStringLiteral("tw_unit_%1").arg(depth_);

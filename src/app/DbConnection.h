@@ -63,6 +63,15 @@ public:
     // Open transaction units (0 when no transaction is open).
     int transactionDepth() const { return depth_; }
 
+    // Counts the rows an INSERT statement wrote, by its table. Once a table has taken
+    // kStatisticsAfterRows rows since its statistics were last gathered, they are gathered again
+    // when the work is permanent (the outermost commit, or at once outside a transaction): a
+    // server that plans a query over rows written moments before with no statistics for them
+    // picks plans that grow with the square of the rows. exec() counts its own statements;
+    // writers that run prepared statements of their own report them here.
+    void noteRowsWritten(const QString& sql, int rows);
+    static constexpr int kStatisticsAfterRows = 1000;
+
     // Closes the connection; later statements fail. Errors are ignored (closing twice is fine).
     void close();
 
@@ -76,6 +85,9 @@ private:
     // Runs a savepoint statement. Every write takes a savepoint and imports make thousands of
     // them, so SQLite keeps each text prepared.
     bool control(const QString& sql, DbError* error);
+    // Gathers statistics for the tables that took enough rows (PostgreSQL; SQLite plans these
+    // statements well without them).
+    void refreshStatistics();
 
     DbEngine engine_;
     QString name_;
@@ -83,4 +95,6 @@ private:
     QSqlDatabase db_;
     int depth_ = 0;
     QHash<QString, QSqlQuery> control_;
+    QHash<QString, qint64> written_;   // rows per table since its last statistics, made permanent
+    QHash<QString, qint64> uncommitted_; // rows per table in the open transaction
 };

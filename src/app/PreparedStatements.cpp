@@ -30,8 +30,10 @@ bool PreparedStatements::exec(DbConnection& db, const SqlStatement& st, DbError*
             *error = DbError::from(q.lastError());
         return false;
     }
+    const int rows = q.numRowsAffected();
     if (rowsAffected)
-        *rowsAffected = q.numRowsAffected();
+        *rowsAffected = rows;
+    db.noteRowsWritten(st.sql, rows);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "app/DbSchema.h"
+#include "app/PreparedStatements.h"
 #include "app/RecordsetHelpers.h"
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
@@ -130,6 +131,42 @@ TEST_P(Database, NestedScopesCommitAndRollBackTheirOwnWork)
     }
     EXPECT_EQ(count(db), 3);
     EXPECT_EQ(db.transactionDepth(), 0);
+}
+
+// A server plans a query over rows written moments before from its statistics: without them a
+// join of 100,000 rows ran for minutes. Bulk writes that become permanent leave fresh statistics
+// behind; a rolled-back bulk write and a few rows do not pay for them.
+TEST_P(Database, BulkWritesLeaveStatisticsOnTheServer)
+{
+    if (GetParam() != DbEngine::PostgreSQL)
+        GTEST_SKIP() << "SQLite plans these statements well without statistics";
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    const auto estimatedRows = [&] {
+        auto q = db.select({QStringLiteral("SELECT reltuples FROM pg_class WHERE relname = ?"), {"Scratch"}});
+        return q && q->next() ? q->value(0).toDouble() : -2.0;
+    };
+    const double never = estimatedRows(); // -1: never gathered
+    const auto bulk = [&](const QString& prefix, int rows) {
+        PreparedStatements prepared;
+        for (int i = 0; i < rows; ++i)
+            ASSERT_TRUE(prepared.exec(db, {QStringLiteral("INSERT INTO \"Scratch\" (\"Key\") VALUES (?)"),
+                                           {prefix + QString::number(i)}}));
+    };
+    {
+        TransactionScope undone(db);
+        bulk(QStringLiteral("u"), DbConnection::kStatisticsAfterRows);
+    }
+    EXPECT_EQ(estimatedRows(), never);
+    bulk(QStringLiteral("a"), 10); // outside a transaction, too few to matter
+    EXPECT_EQ(estimatedRows(), never);
+
+    TransactionScope tx(db);
+    bulk(QStringLiteral("b"), DbConnection::kStatisticsAfterRows);
+    EXPECT_EQ(estimatedRows(), never); // not before the work is permanent
+    ASSERT_TRUE(tx.commit());
+    EXPECT_EQ(estimatedRows(), double(DbConnection::kStatisticsAfterRows + 10));
 }
 
 TEST_P(Database, OtherConnectionSeesOnlyCommittedWork)
