@@ -102,6 +102,8 @@ CREATE TABLE "Recipient" (
         ON DELETE CASCADE ON UPDATE CASCADE
 );
 CREATE INDEX "RecipientTaxID" ON "Recipient" ("TaxID");
+-- The recipient list of a company reads in FormID, Seq order.
+CREATE INDEX "RecipientCompanyList" ON "Recipient" ("CompanyID", "FormID", "Seq");
 {CHANGE_COUNTER "Recipient"}
 
 CREATE TABLE "RecipientBarcode" (
@@ -404,6 +406,8 @@ CREATE TABLE "TWKFBOrders" (
     "DateStamp" TEXT,
     PRIMARY KEY ("BatchID", "Seq")
 );
+-- Filling a batch asks of each pending order whether it is a member already.
+CREATE INDEX "TWKFBOrdersOrder" ON "TWKFBOrders" ("OrderID");
 
 CREATE TABLE "TWKPMBatches" (
     "BatchID" TEXT NOT NULL PRIMARY KEY,
@@ -426,6 +430,7 @@ CREATE TABLE "TWKPMBOrders" (
     "DateStamp" TEXT,
     PRIMARY KEY ("BatchID", "Seq")
 );
+CREATE INDEX "TWKPMBOrdersOrder" ON "TWKPMBOrders" ("OrderID");
 
 -- One row whose content is not used: the row source of reports that take their values elsewhere.
 CREATE TABLE "Forms" (
