@@ -1,18 +1,20 @@
 // Manage Orders: a search over 100,000 orders that fills the first page of the list, beside the
-// bare statement it runs (the same text and values, every cell read) over the same database.
-#include "support/BenchTarget.h"
-
+// bare statement it runs (the same text and values, every cell read) over the same database, on
+// SQLite and on the PostgreSQL server (there at most twice the SQLite time).
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
+#include "app/PreparedStatements.h"
 #include "app/SqlDialect.h"
+#include "app/TransactionScope.h"
 #include "data/cTWK.h"
 #include "processing/ui/frmProcOrders.h"
+#include "support/BenchDatabase.h"
+#include "support/BenchPayees.h"
+#include "support/BenchTarget.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -21,47 +23,48 @@ namespace {
 
 constexpr int kOrders = 100000;
 
+// 100,000 orders written as an order intake writes them.
 struct OrdersDatabase
 {
-    QTemporaryDir dir;
-    std::shared_ptr<DbConnection> db;
+    BenchEngineDatabase base;
+    std::shared_ptr<DbConnection>& db = base.db;
 
-    OrdersDatabase()
+    explicit OrdersDatabase(DbEngine engine)
+        : base(engine)
     {
-        const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
-        DbSchema::createSQLiteFile(path);
-        db = DbConnection::openSQLite(path);
-        QSqlDatabase qdb = db->database();
-        qdb.transaction();
-        QSqlQuery q(qdb);
-        q.prepare(QStringLiteral("INSERT INTO \"TWKOrders\" (\"OrderID\", \"CustomerID\", \"CompanyID\", \"OrderType\", "
-                                 "\"OrderStatus\", \"RecvDate\", \"TTLPrices\", \"InternalComment\") "
-                                 "VALUES (?, ?, ?, 'SOFTWARE', ?, '2012-03-05 10:00:00', '125.00', 'bench order')"));
+        TransactionScope tx(*db);
+        PreparedStatements prepared;
+        const QString sql = QStringLiteral(
+            "INSERT INTO \"TWKOrders\" (\"OrderID\", \"CustomerID\", \"CompanyID\", \"OrderType\", \"OrderStatus\", "
+            "\"RecvDate\", \"TTLPrices\", \"InternalComment\") "
+            "VALUES (?, ?, ?, 'SOFTWARE', ?, '2012-03-05 10:00:00', '125.00', 'bench order')");
         const char* statuses[] = {"P", "S", "X"};
-        for (int id = 1; id <= kOrders; ++id) {
-            q.addBindValue(id);
-            q.addBindValue(QStringLiteral("CUST%1").arg(id % 997));
-            q.addBindValue(QStringLiteral("CO%1").arg(id % 331));
-            q.addBindValue(QLatin1String(statuses[id % 3]));
-            q.exec();
-        }
-        qdb.commit();
-        cTWK::Instance().SetConnection(db);
-        cTWK::Instance().CurrentUser = cUser::BuiltIn();
-        iEditMode = EditModeBrowse;
+        for (int id = 1; id <= kOrders; ++id)
+            if (!prepared.exec(*db,
+                    {sql,
+                        {id, QStringLiteral("CUST%1").arg(id % 997), QStringLiteral("CO%1").arg(id % 331),
+                            QLatin1String(statuses[id % 3])}}))
+                qFatal("seeding failed");
+        tx.commit();
     }
 };
 
-OrdersDatabase& Database()
+// The engine's orders, made the program's connection.
+OrdersDatabase& Database(DbEngine engine)
 {
-    static OrdersDatabase* base = new OrdersDatabase;
-    return *base;
+    OrdersDatabase& base = CachedFixture<OrdersDatabase>(engine);
+    cTWK::Instance().SetConnection(base.db);
+    cTWK::Instance().CurrentUser = cUser::BuiltIn();
+    iEditMode = EditModeBrowse;
+    return base;
 }
 
 // Customer "CUST1*" among pending orders: a pattern match over the whole table.
-void ManageOrdersSearch(benchmark::State& state)
+void ManageOrdersSearch(benchmark::State& state, DbEngine engine)
 {
-    Database();
+    if (ServerMissing(state, engine))
+        return;
+    Database(engine);
     frmProcOrders screen;
     screen.searchBox(QStringLiteral("CustomerID"))->setText(QStringLiteral("CUST1*"));
     screen.searchBox(QStringLiteral("OrderStatus"))->setText(QStringLiteral("P"));
@@ -74,14 +77,16 @@ void ManageOrdersSearch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 50);
 }
 
-void BareOrdersQuery(benchmark::State& state)
+void BareOrdersQuery(benchmark::State& state, DbEngine engine)
 {
-    OrdersDatabase& base = Database();
+    if (ServerMissing(state, engine))
+        return;
+    OrdersDatabase& base = Database(engine);
     const SqlDialect& dialect = base.db->dialect();
-    const QString sql = QStringLiteral("SELECT * FROM \"TWKOrders\" WHERE ") +
-                        dialect.likeNoCase(QStringLiteral("CAST(\"CustomerID\" AS TEXT)")) + QStringLiteral(" AND ") +
-                        dialect.likeNoCase(QStringLiteral("CAST(\"OrderStatus\" AS TEXT)")) +
-                        QStringLiteral(" ORDER BY \"OrderID\" DESC") + dialect.limit(50);
+    const QString sql = QStringLiteral("SELECT * FROM \"TWKOrders\" WHERE ")
+        + dialect.likeNoCase(QStringLiteral("CAST(\"CustomerID\" AS TEXT)")) + QStringLiteral(" AND ")
+        + dialect.likeNoCase(QStringLiteral("CAST(\"OrderStatus\" AS TEXT)"))
+        + QStringLiteral(" ORDER BY \"OrderID\" DESC") + dialect.limit(50);
     int rows = 0;
     for (auto _ : state) {
         std::optional<QSqlQuery> q = base.db->select({sql, {QStringLiteral("CUST1%"), QStringLiteral("P")}});
@@ -99,9 +104,31 @@ void BareOrdersQuery(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 50);
 }
 
+void BareOrdersQuery(benchmark::State& state)
+{
+    BareOrdersQuery(state, DbEngine::SQLite);
+}
+void ManageOrdersSearch(benchmark::State& state)
+{
+    ManageOrdersSearch(state, DbEngine::SQLite);
+}
+void BareOrdersQuery_PostgreSQL(benchmark::State& state)
+{
+    BareOrdersQuery(state, DbEngine::PostgreSQL);
+}
+void ManageOrdersSearch_PostgreSQL(benchmark::State& state)
+{
+    ManageOrdersSearch(state, DbEngine::PostgreSQL);
+}
+
 BENCHMARK(BareOrdersQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(ManageOrdersSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareOrdersQuery_PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManageOrdersSearch_PostgreSQL)->Unit(benchmark::kMillisecond);
 
 const BenchTarget kSearch = BenchTarget::ratio("ManageOrdersSearch", "BareOrdersQuery", 0.5);
+const BenchTarget kServerSearch
+    = BenchTarget::ratio("ManageOrdersSearch_PostgreSQL", "BareOrdersQuery_PostgreSQL", 0.5);
+const BenchTarget kServerVsFile = BenchTarget::ratio("ManageOrdersSearch_PostgreSQL", "ManageOrdersSearch", 0.5);
 
 } // namespace
