@@ -17,6 +17,11 @@ constexpr Row H(std::string_view form, std::string_view key, std::string_view ca
 {
     return {form, key, caption, Part::Heading};
 }
+// A Yes/No field that the form prints as one check box.
+constexpr Row C(std::string_view form, std::string_view key, std::string_view caption)
+{
+    return {form, key, caption, Part::Box, {}, true};
+}
 constexpr Row N(std::string_view form, std::string_view key, std::string_view caption)
 {
     return {form, key, caption, Part::Note};
@@ -153,7 +158,7 @@ constexpr Row kRows[] = {
     B("1099A", "BalanceOfPO", "2 Balance of principal outstanding"),
     H("1099A", "FairMarketVOfP", "3"),
     B("1099A", "FairMarketVOfP", "4 Fair market value of property"),
-    B("1099A", "PersonalLiabInd", "5 If checked, the borrower was personally liable for repayment of the debt"),
+    C("1099A", "PersonalLiabInd", "5 If checked, the borrower was personally liable for repayment of the debt"),
     B("1099A", "DescriptionOfProperty", "6 Description of property"),
 
     // ---- 1099-B

@@ -28,6 +28,7 @@ struct Row
     std::string_view caption; // a continuation of a box split into several stored fields: its number only
     Part part = Part::Box;
     std::string_view code = {}; // a member's code
+    bool checkBox = false; // a Yes/No field the form shows as one check box, marked for Yes
 };
 
 // The captions of the payer and recipient blocks.

@@ -130,6 +130,7 @@ private:
         QString caption;
         bool text = false; // a heading or a note: printed text without a value
         bool note = false; // a note reads as the form prints it, not as a heading
+        bool checkBox = false; // a Yes/No pair printed as the form's one check box
     };
     std::vector<Printed> printedBoxes() const;
     int boxCell(const Printed& p, const QRect& cellTop, bool measureOnly);
@@ -318,7 +319,7 @@ std::vector<Builder::Printed> Builder::printedBoxes() const
             row = PrintedCaptions::box(panel_.formId, b.key);
         }
         if (row)
-            out.push_back({&b, BoxCaption(year_, qs(b.key), qs(row->caption)), text, isNote});
+            out.push_back({&b, BoxCaption(year_, qs(b.key), qs(row->caption)), text, isNote, row->checkBox});
     }
     return out;
 }
@@ -337,13 +338,13 @@ int Builder::boxCell(const Printed& p, const QRect& cell, bool measureOnly)
     const int valueH = compact_ ? 220 : kValueHeight;
     const int pad = compact_ ? 30 : 50;
     const int lh = lineHeight(cp);
-    switch (p.text ? BoxKind::Heading : b.kind) {
+    switch (p.text ? BoxKind::Heading : p.checkBox ? BoxKind::Indicator : b.kind) {
     case BoxKind::Indicator:
     case BoxKind::GroupMember: {
         const int cw = w - kCheck - 60;
         const int ch = std::max(1, TextLines(cap, cw, cp)) * lh;
         if (!measureOnly) {
-            const QString code = b.kind == BoxKind::Indicator ? QStringLiteral("Y") : qs(b.code);
+            const QString code = b.kind == BoxKind::GroupMember ? qs(b.code) : QStringLiteral("Y");
             check(nm(QStringLiteral("Mark_") + key + u'_' + code), key, x, cell.y() + 40);
             label(cap, QRect(x + kCheck + 60, cell.y() + 30, cw, ch), cp, false, true);
         }

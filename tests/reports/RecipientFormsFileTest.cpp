@@ -151,7 +151,9 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
                             && (row.part == PrintedCaptions::Part::Box || row.part == PrintedCaptions::Part::Member);
                     EXPECT_TRUE(captioned) << what << " prints " << f.key << " without a printed caption";
                 }
-                for (const QString& mark : {QStringLiteral("Mark_USFedTaxWithInd_0"), QStringLiteral("Mark_RecipUSTINType_4")})
+                // Entry-only choices have no mark; 1099-A box 5 is one check box on the form, not a Yes/No pair.
+                for (const QString& mark : {QStringLiteral("Mark_USFedTaxWithInd_0"), QStringLiteral("Mark_RecipUSTINType_4"),
+                         QStringLiteral("Mark_PersonalLiabInd_N")})
                     EXPECT_EQ(r.item(mark), nullptr) << what;
             }
         }
