@@ -5,7 +5,6 @@
 #include "support/BenchTarget.h"
 
 #include <QSqlQuery>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -14,10 +13,9 @@ constexpr int kRecipients = 10000;
 
 const QByteArray& Picture()
 {
-    static const QByteArray png =
-        cRecipientBarcode::RenderPostnet(cRecipientBarcode::BarcodeData(QStringLiteral("627011234"),
-                                                                        QStringLiteral("1234 Elm St")))
-            .value_or(QByteArray());
+    static const QByteArray png = cRecipientBarcode::RenderPostnet(
+        cRecipientBarcode::BarcodeData(QStringLiteral("627011234"), QStringLiteral("1234 Elm St")))
+                                      .value_or(QByteArray());
     return png;
 }
 
@@ -112,46 +110,50 @@ void InsertPlain(benchmark::State& state, DbEngine engine)
         state.ResumeTiming();
         bool failed = false;
         {
-        QSqlDatabase qdb = base->db->database();
-        qdb.transaction();
-        QSqlQuery batch(qdb), recipient(qdb), detail(qdb), barcode(qdb), misc(qdb);
-        batch.prepare(QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\", \"BatchName\", "
-                                     "\"WhoStamp\", \"DateStamp\") VALUES (?, ?, ?, ?, ?, ?)"));
-        recipient.prepare(QStringLiteral(
-            "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\", \"TaxID\", "
-            "\"TINType\", \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\", \"BTINStatus\", "
-            "\"MailingStatus\", \"PrintingStatus\", \"EFileStatus\", \"SysValidated\", \"WhoStamp\", \"DateStamp\") "
-            "VALUES (?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        detail.prepare(QStringLiteral("INSERT INTO \"1099MISCDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", "
-                                      "\"Seq\", \"Rents\", \"NonemployeeComp\", \"WhoStamp\", \"DateStamp\") "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        barcode.prepare(QStringLiteral("INSERT INTO \"RecipientBarcode\" (\"CompanyID\", \"FormID\", \"BatchID\", "
-                                       "\"Seq\", \"Image\", \"WhoStamp\", \"DateStamp\") VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        misc.prepare(QStringLiteral("INSERT INTO \"MiscInfo\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
-                                    "\"Data1\", \"WhoStamp\", \"DateStamp\") VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        const cBatch& first = rows.front();
-        const QVariantList batchValues{first.CompanyID, first.FormID,   first.BatchID,
-                                       first.BatchName, first.WhoStamp, first.DateStamp};
-        for (int i = 0; i < batchValues.size(); ++i)
-            batch.bindValue(i, batchValues[i]);
-        failed = !batch.exec();
-        for (const cBatch& b : rows) {
-            const cRecipient& r = *b.Recipient;
-            const QVariantList key{r.CompanyID, r.FormID, r.BatchID, r.Seq};
-            auto run = [&](QSqlQuery& q, const QVariantList& values) {
-                const QVariantList all = key + values;
-                for (int i = 0; i < all.size(); ++i)
-                    q.bindValue(i, all[i]);
-                failed = !q.exec() || failed;
-            };
-            run(recipient, {r.TaxID, r.TINType, r.Name1, r.Address1, r.City, r.State, r.ZipCode, r.BTINStatus,
-                            r.MailingStatus, r.PrintingStatus, r.EFileStatus, r.SysValidated, r.WhoStamp,
-                            r.DateStamp});
-            run(detail, {*r.IRSForm->Field(u"Rents"), *r.IRSForm->Field(u"NonemployeeComp"), r.WhoStamp, r.DateStamp});
-            run(barcode, {*r.BarCode.Image, r.WhoStamp, r.DateStamp});
-            run(misc, {r.MiscInfo.Data[0], r.WhoStamp, r.DateStamp});
-        }
-        qdb.commit();
+            QSqlDatabase qdb = base->db->database();
+            qdb.transaction();
+            QSqlQuery batch(qdb), recipient(qdb), detail(qdb), barcode(qdb), misc(qdb);
+            batch.prepare(
+                QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\", \"BatchName\", "
+                               "\"WhoStamp\", \"DateStamp\") VALUES (?, ?, ?, ?, ?, ?)"));
+            recipient.prepare(QStringLiteral(
+                "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\", \"TaxID\", "
+                "\"TINType\", \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\", \"BTINStatus\", "
+                "\"MailingStatus\", \"PrintingStatus\", \"EFileStatus\", \"SysValidated\", \"WhoStamp\", "
+                "\"DateStamp\") "
+                "VALUES (?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            detail.prepare(QStringLiteral("INSERT INTO \"1099MISCDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", "
+                                          "\"Seq\", \"Rents\", \"NonemployeeComp\", \"WhoStamp\", \"DateStamp\") "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+            barcode.prepare(
+                QStringLiteral("INSERT INTO \"RecipientBarcode\" (\"CompanyID\", \"FormID\", \"BatchID\", "
+                               "\"Seq\", \"Image\", \"WhoStamp\", \"DateStamp\") VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            misc.prepare(QStringLiteral("INSERT INTO \"MiscInfo\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
+                                        "\"Data1\", \"WhoStamp\", \"DateStamp\") VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            const cBatch& first = rows.front();
+            const QVariantList batchValues {
+                first.CompanyID, first.FormID, first.BatchID, first.BatchName, first.WhoStamp, first.DateStamp};
+            for (int i = 0; i < batchValues.size(); ++i)
+                batch.bindValue(i, batchValues[i]);
+            failed = !batch.exec();
+            for (const cBatch& b : rows) {
+                const cRecipient& r = *b.Recipient;
+                const QVariantList key {r.CompanyID, r.FormID, r.BatchID, r.Seq};
+                auto run = [&](QSqlQuery& q, const QVariantList& values) {
+                    const QVariantList all = key + values;
+                    for (int i = 0; i < all.size(); ++i)
+                        q.bindValue(i, all[i]);
+                    failed = !q.exec() || failed;
+                };
+                run(recipient,
+                    {r.TaxID, r.TINType, r.Name1, r.Address1, r.City, r.State, r.ZipCode, r.BTINStatus, r.MailingStatus,
+                        r.PrintingStatus, r.EFileStatus, r.SysValidated, r.WhoStamp, r.DateStamp});
+                run(detail,
+                    {*r.IRSForm->Field(u"Rents"), *r.IRSForm->Field(u"NonemployeeComp"), r.WhoStamp, r.DateStamp});
+                run(barcode, {*r.BarCode.Image, r.WhoStamp, r.DateStamp});
+                run(misc, {r.MiscInfo.Data[0], r.WhoStamp, r.DateStamp});
+            }
+            qdb.commit();
         }
         state.PauseTiming();
         base.reset();
@@ -164,15 +166,27 @@ void InsertPlain(benchmark::State& state, DbEngine engine)
     state.SetItemsProcessed(state.iterations() * kRecipients);
 }
 
-void BM_DataInsertTWK_SQLite(benchmark::State& state) { InsertThroughTWK(state, DbEngine::SQLite); }
-void BM_DataInsertPlain_SQLite(benchmark::State& state) { InsertPlain(state, DbEngine::SQLite); }
-void BM_DataInsertTWK_PostgreSQL(benchmark::State& state) { InsertThroughTWK(state, DbEngine::PostgreSQL); }
-void BM_DataInsertPlain_PostgreSQL(benchmark::State& state) { InsertPlain(state, DbEngine::PostgreSQL); }
+void BM_DataInsertTWK_SQLite(benchmark::State& state)
+{
+    InsertThroughTWK(state, DbEngine::SQLite);
+}
+void BM_DataInsertPlain_SQLite(benchmark::State& state)
+{
+    InsertPlain(state, DbEngine::SQLite);
+}
+void BM_DataInsertTWK_PostgreSQL(benchmark::State& state)
+{
+    InsertThroughTWK(state, DbEngine::PostgreSQL);
+}
+void BM_DataInsertPlain_PostgreSQL(benchmark::State& state)
+{
+    InsertPlain(state, DbEngine::PostgreSQL);
+}
 
-BENCHMARK(BM_DataInsertTWK_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_DataInsertPlain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_DataInsertTWK_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DataInsertPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DataInsertTWK_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DataInsertPlain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DataInsertTWK_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_DataInsertPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 const BenchTarget kSQLiteTarget = BenchTarget::ratio("BM_DataInsertTWK_SQLite", "BM_DataInsertPlain_SQLite", 0.3);
 

@@ -110,10 +110,10 @@ void BM_BatchFireFile_PostgreSQL(benchmark::State& state)
     BatchFireFile(state, DbEngine::PostgreSQL);
 }
 
-BENCHMARK(BM_EngineFireFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BatchFireFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineFireFile_PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BatchFireFile_PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFireFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchFireFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineFireFile_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchFireFile_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const BenchTarget batchVsEngine = BenchTarget::ratio("BM_BatchFireFile", "BM_EngineFireFile", 1.0 / 1.5);
 const BenchTarget serverBatchVsEngine

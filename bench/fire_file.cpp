@@ -106,10 +106,10 @@ void BM_FireFile_PostgreSQL(benchmark::State& state)
     FireFile(state, DbEngine::PostgreSQL);
 }
 
-BENCHMARK(BM_ReadPayeeRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FireFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadPayeeRows_PostgreSQL)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FireFile_PostgreSQL)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPayeeRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FireFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadPayeeRows_PostgreSQL)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FireFile_PostgreSQL)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The figure of the last argument (100,000 payees) stands for each benchmark.
 const BenchTarget fileVsReading = BenchTarget::ratio("BM_FireFile", "BM_ReadPayeeRows", 1.0 / 3);

@@ -1,6 +1,7 @@
 // Manage Orders: a search over 100,000 orders that fills the first page of the list, beside the
-// bare statement it runs (the same text and values, every cell read) over the same database, on
-// SQLite and on the PostgreSQL server (there at most twice the SQLite time).
+// bare statements it runs (the same list statement, every cell read, and the first order read by
+// its key) over the same database, on SQLite and on the PostgreSQL server (there at most twice
+// the SQLite time).
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
 #include "app/PreparedStatements.h"
@@ -87,16 +88,23 @@ void BareOrdersQuery(benchmark::State& state, DbEngine engine)
         + dialect.likeNoCase(QStringLiteral("CAST(\"CustomerID\" AS TEXT)")) + QStringLiteral(" AND ")
         + dialect.likeNoCase(QStringLiteral("CAST(\"OrderStatus\" AS TEXT)"))
         + QStringLiteral(" ORDER BY \"OrderID\" DESC") + dialect.limit(50);
+    // The screen then shows the first order listed, read by its key.
+    const QString first = QStringLiteral("SELECT * FROM \"TWKOrders\" WHERE \"OrderID\" = ?");
+    const auto readAll = [](std::optional<QSqlQuery>& q, QStringList& cells) {
+        int rows = 0;
+        const int columns = q ? q->record().count() : 0;
+        for (; q && q->next(); ++rows)
+            for (int c = 0; c < columns; ++c)
+                cells << q->value(c).toString();
+        return rows;
+    };
     int rows = 0;
     for (auto _ : state) {
         std::optional<QSqlQuery> q = base.db->select({sql, {QStringLiteral("CUST1%"), QStringLiteral("P")}});
-        rows = 0;
         QStringList cells;
-        while (q && q->next()) {
-            for (int c = 0; c < q->record().count(); ++c)
-                cells << q->value(c).toString();
-            ++rows;
-        }
+        rows = readAll(q, cells);
+        std::optional<QSqlQuery> record = base.db->select({first, {cells.value(0)}});
+        readAll(record, cells);
         benchmark::DoNotOptimize(cells);
     }
     if (rows != 50)
@@ -121,10 +129,10 @@ void ManageOrdersSearch_PostgreSQL(benchmark::State& state)
     ManageOrdersSearch(state, DbEngine::PostgreSQL);
 }
 
-BENCHMARK(BareOrdersQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(ManageOrdersSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareOrdersQuery_PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK(ManageOrdersSearch_PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareOrdersQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ManageOrdersSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareOrdersQuery_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ManageOrdersSearch_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const BenchTarget kSearch = BenchTarget::ratio("ManageOrdersSearch", "BareOrdersQuery", 0.5);
 const BenchTarget kServerSearch

@@ -3,23 +3,23 @@
 //   count and the first page), run by hand over the same database;
 // - one recipient typed into a panel and saved through the screen beside cTWK::Insert of the
 //   same recipient alone.
-#include "support/BenchTarget.h"
-
+// Each on SQLite and on the PostgreSQL server, where it takes at most twice the SQLite time.
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
+#include "app/TransactionScope.h"
 #include "data/RecipientListQuery.h"
 #include "data/cTWK.h"
 #include "panels/irsfPanel.h"
 #include "screens/frmSysRecipients.h"
 #include "shell/ControlArrays.h"
+#include "support/BenchDatabase.h"
+#include "support/BenchPayees.h"
+#include "support/BenchTarget.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -29,18 +29,16 @@ namespace {
 constexpr int kListed = 1000000;
 const QString kCompany = QStringLiteral("ACME");
 
-// A SQLite database in a temporary folder with company ACME, made the active company of cTWK.
+// A fresh database with company ACME, made the active company of cTWK.
 struct ScreenDatabase
 {
-    QTemporaryDir dir;
-    std::shared_ptr<DbConnection> db;
+    BenchEngineDatabase base;
+    std::shared_ptr<DbConnection>& db = base.db;
     cCompany company;
 
-    ScreenDatabase()
+    explicit ScreenDatabase(DbEngine engine)
+        : base(engine)
     {
-        const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
-        DbSchema::createSQLiteFile(path);
-        db = DbConnection::openSQLite(path);
         company.CompanyID = kCompany;
         company.RecordType = QStringLiteral("LOCAL");
         company.Name1 = QStringLiteral("Acme Payer");
@@ -60,49 +58,53 @@ struct ScreenDatabase
 };
 
 // A million recipients of ACME over four forms, written by one INSERT ... SELECT in one
-// transaction. Made once per run and shared by both list benchmarks.
-ScreenDatabase& MillionDatabase()
+// transaction (the connection keeps its statistics as after an import).
+struct MillionRecipients : ScreenDatabase
 {
-    static ScreenDatabase* base = [] {
-        auto* b = new ScreenDatabase;
-        QSqlDatabase qdb = b->db->database();
-        qdb.transaction();
-        QSqlQuery q(qdb);
-        const QString forms[] = {QStringLiteral("1099MISC"), QStringLiteral("1099INT"), QStringLiteral("1099DIV"),
-                                 QStringLiteral("1098")};
-        for (const QString& form : forms) {
-            q.prepare(QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\", \"BatchName\") "
-                                     "VALUES (?, ?, ?, ?)"));
-            q.addBindValue(kCompany);
-            q.addBindValue(form);
-            q.addBindValue(form + QStringLiteral("_Base"));
-            q.addBindValue(form + QStringLiteral(" Base Batch"));
-            q.exec();
-        }
+    explicit MillionRecipients(DbEngine engine)
+        : ScreenDatabase(engine)
+    {
+        TransactionScope tx(*db);
+        DbError e;
+        for (const QString form :
+            {QStringLiteral("1099MISC"), QStringLiteral("1099INT"), QStringLiteral("1099DIV"), QStringLiteral("1098")})
+            if (!db->exec({QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\", "
+                                          "\"BatchName\") VALUES (?, ?, ?, ?)"),
+                              {kCompany, form, form + QStringLiteral("_Base"), form + QStringLiteral(" Base Batch")}},
+                    &e))
+                qFatal("seeding the batches failed: %s", qPrintable(e.message()));
         // Row n goes to form n % 4 with Seq n / 4 + 1, so every form's rows interleave in the key.
-        q.prepare(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?), "
-            "f(k, id) AS (VALUES (0, '1099MISC'), (1, '1099INT'), (2, '1099DIV'), (3, '1098')) "
-            "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\", \"TaxID\", "
-            "\"TINType\", \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\", \"BTINStatus\", "
-            "\"MailingStatus\", \"PrintingStatus\", \"EFileStatus\", \"SysValidated\", \"WhoStamp\", \"DateStamp\") "
-            "SELECT ?, f.id, f.id || '_Base', n.i / 4 + 1, 'N', printf('%09d', 100000000 + n.i), '2', "
-            "'Payee ' || n.i, '1234 Elm St', 'Springfield', 'IL', '627011234', 'P', 'P', 'P', 'P', 'N', "
-            "'BENCH', '2013-01-15 10:30:00' FROM n JOIN f ON f.k = n.i % 4"));
-        q.addBindValue(kListed);
-        q.addBindValue(kCompany);
-        if (!q.exec())
-            qFatal("seeding the recipients failed: %s", qPrintable(q.lastError().text()));
-        qdb.commit();
-        return b;
-    }();
-    base->use();
-    return *base;
+        if (!db->exec(
+                {QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
+                                "\"Encrypted\", \"TaxID\", \"TINType\", \"Name1\", \"Address1\", \"City\", \"State\", "
+                                "\"ZipCode\", \"BTINStatus\", \"MailingStatus\", \"PrintingStatus\", \"EFileStatus\", "
+                                "\"SysValidated\", \"WhoStamp\", \"DateStamp\") "
+                                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?), "
+                                "f(k, id) AS (VALUES (0, '1099MISC'), (1, '1099INT'), (2, '1099DIV'), (3, '1098')) "
+                                "SELECT CAST(? AS TEXT), f.id, f.id || '_Base', n.i / 4 + 1, 'N', "
+                                "CAST(100000000 + n.i AS TEXT), '2', 'Payee ' || n.i, '1234 Elm St', 'Springfield', "
+                                "'IL', '627011234', 'P', 'P', 'P', 'P', 'N', 'BENCH', '2013-01-15 10:30:00' "
+                                "FROM n JOIN f ON f.k = n.i % 4"),
+                    {kListed, kCompany}},
+                &e))
+            qFatal("seeding the recipients failed: %s", qPrintable(e.message()));
+        tx.commit();
+    }
+};
+
+// Made once per engine and run, shared by both list benchmarks.
+ScreenDatabase& MillionDatabase(DbEngine engine)
+{
+    ScreenDatabase& base = CachedFixture<MillionRecipients>(engine);
+    base.use();
+    return base;
 }
 
-void BM_RecipientListScreen(benchmark::State& state)
+void RecipientListScreen(benchmark::State& state, DbEngine engine)
 {
-    MillionDatabase();
+    if (ServerMissing(state, engine))
+        return;
+    MillionDatabase(engine);
     frmSysRecipients screen;
     screen.activateScreen();
     for (auto _ : state)
@@ -112,12 +114,13 @@ void BM_RecipientListScreen(benchmark::State& state)
     state.SetLabel(screen.lblDisplaying()->text().toStdString());
     state.SetItemsProcessed(state.iterations() * RecipientListQuery::kMaxRows);
 }
-BENCHMARK(BM_RecipientListScreen)->Unit(benchmark::kMillisecond);
 
 // The count and the first page, every row and column fetched, nothing shown.
-void BM_RecipientListBareQueries(benchmark::State& state)
+void RecipientListBareQueries(benchmark::State& state, DbEngine engine)
 {
-    DbConnection& db = *MillionDatabase().db;
+    if (ServerMissing(state, engine))
+        return;
+    DbConnection& db = *MillionDatabase(engine).db;
     RecipientListFilter filter;
     filter.CompanyID = kCompany;
     const SqlStatement count = RecipientListQuery::Count(filter, nullptr);
@@ -136,10 +139,34 @@ void BM_RecipientListBareQueries(benchmark::State& state)
         state.SkipWithError("the query did not return a full page");
     state.SetItemsProcessed(state.iterations() * RecipientListQuery::kMaxRows);
 }
-BENCHMARK(BM_RecipientListBareQueries)->Unit(benchmark::kMillisecond);
+
+void BM_RecipientListScreen(benchmark::State& state)
+{
+    RecipientListScreen(state, DbEngine::SQLite);
+}
+void BM_RecipientListBareQueries(benchmark::State& state)
+{
+    RecipientListBareQueries(state, DbEngine::SQLite);
+}
+void BM_RecipientListScreen_PostgreSQL(benchmark::State& state)
+{
+    RecipientListScreen(state, DbEngine::PostgreSQL);
+}
+void BM_RecipientListBareQueries_PostgreSQL(benchmark::State& state)
+{
+    RecipientListBareQueries(state, DbEngine::PostgreSQL);
+}
+BENCHMARK(BM_RecipientListScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecipientListBareQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecipientListScreen_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecipientListBareQueries_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // At most twice the time of the bare queries: half their rate.
 const BenchTarget listTarget = BenchTarget::ratio("BM_RecipientListScreen", "BM_RecipientListBareQueries", 0.5);
+const BenchTarget serverListTarget
+    = BenchTarget::ratio("BM_RecipientListScreen_PostgreSQL", "BM_RecipientListBareQueries_PostgreSQL", 0.5);
+const BenchTarget serverListVsFile
+    = BenchTarget::ratio("BM_RecipientListScreen_PostgreSQL", "BM_RecipientListScreen", 0.5);
 
 QLineEdit* Box(const ControlArray<QLineEdit>& boxes, const char* key)
 {
@@ -150,9 +177,11 @@ QLineEdit* Box(const ControlArray<QLineEdit>& boxes, const char* key)
 }
 
 // New, a 1099-MISC recipient with two amounts put into the panel's boxes, Save.
-void BM_RecipientSaveThroughScreen(benchmark::State& state)
+void RecipientSaveThroughScreen(benchmark::State& state, DbEngine engine)
 {
-    ScreenDatabase base;
+    if (ServerMissing(state, engine))
+        return;
+    ScreenDatabase base(engine);
     {
         frmSysRecipients screen;
         screen.activateScreen();
@@ -160,9 +189,9 @@ void BM_RecipientSaveThroughScreen(benchmark::State& state)
         for (auto _ : state) {
             screen.cmdNew_Click();
             irsfPanel* p = screen.currentPanel();
-            const std::pair<const char*, const char*> recipient[] = {{"TaxID", "12-3456789"},
-                {"Name1", "Harbor Supply"}, {"Address1", "45 Dock St"}, {"City", "Salem"}, {"State", "MA"},
-                {"ZipCode", "01970"}};
+            const std::pair<const char*, const char*> recipient[]
+                = {{"TaxID", "12-3456789"}, {"Name1", "Harbor Supply"}, {"Address1", "45 Dock St"}, {"City", "Salem"},
+                    {"State", "MA"}, {"ZipCode", "01970"}};
             for (const auto& [key, text] : recipient)
                 Box(p->txtRecipInfo, key)->setText(QString::fromLatin1(text));
             Box(p->txtFormInfo, "Rents")->setText(QStringLiteral("1250.50"));
@@ -178,12 +207,13 @@ void BM_RecipientSaveThroughScreen(benchmark::State& state)
     }
     cTWK::Release();
 }
-BENCHMARK(BM_RecipientSaveThroughScreen)->Unit(benchmark::kMicrosecond);
 
 // The same recipient as the screen saves it, built by hand and written by cTWK::Insert.
-void BM_RecipientInsertAlone(benchmark::State& state)
+void RecipientInsertAlone(benchmark::State& state, DbEngine engine)
 {
-    ScreenDatabase base;
+    if (ServerMissing(state, engine))
+        return;
+    ScreenDatabase base(engine);
     cTWK& twk = cTWK::Instance();
     const QByteArray picture = cRecipientBarcode::RenderPostnet(
         cRecipientBarcode::BarcodeData(QStringLiteral("01970"), QStringLiteral("45 Dock St")))
@@ -228,9 +258,36 @@ void BM_RecipientInsertAlone(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     cTWK::Release();
 }
-BENCHMARK(BM_RecipientInsertAlone)->Unit(benchmark::kMicrosecond);
+
+void BM_RecipientSaveThroughScreen(benchmark::State& state)
+{
+    RecipientSaveThroughScreen(state, DbEngine::SQLite);
+}
+void BM_RecipientInsertAlone(benchmark::State& state)
+{
+    RecipientInsertAlone(state, DbEngine::SQLite);
+}
+void BM_RecipientSaveThroughScreen_PostgreSQL(benchmark::State& state)
+{
+    RecipientSaveThroughScreen(state, DbEngine::PostgreSQL);
+}
+void BM_RecipientInsertAlone_PostgreSQL(benchmark::State& state)
+{
+    RecipientInsertAlone(state, DbEngine::PostgreSQL);
+}
+BENCHMARK(BM_RecipientSaveThroughScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RecipientInsertAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RecipientSaveThroughScreen_PostgreSQL)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RecipientInsertAlone_PostgreSQL)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // At most three times the time of the insert alone: a third of its rate.
-const BenchTarget saveTarget = BenchTarget::ratio("BM_RecipientSaveThroughScreen", "BM_RecipientInsertAlone", 1.0 / 3.0);
+const BenchTarget saveTarget
+    = BenchTarget::ratio("BM_RecipientSaveThroughScreen", "BM_RecipientInsertAlone", 1.0 / 3.0);
+const BenchTarget serverSaveTarget
+    = BenchTarget::ratio("BM_RecipientSaveThroughScreen_PostgreSQL", "BM_RecipientInsertAlone_PostgreSQL", 1.0 / 3.0);
+const BenchTarget serverSaveVsFile
+    = BenchTarget::ratio("BM_RecipientSaveThroughScreen_PostgreSQL", "BM_RecipientSaveThroughScreen", 0.5);
+const BenchTarget serverInsertVsFile
+    = BenchTarget::ratio("BM_RecipientInsertAlone_PostgreSQL", "BM_RecipientInsertAlone", 0.5);
 
 } // namespace

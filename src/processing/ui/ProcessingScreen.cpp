@@ -331,6 +331,10 @@ void ProcessingScreen::Populate()
         Prompter::current().error(QStringLiteral("Search"), QStringLiteral("Error: ") + error.number + QLatin1Char('-') + error.text);
         return;
     }
+    const QSqlRecord shape = q->record();
+    listColumnAt_.clear();
+    for (const QString& column : table_.listColumns)
+        listColumnAt_.insert(column, shape.indexOf(column));
     QList<QTreeWidgetItem*> items;
     while (q->next()) {
         auto* item = new QTreeWidgetItem;
@@ -338,9 +342,10 @@ void ProcessingScreen::Populate()
             item->setText(c, cellText(table_.listColumns[c], *q));
         items << item;
     }
-    list_->addTopLevelItems(items);
+    // Coloured before they join the list: every change to a listed item is a signal to the view.
     for (QTreeWidgetItem* item : items)
         decorateRow(item);
+    list_->addTopLevelItems(items);
     if (editMode_ == EditModeBrowse) {
         if (!items.isEmpty())
             list_->setCurrentItem(items.front()); // loads it
@@ -362,7 +367,8 @@ std::optional<int> ProcessingScreen::rememberedRecordRow() const
 
 QString ProcessingScreen::cellText(const QString& column, const QSqlQuery& row) const
 {
-    const QVariant v = row.value(row.record().indexOf(column));
+    const auto at = listColumnAt_.constFind(column);
+    const QVariant v = at != listColumnAt_.cend() ? row.value(*at) : row.value(column);
     return v.isNull() ? QString() : v.toString();
 }
 
