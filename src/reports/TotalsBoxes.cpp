@@ -1,8 +1,10 @@
 #include "reports/TotalsBoxes.h"
 
+#include "app/AppGlobals.h"
 #include "forms/FormCatalogue.h"
 #include "forms/PanelTable.h"
 #include "forms/PrintedCaptions.h"
+#include "reports/CopyLayout.h"
 
 namespace TotalsBoxes {
 
@@ -24,7 +26,10 @@ std::vector<TotalsBox> Of(QStringView formId)
         // Paper speaks the form's own words; the panel's short caption only where the form has none.
         const PrintedCaptions::Row* printed = PrintedCaptions::box(form->formId, box.key);
         const std::string_view caption = printed ? printed->caption : box.caption;
-        boxes.push_back({FormCatalogue::toQString(box.key), QString::fromUtf8(caption.data(), qsizetype(caption.size()))});
+        // The totals are the program year's: its years stand where the form has "20XX".
+        const QString key = FormCatalogue::toQString(box.key);
+        boxes.push_back(
+            {key, CopyLayout::BoxCaption(sProgramYear, key, QString::fromUtf8(caption.data(), qsizetype(caption.size())))});
     }
     return boxes;
 }

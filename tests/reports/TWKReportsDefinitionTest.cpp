@@ -142,7 +142,8 @@ TEST(TWKReportsDefinition, ShippedFileIsTheGeneratedOne)
 
 namespace {
 
-// The forms' box captions over the totals columns wrap inside their labels without being cut.
+// The forms' box captions over the totals columns wrap inside their labels without being cut, and
+// name the program year where the form names a year.
 TEST(TWKReportsDefinition, TotalsCaptionsFitTheirLabels)
 {
     QXmlStreamReader r(TWKReportsDefinition::Xml());
@@ -162,6 +163,7 @@ TEST(TWKReportsDefinition, TotalsCaptionsFitTheirLabels)
             a.value(QLatin1String("bold")) == QLatin1String("1"), false);
         EXPECT_LE(ReportPainter::WrappedHeight(font, text, Int(a, "width")), Int(a, "height"))
             << report.toStdString() << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("20XX"))) << report.toStdString() << ": " << text.toStdString();
         ++labels;
     }
     EXPECT_GT(labels, 28);
