@@ -59,9 +59,14 @@ int DataFolder::clearWorkingFiles(const QString& dataFolder)
     if (!tmp.exists())
         return 0;
     int removed = 0;
-    const QFileInfoList entries = tmp.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries)
-        removed += QFile::remove(entry.absoluteFilePath()) ? 1 : 0;
+    const QFileInfoList entries
+        = tmp.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const bool folder = entry.isDir() && !entry.isSymLink();
+        const bool gone = folder ? QDir(entry.absoluteFilePath()).removeRecursively()
+                                 : QFile::remove(entry.absoluteFilePath());
+        removed += gone ? 1 : 0;
+    }
     return removed;
 }
 

@@ -24,8 +24,9 @@ public:
     // Creates the data folder and every missing subfolder, owner-only. True when all exist.
     static bool ensure(const QString& dataFolder);
 
-    // Empties the data folder's Tmp folder of the working files a run left there (a clear copy of
-    // the database when a backup was cut short). Only the program writes there, and only for the
-    // length of one operation. Gives the number of files removed.
+    // Empties the data folder's Tmp folder of the working files and work folders a run left there
+    // (a clear copy of the database when a backup was cut short, an order intake's folder with the
+    // deciphered order). Only the program writes there, and only for the length of one operation.
+    // Links are removed, never followed. Gives the number of entries removed.
     static int clearWorkingFiles(const QString& dataFolder);
 };

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace BTINRequestFile {
 
@@ -41,14 +42,20 @@ bool Generate(const QString& orderId, const QString& orderType, QString* request
     const QString decrypted = tmp + Stamp() + QStringLiteral("-decrypted.xml");
     const QString workingCopy = tmp + Stamp() + QStringLiteral(".xml.enc");
     const QString request = folder + QLatin1Char('/') + orderId + QStringLiteral("BTIN") + Stamp() + QStringLiteral(".txt");
+    // The stored order's working copy and its deciphered document (TINs and names in the clear)
+    // are gone when the run ends, however it ends.
+    const auto removeWorkingFiles = qScopeGuard([&] {
+        for (const QString& path : {workingCopy, decrypted}) {
+            QFile file(path);
+            file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+            file.remove();
+        }
+    });
     QString docName;
     if (!OrderAttachments::ReadStoredDocument(orderId, workingCopy, &docName))
         return false;
     if (!DecryptOrderFile(workingCopy, decrypted, GetProcessingKey()))
         return Fail(QStringLiteral("Failed to Decrypt XML Order File. Please try again."));
-    QFile working(workingCopy);
-    working.setPermissions(working.permissions() | QFileDevice::WriteOwner);
-    working.remove();
     cBTINFormat format;
     if (!format.GenBTINFileFromXML(decrypted, request))
         return Fail(QStringLiteral("Failed to generate Bulk TIN Submission form. Please try again."));

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
+#include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 namespace BTINResultsPost {
 
@@ -67,7 +69,7 @@ bool WriteFinal(const QString& resultFile, const QString& dupesFile, const QStri
         content += dupes;
     }
     QSaveFile out(finalFile);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly) || !OwnerOnly::Restrict(out))
         return false;
     out.write(content);
     return out.commit();
@@ -136,14 +138,17 @@ bool Post(const Order& order, const QString& resultFile, const NoteAppender& app
         return false;
     }
     const QString finalFile = base + QStringLiteral(".final.txt");
+    const QString outFolder = QDir(sDataFolder).filePath(QStringLiteral("Tmp/BTINOUT"));
+    const QString outFile = outFolder + QLatin1Char('/') + order.orderId
+        + Clock::current().now().toString(QStringLiteral("MMddyyyyHHmmss")) + QStringLiteral(".txt");
+    // The final file holds TINs and names in the clear: gone when the post ends, however it ends.
+    // The reduced results file (accounts and codes only) stays after a failed upload for a retry.
+    const auto removeFinal = qScopeGuard([&] { QFile::remove(finalFile); });
     if (!WriteFinal(resultFile, base + QStringLiteral(".txt.dupes.txt"), finalFile)) {
         Say(QStringLiteral("Error: the file ") + finalFile + QStringLiteral(" could not be written."));
         return false;
     }
 
-    const QString outFolder = QDir(sDataFolder).filePath(QStringLiteral("Tmp/BTINOUT"));
-    const QString outFile = outFolder + QLatin1Char('/') + order.orderId
-        + Clock::current().now().toString(QStringLiteral("MMddyyyyHHmmss")) + QStringLiteral(".txt");
     if (resultsFile)
         *resultsFile = outFile;
     bool ok = false;
@@ -154,7 +159,8 @@ bool Post(const Order& order, const QString& resultFile, const NoteAppender& app
         return false;
     }
     QFile out(outFile);
-    if (!QDir().mkpath(outFolder) || !out.open(QIODevice::WriteOnly | QIODevice::Append) || out.write(reduced) != reduced.size()) {
+    if (!QDir().mkpath(outFolder) || !out.open(QIODevice::WriteOnly | QIODevice::Append) || !OwnerOnly::Restrict(out)
+        || out.write(reduced) != reduced.size()) {
         out.remove();
         Say(QStringLiteral("Error: the file ") + outFile + QStringLiteral(" could not be written."));
         return false;

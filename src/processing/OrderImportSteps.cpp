@@ -153,14 +153,39 @@ bool StoreCustomer(const QString& tags, bool strip, const QString& detail)
     return false;
 }
 
+std::optional<ImportedOrder> ImportedBefore(const QString& table, const QString& orderId)
+{
+    // The table name is one of the program's own two, never text from outside.
+    const QString checked = table == QLatin1String("TWKPayments") ? table : QStringLiteral("TWKOrders");
+    DbConnection* db = cTWK::Instance().Connection();
+    if (!db)
+        return std::nullopt;
+    std::optional<QSqlQuery> q = db->select(
+        {QStringLiteral("SELECT \"WhoStamp\", \"DateStamp\" FROM \"%1\" WHERE \"OrderID\" = ?").arg(checked),
+         {orderId.toLongLong()}});
+    if (!q || !q->next())
+        return std::nullopt;
+    return ImportedOrder{q->value(0).toString(), q->value(1).toString()};
+}
+
+QString TableOf(const QString& submissionType)
+{
+    return submissionType == QLatin1String("PREPAY") ? QStringLiteral("TWKPayments") : QStringLiteral("TWKOrders");
+}
+
+QString AlreadyImportedMessage(const QString& orderId, const ImportedOrder& imported)
+{
+    const QString who = imported.who.trimmed().isEmpty() ? QStringLiteral("an unnamed user") : imported.who.trimmed();
+    const QString when = imported.when.trimmed().isEmpty() ? QStringLiteral("an unknown date") : imported.when.trimmed();
+    return QStringLiteral("Order %1 was imported already, by %2 on %3. It was not imported again.").arg(orderId, who, when);
+}
+
 bool AlreadyHere(const QString& table, const QString& orderId, bool* marked)
 {
-    DbConnection* db = cTWK::Instance().Connection();
-    std::optional<QSqlQuery> q
-        = db->select({QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"OrderID\" = ?").arg(table),
-            {orderId.toLongLong()}});
-    if (!q || !q->next() || q->value(0).toInt() == 0)
+    const std::optional<ImportedOrder> imported = ImportedBefore(table, orderId);
+    if (!imported)
         return false;
+    Fail(AlreadyImportedMessage(orderId, *imported));
     *marked = MarkOrderRetrieved(orderId);
     if (!*marked)
         Fail(kMarkFailed);

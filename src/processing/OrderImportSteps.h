@@ -73,8 +73,22 @@ QString Stripped(QString value);
 // ends with detail (may be empty).
 bool StoreCustomer(const QString& tags, bool strip, const QString& detail);
 
-// The local rows of this order exist already: the earlier import committed and only its mark
-// failed. True when that is so; *marked tells whether marking it again succeeded.
+// Who brought an order in that is here already, and when.
+struct ImportedOrder
+{
+    QString who, when;
+};
+// The stamps of the order's row in table ("TWKOrders"; "TWKPayments" for a prepayment); nullopt
+// when the order is not here.
+std::optional<ImportedOrder> ImportedBefore(const QString& table, const QString& orderId);
+// The table an order of the submission type is kept in.
+QString TableOf(const QString& submissionType);
+// Says that the order was imported already, by whom and when, and is not imported again.
+QString AlreadyImportedMessage(const QString& orderId, const ImportedOrder& imported);
+
+// The local rows of this order exist already (imported in this or another operator's window, or
+// an earlier import committed and only its mark failed): says so, by whom and when, and marks it
+// retrieved again. True when that is so; *marked tells whether marking it again succeeded.
 bool AlreadyHere(const QString& table, const QString& orderId, bool* marked);
 
 // Stores the received file byte for byte as the order's document.

@@ -5,6 +5,7 @@
 #include "app/CipherError.h"
 #include "app/CipherFile.h"
 #include "app/KeyPair.h"
+#include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/TextHelpers.h"
@@ -116,7 +117,7 @@ void ExtractElement(const QString& source, const QString& target, const QByteArr
     QFile in(source);
     OpenForReading(in);
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || !OwnerOnly::Restrict(out))
         throw CipherError(CipherError::TargetUnwritable, target + QStringLiteral(" cannot be written: ") + out.errorString());
     const auto write = [&](const QByteArray& line) {
         if (out.write(line + "\r\n") != line.size() + 2)

@@ -317,6 +317,27 @@ TEST_F(Startup, ACopyLeftByAKilledBackupIsGoneAfterTheNextStart)
     EXPECT_TRUE(tmp.entryList(QDir::Files | QDir::Hidden).isEmpty()) << left.join(", ").toStdString();
 }
 
+// An order intake killed midway leaves its work folder with the deciphered order, and a results
+// post its folder of reduced files: the next start-up empties Tmp of folders too, and removes a
+// link found there without touching what it points at.
+TEST_F(Startup, WorkFoldersLeftInTmpAreGoneAfterTheNextStart)
+{
+    setUpOnce();
+    const QString tmp = folder.file(QStringLiteral("Tmp"));
+    writeFile(tmp + QStringLiteral("/Order1000-AbC123/1000Decrypted.xml"), "<TaxID>111111111</TaxID>");
+    writeFile(tmp + QStringLiteral("/Order1000-AbC123/1000Received.xml"), "<TWKDoc>");
+    writeFile(tmp + QStringLiteral("/BTINOUT/deep/100001152013103000.txt"), "B1|1,0");
+    const QString outside = folder.file(QStringLiteral("keep.txt"));
+    writeFile(outside, "kept");
+    ASSERT_TRUE(QFile::link(outside, tmp + QStringLiteral("/link.txt")));
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("DBFile")), tmp + QStringLiteral("/folderlink")));
+
+    EXPECT_EQ(start(), StartResult::Ready);
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo::exists(dbFile()));
+}
+
 TEST_F(Startup, CaptionNamesModeAndCompany)
 {
     iDBType = 0;

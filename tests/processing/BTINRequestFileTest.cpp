@@ -40,7 +40,8 @@ TEST_P(BTINRequestFileTest, RequestRunFeedsTheResultPostingOfItsOrder)
         sDataFolder + QStringLiteral("BTINProc/1234-01152013103000/1234BTIN01152013103000.txt"));
     EXPECT_EQ(Lines(request).size(), 3);
     EXPECT_TRUE(Said().endsWith(QStringLiteral("BTIN File Generation Complete!")));
-    EXPECT_FALSE(QFile::exists(sDataFolder + QStringLiteral("Tmp/1234-01152013103000.xml.enc")));
+    // The deciphered order and its working copy (TINs and names in the clear) are gone.
+    EXPECT_EQ(QDir(sDataFolder + QStringLiteral("Tmp")).entryList(QDir::Files | QDir::Hidden), QStringList());
 
     // The IRS answers every submitted line; the set-aside ones come back from their own file.
     QByteArray result;
@@ -65,6 +66,7 @@ TEST_P(BTINRequestFileTest, StopsWithItsMessage)
     sLoginPassword = QStringLiteral("wrong");
     EXPECT_FALSE(BTINRequestFile::Generate(QStringLiteral("2"), QStringLiteral("BTIN")));
     EXPECT_TRUE(Said().endsWith(QStringLiteral("Failed to Decrypt XML Order File. Please try again.")));
+    EXPECT_EQ(QDir(sDataFolder + QStringLiteral("Tmp")).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(status_.disabled, 0);
 }
 

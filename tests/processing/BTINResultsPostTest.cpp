@@ -156,6 +156,32 @@ TEST_P(BTINResultsPostTest, FailedUploadKeepsTheResultsFileAndWritesNoNote)
     EXPECT_TRUE(notes.isEmpty());
 }
 
+// The final file (the result with the set-aside lines: TINs and names in the clear) is owner-only
+// while the post runs and gone when it ends, whether the upload went through or not.
+TEST_P(BTINResultsPostTest, TheClearFinalFileIsOwnerOnlyAndGoneWhenThePostEnds)
+{
+    const QString result = Run(QStringLiteral("5"), "1;111111111;ANN;B1|1;0\r\n", "1;;CAL;B1|3;4\r\n");
+    const QString finalFile = BTINResultsPost::BaseOf(result) + QStringLiteral(".final.txt");
+    bool existed = false;
+    QFileDevice::Permissions during;
+    fake.setHandler(QStringLiteral("PostSecFile"), [&](const FakeProcessingService::Request&) {
+        existed = QFile::exists(finalFile);
+        during = QFile::permissions(finalFile);
+        return QByteArray("<TWKDoc><Result><Status>OK</Status></Result></TWKDoc>");
+    });
+    ASSERT_TRUE(Post(Order(QStringLiteral("5")), result)) << Said().toStdString();
+    EXPECT_TRUE(existed);
+    EXPECT_TRUE(during.testFlag(QFileDevice::ReadOwner));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(during & others);
+    EXPECT_FALSE(QFile::exists(finalFile));
+
+    fake.setFault(FakeProcessingService::Fault::Refused);
+    EXPECT_FALSE(Post(Order(QStringLiteral("5")), result));
+    EXPECT_FALSE(QFile::exists(finalFile));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BTINResultsPostTest, TestEngines(), TestEngineName);
 
 } // namespace

@@ -77,6 +77,31 @@ TEST_P(ImportOrdersEndToEnd, ImportAllTakesEveryOrderFromTheTopAndStopsAtABadOne
     EXPECT_EQ(TmpEntries(), QStringList());
 }
 
+// An order that another operator's window took in already is named with who and when, only marked
+// again at the service, and not counted; a run that imported nothing does not say it completed.
+TEST_P(ImportOrdersEndToEnd, AnOrderImportedElsewhereIsNamedAndNotCounted)
+{
+    Serve(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
+          SoftwareOrderFile());
+    ListServed({{QStringLiteral("1000"), QStringLiteral("SOFTWARE")}});
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKOrders\" (\"OrderID\", \"WhoStamp\", \"DateStamp\") "
+                                          "VALUES (?, 'BOB', '2013-01-15 10:20:30')"),
+                           {1000}}));
+
+    screen.cmdImportOrders_Click();
+    EXPECT_TRUE(Said().contains(
+        QStringLiteral("Order 1000 was imported already, by BOB on 2013-01-15 10:20:30. It was not imported again.")))
+        << Said().toStdString();
+    EXPECT_TRUE(Said().endsWith(QStringLiteral("No order was imported: the orders listed were imported already.")))
+        << Said().toStdString();
+    EXPECT_FALSE(Said().contains(QStringLiteral("Completed Importing Orders")));
+    EXPECT_EQ(screen.txtOCnt()->text(), "0");
+    EXPECT_EQ(screen.txtRCnt()->text(), "0");
+    EXPECT_EQ(Requests(QStringLiteral("GetOrder")), 0);
+    EXPECT_EQ(fake.retrievedOrders(), QStringList({"1000"}));
+    EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ImportOrdersEndToEnd, TestEngines(), TestEngineName);
 
 } // namespace

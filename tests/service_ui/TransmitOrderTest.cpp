@@ -6,12 +6,16 @@
 #include "app/Cipher.h"
 #include "app/KeyPair.h"
 #include "app/TextHelpers.h"
+#include "service/ui/frmSysTranHTTP.h"
 #include "service/ui/frmTranPrePay.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/FakeProcessingService.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -164,8 +168,15 @@ TEST_P(TransmitOrder, FailedExchangeChangesNothing)
 {
     using Fault = FakeProcessingService::Fault;
     // The message each one ends with (the unreadable reply: its beginning).
+    const QString unable = QStringLiteral("info||Unable to issue transaction. Please try again.\n\n");
     const std::pair<Fault, QString> cases[] = {
-        {Fault::Refused, QStringLiteral("info||Unable to issue transaction. Please try again.")},
+        {Fault::Refused, unable + "The service at 127.0.0.1 refused the connection (connection refused).\n\n"
+                             "Nothing was sent or marked."},
+        {Fault::UntrustedCertificate, unable + "The service's certificate was refused (certificate refused): "},
+        {Fault::Timeout, unable + "The service did not answer in time: nothing came for 1.5 seconds (time-out).\n\n"
+                             "Nothing was marked here; the service may have received the request."},
+        {Fault::Trickle, unable + "The service did not finish its reply in time: "},
+        {Fault::EndlessBody, unable + "The service's reply was larger than 4 MB and was refused."},
         {Fault::EmptyBody, QStringLiteral("info||Failed to get response within time alloted. Please try again.")},
         {Fault::ErrorReply,
             "info||Error: " + FakeProcessingService::kErrorCode + "-" + FakeProcessingService::kErrorText},
@@ -175,6 +186,7 @@ TEST_P(TransmitOrder, FailedExchangeChangesNothing)
     };
     const std::string pending = Statuses();
     ASSERT_EQ(pending, "1098E/1/PP 1099INT/1/PP 1099INT/2/PP 1099INT/3/PP");
+    fake.setTrickleInterval(300);
     for (const auto& [fault, message] : cases) {
         SCOPED_TRACE(static_cast<int>(fault));
         fake.setFault(fault);
@@ -188,6 +200,60 @@ TEST_P(TransmitOrder, FailedExchangeChangesNothing)
         EXPECT_NE(s.lblRecipUpd()->text(), "0");
         EXPECT_EQ(status_.disabled, 0);
     }
+}
+
+// A service address no route leads to: the reason is the unreachable host, nothing is marked.
+TEST_P(TransmitOrder, UnreachableServiceSaysSoAndChangesNothing)
+{
+    sProcessingURL = QStringLiteral("https://255.255.255.255:9/index.php");
+    const std::string pending = Statuses();
+    frmTranSubmitOrder s;
+    Transmit(s);
+    ASSERT_GE(prompter_.said.size(), 2);
+    EXPECT_TRUE(prompter_.said.last().startsWith(
+        "info||Unable to issue transaction. Please try again.\n\nThe service at 255.255.255.255 could not be "
+        "reached (host unreachable)"))
+        << prompter_.said.last().toStdString();
+    EXPECT_TRUE(prompter_.said.last().endsWith("Nothing was sent or marked."));
+    EXPECT_EQ(Count(QStringLiteral("Orders")), 0);
+    EXPECT_EQ(Statuses(), pending);
+}
+
+// Cancel in the transfer window (and Esc) ends a transmission the service never answers; the order
+// is not recorded and no recipient is marked transmitted.
+TEST_P(TransmitOrder, CancelInTheTransferWindowMarksNothing)
+{
+    QWidget owner;
+    frmSysTranHTTP* window = frmSysTranHTTP::installFor(&owner);
+    fake.setFault(FakeProcessingService::Fault::Timeout);
+    qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "60000");
+    const std::string pending = Statuses();
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "Cancel");
+        bool shown = false;
+        QTimer::singleShot(400, window, [&] {
+            shown = window->isVisible() && window->cmdCancel()->isEnabled();
+            if (escape)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                window->cmdCancel()->click();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        frmTranSubmitOrder s;
+        Transmit(s);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_TRUE(shown);
+        ASSERT_GE(prompter_.said.size(), 2);
+        EXPECT_TRUE(prompter_.said.last().startsWith(
+            "info||Unable to issue transaction. Please try again.\n\nThe request was cancelled."))
+            << prompter_.said.last().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("Orders")), 0);
+        EXPECT_EQ(Count(QStringLiteral("OrderReceipts")), 0);
+        EXPECT_EQ(Statuses(), pending);
+        EXPECT_FALSE(window->isVisible());
+    }
+    delete window;
 }
 
 TEST_P(TransmitOrder, AmountDueIsAskedForTheChargedRecipientsAndShownAsMoney)

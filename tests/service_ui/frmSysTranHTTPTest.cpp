@@ -6,8 +6,11 @@
 #include "support/TestSeams.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,6 +49,35 @@ TEST(frmSysTranHTTP, ShownWhileARequestRuns)
     EXPECT_EQ(window->pbGenRep()->format(), "Transmitting to Tarnwick...");
     delete window;
     EXPECT_NE(&TransferProgress::current(), static_cast<TransferProgress*>(window));
+}
+
+// While the main window is disabled for the call, the transfer window's Cancel still takes a mouse
+// click, and the call ends at once with its reason.
+TEST(frmSysTranHTTP, CancelWorksWhileTheMainWindowIsDisabled)
+{
+    QMainWindow owner;
+    owner.show();
+    frmSysTranHTTP* window = frmSysTranHTTP::installFor(&owner);
+    FakeProcessingService fake;
+    fake.use();
+    fake.setFault(FakeProcessingService::Fault::Timeout);
+    TestPrompter prompter;
+    owner.setEnabled(false);
+    bool enabled = false;
+    QTimer::singleShot(300, window, [&] {
+        enabled = window->cmdCancel()->isEnabled() && window->cmdCancel()->isVisible();
+        QTest::mouseClick(window->cmdCancel(), Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    ServiceCall call("CalcAmtDue", "Calculating Amount Due...");
+    EXPECT_FALSE(call.Send("<Order></Order>"));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(call.Cancelled());
+    EXPECT_TRUE(call.Message().contains("The request was cancelled.")) << call.Message().toStdString();
+    EXPECT_FALSE(window->isVisible());
+    delete window;
 }
 
 // The bar steps 0, 1, ..., 100 and starts again at 0.

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
+#include "processing/OrderImportSteps.h"
 #include "processing/ProcessingFlags.h"
 #include "screens/frmSysCompanies.h"
 #include "shell/mfrmTarnwick.h"
@@ -189,23 +190,35 @@ void frmProcImportOrders::countImported(int recipients)
 bool frmProcImportOrders::importRow(QTreeWidgetItem* row)
 {
     const PendingOrder order = orderOf(*row);
+    const QString table = OrderImportSteps::TableOf(order.SubmissionType);
+    // An order here already (this or another operator's window took it in) is only marked again,
+    // and is not counted as imported.
+    const bool hereBefore = OrderImportSteps::ImportedBefore(table, order.OrderID).has_value();
     int recipients = 0;
     if (!imports_.Import(order, recipients)) {
         // The operation ends its own busy spell; the window is usable again for the message.
         StatusReporter::current().SetStatusText(QString());
+        // Another window may have taken the order in while this one fetched it.
+        if (const auto meanwhile = OrderImportSteps::ImportedBefore(table, order.OrderID); meanwhile && !hereBefore)
+            say(OrderImportSteps::AlreadyImportedMessage(order.OrderID, *meanwhile));
         say(QStringLiteral("Unable to import Order: ") + order.OrderID);
         return false;
     }
     // The order is in and no longer waits at the service: its own row leaves the list, whatever
     // row the operator selected meanwhile.
     delete row;
-    countImported(recipients);
+    if (!hereBefore)
+        countImported(recipients);
     return true;
 }
 
 void frmProcImportOrders::importsCompleted()
 {
-    say(QStringLiteral("Completed Importing Orders"));
+    // Only orders taken in count: a run that imported none is not reported as a success.
+    if (txtOCnt_->text().toInt() == 0)
+        say(QStringLiteral("No order was imported: the orders listed were imported already."));
+    else
+        say(QStringLiteral("Completed Importing Orders"));
     // A companies screen not yet opened loads its list fresh anyway.
     if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
         if (auto* companies = dynamic_cast<frmSysCompanies*>(main->screen(frmSysCompanies::ScreenId)))

@@ -4,16 +4,18 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 frmSysTranHTTP::frmSysTranHTTP(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
     , pbGenRep_(new QProgressBar)
+    , cmdCancel_(new QPushButton(QStringLiteral("&Cancel")))
 {
     setObjectName(QStringLiteral("frmSysTranHTTP"));
     setWindowTitle(kCaption);
-    setAttribute(Qt::WA_ShowWithoutActivating);
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("transferFrame"));
     frame->setFrameShape(QFrame::Box);
@@ -27,6 +29,10 @@ frmSysTranHTTP::frmSysTranHTTP(QWidget* owner)
     auto* inner = new QVBoxLayout(frame);
     inner->setContentsMargins(12, 12, 12, 12);
     inner->addWidget(pbGenRep_);
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel_->setToolTip(QStringLiteral("Stop the transfer; nothing is marked as sent"));
+    inner->addWidget(cmdCancel_, 0, Qt::AlignHCenter);
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { cancel(); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
@@ -57,12 +63,18 @@ void frmSysTranHTTP::begin()
     pbGenRep_->setRange(0, 100);
     pbGenRep_->setValue(0);
     step_ = 0;
+    // The main window is disabled while the request runs; the transfer window, a window of its
+    // own, stays usable so that the request can be cancelled.
+    setEnabled(true);
+    cmdCancel_->setEnabled(true);
     adjustSize();
     if (QWidget* owner = parentWidget()) {
         const QRect area = owner->frameGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     show();
+    activateWindow();
+    cmdCancel_->setFocus();
     tmMoveProgress_.start();
     QApplication::processEvents();
 }
@@ -80,6 +92,15 @@ void frmSysTranHTTP::end()
     pbGenRep_->setValue(0);
     pbGenRep_->setMaximum(1);
     hide();
+}
+
+void frmSysTranHTTP::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmSysTranHTTP::tmMoveProgress_Timer()
