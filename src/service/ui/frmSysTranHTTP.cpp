@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 frmSysTranHTTP::frmSysTranHTTP(QWidget* owner)
@@ -70,7 +71,14 @@ void frmSysTranHTTP::begin()
     adjustSize();
     if (QWidget* owner = parentWidget()) {
         const QRect area = owner->frameGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        QPoint at = area.center() - QPoint(width() / 2, height() / 2);
+        // Over a small or half-hidden main window the box still shows whole, Cancel included.
+        if (const QScreen* screen = owner->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() - width() + 1)));
+            at.setY(qBound(room.top(), at.y(), qMax(room.top(), room.bottom() - height() + 1)));
+        }
+        move(at);
     }
     show();
     activateWindow();
