@@ -33,3 +33,34 @@ void Prompter::install(Prompter* prompter)
 {
     g_current = prompter;
 }
+
+MessageLimit::MessageLimit(int allowed)
+    : former_(Prompter::current())
+    , installed_(g_current)
+    , allowed_(allowed)
+{
+    install(this);
+}
+
+MessageLimit::~MessageLimit()
+{
+    install(installed_);
+}
+
+void MessageLimit::info(const QString& title, const QString& text)
+{
+    if (admit())
+        former_.info(title, text);
+}
+
+void MessageLimit::warning(const QString& title, const QString& text)
+{
+    if (admit())
+        former_.warning(title, text);
+}
+
+void MessageLimit::error(const QString& title, const QString& text)
+{
+    if (admit())
+        former_.error(title, text);
+}

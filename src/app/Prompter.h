@@ -52,3 +52,50 @@ public:
 
     QString lastError;
 };
+
+// For the length of one step: lets through at most `allowed` messages (info, warning, error) to
+// the prompter in force and drops the rest, so that a file every reader fails on is said once.
+// With 0 it hushes a step whose caller reports the failure itself. Questions and dialogs pass
+// through. Installed on construction, the former prompter restored on destruction.
+class MessageLimit final : public Prompter
+{
+public:
+    explicit MessageLimit(int allowed);
+    ~MessageLimit() override;
+    MessageLimit(const MessageLimit&) = delete;
+    MessageLimit& operator=(const MessageLimit&) = delete;
+
+    // Messages offered so far, shown or dropped.
+    int offered() const { return offered_; }
+
+    void info(const QString& title, const QString& text) override;
+    void warning(const QString& title, const QString& text) override;
+    void error(const QString& title, const QString& text) override;
+    bool yesNo(const QString& title, const QString& text) override { return former_.yesNo(title, text); }
+    std::optional<bool> yesNoCancel(const QString& title, const QString& text) override
+    {
+        return former_.yesNoCancel(title, text);
+    }
+    std::optional<QString> input(const QString& title, const QString& prompt, const QString& defaultText,
+                                 bool password) override
+    {
+        return former_.input(title, prompt, defaultText, password);
+    }
+    QString openFileName(const QString& title, const QString& dir, const QString& filter) override
+    {
+        return former_.openFileName(title, dir, filter);
+    }
+    QString saveFileName(const QString& title, const QString& dir, const QString& filter) override
+    {
+        return former_.saveFileName(title, dir, filter);
+    }
+    QString folderName(const QString& title, const QString& dir) override { return former_.folderName(title, dir); }
+
+private:
+    bool admit() { return offered_++ < allowed_; }
+
+    Prompter& former_;
+    Prompter* installed_;
+    int allowed_;
+    int offered_ = 0;
+};

@@ -60,7 +60,8 @@ bool ImportFieldMap::isMappedFileName(const QString& name) const
 bool ImportFieldMap::LoadSystemFields(const QString& sFormType)
 {
     SysFields.clear();
-    const auto addGroup = [&](QChar letter, const QString& title, const QString& catalogue, bool keyInDescription) {
+    enum class Key { Hidden, After, Before };
+    const auto addGroup = [&](QChar letter, const QString& title, const QString& catalogue, Key shown) {
         SysFields.append({QString(letter) + QStringLiteral("00"), QStringLiteral("NA"), HeadingText(title)});
         int n = 0;
         for (const auto& [key, label] : Entries(catalogue)) {
@@ -68,15 +69,19 @@ bool ImportFieldMap::LoadSystemFields(const QString& sFormType)
             // A mapped key hides every row of that key, whatever its group.
             if (isMappedSystemKey(key))
                 continue;
-            SysFields.append({QString(letter) + SortNumber(n), key,
-                              keyInDescription ? label + u'-' + key : label});
+            const QString description = shown == Key::After ? label + u'-' + key
+                : shown == Key::Before                        ? key + QStringLiteral(" - ") + label
+                                                              : label;
+            SysFields.append({QString(letter) + SortNumber(n), key, description});
         }
     };
-    addGroup(u'A', QStringLiteral("Recipient Import Fields"), cRecipient::GetImportFieldNames(), false);
+    addGroup(u'A', QStringLiteral("Recipient Import Fields"), cRecipient::GetImportFieldNames(), Key::Hidden);
     const std::optional<cIRSForm> form = cIRSForm::Create(sFormType.toUpper());
     if (form)
-        addGroup(u'B', QStringLiteral("Form Fields"), form->GetImportFieldNames(), true);
-    addGroup(u'C', QStringLiteral("Misc Data Fields"), cMiscInfo::GetImportFieldNames(), false);
+        addGroup(u'B', QStringLiteral("Form Fields"), form->GetImportFieldNames(), Key::After);
+    // The 36 misc lines share three labels: their key (Date1 ... Amt12) tells them apart, and
+    // leads, so that a narrow list still shows it.
+    addGroup(u'C', QStringLiteral("Misc Data Fields"), cMiscInfo::GetImportFieldNames(), Key::Before);
     return form.has_value();
 }
 
@@ -171,4 +176,70 @@ int ImportFieldMap::FindRow(const QList<ListRow>& rows, const QString& fieldName
         if (rows.at(i).FieldName == fieldName)
             return int(i);
     return -1;
+}
+
+namespace {
+
+// A header as it is compared with a field's names: case and runs of blanks do not count.
+QString Comparable(const QString& text)
+{
+    return text.simplified().toCaseFolded();
+}
+
+} // namespace
+
+bool ImportFieldMap::Names(const ListRow& row, const QString& header)
+{
+    const QString wanted = Comparable(header);
+    if (wanted.isEmpty() || row.FieldName == u"NA")
+        return false;
+    if (Comparable(row.FieldName) == wanted || Comparable(row.Description) == wanted)
+        return true;
+    // The caption without the key the list adds to it ("Box 1-Rents", "Date1 - Optional ...").
+    const QString suffix = u'-' + row.FieldName;
+    const QString prefix = row.FieldName + QStringLiteral(" - ");
+    if (row.Description.endsWith(suffix))
+        return Comparable(row.Description.chopped(suffix.size())) == wanted;
+    if (row.Description.startsWith(prefix))
+        return Comparable(row.Description.mid(prefix.size())) == wanted;
+    return false;
+}
+
+int ImportFieldMap::AutoJoin()
+{
+    int joined = 0;
+    for (int f = 0; f < ImportFields.size();) {
+        int s = 0;
+        while (s < SysFields.size() && !Names(SysFields.at(s), ImportFields.at(f).FieldName))
+            ++s;
+        if (s < SysFields.size() && Join(s, f, false) == JoinResult::Joined) {
+            ++joined; // the file row left the list: the next one is at f now
+            continue;
+        }
+        ++f;
+    }
+    return joined;
+}
+
+int ImportFieldMap::Rejoin(const QList<std::pair<QString, QString>>& pairs)
+{
+    int joined = 0;
+    for (const auto& [key, column] : pairs) {
+        const int s = FindRow(SysFields, key);
+        const int f = FindRow(ImportFields, column);
+        if (s >= 0 && f >= 0 && Join(s, f, false) == JoinResult::Joined)
+            ++joined;
+    }
+    return joined;
+}
+
+QList<std::pair<QString, QString>> ImportFieldMap::Joined() const
+{
+    QList<std::pair<QString, QString>> out;
+    for (const MapRow& m : FieldMap) {
+        const qsizetype slash = m.FieldMap.indexOf(u'/');
+        if (slash > 0)
+            out.append({m.FieldMap.left(slash), m.FieldMap.mid(slash + 1)});
+    }
+    return out;
 }

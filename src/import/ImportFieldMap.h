@@ -80,6 +80,17 @@ public:
     // The first row of a list whose FieldName is the text (exact), or -1.
     static int FindRow(const QList<ListRow>& rows, const QString& fieldName);
 
+    // A file column whose header is a system field's key or caption (without regard to case and
+    // spacing) is joined with the first such field; the user can unjoin it. The number joined.
+    int AutoJoin();
+    // True when the header names the system row: its key, its description, or its caption.
+    static bool Names(const ListRow& row, const QString& header);
+    // The pairs (system field key, file column name) of the mapping, and joining them again on
+    // fresh lists (pairs whose field or column is not there are passed over): how a mapping is
+    // remembered for the next file with the same headers.
+    QList<std::pair<QString, QString>> Joined() const;
+    int Rejoin(const QList<std::pair<QString, QString>>& pairs);
+
 private:
     bool isMappedSystemKey(const QString& key) const;
     bool isMappedFileName(const QString& name) const;

@@ -2,7 +2,6 @@
 
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
-#include "app/CommonDialogs.h"
 #include "app/Desktop.h"
 #include "app/DbConnection.h"
 #include "app/FieldCipherKey.h"
@@ -20,6 +19,7 @@
 #include "import/PriorYearSource.h"
 #include "validation/cValidator.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -415,13 +415,17 @@ bool PriorYearImport::ImportPriorYearRecipients()
                            "will attempt to locate the previous filing year's database automatically."))) {
         path = DefaultSourcePath();
     } else {
-        const QString year = QString::number(sProgramYear.toInt() - 1);
-        path = ShowSaveDialog(QStringLiteral("sqlite"), QStringLiteral("TWK") + year + QStringLiteral(".sqlite"));
+        // An existing database is chosen, so the dialog opens files rather than naming a new one.
+        path = Prompter::current().openFileName(QStringLiteral("Select the Prior Year Database"),
+                                                QFileInfo(DefaultSourcePath()).absolutePath(),
+                                                QStringLiteral("Tarnwick Databases (*.sqlite);;All Files (*)"));
         if (path.isEmpty())
             return false;
     }
     if (!QFileInfo(path).isFile()) {
-        Prompter::current().info(QString(), QStringLiteral("Failed to find Prior Year Database file! Unable to continue!"));
+        Prompter::current().info(QString(), QStringLiteral("Failed to find Prior Year Database file! Unable to continue!")
+                                                + QStringLiteral("\r\n\r\nIt was looked for at: ")
+                                                + QDir::toNativeSeparators(path));
         return false;
     }
     return copyFrom(path);

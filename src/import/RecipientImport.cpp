@@ -418,7 +418,13 @@ bool RecipientImport::ImportFromCSV()
 
 bool RecipientImport::ImportRows(ImportRowSource& source)
 {
-    if (!source.OpenFile()) {
+    // A reader's own message would come before the run's: the run says why, once, with the
+    // reader's reason in it.
+    const auto quietly = [](const auto& step) {
+        MessageLimit hush(0);
+        return step();
+    };
+    if (!quietly([&] { return source.OpenFile(); })) {
         LastError = source.ReadError();
         return false;
     }
@@ -428,7 +434,7 @@ bool RecipientImport::ImportRows(ImportRowSource& source)
     const bool pads = source.PadsRows();
     cValidator::ImportScope importing(cValidator::oValidator());
 
-    while (source.FillCurrentRecord()) {
+    while (quietly([&] { return source.FillCurrentRecord(); })) {
         const QStringList& row = source.CurrentRecord();
         // A row without any text (an empty sheet row, a line of bare commas) loses nothing.
         if (std::all_of(row.cbegin(), row.cend(), [](const QString& cell) { return cell.trimmed().isEmpty(); }))

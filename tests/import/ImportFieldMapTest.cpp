@@ -32,7 +32,8 @@ TEST(ImportFieldMap, SystemFieldsOfAFormInThreeGroups)
     EXPECT_EQ(keys.at(b01 - 1), "B00:NA");
     EXPECT_EQ(map.SysFields.at(b01).Description, "Box 1-Rents");
     EXPECT_TRUE(keys.contains("C36:Amt12"));
-    EXPECT_EQ(map.SysFields.last().Description, "Optional Misc Amount Field (Printed on Form)");
+    EXPECT_EQ(map.SysFields.last().Description, "Amt12 - Optional Misc Amount Field (Printed on Form)")
+        << "the misc lines show their key";
     // 9 recipient fields, 18 of the form's 22, 36 misc lines, 3 headings.
     EXPECT_EQ(map.SysFields.size(), 9 + 18 + 36 + 3);
     for (const char* never : {"LocalIncome", "LocalIncTaxWith", "StatePayerStateNoB", "CombFedStateCode"})
@@ -48,6 +49,33 @@ TEST(ImportFieldMap, FileFieldsTakeTheNameUpToItsDash)
     EXPECT_EQ(map.ImportFields.at(1).FieldName, "Col1 | (01");
     EXPECT_EQ(map.ImportFields.at(2).SortKey, "04");
     EXPECT_EQ(map.ImportFields.at(2).FieldName, "Box 1");
+}
+
+// Columns named like a field (its key or caption, in any case and spacing) come joined; each field
+// and each column once; a remembered mapping joins again by names on fresh lists.
+TEST(ImportFieldMap, HeadersThatNameAFieldAreJoined)
+{
+    ImportFieldMap map;
+    map.LoadSystemFields("1099MISC");
+    map.LoadFileFields("0-SSN//1-taxid//2-Recipient  First and Last Name//3-Box 1//4-rents//5-DATE1//"
+                       "6-Optional Misc Data Field (Printed on Form)//7-Optional Misc Data Field (Printed on Form)//"
+                       "8-State//9-Note//");
+    EXPECT_EQ(map.AutoJoin(), 7);
+    QStringList joined;
+    for (const auto& [key, column] : map.Joined())
+        joined << key + u'/' + column;
+    EXPECT_EQ(joined, (QStringList {"TaxID/taxid", "Name1/Recipient  First and Last Name", "Rents/Box 1",
+                                    "Date1/DATE1", "Data1/Optional Misc Data Field (Printed on Form)",
+                                    "Data2/Optional Misc Data Field (Printed on Form)", "State/State"}));
+    EXPECT_EQ(Keys(map.ImportFields), (QStringList {"00:SSN", "04:rents", "09:Note"}))
+        << "a column whose field is taken, and columns that name none, stay for the user";
+
+    ImportFieldMap fresh;
+    fresh.LoadSystemFields("1099MISC");
+    fresh.LoadFileFields("0-SSN//1-Payee//2-Gone//");
+    EXPECT_EQ(fresh.Rejoin({{"TaxID", "SSN"}, {"Name1", "Payee"}, {"Rents", "Missing"}, {"Nope", "Gone"}}), 2);
+    EXPECT_EQ(fresh.FieldMap.size(), 2);
+    EXPECT_EQ(fresh.FieldMap.at(1).MapDescrip, "Recipient First AND Last Name/Payee");
 }
 
 TEST(ImportFieldMap, JoinAndUnjoinKeepTheListsConsistent)

@@ -141,7 +141,11 @@ TEST_P(PriorYearImportRun, StopsBeforeWritingWhenThereIsNothingToImport)
     const QString other = folder_.filePath(QStringLiteral("elsewhere/TWK2011.sqlite"));
     const Case cases[] = {
         {"cancelled dialog", false, QString(), false, QString()},
-        {"missing default file", true, QString(), false, "Failed to find Prior Year Database file! Unable to continue!"},
+        {"missing default file", true, QString(), false,
+         "Failed to find Prior Year Database file! Unable to continue!\r\n\r\nIt was looked for at: "
+             + QDir::toNativeSeparators(PriorYearImport::DefaultSourcePath())},
+        {"chosen file gone", false, folder_.filePath("gone/TWK2011.sqlite"), false,
+         "It was looked for at: " + QDir::toNativeSeparators(folder_.filePath("gone/TWK2011.sqlite"))},
         {"chosen file without recipients", false, other, true, "No Records to Import"},
         {"not a database", false, folder_.filePath("notes.txt"), false, "file is not a database"},
     };
@@ -156,6 +160,10 @@ TEST_P(PriorYearImportRun, StopsBeforeWritingWhenThereIsNothingToImport)
         if (!c.useDefault)
             prompter_.fileAnswers.push_back(c.chosen);
         EXPECT_FALSE(PriorYearImport(twk()).ImportPriorYearRecipients());
+        if (!c.useDefault)
+            EXPECT_EQ(prompter_.said.filter(QRegularExpression("^(open|save)\\|")),
+                      QStringList {"open|Select the Prior Year Database|"})
+                << "an existing database is opened, not saved over";
         if (c.said.isEmpty())
             EXPECT_EQ(prompter_.said.filter(QRegularExpression("^(info|error)")).size(), 0);
         else

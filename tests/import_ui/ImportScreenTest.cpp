@@ -1,13 +1,15 @@
-// The import screen: it opens in the accounting-package layout, its format, file, sheet and form
+// The import screen: it opens on the last format and form, its format, file, sheet and form
 // choices keep the mapping consistent, the lists join and unjoin by keyboard, and Import Data
 // stores the mapped rows. A picture of the file layout at one and a half times the font is
 // written to screens/importrecipients-150.png.
 #include "app/AppGlobals.h"
 #include "data/cTWK.h"
 #include "import/QuickBooksTransport.h"
+#include "import/WorkbookFixtures.h"
 #include "import/ui/frmSysImpRecipients.h"
 #include "support/CaptionFit.h"
 #include "support/TestDatabase.h"
+#include "support/TestFiles.h"
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
 
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -49,9 +52,9 @@ protected:
     }
     ~ImportScreen() override { cTWK::Release(); }
 
-    QString WriteCsv(const QString& text)
+    QString WriteCsv(const QString& text, const QString& name = QStringLiteral("payees.csv"))
     {
-        const QString path = dir.filePath(QStringLiteral("payees.csv"));
+        const QString path = dir.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
@@ -66,42 +69,45 @@ protected:
         return -1;
     }
 
+    TempDataFolder settings; // the remembered format, form and mapping start afresh
     TestDatabase tdb;
     TestPrompter prompter;
     TestStatus status;
     QTemporaryDir dir;
 };
 
-TEST_F(ImportScreen, OpensInTheAccountingPackageLayout)
+// The first time on a workbook of 1099-MISC payees: the accounting package cannot be reached from
+// here. Its layout, chosen, says so; the format buttons stay where they are in both layouts.
+TEST_F(ImportScreen, OpensOnAWorkbookOf1099MiscPayeesTheFirstTime)
 {
     frmSysImpRecipients s;
     s.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
-    EXPECT_TRUE(s.opIFormat(2)->isChecked());
+    EXPECT_TRUE(s.opIFormat(0)->isChecked());
+    EXPECT_EQ(s.lstFormType()->currentItem()->text(), "1099MISC");
+    EXPECT_EQ(s.lstFormType()->count(), 29);
+    EXPECT_TRUE(s.txtFileName()->isVisible());
+    EXPECT_TRUE(s.fmeTImport()->isVisible());
+    EXPECT_FALSE(s.fmeQBHelp()->isVisible());
+    EXPECT_TRUE(s.lstXLSSheet()->isEnabled());
+    QList<QPoint> places;
+    for (int i = 0; i < 3; ++i)
+        places << s.opIFormat(i)->mapTo(&s, QPoint());
+
+    // To the accounting package with no file named: no question; its layout, the buttons in place.
+    s.opIFormat(2)->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.said.isEmpty());
     EXPECT_TRUE(s.fmeQBHelp()->isVisible());
-    EXPECT_TRUE(s.button("cmdImportData")->isVisible());
     EXPECT_FALSE(s.txtFileName()->isVisible());
     EXPECT_FALSE(s.lvSysFields()->isVisible());
-    EXPECT_FALSE(s.fmeTImport()->isVisible());
-    EXPECT_EQ(s.lstFormType()->currentItem()->text(), "1042S");
-    EXPECT_EQ(s.lstFormType()->count(), 29);
-
-    // No connector on this system: the frame says so, and Import Data ends with the reason
-    // without asking or removing anything.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s.opIFormat(i)->mapTo(&s, QPoint()), places.at(i)) << i;
     const auto* unavailable = s.findChild<QLabel*>("lblQuickBooksUnavailable");
     ASSERT_NE(unavailable, nullptr);
     EXPECT_TRUE(unavailable->isVisible());
     s.button("cmdImportData")->click();
     EXPECT_EQ(prompter.texts(), QStringList {QuickBooksTransport::NotAvailableText()});
-    prompter.said.clear();
-
-    // To XLS with no file named: no question, the file layout.
-    s.opIFormat(0)->click();
-    EXPECT_TRUE(prompter.said.isEmpty());
-    EXPECT_TRUE(s.txtFileName()->isVisible());
-    EXPECT_TRUE(s.fmeTImport()->isVisible());
-    EXPECT_FALSE(s.fmeQBHelp()->isVisible());
-    EXPECT_TRUE(s.lstXLSSheet()->isEnabled());
 }
 
 TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
@@ -112,11 +118,13 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     s.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
     s.opIFormat(1)->click();
-    s.lstFormType()->setCurrentRow(16); // 1099MISC
     prompter.fileAnswers = {path};
     s.button("cmdSelIFile")->click();
     EXPECT_EQ(s.txtFileName()->text(), path);
-    ASSERT_EQ(s.lvImportFields()->topLevelItemCount(), 4);
+    // The column headed like a field comes joined; the others wait for the user.
+    ASSERT_EQ(s.lvFieldMap()->topLevelItemCount(), 1);
+    EXPECT_EQ(s.lvFieldMap()->topLevelItem(0)->text(3), "Box 1-Rents/Rents");
+    ASSERT_EQ(s.lvImportFields()->topLevelItemCount(), 3);
     EXPECT_EQ(s.lvImportFields()->topLevelItem(1)->text(2), "Name");
 
     // Enter on the selected pair joins it; the joined rows leave their lists.
@@ -129,14 +137,12 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     join("TaxID", "SSN");
     join("Name1", "Name");
     join("ZipCode", "Zip");
-    join("Rents", "Rents");
     ASSERT_EQ(s.lvFieldMap()->topLevelItemCount(), 4);
-    EXPECT_EQ(s.lvFieldMap()->topLevelItem(3)->text(3), "Box 1-Rents/Rents");
     EXPECT_EQ(s.lvImportFields()->topLevelItemCount(), 0);
     EXPECT_EQ(RowOf(s.lvSysFields(), "TaxID"), -1);
 
     // Unjoin brings the pair back; join it again.
-    s.lvFieldMap()->setCurrentItem(s.lvFieldMap()->topLevelItem(3));
+    s.lvFieldMap()->setCurrentItem(s.lvFieldMap()->topLevelItem(0));
     s.button("cmdUnjoin")->click();
     EXPECT_EQ(s.lvFieldMap()->topLevelItemCount(), 3);
     EXPECT_EQ(s.lvImportFields()->topLevelItemCount(), 1);
@@ -145,7 +151,7 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
 
     // Another form asks first; No keeps everything.
     s.lstFormType()->setCurrentRow(0);
-    EXPECT_EQ(s.lstFormType()->currentRow(), 16);
+    EXPECT_EQ(s.lstFormType()->currentItem()->text(), "1099MISC");
     EXPECT_EQ(s.lvFieldMap()->topLevelItemCount(), 4);
 
     prompter.yesNoAnswers = {true};
@@ -156,6 +162,81 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     ASSERT_TRUE(second && second->Recipient && second->Recipient->IRSForm);
     EXPECT_EQ(second->Recipient->TaxID, "987654321") << "the blank line is skipped";
     EXPECT_EQ(second->Recipient->IRSForm->Field(u"Rents"), "20.00");
+    EXPECT_FALSE(s.lblICntr()->isVisible());
+
+    // The next visit opens on CSV and 1099-MISC, and a file with the same headers comes mapped
+    // as this one was.
+    frmSysImpRecipients next;
+    EXPECT_TRUE(next.opIFormat(1)->isChecked());
+    EXPECT_EQ(next.lstFormType()->currentItem()->text(), "1099MISC");
+    prompter.fileAnswers = {WriteCsv("SSN,Name,Zip,Rents\r\n1,2,3,4\r\n", QStringLiteral("more.csv"))};
+    next.button("cmdSelIFile")->click();
+    QStringList mapped;
+    for (int i = 0; i < next.lvFieldMap()->topLevelItemCount(); ++i)
+        mapped << next.lvFieldMap()->topLevelItem(i)->text(0);
+    EXPECT_EQ(mapped, (QStringList {"TaxID/SSN", "Name1/Name", "ZipCode/Zip", "Rents/Rents"}));
+}
+
+// Picking a second workbook asks nothing; a damaged or empty file is said once; a failed run says
+// nothing was imported and leaves no count beside Import Data.
+TEST_F(ImportScreen, FileChoicesSayWhatIsWrongOnce)
+{
+    const QString first = dir.filePath(QStringLiteral("first.xlsx"));
+    const QString second = dir.filePath(QStringLiteral("second.xlsx"));
+    ASSERT_TRUE(WorkbookFixtures::WriteSampleXlsx(first, false));
+    ASSERT_TRUE(WorkbookFixtures::WriteSampleXlsx(second, true));
+    {
+        frmSysImpRecipients s;
+        for (const QString& path : {first, second}) {
+            prompter.fileAnswers = {path};
+            s.button("cmdSelIFile")->click();
+        }
+        EXPECT_EQ(prompter.said, (QStringList {"open|Select File|", "open|Select File|"}))
+            << "no question, no message";
+        EXPECT_EQ(s.txtFileName()->text(), second);
+        EXPECT_EQ(s.lstXLSSheet()->count(), 2);
+        EXPECT_EQ(s.lstXLSSheet()->currentRow(), 0);
+        EXPECT_GT(s.lvImportFields()->topLevelItemCount() + s.lvFieldMap()->topLevelItemCount(), 0);
+    }
+
+    struct Case
+    {
+        const char* name;
+        int format;
+        QString file;
+        QByteArray content;
+    };
+    const QList<Case> cases = {
+        {"empty workbook", 0, "empty.xlsx", ""},
+        {"damaged workbook", 0, "damaged.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x')},
+        {"text named a workbook", 0, "notes.xlsx", "SSN,Name\r\n1,2\r\n"},
+        {"empty CSV file", 1, "empty.csv", ""},
+        {"binary CSV file", 1, "binary.csv", QByteArray("SS\0N,Name\n", 11)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.file);
+        writeTestFile(path, c.content);
+        frmSysImpRecipients s;
+        s.opIFormat(c.format)->click();
+        prompter.said.clear();
+        prompter.fileAnswers = {path};
+        s.button("cmdSelIFile")->click();
+        EXPECT_EQ(prompter.said.filter(QRegularExpression("^(info|warning|error)\\|")).size(), 1)
+            << prompter.said.join('\n').toStdString();
+    }
+
+    frmSysImpRecipients s;
+    s.show();
+    s.opIFormat(1)->click();
+    prompter.fileAnswers = {WriteCsv("SSN,Name,Rents\r\n1,\"Ann\"x,5\r\n")};
+    s.button("cmdSelIFile")->click();
+    prompter.said.clear();
+    prompter.yesNoAnswers = {true};
+    s.button("cmdImportData")->click();
+    ASSERT_EQ(prompter.texts().size(), 2) << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(prompter.texts().last().endsWith("Nothing was imported: the recipients of form 1099-MISC are as they "
+                                                 "were."));
     EXPECT_FALSE(s.lblICntr()->isVisible());
 }
 

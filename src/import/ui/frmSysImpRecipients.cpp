@@ -5,6 +5,7 @@
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "import/ImportFiles.h"
+#include "import/ImportSetupMemory.h"
 #include "screens/frmSysCompanies.h"
 #include "screens/frmSysRecipients.h"
 #include "shell/mfrmTarnwick.h"
@@ -121,13 +122,20 @@ frmSysImpRecipients::frmSysImpRecipients(QWidget* parent)
         refreshCompanies();
     };
 
-    // Form_Load: the first form, the accounting-package format.
+    // The screen opens on the format and form of the last import; the first time on a workbook
+    // of 1099-MISC payees, and never on an accounting package this computer cannot reach.
+    ImportSetupMemory::Choice choice = ImportSetupMemory::LastChoice().value_or(
+        ImportSetupMemory::Choice {RecipientImport::XLS, QStringLiteral("1099MISC")});
+    const RecipientImport::AccountingPackage& link = RecipientImport::AccountingLink();
+    if (choice.format == RecipientImport::QuickBooks && link.available && !link.available())
+        choice.format = RecipientImport::XLS;
+    const QList<QListWidgetItem*> form = lstFormType_->findItems(choice.formID, Qt::MatchExactly);
     bLoading_ = true;
-    selectForm(0);
+    selectForm(form.isEmpty() ? 0 : lstFormType_->row(form.first()));
     lstFormType_Click();
     bLoading_ = false;
-    opIFormat_[2]->setChecked(true);
-    opIFormat_Click(2);
+    opIFormat_[std::size_t(choice.format)]->setChecked(true);
+    opIFormat_Click(choice.format);
 }
 
 void frmSysImpRecipients::activateScreen()
@@ -208,6 +216,9 @@ QWidget* frmSysImpRecipients::buildSetup()
     connect(headersGroup_, &QButtonGroup::idClicked, this, &frmSysImpRecipients::opHeaders_Click);
     grid->addWidget(lblColHeaders, 2, 0);
     grid->addLayout(headers, 2, 1, 1, 2);
+    // The labels' column keeps its width when the accounting-package layout hides the longer
+    // labels, so the format buttons stay where they are.
+    grid->setColumnMinimumWidth(0, std::max(lblColHeaders->sizeHint().width(), lblFile->sizeHint().width()));
 
     auto* lblXLSSheet = new QLabel(QStringLiteral("Sheet Name:"));
     lblXLSSheet->setObjectName(QStringLiteral("lblXLSSheet"));
@@ -223,8 +234,9 @@ QWidget* frmSysImpRecipients::buildSetup()
     for (const FormEntry& form : FormCatalogue::kForms)
         lstFormType_->addItem(FormCatalogue::toQString(form.formId));
     lblFormType->setBuddy(lstFormType_);
-    connect(lstXLSSheet_, &QListWidget::currentRowChanged, this, [this] {
-        if (!restoring_)
+    // An emptied list (another file, another format) is no choice of a sheet.
+    connect(lstXLSSheet_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!restoring_ && row >= 0)
             lstXLSSheet_Click();
     });
     connect(lstFormType_, &QListWidget::currentRowChanged, this, [this] {
@@ -441,9 +453,12 @@ void frmSysImpRecipients::LoadSystemFields()
 
 void frmSysImpRecipients::LoadFileFields()
 {
+    // A file the reader cannot use is said once: the reader's reason, or the screen's own.
+    MessageLimit once(1);
     const QString path = txtFileName_->text();
     const QString sheet = selectedSheet();
     const QString headers = ImportFiles::GetHeaders(run_.iImportFormat, path, hasHeaders(), sheet);
+    headerList_ = headers;
     if (!run_.Map.LoadFileFields(headers)) {
         // Before a sheet is chosen a workbook is read under the name Sheet1, which it may not have.
         if (run_.iImportFormat != RecipientImport::XLS || sheet != u"Sheet1")
@@ -488,15 +503,21 @@ void frmSysImpRecipients::cmdSelIFile_Click()
     const QString path = Prompter::current().openFileName(QStringLiteral("Select File"), QString(), filter);
     if (path.trimmed().isEmpty())
         return;
+    // A damaged or empty file is said once, whichever reader finds it first.
+    MessageLimit once(1);
     run_.Map.FieldMap.clear();
     run_.Map.ImportFields.clear();
+    restoring_ = true;
     lstXLSSheet_->clear();
+    restoring_ = false;
     txtFileName_->setText(path);
     LoadFileFields();
     LoadSystemFields();
     if (run_.iImportFormat == RecipientImport::XLS) {
         bNewFile_ = true;
-        LoadSheetList();
+        LoadSheetList(); // the first sheet's columns, joined as they come
+    } else {
+        autoJoin();
     }
 }
 
@@ -536,6 +557,19 @@ void frmSysImpRecipients::lstXLSSheet_Click()
     run_.Map.ImportFields.clear();
     LoadFileFields();
     LoadSystemFields();
+    autoJoin();
+}
+
+void frmSysImpRecipients::autoJoin()
+{
+    if (bAutoImporting || run_.Map.ImportFields.isEmpty())
+        return;
+    const std::optional<ImportSetupMemory::Pairs> remembered = ImportSetupMemory::RecallMapping(run_.FormID, headerList_);
+    if (remembered)
+        run_.Map.Rejoin(*remembered);
+    else
+        run_.Map.AutoJoin();
+    showLists();
 }
 
 void frmSysImpRecipients::opHeaders_Click(int index)
@@ -560,6 +594,8 @@ void frmSysImpRecipients::lstFormType_Click()
     cmdClearImport_Click();
     iPrevFormType_ = lstFormType_->currentRow();
     LoadSystemFields();
+    if (!bLoading_)
+        autoJoin();
 }
 
 void frmSysImpRecipients::cmdJoin_Click()
@@ -609,7 +645,12 @@ void frmSysImpRecipients::cmdImportData_Click()
         const QListWidgetItem* item = lstFormType_->currentItem();
         run_.FormID = item ? item->text() : QString();
     }
-    run_.cmdImportData_Click();
+    if (run_.cmdImportData_Click()) {
+        // The next visit starts here, and the next file with these headers comes mapped alike.
+        ImportSetupMemory::RememberChoice({run_.iImportFormat, run_.FormID});
+        if (run_.iImportFormat != RecipientImport::QuickBooks)
+            ImportSetupMemory::RememberMapping(run_.FormID, headerList_, run_.Map.Joined());
+    }
     if (run_.iImportFormat == RecipientImport::QuickBooks) {
         const auto found = lstFormType_->findItems(run_.FormID, Qt::MatchExactly);
         if (!found.isEmpty())

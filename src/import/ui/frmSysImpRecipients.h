@@ -89,6 +89,9 @@ private:
     void selectSheet(int row);
     void selectForm(int row);
     void showCounter(bool visible, int count);
+    // Joins the columns of a newly read file: as the last import of these headers did, or else
+    // by the headers that name a field.
+    void autoJoin();
     // Tells the recipients and companies screens, once loaded, to reload at their next activation.
     void refreshRecipients();
     void refreshCompanies();
@@ -123,4 +126,6 @@ private:
     bool bLoading_ = false;
     bool bNewFile_ = false;
     bool restoring_ = false;
+    // The header list of the file as last read.
+    QString headerList_;
 };
