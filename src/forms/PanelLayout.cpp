@@ -1,6 +1,7 @@
 #include "forms/PanelLayout.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -14,51 +15,306 @@ constexpr int kGap = 90;
 constexpr int kPad = 30;
 // The panel's small caption font averages this many twips a character (7.5 pt sans).
 constexpr int kCharWidth = 82;
+constexpr int kTitleHeight = 330;
 
-// Places cells left to right in equal columns, row under row.
+// Where a form puts its title, year and "Foreign Address?": in the right-hand cell of a box row
+// (counted from 0), or -1 for all three across the top right above the boxes. Forms not listed
+// use the strip.
+struct TopRight
+{
+    std::string_view formId;
+    int titleRow, yearRow, foreignRow;
+};
+constexpr TopRight kTopRight[] = {
+    {"1099MISC", 0, 0, 1},
+    {"1099C", 2, 1, 2},
+    {"1099CAP", 1, 0, 1},
+    {"1099DIV", 1, 0, 1},
+    {"1099G", 0, 0, 1},
+    {"1099H", 0, 0, 1},
+    {"1099INT", 0, 0, 2},
+    {"1099LTC", 0, 0, 1},
+    {"1099OID", 0, 0, 1},
+    {"1099PATR", 0, 0, 2},
+    {"1099Q", 0, 0, 1},
+    {"1099R", 0, 0, 1},
+    {"1099S", 1, 0, 1},
+    {"5498", 0, 0, 1},
+    {"5498ESA", 0, 0, 1},
+    {"5498SA", 0, 0, 1},
+};
+
+// Captions over the lines of the payer block, on the forms that print them.
+struct PayerCaptions
+{
+    std::string_view formId;
+    std::string_view street, city, telephone;
+};
+constexpr PayerCaptions kPayerCaptions[] = {
+    {"W2G", "Street Address", "City, State, ZIP code", "Tel number"},
+};
+
+// The order in which a form's boxes are placed, where it is not the Tab order of the panel table:
+// the keys named here first, in this order, then the others in the table's order.
+struct PlaceOrder
+{
+    std::string_view formId;
+    std::initializer_list<std::string_view> keys;
+};
+const PlaceOrder kPlaceOrders[] = {
+    // The months side by side: January beside July, and so on.
+    {"1099H", {"GrossAmtHIAP", "NoMonthsElig", "AmtAdvPayJan", "AmtAdvPayJuly", "AmtAdvPayFeb", "AmtAdvPayAug",
+                  "AmtAdvPayMar", "AmtAdvPaySep", "AmtAdvPayApr", "AmtAdvPayOct", "AmtAdvPayMay", "AmtAdvPayNov",
+                  "AmtAdvPayJune", "AmtAdvPayDec"}},
+    // Boxes 1d and 1e beside 1a and 1b.
+    {"1099B", {"SecondTINNotice", "CUSIPNum", "DateOfSaleOrExchange", "StockOrOtherSymbol", "DateOfAquisition",
+                  "QuantitySold"}},
+    // Box 6 beside the box 5 heading, its three boxes under them.
+    {"1099Q", {"GrossDistribution", "Earnings", "Basis", "TtoTTransInd", "", "DesigBenefic"}},
+    // Box 11 in the line of boxes 10 to 14, the account number in the line of boxes 15 to 17.
+    {"1099R", {"GrossDistribution", "TaxableAmount", "TaxAmtNotDetInd", "TotalDistribInd", "CapitalGain",
+                  "FedIncomeTaxWith", "EmpContInsPrem", "NetUnrelAppEmpSec", "DistribCode", "IRSSEPSIMPInd", "Other",
+                  "OtherPerc", "PercentTotalDistrib", "TotalEmpCont", "AmountAllocToIRRW5Year",
+                  "DateDesigRothContrib", "StateIncTaxWith", "StatePayerStateNo", "StateDistrib", "AccountNum",
+                  "LocalIncTaxWith", "NameOfLocality", "LocalDistrib"}},
+};
+
+// The indices of spec.boxes in the order they are placed. An empty key names the first heading not
+// yet placed.
+std::vector<std::size_t> placeOrder(const PanelSpec& spec)
+{
+    std::vector<std::size_t> order;
+    std::vector<bool> taken(spec.boxes.size(), false);
+    for (const PlaceOrder& o : kPlaceOrders) {
+        if (o.formId != spec.formId)
+            continue;
+        for (std::string_view key : o.keys)
+            for (std::size_t i = 0; i < spec.boxes.size(); ++i) {
+                const PanelBox& b = spec.boxes[i];
+                const bool match = key.empty() ? b.kind == BoxKind::Heading : b.key == key;
+                if (!taken[i] && match) {
+                    order.push_back(i);
+                    taken[i] = true;
+                    // A one-of group keeps its boxes together: the rest of it follows the first.
+                    if (b.kind != BoxKind::GroupMember)
+                        break;
+                }
+            }
+    }
+    for (std::size_t i = 0; i < spec.boxes.size(); ++i)
+        if (!taken[i])
+            order.push_back(i);
+    return order;
+}
+
+template<typename Row>
+const Row* rowOf(const auto& table, std::string_view formId)
+{
+    for (const Row& r : table)
+        if (r.formId == formId)
+            return &r;
+    return nullptr;
+}
+
+// Places cells left to right in equal columns, row under row: two columns right of the left block
+// while beside it, three across the whole width below it, or a line of n equal cells.
 class Flow
 {
 public:
-    Flow(int top, int leftBottom) : rowY_(top), leftBottom_(leftBottom) { }
-
-    QRect take(int span, int height, bool newRow)
+    Flow(int top, int leftBottom, std::set<int> reservedRight)
+        : rowY_(top), leftBottom_(leftBottom), reserved_(std::move(reservedRight))
     {
-        span = std::min(span, cols_);
-        if (newRow && col_ > 0)
-            nextRow();
-        if (col_ + span > cols_)
-            nextRow();
-        const int x = x0_ + col_ * (colWidth_ + kGap);
-        const int w = span * colWidth_ + (span - 1) * kGap;
-        rowH_ = std::max(rowH_, height);
-        col_ += span;
-        return QRect(x, rowY_, w, height);
+        setArea();
     }
-    int width(int span) const { return std::min(span, cols_) * colWidth_ + (std::min(span, cols_) - 1) * kGap; }
+
+    // Where the next cell of span columns goes: the row and column are chosen here, its height is
+    // given to commit once the box knows it.
+    QRect place(int span, bool newRow, bool rightCol)
+    {
+        if (line_ == 0) {
+            span = std::min(span, cols_);
+            if (newRow && col_ > 0)
+                nextRow();
+            for (;;) {
+                if (rightCol && col_ < cols_ - 1 && span == 1)
+                    col_ = cols_ - 1;
+                if (col_ + span > cols_ || blocked(col_, span)) {
+                    nextRow();
+                    continue;
+                }
+                break;
+            }
+        }
+        span_ = std::min(span, cols_);
+        const int x = x0_ + col_ * (colWidth_ + kGap);
+        return QRect(x, rowY_, span_ * colWidth_ + (span_ - 1) * kGap, 0);
+    }
+
+    void commit(int height)
+    {
+        rowH_ = std::max(rowH_, height);
+        col_ += span_;
+        if (line_ > 0) {
+            line_ = std::max(0, line_ - span_);
+            if (line_ == 0)
+                nextRow();
+        }
+    }
+
+    // The next n cells form one line of equal cells; across the whole width below everything so
+    // far when full.
+    void startLine(int n, bool full)
+    {
+        if (col_ > 0)
+            nextRow();
+        if (full)
+            rowY_ = std::max(rowY_, leftBottom_);
+        line_ = std::max(1, n);
+        const bool beside = rowY_ < leftBottom_ && !full;
+        x0_ = beside ? kRightLeft : kLeft;
+        cols_ = line_;
+        colWidth_ = (kRight - x0_ - (cols_ - 1) * kGap) / cols_;
+    }
+
     int bottom() const { return rowY_ + rowH_; }
+    int column() const { return col_; }
+    int columns() const { return cols_; }
+
+    // The right-hand cell of a reserved row, once every row is placed.
+    QRect reservedCell(int row) const
+    {
+        const int x = kRightLeft + (kRight - kRightLeft - kGap) / 2 + kGap;
+        const auto& r = row < int(rows_.size()) ? rows_[std::size_t(row)] : std::pair {rowY_, rowH_};
+        return QRect(x, r.first, kRight - x, std::max(r.second, kTitleHeight + 40));
+    }
+    void finish()
+    {
+        if (col_ > 0 || rowH_ > 0 || reserved_.count(row_))
+            nextRow();
+        // Reserved rows beyond the last box still take their place.
+        while (!reserved_.empty() && *reserved_.rbegin() >= row_)
+            nextRow();
+    }
 
 private:
+    bool blocked(int col, int span) const
+    {
+        // The reserved cell is the right one of the two columns beside the left block.
+        return reserved_.count(row_) && cols_ == 2 && x0_ == kRightLeft && col + span > 1;
+    }
+
     void nextRow()
     {
+        if (reserved_.count(row_))
+            rowH_ = std::max(rowH_, kTitleHeight + 40);
+        rows_.push_back({rowY_, rowH_});
+        ++row_;
         rowY_ += rowH_ + 30;
         rowH_ = 0;
         col_ = 0;
+        if (line_ == 0)
+            setArea();
+    }
+
+    void setArea()
+    {
         // Below the recipient block the boxes take the whole width.
-        if (cols_ == 2 && rowY_ >= leftBottom_) {
+        if (rowY_ >= leftBottom_) {
             cols_ = 3;
             x0_ = kLeft;
-            colWidth_ = (kRight - kLeft - 2 * kGap) / 3;
+        } else {
+            cols_ = 2;
+            x0_ = kRightLeft;
         }
+        colWidth_ = (kRight - x0_ - (cols_ - 1) * kGap) / cols_;
     }
 
     int rowY_;
     int leftBottom_;
+    std::set<int> reserved_;
+    std::vector<std::pair<int, int>> rows_;
+    int row_ = 0;
     int rowH_ = 0;
     int col_ = 0;
     int cols_ = 2;
     int x0_ = kRightLeft;
-    int colWidth_ = (kRight - kRightLeft - kGap) / 2;
+    int colWidth_ = 0;
+    int line_ = 0; // cells left in the current line of equal cells
+    int span_ = 1;
 };
+
+// The boxes a line started at index i holds: it and the ones after it up to the next row start.
+int lineLength(const PanelSpec& spec, const std::vector<std::size_t>& order, std::size_t at)
+{
+    int n = 0;
+    for (std::size_t k = at; k < order.size(); ++k) {
+        const PanelBox& b = spec.boxes[order[k]];
+        if (k > at && (b.has(kNewRow) || b.has(kLine) || b.has(kBottomLine)))
+            break;
+        if ((b.kind == BoxKind::Recipient && !b.has(kInFlow)) || b.has(kHidden) || b.has(kRetired)
+            || b.has(kLeftCol) || b.has(kBesideAccount))
+            continue;
+        n += (b.has(kWide) || b.kind == BoxKind::YesNo) ? 2 : 1;
+    }
+    return n;
+}
+
+// One box's cell and what stands in it, the cell's top left and width given.
+PanelLayout::Placed placeBox(const PanelBox& b, std::string_view caption, const auto& take, int w)
+{
+    PanelLayout::Placed p;
+    switch (b.kind) {
+    case BoxKind::Indicator:
+    case BoxKind::GroupMember: {
+        const int capW = w - 2 * kPad - PanelLayout::kCheckSize - 60;
+        // A narrow caption breaks its words early: one line more than the estimate.
+        const int lines = PanelLayout::captionLines(caption, capW) + (capW < 1600 ? 1 : 0);
+        const int capH = std::max(1, lines) * PanelLayout::kLineHeight;
+        p.cell = take(std::max(PanelLayout::kCheckSize, capH) + 60);
+        if (b.has(kCheckRight)) {
+            p.caption = QRect(p.cell.x() + kPad, p.cell.y() + 30, capW, capH);
+            p.input = QRect(p.cell.right() - kPad - PanelLayout::kCheckSize, p.cell.y() + 30, PanelLayout::kCheckSize,
+                PanelLayout::kCheckSize);
+        } else {
+            p.input = QRect(p.cell.x() + kPad, p.cell.y() + 30, PanelLayout::kCheckSize, PanelLayout::kCheckSize);
+            p.caption = QRect(p.input.right() + 61, p.cell.y() + 30, capW, capH);
+        }
+        break;
+    }
+    case BoxKind::Heading: {
+        const int capH = std::max(1, PanelLayout::captionLines(caption, w - 2 * kPad)) * PanelLayout::kLineHeight;
+        p.cell = take(capH + 60);
+        p.caption = QRect(p.cell.x() + kPad, p.cell.y() + 30, w - 2 * kPad, capH);
+        break;
+    }
+    case BoxKind::YesNo: {
+        // The pair stands at the right end of its caption.
+        constexpr int kPair = 1600;
+        const int capW = w - 2 * kPad - kPair - 60;
+        const int capH = std::max(1, PanelLayout::captionLines(caption, capW)) * PanelLayout::kLineHeight;
+        p.cell = take(std::max(capH, PanelLayout::kCheckSize) + 60);
+        p.caption = QRect(p.cell.x() + kPad, p.cell.y() + 30, capW, capH);
+        p.input = QRect(p.cell.right() - kPad - kPair, p.cell.y() + 30, kPair, PanelLayout::kCheckSize);
+        break;
+    }
+    default: { // text boxes, the mirror and a recipient box among the form boxes
+        const int capH = PanelLayout::captionLines(caption, w - 2 * kPad) * PanelLayout::kLineHeight;
+        const int boxH = b.has(kMultiLine) ? 3 * PanelLayout::kBoxHeight : PanelLayout::kBoxHeight;
+        p.cell = take(30 + capH + 10 + boxH + 45);
+        p.caption = QRect(p.cell.x() + kPad, p.cell.y() + 30, w - 2 * kPad, capH);
+        int bx = p.cell.x() + kPad;
+        int bw = w - 2 * kPad;
+        if (b.kind == BoxKind::Amount) {
+            p.dollar = QRect(bx, p.caption.bottom() + 11, PanelLayout::kDollarWidth, PanelLayout::kBoxHeight);
+            bx += PanelLayout::kDollarWidth;
+            bw -= PanelLayout::kDollarWidth;
+        }
+        p.input = QRect(bx, p.caption.bottom() + 11, bw, boxH);
+        break;
+    }
+    }
+    return p;
+}
 
 } // namespace
 
@@ -101,6 +357,15 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
 {
     PanelLayout l;
     const bool widePayer = spec.has(kWidePayer);
+    const PayerCaptions* payerCaps = rowOf<PayerCaptions>(kPayerCaptions, spec.formId);
+    bool tinInFlow = false;
+    bool accountInFlow = false;
+    for (const PanelBox& b : spec.boxes) {
+        if (b.kind == BoxKind::Recipient && b.key == "TaxID" && b.has(kInFlow))
+            tinInFlow = true;
+        if (b.kind == BoxKind::Recipient && b.key == "AccountNum" && b.has(kInFlow))
+            accountInFlow = true;
+    }
 
     // Payer block.
     int y = 60;
@@ -109,36 +374,64 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     y += 20 + payerCapH + 20;
     const int line = 210;
     const int x = kLeft + kPad;
+    const auto payerCaption = [&](std::string_view text) {
+        if (!payerCaps)
+            return;
+        l.extraCaptions.push_back({QRect(x, y, kLeftWidth - 2 * kPad, kLineHeight), text});
+        y += kLineHeight;
+    };
     l.payer[0] = QRect(x, y, kLeftWidth - 2 * kPad, line); // Name1
     l.payer[1] = QRect(x, y + line, kLeftWidth - 2 * kPad, line); // Name2
-    l.payer[8] = QRect(x, y + 2 * line, widePayer ? 2400 : kLeftWidth - 2 * kPad, line); // Address1
+    y += 2 * line;
+    if (payerCaps)
+        payerCaption(payerCaps->street);
+    l.payer[8] = QRect(x, y, widePayer ? 2400 : kLeftWidth - 2 * kPad, line); // Address1
     if (widePayer)
-        l.payer[12] = QRect(x + 2460, y + 2 * line, 2250, line); // Address2
-    l.payer[2] = QRect(x, y + 3 * line, 1900, line); // City
-    l.payer[3] = QRect(x + 1950, y + 3 * line, 400, line); // State
+        l.payer[12] = QRect(x + 2460, y, 2250, line); // Address2
+    y += line;
+    if (payerCaps)
+        payerCaption(payerCaps->city);
+    l.payer[2] = QRect(x, y, 1900, line); // City
+    l.payer[3] = QRect(x + 1950, y, 400, line); // State
     if (widePayer) {
-        l.payer[9] = QRect(x + 2400, y + 3 * line, 450, line); // ProvCode
-        l.payer[10] = QRect(x + 2900, y + 3 * line, 450, line); // CountryCode
+        l.payer[9] = QRect(x + 2400, y, 450, line); // ProvCode
+        l.payer[10] = QRect(x + 2900, y, 450, line); // CountryCode
     }
-    l.payer[4] = QRect(x + (widePayer ? 3400 : 2400), y + 3 * line, 1300, line); // ZipCode
-    l.payer[5] = QRect(x, y + 4 * line, 1800, line); // TelephoneNumber
-    l.payer[6] = QRect(x + 1850, y + 4 * line, 900, line); // TelephoneExtension
-    y += 5 * line + 40;
+    l.payer[4] = QRect(x + (widePayer ? 3400 : 2400), y, 1300, line); // ZipCode
+    y += line;
+    const bool telBesideTin = payerCaps && tinInFlow;
+    if (!telBesideTin) {
+        l.payer[5] = QRect(x, y, 1800, line); // TelephoneNumber
+        l.payer[6] = QRect(x + 1850, y, 900, line); // TelephoneExtension
+        y += line;
+    }
+    y += 40;
     l.borders.push_back(QRect(kLeft, 60, kLeftWidth, y - 60));
 
-    // The two TINs side by side.
+    // The two TINs side by side; on a form that puts the recipient's TIN among its boxes, the
+    // payer's telephone number stands beside the payer's TIN.
     const int half = (kLeftWidth - kGap) / 2;
+    const std::string_view rightCaption = telBesideTin ? payerCaps->telephone : spec.recipTinCaption;
     const int tinCapLines = std::max(captionLines(spec.payerTinCaption, half - 2 * kPad),
-        captionLines(spec.recipTinCaption, half - 2 * kPad));
+        captionLines(rightCaption, half - 2 * kPad));
     const int tinCapH = tinCapLines * kLineHeight;
     const int tinTop = y;
+    const int rightX = kLeft + half + kGap + kPad;
     l.payerTinCaption = QRect(x, y + 20, half - 2 * kPad, tinCapH);
-    l.recipTinCaption = QRect(kLeft + half + kGap + kPad, y + 20, half - 2 * kPad, tinCapH);
+    if (telBesideTin)
+        l.extraCaptions.push_back({QRect(rightX, y + 20, half - 2 * kPad, tinCapH), rightCaption});
+    else
+        l.recipTinCaption = QRect(rightX, y + 20, half - 2 * kPad, tinCapH);
     y += 20 + tinCapH + 10;
     l.payer[7] = QRect(x, y, widePayer ? 1500 : half - 2 * kPad, kBoxHeight); // TaxID
     if (widePayer)
         l.payer[11] = QRect(x + 1550, y, half - 2 * kPad - 1550, kBoxHeight); // EINType
-    l.recipient[0] = QRect(kLeft + half + kGap + kPad, y, half - 2 * kPad, kBoxHeight);
+    if (telBesideTin) {
+        l.payer[5] = QRect(rightX, y, 1300, kBoxHeight); // TelephoneNumber
+        l.payer[6] = QRect(rightX + 1350, y, half - 2 * kPad - 1350, kBoxHeight); // TelephoneExtension
+    } else {
+        l.recipient[0] = QRect(rightX, y, half - 2 * kPad, kBoxHeight);
+    }
     y += kBoxHeight + 60;
     l.borders.push_back(QRect(kLeft, tinTop, half, y - tinTop));
     l.borders.push_back(QRect(kLeft + half + kGap, tinTop, half, y - tinTop));
@@ -167,78 +460,99 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     l.recipient[5] = QRect(x + kDomesticCityWidth + 75, y, 450, kCityHeight);
     l.recipient[6] = QRect(x + kDomesticCityWidth + 600, y, 1400, kCityHeight);
     y += kBoxHeight + 45;
-    if (!spec.has(kNoName2NoAccount) && !spec.has(kAccountHidden)) {
+    l.boxes.resize(spec.boxes.size());
+    if (!spec.has(kNoName2NoAccount) && !spec.has(kAccountHidden) && !accountInFlow) {
         l.accountCaption = captionAt(spec.accountCaption);
         l.recipient[7] = QRect(x, y, 2400, kBoxHeight);
+        // A check box the form prints right of the account number.
+        for (std::size_t i = 0; i < spec.boxes.size(); ++i) {
+            const PanelBox& b = spec.boxes[i];
+            if (!b.has(kBesideAccount))
+                continue;
+            Placed& p = l.boxes[i];
+            const int left = x + 2400 + 120;
+            p.input = QRect(left, y + (kBoxHeight - kCheckSize) / 2, kCheckSize, kCheckSize);
+            p.caption = QRect(p.input.right() + 61, y + (kBoxHeight - kLineHeight) / 2, x + fullBox - p.input.right() - 61,
+                kLineHeight);
+        }
         y += kBoxHeight + 45;
     }
     y += 30;
     l.borders.push_back(QRect(kLeft, recipTop, kLeftWidth, y - recipTop));
-    const int leftBottom = y;
 
-    // Title, year and "Foreign Address?" across the top right.
-    l.foreign = QRect(kRightLeft + kPad, 90, 1900, kCheckSize);
-    l.title = QRect(kRightLeft + 2100, 40, 2600, 330);
-    l.year = QRect(kRight - 1000, 40, 1000 - kPad, 330);
-
-    // The form's boxes.
-    Flow flow(450, leftBottom);
-    l.boxes.resize(spec.boxes.size());
+    // Boxes the form prints in the left column, under the recipient block.
     for (std::size_t i = 0; i < spec.boxes.size(); ++i) {
         const PanelBox& b = spec.boxes[i];
-        Placed& p = l.boxes[i];
-        if (b.kind == BoxKind::Recipient || b.has(kHidden) || b.has(kRetired))
+        if (!b.has(kLeftCol) || b.has(kHidden) || b.has(kRetired))
             continue;
+        const int top = y;
+        l.boxes[i] = placeBox(b, b.caption, [&](int h) { return QRect(kLeft, top, kLeftWidth, h); }, kLeftWidth);
+        y = l.boxes[i].cell.bottom() + 31;
+    }
+    const int leftBottom = y;
+
+    // Title, year and "Foreign Address?": across the top right, or in cells of the box rows.
+    const TopRight* topRight = rowOf<TopRight>(kTopRight, spec.formId);
+    std::set<int> reserved;
+    int flowTop = 450;
+    if (topRight) {
+        reserved = {topRight->titleRow, topRight->yearRow, topRight->foreignRow};
+        flowTop = 60;
+    } else {
+        l.foreign = QRect(kRightLeft + kPad, 90, 1900, kCheckSize);
+        l.title = QRect(kRightLeft + 2100, 40, 2600, kTitleHeight);
+        l.year = QRect(kRight - 1000, 40, 1000 - kPad, kTitleHeight);
+    }
+
+    // The form's boxes.
+    Flow flow(flowTop, leftBottom, reserved);
+    const std::vector<std::size_t> order = placeOrder(spec);
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const std::size_t i = order[at];
+        const PanelBox& b = spec.boxes[i];
+        const bool inFlowRecipient = b.kind == BoxKind::Recipient && b.has(kInFlow);
+        if ((b.kind == BoxKind::Recipient && !inFlowRecipient) || b.has(kHidden) || b.has(kRetired)
+            || b.has(kLeftCol) || b.has(kBesideAccount))
+            continue;
+        if (b.has(kLine) || b.has(kBottomLine))
+            flow.startLine(lineLength(spec, order, at), b.has(kBottomLine));
         const bool wide = b.has(kWide) || b.kind == BoxKind::YesNo;
         const int span = wide ? 2 : 1;
-        const int w = flow.width(span);
         const bool newRow = b.has(kNewRow);
-        switch (b.kind) {
-        case BoxKind::Indicator:
-        case BoxKind::GroupMember: {
-            const int capW = w - 2 * kPad - kCheckSize - 60;
-            const int capH = std::max(1, captionLines(b.caption, capW)) * kLineHeight;
-            const int h = std::max(kCheckSize, capH) + 60;
-            p.cell = flow.take(span, h, newRow);
-            p.input = QRect(p.cell.x() + kPad, p.cell.y() + 30, kCheckSize, kCheckSize);
-            p.caption = QRect(p.input.right() + 61, p.cell.y() + 30, capW, capH);
-            break;
+        const bool rightCol = b.has(kRightCol);
+        const QRect slot = flow.place(span, newRow, rightCol);
+        const bool account = inFlowRecipient && b.key == "AccountNum";
+        const std::string_view caption =
+            inFlowRecipient ? (account ? spec.accountCaption : spec.recipTinCaption) : b.caption;
+        Placed p = placeBox(b, caption, [&](int h) { return QRect(slot.x(), slot.y(), slot.width(), h); }, slot.width());
+        flow.commit(p.cell.height());
+        if (inFlowRecipient) {
+            (account ? l.accountCaption : l.recipTinCaption) = p.caption;
+            l.recipient[account ? 7 : 0] = p.input;
         }
-        case BoxKind::Heading: {
-            const int capH = std::max(1, captionLines(b.caption, w - 2 * kPad)) * kLineHeight;
-            p.cell = flow.take(span, capH + 60, newRow);
-            p.caption = QRect(p.cell.x() + kPad, p.cell.y() + 30, w - 2 * kPad, capH);
-            break;
-        }
-        case BoxKind::YesNo: {
-            const int capH = std::max(1, captionLines(b.caption, w - 2 * kPad)) * kLineHeight;
-            p.cell = flow.take(span, 30 + capH + 20 + kCheckSize + 40, newRow);
-            p.caption = QRect(p.cell.x() + kPad, p.cell.y() + 30, w - 2 * kPad, capH);
-            p.input = QRect(p.cell.x() + kPad, p.caption.bottom() + 21, 1600, kCheckSize);
-            break;
-        }
-        default: { // text boxes and the mirror
-            const int capH = captionLines(b.caption, w - 2 * kPad) * kLineHeight;
-            const int boxH = b.has(kMultiLine) ? 3 * kBoxHeight : kBoxHeight;
-            p.cell = flow.take(span, 30 + capH + 10 + boxH + 45, newRow);
-            p.caption = QRect(p.cell.x() + kPad, p.cell.y() + 30, w - 2 * kPad, capH);
-            int bx = p.cell.x() + kPad;
-            int bw = w - 2 * kPad;
-            if (b.kind == BoxKind::Amount) {
-                p.dollar = QRect(bx, p.caption.bottom() + 11, kDollarWidth, kBoxHeight);
-                bx += kDollarWidth;
-                bw -= kDollarWidth;
-            }
-            p.input = QRect(bx, p.caption.bottom() + 11, bw, boxH);
-            break;
-        }
-        }
+        l.boxes[i] = p;
+    }
+    flow.finish();
+    if (topRight) {
+        const QRect titleCell = flow.reservedCell(topRight->titleRow);
+        const QRect yearCell = flow.reservedCell(topRight->yearRow);
+        const QRect foreignCell = flow.reservedCell(topRight->foreignRow);
+        const bool titleWithForeign = topRight->titleRow == topRight->foreignRow;
+        const bool titleWithYear = topRight->titleRow == topRight->yearRow;
+        l.title = QRect(titleCell.x() + kPad, titleCell.y() + 20, titleWithYear ? titleCell.width() - 850 : 2000,
+            kTitleHeight);
+        l.year = QRect(yearCell.right() - 800, yearCell.y() + 20, 800 - kPad, kTitleHeight);
+        const int foreignTop = titleWithForeign && !titleWithYear
+            ? foreignCell.y() + 20 + (kTitleHeight - kCheckSize) / 2
+            : titleWithForeign ? foreignCell.y() + 20 + kTitleHeight : foreignCell.y() + (foreignCell.height() - kCheckSize) / 2;
+        const int foreignLeft = titleWithForeign && !titleWithYear ? foreignCell.x() + 2050 : foreignCell.x() + kPad;
+        l.foreign = QRect(foreignLeft, foreignTop, std::min(1900, foreignCell.right() - foreignLeft), kCheckSize);
     }
     // The cells of one row share its height, as the ruled lines of the paper form do.
     for (Placed& p : l.boxes)
         for (const Placed& q : l.boxes)
             if (!p.cell.isNull() && !q.cell.isNull() && q.cell.y() == p.cell.y() && q.cell.height() > p.cell.height())
                 p.cell.setHeight(q.cell.height());
-    l.height = std::max(leftBottom, flow.bottom()) + 90;
+    l.height = std::max({leftBottom, flow.bottom(), l.foreign.bottom() + 60}) + 90;
     return l;
 }

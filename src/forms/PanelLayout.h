@@ -7,10 +7,13 @@
 #include <vector>
 
 // Where everything of an entry panel stands, in twips, worked out from its row of the panel table
-// the way the paper form is drawn: title and year at the top right, the payer block at the top
-// left with the recipient block under it, and the numbered boxes in the form's order in two box
-// columns right of them (continuing in three columns across the whole width below the recipient
-// block). Each box sits in a thin-bordered cell with its caption at the top.
+// the way the paper form is drawn: the payer block at the top left with the recipient block under
+// it, and the numbered boxes in the form's order in two box columns right of them (continuing in
+// three columns across the whole width below the recipient block). Title, year and "Foreign
+// Address?" stand across the top right, or in right-hand cells of the first box rows where the form
+// puts them there. The boxes' placement hints (PanelTable::BoxFlag) put a box in the right column,
+// start a line of equal cells, or keep it in the left column. Each box sits in a thin-bordered cell
+// with its caption at the top.
 struct PanelLayout
 {
     static constexpr int kWidth = 11400;
@@ -36,6 +39,8 @@ struct PanelLayout
     std::array<QRect, 13> payer {}; // lblCompInfo by index
     std::array<QRect, 8> recipient {}; // TaxID .. AccountNum, as kRecipientBoxes
     std::vector<QRect> borders; // the thin cell borders of the payer and recipient blocks
+    // Printed texts that only some forms have (captions over the payer's lines).
+    std::vector<std::pair<QRect, std::string_view>> extraCaptions;
     int height = 0;
 
     static PanelLayout of(const PanelTable::PanelSpec& spec);

@@ -49,9 +49,16 @@ constexpr PanelBox heading(std::string_view caption, unsigned flags = 0)
 }
 
 // A recipient box (or "ForeignCountry") at its place in a panel's own Tab order.
-constexpr PanelBox recip(std::string_view key)
+constexpr PanelBox recip(std::string_view key, unsigned flags = 0)
 {
-    return {BoxKind::Recipient, key, {}, 0, {}, {}, 0};
+    return {BoxKind::Recipient, key, {}, 0, {}, {}, flags};
+}
+
+// The same box with placement hints added.
+constexpr PanelBox at(PanelBox box, unsigned flags)
+{
+    box.flags |= flags;
+    return box;
 }
 
 // A box outside every array that shows what the form box keyed sourceKey holds.

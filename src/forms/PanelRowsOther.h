@@ -73,15 +73,17 @@ inline constexpr std::string_view k1042SBoxless[] = {"NQIFlowThroughPTPName3"};
 inline constexpr PanelBox k1097BTCBoxes[] = {
     recip("TaxID"), recip("Name1"), recip("Name2"), recip("Address1"), recip("City"), recip("State"),
     recip("ZipCode"),
-    heading("Form 1097-BTC issuer is (check one):", kWide),
-    member("IssuerIsInd", "1", "Issuer of bond or its agent filing 20XX Form 1097-BTC for credit being reported"),
-    member("IssuerIsInd", "2",
+    heading("Form 1097-BTC issuer is (check one):", kLeftCol),
+    at(member("IssuerIsInd", "1", "Issuer of bond or its agent filing 20XX Form 1097-BTC for credit being reported"),
+        kLeftCol),
+    at(member("IssuerIsInd", "2",
         "An entity or person that received or should have received a 20XX Form 1097-BTC and is distributing part or "
         "all of that credit to others"),
+        kLeftCol),
     help(amount("Total", "1 Total", 50, kNewRow), " "),
-    help(text("Code", "2a Code", 39), " "),
-    help(text("UniqueID", "2b Unique Identifier", 10), " "),
-    help(text("BondType", "3 Bond Type", 13), " "),
+    help(text("Code", "2a Code", 39, kNewRow), " "),
+    help(text("UniqueID", "2b Unique Identifier", 10, kNewRow), " "),
+    help(text("BondType", "3 Bond Type", 13, kNewRow), " "),
     heading("4"),
     help(amount("JanAmt", "5a January", 0, kNewRow), " "),
     help(amount("FebAmt", "5b February"), " "),
@@ -204,17 +206,17 @@ inline constexpr PanelBox k5498Boxes[] = {
 // ---- 5498-ESA
 inline constexpr PanelBox k5498ESABoxes[] = {
     amount("CoverESAContrib", "1 Coverdell ESA contributions"),
-    amount("RolloverContrib", "2 Rollover contributions"),
+    amount("RolloverContrib", "2 Rollover contributions", 0, kNewRow),
 };
 
 // ---- 5498-SA
 inline constexpr PanelBox k5498SABoxes[] = {
     amount("EmpSelfMSACCurFuCur", "1 Employee or self-employed person’s Archer MSA contributions made in 20XX and 20XX "
                                   "for 20XX"),
-    amount("TotalCur", "2 Total contributions made in 20XX"),
-    amount("TotalHSAMSAContribForCur", "3 Total HSA or Archer MSA contributions made in 20XX for 20XX"),
-    amount("RolloverContrib", "4 Rollover contributions"),
-    amount("FairMktVHSAMSA", "5 Fair market value of HSA, Archer MSA, or MA MSA"),
+    amount("TotalCur", "2 Total contributions made in 20XX", 0, kNewRow),
+    amount("TotalHSAMSAContribForCur", "3 Total HSA or Archer MSA contributions made in 20XX for 20XX", 0, kNewRow),
+    amount("RolloverContrib", "4 Rollover contributions", 0, kNewRow),
+    amount("FairMktVHSAMSA", "5 Fair market value of HSA, Archer MSA, or MA MSA", 0, kNewRow),
     heading("6", kNewRow),
     indicator("HSAInd", "HSA", kFocusHelp),
     indicator("ArcherMSAInd", "Archer MSA", kFocusHelp),
@@ -236,7 +238,7 @@ inline constexpr PanelBox kW2GBoxes[] = {
     text("Race", "6 Race", 5),
     amount("WinningsFIW", "7 Winnings from identical wagers"),
     text("Cashier", "8 Cashier", 5),
-    recip("TaxID"),
+    recip("TaxID", kInFlow),
     text("Window", "10 Window", 5),
     text("FirstID", "11 First I.D.", 15),
     text("SecondID", "12 Second I.D.", 15),

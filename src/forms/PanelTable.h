@@ -34,6 +34,14 @@ enum BoxFlag : unsigned
     kFocusHelp = 1u << 4, // a check box whose focus shows its (empty) help sentence in the help strip
     kScroll = 1u << 5, // focusing the box may bring it into view on a short main window
     kNewRow = 1u << 6, // starts a new row of the box columns
+    // Placement hints, as the paper form places the box.
+    kRightCol = 1u << 7, // stands in the right box column, the cell left of it empty
+    kLine = 1u << 8, // starts a line of equal cells: this box and the ones after it up to the next new row
+    kBottomLine = 1u << 9, // as kLine, across the whole panel below everything above it
+    kLeftCol = 1u << 10, // stands in the left column, under the recipient block
+    kBesideAccount = 1u << 11, // a check box right of the account number
+    kInFlow = 1u << 12, // a recipient entry that stands among the form boxes, under its printed caption
+    kCheckRight = 1u << 13, // a check box at the right end of its caption
 };
 
 struct PanelBox

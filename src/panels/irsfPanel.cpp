@@ -21,6 +21,8 @@ using namespace PanelTable;
 
 namespace {
 
+const QColor kBrowseText(0x40, 0x40, 0x40);
+
 QString text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
@@ -305,6 +307,9 @@ void irsfPanel::SetBgColor()
         for (const auto& [i, box] : *array) {
             QPalette pal = box->palette();
             pal.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+            // A stored value stays readable while the panel is browsed (disabled): dark grey on the
+            // light grey box keeps well above 4.5:1 contrast.
+            pal.setColor(QPalette::Disabled, QPalette::Text, kBrowseText);
             box->setPalette(pal);
         }
     }
@@ -402,14 +407,16 @@ bool irsfPanel::eventFilter(QObject* watched, QEvent* event)
     auto* lineEdit = qobject_cast<QLineEdit*>(w);
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (lineEdit || focusHelp_.contains(w))
-            emit helpText(HelpTag::of(w));
+        // Every input shows its own help, an empty one too: the strip never keeps the text of a
+        // box left behind, perhaps on another form.
+        emit helpText(HelpTag::of(w));
         if (scrollBoxes_.contains(w))
             emit scrollBoxFocused(topTwips_.count(w) ? topTwips_.at(w) : Twips::fromPixels(w->y()));
         break;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (!lineEdit || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (!lineEdit || lineEdit == lblNQICC || reason == Qt::ActiveWindowFocusReason
+            || reason == Qt::PopupFocusReason)
             break;
         if (recipIndex)
             leaveRecipientBox(lineEdit);
@@ -426,4 +433,26 @@ bool irsfPanel::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+bool irsfPanel::focusNextPrevChild(bool next)
+{
+    const auto usable = [this](QWidget* w) { return w->isVisibleTo(this) && w->isEnabled(); };
+    QWidget* current = focusWidget();
+    // An option button of a Yes/No pair stands in the order at its pair's "Yes".
+    for (const YesNoPair& p : pairs)
+        if (current == p.options.at(0))
+            current = p.options.at(1);
+    const qsizetype at = tabOrder_.indexOf(current);
+    if (at < 0 || tabOrder_.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype n = tabOrder_.size();
+    for (qsizetype step = 1; step <= n; ++step) {
+        QWidget* w = tabOrder_.at(((at + (next ? step : -step)) % n + n) % n);
+        if (!usable(w))
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return true;
 }

@@ -109,6 +109,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab walk the panel's inputs in the paper form's order and wrap at its ends:
+    // the focus never leaves the panel for the screen's other controls.
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -137,7 +140,6 @@ private:
     bool exclusiveGuard_ = false;
     QList<QWidget*> tabOrder_;
     QList<QWidget*> scrollBoxes_;
-    QList<QWidget*> focusHelp_; // check boxes and option buttons with a focus handler
     QStringList retiredChecks_;
     std::map<const QWidget*, int> topTwips_;
 };

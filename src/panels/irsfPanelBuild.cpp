@@ -44,6 +44,9 @@ irsfPanel::irsfPanel(const PanelSpec& spec, QWidget* parent)
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
+    // Check boxes and option buttons of a browsed (disabled) panel keep captions one can read.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(QPalette::Disabled, role, QColor(0x40, 0x40, 0x40));
     setPalette(pal);
     QFont small = font();
     small.setPointSizeF(7.5);
@@ -83,6 +86,7 @@ void irsfPanel::build()
     titleFont.setPointSizeF(11);
     titleFont.setBold(true);
     title->setFont(titleFont);
+    title->setWordWrap(false);
 
     buildTabOrder();
     SetState(false);
@@ -174,13 +178,14 @@ void irsfPanel::buildRecipientBlock()
     DataField::set(foreign, QStringLiteral("ForeignCountry"));
     HelpTag::set(foreign, QString());
     foreign->installEventFilter(this);
-    focusHelp_.append(foreign);
     cbRecipInfo[0] = foreign;
     connect(foreign, &QCheckBox::toggled, this, &irsfPanel::onForeignToggled);
 }
 
 void irsfPanel::buildFormBoxes()
 {
+    for (const auto& [at, s] : layout_.extraCaptions)
+        caption(at, s);
     int txt = 0;
     int cb = 0;
     for (std::size_t i = 0; i < spec_.boxes.size(); ++i) {
@@ -216,6 +221,7 @@ void irsfPanel::buildFormBoxes()
             lblNQICC->setFrame(false);
             lblNQICC->setMaxLength(b.maxLength);
             lblNQICC->setGeometry(px(at.input));
+            lblNQICC->installEventFilter(this);
             break;
         }
         case BoxKind::Indicator: {
@@ -224,11 +230,8 @@ void irsfPanel::buildFormBoxes()
             box->setGeometry(px(at.input));
             DataField::set(box, key);
             box->setVisible(!hidden);
-            if (b.has(kFocusHelp)) {
-                HelpTag::set(box, text(b.help));
-                focusHelp_.append(box);
-                box->installEventFilter(this);
-            }
+            HelpTag::set(box, text(b.help));
+            box->installEventFilter(this);
             if (b.has(kRetired))
                 retiredChecks_.append(key);
             if (spec_.has(kExclusiveIndicators))
@@ -247,6 +250,7 @@ void irsfPanel::buildFormBoxes()
             box->setObjectName(QStringLiteral("cb") + key + QLatin1Char('_') + code);
             box->setGeometry(px(at.input));
             DataField::set(box, code);
+            box->installEventFilter(this);
             found->boxes[int(found->boxes.size())] = box;
             break;
         }
@@ -262,11 +266,8 @@ void irsfPanel::buildFormBoxes()
             no->setGeometry(Twips::toPixels(800), 0, Twips::toPixels(700), container->height());
             no->setChecked(true);
             for (QRadioButton* option : {yes, no}) {
-                if (b.has(kFocusHelp)) {
-                    HelpTag::set(option, QString());
-                    focusHelp_.append(option);
-                    option->installEventFilter(this);
-                }
+                HelpTag::set(option, QString());
+                option->installEventFilter(this);
             }
             pairs.push_back(YesNoPair {key, {{0, no}, {1, yes}}});
             break;

@@ -18,6 +18,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -130,10 +131,9 @@ void frmSysRecipients::buildUpperFrame(QGroupBox* frame)
     connect(cmdSearch_, &QPushButton::clicked, this, &frmSysRecipients::cmdSearch_Click);
     search->addWidget(cmdSearch_);
     search->addWidget(new QLabel(QStringLiteral("Env:"), frame));
-    lstPEnvelopes_ = new QListWidget(frame);
+    lstPEnvelopes_ = new QComboBox(frame);
     lstPEnvelopes_->setObjectName(QStringLiteral("lstPEnvelopes"));
-    lstPEnvelopes_->setMaximumHeight(Twips::toPixels(600));
-    lstPEnvelopes_->setMaximumWidth(Twips::toPixels(2000));
+    lstPEnvelopes_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     search->addWidget(lstPEnvelopes_);
     grid->addLayout(search, 0, 0, 1, 2);
 
@@ -156,6 +156,9 @@ void frmSysRecipients::buildUpperFrame(QGroupBox* frame)
     lvRecips_->setMinimumHeight(Twips::toPixels(2400));
     lvRecips_->installEventFilter(this);
     connect(lvRecips_, &QTreeWidget::itemClicked, this, [this] { lvRecips_Click(); });
+    // A click on a column header sorts the list by that column.
+    lvRecips_->header()->setSectionsClickable(true);
+    lvRecips_->header()->setSortIndicatorShown(true);
     connect(lvRecips_->header(), &QHeaderView::sectionClicked, this, &frmSysRecipients::lvRecips_ColumnClick);
     lvRecips_->viewport()->installEventFilter(this);
     grid->addWidget(lvRecips_, 1, 0, 1, 2);
@@ -293,6 +296,8 @@ void frmSysRecipients::tsForms_Click()
     const QString caption = tsForms_->tabText(tsForms_->currentIndex());
     for (int i = 0; i < kForms; ++i) {
         if (Caption(i) == caption) {
+            if (iFormTab_ != i)
+                emit helpText(QString()); // the help of another form's box no longer applies
             iFormTab_ = i;
             PlaceEditButtons();
             break;
@@ -311,11 +316,10 @@ void frmSysRecipients::PlaceEditButtons()
     cmdSave1_->move(cmdCancel1_->x() + cmdCancel1_->width() + Twips::toPixels(25), cmdCancel1_->y());
     // Mark Corrected stands above the panel's top right corner, over nothing the panel draws.
     cmdMarkCorrected_->move(right - Twips::toPixels(1200), p->y() - cmdMarkCorrected_->height() - 4);
-    if (FormIdOf(iFormTab_) == u"1042S")
-        cmdAddAddlInfo_->move(Twips::toPixels(1860), Twips::toPixels(1050) - cmdAddAddlInfo_->height());
-    else
-        cmdAddAddlInfo_->move(cmdMarkCorrected_->x() - cmdAddAddlInfo_->width() - 8,
-            cmdMarkCorrected_->y() + cmdMarkCorrected_->height() - cmdAddAddlInfo_->height());
+    // Misc Info stands beside Mark Corrected, above the panel, on every form: over the panel it would
+    // cover a printed caption (1042-S box 12a).
+    cmdAddAddlInfo_->move(cmdMarkCorrected_->x() - cmdAddAddlInfo_->width() - 8,
+        cmdMarkCorrected_->y() + cmdMarkCorrected_->height() - cmdAddAddlInfo_->height());
     for (QPushButton* b : {cmdMarkCorrected_, cmdAddAddlInfo_, cmdCancel1_, cmdSave1_}) {
         b->show();
         b->raise();

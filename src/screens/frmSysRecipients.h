@@ -12,7 +12,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QComboBox;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -102,7 +102,7 @@ public:
     QLabel* lblDisplaying() const { return lblDisplaying_; }
     QLabel* lblStatus() const { return lblStatus_; }
     QTabWidget* tsForms() const { return tsForms_; }
-    QListWidget* lstPEnvelopes() const { return lstPEnvelopes_; }
+    QComboBox* lstPEnvelopes() const { return lstPEnvelopes_; }
     QLineEdit* searchBox(int index) const { return txtSearchParams_.at(index); }
     QPushButton* button(const QString& objectName) const;
     irsfPanel* panel(const QString& formId) const;
@@ -154,7 +154,7 @@ private:
     QTreeWidget* lvRecips_ = nullptr;
     QLabel* lblDisplaying_ = nullptr;
     QProgressBar* pbLRecips_ = nullptr;
-    QListWidget* lstPEnvelopes_ = nullptr;
+    QComboBox* lstPEnvelopes_ = nullptr;
     std::array<QLineEdit*, 4> txtSearchParams_ {};
     QGroupBox* fmeRecips_ = nullptr;
     QGroupBox* fmeMForms_ = nullptr;

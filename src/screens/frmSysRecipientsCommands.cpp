@@ -75,6 +75,9 @@ void frmSysRecipients::cmdNew_Click()
     SetTabActiveState(false);
     cmdMarkCorrected_->setEnabled(false);
     cMiscInfoUnderWork.reset();
+    // Typing starts in the panel's first box, as the paper form is filled in.
+    if (irsfPanel* p = currentPanel(); p && !p->tabOrder().isEmpty())
+        p->tabOrder().first()->setFocus(Qt::TabFocusReason);
 }
 
 void frmSysRecipients::cmdEdit_Click()
@@ -240,6 +243,10 @@ void frmSysRecipients::lvRecips_Click()
 
 void frmSysRecipients::cmdCancel_Click()
 {
+    // A new recipient that is not saved leaves nothing behind on its panel, also when no stored
+    // row is loaded again below (or that row belongs to another form's panel).
+    if (iEditMode == EditModeNew)
+        ClearActiveForm();
     iEditMode = EditModeBrowse;
     SetEditMode(false);
     SetTabActiveState(true);

@@ -6,27 +6,42 @@
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
 
+#include <QComboBox>
 #include <QListWidget>
 
 namespace EnvelopeList {
+namespace {
 
-void Fill(QListWidget& list, const QString& errorTitle)
+// The stored layouts as (EnvID, line) pairs in EnvID order; a database error is shown under
+// errorTitle and gives none.
+QList<std::pair<QString, QString>> Read(const QString& errorTitle)
 {
     BusyGuard busy(QStringLiteral("Getting printable envelopes..."));
-    list.clear();
+    QList<std::pair<QString, QString>> lines;
     DbConnection* db = cTWK::Instance().Connection();
     if (!db)
-        return;
+        return lines;
     DbError error;
     std::optional<QSqlQuery> q = db->select(
         {QStringLiteral("SELECT \"EnvID\", \"Description\" FROM \"Envelopes\" ORDER BY \"EnvID\""), {}}, &error);
     if (!q) {
         Prompter::current().error(errorTitle, QStringLiteral("Error: ") + error.number + u'-' + error.text);
-        return;
+        return lines;
     }
     while (q->next()) {
         const QString id = GetFieldText(*q, QStringLiteral("EnvID"));
-        auto* item = new QListWidgetItem(id + u'-' + GetFieldText(*q, QStringLiteral("Description")), &list);
+        lines.append({id, id + u'-' + GetFieldText(*q, QStringLiteral("Description"))});
+    }
+    return lines;
+}
+
+} // namespace
+
+void Fill(QListWidget& list, const QString& errorTitle)
+{
+    list.clear();
+    for (const auto& [id, line] : Read(errorTitle)) {
+        auto* item = new QListWidgetItem(line, &list);
         item->setData(Qt::UserRole, id);
     }
     if (list.count() > 0)
@@ -37,6 +52,20 @@ QString SelectedEnvID(const QListWidget& list)
 {
     const QListWidgetItem* item = list.currentItem();
     return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void Fill(QComboBox& list, const QString& errorTitle)
+{
+    list.clear();
+    for (const auto& [id, line] : Read(errorTitle))
+        list.addItem(line, id);
+    if (list.count() > 0)
+        list.setCurrentIndex(0);
+}
+
+QString SelectedEnvID(const QComboBox& list)
+{
+    return list.currentIndex() >= 0 ? list.currentData().toString() : QString();
 }
 
 } // namespace EnvelopeList

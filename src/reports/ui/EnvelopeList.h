@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QListWidget;
 
 // The envelope layouts as the print screens offer them: one line per layout, its EnvID, "-" and
@@ -15,5 +16,9 @@ void Fill(QListWidget& list, const QString& errorTitle);
 
 // The EnvID of the line chosen; "" when none is.
 QString SelectedEnvID(const QListWidget& list);
+
+// The same for a drop-down list.
+void Fill(QComboBox& list, const QString& errorTitle);
+QString SelectedEnvID(const QComboBox& list);
 
 } // namespace EnvelopeList

@@ -1,0 +1,173 @@
+// The recipients screen as a user works it with the keyboard and the mouse: sorting by a column
+// header, readable stored values in browse, where New puts the focus, Tab kept inside the panel,
+// Cancel of a new recipient, the help strip and the buttons around the panel.
+#include "RecipientsFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+
+namespace {
+
+using Keyboard = RecipientsScreen;
+
+double Luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool Inside(const QWidget* w, const QWidget* panel)
+{
+    return w && (w == panel || panel->isAncestorOf(w));
+}
+
+// A click on a column header sorts the list by that column's text.
+TEST_P(Keyboard, AHeaderClickSortsTheList)
+{
+    Store("1099MISC", 1, [](cRecipient& r) { r.Name1 = "Cobalt Works"; });
+    Store("1099MISC", 2, [](cRecipient& r) { r.Name1 = "Anchor Mills"; });
+    Store("1099MISC", 3, [](cRecipient& r) { r.Name1 = "Birch Lane"; });
+    frmSysRecipients& s = screen();
+    s.resize(1100, 800);
+    s.show();
+    QHeaderView* header = s.lvRecips()->header();
+    const int column = GetColumnIndex(s.lvRecips(), QStringLiteral("Name1"));
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(ListText(0, "Name1"), "Anchor Mills");
+    EXPECT_EQ(ListText(1, "Name1"), "Birch Lane");
+    EXPECT_EQ(ListText(2, "Name1"), "Cobalt Works");
+}
+
+// A stored recipient shown in browse can be read: the disabled boxes' text keeps at least 4.5:1
+// contrast with their background, and so do the captions of disabled check boxes.
+TEST_P(Keyboard, StoredValuesAreReadableInBrowse)
+{
+    Store("1099MISC", 1, [](cRecipient& r) { r.IRSForm->SetField(u"Rents", "1250.00"); });
+    frmSysRecipients& s = screen();
+    irsfPanel* p = s.currentPanel();
+    QLineEdit* rents = FormBox(p, "Rents");
+    ASSERT_EQ(rents->text(), "1250.00");
+    ASSERT_FALSE(rents->isEnabled());
+    for (QWidget* w : {static_cast<QWidget*>(rents), static_cast<QWidget*>(RecipBox(p, "Name1"))}) {
+        const QPalette pal = w->palette();
+        EXPECT_GE(Contrast(pal.color(QPalette::Disabled, QPalette::Text), pal.color(QPalette::Disabled, QPalette::Base)),
+            4.5)
+            << w->objectName().toStdString();
+    }
+    QCheckBox* foreign = p->cbRecipInfo.at(0);
+    ASSERT_FALSE(foreign->isEnabled());
+    EXPECT_GE(Contrast(foreign->palette().color(QPalette::Disabled, QPalette::WindowText), Qt::white), 4.5);
+}
+
+// New puts the focus in the panel's first box, so typing starts there; Tab then walks the panel and
+// comes back to the first box without leaving the panel (W-2G, whose order puts its TIN among the
+// form boxes, and 1099-MISC); Shift+Tab from the first box goes to the last.
+TEST_P(Keyboard, NewFocusesTheFirstBoxAndTabStaysInThePanel)
+{
+    frmSysRecipients& s = screen();
+    s.resize(1100, 800);
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    for (const char* form : {"1099MISC", "W2G"}) {
+        SCOPED_TRACE(form);
+        s.SelectFormTab(QString::fromLatin1(form));
+        s.cmdNew_Click();
+        irsfPanel* p = s.currentPanel();
+        const QList<QWidget*> order = p->tabOrder();
+        ASSERT_EQ(QApplication::focusWidget(), order.first());
+        // The TIN box on 1099-MISC, Name1 on W-2G: both take a name's letters or a TIN's digits.
+        const QString typed = form == std::string_view("W2G") ? "Ada" : "123";
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(order.first())->text(), typed);
+        for (qsizetype i = 1; i <= order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(Inside(QApplication::focusWidget(), p)) << "step " << i;
+        }
+        EXPECT_EQ(QApplication::focusWidget(), order.first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), order.last());
+        s.cmdCancel_Click();
+    }
+}
+
+// Cancel of a new recipient leaves its panel empty, with no stored row to reload and when the row
+// reloaded belongs to another form.
+TEST_P(Keyboard, CancelOfANewRecipientClearsThePanel)
+{
+    frmSysRecipients& s = screen();
+    s.SelectFormTab("1099-A");
+    s.cmdNew_Click();
+    Type(RecipBox(s.currentPanel(), "Name1"), "Unsaved Person");
+    Type(FormBox(s.currentPanel(), "BalanceOfPO"), "12");
+    s.cmdCancel_Click();
+    EXPECT_EQ(s.panel("1099A")->GetVal("RECIPINFO", "Name1"), "");
+    EXPECT_EQ(s.panel("1099A")->GetVal("FORMINFO", "BalanceOfPO"), "");
+
+    Store("1099MISC", 1);
+    s.UpdateRecipientList();
+    s.SelectFormTab("1099-A");
+    s.cmdNew_Click();
+    Type(RecipBox(s.currentPanel(), "Name1"), "Unsaved Person");
+    s.cmdCancel_Click();
+    EXPECT_EQ(s.GetCurrentFormID(), "1099MISC"); // the stored row came back
+    EXPECT_EQ(s.panel("1099A")->GetVal("RECIPINFO", "Name1"), "");
+}
+
+// The help strip shows the focused input's own help: a box of a one-of group (no help) empties it
+// rather than keeping the text of the box before it, and another form's tab empties it too.
+TEST_P(Keyboard, TheHelpStripFollowsTheFocus)
+{
+    frmSysRecipients& s = screen();
+    s.resize(1100, 800);
+    s.show();
+    QApplication::setActiveWindow(&s);
+    QSignalSpy help(&s, &TwkScreen::helpText);
+    s.SelectFormTab("1099-B");
+    s.cmdNew_Click();
+    irsfPanel* p = s.currentPanel();
+    RecipBox(p, "Name1")->setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_EQ(help.last().at(0).toString(), "Enter the recipients first AND last name.");
+    p->groups.front().boxes.at(0)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(help.last().at(0).toString(), "");
+    s.cmdCancel_Click();
+
+    RecipBox(p, "Name1")->setFocus(Qt::TabFocusReason);
+    s.SelectFormTab("1099-MISC");
+    EXPECT_EQ(help.last().at(0).toString(), "");
+}
+
+// Misc Info and Mark Corrected stand above the panel on every form's tab (on 1042-S Misc Info once
+// covered the caption of box 12a), and the envelope is chosen from a drop-down list.
+TEST_P(Keyboard, ButtonsStayOffEveryPanelAndEnvelopesDropDown)
+{
+    frmSysRecipients& s = screen();
+    s.resize(1100, 800);
+    s.show();
+    for (int i = 0; i < s.tsForms()->count(); ++i) {
+        s.tsForms()->setCurrentIndex(i);
+        const QRect panel = s.currentPanel()->geometry();
+        for (const char* name : {"cmdAddAddlInfo", "cmdMarkCorrected"})
+            EXPECT_FALSE(s.button(QString::fromLatin1(name))->geometry().intersects(panel))
+                << s.GetCurrentFormID().toStdString() << " " << name;
+    }
+    EXPECT_TRUE(qobject_cast<QComboBox*>(s.lstPEnvelopes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Keyboard, TestEngines(), TestEngineName);
+
+} // namespace
