@@ -1,7 +1,7 @@
 #include "forms/PanelLayout.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 
 namespace {
 
@@ -121,7 +121,9 @@ const Row* rowOf(const auto& table, std::string_view formId)
 class Flow
 {
 public:
-    Flow(int top, int leftBottom, std::set<int> reservedRight)
+    // reservedRight: the rows whose right-hand cell holds title, year or "Foreign Address?", with the
+    // height each needs.
+    Flow(int top, int leftBottom, std::map<int, int> reservedRight)
         : rowY_(top), leftBottom_(leftBottom), reserved_(std::move(reservedRight))
     {
         setArea();
@@ -185,14 +187,14 @@ public:
     {
         const int x = kRightLeft + (kRight - kRightLeft - kGap) / 2 + kGap;
         const auto& r = row < int(rows_.size()) ? rows_[std::size_t(row)] : std::pair {rowY_, rowH_};
-        return QRect(x, r.first, kRight - x, std::max(r.second, kTitleHeight + 40));
+        return QRect(x, r.first, kRight - x, std::max(r.second, reserved_.count(row) ? reserved_.at(row) : 0));
     }
     void finish()
     {
         if (col_ > 0 || rowH_ > 0 || reserved_.count(row_))
             nextRow();
         // Reserved rows beyond the last box still take their place.
-        while (!reserved_.empty() && *reserved_.rbegin() >= row_)
+        while (!reserved_.empty() && reserved_.rbegin()->first >= row_)
             nextRow();
     }
 
@@ -206,7 +208,7 @@ private:
     void nextRow()
     {
         if (reserved_.count(row_))
-            rowH_ = std::max(rowH_, kTitleHeight + 40);
+            rowH_ = std::max(rowH_, reserved_.at(row_));
         rows_.push_back({rowY_, rowH_});
         ++row_;
         rowY_ += rowH_ + 30;
@@ -231,7 +233,7 @@ private:
 
     int rowY_;
     int leftBottom_;
-    std::set<int> reserved_;
+    std::map<int, int> reserved_;
     std::vector<std::pair<int, int>> rows_;
     int row_ = 0;
     int rowH_ = 0;
@@ -282,7 +284,8 @@ PanelLayout::Placed placeBox(const PanelBox& b, std::string_view caption, const 
         break;
     }
     case BoxKind::Heading: {
-        const int capH = std::max(1, PanelLayout::captionLines(caption, w - 2 * kPad)) * PanelLayout::kLineHeight;
+        const int lines = PanelLayout::captionLines(caption, w - 2 * kPad) + (w < 1800 ? 1 : 0);
+        const int capH = std::max(1, lines) * PanelLayout::kLineHeight;
         p.cell = take(capH + 60);
         p.caption = QRect(p.cell.x() + kPad, p.cell.y() + 30, w - 2 * kPad, capH);
         break;
@@ -493,10 +496,15 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
 
     // Title, year and "Foreign Address?": across the top right, or in cells of the box rows.
     const TopRight* topRight = rowOf<TopRight>(kTopRight, spec.formId);
-    std::set<int> reserved;
+    std::map<int, int> reserved;
     int flowTop = 450;
     if (topRight) {
-        reserved = {topRight->titleRow, topRight->yearRow, topRight->foreignRow};
+        reserved[topRight->yearRow] = kTitleHeight + 40;
+        reserved[topRight->titleRow] = kTitleHeight + 40;
+        // "Foreign Address?" under the title when they share a cell.
+        reserved[topRight->foreignRow] = topRight->foreignRow == topRight->titleRow
+            ? kTitleHeight + kCheckSize + 100
+            : std::max(reserved[topRight->foreignRow], kCheckSize + 60);
         flowTop = 60;
     } else {
         l.foreign = QRect(kRightLeft + kPad, 90, 1900, kCheckSize);
@@ -539,13 +547,12 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
         const QRect foreignCell = flow.reservedCell(topRight->foreignRow);
         const bool titleWithForeign = topRight->titleRow == topRight->foreignRow;
         const bool titleWithYear = topRight->titleRow == topRight->yearRow;
-        l.title = QRect(titleCell.x() + kPad, titleCell.y() + 20, titleWithYear ? titleCell.width() - 850 : 2000,
+        l.title = QRect(titleCell.x() + kPad, titleCell.y() + 20, titleWithYear ? titleCell.width() - 850 : titleCell.width() - 2 * kPad,
             kTitleHeight);
         l.year = QRect(yearCell.right() - 800, yearCell.y() + 20, 800 - kPad, kTitleHeight);
-        const int foreignTop = titleWithForeign && !titleWithYear
-            ? foreignCell.y() + 20 + (kTitleHeight - kCheckSize) / 2
-            : titleWithForeign ? foreignCell.y() + 20 + kTitleHeight : foreignCell.y() + (foreignCell.height() - kCheckSize) / 2;
-        const int foreignLeft = titleWithForeign && !titleWithYear ? foreignCell.x() + 2050 : foreignCell.x() + kPad;
+        const int foreignTop = titleWithForeign ? foreignCell.y() + 40 + kTitleHeight
+                                                : foreignCell.y() + (foreignCell.height() - kCheckSize) / 2;
+        const int foreignLeft = foreignCell.x() + kPad;
         l.foreign = QRect(foreignLeft, foreignTop, std::min(1900, foreignCell.right() - foreignLeft), kCheckSize);
     }
     // The cells of one row share its height, as the ruled lines of the paper form do.

@@ -47,7 +47,7 @@ inline constexpr PanelBox k1099LTCBoxes[] = {
     member("TypeOfPayInd", "1", "Per diem"),
     member("TypeOfPayInd", "2", "Reimb. amount"),
     text("SSNOfInsured", "INSURED’S SSN", 9),
-    text("NameOfInsured", "INSURED’S name", 40, kWide),
+    text("NameOfInsured", "INSURED’S name", 40, kWide | kNewRow),
     text("AddressOfInsured", "Street address (including apt. no.)", 40, kWide),
     text("CityOfInsured", "City, state, and ZIP code", 40, kLine),
     text("StateOfInsured", "State", 2),

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -67,6 +68,14 @@ TEST_P(Keyboard, StoredValuesAreReadableInBrowse)
             4.5)
             << w->objectName().toStdString();
     }
+    // What is drawn, not only what the palette says: the darkest pixel of the box's text.
+    const QImage drawn = rents->grab().toImage();
+    QColor darkest = Qt::white;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (Luminance(drawn.pixelColor(x, y)) < Luminance(darkest))
+                darkest = drawn.pixelColor(x, y);
+    EXPECT_GE(Contrast(darkest, QColor(0xE0, 0xE0, 0xE0)), 4.5) << darkest.name().toStdString();
     QCheckBox* foreign = p->cbRecipInfo.at(0);
     ASSERT_FALSE(foreign->isEnabled());
     EXPECT_GE(Contrast(foreign->palette().color(QPalette::Disabled, QPalette::WindowText), Qt::white), 4.5);
