@@ -3,6 +3,7 @@
 #include "forms/FormCatalogue.h"
 #include "forms/PanelTable.h"
 #include "forms/PrintedCaptions.h"
+#include "reports/CopyLegends.h"
 #include "reports/FormPrintInfo.h"
 #include "reports/PrintCopies.h"
 
@@ -61,7 +62,7 @@ enum class RecipBlock
 
 struct Block
 {
-    QString caption; // the copy caption its legend and notice come from
+    QString copy; // the copy code its designation and legend come from ("B", "C", "2")
     RecipBlock recip = RecipBlock::A;
     QString tinField = QStringLiteral("RecipientTaxID");
     bool boxes = true;
@@ -72,9 +73,9 @@ struct Block
 class Builder
 {
 public:
-    Builder(CopyReport& report, const QString& year, const QString& formId, const FormEntry& form,
-            const PanelSpec& panel, const PrintedCaptions::Blocks& blocks)
-        : r_(report), year_(year), formId_(formId), form_(form), panel_(panel), blocks_(blocks)
+    Builder(CopyReport& report, const QString& year, const QString& formId, const QString& caption,
+            const FormEntry& form, const PanelSpec& panel, const PrintedCaptions::Blocks& blocks)
+        : r_(report), year_(year), formId_(formId), caption_(caption), form_(form), panel_(panel), blocks_(blocks)
     {
     }
 
@@ -149,6 +150,7 @@ private:
     bool compact_ = false;
     QString year_;
     QString formId_;
+    QString caption_; // the caption the user chose, for a copy the legends table does not know
     const FormEntry& form_;
     const PanelSpec& panel_;
     const PrintedCaptions::Blocks& blocks_;
@@ -174,12 +176,12 @@ int Builder::header(const Block& block, int y0)
     const int th = TextLines(title, rw, 8, true) * lineHeight(8);
     label(title, QRect(kRightX, y, rw, th), 8, true, true);
     y += th + 40;
-    // A long legend ("Copy 2 File this copy with your state, ...") takes a second line.
-    const QString legend = FormPrintInfo::Legend(block.caption);
-    const int lh = TextLines(legend, rw, 9.5, true) * lineHeight(9.5);
-    label(legend, QRect(kRightX, y, rw, lh), 9.5, true, true);
+    // A long designation ("Copy 1 For State, City, or Local Tax Department") takes a second line.
+    const QString designation = CopyLegends::Designation(formId_, block.copy, caption_);
+    const int lh = TextLines(designation, rw, 9.5, true) * lineHeight(9.5);
+    label(designation, QRect(kRightX, y, rw, lh), 9.5, true, true);
     y += lh;
-    const QString notice = FormPrintInfo::Notice(formId_, block.caption);
+    const QString notice = CopyLegends::Legend(formId_, block.copy, year_);
     const int nh = TextLines(notice, rw, kCaptionPt) * lineHeight(kCaptionPt);
     label(notice, QRect(kRightX, y, rw, nh), kCaptionPt, false, true);
     return y + nh + 60;
@@ -208,8 +210,8 @@ int Builder::compactHeader(const Block& block, int y0)
     };
     wrapped(qs(t->title), 7, true);
     y += 20;
-    wrapped(FormPrintInfo::Legend(block.caption), 8, true);
-    wrapped(FormPrintInfo::Notice(formId_, block.caption), 6, false);
+    wrapped(CopyLegends::Designation(formId_, block.copy, caption_), 8, true);
+    wrapped(CopyLegends::Legend(formId_, block.copy, year_), 6, false);
     return y + 40;
 }
 
@@ -464,16 +466,19 @@ int Builder::copy(const Block& block, int index, int y0, int height)
     const int leftBottom = payerAndRecipient(block, y0);
     if (!block.boxes)
         return std::max(headerBottom, leftBottom);
-    // Wider pages of boxes take more columns until they fit the copy's share of the page.
+    // Wider pages of boxes take more columns until they fit the copy's share of the page. Where the
+    // boxes leave the column beside the blocks for the full width depends on where they begin: a
+    // start a few lines lower can pack them tighter, so each width tries those too.
     const std::size_t mark = r_.items.size();
+    for (int columns : {4, 5, 6, 7})
+        for (int lower = 0; lower <= 480; lower += 40) {
+            const int end = boxes(headerBottom + lower, leftBottom, y0 + height, columns, false);
+            if (end <= y0 + height)
+                return std::max(end, leftBottom);
+            r_.items.resize(mark);
+        }
     // A copy never leaves its boxes out: the widest try places them even when they run long.
-    for (int columns : {4, 5, 6, 7}) {
-        const int end = boxes(headerBottom, leftBottom, y0 + height, columns, columns == 7);
-        if (end <= y0 + height || columns == 7)
-            return std::max(end, leftBottom);
-        r_.items.resize(mark);
-    }
-    return y0 + height;
+    return std::max(boxes(headerBottom, leftBottom, y0 + height, 7, true), leftBottom);
 }
 
 void Builder::helpers()
@@ -507,19 +512,6 @@ void Builder::instructions(int y0, int height)
     const QString text = FormPrintInfo::Instructions(formId_);
     CopyItem& l = label(text, QRect(0, y0, r_.sectionWidth(), height), 8.5, false, true);
     (void)l;
-}
-
-// A copy that shares its page with others: its caption for the legend.
-QString captionFor(const QString& formId, const QString& code)
-{
-    if (formId == u"W2G")
-        return code == u"B" ? QStringLiteral("Copy B - Report this income on your federal tax return")
-                            : QStringLiteral("Copy C - For Winner's Records");
-    if (code == u"B")
-        return QStringLiteral("Copy B - Report this income on your federal tax return");
-    if (code == u"C")
-        return QStringLiteral("Copy C - For Recipient's Records");
-    return QStringLiteral("Copy 2 - File this copy with your state, city, or local income tax return");
 }
 
 } // namespace
@@ -599,37 +591,31 @@ CopyReport Build(const QString& sFormYear, const QString& sFormID, const QString
     if (!form || !panel || !blocks)
         return report;
     report.name = PrintCopies::ReportName(sFormYear, sFormID, sCaption);
-    Builder b(report, sFormYear, sFormID, *form, *panel, *blocks);
+    Builder b(report, sFormYear, sFormID, sCaption, *form, *panel, *blocks);
     b.helpers();
     const QString suffix = PrintCopies::ReportSuffix(sCaption, sFormID, sFormYear);
+    const QString B = QStringLiteral("B"), C = QStringLiteral("C"), two = QStringLiteral("2");
     const int h = report.sectionHeight();
     if (suffix == u"_CopyBC") {
-        b.copy({captionFor(sFormID, QStringLiteral("B")), RecipBlock::A}, 1, 0, h / 2 - 120);
-        b.copy({captionFor(sFormID, QStringLiteral("C")), RecipBlock::B, QStringLiteral("RecipientTaxID1")}, 2,
-            h / 2 + 120, h / 2 - 120);
+        b.copy({B, RecipBlock::A}, 1, 0, h / 2 - 120);
+        b.copy({C, RecipBlock::B, QStringLiteral("RecipientTaxID1")}, 2, h / 2 + 120, h / 2 - 120);
     } else if (suffix == u"_CopyBC2") {
         const int third = h / 3;
-        b.copy({captionFor(sFormID, QStringLiteral("B")), RecipBlock::A, QStringLiteral("RecipientTaxID"), true, false,
-                   true},
-            1, 0, third - 120);
-        b.copy({captionFor(sFormID, QStringLiteral("C")), RecipBlock::B, QStringLiteral("RecipientTaxID1"), true, true,
-                   true},
-            2, third + 60, third - 120);
-        b.copy({captionFor(sFormID, QStringLiteral("2")), RecipBlock::Main, QStringLiteral("RecipientTaxID2"), true,
-                   true, true},
-            3, 2 * third + 120, third - 120);
+        b.copy({B, RecipBlock::A, QStringLiteral("RecipientTaxID"), true, false, true}, 1, 0, third - 120);
+        b.copy({C, RecipBlock::B, QStringLiteral("RecipientTaxID1"), true, true, true}, 2, third + 60, third - 120);
+        b.copy({two, RecipBlock::Main, QStringLiteral("RecipientTaxID2"), true, true, true}, 3, 2 * third + 120,
+            third - 120);
     } else if (suffix == u"_CopyC2andAddress") {
-        b.copy({captionFor(sFormID, QStringLiteral("C")), RecipBlock::A}, 1, 0, h / 2 - 120);
-        b.copy({captionFor(sFormID, QStringLiteral("2")), RecipBlock::B, QStringLiteral("RecipientTaxID1")}, 2,
-            h / 2 + 120, h / 2 - 120);
+        b.copy({C, RecipBlock::A}, 1, 0, h / 2 - 120);
+        b.copy({two, RecipBlock::B, QStringLiteral("RecipientTaxID1")}, 2, h / 2 + 120, h / 2 - 120);
     } else if (suffix == u"_CopyBAndInstr") {
-        const int end = b.copy({QStringLiteral("Copy B - For Recipient"), RecipBlock::A}, 1, 0, h * 2 / 3);
+        const int end = b.copy({B, RecipBlock::A}, 1, 0, h * 2 / 3);
         b.instructions(end + 300, h - end - 300);
     } else if (suffix == u"_Instructions") {
-        const int end = b.copy({sCaption, RecipBlock::A, QStringLiteral("RecipientTaxID"), false}, 1, 0, h);
+        const int end = b.copy({QStringLiteral("S"), RecipBlock::A, QStringLiteral("RecipientTaxID"), false}, 1, 0, h);
         b.instructions(end + 300, h - end - 300);
     } else {
-        b.copy({sCaption, RecipBlock::A}, 1, 0, h);
+        b.copy({PrintCopies::CopyCode(sCaption), RecipBlock::A}, 1, 0, h);
     }
     return report;
 }

@@ -1,7 +1,6 @@
 #include "reports/FormPrintInfo.h"
 
 #include "forms/FormCatalogue.h"
-#include "reports/PrintCopies.h"
 
 namespace FormPrintInfo {
 
@@ -44,39 +43,6 @@ const FormTitle* find(std::string_view formId)
         if (t.formId == formId)
             return &t;
     return nullptr;
-}
-
-QString Legend(const QString& sCaption)
-{
-    const qsizetype dash = sCaption.indexOf(u'-');
-    if (dash < 0)
-        return sCaption.trimmed();
-    return sCaption.left(dash).trimmed() + u' ' + sCaption.mid(dash + 1).trimmed();
-}
-
-QString Notice(const QString& sFormID, const QString& sCaption)
-{
-    const QString code = PrintCopies::CopyCode(sCaption);
-    const QString lower = sCaption.toLower();
-    if (code == u"1" || code == u"2" || lower.contains(u"state inc") || lower.contains(u"state tax"))
-        return QStringLiteral("This information is being furnished to the state tax department. File this copy "
-                              "with your state income tax return, when required.");
-    if (code == u"S")
-        return QStringLiteral("Keep these instructions with your tax records.");
-    // Copy B is the recipient's; of the other copies those kept by the filer's side carry the
-    // paperwork notice. On the 1097-BTC, 1098 and 1098-E the "recipient" is the lender that files.
-    const bool filerKeeps = code != u"B"
-        && ((code == u"C" && (sFormID == u"1097BTC" || sFormID == u"1098" || sFormID == u"1098E"))
-            || lower.contains(u"payer") || lower.contains(u"filer") || lower.contains(u"lender")
-            || lower.contains(u"creditor") || lower.contains(u"corporation") || lower.contains(u"trustee")
-            || lower.contains(u"donee") || lower.contains(u"witholding agent") || lower.contains(u"transferor"));
-    if (filerKeeps)
-        return QStringLiteral("For Privacy Act and Paperwork Reduction Act Notice, see the current General "
-                              "Instructions for Certain Information Returns.");
-    return QStringLiteral("This is important tax information and is being furnished to the Internal Revenue "
-                          "Service. If you are required to file a return, a negligence penalty or other sanction "
-                          "may be imposed on you if this income is taxable and the IRS determines that it has not "
-                          "been reported.");
 }
 
 QString Instructions(const QString& sFormID)

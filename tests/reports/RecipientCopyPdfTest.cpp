@@ -1,3 +1,4 @@
+#include "CopyFiles.h"
 #include "CopyRows.h"
 #include "ReportTestSupport.h"
 #include "TwkSwitches.h"
@@ -23,39 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The years' definition files in a ReportDefs folder of their own.
-class CopyFiles : public testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
-    // The definition file of a form year, written on first use.
-    QString file(const QString& year)
-    {
-        const QString path = dir_.filePath(RecipientFormsFile::FileName(year));
-        QFile f(path);
-        if (!f.exists() && f.open(QIODevice::WriteOnly))
-            f.write(RecipientFormsFile::Contents(year));
-        return path;
-    }
-
-    // Renders the named copy (its name begins with its year) through the FORMS fix-ups into pages,
-    // and a PDF when a path is given.
-    bool render(const QString& name, const ReportRows& rows, PageModel* pages, const QString& pdf = {})
-    {
-        ReportRun run;
-        run.FromSource = QStringLiteral("FORMS");
-        const QString defs = file(name.section(u'_', 0, 0));
-        const bool ok = pdf.isEmpty() ? run.RenderReport(rows, defs, name)
-                                      : run.RenderReport(rows, defs, name, true, QStringLiteral("PDF"), pdf);
-        if (pages)
-            *pages = run.Pages();
-        return ok;
-    }
-
-    QTemporaryDir dir_;
-};
 
 TEST_F(CopyFiles, MiscCopyBForThreeRecipientsAsPdf)
 {

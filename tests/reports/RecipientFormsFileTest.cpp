@@ -2,6 +2,7 @@
 #include "forms/PanelTable.h"
 #include "forms/PrintedCaptions.h"
 #include "reports/CopyLayout.h"
+#include "reports/CopyLegends.h"
 #include "reports/FormPrintInfo.h"
 #include "reports/PrintCopies.h"
 #include "reports/RecipientFormsFile.h"
@@ -199,30 +200,32 @@ TEST(RecipientFormsFile, CopiesStateFormYearOmbAndLegend)
         EXPECT_EQ(FormPrintInfo::kTitles[i].formId, FormCatalogue::kForms[i].formId);
 }
 
-// Copy B is always the recipient's; the lender of a 1097-BTC, 1098 or 1098-E keeps copy C.
-TEST(RecipientFormsFile, NoticeFollowsWhoKeepsTheCopy)
+// Every copy the print screen offers, in every shipped year, and each copy of the pages that carry
+// two or three, has its designation and legend in the table: none falls back to the bare caption.
+TEST(RecipientFormsFile, EveryOfferedCopyHasItsLegendRow)
 {
-    const QString taxInfo = QStringLiteral("This is important tax information");
-    const QString paperwork = QStringLiteral("For Privacy Act and Paperwork Reduction Act Notice");
-    const QString state = QStringLiteral("This information is being furnished to the state tax department");
-    const struct
-    {
-        const char* form;
-        const char* caption;
-        const QString& notice;
-    } cases[] = {
-        {"1097BTC", "Copy B - For Payer", taxInfo},
-        {"1098", "Copy B - For Payer", taxInfo},
-        {"1098", "Copy C - For Recipient", paperwork},
-        {"1098E", "Copy C - For Recipient", paperwork},
-        {"1099MISC", "Copy B - For Recipient", taxInfo},
-        {"1099MISC", "Copy C - For Payer", paperwork},
-        {"1099R", "Copy C - For Recipient's Records", taxInfo},
-        {"1099R", "Copy 2 - For Recipient State Inc. Tax Ret.", state},
-    };
-    for (const auto& c : cases)
-        EXPECT_TRUE(FormPrintInfo::Notice(QLatin1String(c.form), QLatin1String(c.caption)).startsWith(c.notice))
-            << c.form << " " << c.caption;
+    for (const QString& year : PrintCopies::ShippedYears())
+        for (const FormEntry& form : FormCatalogue::kForms) {
+            const QString id = FormCatalogue::toQString(form.formId);
+            for (const QString& caption : PrintCopies::Captions(id, year).captions) {
+                const QString suffix = PrintCopies::ReportSuffix(caption, id, year);
+                QStringList codes {PrintCopies::CopyCode(caption)};
+                if (suffix == u"_CopyBC")
+                    codes = {"B", "C"};
+                else if (suffix == u"_CopyBC2")
+                    codes = {"B", "C", "2"};
+                else if (suffix == u"_CopyC2andAddress")
+                    codes = {"C", "2"};
+                else if (suffix == u"_CopyBAndInstr")
+                    codes = {"B"};
+                else if (suffix == u"_Instructions")
+                    codes = {"S"};
+                for (const QString& code : codes)
+                    EXPECT_TRUE(CopyLegends::find(form.formId, code.toStdString()))
+                        << year.toStdString() << " " << id.toStdString() << " " << caption.toStdString() << " "
+                        << code.toStdString();
+            }
+        }
 }
 
 TEST(RecipientFormsFile, BoxCaptionsNameTheYearsOfTheFormYear)
