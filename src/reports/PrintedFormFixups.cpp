@@ -3,6 +3,8 @@
 #include "data/FieldCipher.h"
 #include "data/cTWK.h"
 #include "reports/LeadingNumber.h"
+#include "validation/FormFieldRules.h"
+#include "validation/TextCleaner.h"
 
 #include <algorithm>
 #include <utility>
@@ -54,7 +56,56 @@ std::pair<QString, QString> markParts(const QString& name)
     return {parts[1], parts[2]};
 }
 
+// A correction copy ("G", "C") and the recipient row a correction leaves behind ("B-G", "B-GC",
+// holding the corrected values the recipients screen prints) are both corrected statements.
+bool IsCorrected(const QString& correctedReturn)
+{
+    static const QStringList marks = {QStringLiteral("G"), QStringLiteral("C"), QStringLiteral("B-G"),
+        QStringLiteral("B-GC")};
+    return marks.contains(correctedReturn.trimmed());
+}
+
+// The form key a box field shows: its name without the "_2" or "_3" of a page's later copy.
+QString BoxKey(const QString& name)
+{
+    if (name.size() > 2 && name[name.size() - 2] == u'_' && (name.back() == u'2' || name.back() == u'3'))
+        return name.left(name.size() - 2);
+    return name;
+}
+
 } // namespace
+
+QString PrintedFormFixups::PrintedBoxValue(const QString& sFormID, const QString& sKey, const QString& sValue)
+{
+    const FieldSection* section = FormFieldRules::Section(sFormID);
+    if (!section || !section->Names(sKey) || sValue.trimmed().isEmpty())
+        return sValue;
+    const FieldRule& rule = section->RuleFor(sKey);
+    switch (rule.handling) {
+    case FieldHandling::Money:
+    case FieldHandling::SignedMoney:
+    case FieldHandling::MoneyCharacters:
+    case FieldHandling::WholeDollar:
+    case FieldHandling::Indicator:
+    case FieldHandling::CodeList:
+        return sValue; // amounts carry their own format; indicators and codes print as marks
+    default:
+        break;
+    }
+    static const TextCleaner cleaner;
+    QString formatted = rule.Apply(cleaner, sValue, true);
+    // A value the rule cannot read (a date that is no date) prints as it is stored, never blank.
+    if (formatted.trimmed().isEmpty())
+        return sValue;
+    if (rule.handling == FieldHandling::TaxRate) {
+        // Kept in hundredths of a percent ("3000"); the form shows the percentage ("30.00").
+        const bool negative = formatted.startsWith(u'-');
+        const QString digits = formatted.mid(negative ? 1 : 0).rightJustified(3, u'0');
+        formatted = (negative ? QStringLiteral("-") : QString()) + QString::number(digits.left(digits.size() - 2).toLongLong())
+            + u'.' + digits.right(2);
+    }
+    return formatted;
+}
 
 PrintedFormFixups::PrintedFormFixups(cTWK& twk, QString sEnvID)
     : twk_(twk)
@@ -78,6 +129,8 @@ void PrintedFormFixups::ComposeFormFields(FormFixupReport& report)
     const QString recipientLine = cityLine(valueOf(report, QStringLiteral("RecipientCity")),
         valueOf(report, QStringLiteral("RecipientState")), valueOf(report, QStringLiteral("RecipientZip")));
     const QString contact = rawContact(report);
+    const QString formId = report.ReportName().section(u'_', 1, 1);
+    const FieldSection* section = FormFieldRules::Section(formId);
     for (int i = 0; i < report.FieldCount(); ++i) {
         FormFixupField* f = report.Field(i);
         if (!f)
@@ -92,8 +145,12 @@ void PrintedFormFixups::ComposeFormFields(FormFixupReport& report)
         } else if (name.startsWith(u"CompanyContactInfo_")) {
             f->SetValue(contact.isEmpty() ? contact : FormatContactLine(contact));
         } else if (name.startsWith(u"CorrectedMark")) {
-            const QString mark = f->Value().trimmed();
-            f->SetValue(mark == u"G" || mark == u"C" ? QStringLiteral("CORRECTED") : QString());
+            f->SetValue(IsCorrected(f->Value()) ? QStringLiteral("CORRECTED") : QString());
+        } else if (name.startsWith(u"CompanyTaxID")) {
+            // The payer's number is an EIN: dashed as the recipient's EIN is, and never masked.
+            const QString tin = f->Value().trimmed();
+            if (tin.size() == 9 && std::all_of(tin.begin(), tin.end(), [](QChar c) { return c.isDigit(); }))
+                f->SetValue(PrintedTaxID(tin, QStringLiteral("1"), false));
         } else if (name.startsWith(u"Mark_")) {
             const auto [key, code] = markParts(name);
             f->SetValue(!code.isEmpty() && f->Value().trimmed() == code ? QStringLiteral("X") : QString());
@@ -101,6 +158,8 @@ void PrintedFormFixups::ComposeFormFields(FormFixupReport& report)
             const QString v = f->Value().trimmed();
             if (v.contains(u'/'))
                 f->SetValue(v.section(u'/', -1));
+        } else if (section && f->Format().isEmpty() && section->Names(BoxKey(name))) {
+            f->SetValue(PrintedBoxValue(formId, BoxKey(name), f->Value()));
         }
     }
 }

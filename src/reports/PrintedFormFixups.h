@@ -74,6 +74,10 @@ public:
     // The TIN as printed: masked to its last four characters when bMask, then dashed by its TIN
     // type (1 EIN, 2 SSN). Throws FormFixupError for a type that is neither blank nor a number.
     static QString PrintedTaxID(const QString& sTaxID, const QString& sTinType, bool bMask);
+    // A box that is not an amount as its entry rule formats it (a date "MM/DD/YYYY", a state in
+    // capitals), the tax rate kept in hundredths ("3000") as its percentage ("30.00"). A value the
+    // rule cannot read prints as stored.
+    static QString PrintedBoxValue(const QString& sFormID, const QString& sKey, const QString& sValue);
 
 private:
     cTWK& twk_;

@@ -116,6 +116,27 @@ TEST_P(PrintEngine, ADefinitionBindingAnUnknownColumnMarksNothingAndLeavesNoPdf)
     EXPECT_EQ(Statuses(), QStringList({"P", "P", "P"}));
 }
 
+// The recipients screen prints the recipient row a correction leaves behind: its copy is a
+// corrected statement as much as the correction row's from Print Recipients.
+TEST_P(PrintEngine, TheRecipientsScreenPrintsACorrectedRecipientAsCorrected)
+{
+    Set(1, QStringLiteral("CorrectedReturn"), QStringLiteral("B-G"));
+    Set(2, QStringLiteral("CorrectedReturn"), QStringLiteral("B-GC"));
+    const QStringList expected = {"CORRECTED", "CORRECTED", ""};
+    for (int seq = 1; seq <= 3; ++seq) {
+        ASSERT_TRUE(FormPrintRun::PrintSelectedRecipient(
+            {QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), seq},
+            QStringLiteral("2012"), QString(), output));
+        const PageModel& model = run.Pages();
+        ASSERT_EQ(model.pages.size(), 1);
+        QString mark;
+        for (const PageItem& item : model.pages[0].items)
+            if (item.name == u"CorrectedMark")
+                mark = item.text;
+        EXPECT_EQ(mark, expected[seq - 1]) << seq;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PrintEngine, TestEngines(), TestEngineName);
 
 } // namespace

@@ -5,7 +5,12 @@
 
 #include "data/cTWK.h"
 #include "reports/CopyLayout.h"
+#include "reports/PrintCopies.h"
 #include "reports/PrintedFormFixups.h"
+#include "forms/PanelTable.h"
+#include "validation/FormFieldRules.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +100,81 @@ TEST(FormFixupsRecord, MaskedTinContactCurrencyAndCorrection)
     EXPECT_EQ(plain.value("RecipientTaxID"), "123-45-6789");
     EXPECT_EQ(plain.value("CorrectedMark"), "");
     EXPECT_EQ(plain.value("Mark_SecondTINNot_Y"), "X");
+}
+
+// Every copy of a corrected record says so: the correction rows the print screen prints and the
+// recipient row a correction leaves behind, which the recipients screen prints. The payer's EIN is
+// dashed like the recipient's and never masked.
+TEST(FormFixupsRecord, CorrectedOnEveryCorrectionAndThePayerTinDashed)
+{
+    TwkSwitches sw;
+    sw.mask("Y");
+    const std::pair<const char*, const char*> cases[] = {
+        {"G", "CORRECTED"}, {"C", "CORRECTED"}, {"B-G", "CORRECTED"}, {"B-GC", "CORRECTED"}, {"", ""}, {"X", ""}};
+    for (const auto& [stored, printed] : cases) {
+        auto row = recipientRow();
+        row["CorrectedReturn"] = stored;
+        row["A.TaxID"] = "931234567";
+        CopyRecord rec(copyOf("W2G", "Copy BC - Copy B & C Combined"), row);
+        PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(rec);
+        EXPECT_EQ(rec.value("CorrectedMark"), printed) << stored;
+        EXPECT_EQ(rec.value("CorrectedMark_2"), printed) << stored;
+        EXPECT_EQ(rec.value("CompanyTaxID"), "93-1234567");
+        EXPECT_EQ(rec.value("CompanyTaxID_2"), "93-1234567");
+    }
+}
+
+// Every box of the 29 forms that is not an amount prints as its entry rule formats it: never under
+// the amount format, a date as MM/DD/YYYY, a state in capitals, the tax rate as its percentage.
+TEST(FormFixupsRecord, NonAmountBoxesPrintAsTheirRuleFormatsThem)
+{
+    using namespace PanelTable;
+    using H = FieldHandling;
+    // What each handling makes of a typed value on paper.
+    const std::map<H, std::pair<QString, QString>> typed = {
+        {H::Date, {"1/5/2012", "01/05/2012"}},
+        {H::Year, {"2011", "2011"}},
+        {H::TaxRate, {"3000", "30.00"}},
+        {H::Decimal, {"12.5", "12.5"}},
+        {H::Digits, {"12-34", "1234"}},
+        {H::StateCode, {"or", "OR"}},
+        {H::Alphanumeric, {"AB-12", "AB12"}},
+        {H::Text, {"Ab 1", "Ab 1"}},
+        {H::DatabaseText, {"Ab 1", "Ab 1"}},
+    };
+    int checked = 0;
+    for (const FormEntry& form : FormCatalogue::kForms) {
+        const QString id = FormCatalogue::toQString(form.formId);
+        const CopyReport copy = CopyLayout::Build("2012", id, PrintCopies::Captions(id, "2012").captions.value(0));
+        const FieldSection* section = FormFieldRules::Section(id);
+        ASSERT_NE(section, nullptr);
+        for (const PanelBox& b : PanelTable::find(form.formId)->boxes) {
+            if ((b.kind != BoxKind::Text && b.kind != BoxKind::Date && b.kind != BoxKind::Year) || b.has(kHidden)
+                || b.has(kRetired))
+                continue;
+            const QString key = FormCatalogue::toQString(b.key);
+            const QString name = b.kind == BoxKind::Year ? QStringLiteral("Year_") + key : key;
+            const CopyItem* item = copy.item(name);
+            if (!item)
+                continue; // a copy without boxes (an instructions page)
+            EXPECT_TRUE(item->format.isEmpty()) << id.toStdString() << " " << key.toStdString();
+            const H handling = section->RuleFor(key).handling;
+            ASSERT_TRUE(typed.contains(handling)) << id.toStdString() << " " << key.toStdString();
+            const auto& [in, out] = typed.at(handling);
+            auto row = recipientRow();
+            row[CopyLayout::DetailBind(key)] = in;
+            CopyRecord rec(copy, row);
+            PrintedFormFixups::ComposeFormFields(rec);
+            EXPECT_EQ(rec.value(name), out) << id.toStdString() << " " << key.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    // The rate in hundredths of a percent, and values the rule cannot read, which print as stored.
+    EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "0450"), "4.50");
+    EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "4.5"), "4.50");
+    EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "0"), "0.00");
+    EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("W2G", "DateWon", "not a date"), "not a date");
 }
 
 TEST(FormFixupsRecord, NamesAreDecipheredEvenWithoutATin)
