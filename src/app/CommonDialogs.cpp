@@ -4,15 +4,51 @@
 #include "app/Prompter.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 
-QString ShowSaveDialog(const QString& sExt, const QString& sFileName)
+namespace {
+
+QSettings FolderStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
+}
+
+const QString kLastSaveFolder = QStringLiteral("Folders/LastSave");
+
+} // namespace
+
+QString UserSaveFolder()
+{
+    const QString last = FolderStore().value(kLastSaveFolder).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+void RememberUserSaveFolder(const QString& sPath)
+{
+    if (sPath.isEmpty())
+        return;
+    QSettings store = FolderStore();
+    store.setValue(kLastSaveFolder, QFileInfo(sPath).absolutePath());
+}
+
+QString ShowSaveDialog(const QString& sExt, const QString& sFileName, bool bUserFolder)
 {
     const QString ext = sExt.toLower();
-    const QString proposed = sFileName.isEmpty()
+    QString proposed = sFileName.isEmpty()
         ? QStringLiteral("File-") + Clock::current().now().toString(QStringLiteral("yyMMddHHmmss")) + u'.' + ext
         : sFileName;
-    return Prompter::current().saveFileName(
+    if (bUserFolder)
+        proposed = QDir(UserSaveFolder()).filePath(proposed);
+    const QString path = Prompter::current().saveFileName(
         QStringLiteral("Save As"), proposed, sExt + QStringLiteral(" Files (*.") + ext + u')');
+    if (bUserFolder)
+        RememberUserSaveFolder(path);
+    return path;
 }
 
 QString BrowseForFolder(const QString& sTitle)

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
+#include "app/CommonDialogs.h"
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/RecordsetHelpers.h"
@@ -29,11 +30,12 @@ void ShowError(const DbError& error)
 // The file the user names for the PDF; empty when cancelled.
 QString ChoosePdfFile(const QString& reportName)
 {
-    const QString proposed = QDir(sDataFolder).filePath(reportName + QStringLiteral(".pdf"));
+    const QString proposed = QDir(UserSaveFolder()).filePath(reportName + QStringLiteral(".pdf"));
     QString path = Prompter::current().saveFileName(
         QStringLiteral("Print To PDF"), proposed, QStringLiteral("PDF Files (*.pdf)"));
     if (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
+    RememberUserSaveFolder(path);
     return path;
 }
 

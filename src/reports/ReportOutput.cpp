@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -28,6 +29,16 @@ PdfFileSink::~PdfFileSink()
         finish(false);
 }
 
+QPageLayout ReportPageLayout(int pageWidth, int pageHeight)
+{
+    // The paper is named upright (short side first) and turned by the orientation: a wide size
+    // named as it stands would be turned once more and print upright again.
+    const bool landscape = pageWidth > pageHeight;
+    const QSizeF inches = QSizeF(pageWidth / 1440.0, pageHeight / 1440.0);
+    const QPageSize paper(landscape ? inches.transposed() : inches, QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
 bool PdfFileSink::begin(int pageWidth, int pageHeight)
 {
     if (!file_.open(QIODevice::WriteOnly)) {
@@ -39,9 +50,7 @@ bool PdfFileSink::begin(int pageWidth, int pageHeight)
     writer_->setResolution(1440);
     writer_->setCreator(QStringLiteral("Tarnwick"));
     writer_->setTitle(title_);
-    writer_->setPageSize(QPageSize(QSizeF(pageWidth / 1440.0, pageHeight / 1440.0), QPageSize::Inch, QString(),
-                                   QPageSize::ExactMatch));
-    writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer_->setPageLayout(ReportPageLayout(pageWidth, pageHeight));
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(writer_.get())) {
         error_ = cannotWrite(path_, QStringLiteral("the PDF cannot be started"));

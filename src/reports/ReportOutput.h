@@ -9,12 +9,17 @@
 #include <memory>
 
 class QPainter;
+class QPageLayout;
 class QPdfWriter;
 
 // Pages streamed into a PDF file: Letter (or the report's) pages at 1440 dpi with the fonts
 // embedded. The file is written under a temporary name in the target folder, readable by its
 // owner only, and takes its name only when complete; a failed or cancelled rendering leaves
 // nothing behind.
+// The page of a report of that size in twips, without margins: its paper (Letter, Legal, A4 when
+// the size is one of them) and its orientation. The PDF file, the printer and the preview use it.
+QPageLayout ReportPageLayout(int pageWidth, int pageHeight);
+
 class PdfFileSink final : public PageSink
 {
 public:

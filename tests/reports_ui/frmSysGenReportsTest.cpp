@@ -3,13 +3,18 @@
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
+#include <QAction>
 #include <QDir>
+#include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +80,8 @@ TEST_F(PreviewWindow, ViewShowsThePagesWithTheExportStripBySource)
     ASSERT_TRUE(window.ViewReport(call));
     ASSERT_EQ(seen.size(), 2);
     EXPECT_TRUE(seen[0].pdf && seen[0].html && seen[0].rtf && seen[0].emf);
-    EXPECT_TRUE(!seen[1].pdf && !seen[1].html && !seen[1].rtf && seen[1].emf);
+    // Form copies export as PDF only, the file Print To PDF writes.
+    EXPECT_TRUE(seen[1].pdf && !seen[1].html && !seen[1].rtf && seen[1].emf);
     EXPECT_EQ(seen[0].pages, 3);
     EXPECT_EQ(seen[0].disabled, 0) << "the main window is usable while the preview shows";
     EXPECT_EQ(status.disabled, 0);
@@ -159,6 +165,94 @@ TEST_F(PreviewWindow, PrintGoesToThePrinterOnlyAfterTheDialog)
     ASSERT_TRUE(info.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
     EXPECT_TRUE(window.Preview) << "the next caller previews again";
+}
+
+// The preview is an ordinary print preview: page by page, zoom, print.
+TEST_F(PreviewWindow, PreviewPagesZoomsAndPrintsWhatItShows)
+{
+    const auto trigger = [](frmSysGenReports& w, const char* name) {
+        w.findChild<QAction*>(QLatin1String(name))->trigger();
+    };
+    QStringList pages;
+    double zoomBefore = 0, zoomAfter = 0;
+    const QString pdf = dir.filePath(QStringLiteral("shown.pdf"));
+    frmSysGenReports::SetPrintDialogHook([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    frmSysGenReports::SetShowHook([&](frmSysGenReports& w) {
+        pages << w.lblPage->text();
+        trigger(w, "actNextPage");
+        pages << w.lblPage->text();
+        trigger(w, "actLastPage");
+        pages << w.lblPage->text();
+        trigger(w, "actNextPage"); // past the last page: stays
+        pages << w.lblPage->text();
+        trigger(w, "actFirstPage");
+        pages << w.lblPage->text();
+        zoomBefore = w.vspReport->zoomFactor();
+        trigger(w, "actZoomIn");
+        zoomAfter = w.vspReport->zoomFactor();
+        trigger(w, "actPrint");
+    });
+    ASSERT_TRUE(window.ViewReport(call));
+    EXPECT_EQ(pages, (QStringList {"Page 1 of 3", "Page 2 of 3", "Page 3 of 3", "Page 3 of 3", "Page 1 of 3"}));
+    EXPECT_GT(zoomAfter, zoomBefore);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Ann Able")) && out.contains(QStringLiteral("Cy Cole"))) << out.toStdString();
+}
+
+// A landscape report stays landscape on the printer and in the preview, as in its PDF.
+TEST_F(PreviewWindow, LandscapeReportsPrintAndPreviewLandscape)
+{
+    writeTestFile(defs, QByteArray(kDefinitions).replace("<Report name=\"Recipient\">",
+        "<Report name=\"Recipient\" paper=\"Letter\" orientation=\"landscape\">"));
+    QPageLayout::Orientation previewed = QPageLayout::Portrait;
+    QSizeF previewPaper;
+    frmSysGenReports::SetShowHook([&](frmSysGenReports& w) {
+        previewed = w.vspReport->orientation();
+        previewPaper = w.Printer().pageLayout().fullRect(QPageLayout::Inch).size();
+    });
+    ASSERT_TRUE(window.ViewReport(call));
+    EXPECT_EQ(previewed, QPageLayout::Landscape);
+    EXPECT_EQ(previewPaper, QSizeF(11, 8.5));
+
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    frmSysGenReports::SetPrintDialogHook([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    ASSERT_TRUE(window.PrintReport(call));
+    const QString exported = dir.filePath(QStringLiteral("exported.pdf"));
+    ASSERT_TRUE(window.ExportReport(call, QStringLiteral("PDF"), exported));
+    for (const QString& pdf : {printed, exported}) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(info.waitForFinished(60000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("792 x 612 pts"))) << pdf.toStdString() << out.toStdString();
+    }
+}
+
+// Saving a report's PDF starts in the documents folder, then in the folder last saved to.
+TEST_F(PreviewWindow, PdfSaveDialogStartsInDocumentsThenTheLastFolder)
+{
+    TempDataFolder data; // the remembered folder stays in the test's own settings
+    frmSysGenReports::SetShowHook([](frmSysGenReports&) {});
+    ASSERT_TRUE(window.ViewReport(call));
+    const QString chosen = dir.filePath(QStringLiteral("mine/report.pdf"));
+    QDir().mkpath(dir.filePath(QStringLiteral("mine")));
+    prompter.fileAnswers = {chosen, QString()};
+    window.cmdExport_Click(QStringLiteral("PDF"));
+    EXPECT_EQ(QFileInfo(prompter.lastFileDir).absolutePath(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    window.cmdExport_Click(QStringLiteral("PDF"));
+    EXPECT_EQ(QFileInfo(prompter.lastFileDir).absolutePath(), dir.filePath(QStringLiteral("mine")));
 }
 
 TEST(CancelReportBox, MarqueeWrapsAndTheButtonStopsTheRendering)

@@ -7,6 +7,7 @@
 #include "reports/ReportPainter.h"
 #include "reports/ui/frmSysGenReportCancel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -18,7 +19,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,9 +42,7 @@ void DrawOnPrinter(QPainter& painter, QPrinter& printer, const Page& page)
 void FitPrinter(QPrinter& printer, int pageWidth, int pageHeight)
 {
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QSizeF(pageWidth / 1440.0, pageHeight / 1440.0), QPageSize::Inch, QString(),
-                                  QPageSize::FuzzyMatch));
-    printer.setPageOrientation(pageWidth > pageHeight ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageLayout(ReportPageLayout(pageWidth, pageHeight));
 }
 
 class PrinterPageSink final : public PageSink
@@ -113,6 +115,40 @@ frmSysGenReports::frmSysGenReports(QWidget* parent) : QDialog(parent), ReportRun
     vspReport->setViewMode(QPrintPreviewWidget::SinglePageView);
     vspReport->setZoomMode(QPrintPreviewWidget::FitToWidth);
 
+    // The usual print preview's tools: print, zoom and the way through the pages.
+    tbPreview = new QToolBar(this);
+    tbPreview->setObjectName(QStringLiteral("tbPreview"));
+    tbPreview->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto action = [&](const char* name, const QString& text, const QKeySequence& key, auto slot) {
+        QAction* a = tbPreview->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    actPrint = action("actPrint", QStringLiteral("Print..."), QKeySequence::Print, [this] { PrintShownPages(); });
+    tbPreview->addSeparator();
+    action("actFirstPage", QStringLiteral("|<"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { ShowPage(1); });
+    action("actPreviousPage", QStringLiteral("<"), QKeySequence(Qt::Key_PageUp),
+        [this] { ShowPage(vspReport->currentPage() - 1); });
+    lblPage = new QLabel(tbPreview);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    lblPage->setContentsMargins(6, 0, 6, 0);
+    tbPreview->addWidget(lblPage);
+    action("actNextPage", QStringLiteral(">"), QKeySequence(Qt::Key_PageDown),
+        [this] { ShowPage(vspReport->currentPage() + 1); });
+    action("actLastPage", QStringLiteral(">|"), QKeySequence(Qt::CTRL | Qt::Key_End),
+        [this] { ShowPage(vspReport->pageCount()); });
+    tbPreview->addSeparator();
+    action("actZoomIn", QStringLiteral("Zoom In"), QKeySequence::ZoomIn, [this] { vspReport->zoomIn(); });
+    action("actZoomOut", QStringLiteral("Zoom Out"), QKeySequence::ZoomOut, [this] { vspReport->zoomOut(); });
+    action("actFitWidth", QStringLiteral("Fit Width"), QKeySequence(),
+        [this] { vspReport->setZoomMode(QPrintPreviewWidget::FitToWidth); });
+    action("actWholePage", QStringLiteral("Whole Page"), QKeySequence(),
+        [this] { vspReport->setZoomMode(QPrintPreviewWidget::FitInView); });
+    connect(vspReport, &QPrintPreviewWidget::previewChanged, this, &frmSysGenReports::ShowPageNumber);
+
     sbReport = new QStatusBar(this);
     sbReport->setObjectName(QStringLiteral("sbReport"));
     sbReport->setSizeGripEnabled(true);
@@ -123,6 +159,7 @@ frmSysGenReports::frmSysGenReports(QWidget* parent) : QDialog(parent), ReportRun
     auto* top = new QHBoxLayout;
     // Room at the right so the last button's frame is not cut by the window's edge.
     top->setContentsMargins(0, 0, 6, 0);
+    top->addWidget(tbPreview);
     top->addStretch(1);
     top->addWidget(pbExpOptions);
     auto* layout = new QVBoxLayout(this);
@@ -205,9 +242,10 @@ void frmSysGenReports::paintPreview(QPrinter* printer)
 
 void frmSysGenReports::updateButtons()
 {
-    // Printed form copies are exported through the print run, not from here.
+    // Printed form copies export as PDF only: the same file Print To PDF writes. HTML and RTF
+    // would not hold the form's layout.
     const bool plain = LastFromSource() != u"FORMS";
-    cmdEPDF->setEnabled(plain);
+    cmdEPDF->setEnabled(true);
     cmdEHTML->setEnabled(plain);
     cmdERTF->setEnabled(plain);
     cmdEEMF->setEnabled(true);
@@ -217,6 +255,7 @@ void frmSysGenReports::showEvent(QShowEvent* event)
 {
     updateButtons();
     vspReport->updatePreview();
+    ShowPageNumber();
     QDialog::showEvent(event);
 }
 
@@ -225,6 +264,24 @@ void frmSysGenReports::Unload()
     cancel_->Stop();
     hide();
     SetRepStatusMsg(QString());
+}
+
+void frmSysGenReports::ShowPage(int page)
+{
+    vspReport->setCurrentPage(std::clamp(page, 1, std::max(1, vspReport->pageCount())));
+    ShowPageNumber();
+}
+
+void frmSysGenReports::ShowPageNumber()
+{
+    lblPage->setText(QStringLiteral("Page %1 of %2").arg(vspReport->currentPage()).arg(vspReport->pageCount()));
+}
+
+void frmSysGenReports::PrintShownPages()
+{
+    if (Pages().pages.isEmpty() || !ChoosePrinter())
+        return;
+    vspReport->print();
 }
 
 bool frmSysGenReports::ChoosePrinter()
@@ -239,6 +296,7 @@ void frmSysGenReports::ShowModal()
 {
     updateButtons();
     vspReport->updatePreview();
+    ShowPageNumber();
     if (g_showHook) {
         g_showHook(*this);
         return;
@@ -271,7 +329,7 @@ bool frmSysGenReports::ExportReport(const ReportCall& call, const QString& sFile
 
 void frmSysGenReports::cmdExport_Click(const QString& type)
 {
-    const QString path = ShowSaveDialog(type, QString());
+    const QString path = ShowSaveDialog(type, QString(), true);
     if (path.isEmpty())
         return;
     ExportLast(type, path);
@@ -289,7 +347,7 @@ void frmSysGenReports::cmdEEMF_Click()
                                                                  "specified. Do you wish to continue?")))
         return;
     // Page pictures are PNG files here: the platform has no metafile format.
-    const QString path = ShowSaveDialog(QStringLiteral("PNG"), QString());
+    const QString path = ShowSaveDialog(QStringLiteral("PNG"), QString(), true);
     if (path.isEmpty())
         return;
     SetRepStatusMsg(QStringLiteral("Exporting EMF file to '") + path + QStringLiteral("'..."));

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
+class QToolBar;
 class QPrintPreviewWidget;
 class QPushButton;
 class QStatusBar;
@@ -56,7 +58,15 @@ public:
     static void SetShowHook(std::function<void(frmSysGenReports&)> hook);
     static void SetPrintDialogHook(std::function<bool(QPrinter&)> hook);
 
+    // Prints the pages the window shows, after the printer dialog.
+    void PrintShownPages();
+    // Goes to a page of the preview (held within the first and the last).
+    void ShowPage(int page);
+
     QPrintPreviewWidget* vspReport = nullptr;
+    QToolBar* tbPreview = nullptr;
+    QAction* actPrint = nullptr;
+    QLabel* lblPage = nullptr;
     QStatusBar* sbReport = nullptr;
     QWidget* pbExpOptions = nullptr;
     QPushButton* cmdEEMF = nullptr;
@@ -74,6 +84,7 @@ private:
     PageSink* PrinterSink() override;
     void PrinterDone() override;
     void paintPreview(QPrinter* printer);
+    void ShowPageNumber();
     void updateButtons();
 
     QPrinter printer_{QPrinter::HighResolution};
