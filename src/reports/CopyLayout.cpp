@@ -272,9 +272,15 @@ int Builder::payerAndRecipient(const Block& block, int y0)
     }
     field(first ? QStringLiteral("RecipientCSZ") : nm(QStringLiteral("RecipientCSZ")), QString(),
         QRect(kPad + 15, y + 3 * line(), w, blockHeight()), kBlockPt);
-    if (first)
+    if (first) {
         add(Kind::Picture, QStringLiteral("RecipientBarCode"), QRect(kPad + 15, y + 4 * line() + 20, 3600, 220)).bind =
             QStringLiteral("Image");
+        // A 1042-S recipient abroad gets the country of its box 13e code under the city line, where
+        // a recipient in the United States has the postal barcode.
+        if (formId_ == u"1042S")
+            field(QStringLiteral("RecipientCountry"), QString(), QRect(kPad + 15, y + 4 * line(), w, blockHeight()),
+                kBlockPt);
+    }
     // Only the first copy has the postal barcode; a compact later copy needs no room for it.
     y += 4 * line() + (first || !compact_ ? 20 + 220 : 0) + 60;
     box(QRect(0, recipTop, kLeftWidth, y - recipTop));
@@ -498,6 +504,7 @@ void Builder::helpers()
         {"RecipientCity", "D.City"},
         {"RecipientState", "D.State"},
         {"RecipientZip", "D.ZipCode"},
+        {"RecipientForeign", "ForeignCountry"},
     };
     int x = 0;
     for (const auto& h : hidden) {
@@ -505,6 +512,9 @@ void Builder::helpers()
         f.visible = false;
         x += 100;
     }
+    if (formId_ == u"1042S")
+        field(QStringLiteral("RecipientCountryCode"), DetailBind(QStringLiteral("RecipCountryCode")), QRect(x, 0, 100, 100))
+            .visible = false;
 }
 
 void Builder::instructions(int y0, int height)

@@ -22,6 +22,7 @@ public:
     QRect Rect() const override { return QRect(f_.Left(), f_.Top(), f_.Width(), f_.Height()); }
     void SetLeft(int twips) override { f_.SetLeft(twips); }
     void SetTop(int twips) override { f_.SetTop(twips); }
+    void ClearPicture() override { f_.ClearPicture(); }
 
 private:
     ReportField& f_;

@@ -115,7 +115,13 @@ SqlStatement RecipientAreaReport(
 SqlStatement RecipientLabels(
     const SqlDialect& dialect, const QString& companyId, const QString& taxId, const TinCipher& cipher)
 {
-    SqlStatement st = recipientsStart();
+    // A 1042-S recipient's country code (box 13e) comes along for the label's country line.
+    SqlStatement st {QStringLiteral("SELECT R.*, (SELECT X.\"RecipCountryCode\" FROM \"1042SDetail\" X "
+                                    "WHERE X.\"CompanyID\" = R.\"CompanyID\" AND X.\"FormID\" = R.\"FormID\" "
+                                    "AND X.\"BatchID\" = R.\"BatchID\" AND X.\"Seq\" = R.\"Seq\") AS \"CountryCode\" "
+                                    "FROM \"Recipient\" R WHERE ")
+            + kNotCopies.arg(QString()),
+        {}};
     addTaxId(st, dialect, taxId, cipher);
     finishRecipients(st, companyId);
     return st;

@@ -3,6 +3,7 @@
 #include "data/CardNumber.h"
 #include "data/FieldCipher.h"
 #include "data/cTWK.h"
+#include "reports/CountryCodes.h"
 #include "reports/ReportSectionFields.h"
 
 namespace {
@@ -96,6 +97,14 @@ void PlainReportFixups::FormatReportSection(ReportSectionFields& report) const
         if (index >= 0)
             report.SetFieldValue(index, CardNumber::Mask(report.FieldValue(index)));
         return;
+    }
+    if (kind == Kind::Labels) {
+        const int country = report.FindField(QStringLiteral("RecipientCountry"));
+        if (country >= 0) {
+            const QString code = report.FieldValue(country).trimmed();
+            report.SetFieldValue(country,
+                code.isEmpty() || code.compare(u"US", Qt::CaseInsensitive) == 0 ? QString() : CountryCodes::CountryName(code));
+        }
     }
     // The row says whether it is stored enciphered; a definition without that field relies on the
     // session's switch, under which every row is enciphered.

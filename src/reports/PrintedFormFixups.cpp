@@ -1,7 +1,9 @@
 #include "reports/PrintedFormFixups.h"
 
 #include "data/FieldCipher.h"
+#include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
+#include "reports/CountryCodes.h"
 #include "reports/LeadingNumber.h"
 #include "validation/FormFieldRules.h"
 #include "validation/TextCleaner.h"
@@ -131,12 +133,27 @@ void PrintedFormFixups::ComposeFormFields(FormFixupReport& report)
     const QString contact = rawContact(report);
     const QString formId = report.ReportName().section(u'_', 1, 1);
     const FieldSection* section = FormFieldRules::Section(formId);
+    // The postal barcode is for a US address: a foreign recipient, or a ZIP code that gives the
+    // barcode data "99999999999", gets none drawn (the stored barcode data stays as it is).
+    const bool foreign = valueOf(report, QStringLiteral("RecipientForeign")).trimmed() == u"Y";
+    const bool noBarcode = foreign
+        || cRecipientBarcode::BarcodeData(valueOf(report, QStringLiteral("RecipientZip")).trimmed(), QString())
+            == u"99999999999";
+    const QString countryCode = valueOf(report, QStringLiteral("RecipientCountryCode")).trimmed();
+    const QString country = countryCode.isEmpty() || countryCode.compare(u"US", Qt::CaseInsensitive) == 0
+        ? QString()
+        : CountryCodes::CountryName(countryCode);
     for (int i = 0; i < report.FieldCount(); ++i) {
         FormFixupField* f = report.Field(i);
         if (!f)
             continue;
         const QString name = f->Name();
-        if (name.startsWith(u"CompanyCSZ")) {
+        if (name == u"RecipientBarCode") {
+            if (noBarcode)
+                f->ClearPicture();
+        } else if (name == u"RecipientCountry") {
+            f->SetValue(country);
+        } else if (name.startsWith(u"CompanyCSZ")) {
             f->SetValue(companyLine);
         } else if (name.startsWith(u"RecipientCSZ")) {
             f->SetValue(recipientLine);
@@ -205,6 +222,14 @@ void PrintedFormFixups::AssignEnvelope(FormFixupReport& report)
             const int limit = std::max(0, section.width() - f.Rect().width());
             f.SetLeft(std::min(int(x), limit));
         }
+    }
+    // The country line of a foreign address stays under the city line wherever the layout puts it.
+    FormFixupField* country = report.Field(QStringLiteral("RecipientCountry"));
+    FormFixupField* cityLine = report.Field(QStringLiteral("RecipientCSZ"));
+    if (country && cityLine) {
+        const QRect c = cityLine->Rect();
+        country->SetLeft(c.left());
+        country->SetTop(std::min(c.top() + c.height(), std::max(0, section.height() - country->Rect().height())));
     }
 }
 

@@ -21,6 +21,8 @@ public:
     virtual QRect Rect() const = 0;
     virtual void SetLeft(int twips) = 0;
     virtual void SetTop(int twips) = 0;
+    // A picture field shows nothing for this record.
+    virtual void ClearPicture() = 0;
 };
 
 // The report being laid out: its name and its fields, by position (from 0) and by name (nullptr

@@ -34,6 +34,8 @@ public:
     int Top() const { return top_; }
     void SetLeft(int twips) { left_ = twips; }
     void SetTop(int twips) { top_ = twips; }
+    // A picture field draws nothing for the row being laid out.
+    void ClearPicture() { picture_ = QImage(); }
     // The box's size as the definition gives it.
     int Width() const { return item_->width; }
     int Height() const { return item_->height; }

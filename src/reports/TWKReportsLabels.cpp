@@ -27,9 +27,10 @@ void writeSheet(DefinitionWriter& w, const LabelSheet& sheet)
             {"marginBottom", Num(sheet.topMargin)}, {"fontName", QStringLiteral("Arial")}, {"fontSize", QStringLiteral("9")}});
     w.beginSection("Detail", sheet.labelHeight,
         {{"columns", QStringLiteral("2")}, {"columnWidth", Num(kLabelWidth + kColumnGap)}, {"keepTogether", QStringLiteral("1")}});
-    // Four lines centred in the label's height, a little in from its left edge.
+    // Four lines centred in the label's height (five for a 1042-S recipient abroad, whose country
+    // follows the city line), a little in from its left edge.
     const int left = 240, width = kLabelWidth - 2 * left;
-    const int top = (sheet.labelHeight - 4 * kLine) / 2;
+    const int top = (sheet.labelHeight - 5 * kLine) / 2;
     w.field(QStringLiteral("RecipientName1"), {left, top, width, kLine}, {{"bind", QStringLiteral("Name1")}});
     w.field(QStringLiteral("RecipientName2"), {left, top + kLine, width, kLine}, {{"bind", QStringLiteral("Name2")}});
     w.field(QStringLiteral("RecipientAddress1"), {left, top + 2 * kLine, width, kLine}, {{"bind", QStringLiteral("Address1")}});
@@ -37,6 +38,7 @@ void writeSheet(DefinitionWriter& w, const LabelSheet& sheet)
     w.field(QStringLiteral("RecipientState"), {left + 3350, top + 3 * kLine, 450, kLine}, {{"bind", QStringLiteral("State")}});
     w.field(QStringLiteral("RecipientZipCode"), {left + 3850, top + 3 * kLine, width - 3850, kLine},
         {{"bind", QStringLiteral("ZipCode")}});
+    w.field(QStringLiteral("RecipientCountry"), {left, top + 4 * kLine, width, kLine}, {{"bind", QStringLiteral("CountryCode")}});
     w.field(QStringLiteral("Encrypted"), {0, 0, 10, 10}, {{"bind", QStringLiteral("Encrypted")}, {"visible", QStringLiteral("0")}});
     w.endSection();
     w.endReport();

@@ -11,6 +11,7 @@ public:
     QRect Rect() const override { return item_.rect; }
     void SetLeft(int twips) override { item_.rect.moveLeft(twips); }
     void SetTop(int twips) override { item_.rect.moveTop(twips); }
+    void ClearPicture() override { value_.clear(); }
 
 private:
     CopyItem item_;

@@ -114,6 +114,21 @@ TEST_P(PlainReportsRender, Labels5161GiveTwentyToAPage)
     Picture(big, QStringLiteral("RecipientLabels5162"));
 }
 
+// A 1042-S recipient abroad has its country, from its box 13e code, on the label's last line;
+// other recipients' labels keep four lines.
+TEST_P(PlainReportsRender, LabelsOfA1042SRecipientAbroadNameItsCountry)
+{
+    const SeedRecipient abroad {"1042S", 1, "123456789", {}, "Berlin Recipient"};
+    Seed(db(), abroad);
+    SeedDetail(db(), abroad, {{"RecipCountryCode", "GM"}});
+    Seed(db(), {"1099MISC", 1, "987654321", "OR", "Portland Recipient"});
+    const PageModel& sheet =
+        Render(QStringLiteral("RecipientLabels5161"), GenReportsQueries::RecipientLabels(db().dialect(), "ACME", {}));
+    EXPECT_EQ(Named(sheet, QStringLiteral("RecipientName1")).value(0),
+        QStringList({"Berlin Recipient", "Portland Recipient"}));
+    EXPECT_EQ(Named(sheet, QStringLiteral("RecipientCountry")).value(0), QStringList({"Germany"}));
+}
+
 TEST_P(PlainReportsRender, TotalsReportSumsByState)
 {
     const SeedRecipient rows[] = {{"1099MISC", 1, "111111111", "CA", "Ann"}, {"1099MISC", 2, "222222222", "CA", "Bob"},

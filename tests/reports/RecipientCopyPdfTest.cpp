@@ -4,6 +4,7 @@
 #include "TwkSwitches.h"
 #include "support/TestPaths.h"
 
+#include "data/cRecipientBarcode.h"
 #include "forms/FormCatalogue.h"
 #include "reports/CopyLayout.h"
 #include "reports/PrintCopies.h"
@@ -70,6 +71,60 @@ TEST_F(CopyFiles, MiscCopyBForThreeRecipientsAsPdf)
     const QString info = ToolOutput("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains("612 x 792 pts (letter)")) << info.toStdString();
+}
+
+// The postal barcode is for US addresses: a foreign recipient (even with a ZIP-like postal code)
+// and a ZIP code that gives the barcode data "99999999999" get none drawn. A 1042-S recipient's
+// country prints under its city line.
+TEST_F(CopyFiles, ForeignRecipientsGetNoBarcodeAndA1042SItsCountry)
+{
+    TwkSwitches sw;
+    sw.mask("N");
+    const QByteArray bars = cRecipientBarcode::RenderPostnet(QStringLiteral("97201")).value_or(QByteArray());
+    ASSERT_FALSE(bars.isEmpty());
+    const struct
+    {
+        const char* formId;
+        const char* caption;
+        const char* zip;
+        const char* foreign;
+        const char* country;
+        bool barcode;
+        const char* countryLine;
+    } cases[] = {
+        {"1099MISC", "Copy B - For Recipient", "97201", "N", "", true, nullptr},
+        {"1099MISC", "Copy B - For Recipient", "972011234", "", "", true, nullptr},
+        {"1099MISC", "Copy B - For Recipient", "10115", "Y", "", false, nullptr},
+        {"1099MISC", "Copy B - For Recipient", "", "N", "", false, nullptr},
+        {"W2G", "Copy BC - Copy B & C Combined", "SW1A 1AA", "", "", false, nullptr},
+        {"1042S", "Copy C - For Recipient", "10115", "Y", "GM", false, "Germany"},
+        {"1042S", "Copy C - For Recipient", "", "Y", "XX", false, "XX"},
+        {"1042S", "Copy C - For Recipient", "97201", "N", "", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.formId) + " " + c.zip);
+        const CopyReport copy = CopyLayout::Build("2012", c.formId, c.caption);
+        auto record = FilledRecord(c.formId, "10.00");
+        record["D.ZipCode"] = c.zip;
+        record["D.City"] = c.foreign == QLatin1String("Y") ? "Berlin" : "Portland";
+        record["ForeignCountry"] = c.foreign;
+        record["Image"] = bars;
+        record["RecipCountryCode"] = c.country;
+        PageModel pages;
+        ASSERT_TRUE(render(copy.name, CopyRows(copy, {record}), &pages));
+        ASSERT_EQ(pages.pages.size(), 1);
+        bool drawn = false;
+        QString countryLine;
+        for (const PageItem& item : pages.pages[0].items) {
+            drawn = drawn || (item.kind == PageItem::Picture && item.name == u"RecipientBarCode");
+            if (item.name == u"RecipientCountry")
+                countryLine = item.text;
+        }
+        EXPECT_EQ(drawn, c.barcode);
+        EXPECT_EQ(copy.item(QStringLiteral("RecipientCountry")) != nullptr, c.countryLine != nullptr)
+            << "only the 1042-S has a country line";
+        EXPECT_EQ(countryLine, QLatin1String(c.countryLine ? c.countryLine : ""));
+    }
 }
 
 // Widest names, the largest amounts, empty boxes and a logo that is not a picture: every text
