@@ -81,6 +81,10 @@ public:
 
     // Lays out one copy from y0 within height; returns its bottom.
     int copy(const Block& block, int index, int y0, int height);
+    // The height a copy's header takes (title, designation, legend), without placing it.
+    int headerHeight(const Block& block, int index);
+    // Copies sharing a page start their boxes at the same depth, so that they are laid out alike.
+    void setHeaderFloor(int height) { headerFloor_ = height; }
     void helpers();
     void instructions(int y0, int height);
 
@@ -155,6 +159,7 @@ private:
     const PanelSpec& panel_;
     const PrintedCaptions::Blocks& blocks_;
     int index_ = 1;
+    int headerFloor_ = 0;
 };
 
 int Builder::header(const Block& block, int y0)
@@ -468,7 +473,7 @@ int Builder::copy(const Block& block, int index, int y0, int height)
 {
     index_ = index;
     compact_ = block.compact;
-    const int headerBottom = header(block, y0);
+    const int headerBottom = std::max(header(block, y0), y0 + headerFloor_);
     const int leftBottom = payerAndRecipient(block, y0);
     if (!block.boxes)
         return std::max(headerBottom, leftBottom);
@@ -485,6 +490,16 @@ int Builder::copy(const Block& block, int index, int y0, int height)
         }
     // A copy never leaves its boxes out: the widest try places them even when they run long.
     return std::max(boxes(headerBottom, leftBottom, y0 + height, 7, true), leftBottom);
+}
+
+int Builder::headerHeight(const Block& block, int index)
+{
+    index_ = index;
+    compact_ = block.compact;
+    const std::size_t mark = r_.items.size();
+    const int height = header(block, 0);
+    r_.items.resize(mark);
+    return height;
 }
 
 void Builder::helpers()
@@ -607,8 +622,10 @@ CopyReport Build(const QString& sFormYear, const QString& sFormID, const QString
     const QString B = QStringLiteral("B"), C = QStringLiteral("C"), two = QStringLiteral("2");
     const int h = report.sectionHeight();
     if (suffix == u"_CopyBC") {
-        b.copy({B, RecipBlock::A}, 1, 0, h / 2 - 120);
-        b.copy({C, RecipBlock::B, QStringLiteral("RecipientTaxID1")}, 2, h / 2 + 120, h / 2 - 120);
+        const Block copyB {B, RecipBlock::A}, copyC {C, RecipBlock::B, QStringLiteral("RecipientTaxID1")};
+        b.setHeaderFloor(std::max(b.headerHeight(copyB, 1), b.headerHeight(copyC, 2)));
+        b.copy(copyB, 1, 0, h / 2 - 120);
+        b.copy(copyC, 2, h / 2 + 120, h / 2 - 120);
     } else if (suffix == u"_CopyBC2") {
         const int third = h / 3;
         b.copy({B, RecipBlock::A, QStringLiteral("RecipientTaxID"), true, false, true}, 1, 0, third - 120);
@@ -616,8 +633,10 @@ CopyReport Build(const QString& sFormYear, const QString& sFormID, const QString
         b.copy({two, RecipBlock::Main, QStringLiteral("RecipientTaxID2"), true, true, true}, 3, 2 * third + 120,
             third - 120);
     } else if (suffix == u"_CopyC2andAddress") {
-        b.copy({C, RecipBlock::A}, 1, 0, h / 2 - 120);
-        b.copy({two, RecipBlock::B, QStringLiteral("RecipientTaxID1")}, 2, h / 2 + 120, h / 2 - 120);
+        const Block copyC {C, RecipBlock::A}, copy2 {two, RecipBlock::B, QStringLiteral("RecipientTaxID1")};
+        b.setHeaderFloor(std::max(b.headerHeight(copyC, 1), b.headerHeight(copy2, 2)));
+        b.copy(copyC, 1, 0, h / 2 - 120);
+        b.copy(copy2, 2, h / 2 + 120, h / 2 - 120);
     } else if (suffix == u"_CopyBAndInstr") {
         const int end = b.copy({B, RecipBlock::A}, 1, 0, h * 2 / 3);
         b.instructions(end + 300, h - end - 300);

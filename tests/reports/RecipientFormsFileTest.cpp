@@ -228,6 +228,32 @@ TEST(RecipientFormsFile, EveryOfferedCopyHasItsLegendRow)
         }
 }
 
+// The two copies of a page (W-2G B and C, 1099-R C and 2) are laid out alike: each box stands at
+// the same place within its copy.
+TEST(RecipientFormsFile, CopiesSharingAPageAreLaidOutAlike)
+{
+    const std::pair<const char*, const char*> pages[] = {
+        {"W2G", "Copy BC - Copy B & C Combined"}, {"1099R", "Copy C2 - For Recipient's records"}};
+    for (const auto& [formId, caption] : pages) {
+        const CopyReport r = CopyLayout::Build("2012", formId, caption);
+        const CopyItem* mark1 = r.item("CorrectedMark");
+        const CopyItem* mark2 = r.item("CorrectedMark_2");
+        ASSERT_TRUE(mark1 && mark2) << formId;
+        const QPoint shift = mark2->rect.topLeft() - mark1->rect.topLeft();
+        int compared = 0;
+        for (const CopyItem& second : r.items) {
+            if (second.kind != CopyItem::Kind::Field || !second.name.endsWith("_2") || second.name.startsWith("Company"))
+                continue;
+            const CopyItem* first = r.item(second.name.chopped(2));
+            if (!first)
+                continue;
+            EXPECT_EQ(second.rect, first->rect.translated(shift)) << formId << " " << second.name.toStdString();
+            ++compared;
+        }
+        EXPECT_GT(compared, 5) << formId;
+    }
+}
+
 TEST(RecipientFormsFile, BoxCaptionsNameTheYearsOfTheFormYear)
 {
     const struct
