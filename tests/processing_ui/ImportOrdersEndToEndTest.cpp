@@ -102,6 +102,27 @@ TEST_P(ImportOrdersEndToEnd, AnOrderImportedElsewhereIsNamedAndNotCounted)
     EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
 }
 
+// A service that trickles the order file a byte at a time is given up at the call's deadline: the
+// reason is said, nothing is imported or marked, and nothing is left in Tmp.
+TEST_P(ImportOrdersEndToEnd, ATricklingOrderFileIsGivenUpAndNothingIsMarked)
+{
+    Serve(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
+          SoftwareOrderFile());
+    ListServed({{QStringLiteral("1000"), QStringLiteral("SOFTWARE")}});
+    qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "1000");
+    fake.setTrickleInterval(300);
+    fake.setFault(FakeProcessingService::Fault::Trickle);
+
+    screen.cmdImportOrders_Click();
+    EXPECT_TRUE(Said().contains(QStringLiteral("The service did not finish its reply in time"))) << Said().toStdString();
+    EXPECT_TRUE(Said().contains(QStringLiteral("Unable to import Order: 1000")));
+    EXPECT_FALSE(Said().contains(QStringLiteral("Completed Importing Orders")));
+    EXPECT_EQ(screen.txtOCnt()->text(), "0");
+    EXPECT_TRUE(fake.retrievedOrders().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 0);
+    EXPECT_EQ(TmpEntries(), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ImportOrdersEndToEnd, TestEngines(), TestEngineName);
 
 } // namespace
