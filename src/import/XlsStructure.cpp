@@ -165,6 +165,7 @@ bool CheckRecords(const QByteArray& stream, QString* why)
     qint64 sharedTexts = -1;
     qint64 declaredCells = 0;
     int depth = 0;
+    std::vector<bool> sized; // per open substream: it is no worksheet, or it has said its size
     for (qsizetype at = 0; at + 4 <= stream.size();) {
         const quint16 type = U16(all, at);
         const qsizetype n = U16(all, at + 2);
@@ -189,11 +190,18 @@ bool CheckRecords(const QByteArray& stream, QString* why)
             fits = n >= 4;
             if (++depth > kMaxNesting)
                 return damaged("its sheets are nested too deep");
+            // A worksheet gives its size before its cells; freexl cannot open one that does not.
+            sized.push_back(U16(b, 2) != 0x0010);
             if (std::binary_search(sheetStarts.begin(), sheetStarts.end(), start))
                 ++sheetsFound;
             break;
         case 0x000A: // EOF
             depth = std::max(0, depth - 1);
+            if (!sized.empty()) {
+                if (!sized.back())
+                    return damaged("a sheet does not say its size");
+                sized.pop_back();
+            }
             break;
         case 0x0085: // BOUNDSHEET
             fits = n >= 6 && textFits(b, 6, 1, biff8);
@@ -230,6 +238,8 @@ bool CheckRecords(const QByteArray& stream, QString* why)
                 return damaged("a sheet declares more rows or columns than the format holds");
             if (fits)
                 declaredCells += qint64(endRow - firstRow) * (endColumn - firstColumn);
+            if (!sized.empty())
+                sized.back() = true;
             if (declaredCells > std::max<qint64>(ImportLimits::Current().maxXlsCells, qint64(stream.size()) * 64))
                 return damaged("its sheets declare more cells than this program reads");
             break;

@@ -95,7 +95,9 @@ std::unique_ptr<WorkbookSource> XlsWorkbook::Open(const QString& path, QString* 
         XlsFormulaCells::Read(stream, book->formulas_);
     }
     file.close();
-    const int code = freexl_open(QFile::encodeName(path).constData(), &book->handle_);
+    int code = freexl_open(QFile::encodeName(path).constData(), &book->handle_);
+    if (code == FREEXL_OK && !book->handle_)
+        code = FREEXL_CRAFTED_FILE; // freexl can say yes and give nothing to read
     if (code != FREEXL_OK) {
         if (book->handle_) {
             freexl_close(book->handle_);

@@ -120,6 +120,9 @@ QList<Case> DamagedXls()
         [](Sample& s) { put16(s.bytes, s.body(0x00FC) + 8, 0x7FFF); });
     add("shared-text-index.xls", "a shared text the workbook does not hold",
         [](Sample& s) { put32(s.bytes, s.body(0x00FD) + 6, 0x00FFFFFF); });
+    // A worksheet without its size record: freexl 1.0.6 says it opened the file and gives no handle.
+    add("sheet-without-size.xls", "a sheet does not say its size",
+        [](Sample& s) { put16(s.bytes, s.record(0x0200), 0x0201); });
     // A sheet of the format's full size in a file of a few kilobytes: freexl would make room for
     // 16 million cells.
     add("sheet-dimensions.xls", "more cells than this program reads", [](Sample& s) {
