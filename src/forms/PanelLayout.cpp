@@ -32,6 +32,7 @@ constexpr TopRight kTopRight[] = {
     {"1099DIV", 1, 0, 1},
     {"1099G", 0, 0, 1},
     {"1099H", 0, 0, 1},
+    {"1099K", 0, 0, 1},
     {"1099INT", 0, 0, 2},
     {"1099LTC", 0, 0, 1},
     {"1099OID", 0, 0, 1},
@@ -48,10 +49,23 @@ constexpr TopRight kTopRight[] = {
 struct PayerCaptions
 {
     std::string_view formId;
-    std::string_view street, city, telephone;
+    std::string_view street, room, city, telephone;
 };
 constexpr PayerCaptions kPayerCaptions[] = {
-    {"W2G", "Street Address", "City, State, ZIP code", "Tel number"},
+    {"W2G", "Street Address", {}, "City, State, ZIP code", "Tel number"},
+    // The room line holds the second address line with the telephone number and extension.
+    {"1042S", "12b Address (number and street)", "12c Address (room or sutie no.)",
+        "12d City or town, provice or state, country, ZIP or foreign p.c.", {}},
+};
+
+// A printed text with no box that a form has in its top strip, under "Foreign Address?".
+struct TopCaption
+{
+    std::string_view formId;
+    std::string_view text;
+};
+constexpr TopCaption kTopCaptions[] = {
+    {"1042S", "AMENDED"},
 };
 
 // The order in which a form's boxes are placed, where it is not the Tab order of the panel table:
@@ -66,6 +80,8 @@ const PlaceOrder kPlaceOrders[] = {
     {"1099H", {"GrossAmtHIAP", "NoMonthsElig", "AmtAdvPayJan", "AmtAdvPayJuly", "AmtAdvPayFeb", "AmtAdvPayAug",
                   "AmtAdvPayMar", "AmtAdvPaySep", "AmtAdvPayApr", "AmtAdvPayOct", "AmtAdvPayMay", "AmtAdvPayNov",
                   "AmtAdvPayJune", "AmtAdvPayDec"}},
+    // The two TINs at the top of the box columns.
+    {"1099K", {"TaxID"}},
     // Boxes 1d and 1e beside 1a and 1b.
     {"1099B", {"SecondTINNotice", "CUSIPNum", "DateOfSaleOrExchange", "StockOrOtherSymbol", "DateOfAquisition",
                   "QuantitySold"}},
@@ -254,7 +270,7 @@ int lineLength(const PanelSpec& spec, const std::vector<std::size_t>& order, std
         if (k > at && (b.has(kNewRow) || b.has(kLine) || b.has(kBottomLine)))
             break;
         if ((b.kind == BoxKind::Recipient && !b.has(kInFlow)) || b.has(kHidden) || b.has(kRetired)
-            || b.has(kLeftCol) || b.has(kBesideAccount))
+            || (b.flags & kLeftBlockFlags) != 0)
             continue;
         n += (b.has(kWide) || b.kind == BoxKind::YesNo) ? 2 : 1;
     }
@@ -388,10 +404,19 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     y += 2 * line;
     if (payerCaps)
         payerCaption(payerCaps->street);
-    l.payer[8] = QRect(x, y, widePayer ? 2400 : kLeftWidth - 2 * kPad, line); // Address1
-    if (widePayer)
+    const bool roomLine = payerCaps && !payerCaps->room.empty();
+    const bool address2Beside = widePayer && !roomLine;
+    l.payer[8] = QRect(x, y, address2Beside ? 2400 : kLeftWidth - 2 * kPad, line); // Address1
+    if (address2Beside)
         l.payer[12] = QRect(x + 2460, y, 2250, line); // Address2
     y += line;
+    if (roomLine) {
+        payerCaption(payerCaps->room);
+        l.payer[12] = QRect(x, y, 2400, line); // Address2
+        l.payer[5] = QRect(x + 2460, y, 1300, line); // TelephoneNumber
+        l.payer[6] = QRect(x + 3810, y, kLeftWidth - 2 * kPad - 3810, line); // TelephoneExtension
+        y += line;
+    }
     if (payerCaps)
         payerCaption(payerCaps->city);
     l.payer[2] = QRect(x, y, 1900, line); // City
@@ -403,7 +428,7 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     l.payer[4] = QRect(x + (widePayer ? 3400 : 2400), y, 1300, line); // ZipCode
     y += line;
     const bool telBesideTin = payerCaps && tinInFlow;
-    if (!telBesideTin) {
+    if (!telBesideTin && !roomLine) {
         l.payer[5] = QRect(x, y, 1800, line); // TelephoneNumber
         l.payer[6] = QRect(x + 1850, y, 900, line); // TelephoneExtension
         y += line;
@@ -412,8 +437,10 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     l.borders.push_back(QRect(kLeft, 60, kLeftWidth, y - 60));
 
     // The two TINs side by side; on a form that puts the recipient's TIN among its boxes, the
-    // payer's telephone number stands beside the payer's TIN.
+    // payer's telephone number stands beside the payer's TIN, or both TINs stand among the boxes.
     const int half = (kLeftWidth - kGap) / 2;
+    const bool tinsInFlow = tinInFlow && !payerCaps;
+    if (!tinsInFlow) {
     const std::string_view rightCaption = telBesideTin ? payerCaps->telephone : spec.recipTinCaption;
     const int tinCapLines = std::max(captionLines(spec.payerTinCaption, half - 2 * kPad),
         captionLines(rightCaption, half - 2 * kPad));
@@ -438,6 +465,30 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     y += kBoxHeight + 60;
     l.borders.push_back(QRect(kLeft, tinTop, half, y - tinTop));
     l.borders.push_back(QRect(kLeft + half + kGap, tinTop, half, y - tinTop));
+    }
+    l.boxes.resize(spec.boxes.size());
+
+    // Entries the form prints under the payer block: stacked, in up to two columns side by side.
+    {
+        const int top = y;
+        int column = 0;
+        int bottom = y;
+        for (std::size_t i = 0; i < spec.boxes.size(); ++i) {
+            const PanelBox& b = spec.boxes[i];
+            if (!b.has(kUnderPayer) || b.has(kHidden) || b.has(kRetired))
+                continue;
+            if (b.has(kNewRow) && bottom > top && column == 0) {
+                column = 1;
+                y = top;
+            }
+            const int left = kLeft + column * (half + kGap);
+            const int at = y;
+            l.boxes[i] = placeBox(b, b.caption, [&](int h) { return QRect(left, at, half, h); }, half);
+            y = l.boxes[i].cell.bottom() + 31;
+            bottom = std::max(bottom, y);
+        }
+        y = bottom;
+    }
 
     // Recipient block.
     const int recipTop = y;
@@ -463,7 +514,19 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     l.recipient[5] = QRect(x + kDomesticCityWidth + 75, y, 450, kCityHeight);
     l.recipient[6] = QRect(x + kDomesticCityWidth + 600, y, 1400, kCityHeight);
     y += kBoxHeight + 45;
-    l.boxes.resize(spec.boxes.size());
+    // Entries of the form stacked down the whole left column from y, those marked with flag.
+    const auto stackLeft = [&](BoxFlag flag) {
+        for (std::size_t i = 0; i < spec.boxes.size(); ++i) {
+            const PanelBox& b = spec.boxes[i];
+            if (!b.has(flag) || b.has(kHidden) || b.has(kRetired))
+                continue;
+            const int at = y;
+            l.boxes[i] = placeBox(b, b.caption, [&](int h) { return QRect(kLeft, at, kLeftWidth, h); }, kLeftWidth);
+            y = l.boxes[i].cell.bottom() + 31;
+        }
+    };
+    // Entries the form prints between the city line and the account number.
+    stackLeft(kBeforeAccount);
     if (!spec.has(kNoName2NoAccount) && !spec.has(kAccountHidden) && !accountInFlow) {
         l.accountCaption = captionAt(spec.accountCaption);
         l.recipient[7] = QRect(x, y, 2400, kBoxHeight);
@@ -484,14 +547,7 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     l.borders.push_back(QRect(kLeft, recipTop, kLeftWidth, y - recipTop));
 
     // Boxes the form prints in the left column, under the recipient block.
-    for (std::size_t i = 0; i < spec.boxes.size(); ++i) {
-        const PanelBox& b = spec.boxes[i];
-        if (!b.has(kLeftCol) || b.has(kHidden) || b.has(kRetired))
-            continue;
-        const int top = y;
-        l.boxes[i] = placeBox(b, b.caption, [&](int h) { return QRect(kLeft, top, kLeftWidth, h); }, kLeftWidth);
-        y = l.boxes[i].cell.bottom() + 31;
-    }
+    stackLeft(kLeftCol);
     const int leftBottom = y;
 
     // Title, year and "Foreign Address?": across the top right, or in cells of the box rows.
@@ -510,6 +566,10 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
         l.foreign = QRect(kRightLeft + kPad, 90, 1900, kCheckSize);
         l.title = QRect(kRightLeft + 2100, 40, 2600, kTitleHeight);
         l.year = QRect(kRight - 1000, 40, 1000 - kPad, kTitleHeight);
+        if (const TopCaption* top = rowOf<TopCaption>(kTopCaptions, spec.formId)) {
+            l.extraCaptions.push_back({QRect(kRightLeft + kPad, l.foreign.bottom() + 40, 1900, kLineHeight), top->text});
+            flowTop = l.foreign.bottom() + 40 + kLineHeight + 60;
+        }
     }
 
     // The form's boxes.
@@ -520,7 +580,7 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
         const PanelBox& b = spec.boxes[i];
         const bool inFlowRecipient = b.kind == BoxKind::Recipient && b.has(kInFlow);
         if ((b.kind == BoxKind::Recipient && !inFlowRecipient) || b.has(kHidden) || b.has(kRetired)
-            || b.has(kLeftCol) || b.has(kBesideAccount))
+            || (b.flags & kLeftBlockFlags) != 0)
             continue;
         if (b.has(kLine) || b.has(kBottomLine))
             flow.startLine(lineLength(spec, order, at), b.has(kBottomLine));
@@ -528,6 +588,17 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
         const int span = wide ? 2 : 1;
         const bool newRow = b.has(kNewRow);
         const bool rightCol = b.has(kRightCol);
+        if (inFlowRecipient && b.key == "TaxID" && tinsInFlow) {
+            // The payer's TIN stands above the recipient's, in a cell of its own.
+            const PanelBox payerTin {BoxKind::Text, "TaxID", spec.payerTinCaption};
+            const QRect at = flow.place(1, false, false);
+            const Placed t = placeBox(payerTin, spec.payerTinCaption,
+                [&](int h) { return QRect(at.x(), at.y(), at.width(), h); }, at.width());
+            flow.commit(t.cell.height());
+            l.payerTinCaption = t.caption;
+            l.payer[7] = t.input;
+            l.borders.push_back(t.cell);
+        }
         const QRect slot = flow.place(span, newRow, rightCol);
         const bool account = inFlowRecipient && b.key == "AccountNum";
         const std::string_view caption =

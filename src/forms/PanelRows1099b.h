@@ -8,11 +8,11 @@ namespace PanelRows {
 // ---- 1099-K
 inline constexpr PanelBox k1099KBoxes[] = {
     recip("Name1"), recip("Name2"), recip("Address1"), recip("City"), recip("State"), recip("ZipCode"),
-    help(text("PSENameAndTelNumber", "PSE'S name and telephone number", 40, kLeftCol),
+    help(text("PSENameAndTelNumber", "PSE'S name and telephone number", 40, kBeforeAccount),
         "If you are an EPF or TPP, enter the PSE’S name and telephone number in the box above the account number box "
         "at the bottom left of the form. The telephone number must allow a payee to reach a person knowledgeable "
         "about the payments reported on the form. "),
-    recip("AccountNum"), recip("ForeignCountry"), recip("TaxID"),
+    recip("AccountNum"), recip("ForeignCountry"), recip("TaxID", kInFlow),
     amount("GrossAmtOfMerchTPNetPay", "1 Gross amt. of merch. card/third party netwrk. p."),
     text("MerchCatCode", "2 Merchant category code", 4),
     text("NumPurchTrans", "3 Nuber of Purchase transactions (optional)", 4, kNewRow),
@@ -29,13 +29,13 @@ inline constexpr PanelBox k1099KBoxes[] = {
     amount("OctAmt", "5j Oct."),
     amount("NovAmt", "5k Nov."),
     amount("DecAmt", "5l Dec."),
-    heading("Check to indicate if FILER is a:", kLeftCol),
+    heading("Check to indicate if FILER is a:", kUnderPayer),
     // The Tab key visits the filer's second box first.
-    at(member("TypeOfFilerInd", "2", "Electronic Payment Facil. (EPF)/Other Third P."), kLeftCol),
-    at(member("TypeOfFilerInd", "1", "Payment settlement entity"), kLeftCol),
-    heading("Check to indicate transactions reported are:", kLeftCol),
-    at(member("TransRepInd", "1", "Payment card"), kLeftCol),
-    at(member("TransRepInd", "2", "Thid Party Network"), kLeftCol),
+    at(member("TypeOfFilerInd", "2", "Electronic Payment Facil. (EPF)/Other Third P."), kUnderPayer),
+    at(member("TypeOfFilerInd", "1", "Payment settlement entity"), kUnderPayer),
+    heading("Check to indicate transactions reported are:", kUnderPayer | kNewRow),
+    at(member("TransRepInd", "1", "Payment card"), kUnderPayer),
+    at(member("TransRepInd", "2", "Thid Party Network"), kUnderPayer),
 };
 
 // ---- 1099-LTC

@@ -18,7 +18,7 @@ constexpr std::string_view kRecipTin = "RECIPIENT’S id no.";
 constexpr std::string_view kRecipName = "RECIPIENT’S name";
 
 constexpr std::array<PanelSpec, 29> kPanels = {{
-    {"1042S", "Form 1042-S", "12a WITHOLDING AGENT's name and address", "11 Witholding agent's EIN",
+    {"1042S", "Form 1042-S", "12a WITHOLDING AGENT's name", "11 Witholding agent's EIN",
         "14 Recipients US TIN, if any >", "13a RECEIPIENT'S name", kAccountHelpPlain, 3795, k1042SBoxes,
         k1042SBoxless, kNameScroll, kNoCityKey | kWidePayer, {}, "13c Address (number and street)",
         "13e City or town, provice or state, country, ZIP or foreign p.c", "22 Recipient account number (optional)"},

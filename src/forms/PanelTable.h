@@ -42,7 +42,13 @@ enum BoxFlag : unsigned
     kBesideAccount = 1u << 11, // a check box right of the account number
     kInFlow = 1u << 12, // a recipient entry that stands among the form boxes, under its printed caption
     kCheckRight = 1u << 13, // a check box at the right end of its caption
+    kUnderPayer = 1u << 14, // stands in the left column under the payer block, above the recipient's name;
+                            // with kNewRow it starts a second column beside the first
+    kBeforeAccount = 1u << 15, // stands in the left column between the city line and the account number
 };
+
+// Entries the layout places in the left column with the payer and recipient blocks.
+constexpr unsigned kLeftBlockFlags = kLeftCol | kBesideAccount | kUnderPayer | kBeforeAccount;
 
 struct PanelBox
 {
