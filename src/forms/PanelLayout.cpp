@@ -58,6 +58,9 @@ constexpr PayerCaptions kPayerCaptions[] = {
         "12d City or town, provice or state, country, ZIP or foreign p.c.", {}},
 };
 
+// Forms whose payer block holds Name1 and Name2 side by side on one line.
+constexpr std::string_view kPayerNamesOnOneLine[] = {"1097BTC"};
+
 // A printed text with no box that a form has in its top strip, under "Foreign Address?".
 struct TopCaption
 {
@@ -399,9 +402,17 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
         l.extraCaptions.push_back({QRect(x, y, kLeftWidth - 2 * kPad, kLineHeight), text});
         y += kLineHeight;
     };
-    l.payer[0] = QRect(x, y, kLeftWidth - 2 * kPad, line); // Name1
-    l.payer[1] = QRect(x, y + line, kLeftWidth - 2 * kPad, line); // Name2
-    y += 2 * line;
+    if (std::find(std::begin(kPayerNamesOnOneLine), std::end(kPayerNamesOnOneLine), spec.formId)
+        != std::end(kPayerNamesOnOneLine)) {
+        const int nameWidth = (kLeftWidth - 2 * kPad - 60) / 2;
+        l.payer[0] = QRect(x, y, nameWidth, line); // Name1
+        l.payer[1] = QRect(x + nameWidth + 60, y, nameWidth, line); // Name2
+        y += line;
+    } else {
+        l.payer[0] = QRect(x, y, kLeftWidth - 2 * kPad, line); // Name1
+        l.payer[1] = QRect(x, y + line, kLeftWidth - 2 * kPad, line); // Name2
+        y += 2 * line;
+    }
     if (payerCaps)
         payerCaption(payerCaps->street);
     const bool roomLine = payerCaps && !payerCaps->room.empty();
