@@ -159,13 +159,15 @@ frmSysGenReports::frmSysGenReports(QWidget* parent) : QDialog(parent), ReportRun
     auto* top = new QHBoxLayout;
     // Room at the right so the last button's frame is not cut by the window's edge.
     top->setContentsMargins(0, 0, 6, 0);
-    top->addWidget(tbPreview);
     top->addStretch(1);
     top->addWidget(pbExpOptions);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(2);
     layout->addLayout(top);
+    // The preview's tools have a row of their own: beside the export strip they would not fit the
+    // window's width.
+    layout->addWidget(tbPreview);
     layout->addWidget(vspReport, 1);
     layout->addWidget(sbReport);
 
