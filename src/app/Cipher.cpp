@@ -8,6 +8,7 @@
 #include "app/FilePair.h"
 #include "app/KeyPair.h"
 #include "app/Prompter.h"
+#include "app/ServicePublicKey.h"
 #include "app/StatusReporter.h"
 #include "app/cBase64Class.h"
 
@@ -148,11 +149,9 @@ bool EncryptPackageFile(const QString& sSource, const QString& sTarget, const QS
 bool MakeTransmittalKey(QString& sKey, QString& sSealedKey, const QString& sKeyFolder)
 {
     status(QStringLiteral("Signing random transmittal key...."));
-    const QString publicKey = QDir(sKeyFolder).filePath(QStringLiteral("public.key"));
-    if (!QFile::exists(publicKey)) {
-        Prompter::current().info(QString(),
-            QStringLiteral("Can't find TWK Public Key, unable to continue. Please "
-                           "replace public.key, or reinstall Tarnwick...."));
+    const QString publicKey = ServicePublicKey::Find(sKeyFolder);
+    if (publicKey.isEmpty()) {
+        ServicePublicKey::Available(sKeyFolder);
         return false;
     }
     try {
@@ -170,6 +169,9 @@ bool MakeTransmittalKey(QString& sKey, QString& sSealedKey, const QString& sKeyF
 bool EncryptTransmittalFile(QString& sPath, QString& vSealedKey, const QString& sKeyFolder)
 {
     if (sPath.isEmpty())
+        return false;
+    // A missing key is said once, with where to put it; nothing is copied or touched.
+    if (!ServicePublicKey::Available(sKeyFolder))
         return false;
     status(fileCipherStatus("Encrypting ", sPath, sPath));
     try {

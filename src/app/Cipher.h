@@ -29,7 +29,7 @@ inline const QString& TransmittalKeyMarker()
 }
 
 // A new 32-character transmittal key (random key and marker) and its sealed form, made with
-// public.key in sKeyFolder (the data folder).
+// the service's public key (ServicePublicKey: the data folder, unless sKeyFolder names another).
 bool MakeTransmittalKey(QString& sKey, QString& sSealedKey, const QString& sKeyFolder = sDataFolder);
 // Encrypts the file in place with a new transmittal key; vSealedKey receives the sealed key. On
 // failure the file at sPath is left as it was.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -152,13 +153,30 @@ QByteArray KeyPair::seal(const QString& publicKeyPath, QByteArrayView plain)
         CipherError(CipherError::CryptoFailure, QStringLiteral("The crypto library refused to seal a key.")));
 }
 
-QByteArray KeyPair::unseal(const QString& privateKeyPath, const QString& passPhrase, QByteArrayView sealed)
+namespace {
+
+// The private key of the file, or null when the pass phrase does not open it.
+Pkey loadPrivateKey(const QString& privateKeyPath, const QString& passPhrase)
 {
     const QByteArray pem = readKeyFile(privateKeyPath);
     const QByteArray pass = passPhrase.toUtf8();
     Bio bio(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
-    Pkey key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, passPhraseCallback, const_cast<QByteArray*>(&pass))
-                 : nullptr);
+    return Pkey(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, passPhraseCallback, const_cast<QByteArray*>(&pass))
+                    : nullptr);
+}
+
+} // namespace
+
+bool KeyPair::opens(const QString& privateKeyPath, const QString& passPhrase)
+{
+    const bool opened = loadPrivateKey(privateKeyPath, passPhrase) != nullptr;
+    ERR_clear_error();
+    return opened;
+}
+
+QByteArray KeyPair::unseal(const QString& privateKeyPath, const QString& passPhrase, QByteArrayView sealed)
+{
+    Pkey key = loadPrivateKey(privateKeyPath, passPhrase);
     if (!key)
         unreadableKey(privateKeyPath);
     return oaep(key.get(), EVP_PKEY_decrypt, sealed,

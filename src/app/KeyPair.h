@@ -18,4 +18,7 @@ public:
 
     static QByteArray seal(const QString& publicKeyPath, QByteArrayView plain);
     static QByteArray unseal(const QString& privateKeyPath, const QString& passPhrase, QByteArrayView sealed);
+    // Whether the pass phrase opens the private key file (false for a wrong phrase or a damaged
+    // file; throws only when the file is missing or unreadable).
+    static bool opens(const QString& privateKeyPath, const QString& passPhrase);
 };

@@ -37,33 +37,70 @@ bool DatabaseTools::RepairAndCompact()
     return done;
 }
 
+namespace {
+
+QString keyFile(const QString& sFolder, const char* name)
+{
+    return QDir(sFolder).filePath(QLatin1String(name));
+}
+
+} // namespace
+
+bool DatabaseTools::HasPrivateKey(const QString& sFolder)
+{
+    return QFileInfo(keyFile(sFolder, "private.key")).isFile();
+}
+
+bool DatabaseTools::replaceConfirmed(const QString& sFolder) const
+{
+    if (!QFileInfo::exists(keyFile(sFolder, "public.key")) && !HasPrivateKey(sFolder))
+        return true;
+    return Prompter::current().yesNo(QString(),
+        QStringLiteral("A key pair already exists in '") + QDir::toNativeSeparators(sFolder)
+            + QStringLiteral("'. Files sealed for the present keys cannot be opened with new "
+                             "ones. Do you wish to replace the keys?"));
+}
+
 bool DatabaseTools::CreateKeyPair(const QString& sFolder)
 {
-    Prompter& p = Prompter::current();
-    const QDir folder(sFolder);
-    const QString publicKey = folder.filePath(QStringLiteral("public.key"));
-    const QString privateKey = folder.filePath(QStringLiteral("private.key"));
-    if ((QFileInfo::exists(publicKey) || QFileInfo::exists(privateKey))
-        && !p.yesNo(QString(),
-            QStringLiteral("A key pair already exists in '") + QDir::toNativeSeparators(sFolder)
-                + QStringLiteral("'. Files sealed for the present keys cannot be opened with new "
-                                 "ones. Do you wish to replace the keys?")))
+    if (!replaceConfirmed(sFolder))
         return false;
+    Prompter& p = Prompter::current();
     const QString passPhrase
         = p.input(QStringLiteral("Enter Secur Key"), QStringLiteral("Enter Secure Key"), {}, true).value_or(QString());
-    if (passPhrase.isEmpty()) {
+    if (passPhrase.isEmpty())
+        return writeKeyPair(sFolder, passPhrase, passPhrase);
+    const QString confirm = p.input(QStringLiteral("Confirm Secure Key"), QStringLiteral("Enter Secure Key again"), {}, true)
+                                .value_or(QString());
+    return writeKeyPair(sFolder, passPhrase, confirm);
+}
+
+bool DatabaseTools::CreateKeyPair(const QString& sFolder, const QString& sPassPhrase, const QString& sConfirm)
+{
+    return replaceConfirmed(sFolder) && writeKeyPair(sFolder, sPassPhrase, sConfirm);
+}
+
+bool DatabaseTools::writeKeyPair(const QString& sFolder, const QString& sPassPhrase, const QString& sConfirm)
+{
+    Prompter& p = Prompter::current();
+    if (sPassPhrase.isEmpty()) {
         p.info(QString(), QStringLiteral("You must enter a key to protect the private key. No keys were generated."));
         return false;
     }
-    if (p.input(QStringLiteral("Confirm Secure Key"), QStringLiteral("Enter Secure Key again"), {}, true)
-            .value_or(QString())
-        != passPhrase) {
+    if (sConfirm != sPassPhrase) {
         p.info(QString(), QStringLiteral("The keys do not match. No keys were generated."));
+        return false;
+    }
+    // The pass phrase doubles as the processing key, which must be longer than seven characters.
+    if (sPassPhrase.size() < 8) {
+        p.info(QString(),
+            QStringLiteral("The key must be at least 8 characters long: it is also the processing key that System "
+                           "Users' Assign Processing Key takes. No keys were generated."));
         return false;
     }
     BusyGuard busy(QStringLiteral("Generating Public/Private Key Pairs...."));
     try {
-        KeyPair::generate(publicKey, privateKey, passPhrase);
+        KeyPair::generate(keyFile(sFolder, "public.key"), keyFile(sFolder, "private.key"), sPassPhrase);
     } catch (const CipherError& e) {
         p.error(QStringLiteral("Create Keys"), e.message());
         return false;

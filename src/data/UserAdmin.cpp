@@ -2,14 +2,18 @@
 
 #include "app/AppGlobals.h"
 #include "app/Cipher.h"
+#include "app/CipherError.h"
 #include "app/Clock.h"
 #include "app/DbConnection.h"
+#include "app/KeyPair.h"
 #include "app/PasswordVerifier.h"
 #include "app/Prompter.h"
 #include "app/TransactionScope.h"
 #include "data/DefaultSwitches.h"
 #include "data/cTWK.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <exception>
 #include <optional>
 
@@ -332,6 +336,19 @@ bool UserAdmin::ProcessingKeyValid(const QString& sKey)
         return true;
     Prompter::current().warning(QString(), QStringLiteral("Processing key is invalid!"));
     return false;
+}
+
+UserAdmin::KeyCheck UserAdmin::CheckProcessingKey(const QString& sKeyFolder, const QString& sKey)
+{
+    const QString privateKey = QDir(sKeyFolder).filePath(QStringLiteral("private.key"));
+    if (!QFileInfo(privateKey).isFile())
+        return KeyCheck::NoPrivateKey;
+    try {
+        return KeyPair::opens(privateKey, sKey) ? KeyCheck::Opens : KeyCheck::DoesNotOpen;
+    } catch (const CipherError&) {
+        // A file that cannot be read opens nothing.
+        return KeyCheck::DoesNotOpen;
+    }
 }
 
 bool UserAdmin::AssignProcessingKey(const QString& sUserID, const QString& sKey, const QString& sPassword)

@@ -51,6 +51,16 @@ public:
 
     // A processing key must be longer than seven characters; "Processing key is invalid!" otherwise.
     static bool ProcessingKeyValid(const QString& sKey);
+    // What the data folder's private.key says of a processing key: the key is the pass phrase of
+    // the service's private key, so one that does not open it cannot open an order either.
+    enum class KeyCheck
+    {
+        Opens,
+        DoesNotOpen,
+        NoPrivateKey
+    };
+    static KeyCheck CheckProcessingKey(const QString& sKeyFolder, const QString& sKey);
+
     // Seals the key under the user's password into "<UserID>-PKEY", after checking that password
     // against the user's stored verifier.
     static bool AssignProcessingKey(const QString& sUserID, const QString& sKey, const QString& sPassword);

@@ -1,5 +1,6 @@
 #include "fire/FireTransmitter.h"
 
+#include "fire/FireRecordLayouts.h"
 #include "fire/FireValue.h"
 #include "forms/FormCatalogue.h"
 
@@ -51,6 +52,22 @@ FireTransmitter FireTransmitter::fromSettings(QSettings& store)
         t.set(s.name, store.value(toQString(s.name.substr(2))).toString());
     store.endGroup();
     return t;
+}
+
+void FireTransmitter::save(QSettings& store) const
+{
+    store.beginGroup(QLatin1String(kGroup));
+    for (const Setting& s : settings())
+        store.setValue(toQString(s.name.substr(2)), value(s.name));
+    store.endGroup();
+}
+
+int FireTransmitter::width(std::string_view name)
+{
+    for (const cSpecUnit& unit : fire::kTransmitterLayout)
+        if (unit.source == FireSource::Transmitter && unit.key == name)
+            return unit.length;
+    return 0;
 }
 
 void FireTransmitter::set(std::string_view name, const QString& value)

@@ -27,6 +27,10 @@ public:
 
     // Reads the group's keys (the T_ names without "T_", e.g. "TransTIN").
     static FireTransmitter fromSettings(QSettings& store);
+    // Writes every setting into the group, under the same keys.
+    void save(QSettings& store) const;
+    // How many characters the transmitter record holds for a setting.
+    static int width(std::string_view name);
     void set(std::string_view name, const QString& value);
     QString value(std::string_view name) const;
 

@@ -70,13 +70,15 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
     skippedForms_.clear();
 
     if (const QStringList missing = transmitter_.missing(); !missing.isEmpty()) {
-        fail(QStringLiteral("The transmitter settings of the FIRE file are not complete. Please fill in: %1.")
+        fail(QStringLiteral("The transmitter settings of the FIRE file are not complete. Please fill in: %1. "
+                            "They are set on the FIRE Files screen with Transmitter Details.")
                  .arg(missing.join(QStringLiteral(", "))));
         Prompter::current().error(kTitle, error_);
         return false;
     }
     if (const QStringList malformed = transmitter_.malformed(); !malformed.isEmpty()) {
-        fail(QStringLiteral("The transmitter settings of the FIRE file are not valid: %1.")
+        fail(QStringLiteral("The transmitter settings of the FIRE file are not valid: %1. "
+                            "They are set on the FIRE Files screen with Transmitter Details.")
                  .arg(malformed.join(QStringLiteral("; "))));
         Prompter::current().error(kTitle, error_);
         return false;

@@ -9,6 +9,7 @@
 #include "processing/Form8949Workbook.h"
 #include "processing/OperatorAudit.h"
 #include "processing/ProcessingAccess.h"
+#include "processing/ui/frmProcKeyPair.h"
 #include "shell/TwkScreen.h"
 #include "shell/frmGenBackupPasswd.h"
 #include "shell/frmGenDecryptDB.h"
@@ -42,7 +43,7 @@ constexpr ItemRow kItems[] = {
 };
 
 constexpr const char* kProcessingItems[] = {"&Check for Duplicate Orders By Company", "Check &Recipient Integrity",
-    "Check &Invalid TaxID", "Create &8949"};
+    "Check &Invalid TaxID", "Create &8949", "Create Public/Private &Keys..."};
 
 const QString kBackupRefusal = QStringLiteral("You are not authorized to back up or restore the database.");
 
@@ -100,6 +101,8 @@ void DatabaseMenu::mnuDBProc_Click(int index)
     case 1: OperatorAudit::Run(OperatorAudit::Check::RecipientIntegrity); break;
     case 2: OperatorAudit::Run(OperatorAudit::Check::InvalidTaxIDs); break;
     case 3: Form8949Workbook::Create8949FromExcel(); break;
+    // The pair goes where order intake reads private.key.
+    case 4: frmProcKeyPair::Run(sDataFolder, window_); break;
     default: break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
+#include "app/StatusReporter.h"
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
 #include "shell/DialogRunner.h"
@@ -9,6 +10,7 @@
 #include "shell/mfrmTarnwick.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -383,9 +385,26 @@ void frmGenUsers::cmdAPKey_Click()
                             .value_or(QString());
     if (!UserAdmin::ProcessingKeyValid(key))
         return;
+    const QString folder = QDir::toNativeSeparators(sDataFolder);
+    const UserAdmin::KeyCheck check = UserAdmin::CheckProcessingKey(sDataFolder, key);
+    if (check == UserAdmin::KeyCheck::DoesNotOpen
+        && !prompter.yesNo(QString(),
+            QStringLiteral("This processing key does not open the private key (private.key) in the data folder "
+                           "'%1', so no order could be imported with it. Do you wish to store it anyway?")
+                .arg(folder)))
+        return;
     const QString password
         = prompter
               .input(QStringLiteral("Enter Password"), QStringLiteral("Enter THIS users password!"), QString(), true)
               .value_or(QString());
-    UserAdmin::AssignProcessingKey(GetTextByField(txtUserInfo_, QStringLiteral("UserID")), key, password);
+    const QString userID = GetTextByField(txtUserInfo_, QStringLiteral("UserID"));
+    if (!UserAdmin::AssignProcessingKey(userID, key, password))
+        return;
+    StatusReporter::current().SetStatusText(QStringLiteral("Processing key assigned to %1.").arg(userID));
+    if (check == UserAdmin::KeyCheck::NoPrivateKey)
+        prompter.info(QString(),
+            QStringLiteral("The processing key was stored, but it could not be checked: there is no private key "
+                           "(private.key) in the data folder '%1'. After logging in again, make the key pair with "
+                           "this key as its pass phrase (Database > Processing > Create Public/Private Keys).")
+                .arg(folder));
 }

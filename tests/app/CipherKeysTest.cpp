@@ -3,6 +3,7 @@
 #include "app/FieldCipherKey.h"
 #include "app/KeyPair.h"
 #include "app/PasswordVerifier.h"
+#include "app/ServicePublicKey.h"
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
@@ -95,15 +96,57 @@ TEST_F(Transmittal, MissingPublicKeyStopsAndLeavesTheFileAsItWas)
 {
     writeTestFile(path("order.xml"), "plain");
     QString filePath = path("order.xml"), sealed;
-    EXPECT_FALSE(EncryptTransmittalFile(filePath, sealed, dir.filePath("no-keys-here")));
-    EXPECT_EQ(prompter.texts(),
-        (QStringList {"Can't find TWK Public Key, unable to continue. Please replace public.key, or reinstall "
-                      "Tarnwick....",
-            "Can't generate public signing key, unable to encrypt...."}));
+    const QString noKeys = dir.filePath("no-keys-here");
+    EXPECT_FALSE(EncryptTransmittalFile(filePath, sealed, noKeys));
+    ASSERT_EQ(prompter.texts().size(), 1) << "one message, naming what is missing and where it goes";
+    EXPECT_TRUE(prompter.texts()[0].contains("public key (public.key) was not found"));
+    EXPECT_TRUE(prompter.texts()[0].contains("into the data folder '" + QDir::toNativeSeparators(noKeys) + "'"));
+    EXPECT_TRUE(prompter.texts()[0].contains("TARNWICK_SERVICE_PUBLIC_KEY"));
     EXPECT_EQ(filePath, path("order.xml"));
     EXPECT_EQ(readTestFile(filePath), "plain");
     EXPECT_EQ(leftovers(), QStringList {"order.xml"});
     EXPECT_TRUE(sealed.isEmpty());
+}
+
+TEST_F(Transmittal, ServiceKeyIsFoundInItsPlacesInOrder)
+{
+    // A data folder, and a program folder inside an installation tree (bin/ beside share/).
+    const QString data = path("data"), program = path("usr/bin"), shared = path("usr/share/tarnwick");
+    for (const QString& folder : {data, program, shared})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const QString named = path("named.key");
+    struct Case
+    {
+        const char* name;
+        QStringList present;
+        QString variable;
+        QString found;
+    };
+    const Case cases[] = {
+        {"none anywhere", {}, {}, {}},
+        {"the installed one", {shared + "/public.key"}, {}, shared + "/public.key"},
+        {"beside the program before the installed one", {program + "/public.key", shared + "/public.key"}, {},
+            program + "/public.key"},
+        {"the data folder first", {data + "/public.key", program + "/public.key"}, {}, data + "/public.key"},
+        {"the variable's file wins", {named, data + "/public.key"}, named, named},
+        {"the variable's file alone is looked at", {data + "/public.key"}, named, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : {named, data + "/public.key", program + "/public.key", shared + "/public.key"})
+            QFile::remove(file);
+        for (const QString& file : c.present)
+            writeTestFile(file, "key");
+        if (c.variable.isEmpty())
+            qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
+        else
+            qputenv("TARNWICK_SERVICE_PUBLIC_KEY", c.variable.toUtf8());
+        EXPECT_EQ(ServicePublicKey::Find(data, program), c.found);
+        if (c.found.isEmpty())
+            EXPECT_TRUE(ServicePublicKey::MissingMessage(data, program)
+                            .contains(QDir::toNativeSeparators(c.variable.isEmpty() ? data : named)));
+    }
+    qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
 }
 
 TEST_F(Transmittal, WrongPassPhraseOrWrongKeyIsADecryptError)

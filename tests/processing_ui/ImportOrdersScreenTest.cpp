@@ -1,9 +1,14 @@
+#include "app/KeyPair.h"
 #include "processing/ProcessingFlags.h"
 #include "processing/ui/frmProcImportOrders.h"
+#include "processing/ui/frmProcKeyPair.h"
+#include "shell/DialogRunner.h"
+#include "support/TestFiles.h"
 #include "service/ServiceFixture.h"
 #include "support/CaptionFit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -17,6 +22,8 @@ protected:
     void SetUp() override
     {
         ServiceFixture::SetUp();
+        // The operator's key pair is in place; what opens orders is the import operations' business.
+        writeTestFile(sDataFolder + QStringLiteral("private.key"), "stands for the key");
         ProcessingFlags::ReloadOrders = false;
         screen = std::make_unique<frmProcImportOrders>(nullptr, Imports());
     }
@@ -143,6 +150,38 @@ TEST_F(ImportOrdersScreen, ImportSelectedTakesExactlyThatOrderOffTheList)
     screen->cmdImportSelected_Click();
     EXPECT_EQ(Rows(), QStringList({"1", "3"})) << "a failed order stays listed";
     EXPECT_EQ(prompter.texts(), QStringList({"Unable to import Order: 3"}));
+}
+
+TEST_F(ImportOrdersScreen, WithoutAPrivateKeyTheKeyPairIsOffered)
+{
+    QFile::remove(sDataFolder + QStringLiteral("private.key"));
+    List({QStringLiteral("SOFTWARE")});
+    prompter.yesNoAnswers = {false};
+    screen->cmdImportOrders_Click();
+    ASSERT_EQ(prompter.said.size(), 1);
+    EXPECT_TRUE(prompter.said[0].startsWith("yesno||There is no private key (private.key) in the data folder '"
+                                            + QDir::toNativeSeparators(sDataFolder) + "'"));
+    EXPECT_EQ(imported, QStringList());
+
+    // Yes opens the key-pair tool; the pair written, the import goes on.
+    QStringList shown;
+    DialogRunner::install([&](QDialog& d) {
+        shown << d.objectName();
+        auto& tool = dynamic_cast<frmProcKeyPair&>(d);
+        tool.txtPassPhrase()->setText(QStringLiteral("first pass phrase"));
+        tool.txtConfirm()->setText(QStringLiteral("first pass phrase"));
+        tool.cmdCreate()->click();
+        return d.result();
+    });
+    prompter.said.clear();
+    prompter.yesNoAnswers = {true};
+    screen->cmdImportOrders_Click();
+    DialogRunner::install({});
+    EXPECT_EQ(shown, QStringList {"frmProcKeyPair"});
+    EXPECT_TRUE(QFileInfo::exists(sDataFolder + QStringLiteral("public.key")));
+    EXPECT_TRUE(KeyPair::opens(sDataFolder + QStringLiteral("private.key"), QStringLiteral("first pass phrase")));
+    EXPECT_TRUE(prompter.texts().contains("Keys Generated...")) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(imported, QStringList {"1/SOFTWARE/10.00/1"});
 }
 
 TEST_F(ImportOrdersScreen, ImportsRefuseWithoutAKeyAnOrderOrASelection)

@@ -3,11 +3,13 @@
 // picture at one and a half times the font is written to screens/submitorder-150.png.
 #include "SubmitOrderFixture.h"
 #include "app/BasicStartupData.h"
+#include "app/ServicePublicKey.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/CaptionFit.h"
 #include "support/TestPaths.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
@@ -137,6 +139,13 @@ TEST_P(SubmitOrderScreen, TransmitRefusesInOrderAndLeavesNothingBehind)
                 AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1099INT"), 6, InBatch("_CorrectionC", "C"));
             },
             "info||No recipients to export!"},
+        {"no service key",
+            [this](frmTranSubmitOrder& s) {
+                qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
+                AddValidated(QStringLiteral("1099INT"), 7);
+                s.activateScreen();
+            },
+            "info||" + ServicePublicKey::MissingMessage(sDataFolder, QCoreApplication::applicationDirPath())},
         {"the filer stops at the last question",
             [this](frmTranSubmitOrder& s) {
                 AddValidated(QStringLiteral("1099INT"), 7);
@@ -153,6 +162,7 @@ TEST_P(SubmitOrderScreen, TransmitRefusesInOrderAndLeavesNothingBehind)
         ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"BTINResults\""), {}}));
         twk().CurrentUser = cUser::BuiltIn();
         twk().CurrentCompany = Company(QStringLiteral("PAYER1"));
+        qputenv("TARNWICK_SERVICE_PUBLIC_KEY", TARNWICK_TEST_FIXTURES "/keys/public.key");
         frmTranSubmitOrder s;
         s.activateScreen();
         Elect(s, true);
@@ -164,6 +174,20 @@ TEST_P(SubmitOrderScreen, TransmitRefusesInOrderAndLeavesNothingBehind)
         EXPECT_EQ(TransFiles(), QStringList());
         EXPECT_EQ(Count(QStringLiteral("Orders")), 0);
     }
+    qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
+}
+
+TEST_P(SubmitOrderScreen, NoAmountIsQuotedWithoutTheServiceKey)
+{
+    AddValidated(QStringLiteral("1099INT"), 1);
+    frmTranSubmitOrder s;
+    s.activateScreen();
+    s.cmdCalcAmtDue()->click();
+    EXPECT_EQ(prompter_.said,
+        QStringList {"info||" + ServicePublicKey::MissingMessage(sDataFolder, QCoreApplication::applicationDirPath())});
+    EXPECT_EQ(TransFiles(), QStringList());
+    EXPECT_EQ(s.txtAmtDue()->text(), "");
+    EXPECT_EQ(Count(QStringLiteral("Orders")), 0);
 }
 
 TEST_P(SubmitOrderScreen, AmountIsNotAskedForWithoutContactDetails)

@@ -41,10 +41,10 @@ TEST_F(ProcessingSubmenu, LastInTheDatabaseMenuAndOnlyForAUserWithAProcessingKey
     EXPECT_EQ(menu().menu()->actions().last(), menu().processingMenu()->menuAction());
     EXPECT_EQ(menu().processingMenu()->title(), QStringLiteral("&Processing"));
     QStringList captions;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         captions << menu().processingItem(i)->text();
     EXPECT_EQ(captions, QStringList({"&Check for Duplicate Orders By Company", "Check &Recipient Integrity",
-                            "Check &Invalid TaxID", "Create &8949"}));
+                            "Check &Invalid TaxID", "Create &8949", "Create Public/Private &Keys..."}));
 
     EXPECT_FALSE(shown()) << "a user without a processing key";
     cDefault key;

@@ -1,4 +1,5 @@
 #include "app/AppGlobals.h"
+#include "app/KeyPair.h"
 #include "app/PasswordVerifier.h"
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
@@ -8,10 +9,13 @@
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -182,19 +186,64 @@ TEST_F(UsersScreen, PermissionEditorShowsAndStoresTheTicks)
     EXPECT_TRUE(prompter.said.isEmpty());
 }
 
-TEST_F(UsersScreen, ProcessingKeyIsAskedThenSealed)
+TEST_F(UsersScreen, ProcessingKeyIsCheckedAgainstThePrivateKeyThenSealed)
 {
+    QTemporaryDir keys;
+    const QString dataFolder = std::exchange(sDataFolder, keys.path() + "/");
+    TestStatus status;
     frmGenUsers s;
+    const auto stored = [] { return cTWK::Instance().GetDefaultObj("boss-PKEY").DValue; };
+
+    // No private.key yet: stored, and said that it could not be checked.
     prompter.inputAnswers = {QString("operator-key-1"), QString("pw")};
     s.cmdAPKey_Click();
-    EXPECT_EQ(prompter.said,
+    EXPECT_EQ(prompter.said.mid(0, 2),
         QStringList({"input|Enter Processing Key|Enter processing key. Use caution!",
             "input|Enter Password|Enter THIS users password!"}));
-    EXPECT_FALSE(cTWK::Instance().GetDefaultObj("boss-PKEY").DValue.isEmpty());
+    ASSERT_EQ(prompter.said.size(), 3);
+    EXPECT_TRUE(prompter.said[2].contains("could not be checked: there is no private key (private.key) in the data "
+                                          "folder '" + QDir::toNativeSeparators(sDataFolder) + "'"))
+        << prompter.said[2].toStdString();
+    EXPECT_FALSE(stored().isEmpty());
+    EXPECT_EQ(status.texts.last(), "Processing key assigned to boss.");
+
+    KeyPair::generate(keys.filePath("public.key"), keys.filePath("private.key"), "operator-key-1");
+    const QString before = stored();
+    struct Case
+    {
+        const char* name;
+        QString key;
+        std::deque<bool> answers;
+        bool question;
+        bool storedAgain;
+    };
+    const Case cases[] = {
+        {"a key that does not open private.key, not kept", "another-key-2", {false}, true, false},
+        {"a key that does not open private.key, kept anyway", "another-key-2", {true}, true, true},
+        {"the key that opens it", "operator-key-1", {}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.said.clear();
+        status.texts.clear();
+        const QString was = stored();
+        prompter.yesNoAnswers = c.answers;
+        prompter.inputAnswers = {c.key, QString("pw")};
+        s.cmdAPKey_Click();
+        EXPECT_EQ(prompter.said.filter("yesno|").size(), c.question ? 1 : 0);
+        if (c.question)
+            EXPECT_TRUE(prompter.said[1].contains("does not open the private key")) << prompter.said[1].toStdString();
+        EXPECT_EQ(stored() != was, c.storedAgain);
+        EXPECT_EQ(status.texts.contains("Processing key assigned to boss."), c.storedAgain);
+        EXPECT_TRUE(prompter.said.filter("info|").isEmpty()) << prompter.said.join('\n').toStdString();
+    }
+    EXPECT_NE(stored(), before);
 
     prompter.said.clear();
+    prompter.inputAnswers.clear();
     s.cmdAPKey_Click(); // cancelled: an empty key
     EXPECT_EQ(prompter.texts().last(), "Processing key is invalid!");
+    sDataFolder = dataFolder;
 }
 
 } // namespace

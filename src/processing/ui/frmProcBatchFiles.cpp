@@ -235,6 +235,9 @@ void frmProcBatchFiles::build()
     if (!kind_.fire)
         post->addWidget(
             makeButton("cmdGenReport", QStringLiteral("Generate Totals Report"), &frmProcBatchFiles::cmdGenReport_Click));
+    else
+        post->addWidget(
+            makeButton("cmdTransmitter", QStringLiteral("Transmitter Details..."), &frmProcBatchFiles::cmdTransmitter_Click));
     post->addStretch();
 
     auto* page = new QVBoxLayout(this);

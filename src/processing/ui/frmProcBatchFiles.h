@@ -49,6 +49,8 @@ public:
     void cmdAddBOrder_Click();
     void cmdRBatchOrder_Click();
     void cmdGenSpecFile_Click();
+    // FIRE Files only: the transmitter values every FIRE file carries.
+    void cmdTransmitter_Click();
     void cmdGenReport_Click();
     void cmdDEMail_Click();
 

@@ -8,6 +8,7 @@
 #include "processing/BatchMembers.h"
 #include "processing/BatchOutputs.h"
 #include "processing/BatchStore.h"
+#include "processing/ui/frmProcTransmitter.h"
 #include "shell/MemoBox.h"
 
 #include <QLineEdit>
@@ -206,13 +207,18 @@ void frmProcBatchFiles::cmdGenSpecFile_Click()
     BusyGuard busy;
     bool written = false;
     if (kind_.fire) {
-        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
-        written = BatchOutputs::GenerateFireFile(*db(), batchId, members(), FireTransmitter::fromSettings(store));
+        written = BatchOutputs::GenerateFireFile(
+            *db(), batchId, members(), FireTransmitter::fromSettings(*frmProcTransmitter::Store()));
     } else {
         written = BatchOutputs::GeneratePMFile(*db(), batchId, members());
     }
     if (written && cCurBatch_ && cCurBatch_->BatchID == batchId)
         lvBatches_Click();
+}
+
+void frmProcBatchFiles::cmdTransmitter_Click()
+{
+    frmProcTransmitter::Run(this);
 }
 
 void frmProcBatchFiles::cmdGenReport_Click()

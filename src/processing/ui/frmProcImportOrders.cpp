@@ -3,11 +3,14 @@
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
+#include "data/DatabaseTools.h"
 #include "processing/OrderImportSteps.h"
 #include "processing/ProcessingFlags.h"
+#include "processing/ui/frmProcKeyPair.h"
 #include "screens/frmSysCompanies.h"
 #include "shell/mfrmTarnwick.h"
 
+#include <QDir>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -228,6 +231,16 @@ void frmProcImportOrders::importsCompleted()
 
 bool frmProcImportOrders::readyToImport()
 {
+    // Orders open only with private.key in the data folder: offer to make the pair rather than
+    // fail on every order.
+    if (!DatabaseTools::HasPrivateKey(sDataFolder)) {
+        if (!Prompter::current().yesNo(QString(),
+                QStringLiteral("There is no private key (private.key) in the data folder '%1', so no order can be "
+                               "opened. Do you wish to create the service's key pair now?")
+                    .arg(QDir::toNativeSeparators(sDataFolder)))
+            || !frmProcKeyPair::Run(sDataFolder, this))
+            return false;
+    }
     if (imports_.ProcessingKey().isEmpty()) {
         say(QStringLiteral("You must specify a private key before importing orders"));
         return false;

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
+#include "app/ServicePublicKey.h"
 #include "app/StatusReporter.h"
 #include "app/Twips.h"
 #include "data/cTWK.h"
@@ -340,6 +341,8 @@ void frmSysBulkTINMatch::cmdTranToTWK_Click()
         Prompter::current().warning(title, QStringLiteral("You must have at least one recipient to transmit Bulk TIN Data."));
         return;
     }
+    if (!ServicePublicKey::Available(sDataFolder))
+        return;
     const BTINOrdering::Outcome outcome = BTINOrdering::TransmitBTINOrder(companyID, count, cbIgnoreDupe_->isChecked());
     if (outcome.kind == BTINOrdering::Outcome::Duplicate) {
         cbIgnoreDupe_->setChecked(false);

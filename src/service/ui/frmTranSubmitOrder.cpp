@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/Desktop.h"
 #include "app/Prompter.h"
+#include "app/ServicePublicKey.h"
 #include "app/StatusReporter.h"
 #include "app/Twips.h"
 #include "data/cTWK.h"
@@ -320,6 +321,9 @@ void frmTranSubmitOrder::cmdCalcAmtDue_Click()
                            "Registration Details screen before we can quote the amount due.\r\n"));
         return;
     }
+    // No order can be sealed without the service's key: one message, and no quote after it.
+    if (!ServicePublicKey::Available(sDataFolder))
+        return;
     PrepareOrderFile();
     const QString amount = CalcAmtDue();
     txtAmtDue_->setText(amount);
@@ -414,6 +418,9 @@ bool frmTranSubmitOrder::MayTransmit()
         prompter.info(QString(), QStringLiteral("No recipients to export!"));
         return false;
     }
+    // No order can be sealed without the service's key: said before the filer is asked to go on.
+    if (!ServicePublicKey::Available(sDataFolder))
+        return false;
     return prompter.yesNo(QString(),
         QStringLiteral("Once you have transmitted your recipient records to Tarnwick for processing ")
             + QStringLiteral("you will not be able make adjustments to them without creating correction requests. ")
