@@ -5,6 +5,7 @@
 #include "fire/FireTransmitter.h"
 #include "processing/ui/frmProcKeyPair.h"
 #include "processing/ui/frmProcTransmitter.h"
+#include "processing_ui/TransmitterValues.h"
 #include "support/CaptionFit.h"
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
@@ -21,28 +22,7 @@
 
 namespace {
 
-// A complete, valid set of values, by setting name.
-const std::map<QString, QString> kComplete {
-    {"T_TransTIN", "12-3456789"},
-    {"T_TransControlCode", "1A2B3"},
-    {"T_TestFileInd", "T"},
-    {"T_Name1", "Harbor Filing Service"},
-    {"T_CompanyName1", "Harbor Filing Service"},
-    {"T_CompanyMailingAddr", "1 Quay St"},
-    {"T_CompanyCity", "Salem"},
-    {"T_CompanyState", "MA"},
-    {"T_CompanyZipCode", "01970"},
-    {"T_ContactName", "Ann Operator"},
-    {"T_ContactPhoneNum", "9785550100"},
-    {"T_ContactEmailAddress", "ann@example.com"},
-    {"T_VendName", "Harbor Filing Service"},
-    {"T_VendMailingAddr", "1 Quay St"},
-    {"T_VendCity", "Salem"},
-    {"T_VendState", "MA"},
-    {"T_VendZipCode", "019701234"},
-    {"T_VendContactName", "Ann Operator"},
-    {"T_VendContactNumber", "9785550100"},
-};
+const std::map<QString, QString>& kComplete = CompleteTransmitter();
 
 class OperatorTools : public ::testing::Test
 {
@@ -85,14 +65,14 @@ TEST_F(OperatorTools, TransmitterDetailsAreSavedOnlyWhenCompleteAndValid)
     EXPECT_EQ(Saved().missing().size(), FireTransmitter().missing().size()) << "nothing written";
 
     prompter.said.clear();
-    Fill(d, {{"T_TransControlCode", "1A2B3"}, {"T_VendCity", "Salem"}, {"T_TransTIN", "12-34"}});
+    Fill(d, {{"T_TransControlCode", "5A1B2"}, {"T_VendCity", "Salem"}, {"T_TransTIN", "12-34"}});
     EXPECT_FALSE(d.cmdSave_Click());
     EXPECT_EQ(prompter.said, QStringList {"info|Transmitter Details|These values are not valid: the transmitter's TIN "
                                           "is not nine digits. Nothing was saved."});
     EXPECT_TRUE(Saved().value("T_TransTIN").isEmpty());
 
     prompter.said.clear();
-    Fill(d, {{"T_TransTIN", "12-3456789"}});
+    Fill(d, {{"T_TransTIN", "98-7654321"}});
     ASSERT_TRUE(d.cmdSave_Click()) << prompter.said.join('\n').toStdString();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     const FireTransmitter saved = Saved();

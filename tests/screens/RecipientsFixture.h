@@ -5,6 +5,7 @@
 #include "panels/irsfPanel.h"
 #include "screens/frmSysRecipients.h"
 #include "shell/ControlArrays.h"
+#include "support/FilerSteps.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -74,16 +75,7 @@ protected:
         return nullptr;
     }
     // Types into a box as a user does: keys through the panel's filter, then leaving the box.
-    static void Type(QLineEdit* box, const QString& text)
-    {
-        ASSERT_TRUE(box);
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(box, &out);
-    }
+    static void Type(QLineEdit* box, const QString& text) { FilerSteps::Type(box, text); }
     void TypeRecipient(irsfPanel* p, bool domestic = true)
     {
         Type(RecipBox(p, "TaxID"), "12-3456789");

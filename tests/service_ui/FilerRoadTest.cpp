@@ -20,6 +20,7 @@
 #include "shell/frmGenRegDetails.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/FakeProcessingService.h"
+#include "support/FilerSteps.h"
 #include "support/TestSeams.h"
 #include "validation/ui/frmSysValRecipients.h"
 
@@ -36,6 +37,8 @@
 
 namespace {
 
+using namespace FilerSteps;
+
 class FilerRoad : public ::testing::Test
 {
 protected:
@@ -51,35 +54,8 @@ protected:
         DialogRunner::install({});
         cTWK::Release();
         qunsetenv("TARNWICK_SERVICE_TIMEOUT_MS");
+        qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
         iEditMode = EditModeBrowse;
-    }
-
-    template <typename Screen> Screen& show(mfrmTarnwick& w, const char* key)
-    {
-        w.xpbMainMenu_ItemClick(QString::fromLatin1(key));
-        auto* screen = dynamic_cast<Screen*>(w.screen(iActiveScreen));
-        EXPECT_NE(screen, nullptr) << key;
-        return *screen;
-    }
-
-    // Types into a box as a user does: its keys, then leaving the box.
-    static void Type(QLineEdit* box, const QString& text)
-    {
-        ASSERT_TRUE(box);
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(box, &out);
-    }
-
-    static QLineEdit* Box(const std::map<int, QLineEdit*>& boxes, const QString& key)
-    {
-        for (const auto& [i, box] : boxes)
-            if (DataField::of(box) == key)
-                return box;
-        return nullptr;
     }
 
     QStringList Column(const QString& sql)
@@ -107,76 +83,35 @@ TEST_F(FilerRoad, FirstStartToAReceipt)
     fake.use();
     mfrmTarnwick w(data);
     ASSERT_EQ(w.MDIForm_Load(), StartResult::Ready) << Said().toStdString();
-    // The processing key's public half, as an installation carries it.
+    // The service's public key as its operator hands it on, named where the README says.
     KeyPair::generate(keys.filePath("public.key"), keys.filePath("private.key"), "processing side");
-    ASSERT_TRUE(QFile::copy(keys.filePath("public.key"), sDataFolder + "public.key"));
+    qputenv("TARNWICK_SERVICE_PUBLIC_KEY", keys.filePath("public.key").toUtf8());
 
-    // Contact details.
-    auto& reg = show<frmGenRegDetails>(w, "GEN_REG");
-    Type(reg.box("FirstName"), "Ada");
-    Type(reg.box("LastName"), "Byron");
-    Type(reg.box("EmailAddr"), "ada@example.com");
-    reg.cmdSave_Click();
-    ASSERT_EQ(cTWK::Instance().Registration.EmailAddr, "ada@example.com") << Said().toStdString();
-
-    // A company, made the active one.
-    auto& companies = show<frmSysCompanies>(w, "SYS_COMP");
-    companies.button("cmdNew")->click();
-    Type(companies.box("CompanyID"), "ROAD");
-    Type(companies.box("TaxID"), "12-3456789");
-    Type(companies.box("Name1"), "Road Works");
-    Type(companies.box("Address1"), "9 Elm St");
-    Type(companies.box("City"), "Salem");
-    Type(companies.box("State"), "MA");
-    Type(companies.box("ZipCode"), "01970");
-    companies.button("cmdSave")->click();
-    ASSERT_EQ(iEditMode, EditModeBrowse) << Said().toStdString();
-    companies.cmdMarkActive_Click();
-    ASSERT_EQ(cTWK::Instance().CurrentCompany.CompanyID, "ROAD") << Said().toStdString();
-
-    // Recipients of three forms, typed through their panels.
-    struct Payee
-    {
-        const char* tab;
-        const char* formId;
-        const char* taxId;
-        const char* name;
-        const char* amountKey;
-        const char* amount;
-    };
+    // Contact details, a company made the active one, and recipients of three forms typed through
+    // their panels.
+    EnterContact(w);
+    ASSERT_FALSE(HasFatalFailure()) << Said().toStdString();
+    AddActiveCompany(w);
+    ASSERT_FALSE(HasFatalFailure()) << Said().toStdString();
     const Payee payees[] = {{"1099-MISC", "1099MISC", "111-22-3333", "Harbor Supply", "Rents", "1250.50"},
                             {"1099-INT", "1099INT", "222-33-4444", "Quay Savings", "IntIncNotAmtCode3", "310.25"},
                             {"1098", "1098", "333-44-5555", "Mill Lender", "MortRecvFromPB", "8400.00"}};
-    auto& recipients = show<frmSysRecipients>(w, "SYS_RECIP");
+    auto& recipients = Show<frmSysRecipients>(w, "SYS_RECIP");
     for (const Payee& p : payees) {
         SCOPED_TRACE(p.formId);
-        recipients.SelectFormTab(QString::fromLatin1(p.tab));
-        recipients.cmdNew_Click();
-        irsfPanel* panel = recipients.currentPanel();
-        ASSERT_TRUE(panel);
-        ASSERT_EQ(panel->formCode(), p.formId);
-        Type(Box(panel->txtRecipInfo, "TaxID"), p.taxId);
-        Type(Box(panel->txtRecipInfo, "Name1"), p.name);
-        Type(Box(panel->txtRecipInfo, "Address1"), "45 Dock St");
-        Type(Box(panel->txtRecipInfo, "City"), "Salem");
-        Type(Box(panel->txtRecipInfo, "State"), "MA");
-        Type(Box(panel->txtRecipInfo, "ZipCode"), "01970");
-        Type(Box(panel->txtFormInfo, p.amountKey), p.amount);
-        recipients.cmdSave_Click();
-        ASSERT_EQ(iEditMode, EditModeBrowse) << Said().toStdString();
+        AddRecipient(recipients, p);
+        ASSERT_FALSE(HasFatalFailure()) << Said().toStdString();
     }
     EXPECT_EQ(Column("SELECT \"FormID\" FROM \"Recipient\" ORDER BY \"FormID\""),
               (QStringList{"1098", "1099INT", "1099MISC"}));
 
     // Validation passes all three.
-    auto& validate = show<frmSysValRecipients>(w, "SYS_RECIPVAL");
-    prompter.yesNoAnswers = {true};
-    validate.ExternalValidate();
+    Validate(w, prompter);
     EXPECT_EQ(Column("SELECT \"SysValidated\" FROM \"Recipient\""), (QStringList{"Y", "Y", "Y"}))
         << Said().toStdString();
 
     // The recipients' copies, form by form, to PDF.
-    auto& print = show<frmSysPrintRecipients>(w, "SYS_PRINT");
+    auto& print = Show<frmSysPrintRecipients>(w, "SYS_PRINT");
     ASSERT_EQ(print.lvForms()->topLevelItemCount(), 3);
     for (int row = 0; row < 3; ++row) {
         print.lvForms()->setCurrentItem(print.lvForms()->topLevelItem(row));
@@ -192,11 +127,7 @@ TEST_F(FilerRoad, FirstStartToAReceipt)
 
     // The order, transmitted.
     prompter.said.clear();
-    auto& order = show<frmTranSubmitOrder>(w, "TRAN_SEND");
-    order.obPrintMail_Click(frmTranSubmitOrder::ElectNo);
-    order.obSFD_Click(frmTranSubmitOrder::ElectNo);
-    prompter.yesNoAnswers = {true};
-    order.cmdTranToTWK()->click();
+    Transmit(w, prompter);
     ASSERT_EQ(fake.orders().size(), 1) << Said().toStdString();
     const QString orderId = fake.orders().first().orderId;
     EXPECT_EQ(Column("SELECT \"EFileStatus\" FROM \"Recipient\""), (QStringList{"S", "S", "S"}));
@@ -211,7 +142,7 @@ TEST_F(FilerRoad, FirstStartToAReceipt)
         printer.setOutputFileName(receipt);
         return true;
     });
-    auto& receipts = show<frmTranGenInvoices>(w, "TRAN_GENIV");
+    auto& receipts = Show<frmTranGenInvoices>(w, "TRAN_GENIV");
     ASSERT_EQ(receipts.lvReceipts()->topLevelItemCount(), 1);
     receipts.cmdPrint_Click();
     ASSERT_GT(QFileInfo(receipt).size(), 0) << Said().toStdString();
