@@ -98,11 +98,18 @@ bool DatabaseTools::writeKeyPair(const QString& sFolder, const QString& sPassPhr
                            "Users' Assign Processing Key takes. No keys were generated."));
         return false;
     }
-    BusyGuard busy(QStringLiteral("Generating Public/Private Key Pairs...."));
-    try {
-        KeyPair::generate(keyFile(sFolder, "public.key"), keyFile(sFolder, "private.key"), sPassPhrase);
-    } catch (const CipherError& e) {
-        p.error(QStringLiteral("Create Keys"), e.message());
+    QString failure;
+    {
+        // Busy while the keys are made only: the outcome is said with the window usable again.
+        BusyGuard busy(QStringLiteral("Generating Public/Private Key Pairs...."));
+        try {
+            KeyPair::generate(keyFile(sFolder, "public.key"), keyFile(sFolder, "private.key"), sPassPhrase);
+        } catch (const CipherError& e) {
+            failure = e.message();
+        }
+    }
+    if (!failure.isEmpty()) {
+        p.error(QStringLiteral("Create Keys"), failure);
         return false;
     }
     p.info(QString(), QStringLiteral("Keys Generated..."));
