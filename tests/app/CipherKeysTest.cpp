@@ -142,9 +142,10 @@ TEST_F(Transmittal, ServiceKeyIsFoundInItsPlacesInOrder)
         else
             qputenv("TARNWICK_SERVICE_PUBLIC_KEY", c.variable.toUtf8());
         EXPECT_EQ(ServicePublicKey::Find(data, program), c.found);
-        if (c.found.isEmpty())
+        if (c.found.isEmpty()) {
             EXPECT_TRUE(ServicePublicKey::MissingMessage(data, program)
                             .contains(QDir::toNativeSeparators(c.variable.isEmpty() ? data : named)));
+        }
     }
     qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
 }

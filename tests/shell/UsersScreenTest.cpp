@@ -231,8 +231,9 @@ TEST_F(UsersScreen, ProcessingKeyIsCheckedAgainstThePrivateKeyThenSealed)
         prompter.inputAnswers = {c.key, QString("pw")};
         s.cmdAPKey_Click();
         EXPECT_EQ(prompter.said.filter("yesno|").size(), c.question ? 1 : 0);
-        if (c.question)
+        if (c.question) {
             EXPECT_TRUE(prompter.said[1].contains("does not open the private key")) << prompter.said[1].toStdString();
+        }
         EXPECT_EQ(stored() != was, c.storedAgain);
         EXPECT_EQ(status.texts.contains("Processing key assigned to boss."), c.storedAgain);
         EXPECT_TRUE(prompter.said.filter("info|").isEmpty()) << prompter.said.join('\n').toStdString();
