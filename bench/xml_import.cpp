@@ -1,5 +1,6 @@
-// Document import into SQLite against plain prepared INSERTs of the same rows, and the import's
-// peak memory for a small and a large document (it must not grow with the document).
+// Document import against plain prepared INSERTs of the same rows, on SQLite and on the
+// PostgreSQL server (there at most twice the SQLite time), and the import's peak memory for a small
+// and a large document (it must not grow with the document).
 #include "app/DbConnection.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
@@ -72,13 +73,15 @@ QString WriteDocument(const QTemporaryDir& dir, int n)
     return path;
 }
 
-void Import(benchmark::State& state, int n)
+void Import(benchmark::State& state, int n, DbEngine engine)
 {
+    if (ServerMissing(state, engine))
+        return;
     QTemporaryDir dir;
     const QString document = WriteDocument(dir, n);
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = FreshSQLiteDatabase(dir);
+        auto db = FreshEngineDatabase(engine);
         cTWK::Instance().SetConnection(db);
         cTWK::Instance().CurrentUser.UserID = QStringLiteral("BENCH");
         state.ResumeTiming();
@@ -98,11 +101,12 @@ void Import(benchmark::State& state, int n)
 }
 
 // The same rows by prepared INSERTs of our own, the barcode picture drawn once.
-void Plain(benchmark::State& state, int n)
+void Plain(benchmark::State& state, int n, DbEngine engine)
 {
-    QTemporaryDir dir;
+    if (ServerMissing(state, engine))
+        return;
     const QByteArray picture = cRecipientBarcode::RenderPostnet(QStringLiteral("62701123423")).value_or(QByteArray());
-    TimePlainInserts(state, n, [&] { return FreshSQLiteDatabase(dir); }, [&](const QSqlDatabase& qdb) {
+    TimePlainInserts(state, n, [&] { return FreshEngineDatabase(engine); }, [&](const QSqlDatabase& qdb) {
             // Each row's fields in the order of its table's statement.
             const auto values = [](const QList<QPair<QString, QString>>& fields, const QVariantList& extra = {}) {
                 QVariantList out;
@@ -146,24 +150,24 @@ void Plain(benchmark::State& state, int n)
         });
 }
 
-void BM_XmlImportSmall_SQLite(benchmark::State& state)
-{
-    Import(state, kSmall);
-}
-void BM_XmlImport_SQLite(benchmark::State& state)
-{
-    Import(state, kLarge);
-}
-void BM_XmlImportPlain_SQLite(benchmark::State& state)
-{
-    Plain(state, kLarge);
-}
+void BM_XmlImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, DbEngine::SQLite); }
+void BM_XmlImport_SQLite(benchmark::State& state) { Import(state, kLarge, DbEngine::SQLite); }
+void BM_XmlImportPlain_SQLite(benchmark::State& state) { Plain(state, kLarge, DbEngine::SQLite); }
+void BM_XmlImportSmall_PostgreSQL(benchmark::State& state) { Import(state, kSmall, DbEngine::PostgreSQL); }
+void BM_XmlImport_PostgreSQL(benchmark::State& state) { Import(state, kLarge, DbEngine::PostgreSQL); }
+void BM_XmlImportPlain_PostgreSQL(benchmark::State& state) { Plain(state, kLarge, DbEngine::PostgreSQL); }
 
 } // namespace
 
 // The small document first: the peak after the large one shows whether memory grew with it.
-BENCHMARK(BM_XmlImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_XmlImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_XmlImportPlain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_XmlImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_XmlImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_XmlImportPlain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_XmlImportSmall_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_XmlImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_XmlImportPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 static const BenchTarget importRate = BenchTarget::ratio("BM_XmlImport_SQLite", "BM_XmlImportPlain_SQLite", 0.25);
+static const BenchTarget serverImportRate =
+    BenchTarget::ratio("BM_XmlImport_PostgreSQL", "BM_XmlImportPlain_PostgreSQL", 0.25);
+static const BenchTarget serverVsFile = BenchTarget::ratio("BM_XmlImport_PostgreSQL", "BM_XmlImport_SQLite", 0.5);

@@ -61,6 +61,13 @@ BenchEngineDatabase::~BenchEngineDatabase()
         admin->exec({QStringLiteral("DROP DATABASE \"%1\"").arg(pgName_), {}});
 }
 
+std::shared_ptr<DbConnection> FreshEngineDatabase(DbEngine engine)
+{
+    auto base = std::make_shared<BenchEngineDatabase>(engine);
+    DbConnection* connection = base->db.get();
+    return std::shared_ptr<DbConnection>(std::move(base), connection);
+}
+
 bool ServerMissing(benchmark::State& state, DbEngine engine)
 {
     if (engine != DbEngine::PostgreSQL || !qEnvironmentVariable("TARNWICK_PG").isEmpty())

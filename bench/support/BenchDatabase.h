@@ -39,6 +39,10 @@ private:
     QString pgName_;
 };
 
+// A new, empty program database of the engine, for one iteration: the connection keeps its
+// database alive, and a server database is dropped when the last copy of it goes.
+std::shared_ptr<DbConnection> FreshEngineDatabase(DbEngine engine);
+
 // Benchmarks named "..._PostgreSQL" run on the TARNWICK_PG server; without one they are skipped
 // with that reason (returns true).
 bool ServerMissing(benchmark::State& state, DbEngine engine);
