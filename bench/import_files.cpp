@@ -1,5 +1,6 @@
-// Mapped recipient import of a CSV file and of a workbook (1099-MISC) into SQLite, beside plain
-// prepared INSERTs of the same rows, and the import's peak memory for a small and a large file.
+// Mapped recipient import of a CSV file and of a workbook (1099-MISC), beside plain prepared
+// INSERTs of the same rows, on SQLite and on the PostgreSQL server (there at most twice the SQLite
+// time), and the import's peak memory for a small and a large file.
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "data/cRecipientBarcode.h"
@@ -62,24 +63,26 @@ QString WriteXlsx(const QTemporaryDir& dir, int n)
     return path;
 }
 
-// A new database holding the company ACME.
-std::shared_ptr<DbConnection> FreshDatabase(const QTemporaryDir& dir)
+// A new database of the engine holding the company ACME.
+std::shared_ptr<DbConnection> FreshDatabase(DbEngine engine)
 {
-    std::shared_ptr<DbConnection> db = FreshSQLiteDatabase(dir);
+    std::shared_ptr<DbConnection> db = FreshEngineDatabase(engine);
     PlainInsert(db->database(), "Company", {"CompanyID", "Name1", "WhoStamp", "DateStamp"})
         .run({"ACME", "Acme", "BENCH", kStamp});
     return db;
 }
 
-void Import(benchmark::State& state, int n, int format)
+void Import(benchmark::State& state, int n, int format, DbEngine engine)
 {
+    if (ServerMissing(state, engine))
+        return;
     QTemporaryDir dir;
     const QString file = format == RecipientImport::CSV ? WriteCsv(dir, n) : WriteXlsx(dir, n);
     AgreeingPrompter prompter;
     Prompter::install(&prompter);
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = FreshDatabase(dir);
+        auto db = FreshDatabase(engine);
         cTWK& twk = cTWK::Instance();
         twk.SetConnection(db);
         twk.CurrentUser = cUser::BuiltIn();
@@ -114,11 +117,12 @@ void Import(benchmark::State& state, int n, int format)
 
 // The same rows by prepared INSERTs of our own: values as the import stores them, the barcode
 // picture drawn once.
-void Plain(benchmark::State& state, int n)
+void Plain(benchmark::State& state, int n, DbEngine engine)
 {
-    QTemporaryDir dir;
+    if (ServerMissing(state, engine))
+        return;
     const QByteArray picture = cRecipientBarcode::RenderPostnet(QStringLiteral("62701123423")).value_or(QByteArray());
-    TimePlainInserts(state, n, [&] { return FreshDatabase(dir); }, [&](const QSqlDatabase& qdb) {
+    TimePlainInserts(state, n, [&] { return FreshDatabase(engine); }, [&](const QSqlDatabase& qdb) {
             const QStringList key = {"CompanyID", "FormID", "BatchID", "Seq"};
             PlainInsert batch(qdb, "Batch", {"CompanyID", "FormID", "BatchID", "BatchName", "WhoStamp", "DateStamp"});
             PlainInsert recipient(qdb, "Recipient",
@@ -144,20 +148,34 @@ void Plain(benchmark::State& state, int n)
         });
 }
 
-void BM_CsvImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, RecipientImport::CSV); }
-void BM_CsvImport_SQLite(benchmark::State& state) { Import(state, kLarge, RecipientImport::CSV); }
-void BM_XlsxImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, RecipientImport::XLS); }
-void BM_XlsxImport_SQLite(benchmark::State& state) { Import(state, kLarge, RecipientImport::XLS); }
-void BM_ImportPlain_SQLite(benchmark::State& state) { Plain(state, kLarge); }
+void BM_CsvImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, RecipientImport::CSV, DbEngine::SQLite); }
+void BM_CsvImport_SQLite(benchmark::State& state) { Import(state, kLarge, RecipientImport::CSV, DbEngine::SQLite); }
+void BM_XlsxImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, RecipientImport::XLS, DbEngine::SQLite); }
+void BM_XlsxImport_SQLite(benchmark::State& state) { Import(state, kLarge, RecipientImport::XLS, DbEngine::SQLite); }
+void BM_ImportPlain_SQLite(benchmark::State& state) { Plain(state, kLarge, DbEngine::SQLite); }
+void BM_CsvImport_PostgreSQL(benchmark::State& state) { Import(state, kLarge, RecipientImport::CSV, DbEngine::PostgreSQL); }
+void BM_XlsxImport_PostgreSQL(benchmark::State& state)
+{
+    Import(state, kLarge, RecipientImport::XLS, DbEngine::PostgreSQL);
+}
+void BM_ImportPlain_PostgreSQL(benchmark::State& state) { Plain(state, kLarge, DbEngine::PostgreSQL); }
 
 } // namespace
 
 // Each small file before its large one: the peak after the large one shows whether memory grew.
-BENCHMARK(BM_CsvImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CsvImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_XlsxImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_XlsxImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ImportPlain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CsvImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CsvImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_XlsxImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_XlsxImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ImportPlain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CsvImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_XlsxImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ImportPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 static const BenchTarget csvRate = BenchTarget::ratio("BM_CsvImport_SQLite", "BM_ImportPlain_SQLite", 0.40);
 static const BenchTarget xlsxRate = BenchTarget::ratio("BM_XlsxImport_SQLite", "BM_ImportPlain_SQLite", 0.40);
+static const BenchTarget serverCsvRate = BenchTarget::ratio("BM_CsvImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.40);
+static const BenchTarget serverXlsxRate =
+    BenchTarget::ratio("BM_XlsxImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.40);
+static const BenchTarget serverCsvVsFile = BenchTarget::ratio("BM_CsvImport_PostgreSQL", "BM_CsvImport_SQLite", 0.5);
+static const BenchTarget serverXlsxVsFile = BenchTarget::ratio("BM_XlsxImport_PostgreSQL", "BM_XlsxImport_SQLite", 0.5);

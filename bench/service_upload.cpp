@@ -1,7 +1,8 @@
 // Upload of an order of 100,000 recipients to the processing service (the tests' fake, in a
 // process of its own over HTTPS on 127.0.0.1): the order file written by the generator and sent
 // by the service layer, against the same generator followed by a bare QNetworkAccessManager POST
-// of the file's bytes. Target: the upload takes at most twice as long. The service layer streams
+// of the file's bytes, on SQLite and on the PostgreSQL server. Targets: the upload takes at most
+// twice as long; on the server at most twice its SQLite time. The service layer streams
 // the file from disk: upload_growth_MB (how far the memory rose above where it stood while the
 // upload ran) stays well below file_MB, the size of the document.
 
@@ -39,6 +40,9 @@ namespace {
 constexpr int kRecipients = 100000;
 
 static const BenchTarget kTarget = BenchTarget::ratio("BM_OrderUpload", "BM_OrderFileAndBarePost", 0.5);
+static const BenchTarget kServerTarget =
+    BenchTarget::ratio("BM_OrderUpload_PostgreSQL", "BM_OrderFileAndBarePost_PostgreSQL", 0.5);
+static const BenchTarget kServerVsFile = BenchTarget::ratio("BM_OrderUpload_PostgreSQL", "BM_OrderUpload", 0.5);
 
 double residentMegabytes()
 {
@@ -82,48 +86,47 @@ struct Service
 struct Fixture
 {
     QTemporaryDir dir;
-    std::shared_ptr<DbConnection> db;
+    BenchEngineDatabase base;
+    std::shared_ptr<DbConnection>& db = base.db;
     Service service;
     AgreeingPrompter prompter;
 
-    Fixture()
+    explicit Fixture(DbEngine engine)
+        : base(engine)
     {
         sDataFolder = dir.path() + QLatin1Char('/');
         sXMLTransFolder = sDataFolder + QStringLiteral("XMLTrans/");
         QDir().mkpath(sXMLTransFolder);
         KeyPair::generate(sDataFolder + "public.key", sDataFolder + "private.key", "bench pass phrase");
-        db = FreshSQLiteDatabase(dir);
-        if (!db)
-            qFatal("the benchmark database was not made");
         TransactionScope tx(*db);
         BenchPayer payer;
         payer.pendingValidated = true;
         SeedMiscPayer(*db, payer, kRecipients);
         tx.commit();
-        cTWK::Instance().SetConnection(db);
-        cTWK::Instance().CurrentUser.UserID = QStringLiteral("BENCH");
-        cTWK::Instance().Registration.EmailAddr = QStringLiteral("bench@example.com");
-        sProcessingURL = service.url;
-        qputenv("TARNWICK_SERVICE_CA_FILE", service.caFile.toLocal8Bit());
-        Prompter::install(&prompter);
     }
-    ~Fixture() { Prompter::install(nullptr); }
 };
 
-Fixture& fixture()
+// The engine's fixture, made the program's: its database, data folder and service.
+Fixture& fixture(DbEngine engine)
 {
-    static Fixture* made = nullptr;
-    static const bool once = [] {
-        made = new Fixture;
+    Fixture& f = CachedFixture<Fixture>(engine);
+    static const bool releaseFirst = [] {
         qAddPostRoutine([] {
+            Prompter::install(nullptr);
             cTWK::Release();
-            delete made;
-            made = nullptr;
         });
         return true;
     }();
-    (void)once;
-    return *made;
+    (void)releaseFirst;
+    sDataFolder = f.dir.path() + QLatin1Char('/');
+    sXMLTransFolder = sDataFolder + QStringLiteral("XMLTrans/");
+    cTWK::Instance().SetConnection(f.db);
+    cTWK::Instance().CurrentUser.UserID = QStringLiteral("BENCH");
+    cTWK::Instance().Registration.EmailAddr = QStringLiteral("bench@example.com");
+    sProcessingURL = f.service.url;
+    qputenv("TARNWICK_SERVICE_CA_FILE", f.service.caFile.toLocal8Bit());
+    Prompter::install(&f.prompter);
+    return f;
 }
 
 // The order file, as the transmission writes it; its path.
@@ -137,9 +140,11 @@ QString orderFile(benchmark::State& state)
     return sXMLTransFolder + file.FileName;
 }
 
-void BM_OrderUpload(benchmark::State& state)
+void OrderUpload(benchmark::State& state, DbEngine engine)
 {
-    Fixture& f = fixture();
+    if (ServerMissing(state, engine))
+        return;
+    Fixture& f = fixture(engine);
     double growth = 0;
     double fileMB = 0;
     for (auto _ : state) {
@@ -173,9 +178,11 @@ void BM_OrderUpload(benchmark::State& state)
     state.counters["upload_growth_MB"] = growth;
 }
 
-void BM_OrderFileAndBarePost(benchmark::State& state)
+void OrderFileAndBarePost(benchmark::State& state, DbEngine engine)
 {
-    Fixture& f = fixture();
+    if (ServerMissing(state, engine))
+        return;
+    Fixture& f = fixture(engine);
     for (auto _ : state) {
         const QString path = orderFile(state);
         if (path.isEmpty())
@@ -205,8 +212,15 @@ void BM_OrderFileAndBarePost(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRecipients);
 }
 
+void BM_OrderUpload(benchmark::State& state) { OrderUpload(state, DbEngine::SQLite); }
+void BM_OrderFileAndBarePost(benchmark::State& state) { OrderFileAndBarePost(state, DbEngine::SQLite); }
+void BM_OrderUpload_PostgreSQL(benchmark::State& state) { OrderUpload(state, DbEngine::PostgreSQL); }
+void BM_OrderFileAndBarePost_PostgreSQL(benchmark::State& state) { OrderFileAndBarePost(state, DbEngine::PostgreSQL); }
+
 // Ours first: the process's memory is not yet raised by the yardstick's whole-file read.
 BENCHMARK(BM_OrderUpload)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OrderFileAndBarePost)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OrderUpload_PostgreSQL)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OrderFileAndBarePost_PostgreSQL)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
