@@ -23,7 +23,6 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -130,8 +129,14 @@ public:
     // A recipient with its batch, form record, barcode and additional information. A key that
     // matches nothing gives a batch whose fields are empty; nullopt when the query fails, the
     // FormID names no form, or the protected fields cannot be deciphered.
-    std::optional<cBatch> GetRecipientItem(const QString& sCompanyID, const QString& sFormID,
-                                           const QString& sBatchID, int lRecipSeq);
+    std::optional<cBatch> GetRecipientItem(
+        const QString& sCompanyID, const QString& sFormID, const QString& sBatchID, int lRecipSeq);
+    // The recipients of one batch with everything GetRecipientItem reads of each, in Seq order,
+    // by one statement read row by row: `condition` tests the recipient's own columns under the
+    // alias A (no values of its own). `each` gets every recipient; a false from it, a failed query
+    // or a recipient that cannot be deciphered ends the walk with false.
+    bool ForEachRecipientItem(const QString& companyID, const QString& formID, const QString& batchID,
+        const QString& condition, const std::function<bool(cBatch&)>& each);
     // The form record of the row's "D." columns; nullopt for a FormID outside the catalogue.
     static std::optional<cIRSForm> GetIRSFormObjBySName(const QString& sName, const RowReader& row);
     std::optional<cCompany> GetCompany(const QString& sCompanyID);
@@ -163,8 +168,7 @@ public:
 
     // Gives the active company's pending recipients generated account numbers: prefix, number,
     // suffix, from the start number on, in FormID, BatchID, Seq order. All or nothing.
-    bool ApplyAccountNumbers(const QString& sPrefix, const QString& sPostfix, const QString& sStartNum,
-                             bool bOverride);
+    bool ApplyAccountNumbers(const QString& sPrefix, const QString& sPostfix, const QString& sStartNum, bool bOverride);
 
     // The last database failure of this object (for callers that report it themselves).
     const DbError& LastError() const { return lastError_; }
@@ -179,6 +183,8 @@ private:
     std::optional<QSqlQuery> Select(const SqlStatement& st);
     // Reads the first row of a query: an empty reader for no row; nullopt when the query fails.
     std::optional<RowReader> FirstRow(const SqlStatement& st);
+    // A recipient read by RecipientItemSelect's statement; nullopt when it cannot be deciphered.
+    std::optional<cBatch> ReadRecipientItem(const RowReader& row, const QString& formID, const QString& batchAlias);
     bool Fail(const QString& description);
     // One write in its own transaction unit, with the failure message under the given title.
     bool Write(const QString& title, const std::function<bool()>& work);

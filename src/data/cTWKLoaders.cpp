@@ -2,13 +2,12 @@
 // processing records. Joined rows name every column that is not the driving table's own by its
 // alias ("B.CompanyID"), so an empty column never picks up another table's value.
 
-#include "app/RecordsetHelpers.h"
-#include "data/cTWK.h"
-
 #include "app/DbConnection.h"
+#include "app/RecordsetHelpers.h"
 #include "app/SqlDialect.h"
 #include "data/RowReader.h"
 #include "data/SqlText.h"
+#include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 
 #include <QSqlRecord>
@@ -16,8 +15,8 @@
 namespace {
 
 const QStringList kStamps = {QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
-const QStringList kRecipientKey = {QStringLiteral("CompanyID"), QStringLiteral("FormID"), QStringLiteral("BatchID"),
-                                   QStringLiteral("Seq")};
+const QStringList kRecipientKey
+    = {QStringLiteral("CompanyID"), QStringLiteral("FormID"), QStringLiteral("BatchID"), QStringLiteral("Seq")};
 
 // "X."Col" AS "X.Col"" for each column.
 QString Aliased(const QString& alias, const QStringList& columns)
@@ -28,12 +27,40 @@ QString Aliased(const QString& alias, const QStringList& columns)
     return items.join(QStringLiteral(", "));
 }
 
-QString JoinOnRecipient(const QString& alias)
+QString JoinOnRecipient(const QString& recipient, const QString& alias)
 {
     QStringList on;
     for (const QString& c : kRecipientKey)
-        on << QStringLiteral("B.%1 = %2.%1").arg(SqlDialect::quote(c), alias);
+        on << QStringLiteral("%1.%2 = %3.%2").arg(recipient, SqlDialect::quote(c), alias);
     return on.join(QStringLiteral(" AND "));
+}
+
+// The statement text, up to its WHERE, that reads recipients with everything of theirs: the
+// recipient's own columns bare, its batch's under batchAlias, its barcode under "C", its
+// additional information under "E" and its form record under "D".
+QString RecipientItemSelect(const FormEntry& entry, const QString& batchAlias, const QString& recipientAlias)
+{
+    std::optional<cIRSForm> blank = cIRSForm::Create(FormCatalogue::toQString(entry.formId));
+    const QStringList detailColumns = kRecipientKey + blank->FieldKeys() + kStamps;
+    const QStringList batchColumns = {QStringLiteral("CompanyID"), QStringLiteral("FormID"), QStringLiteral("BatchID"),
+        QStringLiteral("BatchName"), QStringLiteral("Description"), QStringLiteral("WhoStamp"),
+        QStringLiteral("DateStamp")};
+    const QStringList barcodeColumns = kRecipientKey + QStringList {QStringLiteral("Image")} + kStamps;
+    const QStringList miscColumns = kRecipientKey + cMiscInfo::TripleColumns() + kStamps;
+    const QString& a = batchAlias;
+    const QString& b = recipientAlias;
+    return QStringLiteral(
+        "SELECT %9.*, %1, %2, %3, %4 FROM \"Batch\" %10 "
+        "JOIN \"Recipient\" %9 ON %10.\"CompanyID\" = %9.\"CompanyID\" AND %10.\"FormID\" = %9.\"FormID\" "
+        "AND %10.\"BatchID\" = %9.\"BatchID\" "
+        "LEFT JOIN \"RecipientBarcode\" C ON %5 "
+        "LEFT JOIN \"MiscInfo\" E ON %6 "
+        "LEFT JOIN %7 D ON %8 ")
+        .arg(Aliased(a, batchColumns), Aliased(QStringLiteral("C"), barcodeColumns),
+            Aliased(QStringLiteral("E"), miscColumns), Aliased(QStringLiteral("D"), detailColumns),
+            JoinOnRecipient(b, QStringLiteral("C")), JoinOnRecipient(b, QStringLiteral("E")),
+            SqlDialect::quote(FormCatalogue::toQString(entry.detailTable)), JoinOnRecipient(b, QStringLiteral("D")), b,
+            a);
 }
 
 } // namespace
@@ -55,54 +82,60 @@ std::optional<cIRSForm> cTWK::GetIRSFormObjBySName(const QString& sName, const R
     return form;
 }
 
-std::optional<cBatch> cTWK::GetRecipientItem(const QString& sCompanyID, const QString& sFormID,
-                                             const QString& sBatchID, int lRecipSeq)
+std::optional<cBatch> cTWK::GetRecipientItem(
+    const QString& sCompanyID, const QString& sFormID, const QString& sBatchID, int lRecipSeq)
 {
     const FormEntry* entry = FormCatalogue::find(QStringView(sFormID));
     if (!entry) {
         Fail(QStringLiteral("Unknown form: ") + sFormID);
         return std::nullopt;
     }
-    std::optional<cIRSForm> blank = cIRSForm::Create(QStringView(sFormID));
-    const QStringList detailColumns = kRecipientKey + blank->FieldKeys() + kStamps;
-    const QStringList batchColumns = {QStringLiteral("CompanyID"), QStringLiteral("FormID"), QStringLiteral("BatchID"),
-                                      QStringLiteral("BatchName"), QStringLiteral("Description"),
-                                      QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
-    const QStringList barcodeColumns = kRecipientKey + QStringList{QStringLiteral("Image")} + kStamps;
-    const QStringList miscColumns = kRecipientKey + cMiscInfo::TripleColumns() + kStamps;
-
-    const QString sql =
-        QStringLiteral("SELECT B.*, %1, %2, %3, %4 FROM \"Batch\" A "
-                       "JOIN \"Recipient\" B ON A.\"CompanyID\" = B.\"CompanyID\" AND A.\"FormID\" = B.\"FormID\" "
-                       "AND A.\"BatchID\" = B.\"BatchID\" "
-                       "LEFT JOIN \"RecipientBarcode\" C ON %5 "
-                       "LEFT JOIN \"MiscInfo\" E ON %6 "
-                       "LEFT JOIN %7 D ON %8 "
-                       "WHERE B.\"CompanyID\" = ? AND B.\"FormID\" = ? AND B.\"BatchID\" = ? AND B.\"Seq\" = ?")
-            .arg(Aliased(QStringLiteral("A"), batchColumns), Aliased(QStringLiteral("C"), barcodeColumns),
-                 Aliased(QStringLiteral("E"), miscColumns), Aliased(QStringLiteral("D"), detailColumns),
-                 JoinOnRecipient(QStringLiteral("C")), JoinOnRecipient(QStringLiteral("E")),
-                 SqlDialect::quote(FormCatalogue::toQString(entry->detailTable)), JoinOnRecipient(QStringLiteral("D")));
-    const std::optional<RowReader> row =
-        FirstRow({sql, {BindText(sCompanyID), BindText(sFormID), BindText(sBatchID), lRecipSeq}});
+    const QString sql = RecipientItemSelect(*entry, QStringLiteral("A"), QStringLiteral("B"))
+        + QStringLiteral("WHERE B.\"CompanyID\" = ? AND B.\"FormID\" = ? AND B.\"BatchID\" = ? AND B.\"Seq\" = ?");
+    const std::optional<RowReader> row
+        = FirstRow({sql, {BindText(sCompanyID), BindText(sFormID), BindText(sBatchID), lRecipSeq}});
     if (!row)
         return std::nullopt;
+    return ReadRecipientItem(*row, sFormID, QStringLiteral("A"));
+}
 
+bool cTWK::ForEachRecipientItem(const QString& companyID, const QString& formID, const QString& batchID,
+    const QString& condition, const std::function<bool(cBatch&)>& each)
+{
+    const FormEntry* entry = FormCatalogue::find(QStringView(formID));
+    if (!entry)
+        return Fail(QStringLiteral("Unknown form: ") + formID);
+    const QString sql = RecipientItemSelect(*entry, QStringLiteral("BT"), QStringLiteral("A"))
+        + QStringLiteral("WHERE A.\"CompanyID\" = ? AND A.\"BatchID\" = ? AND A.\"FormID\" = ? AND ") + condition
+        + QStringLiteral(" ORDER BY A.\"Seq\"");
+    std::optional<QSqlQuery> q = Select({sql, {BindText(companyID), BindText(batchID), BindText(formID)}});
+    if (!q)
+        return false;
+    while (q->next()) {
+        std::optional<cBatch> item = ReadRecipientItem(RowReader(q->record()), formID, QStringLiteral("BT"));
+        if (!item || !each(*item))
+            return false;
+    }
+    return true;
+}
+
+std::optional<cBatch> cTWK::ReadRecipientItem(const RowReader& row, const QString& formID, const QString& batchAlias)
+{
     cBatch batch;
-    batch.Read(row->As(QStringLiteral("A")));
+    batch.Read(row.As(batchAlias));
     batch.Recipient = std::make_unique<cRecipient>();
     cRecipient& r = *batch.Recipient;
-    r.Read(*row);
+    r.Read(row);
 
-    r.BarCode.Read(row->As(QStringLiteral("C")));
+    r.BarCode.Read(row.As(QStringLiteral("C")));
 
-    r.IRSForm = GetIRSFormObjBySName(sFormID, row->As(QStringLiteral("D")));
+    r.IRSForm = GetIRSFormObjBySName(formID, row.As(QStringLiteral("D")));
 
     r.MiscInfo.CompanyID = r.CompanyID;
     r.MiscInfo.FormID = r.FormID;
     r.MiscInfo.BatchID = r.BatchID;
     r.MiscInfo.Seq = r.Seq;
-    r.MiscInfo.ReadTriples(row->As(QStringLiteral("E")), row->As(QStringLiteral("E")));
+    r.MiscInfo.ReadTriples(row.As(QStringLiteral("E")), row.As(QStringLiteral("E")));
     r.MiscInfo.FormatMoney();
 
     if (!r.DecryptRecipient(RecipientCipher())) {
@@ -116,12 +149,12 @@ std::optional<cBatch> cTWK::GetRecipientItem(const QString& sCompanyID, const QS
 std::optional<cCompany> cTWK::GetCompany(const QString& sCompanyID)
 {
     const QStringList logoColumns = {QStringLiteral("CompanyID"), QStringLiteral("LogoImage"),
-                                     QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
-    const std::optional<RowReader> row =
-        FirstRow({QStringLiteral("SELECT A.*, %1 FROM \"Company\" A LEFT JOIN \"CompanyLogo\" B "
-                                 "ON A.\"CompanyID\" = B.\"CompanyID\" WHERE A.\"CompanyID\" = ?")
-                      .arg(Aliased(QStringLiteral("B"), logoColumns)),
-                  {BindText(sCompanyID)}});
+        QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
+    const std::optional<RowReader> row
+        = FirstRow({QStringLiteral("SELECT A.*, %1 FROM \"Company\" A LEFT JOIN \"CompanyLogo\" B "
+                                   "ON A.\"CompanyID\" = B.\"CompanyID\" WHERE A.\"CompanyID\" = ?")
+                        .arg(Aliased(QStringLiteral("B"), logoColumns)),
+            {BindText(sCompanyID)}});
     if (!row)
         return std::nullopt;
     cCompany company;
@@ -133,12 +166,12 @@ std::optional<cCompany> cTWK::GetCompany(const QString& sCompanyID)
 std::optional<cEnvelope> cTWK::GetEnvelope(const QString& sEnvID)
 {
     const QStringList envelopeColumns = {QStringLiteral("EnvID"), QStringLiteral("Description"),
-                                         QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
-    const std::optional<RowReader> row =
-        FirstRow({QStringLiteral("SELECT B.*, %1 FROM \"Envelopes\" A LEFT JOIN \"EnvelopeDetail\" B "
-                                 "ON A.\"EnvID\" = B.\"EnvID\" WHERE A.\"EnvID\" = ?")
-                      .arg(Aliased(QStringLiteral("A"), envelopeColumns)),
-                  {BindText(sEnvID)}});
+        QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
+    const std::optional<RowReader> row
+        = FirstRow({QStringLiteral("SELECT B.*, %1 FROM \"Envelopes\" A LEFT JOIN \"EnvelopeDetail\" B "
+                                   "ON A.\"EnvID\" = B.\"EnvID\" WHERE A.\"EnvID\" = ?")
+                        .arg(Aliased(QStringLiteral("A"), envelopeColumns)),
+            {BindText(sEnvID)}});
     if (!row)
         return std::nullopt;
     cEnvelope envelope;
@@ -151,7 +184,8 @@ std::optional<cEnvelope> cTWK::GetEnvelope(const QString& sEnvID)
 
 namespace {
 // Every row of a query as a record; nullopt when the query failed.
-template <typename T> std::optional<QList<T>> ReadAll(std::optional<QSqlQuery> q)
+template<typename T>
+std::optional<QList<T>> ReadAll(std::optional<QSqlQuery> q)
 {
     if (!q)
         return std::nullopt;
@@ -183,8 +217,8 @@ bool cTWK::LoadUsers()
 
 bool cTWK::LoadDefaults()
 {
-    std::optional<QList<cDefault>> defaults =
-        ReadAll<cDefault>(Select({QStringLiteral("SELECT * FROM \"Defaults\""), {}}));
+    std::optional<QList<cDefault>> defaults
+        = ReadAll<cDefault>(Select({QStringLiteral("SELECT * FROM \"Defaults\""), {}}));
     if (!defaults)
         return false;
     Defaults = *defaults;
@@ -193,8 +227,8 @@ bool cTWK::LoadDefaults()
 
 bool cTWK::LoadRegistration()
 {
-    const std::optional<RowReader> row =
-        FirstRow({QStringLiteral("SELECT * FROM \"Registration\"") + adbDB1->dialect().limit(1), {}});
+    const std::optional<RowReader> row
+        = FirstRow({QStringLiteral("SELECT * FROM \"Registration\"") + adbDB1->dialect().limit(1), {}});
     if (!row)
         return false;
     if (!row->IsEmptyRow())
@@ -238,7 +272,8 @@ bool cTWK::SwitchOn(const QString& sDefaultID) const
 // ---- Processing records ----
 
 namespace {
-template <typename T> std::optional<T> ReadOne(const std::optional<RowReader>& row)
+template<typename T>
+std::optional<T> ReadOne(const std::optional<RowReader>& row)
 {
     if (!row)
         return std::nullopt;
@@ -268,21 +303,22 @@ std::optional<cTWKPMBatches> cTWK::GetTWKPMBatch(const QString& sBatchID)
 
 std::optional<cTWKFBOrders> cTWK::GetTWKFBOrder(const QString& sBatchID, const QString& sSeq)
 {
-    return ReadOne<cTWKFBOrders>(FirstRow({QStringLiteral("SELECT * FROM \"TWKFBOrders\" WHERE \"BatchID\" = ? AND \"Seq\" = ?"),
-                                           {BindText(sBatchID), SqlText::Number(sSeq)}}));
+    return ReadOne<cTWKFBOrders>(
+        FirstRow({QStringLiteral("SELECT * FROM \"TWKFBOrders\" WHERE \"BatchID\" = ? AND \"Seq\" = ?"),
+            {BindText(sBatchID), SqlText::Number(sSeq)}}));
 }
 
 std::optional<cTWKPMBOrders> cTWK::GetTWKPMBOrder(const QString& sBatchID, const QString& sSeq)
 {
     return ReadOne<cTWKPMBOrders>(
         FirstRow({QStringLiteral("SELECT * FROM \"TWKPMBOrders\" WHERE \"BatchID\" = ? AND \"Seq\" = ?"),
-                  {BindText(sBatchID), SqlText::Number(sSeq)}}));
+            {BindText(sBatchID), SqlText::Number(sSeq)}}));
 }
 
 std::optional<cTWKOrders> cTWK::GetTWKOrder(const QString& sOrderID)
 {
-    const std::optional<RowReader> row =
-        FirstRow({QStringLiteral("SELECT * FROM \"TWKOrders\" WHERE \"OrderID\" = ?"), {SqlText::Number(sOrderID)}});
+    const std::optional<RowReader> row
+        = FirstRow({QStringLiteral("SELECT * FROM \"TWKOrders\" WHERE \"OrderID\" = ?"), {SqlText::Number(sOrderID)}});
     if (!row)
         return std::nullopt;
     cTWKOrders order;
@@ -313,14 +349,14 @@ std::optional<cTWKBTINResults> cTWK::GetTWKBTINResult(const QString& sCompanyID,
 {
     return ReadOne<cTWKBTINResults>(
         FirstRow({QStringLiteral("SELECT * FROM \"BTINResults\" WHERE \"CompanyID\" = ? AND \"OrderID\" = ?"),
-                  {BindText(sCompanyID), SqlText::Number(sOrderID)}}));
+            {BindText(sCompanyID), SqlText::Number(sOrderID)}}));
 }
 
 std::optional<cTWKOrderNotes> cTWK::GetTWKOrderNote(const QString& sOrderID, const QString& sSeq)
 {
     return ReadOne<cTWKOrderNotes>(
         FirstRow({QStringLiteral("SELECT * FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ? AND \"Seq\" = ?"),
-                  {SqlText::Number(sOrderID), SqlText::Number(sSeq)}}));
+            {SqlText::Number(sOrderID), SqlText::Number(sSeq)}}));
 }
 
 cTWKXMLDocs cTWK::GetTWKXMLDoc(const QSqlQuery& rsRS)

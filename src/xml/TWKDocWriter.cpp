@@ -1,8 +1,9 @@
 #include "xml/TWKDocWriter.h"
-#include "app/OwnerOnly.h"
 
 #include "app/AnsiText.h"
+#include "app/OwnerOnly.h"
 #include "app/StatusReporter.h"
+#include "data/cTWK.h"
 
 TWKDocWriter::TWKDocWriter(DbConnection& db, bool noDetail)
     : db_(db)
@@ -35,7 +36,8 @@ bool TWKDocWriter::StartCompany(const SqlStatement& firstRow)
     return line ? Line(*line) : Fail(cursor_.LastError());
 }
 
-bool TWKDocWriter::WriteBatch(const SqlStatement& firstRecipient, const QList<SqlStatement>& recipients, bool* written)
+bool TWKDocWriter::WriteBatch(
+    const SqlStatement& firstRecipient, const QList<RecipientSelection>& recipients, bool* written)
 {
     if (written)
         *written = false;
@@ -53,8 +55,8 @@ bool TWKDocWriter::WriteBatch(const SqlStatement& firstRecipient, const QList<Sq
     // The batch's field elements end with a line end of their own: one empty line follows.
     if (!Line(*start))
         return false;
-    for (const SqlStatement& query : recipients) {
-        if (!WriteRecipients(query))
+    for (const RecipientSelection& selection : recipients) {
+        if (!WriteRecipients(selection))
             return false;
     }
     if (written)
@@ -62,29 +64,40 @@ bool TWKDocWriter::WriteBatch(const SqlStatement& firstRecipient, const QList<Sq
     return Line(cXMLExport::GetEndBatchElement());
 }
 
-bool TWKDocWriter::WriteRecipients(const SqlStatement& query)
+bool TWKDocWriter::WriteRecipients(const RecipientSelection& selection)
 {
+    // One statement reads the selection's recipients whole, row by row: an order of 100,000
+    // recipients is no longer 100,000 look-ups.
     StatusReporter& status = StatusReporter::current();
-    cursor_.adbDB1 = &db_;
-    if (!cursor_.OpenItem(query))
-        return Fail(kCursorFailed);
-    while (cursor_.MoveNextRecip()) {
-        const std::optional<QString> start = cursor_.GetStartRecipientElement();
-        if (!start) {
-            const QString error = cursor_.LastError();
-            cursor_.Reset();
-            return Fail(error);
-        }
-        if (!Line(*start) || !Line(cXMLExport::GetEndRecipientElement())) {
-            cursor_.Reset();
-            return false;
-        }
-        written_.append(cursor_.CurrentKey());
+    const auto progress = [&] {
         status.SetStatusText(QStringLiteral("Processed %1 recipients....").arg(written_.size()));
         status.ProcessEvents();
+    };
+    cTWK& twk = cTWK::Instance();
+    const auto write = [&](cBatch& item) {
+        const cRecipient& r = *item.Recipient;
+        const std::optional<QString> start = cXMLExport::RecipientElement(item, cursor_.NoDetail);
+        if (!start)
+            return Fail(QStringLiteral("0:The form record of recipient %1 of batch %2 of company %3 cannot be written.")
+                            .arg(r.Seq)
+                            .arg(r.BatchID, r.CompanyID));
+        if (!Line(*start) || !Line(cXMLExport::GetEndRecipientElement()))
+            return false;
+        written_.append({r.CompanyID, r.FormID, r.BatchID, r.Seq});
+        // The status line and the window's events at the first recipient and then every few
+        // hundred: at every one they cost more than writing it.
+        if (written_.size() == 1 || written_.size() % kProgressEvery == 0)
+            progress();
+        return true;
+    };
+    if (twk.ForEachRecipientItem(selection.CompanyID, selection.FormID, selection.BatchID, selection.Condition, write)) {
+        if (!written_.isEmpty() && written_.size() % kProgressEvery != 0)
+            progress();
+        return true;
     }
-    cursor_.Reset();
-    return true;
+    if (error_.isEmpty())
+        error_ = twk.LastError().number + u':' + twk.LastError().text;
+    return false;
 }
 
 bool TWKDocWriter::EndCompany()

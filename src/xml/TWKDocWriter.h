@@ -10,6 +10,16 @@
 
 class DbConnection;
 
+// The recipients of one batch that a document holds: those of the batch matching `condition`, a
+// test on the recipient's own columns under the alias A.
+struct RecipientSelection
+{
+    QString CompanyID;
+    QString FormID;
+    QString BatchID;
+    QString Condition;
+};
+
 // Writes one program XML document (TWKDoc) line by line through the cXMLExport cursor: the file
 // is Windows-1252 with CR LF after every line, and takes its name only when Commit succeeds, so a
 // failed document never stands at its path. It counts the Recipient elements and keeps their keys
@@ -26,8 +36,9 @@ public:
     // The Company element's start line for the company of the query's first row.
     bool StartCompany(const SqlStatement& firstRow);
     // A Batch element read through the first row of firstRecipient, holding the recipients of each
-    // query in turn. Nothing is written when firstRecipient has no row (*written false).
-    bool WriteBatch(const SqlStatement& firstRecipient, const QList<SqlStatement>& recipients, bool* written = nullptr);
+    // selection in turn. Nothing is written when firstRecipient has no row (*written false).
+    bool WriteBatch(
+        const SqlStatement& firstRecipient, const QList<RecipientSelection>& recipients, bool* written = nullptr);
     bool EndCompany();
     bool End();
     // Puts the complete document at its path.
@@ -43,7 +54,8 @@ private:
     bool Line(const QString& text);
     bool Fail(const QString& message);
     bool FailFile();
-    bool WriteRecipients(const SqlStatement& query);
+    bool WriteRecipients(const RecipientSelection& selection);
+    static constexpr int kProgressEvery = 250;
 
     DbConnection& db_;
     cXMLExport cursor_;

@@ -52,20 +52,28 @@ std::optional<QString> cXMLExport::GetStartBatchElement()
     return kThree + QStringLiteral("<Batch>") + batch_->GetXML();
 }
 
+std::optional<QString> cXMLExport::RecipientElement(const cBatch& item, bool noDetail)
+{
+    const std::optional<QString> xml = item.Recipient->GetXML(noDetail);
+    if (!xml)
+        return std::nullopt;
+    return kThree + QStringLiteral("<Recipient>") + *xml;
+}
+
 std::optional<QString> cXMLExport::GetStartRecipientElement()
 {
     batch_ = LoadCurrent();
     if (!batch_)
         return std::nullopt;
     const cRecipient& r = *batch_->Recipient;
-    const std::optional<QString> xml = r.GetXML(NoDetail);
+    const std::optional<QString> xml = RecipientElement(*batch_, NoDetail);
     if (!xml) {
         lastError_ = QStringLiteral("0:The form record of recipient %1 of batch %2 of company %3 cannot be written.")
                          .arg(r.Seq)
                          .arg(r.BatchID, r.CompanyID);
         return std::nullopt;
     }
-    return kThree + QStringLiteral("<Recipient>") + *xml;
+    return *xml;
 }
 
 QString cXMLExport::GetEndRecipientElement()

@@ -31,6 +31,9 @@ public:
     std::optional<QString> GetStartCompanyElement();
     std::optional<QString> GetStartBatchElement();
     std::optional<QString> GetStartRecipientElement();
+    // The start line of a recipient already read (its fields after the tag); nullopt when its
+    // form record cannot be written.
+    static std::optional<QString> RecipientElement(const cBatch& item, bool noDetail);
     static QString GetEndRecipientElement();
     static QString GetEndBatchElement();
     static QString GetEndCompanyElement();

@@ -1,17 +1,17 @@
 #include "xml/mXMlGen.h"
-#include "app/OwnerOnly.h"
 
 #include "app/AnsiText.h"
 #include "app/AppGlobals.h"
 #include "app/Cipher.h"
 #include "app/Clock.h"
 #include "app/DbConnection.h"
+#include "app/OwnerOnly.h"
 #include "app/ProgramVersion.h"
 #include "app/Prompter.h"
 #include "app/RecordsetHelpers.h"
-#include "app/TextHelpers.h"
 #include "app/SqlDialect.h"
 #include "app/StatusReporter.h"
+#include "app/TextHelpers.h"
 #include "app/TransactionScope.h"
 #include "data/cTWK.h"
 #include "xml/TWKDocWriter.h"
@@ -63,15 +63,14 @@ QString TimeStamp()
     return Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-// The key columns of a batch's recipients that match the condition, by Seq.
-SqlStatement RecipientQuery(
-    const QString& companyID, const QString& formID, const QString& batchID, const QString& condition, bool firstOnly)
+// The key columns of the first of a batch's recipients that match the condition, by Seq.
+SqlStatement FirstRecipientQuery(
+    const QString& companyID, const QString& formID, const QString& batchID, const QString& condition)
 {
-    QString sql = QStringLiteral("SELECT A.\"CompanyID\", A.\"FormID\", A.\"BatchID\", A.\"Seq\" FROM \"Recipient\" A "
-                                 "WHERE A.\"CompanyID\" = ? AND A.\"BatchID\" = ? AND A.\"FormID\" = ? AND ")
-        + condition + QStringLiteral(" ORDER BY A.\"Seq\"");
-    if (firstOnly)
-        sql += Db()->dialect().limit(1);
+    const QString sql
+        = QStringLiteral("SELECT A.\"CompanyID\", A.\"FormID\", A.\"BatchID\", A.\"Seq\" FROM \"Recipient\" A "
+                         "WHERE A.\"CompanyID\" = ? AND A.\"BatchID\" = ? AND A.\"FormID\" = ? AND ")
+        + condition + QStringLiteral(" ORDER BY A.\"Seq\"") + Db()->dialect().limit(1);
     return {sql, {BindText(companyID), BindText(batchID), BindText(formID)}};
 }
 
@@ -132,8 +131,8 @@ bool WriteCompanies(TWKDocWriter& doc, const QStringList& companyIDs, const QStr
             return false;
         }
         for (const BatchRow& b : *batches) {
-            if (!doc.WriteBatch(RecipientQuery(b.CompanyID, b.FormID, b.BatchID, condition, true),
-                    {RecipientQuery(b.CompanyID, b.FormID, b.BatchID, condition, false)}))
+            if (!doc.WriteBatch(FirstRecipientQuery(b.CompanyID, b.FormID, b.BatchID, condition),
+                    {{b.CompanyID, b.FormID, b.BatchID, condition}}))
                 return false;
             StatusReporter::current().ProcessEvents();
         }
@@ -418,10 +417,9 @@ bool ExportDatabaseXML(bool bAsk)
                 continue;
             const QString g = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchIDCorrG"));
             const QString c = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchIDCorrC"));
-            if (!doc.WriteBatch(RecipientQuery(b.CompanyID, b.FormID, b.BatchID, kAny, true),
-                    {RecipientQuery(b.CompanyID, b.FormID, b.BatchID, kUncorrected, false),
-                        RecipientQuery(b.CompanyID, b.FormID, g, CopyOf("G", "B-G"), false),
-                        RecipientQuery(b.CompanyID, b.FormID, c, CopyOf("C", "B-GC"), false)}))
+            if (!doc.WriteBatch(FirstRecipientQuery(b.CompanyID, b.FormID, b.BatchID, kAny),
+                    {{b.CompanyID, b.FormID, b.BatchID, kUncorrected}, {b.CompanyID, b.FormID, g, CopyOf("G", "B-G")},
+                        {b.CompanyID, b.FormID, c, CopyOf("C", "B-GC")}}))
                 return false;
             StatusReporter::current().ProcessEvents();
         }
