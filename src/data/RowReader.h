@@ -3,9 +3,11 @@
 #include "data/Column.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSqlRecord>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Reads the current row of a query by column name: a NULL or a column the row lacks reads as the
@@ -14,10 +16,18 @@
 class RowReader
 {
 public:
-    explicit RowReader(const QSqlRecord& record, const QString& prefix = {}) : record_(record), prefix_(prefix) {}
+    // Where each column stands in the rows of one statement, made once from its first row for a
+    // reader of many rows: finding a column by name in a record is a walk over all its columns.
+    using Places = std::shared_ptr<const QHash<QString, int>>;
+    static Places PlacesOf(const QSqlRecord& record);
+
+    explicit RowReader(const QSqlRecord& record, const QString& prefix = {}, Places places = {})
+        : record_(record), prefix_(prefix), places_(std::move(places))
+    {
+    }
 
     // The same row read under another table alias.
-    RowReader As(const QString& prefix) const { return RowReader(record_, prefix); }
+    RowReader As(const QString& prefix) const { return RowReader(record_, prefix, places_); }
 
     QString Text(const QString& column) const;
     int Int(const QString& column) const;
@@ -41,6 +51,9 @@ public:
     }
 
 private:
+    int IndexOf(const QString& column) const;
+
     QSqlRecord record_;
     QString prefix_;
+    Places places_;
 };

@@ -111,8 +111,12 @@ bool cTWK::ForEachRecipientItem(const QString& companyID, const QString& formID,
     std::optional<QSqlQuery> q = Select({sql, {BindText(companyID), BindText(batchID), BindText(formID)}});
     if (!q)
         return false;
+    RowReader::Places places;
     while (q->next()) {
-        std::optional<cBatch> item = ReadRecipientItem(RowReader(q->record()), formID, QStringLiteral("BT"));
+        const QSqlRecord row = q->record();
+        if (!places)
+            places = RowReader::PlacesOf(row);
+        std::optional<cBatch> item = ReadRecipientItem(RowReader(row, {}, places), formID, QStringLiteral("BT"));
         if (!item || !each(*item))
             return false;
     }
