@@ -16,6 +16,7 @@ QSettings FolderStore()
 }
 
 const QString kLastSaveFolder = QStringLiteral("Folders/LastSave");
+const QString kLastFolder = QStringLiteral("Folders/LastFolder");
 
 } // namespace
 
@@ -51,8 +52,14 @@ QString ShowSaveDialog(const QString& sExt, const QString& sFileName, bool bUser
     return path;
 }
 
-QString BrowseForFolder(const QString& sTitle)
+QString BrowseForFolder(const QString& sTitle, const QString& sStart)
 {
-    const QString folder = Prompter::current().folderName(sTitle, QString());
-    return folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+    const QString last = FolderStore().value(kLastFolder).toString();
+    const QString start = !last.isEmpty() && QFileInfo(last).isDir() ? last : sStart;
+    const QString folder = Prompter::current().folderName(sTitle, start);
+    if (folder.isEmpty())
+        return {};
+    const QString clean = QDir::cleanPath(folder);
+    FolderStore().setValue(kLastFolder, clean);
+    return clean;
 }

@@ -17,5 +17,6 @@ QString UserSaveFolder();
 void RememberUserSaveFolder(const QString& sPath);
 
 // A folder the user picks, without a trailing separator (a root keeps its own); the empty text
-// when the user cancels.
-QString BrowseForFolder(const QString& sTitle);
+// when the user cancels. The dialog opens in the folder last picked through it (kept in the user's
+// settings, so across starts too), else in sStart.
+QString BrowseForFolder(const QString& sTitle, const QString& sStart = {});

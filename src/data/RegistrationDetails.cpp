@@ -12,7 +12,7 @@ const QList<RegistrationDetails::Switch>& RegistrationDetails::Switches()
         {QStringLiteral("RequireAuth"), QStringLiteral("Require User Logins (Useful if using a central database)"),
             QStringLiteral("Require Users to Authenticate before using the System.")},
         {QStringLiteral("RemindMe"), QStringLiteral("Remind Me If I Have Pending Forms to Trasmit"),
-            QStringLiteral("Remind users if they have pending forms awaiting transmission")},
+            QStringLiteral("Remind users if they have pending forms awaiting transmission"), true},
     };
     return switches;
 }
@@ -52,5 +52,8 @@ bool RegistrationDetails::ShownTicked(const QString& sDefaultID)
     for (const cDefault& d : cTWK::Instance().Defaults)
         if (d.DefaultID == sDefaultID)
             return d.DValue.trimmed().toUpper() == u"Y";
+    for (const Switch& s : Switches())
+        if (s.defaultID == sDefaultID)
+            return s.onWhenUnset;
     return false;
 }

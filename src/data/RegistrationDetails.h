@@ -15,6 +15,7 @@ public:
         QString defaultID;
         QString caption;
         QString description; // stored with the switch
+        bool onWhenUnset = false; // what the box shows (and the switch does) before it was ever stored
     };
     static const QList<Switch>& Switches();
 
@@ -24,6 +25,7 @@ public:
     // Stores a switch of the screen. Needs Gen_AdjDefaults: refused with "Authorization Denied"
     // and nothing written otherwise. RequireAuth is turned on only while a user is stored.
     static bool SaveSwitch(const QString& sDefaultID, bool bChecked);
-    // Whether a switch's stored value shows ticked: "Y" in any case, blanks around it ignored.
+    // Whether a switch's stored value shows ticked: "Y" in any case, blanks around it ignored. A
+    // switch never stored shows its own default: RemindMe on, RequireAuth off.
     static bool ShownTicked(const QString& sDefaultID);
 };

@@ -1,5 +1,6 @@
 #include "fire/cFIREFormat.h"
 
+#include "app/CommonDialogs.h"
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/DbError.h"
@@ -84,7 +85,7 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
         return false;
     }
 
-    const QString folder = Prompter::current().folderName(QStringLiteral("Select SpecFile Output Directory"), {});
+    const QString folder = BrowseForFolder(QStringLiteral("Select SpecFile Output Directory"));
     if (folder.isEmpty()) {
         StatusReporter::current().EnableMainForm(true);
         StatusReporter::current().SetStatusText(QString());

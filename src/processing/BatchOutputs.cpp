@@ -1,5 +1,6 @@
 #include "processing/BatchOutputs.h"
 
+#include "app/CommonDialogs.h"
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/Desktop.h"
@@ -63,7 +64,7 @@ QString GenerateReport(DbConnection& db, const QString& batchId, const QList<Bat
     const QList<qint64> ids = OrderNumbers(members, &idsOk);
     if (ids.isEmpty() || !idsOk)
         return fail(QString());
-    const QString folder = prompter.folderName(QStringLiteral("Select Report Output Directory"), QString());
+    const QString folder = BrowseForFolder(QStringLiteral("Select Report Output Directory"));
     if (folder.isEmpty())
         return fail(QString());
 

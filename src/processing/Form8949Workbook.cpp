@@ -184,7 +184,14 @@ QStringList CreateFromWorkbook(const QString& workbook, const QString& reportFil
         }
     }
     StatusReporter::current().SetStatusText(QString());
-    Show(QStringLiteral("Complete"));
+    // The operator has to find the pages: the message names the folder they went to.
+    const QString folder = QDir::toNativeSeparators(QDir(outFolder).absolutePath());
+    if (written.isEmpty())
+        Show(QStringLiteral("Complete. No page could be written to %1.").arg(folder));
+    else
+        Show(QStringLiteral("Complete. %1 PDF file%2 written to %3.")
+                 .arg(written.size())
+                 .arg(written.size() == 1 ? QStringLiteral(" was") : QStringLiteral("s were"), folder));
     return written;
 }
 

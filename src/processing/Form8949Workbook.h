@@ -45,7 +45,8 @@ QString PageFileName(const QString& ssn, const QString& report, const QDateTime&
 
 // The whole tool: reads the workbook, renders every page as a PDF into outFolder (created when
 // missing) through the report front with the definition file reportFile. Messages go through the
-// Prompter: a clear one for a workbook that cannot be used, "Complete" at the end. Gives the paths
+// Prompter: a clear one for a workbook that cannot be used, at the end "Complete." with the number of
+// files and the folder they went to. Gives the paths
 // written. A page that fails to render is left out and the run goes on.
 QStringList CreateFromWorkbook(const QString& workbook, const QString& reportFile, const QString& outFolder,
                                ReportRun& run);

@@ -1,5 +1,6 @@
 #include "processing/OperatorAudit.h"
 
+#include "app/CommonDialogs.h"
 #include "app/AppGlobals.h"
 #include "app/Cipher.h"
 #include "app/DbConnection.h"
@@ -260,7 +261,7 @@ Outcome CheckDuplicateOrders(DbConnection& db, const QString& folder, const QDat
 
 void Run(Check check)
 {
-    QString folder = Prompter::current().folderName(QStringLiteral("Select Report Folder"), QString());
+    QString folder = BrowseForFolder(QStringLiteral("Select Report Folder"));
     if (folder.isEmpty()) {
         StatusReporter::current().SetStatusText(QString());
         return;

@@ -69,8 +69,10 @@ QString OrderUpload::SupportEmail()
 
 QString OrderUpload::NegatedAmount(const QString& price)
 {
-    const QString money = DecimalText::Read(price).toMoney();
-    return DecimalText::Read(QStringLiteral("-") + money).toGeneral();
+    const DecimalText amount = DecimalText::Read(DecimalText::Read(price).toMoney());
+    if (amount.isZero())
+        return QStringLiteral("0.00");
+    return DecimalText::Read(QStringLiteral("-") + amount.toMoney()).toMoney();
 }
 
 cOrder OrderUpload::BuildOrder(const OrderReply& reply) const

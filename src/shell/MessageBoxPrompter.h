@@ -2,6 +2,11 @@
 
 #include "app/Prompter.h"
 
+#include <QMessageBox>
+#include <memory>
+
+class QDialog;
+class QInputDialog;
 class QWidget;
 
 // The program's real message boxes, input boxes and file dialogs. A box without a title of its own
@@ -22,6 +27,16 @@ public:
     QString openFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString folderName(const QString& title, const QString& dir) override;
+
+    // The boxes as they are shown, before they run: each one wide enough for its whole title.
+    std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons) const;
+    std::unique_ptr<QInputDialog> inputDialog(const QString& title, const QString& prompt, const QString& defaultText,
+                                              bool password) const;
+    // Makes the dialog at least as wide as its title needs in the title bar, with room for the
+    // frame's own buttons: a short box would otherwise show "Enter Pr… sing Key".
+    static void FitTitle(QDialog& dialog);
+    static int TitleWidth(const QString& title);
 
 private:
     QWidget* parent_;

@@ -8,7 +8,10 @@
 #include "app/RecordsetHelpers.h"
 #include "app/Twips.h"
 #include "app/UpdateChecker.h"
+#include "data/RegistrationDetails.h"
+#include "data/cTWK.h"
 #include "import/ui/PriorYearWiring.h"
+#include "processing/ProcessingAccess.h"
 #include "screens/RecipientsWiring.h"
 #include "service/ui/frmSysTranHTTP.h"
 #include "shell/FormPosition.h"
@@ -506,15 +509,17 @@ void mfrmTarnwick::RemindPendingOrders()
 {
     const QDate today = Clock::current().now().date();
     const QDate limit(sProgramYear.toInt() + 1, 3, 15);
-    if (today < limit || !adbDB1)
+    if (today < limit || !adbDB1 || !RegistrationDetails::ShownTicked(QStringLiteral("RemindMe")))
         return;
+    QString sql = QStringLiteral("SELECT COUNT(*) AS \"NumRecip\" FROM \"Recipient\" WHERE \"EFileStatus\" = ?");
+    // An operator's database also holds the recipients of the orders he imported: those are the
+    // customers' forms, transmitted by the batches, not his own pending work.
+    if (ProcessingAccess::SeesProcessingSide(cTWK::Instance().CurrentUser))
+        sql += QStringLiteral(" AND \"CompanyID\" NOT IN (SELECT \"CompanyID\" FROM \"TWKOrders\" "
+                              "WHERE \"CompanyID\" IS NOT NULL)");
     int pending = 0;
-    if (auto rs = adbDB1->select({QStringLiteral("SELECT COUNT(*) AS \"NumRecip\" FROM \"Recipient\" WHERE "
-                                              "\"EFileStatus\" = ?"),
-                               {QStringLiteral("P")}});
-        rs && rs->next()) {
+    if (auto rs = adbDB1->select({sql, {QStringLiteral("P")}}); rs && rs->next())
         pending = GetFieldText(*rs, QStringLiteral("NumRecip")).toInt();
-    }
     if (pending > 0) {
         Prompter::current().info(
             QString(), QStringLiteral("You have pending recipients that need to be transmitted to Tarnwick for "

@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/Cipher.h"
 #include "app/Clock.h"
+#include "app/CommonDialogs.h"
 #include "app/DbConnection.h"
 #include "app/OwnerOnly.h"
 #include "app/ProgramVersion.h"
@@ -256,7 +257,7 @@ bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEn
     if (ids.isEmpty() || !Db())
         return false;
     const QString folder
-        = Prompter::current().folderName(QStringLiteral("Select PM XML Output Directory"), sXMLTransFolder);
+        = BrowseForFolder(QStringLiteral("Select PM XML Output Directory"), sXMLTransFolder);
     if (folder.isEmpty()) {
         StatusReporter::current().SetStatusText(QString());
         return false;

@@ -2,7 +2,11 @@
 
 #include "support/TestSeams.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST(CommonDialogs, SaveProposesATimedNameOrTheCallersWithTheExtensionsFilter)
 {
@@ -18,9 +22,25 @@ TEST(CommonDialogs, SaveProposesATimedNameOrTheCallersWithTheExtensionsFilter)
     EXPECT_EQ(prompter.lastFileFilter, QStringLiteral("PDF Files (*.pdf)"));
 }
 
-TEST(CommonDialogs, FolderComesWithoutTrailingSeparator)
+TEST(CommonDialogs, FolderComesWithoutTrailingSeparatorAndTheNextDialogStartsInIt)
 {
+    TempDataFolder settings;
     TestPrompter prompter;
+    auto picked = std::make_unique<QTemporaryDir>();
+    prompter.fileAnswers = {picked->path() + QStringLiteral("/"), QString(), QString(), QString()};
+    EXPECT_EQ(BrowseForFolder(QStringLiteral("Select Report Folder"), QStringLiteral("/opt/out")), picked->path());
+    EXPECT_EQ(prompter.lastFileDir, QStringLiteral("/opt/out")) << "nothing picked yet";
+    // Another dialog, cancelled, still starts where the last one ended and forgets nothing.
+    EXPECT_EQ(BrowseForFolder(QStringLiteral("Select SpecFile Output Directory")), QString());
+    EXPECT_EQ(prompter.lastFileDir, picked->path());
+    EXPECT_EQ(BrowseForFolder(QStringLiteral("Select Report Folder"), QStringLiteral("/opt/out")), QString());
+    EXPECT_EQ(prompter.lastFileDir, picked->path());
+    // A folder gone since: the caller's start again.
+    picked.reset();
+    EXPECT_EQ(BrowseForFolder(QStringLiteral("Select Report Folder"), QStringLiteral("/opt/out")), QString());
+    EXPECT_EQ(prompter.lastFileDir, QStringLiteral("/opt/out"));
+
+    prompter.said.clear();
     prompter.fileAnswers = {QStringLiteral("/srv/reports/"), QStringLiteral("/")};
     EXPECT_EQ(BrowseForFolder(QStringLiteral("Select Report Folder")), QStringLiteral("/srv/reports"));
     EXPECT_EQ(prompter.said.last(), QStringLiteral("folder|Select Report Folder|"));

@@ -80,7 +80,7 @@ TEST_F(Form8949FromWorkbook, FortyRowsOfOneSsnGiveTwoPagesWithTheirOwnTotals)
     ASSERT_EQ(files.size(), 2) << prompter.said.join(u'\n').toStdString();
     EXPECT_NE(files[0], files[1]) << "two pages rendered within one second keep apart";
     EXPECT_TRUE(QFileInfo(files[0]).fileName().startsWith(QStringLiteral("123-45-6789-8949_Short-")));
-    EXPECT_EQ(prompter.said.last(), QStringLiteral("info||Complete"));
+    EXPECT_EQ(prompter.said.last(), QStringLiteral("info||Complete. 2 PDF files were written to %1.").arg(out));
 
     const QString first = Text(files[0]);
     const QString second = Text(files[1]);

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "data/cUserPerm.h"
 #include "fire/FireTestRow.h"
+#include "processing/BatchStore.h"
 #include "processing/ui/frmProcBatchFiles.h"
 #include "shell/MemoBox.h"
 #include "support/CaptionFit.h"
@@ -122,6 +123,49 @@ TEST_P(BatchScreenTest, OutputsWaitForASavedBatch)
     prompter.said.clear();
     s.button("cmdDEMail")->click();
     EXPECT_EQ(prompter.texts(), QStringList {"Transmission state is not 'T'!"});
+}
+
+TEST_P(BatchScreenTest, NewStartsFromEmptyBoxesAndAWrittenFileShowsItsQuantityInTheList)
+{
+    Order(101);
+    Order(102);
+    Recipient(101, 1);
+    Recipient(101, 2);
+    Recipient(102, 1);
+    frmProcBatchFiles s(BatchKind::PrintMail());
+    s.button("cmdNew")->click();
+    Type(s, "BatchID", "PM1");
+    Type(s, "BatchDescription", "mail");
+    s.lstFYear()->setCurrentRow(0);
+    s.txtNumOrders()->setText("5");
+    s.txtSOrder()->setText("102");
+    s.button("cmdFillBatchOrders")->click();
+    s.button("cmdSave")->click();
+    ASSERT_EQ(iEditMode, 2) << prompter.said.join('\n').toStdString();
+
+    // A second New: every box empty, so the keys typed are the whole number.
+    s.button("cmdNew")->click();
+    for (QLineEdit* e : s.findChildren<QLineEdit*>()) {
+        if (!e->objectName().startsWith("txtSearchParams")) {
+            EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(s.txtComment()->toPlainText(), "");
+    EXPECT_EQ(s.lvBatchOrders()->topLevelItemCount(), 0);
+    s.txtNumOrders()->setFocus();
+    QTest::keyClicks(s.txtNumOrders(), "5");
+    EXPECT_EQ(s.txtNumOrders()->text(), "5");
+    s.button("cmdCancel")->click();
+
+    // The file's recipient count reaches the list row as well as the box.
+    const int qty = BatchStore::ListColumns(BatchKind::PrintMail()).indexOf("OrderQty");
+    EXPECT_EQ(Column(s.lvBatches(), qty), QStringList {""});
+    QTemporaryDir out;
+    prompter.fileAnswers = {out.path()};
+    s.button("cmdGenSpecFile")->click();
+    EXPECT_EQ(prompter.texts().last(), "Processing of PM XML File Complete!");
+    EXPECT_EQ(Column(s.lvBatches(), qty), QStringList {"3"});
+    EXPECT_EQ(s.box("OrderQty")->text(), "3");
 }
 
 TEST_P(BatchScreenTest, CommentTakesSeveralLinesUpToItsLength)

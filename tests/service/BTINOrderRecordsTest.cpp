@@ -44,7 +44,7 @@ TEST_P(BTINOrderRecordsTest, AnAcceptedOrderLeavesItsReceiptAndAPendingResultRow
     QStringList values;
     for (int i = 0; i < 9; ++i)
         values << q->value(i).toString();
-    EXPECT_EQ(values, (QStringList {"OS", "OS", "-25", "-25", "CONF9", "Pat", "XXXXXXXXXXXX N/A", "-25", "APPROVED"}));
+    EXPECT_EQ(values, (QStringList {"OS", "OS", "-25.00", "-25.00", "CONF9", "Pat", "XXXXXXXXXXXX N/A", "-25.00", "APPROVED"}));
     EXPECT_FALSE(q->next());
     EXPECT_EQ(OrderValue(1000, "Status"), QStringLiteral("P"));
     EXPECT_EQ(OrderValue(1000, "RecvDate"), QString());

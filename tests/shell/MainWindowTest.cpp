@@ -2,6 +2,7 @@
 #include "app/BasicStartupData.h"
 #include "app/DbConnection.h"
 #include "app/Twips.h"
+#include "data/cTWK.h"
 #include "shell/NavigationBar.h"
 #include "shell/TwkScreen.h"
 #include "shell/frmGenSupport.h"
@@ -270,37 +271,65 @@ TEST_F(MainWindow, StartUpWithoutDatabaseStartsNothing)
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(MainWindow, PendingRecipientsAreRemindedFromMarchFifteenth)
+TEST_F(MainWindow, PendingRecipientsAreRemindedFromMarchFifteenthUnlessTheBoxIsUnticked)
 {
     ScratchDatabase scratch;
     auto db = scratch.connection();
     ASSERT_TRUE(db->exec({"CREATE TABLE \"Recipient\" (\"CompanyID\" TEXT, \"EFileStatus\" TEXT)", {}}));
+    ASSERT_TRUE(db->exec({"CREATE TABLE \"TWKOrders\" (\"CompanyID\" TEXT)", {}}));
+    // CUST1 came in with an imported order; ACME is the user's own company.
+    ASSERT_TRUE(db->exec({"INSERT INTO \"TWKOrders\" VALUES ('CUST1'), (NULL)", {}}));
     const QString reminder = "You have pending recipients that need to be transmitted to Tarnwick for submission to "
                              "the IRS for processing. Please make sure you navigate to the Transmit Recipients "
                              "screen and finalize your oder submission.";
     mfrmTarnwick w(data);
     adbDB1 = db;
+    cTWK& twk = cTWK::Instance();
     const struct
     {
         QDate today;
+        const char* company;
         const char* status;
+        const char* remindMe; // nullptr: never stored
+        bool operatorLoggedIn;
         bool reminded;
     } cases[] = {
-        {QDate(2013, 3, 14), "P", false},
-        {QDate(2013, 3, 15), "P", true},
-        {QDate(2014, 1, 2), "P", true},
-        {QDate(2013, 3, 15), "S", false},
+        {QDate(2013, 3, 14), "ACME", "P", nullptr, false, false},
+        {QDate(2013, 3, 15), "ACME", "P", nullptr, false, true},
+        {QDate(2014, 1, 2), "ACME", "P", "Y", false, true},
+        {QDate(2013, 3, 15), "ACME", "S", nullptr, false, false},
+        {QDate(2013, 3, 15), "ACME", "P", "N", false, false},
+        {QDate(2013, 3, 15), "ACME", "P", " y ", true, true},
+        {QDate(2013, 3, 15), "CUST1", "P", nullptr, true, false},
+        {QDate(2013, 3, 15), "CUST1", "P", nullptr, false, true},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(db->exec({"DELETE FROM \"Recipient\"", {}}));
-        ASSERT_TRUE(db->exec({"INSERT INTO \"Recipient\" VALUES ('ACME', ?)", {QString(c.status)}}));
+        ASSERT_TRUE(db->exec({"INSERT INTO \"Recipient\" VALUES (?, ?)", {QString(c.company), QString(c.status)}}));
+        twk.Defaults.clear();
+        twk.CurrentUser = cUser();
+        if (c.remindMe) {
+            cDefault d;
+            d.DefaultID = QStringLiteral("RemindMe");
+            d.DValue = QLatin1String(c.remindMe);
+            twk.Defaults << d;
+        }
+        if (c.operatorLoggedIn) {
+            twk.CurrentUser.UserID = QStringLiteral("oper");
+            cDefault key;
+            key.DefaultID = QStringLiteral("oper-PKEY");
+            key.DValue = QStringLiteral("sealed key");
+            twk.Defaults << key;
+        }
         TestClock clock(QDateTime(c.today, QTime(9, 0)));
         TestPrompter prompter;
         w.RemindPendingOrders();
         EXPECT_EQ(prompter.texts(), c.reminded ? QStringList({reminder}) : QStringList())
-            << c.today.toString().toStdString() << c.status;
+            << c.today.toString().toStdString() << " " << c.company << " " << (c.remindMe ? c.remindMe : "unset")
+            << " operator " << c.operatorLoggedIn;
     }
     adbDB1.reset();
+    cTWK::Release();
 }
 
 TEST_F(MainWindow, PopUpMenuItemsGoToTheScreenThatPutThemUp)

@@ -77,7 +77,7 @@ TEST_F(RegDetailsScreen, SwitchesNeedTheRightToAdjustDefaults)
     storeSwitch("RequireAuth", "y");
     frmGenRegDetails s;
     EXPECT_TRUE(s.cbDefaults(0)->isChecked()) << "shown ticked in any letter case";
-    EXPECT_FALSE(s.cbDefaults(1)->isChecked());
+    EXPECT_TRUE(s.cbDefaults(1)->isChecked()) << "the reminder is on until it is turned off";
     EXPECT_EQ(stored("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = 'RequireAuth'"), "y")
         << "showing writes nothing";
 
@@ -96,7 +96,7 @@ TEST_F(RegDetailsScreen, SwitchesNeedTheRightToAdjustDefaults)
     prompter.said.clear();
     s.cbDefaults(1)->click();
     s.cbDefaults(0)->click();
-    EXPECT_EQ(stored("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = 'RemindMe'"), "Y");
+    EXPECT_EQ(stored("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = 'RemindMe'"), "N");
     EXPECT_EQ(stored("SELECT \"Description\" FROM \"Defaults\" WHERE \"DefaultID\" = 'RemindMe'"),
         "Remind users if they have pending forms awaiting transmission");
     EXPECT_EQ(stored("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = 'RequireAuth'"), "N");

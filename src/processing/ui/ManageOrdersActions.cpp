@@ -163,7 +163,7 @@ void Wire(frmProcOrders& screen)
     });
 
     OnClick(screen, "cmdExportXML", [s] {
-        const QString folder = BrowseForFolder(QStringLiteral("Select Attachment Folder"));
+        const QString folder = BrowseForFolder(QStringLiteral("Select XML Export Folder"));
         if (!folder.isEmpty())
             OrderAttachments::ExportXML(Shown(*s, "OrderID"), Shown(*s, "OrderType"), folder);
     });

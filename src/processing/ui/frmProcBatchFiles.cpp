@@ -267,6 +267,9 @@ void frmProcBatchFiles::clearBoxes()
 {
     ClearTextBoxes(txtBatchInfo_);
     txtComment_->clear();
+    // A number left in these would be typed onto ("5" becoming "105") and used by Fill and Add.
+    txtSOrder_->clear();
+    txtNumOrders_->clear();
 }
 
 bool frmProcBatchFiles::eventFilter(QObject* watched, QEvent* event)

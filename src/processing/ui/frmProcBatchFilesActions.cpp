@@ -108,8 +108,6 @@ void frmProcBatchFiles::cmdDelete_Click()
                 lvBatches_Click();
             } else {
                 lvBatchOrders_->clear();
-                txtSOrder_->clear();
-                txtNumOrders_->clear();
                 clearBoxes();
                 cCurBatch_.reset();
             }
@@ -212,8 +210,9 @@ void frmProcBatchFiles::cmdGenSpecFile_Click()
     } else {
         written = BatchOutputs::GeneratePMFile(*db(), batchId, members());
     }
-    if (written && cCurBatch_ && cCurBatch_->BatchID == batchId)
-        lvBatches_Click();
+    // The file changed the batch's OrderQty: the list row and the boxes show it as stored now.
+    if (written)
+        reselect(batchId);
 }
 
 void frmProcBatchFiles::cmdTransmitter_Click()
