@@ -53,9 +53,15 @@ QString OrderNotes::AuditText(const cTWKOrders& a, const cTWKOrders& b)
         {"RefOrderID", &cTWKOrders::RefOrderID}};
     const QString crlf = QStringLiteral("\r\n");
     QString text = QStringLiteral("Data Changes Made: ") + crlf + crlf;
-    for (const auto& [name, member] : fields)
-        if (a.*member != b.*member)
+    for (const auto& [name, member] : fields) {
+        if (a.*member == b.*member)
+            continue;
+        // Notes are read by every operator and sent on: a password's change is told, never its text.
+        if (member == &cTWKOrders::FilePassword)
+            text += QLatin1String(name) + QStringLiteral(" Changed (not shown)") + crlf;
+        else
             text += QLatin1String(name) + QStringLiteral(" Changed `") + a.*member + QStringLiteral("` -> `") +
                     b.*member + QLatin1Char('`') + crlf;
+    }
     return text;
 }

@@ -40,6 +40,23 @@ constexpr std::array kTexts = {
           "You can make payments for services by using this screen. Simply click the new button, fill in the required details, and click 'Transmit to Tarnwick'. Your payment will be immediately authorized and and you can generate a receipt for payment by clicking on the 'Print Selected Receipt' button, or by generating the receipt from the 'Generate Receipts' screen."},
     Entry{"SYS_RECIPBULKTIN",
           "The optional BULK TIN Matching service interfaces with Tarnwick's processing center and provides you with an integrated approach to matching your data with with the IRS's TIN database(additional charges apply). If you decide to utilize the Bulk TIN Matching service, simply click on the 'Transmit for Processing' button, and our processing center will match your information against the IRS TIN database. Once the matching has completed (2-4 business days) we will send you an e-mail confirmation indicating the results are available. Once you receive this e-mail confirmation, simply click on the 'List Available Results' button and then the 'Process Results' button and any errors with your recipient information will be outlined in the 'Mis-Match Errors' section of this screen."},
+    // The processing service's side, shown to its operators only.
+    Entry{"PROC",
+          "The processing section is the service bureau's side of Tarnwick: import the orders customers send, manage them, group them into FIRE and print-and-mail batches, and keep the customers, message templates and payments."},
+    Entry{"PROC_IMPORTORDERS",
+          "The Import Orders screen lists the orders waiting at the processing service and imports them, with their companies and recipients, into this database. Import them all at once or only the ones you select."},
+    Entry{"PROC_ORDERS",
+          "The Manage Orders screen lists the newest orders, colored by their state: orange pending, green complete, red canceled. Search by any of the boxes above the list, click an order to see it below, and use the buttons to edit it and to handle its notes, attachments, Bulk TIN files, payment and print-and-mail e-mail."},
+    Entry{"PROC_FIREFILES",
+          "The FIRE Files screen groups orders into batches for electronic filing with the IRS. Create a batch, fill it with the pending orders of a filing year or add orders one by one, save it, then generate the IRS spec file and dispatch the customers' e-mails."},
+    Entry{"PROC_PMFILES",
+          "The PM Files screen groups the orders whose customers asked for printing and mailing into batches. Create a batch, fill and save it, then generate the print vendor's file and the totals report, and dispatch the customers' e-mails."},
+    Entry{"PROC_CUSTOMERS",
+          "The Customers screen keeps the service's customers: their contact details, with the orders and messages that belong to them."},
+    Entry{"PROC_MESSAGES",
+          "The Messages screen keeps the e-mail templates the service sends to customers as their orders are processed."},
+    Entry{"PROC_VIEWPAYMENTS",
+          "The View Payments screen lists the payments taken for orders. Click a payment to see it below, and edit it to correct its details."},
 };
 // clang-format on
 

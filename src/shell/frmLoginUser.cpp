@@ -15,6 +15,7 @@ frmLoginUser::frmLoginUser(QWidget* parent, RetryPause::Milliseconds pause)
     , txtUserID_(new QLineEdit)
     , txtPassword_(new QLineEdit)
     , cmdLogin_(new QPushButton(QStringLiteral("Login")))
+    , lblWait_(new QLabel)
 {
     setObjectName(QStringLiteral("frmLoginUser"));
     setWindowTitle(QStringLiteral("Please Login"));
@@ -39,8 +40,14 @@ frmLoginUser::frmLoginUser(QWidget* parent, RetryPause::Milliseconds pause)
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(cmdLogin_, QDialogButtonBox::AcceptRole);
     buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
+    lblWait_->setObjectName(QStringLiteral("lblWait"));
+    lblWait_->setWordWrap(true);
+    // The line keeps its room, so the fixed-size window has space for the longest wait.
+    lblWait_->setMinimumHeight(lblWait_->fontMetrics().lineSpacing() * 4);
+    lblWait_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* box = new QVBoxLayout(this);
     box->addLayout(form);
+    box->addWidget(lblWait_);
     box->addWidget(buttons);
     setTabOrder(txtUserID_, txtPassword_);
     setTabOrder(txtPassword_, cmdLogin_);
@@ -64,7 +71,7 @@ void frmLoginUser::cmdLogin_Click()
         accept();
         break;
     case LoginGate::Outcome::Refused:
-        RestingButton::restDuring(cmdLogin_, gate_.pause());
+        RestingButton::restDuring(cmdLogin_, gate_.pause(), lblWait_);
         break;
     case LoginGate::Outcome::Blank:
     case LoginGate::Outcome::TooSoon:

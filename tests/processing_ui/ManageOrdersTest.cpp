@@ -1,9 +1,12 @@
 #include "processing/ui/frmProcOrders.h"
 #include "processing_ui/ProcessingScreenFixture.h"
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 namespace {
@@ -192,6 +195,65 @@ TEST_P(ManageOrders, CancelPutsBackTheStoredValues)
     screen.cmdCancel_Click();
     EXPECT_EQ(iEditMode, EditModeBrowse);
     EXPECT_EQ(screen.box("OrderStatus")->text(), "P");
+}
+
+// The record frames as the operator reads them, a sentence of its own on every box, and the file
+// password out of the list and out of the audit notes.
+TEST_P(ManageOrders, FramesHelpSentencesAndTheFilePasswordKeptOutOfSight)
+{
+    SeedOrder(5, "P");
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"FilePassword\" = 'S3cret!'"), {}}));
+    frmProcOrders screen;
+    screen.activateScreen();
+    const int column = GetColumnIndex(screen.list(), QStringLiteral("FilePassword"));
+    EXPECT_EQ(screen.list()->topLevelItem(0)->text(column), "********");
+    EXPECT_EQ(screen.box("FilePassword")->text(), "S3cret!") << "the selected order's box shows it";
+
+    // Frames: the BTIN buttons in their own frame inside General Info., all of it inside the
+    // order's information frame.
+    const auto frameOf = [](const QWidget* w) {
+        QStringList titles;
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (const auto* g = qobject_cast<const QGroupBox*>(p))
+                titles << g->title();
+        return titles;
+    };
+    EXPECT_EQ(frameOf(screen.button("cmdGenBTINCheck")),
+              (QStringList{"BTIN Service", "General Info.", "Manage Order Information"}));
+    EXPECT_EQ(frameOf(screen.button("cmdPostBTINFile")), frameOf(screen.button("cmdGenBTINCheck")));
+    EXPECT_EQ(frameOf(screen.button("cmdClearCCNum")), (QStringList{"CC Info", "Manage Order Information"}));
+    EXPECT_EQ(frameOf(screen.button("cmdDetails")), (QStringList{"Order Status", "Manage Order Information"}));
+    EXPECT_EQ(frameOf(screen.box("OrderStatus")), (QStringList{"Order Status", "Manage Order Information"}));
+    EXPECT_EQ(frameOf(screen.list()), QStringList{"Identify Orders"});
+
+    // Every box has a sentence of its own, the Part's long ones whole; focus puts it in the strip.
+    QStringList sentences;
+    for (const auto& [i, box] : screen.boxes()) {
+        const QString help = box->property("helpTag").toString();
+        EXPECT_FALSE(help.isEmpty() || sentences.contains(help)) << box->objectName().toStdString();
+        sentences << help;
+    }
+    EXPECT_EQ(sentences.size(), 24);
+    EXPECT_TRUE(screen.box("TTLPrices")->property("helpTag").toString().endsWith("will reflect the estimated value."));
+    EXPECT_TRUE(screen.box("RefOrderID")->property("helpTag").toString().endsWith("This will link the two orders together. "));
+    screen.show();
+    QSignalSpy help(&screen, &TwkScreen::helpText);
+    screen.cmdEdit_Click();
+    screen.box("Payed")->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_EQ(help.last().at(0).toString(), screen.box("Payed")->property("helpTag").toString());
+
+    // A changed password is noted as changed, never written out.
+    screen.box("FilePassword")->setText("N3w-one");
+    screen.box("Payed")->setText("Y");
+    screen.cmdSave_Click();
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+    auto q = db().select({QStringLiteral("SELECT \"Message0\" FROM \"TWKOrderNotes\" WHERE \"OrderID\" = 5"), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toString(), "Data Changes Made: \r\n\r\nFilePassword Changed (not shown)\r\n"
+                                      "Payed Changed `` -> `Y`\r\n");
+    EXPECT_EQ(Count("TWKOrders", "\"FilePassword\" = 'N3w-one'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ManageOrders, TestEngines(), TestEngineName);

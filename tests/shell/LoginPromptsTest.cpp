@@ -10,9 +10,11 @@
 #include "shell/mfrmTarnwick.h"
 #include "support/TestSeams.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -97,8 +99,14 @@ TEST_F(StartupPrompts, LoginMakesTheUserCurrentAfterAWrongTry)
     answer({[this](QDialog& d) {
         login(d, "clerk", "pw two");
         EXPECT_EQ(prompter.texts(), QStringList({"Invalid UserID or Password! Please try again"}));
-        EXPECT_FALSE(dynamic_cast<frmLoginUser&>(d).cmdLogin()->isEnabled()) << "Login rests after a failure";
-        EXPECT_EQ(dynamic_cast<frmLoginUser&>(d).txtPassword()->text(), "pw two") << "the boxes keep their text";
+        auto& dlg = dynamic_cast<frmLoginUser&>(d);
+        EXPECT_FALSE(dlg.cmdLogin()->isEnabled()) << "Login rests after a failure";
+        EXPECT_EQ(dlg.txtPassword()->text(), "pw two") << "the boxes keep their text";
+        // The window says why the button waits, until it no longer does.
+        EXPECT_EQ(dlg.lblWait()->text(), "Wrong password. Login can be pressed again in 1 second; each wrong "
+                                         "password makes the wait longer.");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.cmdLogin()->isEnabled(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.lblWait()->text().isEmpty(); }, 1000));
     }});
     {
         mfrmTarnwick w(data);

@@ -167,6 +167,18 @@ TEST_F(MainWindow, SectionHelpFollowsGroupThenItem)
     EXPECT_TRUE(w.txtHelp()->toPlainText().endsWith("3-Click on the 'Transmit to Tarnwick' button."));
     w.ShowSectionHelp("SYS", "SYS_REPO");
     EXPECT_TRUE(w.txtHelp()->toPlainText().contains("visit https://www.tarnwick.example, and click on"));
+
+    // Each processing item says what its own screen does; none leaves the previous text standing.
+    QStringList seen;
+    for (const char* item : {"", "PROC_IMPORTORDERS", "PROC_ORDERS", "PROC_FIREFILES", "PROC_PMFILES", "PROC_CUSTOMERS",
+                             "PROC_MESSAGES", "PROC_VIEWPAYMENTS"}) {
+        w.txtHelp()->clear();
+        w.ShowSectionHelp("PROC", QLatin1String(item));
+        const QString text = w.txtHelp()->toPlainText();
+        EXPECT_FALSE(text.isEmpty()) << item;
+        EXPECT_FALSE(seen.contains(text)) << item;
+        seen << text;
+    }
 }
 
 TEST_F(MainWindow, ActiveScreenTakesTheWidthBesideTheBar)

@@ -6,30 +6,44 @@
 #include "processing/ui/frmProcMessages.h"
 #include "processing/ui/frmProcOrders.h"
 #include "processing/ui/frmProcViewPayments.h"
+#include "shell/AccessKeys.h"
 #include "shell/NavigationTable.h"
 
+#include <utility>
+
 namespace ProcessingNavigation {
+
+namespace {
+// A processing screen as the navigation shows it: every button with an access key of its own.
+template <typename Screen, typename... Args>
+TwkScreen* Make(Args&&... args)
+{
+    auto* screen = new Screen(std::forward<Args>(args)...);
+    AccessKeys::Assign(screen);
+    return screen;
+}
+} // namespace
 
 void AddRows(NavigationTable& table)
 {
     table.add({QStringLiteral("PROC_IMPORTORDERS"), frmProcImportOrders::ScreenId,
                QStringLiteral("Location: Processing > Import Orders"),
-               [](QWidget* parent) { return new frmProcImportOrders(parent); }});
+               [](QWidget* parent) { return Make<frmProcImportOrders>(parent); }});
     table.add({QStringLiteral("PROC_ORDERS"), frmProcOrders::ScreenId,
                QStringLiteral("Location: Processing > Manage Orders"),
-               [](QWidget* parent) { return new frmProcOrders(parent); }});
+               [](QWidget* parent) { return Make<frmProcOrders>(parent); }});
     table.add({QStringLiteral("PROC_CUSTOMERS"), frmProcCustomers::ScreenId,
                QStringLiteral("Location: Processing > Customers"),
-               [](QWidget* parent) { return new frmProcCustomers(parent); }});
+               [](QWidget* parent) { return Make<frmProcCustomers>(parent); }});
     table.add({QStringLiteral("PROC_MESSAGES"), frmProcMessages::ScreenId,
                QStringLiteral("Location: Processing > Messages"),
-               [](QWidget* parent) { return new frmProcMessages(parent); }});
+               [](QWidget* parent) { return Make<frmProcMessages>(parent); }});
     table.add({QStringLiteral("PROC_VIEWPAYMENTS"), frmProcViewPayments::ScreenId,
                QStringLiteral("Location: Processing > View Payments"),
-               [](QWidget* parent) { return new frmProcViewPayments(parent); }});
+               [](QWidget* parent) { return Make<frmProcViewPayments>(parent); }});
     for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()})
         table.add({kind->navigationKey, kind->screenId, kind->location,
-                   [kind](QWidget* parent) { return new frmProcBatchFiles(*kind, parent); }});
+                   [kind](QWidget* parent) { return Make<frmProcBatchFiles>(*kind, parent); }});
 }
 
 } // namespace ProcessingNavigation

@@ -170,12 +170,25 @@ void ProcessingScreen::buildLayout()
         editors_.push_back(e);
         boxes_[index++] = e;
     }
-    for (QGridLayout* grid : grids)
+    for (QGridLayout* grid : grids) {
         grid->setRowStretch(grid->rowCount(), 1);
-    outer->addLayout(frames);
+        auto* line = new QHBoxLayout;
+        line->addStretch(1);
+        grid->addLayout(line, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+        frameLines_.push_back(line);
+    }
+    // The record frames, the commands and the actions may sit in one frame of their own.
+    QVBoxLayout* recordArea = outer;
+    if (!table_.recordTitle.isEmpty()) {
+        auto* recordFrame = new QGroupBox(table_.recordTitle, this);
+        recordFrame->setObjectName(QStringLiteral("fmeRecord"));
+        recordArea = new QVBoxLayout(recordFrame);
+        outer->addWidget(recordFrame);
+    }
+    recordArea->addLayout(frames);
 
     extra_ = new QVBoxLayout;
-    outer->addLayout(extra_);
+    recordArea->addLayout(extra_);
 
     commandRow_ = new QWidget(this);
     auto* row = new QHBoxLayout(commandRow_);
@@ -195,10 +208,37 @@ void ProcessingScreen::buildLayout()
     addCommand("cmdSave", "Save", &ProcessingScreen::cmdSave_Click);
     addCommand("cmdCancel", "Cancel", &ProcessingScreen::cmdCancel_Click);
     row->addStretch(1);
-    outer->addWidget(commandRow_);
+    recordArea->addWidget(commandRow_);
     actions_ = new QGridLayout;
-    outer->addLayout(actions_);
+    recordArea->addLayout(actions_);
     SetEditMode(false);
+}
+
+QPushButton* ProcessingScreen::addFrameButton(int group, const QString& objectName, const QString& caption,
+                                              const QString& subFrame)
+{
+    if (group < 0 || group >= int(frameLines_.size()))
+        return addActionButton(objectName, caption);
+    QHBoxLayout* line = frameLines_[std::size_t(group)];
+    QWidget* frame = line->parentWidget();
+    if (!subFrame.isEmpty()) {
+        QHBoxLayout*& inner = subFrames_[subFrame];
+        if (!inner) {
+            auto* box = new QGroupBox(subFrame, frame);
+            inner = new QHBoxLayout(box);
+            line->insertWidget(0, box);
+        }
+        line = inner;
+        frame = line->parentWidget();
+    }
+    auto* b = new QPushButton(caption, frame);
+    b->setObjectName(objectName);
+    buttons_.insert(objectName, b);
+    if (subFrame.isEmpty())
+        line->insertWidget(line->count() - 1, b); // before the stretch
+    else
+        line->addWidget(b);
+    return b;
 }
 
 QPushButton* ProcessingScreen::addActionButton(const QString& objectName, const QString& caption)

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -50,6 +51,7 @@ struct ProcessingTable
     QStringList groups;         // frame captions of the record boxes; empty: one plain frame
     std::vector<ProcessingBox> boxes;
     QString listTitle; // caption of the frame around the search strip and list
+    QString recordTitle; // caption of a frame around the record frames and the commands; empty: none
     // The list is disabled while a row is new or in edit, so the operator keeps to the one row.
     // Otherwise it stays live then, as the search strip does on every screen: the operator may
     // look rows up while typing, and nothing loads into the boxes until Save or Cancel.
@@ -130,6 +132,10 @@ protected:
     QPushButton* addActionButton(const QString& objectName, const QString& caption);
     // A small button right of a record box (an action on that box's value).
     QPushButton* addBoxButton(const QString& field, const QString& objectName, const QString& caption);
+    // A button on the bottom line of record frame `group` (an action on what that frame shows);
+    // with a subFrame caption, inside a small frame of that caption on that line.
+    QPushButton* addFrameButton(int group, const QString& objectName, const QString& caption,
+                                const QString& subFrame = {});
     QVBoxLayout* extraArea() const { return extra_; }
     QMap<QString, QString> typedValues() const;
     void SetEditMode(bool editing);
@@ -150,6 +156,8 @@ private:
     QMap<QString, QPushButton*> buttons_;
     QMap<QString, QPlainTextEdit*> memos_;
     std::vector<QWidget*> editors_; // every record box, in the table's order
+    std::vector<QHBoxLayout*> frameLines_; // the bottom line of each record frame
+    QMap<QString, QHBoxLayout*> subFrames_;
     QWidget* commandRow_ = nullptr;
     QVBoxLayout* extra_ = nullptr;
     QGridLayout* actions_ = nullptr;

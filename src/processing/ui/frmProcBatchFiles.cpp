@@ -4,6 +4,7 @@
 #include "data/cTWK.h"
 #include "processing/BatchMembers.h"
 #include "processing/BatchStore.h"
+#include "shell/HelpTag.h"
 #include "shell/KeypressFilter.h"
 #include "shell/MemoBox.h"
 #include "shell/mfrmTarnwick.h"
@@ -185,9 +186,7 @@ void frmProcBatchFiles::build()
             if (text != edit->text())
                 edit->setText(text);
         });
-        const QString help = d.help;
-        connect(edit, &QLineEdit::selectionChanged, this, [this, help] { emit helpText(help); });
-        connect(edit, &QLineEdit::cursorPositionChanged, this, [this, help] { emit helpText(help); });
+        HelpTag::set(edit, d.help);
         auto* label = new QLabel(d.label);
         label->setBuddy(edit);
         form->addRow(label, edit);
@@ -201,6 +200,9 @@ void frmProcBatchFiles::build()
     form->addRow(new QLabel(QStringLiteral("Filing Year:")), lstFYear_);
     txtSOrder_->setObjectName(QStringLiteral("txtSOrder"));
     txtNumOrders_->setObjectName(QStringLiteral("txtNumOrders"));
+    HelpTag::set(lstFYear_, QStringLiteral("The filing year of the orders this batch holds."));
+    HelpTag::set(txtSOrder_, QStringLiteral("The OrderID of one order that Add puts in the batch."));
+    HelpTag::set(txtNumOrders_, QStringLiteral("How many of the filing year's pending orders Fill Batch puts in the batch."));
     form->addRow(new QLabel(QStringLiteral("Specific Order:")), txtSOrder_);
     form->addRow(new QLabel(QStringLiteral("Num Orders:")), txtNumOrders_);
     auto* memberButtons = new QHBoxLayout;

@@ -67,7 +67,7 @@ ProcessingTable frmProcOrders::Table()
     t.lockListWhileEditing = true;
     t.listTitle = QStringLiteral("Identify Orders");
     t.groups = QStringList{"General Info.", "CC Info", "Order Status"};
-    const QString own = QStringLiteral("A sentence on this field of the order.");
+    t.recordTitle = QStringLiteral("Manage Order Information");
     t.boxes = {
         {"OrderID", "OrderID:", "The Order ID of this Order.", true, 0},
         {"CustomerID", "CustomerID:", "The Customer ID of this Order.", true, 0},
@@ -76,38 +76,71 @@ ProcessingTable frmProcOrders::Table()
         {"RecvDate", "Recv. Date:", "The date this order was received by our web processing system.", true, 0},
         {"IRSTransDate", "IRS Trans Date:", "The date this order was submitted to the IRS>", false, 0},
         {"IRSTransID", "IRS Trans ID:", "The transaction ID the IRS provided upon transmission to the IRS.", false, 0},
-        {"TTLPrices", "TTL Price:", "The Total Price that was estimated for this order.", false, 0},
-        {"FilePassword", "File Password:", "This is the password that is used for transmitting secure documents to the customer.", false, 0},
-        {"RefOrderID", "Ref OrderID:", "This represents any referenced Order.", false, 0},
+        {"TTLPrices", "TTL Price:",
+         "The Total Price that was estimated for this order. This price should be accurate in the case of SOFTWARE "
+         "type orders, but for EXCEL orders the price of the order will reflect the estimated value.",
+         false, 0},
+        {"FilePassword", "File Password:",
+         "This is the password that is used for transmitting secure documents to the customer. This will always be "
+         "filled for Excel order submissions, but will not be filled for SOFTWARE type orders unless you specify a "
+         "password. ",
+         false, 0},
+        {"RefOrderID", "Ref OrderID:",
+         "This represents any referenced Order. In the case of Excel orders, upon transmission of the processing "
+         "order component to our processing server, the order id that is returned will be written here. When the "
+         "processing order component is imported back into the system, the processing order will search for it's ID "
+         "in any reference order field across the current orders and if a match is found will write it into it's "
+         "RefOrderID field. This will link the two orders together. ",
+         false, 0},
         {"InternalComment", "Comment:", "Any internal comment about this order.", false, 0},
-        {"CCName", "Name:", "The name on the customer's card.", false, 1},
+        {"CCName", "Name:", "The name on the card the customer paid this order with.", false, 1},
         {"CCAddress1", "Address:", "The billing address of the customer's card.", false, 1},
-        {"CCNumber", "CCNumber:", "The customer's card number, shown masked.", true, 1},
+        {"CCNumber", "CCNumber:",
+         "The customer's card number; only its last four digits are shown. Clear CC Num keeps just those four when "
+         "the order is saved.",
+         true, 1},
         {"CCZipCode", "CCZip:", "The customers Zip Code.", false, 1},
-        {"CCExpDate", "CCExp:", "The expiry date of the customer's card.", false, 1},
-        {"OrderStatus", "Order State:", "The state of the order: P pending, S complete, X canceled.", false, 2},
-        {"IRSTransState", "IRS TState:", own, false, 2},
-        {"Payed", "Payed:", own, false, 2},
-        {"ReqPrintMail", "Req PM:", own, false, 2},
-        {"PrintMailState", "PM St:", own, false, 2},
-        {"ReqBTIN", "Req BTIN:", own, false, 2},
-        {"BTINState", "BTIN St:", own, false, 2},
-        {"ReqSpecFile", "Req SF:", own, false, 2}};
+        {"CCExpDate", "CCExp:", "The expiration date of the customer's card, month and year.", false, 1},
+        {"OrderStatus", "Order State:", "The state of this order: P pending processing, S completely processed, X canceled.", false, 2},
+        {"IRSTransState", "IRS TState:", "The IRS filing state of this order: P pending, T transmitted in a FIRE batch.", false, 2},
+        {"Payed", "Payed:", "Whether this order has been paid for: Y or N.", false, 2},
+        {"ReqPrintMail", "Req PM:", "Whether the customer asked us to print and mail the recipient copies: Y or N.", false, 2},
+        {"PrintMailState", "PM St:", "The print-and-mail state of this order: P pending, T done in a print-and-mail batch.", false, 2},
+        {"ReqBTIN", "Req BTIN:", "Whether the customer asked for Bulk TIN Matching of the recipients: Y or N.", false, 2},
+        {"BTINState", "BTIN St:", "The Bulk TIN Matching state of this order: P pending; later states are set as the request file and its results are handled.", false, 2},
+        {"ReqSpecFile", "Req SF:", "Whether the customer asked for secure delivery of the order's files: Y or N.", false, 2}};
     return t;
 }
 
 frmProcOrders::frmProcOrders(QWidget* parent) : ProcessingScreen(Table(), parent)
 {
     setObjectName(QStringLiteral("frmProcOrders"));
-    // The order actions wire these.
-    for (const auto& [name, caption] :
-         {std::pair{"cmdViewONotes", "Manage Order Notes"}, {"cmdMarkActive", "Mark As Active Company"},
-          {"cmdGenBTINCheck", "Gen. BTIN File"}, {"cmdPostBTINFile", "Post BTIN Result"},
-          {"cmdViewAttach", "Save Attachment"}, {"cmdExportXML", "Export XML"},
-          {"cmdSendSecureFile", "Send Secure File"},
-          {"cmdCPForPayment", "Create Payment"}, {"cmdClearCCNum", "Clear CC Num"}, {"cmdDetails", "Details"},
-          {"cmdSPMM", "Send PM E-Mail"}})
-        addActionButton(QLatin1String(name), QLatin1String(caption));
+    // The order actions wire these. Each sits in the frame whose values it acts on.
+    enum Frame { General = 0, Card = 1, State = 2, Commands = -1 };
+    const struct
+    {
+        const char* name;
+        const char* caption;
+        int frame;
+        const char* subFrame;
+    } actions[] = {{"cmdGenBTINCheck", "Gen. BTIN File", General, "BTIN Service"},
+                   {"cmdPostBTINFile", "Post BTIN Result", General, "BTIN Service"},
+                   {"cmdViewAttach", "Save Attachment", General, nullptr},
+                   {"cmdExportXML", "Export XML", General, nullptr},
+                   {"cmdSendSecureFile", "Send Secure File", General, nullptr},
+                   {"cmdCPForPayment", "Create Payment", Card, nullptr},
+                   {"cmdClearCCNum", "Clear CC Num", Card, nullptr},
+                   {"cmdDetails", "Details", State, nullptr},
+                   {"cmdViewONotes", "Manage Order Notes", Commands, nullptr},
+                   {"cmdMarkActive", "Mark As Active Company", Commands, nullptr},
+                   {"cmdSPMM", "Send PM E-Mail", Commands, nullptr}};
+    for (const auto& a : actions) {
+        if (a.frame == Commands)
+            addActionButton(QLatin1String(a.name), QLatin1String(a.caption));
+        else
+            addFrameButton(a.frame, QLatin1String(a.name), QLatin1String(a.caption),
+                           a.subFrame ? QLatin1String(a.subFrame) : QString());
+    }
     addBoxButton(QStringLiteral("CompanyID"), QStringLiteral("cmdCopyCompany"), QStringLiteral("C"))
         ->setToolTip(QStringLiteral("Copy the company id to the clipboard"));
     // The state sentence sits under the list, in the list's own frame.
@@ -152,9 +185,12 @@ void frmProcOrders::decorateRow(QTreeWidgetItem* item)
 
 QString frmProcOrders::cellText(const QString& column, const QSqlQuery& row) const
 {
-    // The list never shows a card number, enciphered or not.
+    // The list never shows a card number, enciphered or not, nor the order's file password: the
+    // list is in view of whoever passes the screen. The selected order's box shows the password.
     if (column == QLatin1String("CCNumber"))
         return ProcessingScreen::cellText(column, row).isEmpty() ? QString() : QStringLiteral("XXXXXXXXXXXX");
+    if (column == QLatin1String("FilePassword"))
+        return ProcessingScreen::cellText(column, row).isEmpty() ? QString() : QStringLiteral("********");
     return ProcessingScreen::cellText(column, row);
 }
 

@@ -5,6 +5,7 @@
 #include "data/SqlText.h"
 #include "data/cTWK.h"
 #include "data/cTWKOrderNotes.h"
+#include "shell/AccessKeys.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -146,6 +147,7 @@ std::unique_ptr<QDialog> frmProcOrdersNotes::MakeDialog(const QString& orderID, 
             notes->cmdCancel_Click();
     });
     notes->activateScreen();
+    AccessKeys::Assign(dialog.get(), QString()); // a window of its own: no menu bar to share keys with
     return dialog;
 }
 

@@ -3,6 +3,7 @@
 #include "app/Prompter.h"
 #include "processing/OrderNotes.h"
 #include "processing/SecureFileSend.h"
+#include "shell/AccessKeys.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -83,6 +84,7 @@ frmProcOrdersSendSec::frmProcOrdersSendSec(QWidget* parent)
     root->addLayout(buttons);
     connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::hide);
+    AccessKeys::Assign(this, QString()); // a window of its own: no menu bar to share keys with
 }
 
 bool frmProcOrdersSendSec::event(QEvent* e)

@@ -7,6 +7,7 @@
 #include "data/cTWK.h"
 #include "processing/CustomerSearch.h"
 #include "processing/ui/frmProcCustomers.h"
+#include "shell/AccessKeys.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -77,6 +78,7 @@ frmProcSelCustomer::frmProcSelCustomer(QWidget* parent) : QDialog(parent)
     outer->addWidget(frame);
     resize(900, 420);
     Populate(Fill::Load);
+    AccessKeys::Assign(this, QString()); // a window of its own: no menu bar to share keys with
 }
 
 void frmProcSelCustomer::showEvent(QShowEvent* event)
