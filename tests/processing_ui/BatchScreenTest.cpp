@@ -253,15 +253,23 @@ TEST_P(BatchScreenTest, UpDownAndAPressLoadTheBatchThePageKeysOnlyMove)
     EXPECT_EQ(shown(), "FB3");
 }
 
-TEST_P(BatchScreenTest, CaptionsShowWholeAtOneAndAHalfTimesTheFont)
+TEST_P(BatchScreenTest, CaptionsAndIdsShowWholeAtOneAndAHalfTimesTheFont)
 {
     const ScaledFont font(1.5);
+    Insert("TWKFBatches", {{"BatchID", "FB2013-000123"}, {"BatchDescription", "January filing of the year"},
+                           {"TransDate", "2013-01-15 10:30:00"}});
+    Insert("TWKPMBatches", {{"BatchID", "PM2013-000123"}, {"BatchDescription", "January mail"}});
     for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
         frmProcBatchFiles s(*kind);
         s.resize(s.sizeHint());
         s.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
         EXPECT_EQ(Clipped(&s, WrappedLabels::Check).join(u'\n').toStdString(), "");
+        const QTreeWidget* list = s.lvBatches();
+        for (int c = 0; c < 3; ++c) {
+            const QString text = list->topLevelItem(0)->text(c);
+            EXPECT_GE(list->columnWidth(c), list->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        }
         const QString out = QStringLiteral(TARNWICK_TEST_BUILD_DIR) + QStringLiteral("/screens");
         QDir().mkpath(out);
         EXPECT_TRUE(s.grab().save(QDir(out).filePath(s.objectName() + QStringLiteral("-150.png"))));

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -237,6 +238,10 @@ TEST_P(ManageOrders, FramesHelpSentencesAndTheFilePasswordKeptOutOfSight)
     EXPECT_TRUE(screen.box("TTLPrices")->property("helpTag").toString().endsWith("will reflect the estimated value."));
     EXPECT_TRUE(screen.box("RefOrderID")->property("helpTag").toString().endsWith("This will link the two orders together. "));
     screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    if (qEnvironmentVariableIsSet("TARNWICK_PNG"))
+        screen.grab().save(qEnvironmentVariable("TARNWICK_PNG") + QStringLiteral("frmProcOrders.png"));
     QSignalSpy help(&screen, &TwkScreen::helpText);
     screen.cmdEdit_Click();
     screen.box("Payed")->setFocus();

@@ -105,6 +105,8 @@ TEST_F(StartupPrompts, LoginMakesTheUserCurrentAfterAWrongTry)
         // The window says why the button waits, until it no longer does.
         EXPECT_EQ(dlg.lblWait()->text(), "Wrong password. Login can be pressed again in 1 second; each wrong "
                                          "password makes the wait longer.");
+        if (qEnvironmentVariableIsSet("TARNWICK_PNG"))
+            dlg.grab().save(qEnvironmentVariable("TARNWICK_PNG") + QStringLiteral("frmLoginUser-wait.png"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.cmdLogin()->isEnabled(); }, 3000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.lblWait()->text().isEmpty(); }, 1000));
     }});

@@ -386,6 +386,14 @@ void ProcessingScreen::Populate()
     for (QTreeWidgetItem* item : items)
         decorateRow(item);
     list_->addTopLevelItems(items);
+    // Keys, dates and amounts show whole; a long text (a comment, a message) keeps to a screenful.
+    // The widths are taken from the first rows only, so a long list costs no more than a page.
+    list_->header()->setResizeContentsPrecision(60);
+    const int widest = list_->fontMetrics().averageCharWidth() * 40;
+    for (int c = 0; c < list_->columnCount(); ++c) {
+        list_->resizeColumnToContents(c);
+        list_->setColumnWidth(c, std::min(list_->columnWidth(c), widest));
+    }
     if (editMode_ == EditModeBrowse) {
         if (!items.isEmpty())
             list_->setCurrentItem(items.front()); // loads it

@@ -351,6 +351,11 @@ void frmProcBatchFiles::PopulateBatches()
     for (const QStringList& row : *rows)
         new QTreeWidgetItem(lvBatches_, row);
     lvBatches_->setSortingEnabled(sorting);
+    // Ids and dates show whole ("FB2013-0001", not "FB201…"); the long comment keeps to its room.
+    const int comment = GetColumnIndex(lvBatches_, QStringLiteral("Comment"));
+    for (int c = 0; c < lvBatches_->columnCount(); ++c)
+        if (c != comment)
+            lvBatches_->resizeColumnToContents(c);
     if (lvBatches_->topLevelItemCount() > 0) {
         lvBatches_->setCurrentItem(lvBatches_->topLevelItem(0));
         lvBatches_Click();
