@@ -87,6 +87,8 @@ void ProcessingScreen::buildLayout()
     for (int c = 0; c < table_.listColumns.size(); ++c)
         SetColumnKey(list_, c, table_.listColumns[c]);
     list_->header()->setSectionsClickable(true);
+    // Column widths follow the first rows only, so a long list costs no more than a page to size.
+    list_->header()->setResizeContentsPrecision(60);
     connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         list_->setSortingEnabled(true);
         list_->sortItems(column, Qt::AscendingOrder);
@@ -387,12 +389,15 @@ void ProcessingScreen::Populate()
         decorateRow(item);
     list_->addTopLevelItems(items);
     // Keys, dates and amounts show whole; a long text (a comment, a message) keeps to a screenful.
-    // The widths are taken from the first rows only, so a long list costs no more than a page.
-    list_->header()->setResizeContentsPrecision(60);
-    const int widest = list_->fontMetrics().averageCharWidth() * 40;
-    for (int c = 0; c < list_->columnCount(); ++c) {
-        list_->resizeColumnToContents(c);
-        list_->setColumnWidth(c, std::min(list_->columnWidth(c), widest));
+    // Sized once, from the first rows listed: measuring every cell of every search would cost more
+    // than the search, and the operator may have set widths of his own since.
+    if (!columnsSized_ && !items.isEmpty()) {
+        columnsSized_ = true;
+        const int widest = list_->fontMetrics().averageCharWidth() * 40;
+        for (int c = 0; c < list_->columnCount(); ++c) {
+            list_->resizeColumnToContents(c);
+            list_->setColumnWidth(c, std::min(list_->columnWidth(c), widest));
+        }
     }
     if (editMode_ == EditModeBrowse) {
         if (!items.isEmpty())

@@ -165,6 +165,7 @@ private:
     QMap<QString, QString> current_; // the record last loaded; Save compares against it
     int remembered_ = 0;
     int editMode_ = 2;
+    bool columnsSized_ = false; // the list's columns were fitted to the first rows it showed
     // Where each list column stands in the rows of the last search: a row's record is built
     // anew at every asking (by the server's driver, field by field), so it is asked once.
     QHash<QString, int> listColumnAt_;
