@@ -230,10 +230,25 @@ void DbConnection::close()
     if (db_.isOpen())
         db_.close();
     depth_ = 0;
+    wholeFrom_ = 0;
+    doomed_ = false;
+}
+
+void DbConnection::takeInnerUnitsWhole()
+{
+    if (depth_ > 0 && wholeFrom_ == 0) {
+        wholeFrom_ = depth_;
+        doomed_ = false;
+    }
 }
 
 bool DbConnection::beginUnit(DbError* error)
 {
+    if (wholeFrom_ > 0 && depth_ >= wholeFrom_) {
+        // Inside an all-or-nothing unit: its own rollback undoes this one's work too.
+        ++depth_;
+        return true;
+    }
     if (depth_ == 0) {
         if (!db_.transaction()) {
             setError(error, DbError::from(db_.lastError()));
@@ -250,6 +265,24 @@ bool DbConnection::commitUnit(DbError* error)
 {
     if (depth_ <= 0)
         return false;
+    if (wholeFrom_ > 0 && depth_ >= wholeFrom_) {
+        if (doomed_) {
+            // A unit inside failed and could not undo only its own work: nothing of the
+            // all-or-nothing unit may become part of what encloses it.
+            setError(error, DbError::own(QStringLiteral("An earlier write of this unit failed; its work was undone.")));
+            if (depth_ > wholeFrom_) {
+                --depth_;
+                return false;
+            }
+            rollbackUnit();
+            return false;
+        }
+        if (depth_ > wholeFrom_) {
+            --depth_;
+            return true;
+        }
+        wholeFrom_ = 0;
+    }
     if (depth_ == 1) {
         if (!db_.commit()) {
             setError(error, DbError::from(db_.lastError()));
@@ -280,6 +313,16 @@ void DbConnection::rollbackUnit()
 {
     if (depth_ <= 0)
         return;
+    if (wholeFrom_ > 0 && depth_ > wholeFrom_) {
+        // No savepoint to return to: the enclosing all-or-nothing unit can only roll back now.
+        --depth_;
+        doomed_ = true;
+        return;
+    }
+    if (depth_ == wholeFrom_) {
+        wholeFrom_ = 0;
+        doomed_ = false;
+    }
     --depth_;
     if (depth_ == 0) {
         db_.rollback();

@@ -82,6 +82,8 @@ private:
     bool beginUnit(DbError* error);
     bool commitUnit(DbError* error);
     void rollbackUnit();
+    // Makes the open unit at depth_ all-or-nothing (see TransactionScope::undoWholeOnFailure).
+    void takeInnerUnitsWhole();
     // Runs a savepoint statement. Every write takes a savepoint and imports make thousands of
     // them, so SQLite keeps each text prepared.
     bool control(const QString& sql, DbError* error);
@@ -94,6 +96,10 @@ private:
     QString location_;
     QSqlDatabase db_;
     int depth_ = 0;
+    // The depth of the open all-or-nothing unit (0: none), and whether a unit inside it failed,
+    // so that it can only be rolled back.
+    int wholeFrom_ = 0;
+    bool doomed_ = false;
     QHash<QString, QSqlQuery> control_;
     QHash<QString, qint64> written_;   // rows per table since its last statistics, made permanent
     QHash<QString, qint64> uncommitted_; // rows per table in the open transaction

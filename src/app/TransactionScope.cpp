@@ -37,3 +37,9 @@ void TransactionScope::rollback()
     while (db_.transactionDepth() >= depth_ && db_.transactionDepth() > 0)
         db_.rollbackUnit();
 }
+
+void TransactionScope::undoWholeOnFailure()
+{
+    if (state_ == State::Open && db_.transactionDepth() == depth_)
+        db_.takeInnerUnitsWhole();
+}

@@ -26,6 +26,11 @@ public:
     bool commit(DbError* error = nullptr);
     // Undoes the unit's work now.
     void rollback();
+    // For a run that stops and undoes everything at its first failure (an import): the units
+    // opened inside this one take no savepoint, which on a server costs two round trips per
+    // unit. An inner unit that fails then cannot undo only its own work, so this unit can no
+    // longer be committed: commit() fails and rolls it back, and so does every inner commit.
+    void undoWholeOnFailure();
 
 private:
     enum class State { Failed, Open, Done };

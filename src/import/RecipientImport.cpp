@@ -177,6 +177,9 @@ bool RecipientImport::cmdImportData_Click()
             prompter.error(QStringLiteral("Insert()"), DatabaseErrorText(error));
             return false;
         }
+        // The run stops and rolls back at its first failed write, so a savepoint around each
+        // recipient would buy nothing and cost two statements per recipient.
+        tx.undoWholeOnFailure();
         status.SetStatusText(QStringLiteral("Removing Old Records..."));
         if (!DelRecipsByChunk())
             return false;

@@ -133,6 +133,81 @@ TEST_P(Database, NestedScopesCommitAndRollBackTheirOwnWork)
     EXPECT_EQ(db.transactionDepth(), 0);
 }
 
+// An all-or-nothing unit gives its inner units no savepoint: once one of them fails, neither an
+// inner commit nor the unit's own can keep anything, whether it is the transaction or a
+// savepoint in a caller's; a unit whose inner units all commit keeps their work.
+TEST_P(Database, AllOrNothingUnitCannotKeepWorkAfterAFailedInnerUnit)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    ASSERT_TRUE(insert(db, QStringLiteral("before")));
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "inside a caller's transaction" : "the transaction itself");
+        std::optional<TransactionScope> caller;
+        if (nested) {
+            caller.emplace(db);
+            ASSERT_TRUE(insert(db, QStringLiteral("caller")));
+        }
+        {
+            TransactionScope run(db);
+            run.undoWholeOnFailure();
+            {
+                TransactionScope row(db);
+                ASSERT_TRUE(insert(db, QStringLiteral("first")));
+                ASSERT_TRUE(row.commit());
+            }
+            {
+                // The run carries on as if the failed row did not matter.
+                TransactionScope row(db);
+                ASSERT_TRUE(insert(db, QStringLiteral("half")));
+                EXPECT_FALSE(insert(db, QStringLiteral("before"))); // duplicate key
+            }
+            if (GetParam() == DbEngine::SQLite) {
+                TransactionScope row(db);
+                ASSERT_TRUE(insert(db, QStringLiteral("later")));
+                DbError e;
+                EXPECT_FALSE(row.commit(&e));
+                EXPECT_TRUE(e.isSet());
+            }
+            DbError e;
+            EXPECT_FALSE(run.commit(&e));
+            EXPECT_TRUE(e.text.contains(QStringLiteral("failed"))) << e.text.toStdString();
+        }
+        if (nested) {
+            // The caller's own work and its transaction are untouched.
+            EXPECT_EQ(db.transactionDepth(), 1);
+            EXPECT_TRUE(caller->commit());
+        }
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_EQ(count(db), nested ? 2 : 1);
+        EXPECT_EQ(count(db, QStringLiteral("\"Key\" IN ('first', 'half', 'later')")), 0);
+        ASSERT_TRUE(db.exec({QStringLiteral("DELETE FROM \"Scratch\" WHERE \"Key\" = 'caller'"), {}}));
+    }
+
+    // Without a failure the inner units' work is kept, and the next unit takes savepoints again.
+    {
+        TransactionScope run(db);
+        run.undoWholeOnFailure();
+        for (const QString key : {QStringLiteral("a"), QStringLiteral("b")}) {
+            TransactionScope row(db);
+            ASSERT_TRUE(insert(db, key));
+            ASSERT_TRUE(row.commit());
+        }
+        ASSERT_TRUE(run.commit());
+    }
+    {
+        TransactionScope outer(db);
+        {
+            TransactionScope failed(db);
+            EXPECT_FALSE(insert(db, QStringLiteral("a")));
+        }
+        ASSERT_TRUE(insert(db, QStringLiteral("c")));
+        ASSERT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(count(db), 4);
+}
+
 // A server plans a query over rows written moments before from its statistics: without them a
 // join of 100,000 rows ran for minutes. Bulk writes that become permanent leave fresh statistics
 // behind; a rolled-back bulk write and a few rows do not pay for them.

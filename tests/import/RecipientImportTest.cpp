@@ -99,6 +99,7 @@ struct FailureCase
 {
     const char* name;
     bool trigger; // the database refuses the second recipient; otherwise the row lacks columns
+    QString table = QStringLiteral("Recipient"); // the table whose row the database refuses
 };
 
 class RecipientImportFailure : public ImportTest
@@ -107,7 +108,9 @@ class RecipientImportFailure : public ImportTest
 
 TEST_P(RecipientImportFailure, LeavesTheFormAsItWas)
 {
-    for (const FailureCase c : {FailureCase {"database", true}, FailureCase {"short line", false}}) {
+    // The form's row comes after the recipient's own: the half-written recipient goes too.
+    for (const FailureCase& c : {FailureCase {"database", true}, FailureCase {"database, form row", true, "1099MISCDetail"},
+                                 FailureCase {"short line", false}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\"", {}}));
         StoreRecipients(QStringLiteral("1099MISC"), 2, 0);
@@ -115,7 +118,7 @@ TEST_P(RecipientImportFailure, LeavesTheFormAsItWas)
         if (c.trigger) {
             const bool sqlite = database().engine() == DbEngine::SQLite;
             if (sqlite) {
-                ASSERT_TRUE(db().exec({"CREATE TRIGGER \"Refuse\" BEFORE INSERT ON \"Recipient\" WHEN NEW.\"Seq\" = 1 "
+                ASSERT_TRUE(db().exec({"CREATE TRIGGER \"Refuse\" BEFORE INSERT ON \"" + c.table + "\" WHEN NEW.\"Seq\" = 1 "
                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END",
                                        {}}));
             } else {
@@ -123,7 +126,7 @@ TEST_P(RecipientImportFailure, LeavesTheFormAsItWas)
                                        "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; "
                                        "END $$ LANGUAGE plpgsql",
                                        {}}));
-                ASSERT_TRUE(db().exec({"CREATE TRIGGER \"Refuse\" BEFORE INSERT ON \"Recipient\" FOR EACH ROW "
+                ASSERT_TRUE(db().exec({"CREATE TRIGGER \"Refuse\" BEFORE INSERT ON \"" + c.table + "\" FOR EACH ROW "
                                        "EXECUTE FUNCTION refuse()",
                                        {}}));
             }
@@ -157,7 +160,7 @@ TEST_P(RecipientImportFailure, LeavesTheFormAsItWas)
         if (c.trigger) {
             ASSERT_TRUE(db().exec({"DROP TRIGGER \"Refuse\"" + QString(database().engine() == DbEngine::SQLite
                                                                           ? ""
-                                                                          : " ON \"Recipient\""),
+                                                                          : " ON \"" + c.table + "\""),
                                    {}}));
         }
     }
