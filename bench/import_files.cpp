@@ -172,10 +172,10 @@ BENCHMARK(BM_CsvImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_XlsxImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ImportPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-static const BenchTarget csvRate = BenchTarget::ratio("BM_CsvImport_SQLite", "BM_ImportPlain_SQLite", 0.40);
-static const BenchTarget xlsxRate = BenchTarget::ratio("BM_XlsxImport_SQLite", "BM_ImportPlain_SQLite", 0.40);
-static const BenchTarget serverCsvRate = BenchTarget::ratio("BM_CsvImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.40);
+static const BenchTarget csvRate = BenchTarget::ratio("BM_CsvImport_SQLite", "BM_ImportPlain_SQLite", 0.6);
+static const BenchTarget xlsxRate = BenchTarget::ratio("BM_XlsxImport_SQLite", "BM_ImportPlain_SQLite", 0.5);
+static const BenchTarget serverCsvRate = BenchTarget::ratio("BM_CsvImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.6);
 static const BenchTarget serverXlsxRate =
-    BenchTarget::ratio("BM_XlsxImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.40);
+    BenchTarget::ratio("BM_XlsxImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.5);
 static const BenchTarget serverCsvVsFile = BenchTarget::ratio("BM_CsvImport_PostgreSQL", "BM_CsvImport_SQLite", 0.5);
 static const BenchTarget serverXlsxVsFile = BenchTarget::ratio("BM_XlsxImport_PostgreSQL", "BM_XlsxImport_SQLite", 0.5);

@@ -167,7 +167,7 @@ BENCHMARK(BM_XmlImportSmall_PostgreSQL)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_XmlImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_XmlImportPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-static const BenchTarget importRate = BenchTarget::ratio("BM_XmlImport_SQLite", "BM_XmlImportPlain_SQLite", 0.25);
+static const BenchTarget importRate = BenchTarget::ratio("BM_XmlImport_SQLite", "BM_XmlImportPlain_SQLite", 0.5);
 static const BenchTarget serverImportRate =
-    BenchTarget::ratio("BM_XmlImport_PostgreSQL", "BM_XmlImportPlain_PostgreSQL", 0.25);
+    BenchTarget::ratio("BM_XmlImport_PostgreSQL", "BM_XmlImportPlain_PostgreSQL", 0.5);
 static const BenchTarget serverVsFile = BenchTarget::ratio("BM_XmlImport_PostgreSQL", "BM_XmlImport_SQLite", 0.5);
