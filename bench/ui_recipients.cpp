@@ -280,11 +280,11 @@ BENCHMARK(BM_RecipientInsertAlone)->Unit(benchmark::kMicrosecond)->UseRealTime()
 BENCHMARK(BM_RecipientSaveThroughScreen_PostgreSQL)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RecipientInsertAlone_PostgreSQL)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// At most three times the time of the insert alone: a third of its rate.
+// At most twice the time of the insert alone: half its rate.
 const BenchTarget saveTarget
-    = BenchTarget::ratio("BM_RecipientSaveThroughScreen", "BM_RecipientInsertAlone", 1.0 / 3.0);
+    = BenchTarget::ratio("BM_RecipientSaveThroughScreen", "BM_RecipientInsertAlone", 0.5);
 const BenchTarget serverSaveTarget
-    = BenchTarget::ratio("BM_RecipientSaveThroughScreen_PostgreSQL", "BM_RecipientInsertAlone_PostgreSQL", 1.0 / 3.0);
+    = BenchTarget::ratio("BM_RecipientSaveThroughScreen_PostgreSQL", "BM_RecipientInsertAlone_PostgreSQL", 0.5);
 const BenchTarget serverSaveVsFile
     = BenchTarget::ratio("BM_RecipientSaveThroughScreen_PostgreSQL", "BM_RecipientSaveThroughScreen", 0.5);
 const BenchTarget serverInsertVsFile

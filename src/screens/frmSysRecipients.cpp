@@ -448,6 +448,7 @@ void frmSysRecipients::ApplyCompanyObjToForms(const cCompany& company)
     for (irsfPanel* p : panels_)
         p->SetCompanyDataByObj(company);
     payerShown_ = std::move(shown);
+    payerCompany_ = company.CompanyID;
 }
 
 void frmSysRecipients::PopulateEnvelopes()

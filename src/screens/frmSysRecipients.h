@@ -122,11 +122,16 @@ private:
     void SetAllFormsState(bool bState);
     void SetAllFormsYear();
     void ShowRecipientInForm();
+    // The record the save just wrote, shown as the list's click shows a stored one.
+    void ShowSavedRecipient(cBatch&& saved);
+    // The loaded record on its panel, with the status line and the buttons it allows.
+    void ShowCurrentRecipient();
     void ClearActiveForm();
     bool BeginRecipientEdit();
     void SwitchToRecipientCompany(const cBatch& batch);
     int CountRecipients() const;
-    void ShowDisplayingCount();
+    // The count line; the total is counted again unless the caller knows it.
+    void ShowDisplayingCount(std::optional<int> total = std::nullopt);
     int AddRecipientListItem(const cBatch& batch);
     int UpdateRecipientListItem(const cBatch& batch);
     void fillRow(class QTreeWidgetItem* item, const cRecipient& r) const;
@@ -178,6 +183,10 @@ private:
     // The payer block the 29 panels show (as its document text): refilling them for every click or
     // save of a recipient of the same, unchanged company is most of a save's work.
     QString payerShown_;
+    // The company whose payer block that is.
+    QString payerCompany_;
+    // The count line's total: the company's recipients when it was last counted, plus those saved since.
+    int listTotal_ = 0;
     class frmSysRecipientsAddlInfo* addlInfo_ = nullptr;
     class frmGenApplyAcctNums* applyAcctNums_ = nullptr;
     FormOutput* formOutput_ = nullptr;

@@ -221,7 +221,28 @@ void frmSysRecipients::lvRecips_Click()
         SwitchToRecipientCompany(*cCurRecipient_);
     if (std::optional<cCompany> company = twk.GetCompany(row->CompanyID))
         ApplyCompanyObjToForms(*company);
-    SelectFormTab(row->FormID);
+    ShowCurrentRecipient();
+}
+
+void frmSysRecipients::ShowSavedRecipient(cBatch&& saved)
+{
+    // The rows were just written from this very record: reading them back would only give it again,
+    // once its amounts are put in the form the stored text reads back as.
+    cRecipient& r = *saved.Recipient;
+    if (r.IRSForm)
+        r.IRSForm->FormatMoney();
+    r.MiscInfo.FormatMoney();
+    cCurRecipient_ = std::move(saved);
+    // A new recipient belongs to the active company; the payer blocks change only with the company.
+    if (cCurRecipient_->CompanyID != payerCompany_)
+        if (std::optional<cCompany> company = cTWK::Instance().GetCompany(cCurRecipient_->CompanyID))
+            ApplyCompanyObjToForms(*company);
+    ShowCurrentRecipient();
+}
+
+void frmSysRecipients::ShowCurrentRecipient()
+{
+    SelectFormTab(cCurRecipient_->FormID);
     ShowRecipientInForm();
     cMiscInfoUnderWork = cCurRecipient_->Recipient->MiscInfo.Clone();
     lCurItemIndex_ = lvRecips_->indexOfTopLevelItem(lvRecips_->currentItem()) + 1;

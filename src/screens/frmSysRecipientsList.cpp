@@ -27,6 +27,7 @@ void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
     filter.CompanyID = twk.CurrentCompany.CompanyID;
     listedCompany_ = filter.CompanyID;
     if (filter.CompanyID.trimmed().isEmpty()) {
+        listTotal_ = 0;
         lblDisplaying_->setText(QStringLiteral("Displaying 0 of 0 recipients."));
         ClearAllForms();
         lvRecips_->clear();
@@ -85,6 +86,7 @@ void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
     SetAllFormsState(false);
     pbLRecips_->hide();
     lblDisplaying_->show();
+    listTotal_ = total;
     lblDisplaying_->setText(QStringLiteral("Displaying %1 of %2 recipients.").arg(items.size()).arg(total));
 }
 
@@ -117,11 +119,12 @@ int frmSysRecipients::CountRecipients() const
     return q && q->next() ? q->value(0).toInt() : 0;
 }
 
-void frmSysRecipients::ShowDisplayingCount()
+void frmSysRecipients::ShowDisplayingCount(std::optional<int> total)
 {
+    listTotal_ = total ? *total : CountRecipients();
     lblDisplaying_->show();
     lblDisplaying_->setText(
-        QStringLiteral("Displaying %1 of %2 recipients.").arg(lvRecips_->topLevelItemCount()).arg(CountRecipients()));
+        QStringLiteral("Displaying %1 of %2 recipients.").arg(lvRecips_->topLevelItemCount()).arg(listTotal_));
 }
 
 void frmSysRecipients::fillRow(QTreeWidgetItem* item, const cRecipient& r) const
@@ -148,7 +151,8 @@ int frmSysRecipients::AddRecipientListItem(const cBatch& batch)
     fillRow(item, *batch.Recipient);
     lvRecips_->addTopLevelItem(item);
     const int index = lvRecips_->indexOfTopLevelItem(item) + 1;
-    ShowDisplayingCount();
+    // The one row just written is the only change to the company's count.
+    ShowDisplayingCount(listTotal_ + 1);
     return index;
 }
 

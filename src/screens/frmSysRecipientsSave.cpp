@@ -152,7 +152,11 @@ void frmSysRecipients::cmdSave_Click()
 
     cMiscInfoUnderWork.reset();
     selectRow(lCurItemIndex_);
-    lvRecips_Click();
+    // An edit or a correction is read back: the update keeps what the panel cannot show.
+    if (mode == EditModeNew)
+        ShowSavedRecipient(std::move(batch));
+    else
+        lvRecips_Click();
     iEditMode = EditModeBrowse;
     SetEditMode(false);
     cmdMarkCorrected_->setEnabled(true);

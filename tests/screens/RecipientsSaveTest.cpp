@@ -1,5 +1,7 @@
 #include "RecipientsFixture.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QPushButton>
 
 namespace {
@@ -148,6 +150,83 @@ TEST_P(Save, ChangeByAnotherConnectionIsNamedAndNothingIsOverwritten)
     s.cmdSave_Click();
     EXPECT_EQ(prompter_.said.value(0), "info||" + cTWK::RemovedByOtherMessage());
     EXPECT_EQ(Count("Recipient"), 0);
+}
+
+// Everything the screen shows of the record under work, and the record itself.
+QStringList ScreenState(frmSysRecipients& s)
+{
+    QStringList state;
+    state << s.lblDisplaying()->text() << s.lblStatus()->text() << QString::number(s.formTab());
+    for (QWidget* w : s.currentPanel()->findChildren<QWidget*>()) {
+        const QString name = w->objectName() + u'=';
+        if (auto* box = qobject_cast<QLineEdit*>(w))
+            state << name + box->text();
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            state << name + label->text();
+        else if (auto* check = qobject_cast<QAbstractButton*>(w))
+            state << name + QString::number(check->isChecked()) + QString::number(check->isEnabled());
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            state << name + combo->currentText();
+    }
+    QStringList rows;
+    QTreeWidget* lv = s.lvRecips();
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < lv->columnCount(); ++c)
+            cells << lv->topLevelItem(i)->text(c);
+        rows << cells.join(u'|');
+    }
+    rows.sort();
+    state << rows << QStringLiteral("current:") + lv->currentItem()->text(GetColumnIndex(lv, "Seq"));
+    const cBatch& b = *s.currentRecipient();
+    const cRecipient& r = *b.Recipient;
+    state << b.CompanyID + b.FormID + b.BatchID + b.BatchName + b.Description << r.GetXML(false).value_or("?")
+          << r.WhoStamp + r.DateStamp << r.MiscInfo.GetXML() << s.cMiscInfoUnderWork->GetXML()
+          << QString::fromLatin1(r.BarCode.Image.value_or(QByteArray()).toBase64());
+    for (const QString& key : r.IRSForm->FieldKeys())
+        state << key + u'=' + r.IRSForm->Field(key).value_or("?");
+    return state;
+}
+
+// A saved recipient is shown as the list would show it when read back: panel, payer block, list
+// row, count line and the record the next edit starts from.
+TEST_P(Save, WhatASaveShowsIsWhatAReloadShows)
+{
+    Store("1099MISC", 1);
+    frmSysRecipients& s = screen();
+    struct Case
+    {
+        const char* tab;
+        const char* amountKey;
+        const char* amount;
+        const char* count;
+    };
+    for (const Case& c : {Case {"1099-MISC", "Rents", "1250.5", "Displaying 2 of 2 recipients."},
+             Case {"1099-INT", "IntIncNotAmtCode3", "7", "Displaying 3 of 3 recipients."}}) {
+        SCOPED_TRACE(c.tab);
+        s.SelectFormTab(QString::fromLatin1(c.tab));
+        s.cmdNew_Click();
+        TypeRecipient(s.currentPanel());
+        Type(FormBox(s.currentPanel(), QString::fromLatin1(c.amountKey)), QString::fromLatin1(c.amount));
+        s.cMiscInfoUnderWork = cMiscInfo {};
+        s.cMiscInfoUnderWork->Data[0] = QStringLiteral("Dock 4");
+        s.cMiscInfoUnderWork->Amt[0] = QStringLiteral("3.5");
+        s.cmdSave_Click();
+        ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+        EXPECT_EQ(s.lblDisplaying()->text(), c.count);
+        const QStringList saved = ScreenState(s);
+
+        const int seq = s.currentRecipient()->Recipient->Seq;
+        const QString formId = s.currentRecipient()->FormID;
+        s.UpdateRecipientList();
+        QTreeWidget* lv = s.lvRecips();
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            if (ListText(i, "FormID") == formId && ListText(i, "Seq") == QString::number(seq))
+                lv->setCurrentItem(lv->topLevelItem(i));
+        s.lvRecips_Click();
+        EXPECT_EQ(saved, ScreenState(s));
+    }
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Save, TestEngines(), TestEngineName);
