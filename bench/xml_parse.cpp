@@ -93,4 +93,4 @@ BENCHMARK(BM_QXmlStreamReader50MB)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 const BenchTarget throughputTarget = BenchTarget::ratio("BM_SimpleDOMParser50MB", "BM_QXmlStreamReader50MB", 1.0);
 // Linear growth: ten times the document in about ten times the time.
-const BenchTarget linearTarget = BenchTarget::ratio("BM_SimpleDOMParser50MB", "BM_SimpleDOMParser5MB", 0.8);
+const BenchTarget linearTarget = BenchTarget::ratio("BM_SimpleDOMParser50MB", "BM_SimpleDOMParser5MB", 0.9);

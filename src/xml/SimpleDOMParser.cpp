@@ -20,9 +20,11 @@ QStringView trimBlanks(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
-// Where a parsed tree's storage comes from. A large document's tree fills a great deal of fresh
-// memory at once; blocks of 2 MB and more are offered to the system as huge pages, so that it maps
-// them a huge page at a time rather than 4 KB at a time.
+// Where a parsed tree's storage comes from. Blocks of 2 MB and more are mapped for the tree alone
+// and go back to the system with it, so a large document's tree leaves nothing behind. They are
+// not offered as huge pages: the system then compacts memory to find them and clears each 2 MB
+// at once, ahead of its use, which on a busy machine made a 50 MB document cost more than ten
+// 5 MB ones.
 class TreeBlocks final : public std::pmr::memory_resource
 {
     static constexpr size_t Large = size_t(2) << 20;
@@ -34,7 +36,6 @@ class TreeBlocks final : public std::pmr::memory_resource
         void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED)
             throw std::bad_alloc();
-        madvise(block, bytes, MADV_HUGEPAGE);
         return block;
     }
     void do_deallocate(void* block, size_t bytes, size_t alignment) override
