@@ -1,6 +1,6 @@
 // FIRE file of one 1099-MISC payer with many payees, against only reading the same payee rows
 // through the same statement, on SQLite and on the PostgreSQL server. Targets: the file takes at
-// most 3 times the reading; on the server the file takes at most twice its SQLite time; and the
+// most twice the reading; on the server the file takes at most twice its SQLite time; and the
 // run's peak memory does not grow with the number of payees on either engine.
 
 #include "app/DbConnection.h"
@@ -112,9 +112,9 @@ BENCHMARK(BM_ReadPayeeRows_PostgreSQL)->Arg(10000)->Arg(100000)->Unit(benchmark:
 BENCHMARK(BM_FireFile_PostgreSQL)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The figure of the last argument (100,000 payees) stands for each benchmark.
-const BenchTarget fileVsReading = BenchTarget::ratio("BM_FireFile", "BM_ReadPayeeRows", 1.0 / 3);
+const BenchTarget fileVsReading = BenchTarget::ratio("BM_FireFile", "BM_ReadPayeeRows", 0.5);
 const BenchTarget serverFileVsReading
-    = BenchTarget::ratio("BM_FireFile_PostgreSQL", "BM_ReadPayeeRows_PostgreSQL", 1.0 / 3);
+    = BenchTarget::ratio("BM_FireFile_PostgreSQL", "BM_ReadPayeeRows_PostgreSQL", 0.5);
 const BenchTarget serverVsFile = BenchTarget::ratio("BM_FireFile_PostgreSQL", "BM_FireFile", 0.5);
 
 } // namespace

@@ -76,6 +76,9 @@ struct FireRecordWriter::Context
     bool curCFS = false; // the payee takes part in the combined federal/state program
     QString state; // the payee's state, or the state totals record's state (trimmed, upper case)
     QString subject; // who a message names
+    // A payee is named by its deciphered name, made only when a message needs it.
+    std::function<QString()> payeeSubject;
+    QString who() const { return payeeSubject ? payeeSubject() : subject; }
     bool foreign = false; // the payer or payee has a foreign address: no US ZIP code
     QStringList* issues = nullptr; // where the record's refusals go; none when not checked
     QStringList* cut = nullptr; // the payee's texts that were cut to their fields
@@ -174,8 +177,10 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
     ctx.payee = true;
     ctx.state = FireReturnCodes::StateKey(payee.text(stateColumn_));
     ctx.curCFS = FireReturnCodes::IsCFSForm(formId_) && FireReturnCodes::IsCFSState(ctx.state);
-    ctx.subject = QStringLiteral("payee %1 (%2) of company %3, form %4")
-                      .arg(payee.text(seqColumn_), payeeName(payee), companyId_, formId_);
+    ctx.payeeSubject = [this, &payee] {
+        return QStringLiteral("payee %1 (%2) of company %3, form %4")
+            .arg(payee.text(seqColumn_), payeeName(payee), companyId_, formId_);
+    };
     ctx.foreign = payee.text(foreignColumn_).trimmed() == QLatin1String("Y");
     QStringList issues, cut;
     ctx.issues = &issues;
@@ -195,13 +200,16 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
             const std::optional<QString> value = unitValue(u, &payee, *column++, ctx);
             if (!value)
                 return false;
+            std::optional<qint64> cents;
             if (const int slot = slotOf(u.amountCode); slot >= 0) {
-                const std::optional<qint64> cents = FireValue::ParseCents(*value);
+                cents = FireValue::ParseCents(*value);
                 if (!cents)
-                    return fail(QStringLiteral("The amount \"%1\" of %2 is not a number.").arg(*value, ctx.subject));
-                const QString code = toQString(u.amountCode);
-                if (!value->isEmpty() && slot < 16 && !codesMet_.contains(code))
-                    codesMet_ << code;
+                    return fail(QStringLiteral("The amount \"%1\" of %2 is not a number.").arg(*value, ctx.who()));
+                if (!value->isEmpty() && slot < 16) {
+                    const QString code = toQString(u.amountCode);
+                    if (!codesMet_.contains(code))
+                        codesMet_ << code;
+                }
                 if (*cents < 0 && !negativeAllowed_)
                     issues << QStringLiteral("%1 is negative (%2), which form %3 does not allow")
                                   .arg(boxOf(u), value->trimmed(), formId_);
@@ -211,7 +219,7 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
                     stateTotals_[ctx.state][size_t(slot)] += *cents;
             }
             directSales = directSales || (u.key == "DirectSalesInd" && *value == QLatin1String("1"));
-            const std::optional<QByteArray> text = unitText(u, *value, ctx);
+            const std::optional<QByteArray> text = unitText(u, *value, ctx, cents);
             if (!text)
                 return false;
             record.replace(u.start - 1, text->size(), *text);
@@ -220,9 +228,9 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
     if (directSales && !anyAmount && formId_ == QLatin1String("1099MISC"))
         directSalesOnly_ = true;
     if (!issues.isEmpty())
-        problems_ << ctx.subject + QStringLiteral(": ") + issues.join(QStringLiteral("; "));
+        problems_ << ctx.who() + QStringLiteral(": ") + issues.join(QStringLiteral("; "));
     if (!cut.isEmpty())
-        cut_ << ctx.subject + QStringLiteral(": ") + cut.join(QStringLiteral(", "));
+        cut_ << ctx.who() + QStringLiteral(": ") + cut.join(QStringLiteral(", "));
     ++totalB_;
     ++groupPayees_;
     ++statePayees_[ctx.state];
@@ -333,7 +341,7 @@ std::optional<QString> FireRecordWriter::unitValue(
             const std::optional<QString> clear = decrypt_(value);
             if (!clear) {
                 fail(QStringLiteral("The %1 of %2 could not be deciphered: the encryption password does not fit.")
-                         .arg(toQString(u.key), ctx.subject));
+                         .arg(toQString(u.key), ctx.who()));
                 return std::nullopt;
             }
             value = *clear;
@@ -400,15 +408,16 @@ QString FireRecordWriter::runValue(std::string_view name) const
     return {};
 }
 
-std::optional<QByteArray> FireRecordWriter::unitText(const cSpecUnit& u, const QString& value, const Context& ctx)
+std::optional<QByteArray> FireRecordWriter::unitText(
+    const cSpecUnit& u, const QString& value, const Context& ctx, std::optional<qint64> cents)
 {
     const int width = u.length;
     const auto number = [&](qint64 n) { return FireValue::GetNumber(QString::number(n), width); };
-    const auto money = [&](qint64 cents) -> std::optional<QByteArray> {
-        auto text = FireValue::MoneyFromCents(cents, width);
+    const auto money = [&](qint64 total) -> std::optional<QByteArray> {
+        auto text = FireValue::MoneyFromCents(total, width);
         if (!text)
             fail(QStringLiteral("The total %1 of %2 does not fit its %3 positions.")
-                     .arg(QString::number(double(cents) / 100, 'f', 2), ctx.subject)
+                     .arg(QString::number(double(total) / 100, 'f', 2), ctx.who())
                      .arg(width));
         return text;
     };
@@ -430,13 +439,13 @@ std::optional<QByteArray> FireRecordWriter::unitText(const cSpecUnit& u, const Q
     case FireType::NumericPadBlank:
         return FireValue::GetNumberPadBlank(value, width);
     case FireType::Money: {
-        auto text = FireValue::GetMoney(value, width);
+        auto text = cents ? FireValue::MoneyFromCents(*cents, width) : FireValue::GetMoney(value, width);
         if (!text)
-            fail(FireValue::ParseCents(value)
+            fail(cents || FireValue::ParseCents(value)
                     ? QStringLiteral("The amount %1 of %2 is too large for its %3 positions.")
-                          .arg(value, ctx.subject)
+                          .arg(value, ctx.who())
                           .arg(width)
-                    : QStringLiteral("The amount \"%1\" of %2 is not a number.").arg(value, ctx.subject));
+                    : QStringLiteral("The amount \"%1\" of %2 is not a number.").arg(value, ctx.who()));
         return text;
     }
     case FireType::Date:
@@ -448,7 +457,7 @@ std::optional<QByteArray> FireRecordWriter::unitText(const cSpecUnit& u, const Q
     case FireType::Percent: {
         auto text = FireValue::GetPercent(value, width);
         if (!text)
-            fail(QStringLiteral("The percentage \"%1\" of %2 is not a number.").arg(value, ctx.subject));
+            fail(QStringLiteral("The percentage \"%1\" of %2 is not a number.").arg(value, ctx.who()));
         return text;
     }
     case FireType::Blank:

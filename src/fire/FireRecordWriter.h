@@ -83,7 +83,9 @@ private:
     bool assemble(
         FireRecordSpec spec, const FireRow* row, std::vector<int>* columns, const Context& ctx, QByteArray& record);
     std::optional<QString> unitValue(const cSpecUnit& u, const FireRow* row, int column, const Context& ctx);
-    std::optional<QByteArray> unitText(const cSpecUnit& u, const QString& value, const Context& ctx);
+    // cents: the amount the value was already read as, when it is one.
+    std::optional<QByteArray> unitText(
+        const cSpecUnit& u, const QString& value, const Context& ctx, std::optional<qint64> cents = {});
     QString runValue(std::string_view name) const;
     void check(const cSpecUnit& u, const QString& value, const Context& ctx) const;
     QString boxOf(const cSpecUnit& u) const;

@@ -174,31 +174,44 @@ QByteArray FireValue::GetDateMonth(const QString& value, int width)
 
 std::optional<qint64> FireValue::ParseCents(const QString& value)
 {
-    QString s = value;
-    s.remove(QLatin1Char(' '));
-    if (s.isEmpty())
+    // Blanks anywhere in the amount are left out. Read in place: it is asked of every amount of
+    // every payee.
+    const qsizetype size = value.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < size && value.at(i) == QLatin1Char(' '))
+            ++i;
+    };
+    skipBlanks();
+    if (i == size)
         return 0;
     bool negative = false;
-    int i = 0;
-    if (s.at(0) == QLatin1Char('-') || s.at(0) == QLatin1Char('+')) {
-        negative = s.at(0) == QLatin1Char('-');
+    if (value.at(i) == QLatin1Char('-') || value.at(i) == QLatin1Char('+')) {
+        negative = value.at(i) == QLatin1Char('-');
         ++i;
+        skipBlanks();
     }
     qint64 whole = 0;
     int digits = 0;
-    for (; i < s.size() && s.at(i).isDigit(); ++i, ++digits) {
+    for (; i < size && value.at(i).isDigit(); ++digits) {
         if (whole > 9'000'000'000'000'000LL / 10 / 100)
             return std::nullopt; // far beyond any field of the file
-        whole = whole * 10 + s.at(i).digitValue();
+        whole = whole * 10 + value.at(i).digitValue();
+        ++i;
+        skipBlanks();
     }
     int fraction = 0; // the first three decimals, in thousandths
-    if (i < s.size() && s.at(i) == QLatin1Char('.')) {
+    if (i < size && value.at(i) == QLatin1Char('.')) {
         ++i;
-        for (int place = 100; i < s.size() && s.at(i).isDigit(); ++i, ++digits, place /= 10)
+        skipBlanks();
+        for (int place = 100; i < size && value.at(i).isDigit(); ++digits, place /= 10) {
             if (place > 0)
-                fraction += s.at(i).digitValue() * place;
+                fraction += value.at(i).digitValue() * place;
+            ++i;
+            skipBlanks();
+        }
     }
-    if (digits == 0 || i != s.size())
+    if (digits == 0 || i != size)
         return std::nullopt;
     const qint64 cents = whole * 100 + (fraction + 5) / 10; // halves away from zero
     return negative ? -cents : cents;
@@ -206,12 +219,23 @@ std::optional<qint64> FireValue::ParseCents(const QString& value)
 
 std::optional<QByteArray> FireValue::MoneyFromCents(qint64 cents, int width)
 {
-    const QByteArray digits = QByteArray::number(cents < 0 ? -cents : cents);
+    // Every payee record has a dozen amounts: the digits go straight into the field.
+    char digits[20];
+    int count = 0;
+    quint64 rest = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+    do {
+        digits[count++] = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
     const int room = cents < 0 ? width - 1 : width;
-    if (digits.size() > room)
+    if (count > room)
         return std::nullopt;
-    const QByteArray filled = StringPad(digits, room, '0', true);
-    return cents < 0 ? "-" + filled : filled;
+    QByteArray field(width, '0');
+    if (cents < 0)
+        field[0] = '-';
+    for (int i = 0; i < count; ++i)
+        field[width - 1 - i] = digits[i];
+    return field;
 }
 
 std::optional<QByteArray> FireValue::GetMoney(const QString& value, int width)
@@ -224,12 +248,25 @@ std::optional<QByteArray> FireValue::GetMoney(const QString& value, int width)
 
 QString FireValue::GetTranslation(const QString& value, std::string_view translation)
 {
-    const QStringList items = QString::fromLatin1(translation.data(), qsizetype(translation.size())).split('/');
-    for (const QString& item : items) {
-        const QStringList parts = item.split('=');
-        if (parts.size() < 2 || parts.at(0) != value)
+    // "Y=1/N=Blank": the first item whose left side is the value gives its right side (up to a
+    // further "="); "Blank" in any letter case is the empty value. Read in place: it is asked of
+    // every payee.
+    for (size_t from = 0; from <= translation.size();) {
+        size_t end = translation.find('/', from);
+        if (end == std::string_view::npos)
+            end = translation.size();
+        const std::string_view item = translation.substr(from, end - from);
+        from = end + 1;
+        const size_t equals = item.find('=');
+        if (equals == std::string_view::npos)
             continue;
-        return parts.at(1).compare(QLatin1String("Blank"), Qt::CaseInsensitive) == 0 ? QString() : parts.at(1);
+        const std::string_view left = item.substr(0, equals);
+        if (QLatin1StringView(left.data(), qsizetype(left.size())) != value)
+            continue;
+        std::string_view right = item.substr(equals + 1);
+        right = right.substr(0, right.find('='));
+        const QLatin1StringView result(right.data(), qsizetype(right.size()));
+        return result.compare(QLatin1StringView("Blank"), Qt::CaseInsensitive) == 0 ? QString() : QString(result);
     }
     return value;
 }

@@ -89,12 +89,17 @@ TEST(FireValue, TranslationsMatchWholeValuesExactly)
     EXPECT_EQ(FireValue::GetTranslation("00", "0=Blank"), "00");
     EXPECT_EQ(FireValue::GetTranslation("N", "Y=1/N=2"), "2");
     EXPECT_EQ(FireValue::GetTranslation("111111111", "000000000=Blank/111111111=Blank"), "");
+    EXPECT_EQ(FireValue::GetTranslation("N", "Y/N=blank"), "");
+    EXPECT_EQ(FireValue::GetTranslation("Y", "Y=1=2/Y=3"), "1");
 }
 
 TEST(FireValue, ParsesAmountsToWholeCents)
 {
     EXPECT_EQ(FireValue::ParseCents("12.50"), 1250);
     EXPECT_EQ(FireValue::ParseCents("1 2"), 1200);
+    EXPECT_EQ(FireValue::ParseCents(" - 1 . 0 5 "), -105);
+    EXPECT_EQ(FireValue::ParseCents("   "), 0);
+    EXPECT_EQ(FireValue::ParseCents("+7."), 700);
     EXPECT_EQ(FireValue::ParseCents(""), 0);
     EXPECT_EQ(FireValue::ParseCents("-25.5"), -2550);
     EXPECT_EQ(FireValue::ParseCents(".5"), 50);
