@@ -57,8 +57,6 @@ struct Fixture
 // The engine alone: one order holding all the payees.
 void EngineFireFile(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     Fixture& f = CachedFixture<Fixture>(engine, 1);
     FolderPrompter prompter;
     Prompter::install(&prompter);
@@ -76,8 +74,6 @@ void EngineFireFile(benchmark::State& state, DbEngine engine)
 // The batch's file: 200 orders, their quantity processed recorded.
 void BatchFireFile(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     Fixture& f = CachedFixture<Fixture>(engine, kOrders);
     FolderPrompter prompter;
     Prompter::install(&prompter);
@@ -93,27 +89,9 @@ void BatchFireFile(benchmark::State& state, DbEngine engine)
     state.SetBytesProcessed(state.iterations() * kPayees * 750);
 }
 
-void BM_EngineFireFile(benchmark::State& state)
-{
-    EngineFireFile(state, DbEngine::SQLite);
-}
-void BM_BatchFireFile(benchmark::State& state)
-{
-    BatchFireFile(state, DbEngine::SQLite);
-}
-void BM_EngineFireFile_PostgreSQL(benchmark::State& state)
-{
-    EngineFireFile(state, DbEngine::PostgreSQL);
-}
-void BM_BatchFireFile_PostgreSQL(benchmark::State& state)
-{
-    BatchFireFile(state, DbEngine::PostgreSQL);
-}
-
-BENCHMARK(BM_EngineFireFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchFireFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EngineFireFile_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchFireFile_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+const bool registered
+    = RegisterOnBothEngines({{"BM_EngineFireFile", EngineFireFile}, {"BM_BatchFireFile", BatchFireFile}},
+        [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
 
 const BenchTarget batchVsEngine = BenchTarget::ratio("BM_BatchFireFile", "BM_EngineFireFile", 1.0 / 1.5);
 const BenchTarget serverBatchVsEngine

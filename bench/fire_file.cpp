@@ -53,8 +53,6 @@ struct Fixture
 
 void ReadPayeeRows(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     Fixture& f = CachedFixture<Fixture>(engine, int(state.range(0)));
     for (auto _ : state) {
         const auto st = FirePayeeQuery::GetRecipQuery(*f.db, "C1", "1099MISC", "1099MISC_Base");
@@ -71,8 +69,6 @@ void ReadPayeeRows(benchmark::State& state, DbEngine engine)
 
 void FireFile(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     Fixture& f = CachedFixture<Fixture>(engine, int(state.range(0)));
     FolderPrompter prompter;
     Prompter::install(&prompter);
@@ -89,27 +85,10 @@ void FireFile(benchmark::State& state, DbEngine engine)
     state.SetBytesProcessed(state.iterations() * state.range(0) * 750);
 }
 
-void BM_ReadPayeeRows(benchmark::State& state)
-{
-    ReadPayeeRows(state, DbEngine::SQLite);
-}
-void BM_FireFile(benchmark::State& state)
-{
-    FireFile(state, DbEngine::SQLite);
-}
-void BM_ReadPayeeRows_PostgreSQL(benchmark::State& state)
-{
-    ReadPayeeRows(state, DbEngine::PostgreSQL);
-}
-void BM_FireFile_PostgreSQL(benchmark::State& state)
-{
-    FireFile(state, DbEngine::PostgreSQL);
-}
-
-BENCHMARK(BM_ReadPayeeRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FireFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadPayeeRows_PostgreSQL)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FireFile_PostgreSQL)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+const bool registered = RegisterOnBothEngines(
+    {{"BM_ReadPayeeRows", ReadPayeeRows}, {"BM_FireFile", FireFile}}, [](benchmark::internal::Benchmark* b) {
+        b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    });
 
 // The figure of the last argument (100,000 payees) stands for each benchmark.
 const BenchTarget fileVsReading = BenchTarget::ratio("BM_FireFile", "BM_ReadPayeeRows", 0.5);

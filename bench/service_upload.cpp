@@ -40,8 +40,8 @@ namespace {
 constexpr int kRecipients = 100000;
 
 static const BenchTarget kTarget = BenchTarget::ratio("BM_OrderUpload", "BM_OrderFileAndBarePost", 0.5);
-static const BenchTarget kServerTarget =
-    BenchTarget::ratio("BM_OrderUpload_PostgreSQL", "BM_OrderFileAndBarePost_PostgreSQL", 0.5);
+static const BenchTarget kServerTarget
+    = BenchTarget::ratio("BM_OrderUpload_PostgreSQL", "BM_OrderFileAndBarePost_PostgreSQL", 0.5);
 static const BenchTarget kServerVsFile = BenchTarget::ratio("BM_OrderUpload_PostgreSQL", "BM_OrderUpload", 0.5);
 
 double residentMegabytes()
@@ -67,7 +67,8 @@ struct Service
             qFatal("the fake service did not start");
         while (url.isEmpty() || caFile.isEmpty()) {
             if (!process.canReadLine() && !process.waitForReadyRead(10000))
-                qFatal("the fake service did not answer: %s %s", qPrintable(process.errorString()), process.readAllStandardError().constData());
+                qFatal("the fake service did not answer: %s %s", qPrintable(process.errorString()),
+                    process.readAllStandardError().constData());
             while (process.canReadLine()) {
                 const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
                 (url.isEmpty() ? url : caFile) = line;
@@ -142,8 +143,6 @@ QString orderFile(benchmark::State& state)
 
 void OrderUpload(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     Fixture& f = fixture(engine);
     double growth = 0;
     double fileMB = 0;
@@ -161,9 +160,9 @@ void OrderUpload(benchmark::State& state, DbEngine engine)
         sampler.start();
         ServiceCall call("OrderSub", "Transmitting to Tarnwick...");
         const bool ok = call.Send("<Order>" + ServiceProtocol::Element("NumRecipients", QString::number(kRecipients))
-                                      + ServiceProtocol::Element("OrderHash", QString::number(state.iterations()))
-                                      + ServiceProtocol::Element("PrintMail", "N") + "</Order>",
-                                  path);
+                + ServiceProtocol::Element("OrderHash", QString::number(state.iterations()))
+                + ServiceProtocol::Element("PrintMail", "N") + "</Order>",
+            path);
         sampler.stop();
         growth = std::max(growth, highest - before);
         QFile::remove(path);
@@ -180,8 +179,6 @@ void OrderUpload(benchmark::State& state, DbEngine engine)
 
 void OrderFileAndBarePost(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     Fixture& f = fixture(engine);
     for (auto _ : state) {
         const QString path = orderFile(state);
@@ -191,7 +188,7 @@ void OrderFileAndBarePost(benchmark::State& state, DbEngine engine)
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
         QNetworkAccessManager manager;
-        QNetworkRequest request{QUrl(QString(f.service.url).replace("/index.php", "/upload-raw"))};
+        QNetworkRequest request {QUrl(QString(f.service.url).replace("/index.php", "/upload-raw"))};
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -212,15 +209,9 @@ void OrderFileAndBarePost(benchmark::State& state, DbEngine engine)
     state.SetItemsProcessed(state.iterations() * kRecipients);
 }
 
-void BM_OrderUpload(benchmark::State& state) { OrderUpload(state, DbEngine::SQLite); }
-void BM_OrderFileAndBarePost(benchmark::State& state) { OrderFileAndBarePost(state, DbEngine::SQLite); }
-void BM_OrderUpload_PostgreSQL(benchmark::State& state) { OrderUpload(state, DbEngine::PostgreSQL); }
-void BM_OrderFileAndBarePost_PostgreSQL(benchmark::State& state) { OrderFileAndBarePost(state, DbEngine::PostgreSQL); }
-
 // Ours first: the process's memory is not yet raised by the yardstick's whole-file read.
-BENCHMARK(BM_OrderUpload)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_OrderFileAndBarePost)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_OrderUpload_PostgreSQL)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_OrderFileAndBarePost_PostgreSQL)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+const bool registered
+    = RegisterOnBothEngines({{"BM_OrderUpload", OrderUpload}, {"BM_OrderFileAndBarePost", OrderFileAndBarePost}},
+        [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1); });
 
 } // namespace

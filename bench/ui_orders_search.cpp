@@ -63,8 +63,6 @@ OrdersDatabase& Database(DbEngine engine)
 // Customer "CUST1*" among pending orders: a pattern match over the whole table.
 void ManageOrdersSearch(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     Database(engine);
     frmProcOrders screen;
     screen.searchBox(QStringLiteral("CustomerID"))->setText(QStringLiteral("CUST1*"));
@@ -80,8 +78,6 @@ void ManageOrdersSearch(benchmark::State& state, DbEngine engine)
 
 void BareOrdersQuery(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     OrdersDatabase& base = Database(engine);
     const SqlDialect& dialect = base.db->dialect();
     const QString sql = QStringLiteral("SELECT * FROM \"TWKOrders\" WHERE ")
@@ -112,27 +108,9 @@ void BareOrdersQuery(benchmark::State& state, DbEngine engine)
     state.SetItemsProcessed(state.iterations() * 50);
 }
 
-void BareOrdersQuery(benchmark::State& state)
-{
-    BareOrdersQuery(state, DbEngine::SQLite);
-}
-void ManageOrdersSearch(benchmark::State& state)
-{
-    ManageOrdersSearch(state, DbEngine::SQLite);
-}
-void BareOrdersQuery_PostgreSQL(benchmark::State& state)
-{
-    BareOrdersQuery(state, DbEngine::PostgreSQL);
-}
-void ManageOrdersSearch_PostgreSQL(benchmark::State& state)
-{
-    ManageOrdersSearch(state, DbEngine::PostgreSQL);
-}
-
-BENCHMARK(BareOrdersQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ManageOrdersSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BareOrdersQuery_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ManageOrdersSearch_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+const bool registered
+    = RegisterOnBothEngines({{"BareOrdersQuery", BareOrdersQuery}, {"ManageOrdersSearch", ManageOrdersSearch}},
+        [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
 
 const BenchTarget kSearch = BenchTarget::ratio("ManageOrdersSearch", "BareOrdersQuery", 0.5);
 const BenchTarget kServerSearch

@@ -66,7 +66,7 @@ struct MillionRecipients : ScreenDatabase
     {
         TransactionScope tx(*db);
         DbError e;
-        for (const QString form :
+        for (const QString& form :
             {QStringLiteral("1099MISC"), QStringLiteral("1099INT"), QStringLiteral("1099DIV"), QStringLiteral("1098")})
             if (!db->exec({QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\", "
                                           "\"BatchName\") VALUES (?, ?, ?, ?)"),
@@ -102,8 +102,6 @@ ScreenDatabase& MillionDatabase(DbEngine engine)
 
 void RecipientListScreen(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     MillionDatabase(engine);
     frmSysRecipients screen;
     screen.activateScreen();
@@ -118,8 +116,6 @@ void RecipientListScreen(benchmark::State& state, DbEngine engine)
 // The count and the first page, every row and column fetched, nothing shown.
 void RecipientListBareQueries(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     DbConnection& db = *MillionDatabase(engine).db;
     RecipientListFilter filter;
     filter.CompanyID = kCompany;
@@ -140,26 +136,9 @@ void RecipientListBareQueries(benchmark::State& state, DbEngine engine)
     state.SetItemsProcessed(state.iterations() * RecipientListQuery::kMaxRows);
 }
 
-void BM_RecipientListScreen(benchmark::State& state)
-{
-    RecipientListScreen(state, DbEngine::SQLite);
-}
-void BM_RecipientListBareQueries(benchmark::State& state)
-{
-    RecipientListBareQueries(state, DbEngine::SQLite);
-}
-void BM_RecipientListScreen_PostgreSQL(benchmark::State& state)
-{
-    RecipientListScreen(state, DbEngine::PostgreSQL);
-}
-void BM_RecipientListBareQueries_PostgreSQL(benchmark::State& state)
-{
-    RecipientListBareQueries(state, DbEngine::PostgreSQL);
-}
-BENCHMARK(BM_RecipientListScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RecipientListBareQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RecipientListScreen_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RecipientListBareQueries_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+const bool listRegistered = RegisterOnBothEngines(
+    {{"BM_RecipientListScreen", RecipientListScreen}, {"BM_RecipientListBareQueries", RecipientListBareQueries}},
+    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
 
 // At most twice the time of the bare queries: half their rate.
 const BenchTarget listTarget = BenchTarget::ratio("BM_RecipientListScreen", "BM_RecipientListBareQueries", 0.5);
@@ -179,8 +158,6 @@ QLineEdit* Box(const ControlArray<QLineEdit>& boxes, const char* key)
 // New, a 1099-MISC recipient with two amounts put into the panel's boxes, Save.
 void RecipientSaveThroughScreen(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     ScreenDatabase base(engine);
     {
         frmSysRecipients screen;
@@ -211,8 +188,6 @@ void RecipientSaveThroughScreen(benchmark::State& state, DbEngine engine)
 // The same recipient as the screen saves it, built by hand and written by cTWK::Insert.
 void RecipientInsertAlone(benchmark::State& state, DbEngine engine)
 {
-    if (ServerMissing(state, engine))
-        return;
     ScreenDatabase base(engine);
     cTWK& twk = cTWK::Instance();
     const QByteArray picture = cRecipientBarcode::RenderPostnet(
@@ -259,30 +234,12 @@ void RecipientInsertAlone(benchmark::State& state, DbEngine engine)
     cTWK::Release();
 }
 
-void BM_RecipientSaveThroughScreen(benchmark::State& state)
-{
-    RecipientSaveThroughScreen(state, DbEngine::SQLite);
-}
-void BM_RecipientInsertAlone(benchmark::State& state)
-{
-    RecipientInsertAlone(state, DbEngine::SQLite);
-}
-void BM_RecipientSaveThroughScreen_PostgreSQL(benchmark::State& state)
-{
-    RecipientSaveThroughScreen(state, DbEngine::PostgreSQL);
-}
-void BM_RecipientInsertAlone_PostgreSQL(benchmark::State& state)
-{
-    RecipientInsertAlone(state, DbEngine::PostgreSQL);
-}
-BENCHMARK(BM_RecipientSaveThroughScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RecipientInsertAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RecipientSaveThroughScreen_PostgreSQL)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RecipientInsertAlone_PostgreSQL)->Unit(benchmark::kMicrosecond)->UseRealTime();
+const bool saveRegistered = RegisterOnBothEngines(
+    {{"BM_RecipientSaveThroughScreen", RecipientSaveThroughScreen}, {"BM_RecipientInsertAlone", RecipientInsertAlone}},
+    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond)->UseRealTime(); });
 
 // At most twice the time of the insert alone: half its rate.
-const BenchTarget saveTarget
-    = BenchTarget::ratio("BM_RecipientSaveThroughScreen", "BM_RecipientInsertAlone", 0.5);
+const BenchTarget saveTarget = BenchTarget::ratio("BM_RecipientSaveThroughScreen", "BM_RecipientInsertAlone", 0.5);
 const BenchTarget serverSaveTarget
     = BenchTarget::ratio("BM_RecipientSaveThroughScreen_PostgreSQL", "BM_RecipientInsertAlone_PostgreSQL", 0.5);
 const BenchTarget serverSaveVsFile

@@ -76,6 +76,21 @@ bool ServerMissing(benchmark::State& state, DbEngine engine)
     return true;
 }
 
+bool RegisterOnBothEngines(std::initializer_list<std::pair<const char*, EngineBenchmark>> bodies,
+    const std::function<void(benchmark::internal::Benchmark*)>& setUp)
+{
+    for (const DbEngine engine : {DbEngine::SQLite, DbEngine::PostgreSQL}) {
+        for (const auto& [name, body] : bodies) {
+            const std::string full = engine == DbEngine::SQLite ? std::string(name) : name + std::string("_PostgreSQL");
+            setUp(benchmark::RegisterBenchmark(full.c_str(), [body, engine](benchmark::State& state) {
+                if (!ServerMissing(state, engine))
+                    body(state, engine);
+            }));
+        }
+    }
+    return true;
+}
+
 const char* EngineSuffix(DbEngine engine)
 {
     return engine == DbEngine::PostgreSQL ? "PostgreSQL" : "SQLite";

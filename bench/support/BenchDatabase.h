@@ -1,20 +1,24 @@
 #pragma once
 
+#include "app/DbEngine.h"
+
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-
-#include "app/DbEngine.h"
-
 #include <QTemporaryDir>
-
+#include <QVariantList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace benchmark {
 class State;
+namespace internal {
+class Benchmark;
 }
+} // namespace benchmark
 
 class DbConnection;
 class QTemporaryDir;
@@ -47,6 +51,14 @@ std::shared_ptr<DbConnection> FreshEngineDatabase(DbEngine engine);
 // with that reason (returns true).
 bool ServerMissing(benchmark::State& state, DbEngine engine);
 
+// A benchmark body that runs on the engine it is given.
+using EngineBenchmark = void (*)(benchmark::State&, DbEngine);
+// Registers each body as "<name>" on SQLite, then each again as "<name>_PostgreSQL" on the
+// server (skipped without one), in the order given; `setUp` sets every one of them up alike (unit,
+// arguments, iterations). Returns true, for a constant at namespace scope.
+bool RegisterOnBothEngines(std::initializer_list<std::pair<const char*, EngineBenchmark>> bodies,
+    const std::function<void(benchmark::internal::Benchmark*)>& setUp);
+
 // The engine's name as the benchmarks end their names: "SQLite" or "PostgreSQL".
 const char* EngineSuffix(DbEngine engine);
 
@@ -71,5 +83,5 @@ private:
 // `freshDatabase` (not timed) and runs `insertRows` in one transaction (timed); `insertRows` says
 // whether every row went in. Counts n rows per iteration.
 void TimePlainInserts(benchmark::State& state, int n,
-                      const std::function<std::shared_ptr<DbConnection>()>& freshDatabase,
-                      const std::function<bool(const QSqlDatabase&)>& insertRows);
+    const std::function<std::shared_ptr<DbConnection>()>& freshDatabase,
+    const std::function<bool(const QSqlDatabase&)>& insertRows);
