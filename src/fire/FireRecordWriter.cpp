@@ -26,6 +26,12 @@ bool isEnciphered(std::string_view column)
     return column == "Name1" || column == "Name2" || column == "TaxID" || column == "Address1";
 }
 
+// A stretch of blanks: the record starts out as blanks, so there is nothing to write.
+bool isFiller(const cSpecUnit& u)
+{
+    return u.type == FireType::Blank && u.source == FireSource::Constant;
+}
+
 // Identifying numbers that are stored with hyphens or blanks now and then and written as digits.
 bool isNumberField(const cSpecUnit& u)
 {
@@ -127,6 +133,7 @@ void FireRecordWriter::endGroup()
     boundRow_ = nullptr;
     groupPayees_ = 0;
     codesMet_.clear();
+    codesSeen_ = 0;
     totals_ = {};
     payerCFS_ = false;
     statesMet_.clear();
@@ -187,9 +194,16 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
     ctx.cut = &cut;
     bool anyAmount = false;
     bool directSales = false;
-    if (ctx.curCFS && !stateTotals_.contains(ctx.state)) {
-        statesMet_ << ctx.state;
-        stateTotals_.insert(ctx.state, Totals {});
+    // The state's totals are found once for the payee's dozen amounts; nothing is added to the
+    // map while they are summed, so the place stays valid.
+    Totals* stateTotals = nullptr;
+    if (ctx.curCFS) {
+        auto it = stateTotals_.find(ctx.state);
+        if (it == stateTotals_.end()) {
+            statesMet_ << ctx.state;
+            it = stateTotals_.insert(ctx.state, Totals {});
+        }
+        stateTotals = &*it;
     }
     payerCFS_ = payerCFS_ || ctx.curCFS;
 
@@ -197,7 +211,10 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
     std::vector<int>::const_iterator column = payeeColumns_.cbegin();
     for (FireRecordSpec part : {FireRecordSpec(fire::kPayeeCommonLayout), payeeSpec_}) {
         for (const cSpecUnit& u : part) {
-            const std::optional<QString> value = unitValue(u, &payee, *column++, ctx);
+            const int at = *column++;
+            if (isFiller(u))
+                continue;
+            const std::optional<QString> value = unitValue(u, &payee, at, ctx);
             if (!value)
                 return false;
             std::optional<qint64> cents;
@@ -205,18 +222,17 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
                 cents = FireValue::ParseCents(*value);
                 if (!cents)
                     return fail(QStringLiteral("The amount \"%1\" of %2 is not a number.").arg(*value, ctx.who()));
-                if (!value->isEmpty() && slot < 16) {
-                    const QString code = toQString(u.amountCode);
-                    if (!codesMet_.contains(code))
-                        codesMet_ << code;
+                if (!value->isEmpty() && slot < 16 && !(codesSeen_ & (1u << slot))) {
+                    codesSeen_ |= 1u << slot;
+                    codesMet_ << toQString(u.amountCode);
                 }
                 if (*cents < 0 && !negativeAllowed_)
                     issues << QStringLiteral("%1 is negative (%2), which form %3 does not allow")
                                   .arg(boxOf(u), value->trimmed(), formId_);
                 anyAmount = anyAmount || (slot < 16 && *cents != 0);
                 totals_[size_t(slot)] += *cents;
-                if (ctx.curCFS)
-                    stateTotals_[ctx.state][size_t(slot)] += *cents;
+                if (stateTotals)
+                    (*stateTotals)[size_t(slot)] += *cents;
             }
             directSales = directSales || (u.key == "DirectSalesInd" && *value == QLatin1String("1"));
             const std::optional<QByteArray> text = unitText(u, *value, ctx, cents);
@@ -308,6 +324,8 @@ bool FireRecordWriter::assemble(
     record = QByteArray(fire::kRecordLength, ' ');
     for (size_t i = 0; i < spec.size(); ++i) {
         const cSpecUnit& u = spec[i];
+        if (isFiller(u))
+            continue;
         const std::optional<QString> value = unitValue(u, row, columns ? (*columns)[i] : -1, ctx);
         if (!value)
             return false;

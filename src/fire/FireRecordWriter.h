@@ -124,6 +124,7 @@ private:
     int curARecSeq_ = 0;
     int groupPayees_ = 0;
     QStringList codesMet_;
+    quint32 codesSeen_ = 0; // the slots of codesMet_, one bit each
     Totals totals_ {};
     bool payerCFS_ = false;
     QStringList statesMet_; // combined federal/state states, trimmed upper case, first-seen order

@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -49,11 +51,49 @@ QByteArray compatibleAscii(QChar c)
     return out;
 }
 
-QByteArray withoutPoints(const QString& value)
+// True when every character is printable ASCII, which the file takes as it stands: nearly every
+// stored value, and the common case each field is written for without an intermediate copy.
+bool isPlainAscii(const QString& text)
 {
-    QByteArray s = FireValue::ToFileText(value);
-    s.replace(".", "");
-    return s;
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
+// text in `width` bytes at field, as StringPad lays it out.
+void pad(const char* text, qsizetype size, char* field, int width, char fill, bool left)
+{
+    if (size >= width) {
+        std::memcpy(field, left ? text + size - width : text, size_t(width));
+    } else if (left) {
+        std::memset(field, fill, size_t(width - size));
+        std::memcpy(field + width - size, text, size_t(size));
+    } else {
+        std::memcpy(field, text, size_t(size));
+        std::memset(field + size, fill, size_t(width - size));
+    }
+}
+
+// The value as file text without its points, right-aligned in `width` with fill.
+QByteArray numberPadded(const QString& value, int width, char fill)
+{
+    if (width <= 0)
+        return {};
+    QVarLengthArray<char, 64> digits;
+    if (isPlainAscii(value)) {
+        for (QChar c : value)
+            if (c != QLatin1Char('.'))
+                digits.append(char(c.unicode()));
+    } else {
+        const QByteArray text = FireValue::ToFileText(value);
+        for (char c : text)
+            if (c != '.')
+                digits.append(c);
+    }
+    QByteArray out(width, Qt::Uninitialized);
+    pad(digits.constData(), digits.size(), out.data(), width, fill, true);
+    return out;
 }
 
 } // namespace
@@ -108,19 +148,31 @@ QByteArray FireValue::StringPad(const QByteArray& text, int width, char fill, bo
 {
     if (width <= 0)
         return {};
-    if (left)
-        return text.size() >= width ? text.right(width) : QByteArray(width - text.size(), fill) + text;
-    return text.size() >= width ? text.left(width) : text + QByteArray(width - text.size(), fill);
+    QByteArray out(width, Qt::Uninitialized);
+    pad(text.constData(), text.size(), out.data(), width, fill, left);
+    return out;
 }
 
 QByteArray FireValue::GetString(const QString& value, int width)
 {
-    return StringPad(ToFileText(value).toUpper(), width, ' ', false);
+    if (width <= 0)
+        return {};
+    if (!isPlainAscii(value))
+        return StringPad(ToFileText(value).toUpper(), width, ' ', false);
+    // Written straight into the field: a payee record has a dozen of these.
+    QByteArray out(width, ' ');
+    char* field = out.data();
+    const qsizetype size = qMin(value.size(), qsizetype(width));
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = char(value.at(i).unicode());
+        field[i] = c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+    }
+    return out;
 }
 
 QByteArray FireValue::GetNumber(const QString& value, int width)
 {
-    return StringPad(withoutPoints(value), width, '0', true);
+    return numberPadded(value, width, '0');
 }
 
 QByteArray FireValue::GetNumberBlank(const QString& value, int width)
@@ -130,7 +182,7 @@ QByteArray FireValue::GetNumberBlank(const QString& value, int width)
 
 QByteArray FireValue::GetNumberPadBlank(const QString& value, int width)
 {
-    return isBlank(value) ? GetBlank(width) : StringPad(withoutPoints(value), width, ' ', true);
+    return isBlank(value) ? GetBlank(width) : numberPadded(value, width, ' ');
 }
 
 std::optional<QByteArray> FireValue::GetPercent(const QString& value, int width)
