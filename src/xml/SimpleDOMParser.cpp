@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <sys/mman.h>
 
 namespace {
@@ -69,9 +70,10 @@ std::unique_ptr<SimpleElement> SimpleDOMParser::Parse(QStringView s)
     m_stack.clear();
     dropLevels();
     m_root.reset();
-    m_storage = std::make_shared<std::pmr::monotonic_buffer_resource>(4096, treeBlocks());
+    m_storage.reset(new SimpleTreeStorage(treeBlocks()));
     m_error = {};
     m_names.clear();
+    m_recent = {};
 
     bool ok = true;
     while (ok && m_pos < m_text.size()) {
@@ -88,6 +90,7 @@ std::unique_ptr<SimpleElement> SimpleDOMParser::Parse(QStringView s)
     m_stack.clear();
     dropLevels();
     m_names.clear();
+    m_recent = {};
     m_text = {};
     if (!ok)
         m_root.reset();
@@ -175,12 +178,24 @@ QStringView SimpleDOMParser::getTagName(QStringView tag)
 
 SimpleDOMParser::Spelling& SimpleDOMParser::spellingOf(QStringView name)
 {
-    const auto known = m_names.find(name);
-    if (known != m_names.end())
-        return known->second;
-    Spelling spelling {name.toString(), {}};
-    const QStringView key = spelling.name; // the map's entry keeps this text alive and unchanged
-    return m_names.emplace(key, std::move(spelling)).first->second;
+    // getTagName never gives an empty name.
+    const qsizetype size = name.size();
+    const size_t slot = (size_t(size) * 7 + name[0].unicode() + name[size - 1].unicode() * 3
+                            + name[size / 2].unicode() * 5)
+        % RecentSlots;
+    Spelling* recent = m_recent[slot];
+    if (recent && recent->name.size() == size
+        && std::memcmp(recent->name.constData(), name.data(), size_t(size) * sizeof(QChar)) == 0)
+        return *recent;
+    auto known = m_names.find(name);
+    if (known == m_names.end()) {
+        Spelling spelling {name.toString(), {}};
+        const QStringView key = spelling.name; // the map's entry keeps this text alive and unchanged
+        known = m_names.emplace(key, std::move(spelling)).first;
+    }
+    // Entries of the map stay where they are as others are added.
+    m_recent[slot] = &known->second;
+    return known->second;
 }
 
 bool SimpleDOMParser::getAttributes(::Attributes* attributes, QStringView tag)
@@ -266,8 +281,10 @@ void SimpleDOMParser::growLevel(Level& level)
     constexpr qsizetype MaxFirstSize = 256;
     const qsizetype capacity
         = level.capacity ? level.capacity * 2 : qBound(qsizetype(1), level.lastCount, MaxFirstSize);
+    if (capacity > SimpleElements::MaxCount)
+        throw std::length_error("SimpleDOMParser: too many children");
     auto* items = static_cast<SimpleElement*>(
-        m_storage->allocate(sizeof(SimpleElement) * size_t(capacity), alignof(SimpleElement)));
+        m_storage->resource.allocate(sizeof(SimpleElement) * size_t(capacity), alignof(SimpleElement)));
     // None of the children is open any more, so moving them leaves no pointer on the stack behind.
     for (qsizetype i = 0; i < level.count; ++i) {
         new (items + i) SimpleElement(std::move(level.items[i]));
@@ -282,7 +299,7 @@ void SimpleDOMParser::closeElement()
     Level& level = m_building[size_t(m_stack.Count() - 1)];
     SimpleElement* element = m_stack.Pop();
     if (level.count > 0)
-        element->ChildElements().adopt(level.items, level.count, m_storage);
+        element->ChildElements().adopt(level.items, level.count, m_storage.get());
     level.lastCount = level.count;
     level.items = nullptr;
     level.count = level.capacity = 0;

@@ -7,6 +7,7 @@
 #include <QHashFunctions>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <memory>
 #include <memory_resource>
 #include <unordered_map>
@@ -87,7 +88,11 @@ private:
     void dropLevels() noexcept;
     std::vector<Level> m_building;
     // Where the child lists of this parse's tree are kept; the tree shares it and frees it last.
-    std::shared_ptr<std::pmr::monotonic_buffer_resource> m_storage;
+    struct DropStorage
+    {
+        void operator()(SimpleTreeStorage* storage) const noexcept { SimpleTreeStorage::drop(storage); }
+    };
+    std::unique_ptr<SimpleTreeStorage, DropStorage> m_storage;
     std::unique_ptr<SimpleElement> m_root;
     XmlParseError m_error;
     struct ViewHash
@@ -96,5 +101,9 @@ private:
     };
     // The names seen in this text.
     std::unordered_map<QStringView, Spelling, ViewHash> m_names;
+    // The spellings met last, by a cheap mix of the name's length and letters: a document repeats
+    // a few names over and over, and hashing each whole name was a tenth of a parse.
+    static constexpr size_t RecentSlots = 64;
+    std::array<Spelling*, RecentSlots> m_recent {};
     QString m_nameBuffer;
 };

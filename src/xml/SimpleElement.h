@@ -39,7 +39,11 @@ public:
 private:
     QString m_name;
     QString m_text;
-    bool m_textFromCDATA = false;
     ::Attributes m_attributes;
-    SimpleElements m_children;
+    // The flag takes the room the child list leaves at its end: a large document is millions of
+    // elements, and every eight bytes of one is another cache line per eight elements.
+    [[no_unique_address]] SimpleElements m_children;
+    bool m_textFromCDATA = false;
 };
+
+static_assert(sizeof(SimpleElement) <= 80, "an element of a parsed tree is kept to ten words");

@@ -3,7 +3,9 @@
 #include "xml/SimpleElement.h"
 
 #include <new>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,7 +14,7 @@ struct Block
 {
     SimpleElement* items = nullptr;
     qsizetype count = 0;
-    std::shared_ptr<std::pmr::memory_resource> storage;
+    SimpleTreeStorage* storage = nullptr;
 
     void destroy() noexcept
     {
@@ -21,7 +23,7 @@ struct Block
         if (!storage)
             ::operator delete(items);
         // Shared storage goes with the last array that refers to it.
-        storage.reset();
+        SimpleTreeStorage::drop(std::exchange(storage, nullptr));
     }
 };
 
@@ -29,9 +31,8 @@ struct Block
 
 SimpleElements::SimpleElements(SimpleElements&& other) noexcept
     : m_items(std::exchange(other.m_items, nullptr))
+    , m_storage(std::exchange(other.m_storage, nullptr))
     , m_count(std::exchange(other.m_count, 0))
-    , m_capacity(std::exchange(other.m_capacity, 0))
-    , m_storage(std::move(other.m_storage))
 { }
 
 SimpleElements& SimpleElements::operator=(SimpleElements&& other) noexcept
@@ -39,9 +40,8 @@ SimpleElements& SimpleElements::operator=(SimpleElements&& other) noexcept
     if (this != &other) {
         release();
         m_items = std::exchange(other.m_items, nullptr);
+        m_storage = std::exchange(other.m_storage, nullptr);
         m_count = std::exchange(other.m_count, 0);
-        m_capacity = std::exchange(other.m_capacity, 0);
-        m_storage = std::move(other.m_storage);
     }
     return *this;
 }
@@ -58,9 +58,9 @@ void SimpleElements::release() noexcept
     // Every array is emptied of its grandchildren's arrays before its elements die, so their
     // destructors find empty lists and the work stays in this loop instead of on the call stack.
     auto take = [](SimpleElements& list) {
-        Block block {list.m_items, list.m_count, std::move(list.m_storage)};
+        Block block {list.m_items, list.m_count, std::exchange(list.m_storage, nullptr)};
         list.m_items = nullptr;
-        list.m_count = list.m_capacity = 0;
+        list.m_count = 0;
         return block;
     };
     Block current = take(*this);
@@ -81,24 +81,28 @@ void SimpleElements::release() noexcept
 
 SimpleElement* SimpleElements::Add(SimpleElement&& se)
 {
-    if (m_count < m_capacity) {
-        new (m_items + m_count) SimpleElement(std::move(se));
-        return &m_items[m_count++];
+    const qsizetype count = m_count;
+    if (m_items && !m_storage && count < ownCapacity(count)) {
+        new (m_items + count) SimpleElement(std::move(se));
+        ++m_count;
+        return &m_items[count];
     }
-    const qsizetype capacity = m_capacity ? m_capacity * 2 : 4;
+    if (count >= MaxCount)
+        throw std::length_error("SimpleElements::Add");
+    const qsizetype capacity = ownCapacity(count + 1);
     auto* items = static_cast<SimpleElement*>(::operator new(sizeof(SimpleElement) * size_t(capacity)));
     // The new element first: se may be one of the children about to move.
-    new (items + m_count) SimpleElement(std::move(se));
-    for (qsizetype i = 0; i < m_count; ++i) {
+    new (items + count) SimpleElement(std::move(se));
+    for (qsizetype i = 0; i < count; ++i) {
         new (items + i) SimpleElement(std::move(m_items[i]));
         m_items[i].~SimpleElement();
     }
     if (m_items && !m_storage)
         ::operator delete(m_items);
     m_items = items;
-    m_capacity = capacity;
-    m_storage.reset();
-    return &m_items[m_count++];
+    SimpleTreeStorage::drop(std::exchange(m_storage, nullptr));
+    ++m_count;
+    return &m_items[count];
 }
 
 SimpleElement* SimpleElements::Item(qsizetype index)
@@ -111,10 +115,10 @@ const SimpleElement* SimpleElements::Item(qsizetype index) const
     return index < 0 || index >= m_count ? nullptr : &m_items[index];
 }
 
-void SimpleElements::adopt(SimpleElement* items, qsizetype count, const Storage& storage)
+void SimpleElements::adopt(SimpleElement* items, qsizetype count, SimpleTreeStorage* storage)
 {
     release();
     m_items = items;
-    m_count = m_capacity = count;
-    m_storage = storage;
+    m_count = quint32(count);
+    m_storage = SimpleTreeStorage::hold(storage);
 }

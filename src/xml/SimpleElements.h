@@ -1,12 +1,40 @@
 #pragma once
 
 #include <QtGlobal>
-#include <memory>
+#include <atomic>
+#include <bit>
+#include <limits>
 #include <memory_resource>
-#include <vector>
 
 class SimpleElement;
 class SimpleDOMParser;
+
+// Where the child arrays of one parsed tree are kept. Every list whose array lives here holds it,
+// and the last one to go frees it all at once; a subtree moved out of its tree keeps it too.
+class SimpleTreeStorage
+{
+public:
+    explicit SimpleTreeStorage(std::pmr::memory_resource* upstream)
+        : resource(4096, upstream)
+    { }
+
+    static SimpleTreeStorage* hold(SimpleTreeStorage* storage) noexcept
+    {
+        storage->m_holders.fetch_add(1, std::memory_order_relaxed);
+        return storage;
+    }
+    // A tree may be dropped on another thread than the one that parsed it.
+    static void drop(SimpleTreeStorage* storage) noexcept
+    {
+        if (storage && storage->m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete storage;
+    }
+
+    std::pmr::monotonic_buffer_resource resource;
+
+private:
+    std::atomic<qsizetype> m_holders {1}; // the one who made it
+};
 
 // The ordered children of one element, in the order they were added (document order for a parsed
 // tree). The list holds its children by value; a parsed tree keeps them in storage shared by the
@@ -32,18 +60,23 @@ public:
     const SimpleElement* Item(qsizetype index) const;
     qsizetype Count() const { return m_count; }
 
+    // No list holds more children than this; a parsed tree needs far more memory before it gets there.
+    static constexpr qsizetype MaxCount = std::numeric_limits<quint32>::max();
+
 private:
     friend class SimpleDOMParser;
-    using Storage = std::shared_ptr<std::pmr::memory_resource>;
 
     // The parser hands over an element's children in one piece when the element closes: the
     // array (in storage) and its constructed elements become the list's own.
-    void adopt(SimpleElement* items, qsizetype count, const Storage& storage);
+    void adopt(SimpleElement* items, qsizetype count, SimpleTreeStorage* storage);
     void release() noexcept;
 
+    // A large document is a tree of millions of these lists, one per element: they are kept to
+    // three words. An array of the list's own (storage null) holds room for ownCapacity(count)
+    // children; an adopted array holds exactly its children, so adding to it moves them out.
+    static qsizetype ownCapacity(qsizetype count) { return count <= 4 ? 4 : qsizetype(std::bit_ceil(quint64(count))); }
+
     SimpleElement* m_items = nullptr;
-    qsizetype m_count = 0;
-    qsizetype m_capacity = 0;
-    // Set when m_items lives in a parsed tree's shared storage; null when it is the list's own.
-    Storage m_storage;
+    SimpleTreeStorage* m_storage = nullptr;
+    quint32 m_count = 0;
 };

@@ -29,3 +29,23 @@ TEST(ElementOwnership, AddingAChildOfTheSameListMovesItSafely)
     children.Add(std::move(*children.Item(1)));
     EXPECT_EQ(dumpTree(&parent), QStringLiteral("(a,,c,d,b)"));
 }
+
+TEST(ElementOwnership, ListGrowsPastItsFirstRoomsInOrder)
+{
+    // Through the first room of four and several doublings, then once more after a parsed list
+    // (whose array is the tree's) has been given one more child.
+    SimpleElement parent;
+    QString expected;
+    for (int i = 0; i < 17; ++i) {
+        parent.ChildElements().Add(SimpleElement(QString::number(i)));
+        expected += (i ? QStringLiteral(",") : QString()) + QString::number(i);
+    }
+    EXPECT_EQ(dumpTree(&parent), QStringLiteral("(%1)").arg(expected));
+
+    SimpleDOMParser parser;
+    auto root = parser.Parse(u"<r><a/><b/></r>");
+    ASSERT_NE(root, nullptr);
+    for (const char* name : {"c", "d", "e", "f"})
+        root->ChildElements().Add(SimpleElement(QString::fromLatin1(name)));
+    EXPECT_EQ(dumpTree(root.get()), QStringLiteral("r(a,b,c,d,e,f)"));
+}

@@ -52,6 +52,10 @@ const ParseCase parseCases[] = {
     {"CDATAReplacesTextBeforeIt", "<a>t<![CDATA[x]]></a>", "a=\"x\""},
     {"CDATAOutsideElementsDropped", "<![CDATA[x]]><a>1</a>", "a=\"1\""},
     {"MismatchedEndTag", "<a><b></a>", "!The end element a does not match the starting element b."},
+    // Names of one length whose first, middle and last letters agree are still told apart.
+    {"LookAlikeNamesKeptApart", "<r><aXbYc>1</aXbYc><aZbWc>2</aZbWc><aXbYc/></r>", "r(aXbYc=\"1\",aZbWc=\"2\",aXbYc)"},
+    {"LookAlikeEndTagMismatched", "<r><aXbYc>1</aXbYc><aZbWc>2</aXbYc></r>",
+        "!The end element aXbYc does not match the starting element aZbWc."},
     {"EndTagComparedWithCase", "<A>1</a>", "!The end element a does not match the starting element A."},
     {"MissingEndTag", "<a><b>1</b>", "!The source XML document is not well-formed."},
     {"TruncatedTag", "<a>1</a", "!The source XML document is not well-formed."},
