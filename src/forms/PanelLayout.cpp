@@ -16,6 +16,8 @@ constexpr int kPad = 30;
 // The panel's small caption font averages this many twips a character (7.5 pt sans).
 constexpr int kCharWidth = 82;
 constexpr int kTitleHeight = 330;
+// A code box in the recipient's city line (province, country).
+constexpr int kCityLineBox = 400;
 
 // Where a form puts its title, year and "Foreign Address?": in the right-hand cell of a box row
 // (counted from 0), or -1 for all three across the top right above the boxes. Forms not listed
@@ -59,7 +61,7 @@ constexpr PayerCaptions kPayerCaptions[] = {
 };
 
 // Forms whose payer block holds Name1 and Name2 side by side on one line.
-constexpr std::string_view kPayerNamesOnOneLine[] = {"1097BTC"};
+constexpr std::string_view kPayerNamesOnOneLine[] = {"1097BTC", "1042S"};
 
 // A printed text with no box that a form has in its top strip, under "Foreign Address?".
 struct TopCaption
@@ -484,10 +486,39 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
         const int top = y;
         int column = 0;
         int bottom = y;
+        const auto underPayer = [&](std::size_t i) {
+            const PanelBox& b = spec.boxes[i];
+            return b.has(kUnderPayer) && !b.has(kHidden) && !b.has(kRetired);
+        };
         for (std::size_t i = 0; i < spec.boxes.size(); ++i) {
             const PanelBox& b = spec.boxes[i];
-            if (!b.has(kUnderPayer) || b.has(kHidden) || b.has(kRetired))
+            if (!underPayer(i))
                 continue;
+            if (b.has(kLine)) {
+                // A line of equal cells across the column: this entry and the ones after it up to
+                // the next row or line start.
+                std::vector<std::size_t> cells;
+                for (std::size_t k = i; k < spec.boxes.size(); ++k) {
+                    if (!underPayer(k))
+                        continue;
+                    if (k > i && (spec.boxes[k].has(kNewRow) || spec.boxes[k].has(kLine)))
+                        break;
+                    cells.push_back(k);
+                }
+                const int n = int(cells.size());
+                const int w = (kLeftWidth - (n - 1) * kGap) / n;
+                const int at = y;
+                for (int c = 0; c < n; ++c) {
+                    const int left = kLeft + c * (w + kGap);
+                    const PanelBox& cb = spec.boxes[cells[std::size_t(c)]];
+                    Placed& p = l.boxes[cells[std::size_t(c)]];
+                    p = placeBox(cb, cb.caption, [&](int h) { return QRect(left, at, w, h); }, w);
+                    y = std::max(y, p.cell.bottom() + 31);
+                }
+                bottom = std::max(bottom, y);
+                i = cells.back();
+                continue;
+            }
             if (b.has(kNewRow) && bottom > top && column == 0) {
                 column = 1;
                 y = top;
@@ -511,11 +542,19 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     };
     const int fullBox = kLeftWidth - 2 * kPad;
     l.recipNameCaption = captionAt(spec.recipNameCaption);
-    l.recipient[1] = QRect(x, y, fullBox, kBoxHeight);
-    y += kBoxHeight + 45;
-    if (!spec.has(kNoName2NoAccount)) {
-        l.recipient[2] = QRect(x, y, fullBox, kBoxHeight);
+    const PanelBox* name2 = spec.box(BoxKind::Recipient, "Name2");
+    if (name2 && name2->has(kBeside) && !spec.has(kNoName2NoAccount)) {
+        const int nameWidth = (fullBox - 60) / 2;
+        l.recipient[1] = QRect(x, y, nameWidth, kBoxHeight);
+        l.recipient[2] = QRect(x + nameWidth + 60, y, fullBox - nameWidth - 60, kBoxHeight);
         y += kBoxHeight + 45;
+    } else {
+        l.recipient[1] = QRect(x, y, fullBox, kBoxHeight);
+        y += kBoxHeight + 45;
+        if (!spec.has(kNoName2NoAccount)) {
+            l.recipient[2] = QRect(x, y, fullBox, kBoxHeight);
+            y += kBoxHeight + 45;
+        }
     }
     l.streetCaption = captionAt(spec.streetCaption);
     l.recipient[3] = QRect(x, y, fullBox, kBoxHeight);
@@ -523,7 +562,20 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     l.cityCaption = captionAt(spec.cityCaption);
     l.recipient[4] = QRect(x, y, spec.designCityWidth, kCityHeight);
     l.recipient[5] = QRect(x + kDomesticCityWidth + 75, y, 450, kCityHeight);
-    l.recipient[6] = QRect(x + kDomesticCityWidth + 600, y, 1400, kCityHeight);
+    // Form boxes the line holds between State and ZIP code; ZIP takes what is left of the line.
+    int zipLeft = x + kDomesticCityWidth + 600;
+    l.foreignCityWidth = spec.foreignCityWidth;
+    for (std::size_t i = 0; i < spec.boxes.size(); ++i) {
+        const PanelBox& b = spec.boxes[i];
+        if (!b.has(kCityLine) || b.has(kHidden) || b.has(kRetired))
+            continue;
+        // A foreign address hides State and ZIP code and widens City, but no further than the
+        // first box that stays on the line.
+        l.foreignCityWidth = std::min(l.foreignCityWidth, zipLeft - 75 - x);
+        l.boxes[i].input = QRect(zipLeft, y, kCityLineBox, kCityHeight);
+        zipLeft += kCityLineBox + 75;
+    }
+    l.recipient[6] = QRect(zipLeft, y, std::min(1400, x + fullBox - zipLeft), kCityHeight);
     y += kBoxHeight + 45;
     // Entries of the form stacked down the whole left column from y, those marked with flag.
     const auto stackLeft = [&](BoxFlag flag) {
@@ -637,11 +689,25 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
         const int foreignLeft = foreignCell.x() + kPad;
         l.foreign = QRect(foreignLeft, foreignTop, std::min(1900, foreignCell.right() - foreignLeft), kCheckSize);
     }
-    // The cells of one row share its height, as the ruled lines of the paper form do.
-    for (Placed& p : l.boxes)
+    // The cells of one row share its height, as the ruled lines of the paper form do, and their
+    // entry boxes stand on one level at the foot of the cells.
+    for (std::size_t i = 0; i < l.boxes.size(); ++i) {
+        Placed& p = l.boxes[i];
+        const int before = p.cell.height();
         for (const Placed& q : l.boxes)
             if (!p.cell.isNull() && !q.cell.isNull() && q.cell.y() == p.cell.y() && q.cell.height() > p.cell.height())
                 p.cell.setHeight(q.cell.height());
+        const PanelBox& b = spec.boxes[i];
+        const bool entryBox = b.isTextBox() || b.kind == BoxKind::Mirror || b.kind == BoxKind::Recipient;
+        if (entryBox && !b.has(kMultiLine) && !p.cell.isNull() && !p.input.isNull()) {
+            const int down = p.cell.height() - before;
+            p.input.translate(0, down);
+            if (!p.dollar.isNull())
+                p.dollar.translate(0, down);
+            if (b.kind == BoxKind::Recipient)
+                l.recipient[b.key == "AccountNum" ? 7 : 0] = p.input;
+        }
+    }
     l.height = std::max({leftBottom, flow.bottom(), l.foreign.bottom() + 60}) + 90;
     return l;
 }

@@ -12,8 +12,9 @@
 // three columns across the whole width below the recipient block). Title, year and "Foreign
 // Address?" stand across the top right, or in right-hand cells of the first box rows where the form
 // puts them there. The boxes' placement hints (PanelTable::BoxFlag) put a box in the right column,
-// start a line of equal cells, or keep it in the left column. Each box sits in a thin-bordered cell
-// with its caption at the top.
+// start a line of equal cells, keep it in the left column or in the recipient's city line. Each box
+// sits in a thin-bordered cell with its caption at the top and its entry at the foot, level with the
+// entries of the other cells of its row.
 struct PanelLayout
 {
     static constexpr int kWidth = 11400;
@@ -41,6 +42,8 @@ struct PanelLayout
     std::vector<QRect> borders; // the thin cell borders of the payer and recipient blocks
     // Printed texts that only some forms have (captions over the payer's lines).
     std::vector<std::pair<QRect, std::string_view>> extraCaptions;
+    // The City box's width while the address is foreign.
+    int foreignCityWidth = 0;
     int height = 0;
 
     static PanelLayout of(const PanelTable::PanelSpec& spec);

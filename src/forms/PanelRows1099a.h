@@ -43,9 +43,10 @@ inline constexpr PanelBox k1099BBoxes[] = {
     indicator("BasisRepIrsInd", "Basis reported to IRS"),
     amount("Bartering", "7 Bartering", 0, kNewRow),
     text("Description", "8 Description", 39, kWide),
-    amount("ProfitOrLossCur", "9 Profit or (loss) realized in 20XX on closed contracts", 0, kNewRow),
+    // Boxes 9 to 12 in pairs.
+    amount("ProfitOrLossCur", "9 Profit or (loss) realized in 20XX on closed contracts", 0, kLine),
     amount("UnProfitOrLossPrior", "10 Unrealized profit or (loss) on open contracts—12/31/20XX"),
-    amount("UnProfitOrLossCur", "11 Unrealized profit or (loss) on open contracts—12/31/20XX"),
+    amount("UnProfitOrLossCur", "11 Unrealized profit or (loss) on open contracts—12/31/20XX", 0, kLine),
     amount("AggregrateProfitOrLoss", "12 Aggregate profit or (loss) on contracts"),
     text("State", "13 State", 10, kNewRow | kRightCol),
     text("StateIDNo", "14 State id no.", 10, kNewRow | kRightCol),

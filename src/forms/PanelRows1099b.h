@@ -52,7 +52,7 @@ inline constexpr PanelBox k1099LTCBoxes[] = {
     text("CityOfInsured", "City, state, and ZIP code", 40, kLine),
     text("StateOfInsured", "State", 2),
     text("ZipCodeOfInsured", "ZIP code", 9),
-    heading("5 Check, if applicable(optional):", kLine),
+    heading("5 Check, if applicable(optional):", kLine | kWide),
     member("StatusOfIllInd", "1", "Chronically ill"),
     member("StatusOfIllInd", "2", "Terminally ill"),
     date("DateCertified", "Date certified"),

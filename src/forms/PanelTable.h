@@ -43,12 +43,15 @@ enum BoxFlag : unsigned
     kInFlow = 1u << 12, // a recipient entry that stands among the form boxes, under its printed caption
     kCheckRight = 1u << 13, // a check box at the right end of its caption
     kUnderPayer = 1u << 14, // stands in the left column under the payer block, above the recipient's name;
-                            // with kNewRow it starts a second column beside the first
+                            // with kNewRow it starts a second column beside the first; with kLine
+                            // a line of equal cells across the column, up to the next kNewRow or kLine
     kBeforeAccount = 1u << 15, // stands in the left column between the city line and the account number
+    kBeside = 1u << 16, // the recipient's Name2 on the line of Name1, right of it
+    kCityLine = 1u << 17, // stands in the recipient's city line between State and ZIP code, captioned by the line
 };
 
 // Entries the layout places in the left column with the payer and recipient blocks.
-constexpr unsigned kLeftBlockFlags = kLeftCol | kBesideAccount | kUnderPayer | kBeforeAccount;
+constexpr unsigned kLeftBlockFlags = kLeftCol | kBesideAccount | kUnderPayer | kBeforeAccount | kCityLine;
 
 struct PanelBox
 {

@@ -333,7 +333,7 @@ void irsfPanel::onForeignToggled(bool checked)
     if (cityCaption_ && !spec_.has(kNoCityKey))
         cityCaption_->setText(text(checked ? kCityCaptionForeign : kCityCaptionDomestic));
     if (city)
-        city->resize(Twips::toPixels(checked ? spec_.foreignCityWidth : kDomesticCityWidth), Twips::toPixels(kCityHeight));
+        city->resize(Twips::toPixels(checked ? layout_.foreignCityWidth : kDomesticCityWidth), Twips::toPixels(kCityHeight));
     for (const auto& [i, box] : txtRecipInfo) {
         const QString key = DataField::of(box);
         if (key != u"State" && key != u"ZipCode")

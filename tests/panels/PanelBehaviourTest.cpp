@@ -95,8 +95,19 @@ TEST_F(Panels, EachPanelWidensCityToItsOwnForeignWidth)
         auto p = panel(spec->formId);
         QLineEdit* city = recipBox(*p, QStringLiteral("City"));
         EXPECT_EQ(city->width(), Twips::toPixels(spec->formId == "1099B" ? 2040 : 2085)) << spec->formId;
+        // A form box that stays on the city line (the 1042-S province and country) stops the
+        // widening short of it.
+        int room = 0;
+        for (const auto& [i, box] : p->txtFormInfo)
+            if (box->y() == city->y() && box->x() > city->x() && (room == 0 || box->x() - city->x() < room))
+                room = box->x() - city->x();
         p->cbRecipInfo.at(0)->setChecked(true);
-        EXPECT_EQ(city->width(), Twips::toPixels(spec->foreignCityWidth)) << spec->formId;
+        if (room == 0) {
+            EXPECT_EQ(city->width(), Twips::toPixels(spec->foreignCityWidth)) << spec->formId;
+        } else {
+            EXPECT_GT(city->width(), Twips::toPixels(2085)) << spec->formId;
+            EXPECT_LT(city->width(), room) << spec->formId;
+        }
         p->cbRecipInfo.at(0)->setChecked(false);
         EXPECT_EQ(city->width(), Twips::toPixels(2085)) << spec->formId;
     }

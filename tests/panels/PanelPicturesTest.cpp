@@ -7,6 +7,7 @@
 #include "data/cCompany.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
@@ -65,25 +66,33 @@ TEST_P(Pictures, FilledPanelIsDrawnWithoutOverlaps)
     p->SetState(true);
     p->show();
 
-    const QRect inside = p->rect();
-    QList<QWidget*> inputs;
-    for (QWidget* w : p->findChildren<QWidget*>())
-        if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w)))
-            inputs.append(w);
-    for (QWidget* w : inputs) {
-        const QRect r(w->mapTo(p.get(), QPoint(0, 0)), w->size());
-        EXPECT_TRUE(inside.contains(r)) << spec.formId << " " << w->objectName().toStdString();
-        for (QWidget* v : inputs) {
-            if (v == w || v->parentWidget() != w->parentWidget())
-                continue;
-            EXPECT_FALSE(w->geometry().intersects(v->geometry()))
-                << spec.formId << " " << w->objectName().toStdString() << " overlaps " << v->objectName().toStdString();
+    const auto checkPlacement = [&](const char* layout) {
+        const QRect inside = p->rect();
+        QList<QWidget*> inputs;
+        for (QWidget* w : p->findChildren<QWidget*>())
+            if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w)))
+                inputs.append(w);
+        for (QWidget* w : inputs) {
+            const QRect r(w->mapTo(p.get(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(inside.contains(r)) << spec.formId << " " << layout << " " << w->objectName().toStdString();
+            for (QWidget* v : inputs) {
+                if (v == w || v->parentWidget() != w->parentWidget())
+                    continue;
+                EXPECT_FALSE(w->geometry().intersects(v->geometry()))
+                    << spec.formId << " " << layout << " " << w->objectName().toStdString() << " overlaps "
+                    << v->objectName().toStdString();
+            }
         }
-    }
+    };
+    checkPlacement("domestic");
 
     const QString dir = QDir(QStringLiteral(TARNWICK_TEST_BUILD_DIR)).filePath(QStringLiteral("panels"));
     QDir().mkpath(dir);
     EXPECT_TRUE(p->grab().save(QDir(dir).filePath(qs(spec.formId) + QStringLiteral(".png"))));
+
+    // A foreign address widens the City box into the room of the boxes it hides.
+    p->cbRecipInfo.at(0)->setChecked(true);
+    checkPlacement("foreign");
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Pictures, ::testing::ValuesIn(PanelTable::all().begin(), PanelTable::all().end()),
