@@ -186,11 +186,11 @@ void frmSysRecipients::selectRow(int index)
 
 void frmSysRecipients::lvRecips_ColumnClick(int column)
 {
-    // Sorting by the displayed text; the order stays as it was on a second click.
-    const Qt::SortOrder order = lvRecips_->header()->sortIndicatorOrder();
-    lvRecips_->setSortingEnabled(false);
-    lvRecips_->sortItems(column, order);
-    lvRecips_->header()->setSortIndicator(column, order);
+    // Sorting by the displayed text, always ascending: a second click on the same column keeps the
+    // order. The header stays clickable (switching the view's own sorting off would make every
+    // later click dead).
+    lvRecips_->sortItems(column, Qt::AscendingOrder);
+    lvRecips_->header()->setSortIndicator(column, Qt::AscendingOrder);
 }
 
 bool frmSysRecipients::eventFilter(QObject* watched, QEvent* event)

@@ -166,6 +166,8 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
     mdiArea_->viewport()->installEventFilter(this);
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A box reached with the keyboard is never typed into out of sight on a short window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { KeepInView(now); });
 
     // The panels sit edge to edge: the bar's column, the document area, the help strip.
     const auto edgeToEdge = [](QBoxLayout* box) {
@@ -431,6 +433,23 @@ void mfrmTarnwick::SetOrResizeActiveMDIForm()
         sub->resize(std::max(Twips::toPixels(width), least.width()),
             std::max(mdiArea_->viewport()->height(), least.height()));
     sub->move(0, 0);
+}
+
+void mfrmTarnwick::KeepInView(QWidget* w)
+{
+    QWidget* area = mdiArea_->viewport();
+    if (!w || !area->isAncestorOf(w))
+        return;
+    const QRect r(w->mapTo(area, QPoint()), w->size());
+    const int height = area->height();
+    constexpr int kMargin = 6;
+    // Only what is out of sight, by the least distance; something taller than the area (a list) is
+    // left where it is.
+    if (r.height() > height - 2 * kMargin || (r.top() >= 0 && r.bottom() < height))
+        return;
+    QScrollBar* bar = mdiArea_->verticalScrollBar();
+    const int by = r.top() < 0 ? r.top() - kMargin : r.bottom() + kMargin - height;
+    bar->setValue(bar->value() + by);
 }
 
 int mfrmTarnwick::ScaleHeight() const

@@ -58,6 +58,9 @@ public:
     // Scrolls the document area so that the active screen's top edge stands topTwips below the
     // area's top (0: back at the top; below 0: scrolled up), as far as the screen's height allows.
     void SetActiveScreenTop(int topTwips);
+    // Scrolls the document area by the least distance that shows the whole of w, when w (the box
+    // that got the focus) lies in it, out of sight.
+    void KeepInView(QWidget* w);
     void ShowSectionHelp(const QString& groupKey, const QString& itemKey);
     void ToggleGenUsers(bool bOnOff) override;
     void ShowProcessingGroup(bool show) override;

@@ -34,22 +34,32 @@ bool Inside(const QWidget* w, const QWidget* panel)
     return w && (w == panel || panel->isAncestorOf(w));
 }
 
-// A click on a column header sorts the list by that column's text.
-TEST_P(Keyboard, AHeaderClickSortsTheList)
+// A click on a column header sorts the list by that column's text, every click, not only the
+// first; a second click on the same column keeps the order.
+TEST_P(Keyboard, EveryHeaderClickSortsTheList)
 {
-    Store("1099MISC", 1, [](cRecipient& r) { r.Name1 = "Cobalt Works"; });
-    Store("1099MISC", 2, [](cRecipient& r) { r.Name1 = "Anchor Mills"; });
-    Store("1099MISC", 3, [](cRecipient& r) { r.Name1 = "Birch Lane"; });
+    Store("1099MISC", 1, [](cRecipient& r) { r.Name1 = "Cobalt Works"; r.City = "Albany"; });
+    Store("1099MISC", 2, [](cRecipient& r) { r.Name1 = "Anchor Mills"; r.City = "Camden"; });
+    Store("1099MISC", 3, [](cRecipient& r) { r.Name1 = "Birch Lane"; r.City = "Boston"; });
     frmSysRecipients& s = screen();
     s.resize(1100, 800);
     s.show();
     QHeaderView* header = s.lvRecips()->header();
-    const int column = GetColumnIndex(s.lvRecips(), QStringLiteral("Name1"));
-    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(ListText(0, "Name1"), "Anchor Mills");
-    EXPECT_EQ(ListText(1, "Name1"), "Birch Lane");
-    EXPECT_EQ(ListText(2, "Name1"), "Cobalt Works");
+    const auto click = [&](const char* key) {
+        const int column = GetColumnIndex(s.lvRecips(), QString::fromLatin1(key));
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    const auto names = [&] {
+        return QStringList {ListText(0, "Name1"), ListText(1, "Name1"), ListText(2, "Name1")};
+    };
+    click("Name1");
+    EXPECT_EQ(names(), QStringList({"Anchor Mills", "Birch Lane", "Cobalt Works"}));
+    click("City");
+    EXPECT_EQ(names(), QStringList({"Cobalt Works", "Birch Lane", "Anchor Mills"}));
+    click("Name1");
+    click("Name1");
+    EXPECT_EQ(names(), QStringList({"Anchor Mills", "Birch Lane", "Cobalt Works"}));
 }
 
 // A stored recipient shown in browse can be read: the disabled boxes' text keeps at least 4.5:1

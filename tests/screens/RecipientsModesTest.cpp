@@ -66,7 +66,10 @@ TEST_P(Modes, AFocusedLowerBoxIsBroughtIntoViewInAShortWindow)
         ASSERT_TRUE(box);
         const bool shortWindow = w.ScaleHeight() < s->GetRecipPrefHeight();
         EXPECT_EQ(shortWindow, height == 560);
-        EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+        // The TIN that New focuses may already have brought the screen up a little, in a short window.
+        if (!shortWindow) {
+            EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+        }
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
         QCoreApplication::sendEvent(box, &in);
         const int boxTop = box->mapTo(area->viewport(), QPoint()).y();
@@ -80,6 +83,35 @@ TEST_P(Modes, AFocusedLowerBoxIsBroughtIntoViewInAShortWindow)
         s->cmdCancel_Click();
         EXPECT_EQ(area->verticalScrollBar()->value(), 0);
     }
+}
+
+// Tab in a short window: whichever box of the panel gets the focus, low or high, is scrolled into
+// sight, not only the few the screen itself brings up.
+TEST_P(Modes, TheFocusedBoxIsNeverOutOfSight)
+{
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    QMdiArea* area = w.findChild<QMdiArea*>("mdiArea");
+    ASSERT_TRUE(area);
+    w.resize(1280, 560);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.xpbMainMenu_ItemClick("SYS_RECIP");
+    auto* s = static_cast<frmSysRecipients*>(w.screen(frmSysRecipients::ScreenId));
+    ASSERT_TRUE(s);
+    s->SelectFormTab("1099-MISC");
+    s->cmdNew_Click();
+    irsfPanel* p = s->currentPanel();
+    for (QLineEdit* box : {FormBox(p, "StateIncome"), RecipBox(p, "TaxID"), FormBox(p, "StateIncome")}) {
+        ASSERT_TRUE(box);
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(box->hasFocus());
+        const QRect r(box->mapTo(area->viewport(), QPoint()), box->size());
+        EXPECT_GE(r.top(), 0) << box->objectName().toStdString();
+        EXPECT_LE(r.bottom(), area->viewport()->height()) << box->objectName().toStdString();
+    }
+    s->cmdCancel_Click();
 }
 
 TEST(AdvancedRecipients, ShowsTheGridWithThe1098ColumnsOnce)
