@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 
 namespace {
 
@@ -21,40 +20,6 @@ QStringView trimBlanks(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
-// Where a parsed tree's storage comes from. Blocks of 2 MB and more are mapped for the tree alone
-// and go back to the system with it, so a large document's tree leaves nothing behind. They are
-// not offered as huge pages: the system then compacts memory to find them and clears each 2 MB
-// at once, ahead of its use, which on a busy machine made a 50 MB document cost more than ten
-// 5 MB ones.
-class TreeBlocks final : public std::pmr::memory_resource
-{
-    static constexpr size_t Large = size_t(2) << 20;
-
-    void* do_allocate(size_t bytes, size_t alignment) override
-    {
-        if (bytes < Large)
-            return ::operator new(bytes, std::align_val_t(alignment));
-        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block == MAP_FAILED)
-            throw std::bad_alloc();
-        return block;
-    }
-    void do_deallocate(void* block, size_t bytes, size_t alignment) override
-    {
-        if (bytes < Large)
-            ::operator delete(block, bytes, std::align_val_t(alignment));
-        else
-            munmap(block, bytes);
-    }
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-};
-
-std::pmr::memory_resource* treeBlocks()
-{
-    static TreeBlocks blocks;
-    return &blocks;
-}
-
 } // namespace
 
 QString SimpleDOMParser::mismatchDescription(const QString& endName, const QString& openName)
@@ -70,7 +35,7 @@ std::unique_ptr<SimpleElement> SimpleDOMParser::Parse(QStringView s)
     m_stack.clear();
     dropLevels();
     m_root.reset();
-    m_storage.reset(new SimpleTreeStorage(treeBlocks()));
+    m_storage.reset(new SimpleTreeStorage);
     m_error = {};
     m_names.clear();
     m_recent = {};
@@ -284,7 +249,7 @@ void SimpleDOMParser::growLevel(Level& level)
     if (capacity > SimpleElements::MaxCount)
         throw std::length_error("SimpleDOMParser: too many children");
     auto* items = static_cast<SimpleElement*>(
-        m_storage->resource.allocate(sizeof(SimpleElement) * size_t(capacity), alignof(SimpleElement)));
+        m_storage->allocate(sizeof(SimpleElement) * size_t(capacity), alignof(SimpleElement)));
     // None of the children is open any more, so moving them leaves no pointer on the stack behind.
     for (qsizetype i = 0; i < level.count; ++i) {
         new (items + i) SimpleElement(std::move(level.items[i]));

@@ -9,7 +9,6 @@
 #include <QStringView>
 #include <array>
 #include <memory>
-#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 

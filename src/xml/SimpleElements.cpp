@@ -2,8 +2,11 @@
 
 #include "xml/SimpleElement.h"
 
+#include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -27,7 +30,68 @@ struct Block
     }
 };
 
+// Chunks from this size on are mapped for the tree alone and go back to the system with it, so a
+// large document's tree leaves nothing behind. A tree's chunks stop growing at MaxChunk, and a
+// mapped chunk is filled in by the system in one go when it is made (MAP_POPULATE): the tree
+// writes every page of it at once, and page by page, faulting, was a fifth of a 50 MB parse. So at
+// most one chunk's tail is made ready and left unused. They are not offered as huge pages: the
+// system then compacts memory to find them, which on a busy machine cost more than it saved.
+constexpr size_t Mapped = size_t(2) << 20;
+constexpr size_t MaxChunk = size_t(4) << 20;
+constexpr size_t PageSize = 4096;
+
 } // namespace
+
+SimpleTreeStorage::~SimpleTreeStorage()
+{
+    for (const Chunk& chunk : m_chunks) {
+        if (chunk.size < Mapped)
+            ::operator delete(chunk.at);
+        else
+            munmap(chunk.at, chunk.size);
+    }
+}
+
+SimpleTreeStorage::Chunk SimpleTreeStorage::newChunk(size_t size)
+{
+    if (size < Mapped)
+        return {static_cast<char*>(::operator new(size)), size};
+    size = (size + PageSize - 1) / PageSize * PageSize;
+    void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (at == MAP_FAILED)
+        throw std::bad_alloc();
+    return {static_cast<char*>(at), size};
+}
+
+void* SimpleTreeStorage::allocate(size_t bytes, size_t alignment)
+{
+    const auto aligned = [alignment](char* at) {
+        return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(at) + alignment - 1) & ~(alignment - 1));
+    };
+    if (m_next) {
+        char* at = aligned(m_next);
+        if (at <= m_end && size_t(m_end - at) >= bytes) {
+            m_next = at + bytes;
+            return at;
+        }
+    }
+    if (m_chunks.size() == m_chunks.capacity()) // room first, so that a chunk is never made and then lost
+        m_chunks.reserve(std::max<size_t>(16, m_chunks.size() * 2));
+    if (bytes + alignment > MaxChunk) {
+        // An array larger than any chunk (the children of a long list) has a chunk of its own, and
+        // the current chunk goes on serving the small ones.
+        const Chunk own = newChunk(bytes + alignment);
+        m_chunks.push_back(own);
+        return aligned(own.at);
+    }
+    const Chunk chunk = newChunk(std::max(m_nextSize, bytes + alignment));
+    m_chunks.push_back(chunk);
+    m_nextSize = std::min(m_nextSize * 2, MaxChunk);
+    char* at = aligned(chunk.at);
+    m_next = at + bytes;
+    m_end = chunk.at + chunk.size;
+    return at;
+}
 
 SimpleElements::SimpleElements(SimpleElements&& other) noexcept
     : m_items(std::exchange(other.m_items, nullptr))

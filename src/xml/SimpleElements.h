@@ -4,19 +4,24 @@
 #include <atomic>
 #include <bit>
 #include <limits>
-#include <memory_resource>
+#include <vector>
 
 class SimpleElement;
 class SimpleDOMParser;
 
-// Where the child arrays of one parsed tree are kept. Every list whose array lives here holds it,
-// and the last one to go frees it all at once; a subtree moved out of its tree keeps it too.
+// Where the child arrays of one parsed tree are kept: handed out one after another from chunks
+// that go back all at once when the last list in it goes. Every list whose array lives here holds
+// it; a subtree moved out of its tree keeps it too.
 class SimpleTreeStorage
 {
 public:
-    explicit SimpleTreeStorage(std::pmr::memory_resource* upstream)
-        : resource(4096, upstream)
-    { }
+    SimpleTreeStorage() = default;
+    SimpleTreeStorage(const SimpleTreeStorage&) = delete;
+    SimpleTreeStorage& operator=(const SimpleTreeStorage&) = delete;
+    ~SimpleTreeStorage();
+
+    // Room for `bytes` at `alignment` (a power of two); throws std::bad_alloc.
+    void* allocate(size_t bytes, size_t alignment);
 
     static SimpleTreeStorage* hold(SimpleTreeStorage* storage) noexcept
     {
@@ -30,9 +35,18 @@ public:
             delete storage;
     }
 
-    std::pmr::monotonic_buffer_resource resource;
-
 private:
+    struct Chunk
+    {
+        char* at;
+        size_t size;
+    };
+    static Chunk newChunk(size_t size);
+
+    std::vector<Chunk> m_chunks;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+    size_t m_nextSize = 4096;
     std::atomic<qsizetype> m_holders {1}; // the one who made it
 };
 

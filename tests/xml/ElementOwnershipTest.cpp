@@ -49,3 +49,25 @@ TEST(ElementOwnership, ListGrowsPastItsFirstRoomsInOrder)
         root->ChildElements().Add(SimpleElement(QString::fromLatin1(name)));
     EXPECT_EQ(dumpTree(root.get()), QStringLiteral("r(a,b,c,d,e,f)"));
 }
+
+TEST(ElementOwnership, LargeTreeKeepsEveryElementApart)
+{
+    // Enough elements to fill the tree's small chunks and its mapped ones, with one list too long
+    // for any chunk (its array gets room of its own) beside short ones still being handed out.
+    constexpr int Count = 70000;
+    QString xml = QStringLiteral("<r>");
+    for (int i = 0; i < Count; ++i)
+        xml += QStringLiteral("<a><b>%1</b><c/></a>").arg(i);
+    xml += QStringLiteral("</r>");
+    SimpleDOMParser parser;
+    const auto root = parser.Parse(xml);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->ChildElements().Count(), Count);
+    int wrong = 0;
+    for (int i = 0; i < Count; ++i) {
+        const SimpleElement* a = root->ChildElements().Item(i);
+        wrong += a->ChildElements().Count() != 2 || a->ChildElements().Item(0)->Text() != QString::number(i)
+            || a->ChildElements().Item(1)->Name() != QStringLiteral("c");
+    }
+    EXPECT_EQ(wrong, 0);
+}
