@@ -189,15 +189,24 @@ const irsfPanel::YesNoPair* irsfPanel::pairOf(const QString& upperKey) const
     return nullptr;
 }
 
+QLineEdit* irsfPanel::boxOf(const QHash<QString, QLineEdit*>& boxes, const QString& key)
+{
+    return boxes.value(key.trimmed());
+}
+
 QString irsfPanel::GetVal(const QString& sType, const QString& sVal) const
 {
     const QString kind = sType.trimmed().toUpper();
-    if (kind == u"RECIPINFO")
-        return GetTextByField(txtRecipInfo, sVal);
+    if (kind == u"RECIPINFO") {
+        const QLineEdit* box = boxOf(recipBoxes_, sVal);
+        return box ? box->text() : QString();
+    }
     if (kind == u"CBRECIPINFO")
         return GetCheckYN(cbRecipInfo, sVal);
-    if (kind == u"FORMINFO")
-        return GetTextByField(txtFormInfo, sVal);
+    if (kind == u"FORMINFO") {
+        const QLineEdit* box = boxOf(formBoxes_, sVal);
+        return box ? box->text() : QString();
+    }
     if (kind == u"CBFORMINFO")
         return GetCheckYN(cbFormInfo, sVal);
     if (kind == u"MCBFORMINFO") {
@@ -218,11 +227,11 @@ bool irsfPanel::HasBox(const QString& sType, const QString& sVal) const
 {
     const QString kind = sType.trimmed().toUpper();
     if (kind == u"RECIPINFO")
-        return hasKey(txtRecipInfo, sVal);
+        return boxOf(recipBoxes_, sVal) != nullptr;
     if (kind == u"CBRECIPINFO")
         return hasKey(cbRecipInfo, sVal);
     if (kind == u"FORMINFO")
-        return hasKey(txtFormInfo, sVal);
+        return boxOf(formBoxes_, sVal) != nullptr;
     if (kind == u"CBFORMINFO")
         return hasKey(cbFormInfo, sVal) && !retiredChecks_.contains(sVal.trimmed());
     if (kind == u"MCBFORMINFO")
@@ -240,16 +249,20 @@ void irsfPanel::SetRecipObj(const cBatch& batch)
                              << (r ? r->FormID : QStringLiteral("(none)")) << "and shows nothing of it";
         return;
     }
-    SetTextByField(txtRecipInfo, QStringLiteral("TaxID"), tinShown(r->TaxID, r->TINType));
-    SetTextByField(txtRecipInfo, QStringLiteral("AccountNum"), r->AccountNum);
+    const auto put = [](const QHash<QString, QLineEdit*>& boxes, const QString& key, const QString& value) {
+        if (QLineEdit* box = boxOf(boxes, key))
+            box->setText(value);
+    };
+    put(recipBoxes_, QStringLiteral("TaxID"), tinShown(r->TaxID, r->TINType));
+    put(recipBoxes_, QStringLiteral("AccountNum"), r->AccountNum);
     // "Foreign Address?" first: the layout it switches to must not blank the stored State and ZIP.
     SetCheckByField(cbRecipInfo, QStringLiteral("ForeignCountry"), r->ForeignCountry);
-    SetTextByField(txtRecipInfo, QStringLiteral("Name1"), r->Name1);
-    SetTextByField(txtRecipInfo, QStringLiteral("Name2"), r->Name2);
-    SetTextByField(txtRecipInfo, QStringLiteral("Address1"), r->Address1);
-    SetTextByField(txtRecipInfo, QStringLiteral("City"), r->City);
-    SetTextByField(txtRecipInfo, QStringLiteral("State"), r->State);
-    SetTextByField(txtRecipInfo, QStringLiteral("ZipCode"), r->ZipCode);
+    put(recipBoxes_, QStringLiteral("Name1"), r->Name1);
+    put(recipBoxes_, QStringLiteral("Name2"), r->Name2);
+    put(recipBoxes_, QStringLiteral("Address1"), r->Address1);
+    put(recipBoxes_, QStringLiteral("City"), r->City);
+    put(recipBoxes_, QStringLiteral("State"), r->State);
+    put(recipBoxes_, QStringLiteral("ZipCode"), r->ZipCode);
 
     const cIRSForm& form = *r->IRSForm;
     const auto show = [&](const PanelBox& b) {
@@ -259,7 +272,7 @@ void irsfPanel::SetRecipObj(const cBatch& batch)
         const QString value = form.Field(key).value_or(QString());
         switch (b.kind) {
         case BoxKind::Year:
-            SetTextByField(txtFormInfo, key, yearShown(value));
+            put(formBoxes_, key, yearShown(value));
             break;
         case BoxKind::Indicator:
             SetCheckByField(cbFormInfo, key, value);
@@ -273,7 +286,7 @@ void irsfPanel::SetRecipObj(const cBatch& batch)
                 SetYesNoOption(p->options, value);
             break;
         default:
-            SetTextByField(txtFormInfo, key, value);
+            put(formBoxes_, key, value);
             break;
         }
     };

@@ -90,6 +90,10 @@ void irsfPanel::build()
 
     buildTabOrder();
     SetState(false);
+    for (auto [array, map] : {std::pair {&txtRecipInfo, &recipBoxes_}, {&txtFormInfo, &formBoxes_}})
+        for (const auto& [i, box] : *array)
+            if (const QString key = DataField::of(box).trimmed(); !map->contains(key))
+                map->insert(key, box);
 }
 
 QLabel* irsfPanel::caption(const QRect& twips, std::string_view s, int index, bool bold)

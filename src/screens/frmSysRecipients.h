@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -187,6 +188,8 @@ private:
     QString payerCompany_;
     // The count line's total: the company's recipients when it was last counted, plus those saved since.
     int listTotal_ = 0;
+    // The list column of each cell fillRow writes, found at its first row.
+    mutable std::vector<int> rowColumns_;
     class frmSysRecipientsAddlInfo* addlInfo_ = nullptr;
     class frmGenApplyAcctNums* applyAcctNums_ = nullptr;
     FormOutput* formOutput_ = nullptr;

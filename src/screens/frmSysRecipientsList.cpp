@@ -129,19 +129,23 @@ void frmSysRecipients::ShowDisplayingCount(std::optional<int> total)
 
 void frmSysRecipients::fillRow(QTreeWidgetItem* item, const cRecipient& r) const
 {
-    const std::pair<const char*, QString> cells[] = {{"CompanyID", r.CompanyID}, {"FormID", r.FormID},
-        {"BatchID", r.BatchID}, {"Seq", QString::number(r.Seq)}, {"TaxID", r.TaxID}, {"TINType", r.TINType},
-        {"NameControl", r.NameControl}, {"AccountNum", r.AccountNum}, {"OfficeCode", r.OfficeCode},
-        {"ForeignCountry", r.ForeignCountry}, {"Name1", r.Name1}, {"Name2", r.Name2}, {"Address1", r.Address1},
-        {"City", r.City}, {"State", r.State}, {"ZipCode", r.ZipCode}, {"CorrectedReturn", r.CorrectedReturn},
-        {"BTINStatus", r.BTINStatus}, {"BTINResult", r.BTINResult}, {"MailingStatus", r.MailingStatus},
-        {"PrintingStatus", r.PrintingStatus}, {"EFileStatus", r.EFileStatus}, {"SysValidated", r.SysValidated},
-        {"WhoStamp", r.WhoStamp}, {"DateStamp", r.DateStamp}};
-    for (const auto& [key, value] : cells) {
-        const int column = GetColumnIndex(lvRecips_, QString::fromLatin1(key));
-        if (column >= 0)
-            item->setText(column, value);
-    }
+    static constexpr const char* kKeys[] = {"CompanyID", "FormID", "BatchID", "Seq", "TaxID", "TINType",
+        "NameControl", "AccountNum", "OfficeCode", "ForeignCountry", "Name1", "Name2", "Address1", "City", "State",
+        "ZipCode", "CorrectedReturn", "BTINStatus", "BTINResult", "MailingStatus", "PrintingStatus", "EFileStatus",
+        "SysValidated", "WhoStamp", "DateStamp"};
+    const QString values[] = {r.CompanyID, r.FormID, r.BatchID, QString::number(r.Seq), r.TaxID, r.TINType,
+        r.NameControl, r.AccountNum, r.OfficeCode, r.ForeignCountry, r.Name1, r.Name2, r.Address1, r.City, r.State,
+        r.ZipCode, r.CorrectedReturn, r.BTINStatus, r.BTINResult, r.MailingStatus, r.PrintingStatus, r.EFileStatus,
+        r.SysValidated, r.WhoStamp, r.DateStamp};
+    static_assert(std::size(kKeys) == std::size(values));
+    // The list's columns are keyed once, when the screen is built: their places are looked up at
+    // the first row, not for every cell of every row.
+    if (rowColumns_.empty())
+        for (const char* key : kKeys)
+            rowColumns_.push_back(GetColumnIndex(lvRecips_, QString::fromLatin1(key)));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        if (rowColumns_[i] >= 0)
+            item->setText(rowColumns_[i], values[i]);
 }
 
 int frmSysRecipients::AddRecipientListItem(const cBatch& batch)

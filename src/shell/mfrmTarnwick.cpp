@@ -46,6 +46,13 @@
 
 namespace {
 
+// The main windows alive, in the order they were made.
+QList<mfrmTarnwick*>& LiveWindows()
+{
+    static QList<mfrmTarnwick*> windows;
+    return windows;
+}
+
 constexpr int kRecipientsScreen = 9;
 
 struct BarItem
@@ -109,6 +116,7 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
       statusText_(new QLabel), progress_(new QProgressBar), programFolder_(QCoreApplication::applicationDirPath())
 {
     setObjectName(QStringLiteral("mfrmTarnwick"));
+    LiveWindows().append(this);
     SetMainCaption(QString(), QString(), QString());
     resize(Twips::toPixels(15360), Twips::toPixels(11520));
 
@@ -226,6 +234,7 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
 
 mfrmTarnwick::~mfrmTarnwick()
 {
+    LiveWindows().removeOne(this);
     if (&StatusReporter::current() == this)
         StatusReporter::install(nullptr);
 }
@@ -234,8 +243,10 @@ mfrmTarnwick* mfrmTarnwick::Of(const QWidget* widget)
 {
     if (auto* main = qobject_cast<mfrmTarnwick*>(widget->window()))
         return main;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<mfrmTarnwick*>(top))
+    // The main windows kept aside: the application's list of windows is a walk over every widget
+    // of the program, thousands with the recipients screen's panels, and screens ask on every save.
+    for (mfrmTarnwick* main : LiveWindows())
+        if (main->isWindow())
             return main;
     return nullptr;
 }

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -87,6 +88,26 @@ TEST_F(MainWindow, NavigationBarHoldsTheGroupsAndItemsInOrder)
     w.ToggleGenUsers(true);
     EXPECT_EQ(bar->itemKeys("GEN").count("GEN_USERS"), 1);
     EXPECT_EQ(bar->itemCaption("GEN", "GEN_USERS"), "User Setup");
+}
+
+TEST_F(MainWindow, AScreenOutsideTheWindowFindsTheLiveMainWindowOnly)
+{
+    QWidget loose;
+    QWidget inner(&loose);
+    EXPECT_EQ(mfrmTarnwick::Of(&inner), nullptr);
+    {
+        auto w = std::make_unique<mfrmTarnwick>(data);
+        EXPECT_EQ(mfrmTarnwick::Of(&inner), w.get());
+        QWidget held(w.get());
+        EXPECT_EQ(mfrmTarnwick::Of(&held), w.get());
+        // A main window taken into another widget is no longer a window of its own.
+        QWidget host;
+        w->setParent(&host);
+        EXPECT_EQ(mfrmTarnwick::Of(&inner), nullptr);
+        w->setParent(nullptr);
+    }
+    // A closed main window is not handed out afterwards.
+    EXPECT_EQ(mfrmTarnwick::Of(&inner), nullptr);
 }
 
 TEST_F(MainWindow, EachKeyLeadsToItsScreenAndLocation)
