@@ -171,6 +171,8 @@ void ProcessingScreen::buildLayout()
         label->setBuddy(e);
         editors_.push_back(e);
         boxes_[index++] = e;
+        if (!boxByField_.contains(b.field.trimmed()))
+            boxByField_.insert(b.field.trimmed(), e);
     }
     for (QGridLayout* grid : grids) {
         grid->setRowStretch(grid->rowCount(), 1);
@@ -276,10 +278,7 @@ QPushButton* ProcessingScreen::addBoxButton(const QString& field, const QString&
 
 QLineEdit* ProcessingScreen::box(const QString& field) const
 {
-    for (const auto& [i, e] : boxes_)
-        if (DataField::of(e) == field)
-            return e;
-    return nullptr;
+    return boxByField_.value(field.trimmed(), nullptr);
 }
 
 QLineEdit* ProcessingScreen::searchBox(const QString& field) const
@@ -366,7 +365,9 @@ void ProcessingScreen::Populate()
 
     BusyGuard busy;
     list_->setSortingEnabled(false);
-    list_->clear();
+    // The old rows are taken out rather than the list cleared: clearing resets the header, which
+    // then measures every column title again at the next layout.
+    qDeleteAll(list_->invisibleRootItem()->takeChildren());
     DbError error;
     std::optional<QSqlQuery> q = db->select({sql, binds}, &error);
     if (!q) {
@@ -376,12 +377,12 @@ void ProcessingScreen::Populate()
     const QSqlRecord shape = q->record();
     listColumnAt_.clear();
     for (const QString& column : table_.listColumns)
-        listColumnAt_.insert(column, shape.indexOf(column));
+        listColumnAt_.push_back(shape.indexOf(column));
     QList<QTreeWidgetItem*> items;
     while (q->next()) {
         auto* item = new QTreeWidgetItem;
         for (int c = 0; c < table_.listColumns.size(); ++c)
-            item->setText(c, cellText(table_.listColumns[c], *q));
+            item->setText(c, cellText(table_.listColumns[c], listColumnAt_[std::size_t(c)], *q));
         items << item;
     }
     // Coloured before they join the list: every change to a listed item is a signal to the view.
@@ -418,10 +419,10 @@ std::optional<int> ProcessingScreen::rememberedRecordRow() const
     return FindListItemIndex(list_, current_.value(table_.keyColumn));
 }
 
-QString ProcessingScreen::cellText(const QString& column, const QSqlQuery& row) const
+QString ProcessingScreen::cellText(const QString& column, int place, const QSqlQuery& row) const
 {
-    const auto at = listColumnAt_.constFind(column);
-    const QVariant v = at != listColumnAt_.cend() ? row.value(*at) : row.value(column);
+    (void)column;
+    const QVariant v = place >= 0 ? row.value(place) : QVariant();
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -446,8 +447,8 @@ void ProcessingScreen::lvList_Click()
     for (auto it = current_.cbegin(); it != current_.cend(); ++it) {
         if (QPlainTextEdit* m = memo(it.key()))
             m->setPlainText(it.value());
-        else
-            SetTextByField(boxes_, it.key(), it.value());
+        else if (QLineEdit* e = box(it.key()))
+            e->setText(it.value());
     }
     afterLoad();
 }

@@ -110,8 +110,9 @@ protected:
     virtual bool deleteRecord(const QString& key) { (void)key; return false; }
     // Lines "-... is required." and the like; empty when the boxes may be written.
     virtual QStringList saveChecks(bool isNew, const QMap<QString, QString>& typed) { (void)isNew; (void)typed; return {}; }
-    // A list cell's text from the row read (the stored text by default).
-    virtual QString cellText(const QString& column, const QSqlQuery& row) const;
+    // A list cell's text from the row read (the stored text by default); place is where the column
+    // stands in the row, -1 when the row has no such column.
+    virtual QString cellText(const QString& column, int place, const QSqlQuery& row) const;
     // Colouring and the like, after a row's cells are written.
     virtual void decorateRow(QTreeWidgetItem* item) { (void)item; }
     // Conditions every list statement carries (the notes of one order), with their values.
@@ -152,6 +153,9 @@ private:
     ProcessingTable table_;
     QTreeWidget* list_ = nullptr;
     ControlArray<QLineEdit> boxes_;
+    // The record boxes by field, the first of a field: a record's load puts every field into its
+    // box, and asking every box for its field costs a property look-up per box.
+    QHash<QString, QLineEdit*> boxByField_;
     ControlArray<QLineEdit> search_;
     QMap<QString, QPushButton*> buttons_;
     QMap<QString, QPlainTextEdit*> memos_;
@@ -166,7 +170,8 @@ private:
     int remembered_ = 0;
     int editMode_ = 2;
     bool columnsSized_ = false; // the list's columns were fitted to the first rows it showed
-    // Where each list column stands in the rows of the last search: a row's record is built
-    // anew at every asking (by the server's driver, field by field), so it is asked once.
-    QHash<QString, int> listColumnAt_;
+    // Where each list column stands in the rows of the last search, in the list's order: a row's
+    // record is built anew at every asking (by the server's driver, field by field), so it is
+    // asked once.
+    std::vector<int> listColumnAt_;
 };

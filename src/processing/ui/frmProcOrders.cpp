@@ -175,23 +175,26 @@ QColor frmProcOrders::StatusColour(const QString& s)
 
 void frmProcOrders::decorateRow(QTreeWidgetItem* item)
 {
-    const int c = GetColumnIndex(list(), QStringLiteral("OrderStatus"));
-    const QColor colour = StatusColour(item->text(c));
+    // The list's columns are set when the screen is built: the status column is looked up once.
+    if (statusColumn_ < 0)
+        statusColumn_ = GetColumnIndex(list(), QStringLiteral("OrderStatus"));
+    const QColor colour = StatusColour(item->text(statusColumn_));
     if (!colour.isValid())
         return;
+    const QBrush brush(colour);
     for (int i = 0; i < item->columnCount(); ++i)
-        item->setForeground(i, colour);
+        item->setForeground(i, brush);
 }
 
-QString frmProcOrders::cellText(const QString& column, const QSqlQuery& row) const
+QString frmProcOrders::cellText(const QString& column, int place, const QSqlQuery& row) const
 {
     // The list never shows a card number, enciphered or not, nor the order's file password: the
     // list is in view of whoever passes the screen. The selected order's box shows the password.
     if (column == QLatin1String("CCNumber"))
-        return ProcessingScreen::cellText(column, row).isEmpty() ? QString() : QStringLiteral("XXXXXXXXXXXX");
+        return ProcessingScreen::cellText(column, place, row).isEmpty() ? QString() : QStringLiteral("XXXXXXXXXXXX");
     if (column == QLatin1String("FilePassword"))
-        return ProcessingScreen::cellText(column, row).isEmpty() ? QString() : QStringLiteral("********");
-    return ProcessingScreen::cellText(column, row);
+        return ProcessingScreen::cellText(column, place, row).isEmpty() ? QString() : QStringLiteral("********");
+    return ProcessingScreen::cellText(column, place, row);
 }
 
 std::optional<QMap<QString, QString>> frmProcOrders::loadRecord(const QString& key)

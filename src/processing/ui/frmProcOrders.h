@@ -41,7 +41,7 @@ protected:
     std::optional<QMap<QString, QString>> loadRecord(const QString& key) override;
     bool writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed) override;
     QStringList saveChecks(bool isNew, const QMap<QString, QString>& typed) override;
-    QString cellText(const QString& column, const QSqlQuery& row) const override;
+    QString cellText(const QString& column, int place, const QSqlQuery& row) const override;
     void decorateRow(QTreeWidgetItem* item) override;
     void afterEditMode(bool editing) override;
     void afterLoad() override;
@@ -51,5 +51,6 @@ private:
     static ProcessingTable Table();
     bool loaded_ = false;
     QString storedCard_; // the loaded order's card number, never shown
+    int statusColumn_ = -1;
     QLabel* lblStatus_ = nullptr;
 };

@@ -78,9 +78,9 @@ void frmProcViewPayments::cmdViewONotes_Click()
     frmProcOrdersNotes::ShowFor(list()->currentItem()->text(0), this);
 }
 
-QString frmProcViewPayments::cellText(const QString& column, const QSqlQuery& row) const
+QString frmProcViewPayments::cellText(const QString& column, int place, const QSqlQuery& row) const
 {
-    const QString text = ProcessingScreen::cellText(column, row);
+    const QString text = ProcessingScreen::cellText(column, place, row);
     return column == QLatin1String("CCNum") ? CardNumber::Mask(text) : text;
 }
 

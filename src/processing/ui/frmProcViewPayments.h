@@ -25,7 +25,7 @@ protected:
     std::optional<QMap<QString, QString>> loadRecord(const QString& key) override;
     bool writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed) override;
     QStringList saveChecks(bool isNew, const QMap<QString, QString>& typed) override;
-    QString cellText(const QString& column, const QSqlQuery& row) const override;
+    QString cellText(const QString& column, int place, const QSqlQuery& row) const override;
     void afterEditMode(bool editing) override;
 
 private:
