@@ -232,6 +232,7 @@ void DbConnection::close()
     depth_ = 0;
     wholeFrom_ = 0;
     doomed_ = false;
+    ++serial_;
 }
 
 void DbConnection::takeInnerUnitsWhole()
@@ -290,10 +291,12 @@ bool DbConnection::commitUnit(DbError* error)
             // starts clean.
             db_.rollback();
             depth_ = 0;
+            ++serial_;
             uncommitted_.clear();
             return false;
         }
         depth_ = 0;
+        ++serial_;
         for (auto it = uncommitted_.cbegin(); it != uncommitted_.cend(); ++it)
             written_[it.key()] += it.value();
         uncommitted_.clear();
@@ -313,6 +316,7 @@ void DbConnection::rollbackUnit()
 {
     if (depth_ <= 0)
         return;
+    ++serial_;
     if (wholeFrom_ > 0 && depth_ > wholeFrom_) {
         // No savepoint to return to: the enclosing all-or-nothing unit can only roll back now.
         --depth_;

@@ -62,6 +62,10 @@ public:
 
     // Open transaction units (0 when no transaction is open).
     int transactionDepth() const { return depth_; }
+    // Changes whenever the open transaction ends or any unit of it is undone (or doomed to be):
+    // what a writer learnt about the transaction's rows holds while this stays the same and a
+    // unit is open.
+    quint64 transactionSerial() const { return serial_; }
 
     // Counts the rows an INSERT statement wrote, by its table. Once a table has taken
     // kStatisticsAfterRows rows since its statistics were last gathered, they are gathered again
@@ -96,6 +100,7 @@ private:
     QString location_;
     QSqlDatabase db_;
     int depth_ = 0;
+    quint64 serial_ = 0;
     // The depth of the open all-or-nothing unit (0: none), and whether a unit inside it failed,
     // so that it can only be rolled back.
     int wholeFrom_ = 0;

@@ -11,7 +11,12 @@
 class InsertBuilder
 {
 public:
-    explicit InsertBuilder(const QString& table) : table_(table) {}
+    explicit InsertBuilder(const QString& table) : table_(table)
+    {
+        // Room for a recipient row's columns, so that the text is not moved as it grows.
+        columns_.reserve(768);
+        values_.reserve(48);
+    }
 
     // A column written whatever it holds (keys, stamps, numbers, pictures).
     InsertBuilder& Always(QStringView column, const QVariant& value);

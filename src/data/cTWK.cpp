@@ -64,6 +64,7 @@ void cTWK::Release()
 {
     cTWK& t = Instance();
     t.prepared_.clear();
+    t.knownBatch_ = {};
     t.adbDB1.reset();
     t.Users.clear();
     t.Defaults.clear();
@@ -77,6 +78,7 @@ void cTWK::Release()
 void cTWK::SetConnection(std::shared_ptr<DbConnection> db)
 {
     prepared_.clear();
+    knownBatch_ = {};
     adbDB1 = std::move(db);
 }
 
@@ -196,6 +198,7 @@ bool cTWK::CompareAndUpdate(cRecord& objCur, cRecord& objNew, const QString& sOb
 {
     (void)bIgnoreTrans;
     const QString key = sObjType.toUpper();
+    knownBatch_ = {}; // a company's or batch's new key moves the Batch row
     return Write(QStringLiteral("CompareAndUpdate()"), [&] {
         if (!Accepts(key, Op::Update))
             return Fail(QStringLiteral("Unknown object type for CompareAndUpdate: ") + sObjType);
@@ -207,6 +210,7 @@ bool cTWK::Delete(cRecord& objDel, const QString& sObjType, bool bIgnoreTrans)
 {
     (void)bIgnoreTrans;
     const QString key = sObjType.toUpper();
+    knownBatch_ = {}; // the Batch row may go with what is removed
     return Write(QString(), [&] {
         if (!Accepts(key, Op::Delete))
             return Fail(QStringLiteral("Unknown object type for Delete: ") + sObjType);

@@ -203,6 +203,15 @@ private:
     std::shared_ptr<DbConnection> adbDB1;
     // Prepared write statements by their text, reused while the connection stays the same.
     QHash<QString, QSqlQuery> prepared_;
+    // The Batch row the last recipient insert wrote or holds, while the transaction it was
+    // written in stays open with nothing of it undone (see DbConnection::transactionSerial()).
+    struct KnownBatch
+    {
+        QString CompanyID, FormID, BatchID;
+        quint64 serial = 0;
+        bool set = false;
+    } knownBatch_;
+    bool BatchRowKnown(const cBatch& batch) const;
     const FieldCipher* fieldCipher_ = nullptr;
     const FieldCipher* cardCipher_ = nullptr;
     DbError lastError_;

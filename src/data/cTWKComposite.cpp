@@ -85,10 +85,38 @@ bool cTWK::InsertRecipient(cBatch& batch)
     KeyParts(r);
 
     // The Batch row is written with the batch's first recipient and kept as it is afterwards.
-    SqlStatement batchRow = batch.Insert();
-    batchRow.sql += QStringLiteral(" ON CONFLICT DO NOTHING");
-    return Run(batchRow) && Run(r.Insert(RecipientCipher())) && Run(r.IRSForm->Insert())
-        && Run(r.BarCode.Insert()) && Run(r.MiscInfo.Insert());
+    // An import writes thousands of recipients of one batch in one transaction: once the row is
+    // there and held for the transaction, it is not asked for again.
+    if (!BatchRowKnown(batch)) {
+        knownBatch_ = {};
+        SqlStatement batchRow = batch.Insert();
+        batchRow.sql += QStringLiteral(" ON CONFLICT DO NOTHING");
+        int written = 0;
+        if (!Run(batchRow, &written))
+            return false;
+        bool held = written > 0 || adbDB1->engine() == DbEngine::SQLite;
+        if (!held) {
+            // Another user's batch on the server: hold its row so that it cannot be removed
+            // while this transaction's recipients go into it (its renames still go through).
+            SqlStatement hold = batch.Exists();
+            hold.sql += QStringLiteral(" FOR KEY SHARE");
+            std::optional<QSqlQuery> q = Select(hold);
+            if (!q)
+                return false;
+            held = q->next();
+        }
+        if (held)
+            knownBatch_ = {batch.CompanyID, batch.FormID, batch.BatchID, adbDB1->transactionSerial(), true};
+    }
+    return Run(r.Insert(RecipientCipher())) && Run(r.IRSForm->Insert()) && Run(r.BarCode.Insert())
+        && Run(r.MiscInfo.Insert());
+}
+
+bool cTWK::BatchRowKnown(const cBatch& batch) const
+{
+    const KnownBatch& k = knownBatch_;
+    return k.set && adbDB1->transactionDepth() > 0 && k.serial == adbDB1->transactionSerial()
+        && k.CompanyID == batch.CompanyID && k.FormID == batch.FormID && k.BatchID == batch.BatchID;
 }
 
 bool cTWK::UpdateRecipient(cBatch& cur, cBatch& nw)

@@ -69,6 +69,66 @@ TEST_P(RecipientWrites, FailureInsideTheCallersTransactionUndoesOnlyTheWrite)
     EXPECT_EQ(Count(QStringLiteral("MiscInfo")), 1);
 }
 
+TEST_P(RecipientWrites, BatchRowIsWrittenAgainAfterTheWorkThatWroteItIsUndone)
+{
+    // An import writes a batch's recipients in one transaction and may undo part of it: the Batch
+    // row that part wrote goes with it, and the batch's next recipient must write it again. The
+    // part is undone to its savepoint, or whole when it runs without savepoints of its own.
+    const QString acme = QStringLiteral("ACME");
+    const QString misc = QStringLiteral("1099MISC");
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "undone whole" : "undone to its savepoint");
+        {
+            TransactionScope tx(db());
+            {
+                TransactionScope part(db());
+                if (whole)
+                    part.undoWholeOnFailure();
+                cBatch first = Recipient(acme, misc, 1);
+                ASSERT_TRUE(twk().Insert(first, QStringLiteral("RECIPIENT"), true));
+                if (whole) {
+                    cBatch again = Recipient(acme, misc, 1);
+                    EXPECT_FALSE(twk().Insert(again, QStringLiteral("RECIPIENT"), true));
+                    EXPECT_FALSE(part.commit());
+                }
+            }
+            EXPECT_EQ(Count(QStringLiteral("Batch")), 0);
+            cBatch second = Recipient(acme, misc, 2);
+            ASSERT_TRUE(twk().Insert(second, QStringLiteral("RECIPIENT"), true))
+                << prompter_.said.join('\n').toStdString();
+            cBatch third = Recipient(acme, misc, 3);
+            ASSERT_TRUE(twk().Insert(third, QStringLiteral("RECIPIENT"), true));
+            EXPECT_EQ(Count(QStringLiteral("Batch")), 1);
+            EXPECT_EQ(Count(QStringLiteral("Recipient")), 2);
+        } // the whole transaction is undone
+        cBatch fourth = Recipient(acme, misc, 4);
+        ASSERT_TRUE(twk().Insert(fourth, QStringLiteral("RECIPIENT"), false))
+            << prompter_.said.join('\n').toStdString();
+        EXPECT_EQ(Count(QStringLiteral("Batch")), 1);
+        EXPECT_EQ(Count(QStringLiteral("Recipient")), 1);
+        ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Recipient\""), {}}));
+        ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Batch\""), {}}));
+    }
+}
+
+TEST_P(RecipientWrites, AnotherUserCannotRemoveTheBatchRecipientsAreBeingWrittenInto)
+{
+    // The batch exists before the import: its row must stay while the import's recipients go in.
+    cBatch first = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
+    ASSERT_TRUE(twk().Insert(first, QStringLiteral("RECIPIENT"), false));
+    TransactionScope tx(db());
+    for (int seq : {2, 3}) {
+        cBatch next = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), seq);
+        ASSERT_TRUE(twk().Insert(next, QStringLiteral("RECIPIENT"), true));
+    }
+    auto other = database().openAnother();
+    ASSERT_TRUE(other && other->setLockWait(200));
+    EXPECT_FALSE(other->exec({QStringLiteral("DELETE FROM \"Batch\""), {}}));
+    ASSERT_TRUE(tx.commit());
+    EXPECT_EQ(Count(QStringLiteral("Batch")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Recipient")), 3);
+}
+
 TEST_P(RecipientWrites, UnknownKeyOrWrongRecordIsAFailure)
 {
     cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
