@@ -188,6 +188,8 @@ BENCHMARK(BM_DataInsertPlain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_DataInsertTWK_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DataInsertPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-const BenchTarget kSQLiteTarget = BenchTarget::ratio("BM_DataInsertTWK_SQLite", "BM_DataInsertPlain_SQLite", 0.3);
+const BenchTarget kSQLiteTarget = BenchTarget::ratio("BM_DataInsertTWK_SQLite", "BM_DataInsertPlain_SQLite", 0.7);
+const BenchTarget kServerTarget
+    = BenchTarget::ratio("BM_DataInsertTWK_PostgreSQL", "BM_DataInsertPlain_PostgreSQL", 0.7);
 
 } // namespace

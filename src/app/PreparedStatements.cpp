@@ -4,6 +4,36 @@
 
 #include <QSqlError>
 
+namespace {
+
+// True when binding b in place of a would store exactly the same: the same type, and for texts
+// and bytes the same null-ness (a null text binds NULL, an empty one '').
+bool SameBinding(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QString: {
+        const QString& x = *static_cast<const QString*>(a.constData());
+        const QString& y = *static_cast<const QString*>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& x = *static_cast<const QByteArray*>(a.constData());
+        const QByteArray& y = *static_cast<const QByteArray*>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    case QMetaType::Int:
+        return a.toInt() == b.toInt();
+    case QMetaType::LongLong:
+        return a.toLongLong() == b.toLongLong();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool PreparedStatements::exec(DbConnection& db, const SqlStatement& st, DbError* error, int* rowsAffected)
 {
     if (rowsAffected)
@@ -23,8 +53,7 @@ bool PreparedStatements::exec(DbConnection& db, const SqlStatement& st, DbError*
         it = prepared_.insert(st.sql, q);
     }
     QSqlQuery& q = *it;
-    for (qsizetype i = 0; i < st.binds.size(); ++i)
-        q.bindValue(int(i), st.binds[i]);
+    bind(q, st.binds);
     if (!q.exec()) {
         if (error)
             *error = DbError::from(q.lastError());
@@ -41,4 +70,13 @@ void PreparedStatements::clear()
 {
     prepared_.clear();
     db_ = nullptr;
+}
+
+void PreparedStatements::bind(QSqlQuery& q, const QVariantList& values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const int pos = int(i);
+        if (!SameBinding(q.boundValue(pos), values[i]))
+            q.bindValue(pos, values[i]);
+    }
 }

@@ -19,6 +19,11 @@ public:
     bool exec(DbConnection& db, const SqlStatement& st, DbError* error = nullptr, int* rowsAffected = nullptr);
     void clear();
 
+    // Binds values to a prepared statement by position. A statement keeps its values between
+    // runs, and an import's rows repeat most of theirs (keys, statuses, stamps): a value the
+    // statement already holds, of the same type and the same null-ness, is not bound again.
+    static void bind(QSqlQuery& q, const QVariantList& values);
+
 private:
     const DbConnection* db_ = nullptr;
     QHash<QString, QSqlQuery> prepared_;

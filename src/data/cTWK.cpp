@@ -3,6 +3,7 @@
 #include "data/cOrder.h"
 
 #include "app/DbConnection.h"
+#include "app/PreparedStatements.h"
 #include "app/Prompter.h"
 #include "app/TransactionScope.h"
 #include "data/DependentRow.h"
@@ -105,8 +106,7 @@ bool cTWK::Run(const SqlStatement& st, int* rows)
         it = prepared_.insert(st.sql, q);
     }
     QSqlQuery& q = *it;
-    for (int i = 0; i < st.binds.size(); ++i)
-        q.bindValue(i, st.binds[i]);
+    PreparedStatements::bind(q, st.binds);
     if (!q.exec()) {
         lastError_ = DbError::from(q.lastError());
         return false;

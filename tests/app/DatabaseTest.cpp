@@ -244,6 +244,48 @@ TEST_P(Database, BulkWritesLeaveStatisticsOnTheServer)
     EXPECT_EQ(estimatedRows(), double(DbConnection::kStatisticsAfterRows + 10));
 }
 
+TEST_P(Database, PreparedRowsStoreTheirOwnValuesWhereTheyRepeatOrTurnNull)
+{
+    // One prepared statement for every row: a value the row before held is stored again, and a
+    // null text, number or picture after an empty or zero one is stored as NULL, and back.
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    const QVariant nullNumber(QMetaType::fromType<int>());
+    const QVariant p(QByteArray("p"));
+    const QVariant noPicture {QByteArray()};
+    struct Row
+    {
+        QString key;
+        QVariant txt, num, pic;
+        const char* stored; // text|number|picture, "-" for NULL
+    };
+    const Row rows[] = {
+        {QStringLiteral("a"), QStringLiteral("x"), 1, p, "x|1|p"},
+        {QStringLiteral("b"), QStringLiteral("x"), 1, p, "x|1|p"},
+        {QStringLiteral("c"), QStringLiteral(""), 0, noPicture, "|0|-"},
+        {QStringLiteral("d"), QString(), nullNumber, noPicture, "-|-|-"},
+        {QStringLiteral("e"), QStringLiteral(""), 0, p, "|0|p"},
+        {QStringLiteral("f"), QStringLiteral("1"), QStringLiteral("1"), p, "1|1|p"},
+    };
+    PreparedStatements prepared;
+    for (const Row& r : rows)
+        ASSERT_TRUE(prepared.exec(db, {QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\", \"Pic\") "
+                                                      "VALUES (?, ?, ?, ?)"),
+                                       {r.key, r.txt, r.num, r.pic}}));
+    auto q = db.select({QStringLiteral("SELECT \"Key\", \"Txt\", \"Num\", \"Pic\" FROM \"Scratch\" ORDER BY \"Key\""), {}});
+    ASSERT_TRUE(q);
+    for (const Row& r : rows) {
+        ASSERT_TRUE(q->next());
+        QStringList stored;
+        for (int c = 1; c <= 3; ++c) {
+            const QVariant v = q->value(c);
+            stored << (v.isNull() ? QStringLiteral("-") : c == 3 ? QString::fromLatin1(v.toByteArray()) : v.toString());
+        }
+        EXPECT_EQ(stored.join(u'|').toStdString(), r.stored) << r.key.toStdString();
+    }
+}
+
 TEST_P(Database, OtherConnectionSeesOnlyCommittedWork)
 {
     TestDatabase tdb(GetParam());
