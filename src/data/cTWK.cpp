@@ -111,8 +111,11 @@ bool cTWK::Run(const SqlStatement& st, int* rows)
         lastError_ = DbError::from(q.lastError());
         return false;
     }
+    const int written = q.numRowsAffected();
     if (rows)
-        *rows = q.numRowsAffected();
+        *rows = written;
+    // Imports write recipients here by the thousand: the server's statistics must hear of them.
+    adbDB1->noteRowsWritten(st.sql, written);
     return true;
 }
 

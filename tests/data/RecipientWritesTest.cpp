@@ -129,6 +129,23 @@ TEST_P(RecipientWrites, AnotherUserCannotRemoveTheBatchRecipientsAreBeingWritten
     EXPECT_EQ(Count(QStringLiteral("Recipient")), 3);
 }
 
+TEST_P(RecipientWrites, ManyRecipientsLeaveStatisticsOnTheServer)
+{
+    // The operator's FIRE file reads an import's rows moments after they were written: without
+    // statistics for them the server plans that read as if the tables were empty.
+    if (GetParam() != DbEngine::PostgreSQL)
+        GTEST_SKIP() << "SQLite plans these statements well without statistics";
+    TransactionScope tx(db());
+    for (int seq = 1; seq <= DbConnection::kStatisticsAfterRows; ++seq) {
+        cBatch r = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), seq);
+        ASSERT_TRUE(twk().Insert(r, QStringLiteral("RECIPIENT"), true));
+    }
+    ASSERT_TRUE(tx.commit());
+    auto q = db().select({QStringLiteral("SELECT reltuples FROM pg_class WHERE relname = ?"), {"Recipient"}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toDouble(), double(DbConnection::kStatisticsAfterRows));
+}
+
 TEST_P(RecipientWrites, UnknownKeyOrWrongRecordIsAFailure)
 {
     cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
