@@ -116,6 +116,19 @@ struct HostileCase
     const char* reason;
 };
 
+// The most a loopback connection's kernel buffers can hold in flight: the receiving side's
+// ceiling plus the sending side's (the third figure of each tunable).
+qint64 SocketBufferCeiling()
+{
+    qint64 total = 0;
+    for (const char* path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile f(QString::fromLatin1(path));
+        const QList<QByteArray> figures = f.open(QIODevice::ReadOnly) ? f.readAll().simplified().split(' ') : QList<QByteArray>{};
+        total += figures.size() == 3 ? figures[2].toLongLong() : (8 << 20);
+    }
+    return total;
+}
+
 class HostileReplyTest : public ServiceFixture, public ::testing::WithParamInterface<HostileCase>
 { };
 
@@ -138,10 +151,14 @@ TEST_P(HostileReplyTest, ReplyIsBounded)
     EXPECT_TRUE(tmpFiles().isEmpty());
     // The fixture's time-out is 1.5 s: the deadline of a small request is twice that.
     EXPECT_LT(clock.elapsed(), 8000);
-    if (c.fault == Fault::Trickle)
+    if (c.fault == Fault::Trickle) {
         EXPECT_GE(clock.elapsed(), 2900);
-    // The service could not push much past the limit before it was cut off.
-    EXPECT_LT(fake.streamedBytes(), (c.limit ? c.limit : ServiceTransport::kTextReplyLimit) + (16 << 20));
+    }
+    // The service could not push much past the limit before it was cut off: what it sent beyond
+    // is what the kernel's socket buffers took while the program was deciding (a loaded machine
+    // lets the receiving buffer grow to its ceiling), and the fake's own megabyte.
+    EXPECT_LT(fake.streamedBytes(),
+              (c.limit ? c.limit : ServiceTransport::kTextReplyLimit) + SocketBufferCeiling() + (2 << 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(
