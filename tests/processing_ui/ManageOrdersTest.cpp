@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,3 +263,21 @@ TEST_P(ManageOrders, FramesHelpSentencesAndTheFilePasswordKeptOutOfSight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ManageOrders, TestEngines(), TestEngineName);
+
+TEST_P(ManageOrders, AHeaderClickSortsTheListAfterEverySearch)
+{
+    for (int id = 1; id <= 3; ++id)
+        SeedOrder(id, "P");
+    frmProcOrders screen;
+    screen.activateScreen();
+    QHeaderView* header = screen.list()->header();
+    const auto clickFirstColumn = [header] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
+    };
+    for (int search = 0; search < 2; ++search) {
+        screen.cmdSearch_Click();
+        ASSERT_EQ(Keys(screen.list()), QStringList({"3", "2", "1"}));
+        clickFirstColumn();
+        EXPECT_EQ(Keys(screen.list()), QStringList({"1", "2", "3"})) << "search " << search;
+    }
+}

@@ -364,7 +364,10 @@ void ProcessingScreen::Populate()
         sql += dialect.limit(table_.listLimit);
 
     BusyGuard busy;
+    // The rows come in the statement's order. Switching the view's sorting off also makes the
+    // header deaf to clicks: it is made clickable again for the operator's own sorting.
     list_->setSortingEnabled(false);
+    list_->header()->setSectionsClickable(true);
     // The old rows are taken out rather than the list cleared: clearing resets the header, which
     // then measures every column title again at the next layout.
     qDeleteAll(list_->invisibleRootItem()->takeChildren());
