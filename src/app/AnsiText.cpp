@@ -6,16 +6,23 @@ namespace AnsiText {
 
 QByteArray Encode(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // Written in place rather than appended a byte at a time: the order file passes every one of
+    // its characters through here.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* o = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        if (c.unicode() < 0x80) {
+            *o++ = char(c.unicode());
+            continue;
+        }
         // A character outside the basic plane is one "?", not two.
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
         const int code = AnsiChar::Code(c);
-        out.append(code < 0 ? '?' : char(code));
+        *o++ = code < 0 ? '?' : char(code);
     }
+    out.truncate(o - out.constData());
     return out;
 }
 

@@ -1,5 +1,4 @@
 #include "app/Cipher.h"
-#include "app/OwnerOnly.h"
 
 #include "app/CipherError.h"
 #include "app/CipherFile.h"
@@ -7,7 +6,9 @@
 #include "app/FieldCipherKey.h"
 #include "app/FilePair.h"
 #include "app/KeyPair.h"
+#include "app/OwnerOnly.h"
 #include "app/Prompter.h"
+#include "app/SealedPayload.h"
 #include "app/ServicePublicKey.h"
 #include "app/StatusReporter.h"
 #include "app/cBase64Class.h"
@@ -166,28 +167,31 @@ bool MakeTransmittalKey(QString& sKey, QString& sSealedKey, const QString& sKeyF
     }
 }
 
+bool MakeTransmittalFileKey(QString& sKey, QString& sSealedKey, const QString& sKeyFolder)
+{
+    // A missing key is said once, with where to put it.
+    if (!ServicePublicKey::Available(sKeyFolder))
+        return false;
+    if (MakeTransmittalKey(sKey, sSealedKey, sKeyFolder))
+        return true;
+    Prompter::current().info(QString(), QStringLiteral("Can't generate public signing key, unable to encrypt...."));
+    return false;
+}
+
 bool EncryptTransmittalFile(QString& sPath, QString& vSealedKey, const QString& sKeyFolder)
 {
     if (sPath.isEmpty())
         return false;
-    // A missing key is said once, with where to put it; nothing is copied or touched.
-    if (!ServicePublicKey::Available(sKeyFolder))
+    QString key, sealed;
+    if (!MakeTransmittalFileKey(key, sealed, sKeyFolder))
         return false;
     status(fileCipherStatus("Encrypting ", sPath, sPath));
     try {
-        bool made = false;
         rewriteInPlace(sPath, [&](const QString& copy) {
-            QString key, sealed;
-            if (!MakeTransmittalKey(key, sealed, sKeyFolder))
-                return;
             CipherFile::encrypt(copy, sPath, key.toLatin1(), CipherFile::Kind::Transmittal);
-            vSealedKey = sealed;
-            made = true;
         });
-        if (!made)
-            Prompter::current().info(
-                QString(), QStringLiteral("Can't generate public signing key, unable to encrypt...."));
-        return made;
+        vSealedKey = sealed;
+        return true;
     } catch (const CipherError& e) {
         Prompter::current().error(kEncryptError, e.message());
         return false;
@@ -260,19 +264,20 @@ bool convertInPlace(const QString& path, const std::function<void(QFile& in, QSa
 bool FileToBase64(const QString& sPath)
 {
     return convertInPlace(sPath, [](QFile& in, QSaveFile& out) {
-        const cBase64Class codec;
-        // Whole lines at a time: the codec breaks them with CR LF, the last one gets its own.
-        constexpr qint64 kChunk = cBase64Class::kBytesPerLine * 1024;
-        for (;;) {
-            const QByteArray block = in.read(kChunk);
-            if (block.isEmpty()) {
-                if (!in.atEnd())
-                    FilePair::cannotRead(in.fileName());
-                break;
-            }
-            FilePair::write(out, codec.EncodeByteArray(block) + "\r\n");
+        Base64Lines lines([&](QByteArrayView text) {
+            FilePair::write(out, text);
             StatusReporter::current().ProcessEvents();
+        });
+        QByteArray block(CipherFile::kBlockSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = in.read(block.data(), block.size());
+            if (n < 0)
+                FilePair::cannotRead(in.fileName());
+            if (n == 0)
+                break;
+            lines.write(QByteArrayView(block.constData(), n));
         }
+        lines.finish();
     });
 }
 

@@ -31,6 +31,8 @@ inline const QString& TransmittalKeyMarker()
 // A new 32-character transmittal key (random key and marker) and its sealed form, made with
 // the service's public key (ServicePublicKey: the data folder, unless sKeyFolder names another).
 bool MakeTransmittalKey(QString& sKey, QString& sSealedKey, const QString& sKeyFolder = sDataFolder);
+// MakeTransmittalKey for a file about to be encrypted: false after saying why there is none.
+bool MakeTransmittalFileKey(QString& sKey, QString& sSealedKey, const QString& sKeyFolder = sDataFolder);
 // Encrypts the file in place with a new transmittal key; vSealedKey receives the sealed key. On
 // failure the file at sPath is left as it was.
 bool EncryptTransmittalFile(QString& sPath, QString& vSealedKey, const QString& sKeyFolder = sDataFolder);

@@ -90,7 +90,28 @@ void CipherFile::encrypt(const QString& source, const QString& target, const Key
     QFile in(source);
     QSaveFile out(target);
     FilePair::open(in, out);
+    Writer sealed(key, [&](QByteArrayView bytes) { FilePair::write(out, bytes); });
+    QByteArray block(kBlockSize, Qt::Uninitialized);
+    for (qint64 left = in.size(); left > 0;) {
+        const qint64 want = std::min<qint64>(left, kBlockSize);
+        if (in.read(block.data(), want) != want)
+            FilePair::cannotRead(source);
+        sealed.write(QByteArrayView(block.constData(), want));
+        left -= want;
+    }
+    sealed.finish();
+    FilePair::commit(out);
+}
 
+struct CipherFile::Writer::Context
+{
+    Ctx gcm;
+};
+
+CipherFile::Writer::Writer(const Key& key, Output out)
+    : ctx_(std::make_unique<Context>())
+    , out_(std::move(out))
+{
     const QByteArray nonce = CryptoPrimitives::randomBytes(kNonceSize);
     QByteArray header;
     header.reserve(kHeaderSize);
@@ -99,16 +120,47 @@ void CipherFile::encrypt(const QString& source, const QString& target, const Key
     qToBigEndian<quint32>(static_cast<quint32>(key.iterations), count);
     header.append(count, 4).append(key.salt).append(nonce);
 
-    Ctx ctx = gcmContext(key.key, nonce, header, true);
-    FilePair::write(out, header);
-    stream(ctx.get(), in, in.size(), out, source);
+    ctx_->gcm = gcmContext(key.key, nonce, header, true);
+    out_(header);
+    plain_.reserve(kBlockSize);
+    sealed_.resize(kBlockSize);
+}
+
+CipherFile::Writer::~Writer() = default;
+
+void CipherFile::Writer::write(QByteArrayView plain)
+{
+    while (!plain.isEmpty()) {
+        const qsizetype take = std::min<qsizetype>(plain.size(), kBlockSize - plain_.size());
+        plain_.append(plain.first(take));
+        plain = plain.sliced(take);
+        if (plain_.size() == kBlockSize)
+            encipher();
+    }
+}
+
+void CipherFile::Writer::encipher()
+{
+    if (plain_.isEmpty())
+        return;
+    int len = 0;
+    if (EVP_EncryptUpdate(ctx_->gcm.get(), reinterpret_cast<unsigned char*>(sealed_.data()), &len,
+            reinterpret_cast<const unsigned char*>(plain_.constData()), static_cast<int>(plain_.size()))
+        != 1)
+        refused();
+    out_(QByteArrayView(sealed_.constData(), len));
+    plain_.resize(0);
+}
+
+void CipherFile::Writer::finish()
+{
+    encipher();
     unsigned char tag[kTagSize];
     int len = 0;
-    if (EVP_EncryptFinal_ex(ctx.get(), tag, &len) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag) != 1)
+    if (EVP_EncryptFinal_ex(ctx_->gcm.get(), tag, &len) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx_->gcm.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag) != 1)
         refused();
-    FilePair::write(out, QByteArrayView(reinterpret_cast<const char*>(tag), kTagSize));
-    FilePair::commit(out);
+    out_(QByteArrayView(reinterpret_cast<const char*>(tag), kTagSize));
 }
 
 void CipherFile::decrypt(const QString& source, const QString& target, QByteArrayView password)

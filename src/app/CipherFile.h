@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
+#include <memory>
 
 // The program's encrypted file: AES-256-GCM under a key derived with PBKDF2-SHA-256 from a
 // password, streamed file to file. Layout (docs/crypto.md): a 40-byte header ("TWKE", version,
@@ -44,4 +46,29 @@ public:
     static void encrypt(const QString& source, const QString& target, QByteArrayView password, Kind kind);
     static void encrypt(const QString& source, const QString& target, const Key& key);
     static void decrypt(const QString& source, const QString& target, QByteArrayView password);
+
+    // An encrypted file made as its plain bytes arrive: the header goes to `out` at once, the
+    // plain text is gathered and enciphered a large block at a time, and the tag follows at
+    // finish(). Its members throw CipherError; what `out` throws passes through.
+    class Writer
+    {
+    public:
+        using Output = std::function<void(QByteArrayView)>;
+        Writer(const Key& key, Output out);
+        ~Writer();
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+
+        void write(QByteArrayView plain);
+        void finish();
+
+    private:
+        void encipher();
+
+        struct Context;
+        std::unique_ptr<Context> ctx_;
+        Output out_;
+        QByteArray plain_;
+        QByteArray sealed_;
+    };
 };

@@ -83,14 +83,41 @@ QByteArray sha256(QByteArrayView data)
     return out;
 }
 
+struct Sha256::Context
+{
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> md {EVP_MD_CTX_new()};
+};
+
+Sha256::Sha256()
+    : ctx_(std::make_unique<Context>())
+{
+    if (!ctx_->md || EVP_DigestInit_ex(ctx_->md.get(), EVP_sha256(), nullptr) != 1)
+        refused("hash");
+}
+
+Sha256::~Sha256() = default;
+
+void Sha256::add(QByteArrayView data)
+{
+    if (EVP_DigestUpdate(ctx_->md.get(), data.data(), static_cast<size_t>(data.size())) != 1)
+        refused("hash");
+}
+
+QByteArray Sha256::result()
+{
+    QByteArray out(32, Qt::Uninitialized);
+    unsigned int len = 0;
+    if (EVP_DigestFinal_ex(ctx_->md.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1)
+        refused("hash");
+    return out;
+}
+
 QByteArray sha256File(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot read %1.").arg(path));
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
-        refused("hash");
+    Sha256 hash;
     QByteArray block(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = file.read(block.data(), block.size());
@@ -98,14 +125,9 @@ QByteArray sha256File(const QString& path)
             throw CipherError(CipherError::SourceUnreadable, QStringLiteral("Cannot read %1.").arg(path));
         if (n == 0)
             break;
-        if (EVP_DigestUpdate(ctx.get(), block.constData(), static_cast<size_t>(n)) != 1)
-            refused("hash");
+        hash.add(QByteArrayView(block.constData(), n));
     }
-    QByteArray out(32, Qt::Uninitialized);
-    unsigned int len = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1)
-        refused("hash");
-    return out;
+    return hash.result();
 }
 
 QByteArray sivEncrypt(const SecretKey& key, QByteArrayView associated, QByteArrayView plain)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 
 // The OpenSSL primitives the cipher services are built from. Every function throws CipherError
 // when the library refuses; none of them ever puts secret material into an error text.
@@ -23,6 +24,19 @@ QByteArray randomBytes(int count);
 SecretKey pbkdf2Sha256(QByteArrayView secret, QByteArrayView salt, int iterations, int length);
 
 QByteArray sha256(QByteArrayView data);
+// SHA-256 of bytes given piece by piece.
+class Sha256
+{
+public:
+    Sha256();
+    ~Sha256();
+    void add(QByteArrayView data);
+    QByteArray result();
+
+private:
+    struct Context;
+    std::unique_ptr<Context> ctx_;
+};
 // SHA-256 of a whole file, read in blocks; throws CipherError(SourceUnreadable) when it cannot.
 QByteArray sha256File(const QString& path);
 

@@ -14,13 +14,15 @@
 class XmlLines
 {
 public:
-    explicit XmlLines(const QString& lineEnd = QStringLiteral("\r\n")) : end_(lineEnd) {}
-
-    XmlLines& Add(const QString& name, const QString& value)
+    explicit XmlLines(const QString& lineEnd = QStringLiteral("\r\n")) : end_(lineEnd)
     {
-        text_ += u'<' + name + u'>' + XmlEscape(value) + QStringLiteral("</") + name + u'>' + end_;
-        return *this;
+        // A recipient's lists run to a few thousand characters: grown a piece at a time, most of
+        // the work was copying what was already there.
+        text_.reserve(kStartSize);
     }
+
+    XmlLines& Add(const QString& name, const QString& value) { return Put(name, value); }
+    XmlLines& Add(QLatin1StringView name, const QString& value) { return Put(name, value); }
     // A picture or document as the program's Base64 lines; an empty element when there is none.
     XmlLines& AddBase64(const QString& name, const std::optional<QByteArray>& bytes)
     {
@@ -38,13 +40,24 @@ public:
     template <typename T, std::size_t N> XmlLines& Add(const T& record, const Column<T> (&columns)[N])
     {
         for (const Column<T>& c : columns)
-            Add(QString::fromLatin1(c.name), record.*(c.field));
+            Put(QLatin1StringView(c.name), record.*(c.field));
         return *this;
     }
 
     const QString& Text() const { return text_; }
 
 private:
+    static constexpr qsizetype kStartSize = 2048;
+
+    // Appended piece by piece into the list: no element is built on its own first. A value with
+    // nothing to escape is the same shared text, not a copy.
+    template <typename Name> XmlLines& Put(const Name& name, const QString& value)
+    {
+        text_.append(u'<').append(name).append(u'>').append(XmlEscape(value));
+        text_.append(QLatin1StringView("</")).append(name).append(u'>').append(end_);
+        return *this;
+    }
+
     QString end_;
     QString text_;
 };

@@ -111,11 +111,18 @@ bool cTWK::ForEachRecipientItem(const QString& companyID, const QString& formID,
     std::optional<QSqlQuery> q = Select({sql, {BindText(companyID), BindText(batchID), BindText(formID)}});
     if (!q)
         return false;
+    // The statement's record is made once and refilled for every row: making it anew asks the
+    // driver for every column's name and type again, on the server a good part of the whole.
+    QSqlRecord row;
     RowReader::Places places;
     while (q->next()) {
-        const QSqlRecord row = q->record();
-        if (!places)
+        if (!places) {
+            row = q->record();
             places = RowReader::PlacesOf(row);
+        } else {
+            for (int i = 0; i < row.count(); ++i)
+                row.setValue(i, q->value(i));
+        }
         std::optional<cBatch> item = ReadRecipientItem(RowReader(row, {}, places), formID, QStringLiteral("BT"));
         if (!item || !each(*item))
             return false;

@@ -1,7 +1,9 @@
 #include "xml/TWKDocWriter.h"
 
 #include "app/AnsiText.h"
+#include "app/CipherError.h"
 #include "app/OwnerOnly.h"
+#include "app/SealedPayload.h"
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
 
@@ -11,6 +13,15 @@ TWKDocWriter::TWKDocWriter(DbConnection& db, bool noDetail)
     cursor_.NoDetail = noDetail;
 }
 
+TWKDocWriter::~TWKDocWriter()
+{
+    // A payload that was not committed is no order file's.
+    if (sealed_ || payload_.isOpen()) {
+        payload_.close();
+        payload_.remove();
+    }
+}
+
 bool TWKDocWriter::Create(const QString& path)
 {
     file_.setFileName(path);
@@ -18,6 +29,22 @@ bool TWKDocWriter::Create(const QString& path)
     file_.setDirectWriteFallback(false);
     if (!file_.open(QIODevice::WriteOnly) || !OwnerOnly::Restrict(file_))
         return FailFile();
+    return true;
+}
+
+bool TWKDocWriter::CreateSealed(const QString& payloadPath, const QString& transmittalKey)
+{
+    payload_.setFileName(payloadPath);
+    if (!payload_.open(QIODevice::WriteOnly | QIODevice::Truncate) || !OwnerOnly::Restrict(payload_))
+        return FailFile(payload_);
+    try {
+        sealed_ = std::make_unique<SealedPayload>(transmittalKey.toLatin1(), [this](QByteArrayView lines) {
+            if (payload_.write(lines.data(), lines.size()) != lines.size())
+                throw CipherError(CipherError::TargetUnwritable, QString());
+        });
+    } catch (const CipherError& e) {
+        return payload_.error() != QFileDevice::NoError ? FailFile(payload_) : Fail(e.message());
+    }
     return true;
 }
 
@@ -90,7 +117,8 @@ bool TWKDocWriter::WriteRecipients(const RecipientSelection& selection)
             progress();
         return true;
     };
-    if (twk.ForEachRecipientItem(selection.CompanyID, selection.FormID, selection.BatchID, selection.Condition, write)) {
+    if (twk.ForEachRecipientItem(
+            selection.CompanyID, selection.FormID, selection.BatchID, selection.Condition, write)) {
         if (!written_.isEmpty() && written_.size() % kProgressEvery != 0)
             progress();
         return true;
@@ -112,14 +140,31 @@ bool TWKDocWriter::End()
 
 bool TWKDocWriter::Commit()
 {
-    return file_.commit() || FailFile();
+    if (!sealed_)
+        return file_.commit() || FailFile();
+    try {
+        hash_ = sealed_->finish();
+    } catch (const CipherError& e) {
+        return payload_.error() != QFileDevice::NoError ? FailFile(payload_) : Fail(e.message());
+    }
+    if (!payload_.flush())
+        return FailFile(payload_);
+    payload_.close();
+    sealed_.reset();
+    return true;
 }
 
 bool TWKDocWriter::Line(const QString& text)
 {
-    const QByteArray bytes = AnsiText::Encode(text) + "\r\n";
-    if (file_.write(bytes) != bytes.size())
-        return FailFile();
+    line_ = AnsiText::Encode(text);
+    line_.append("\r\n");
+    if (!sealed_)
+        return file_.write(line_) == line_.size() || FailFile();
+    try {
+        sealed_->write(line_);
+    } catch (const CipherError& e) {
+        return payload_.error() != QFileDevice::NoError ? FailFile(payload_) : Fail(e.message());
+    }
     return true;
 }
 
@@ -128,10 +173,20 @@ bool TWKDocWriter::Fail(const QString& message)
     error_ = message;
     if (file_.isOpen())
         file_.cancelWriting();
+    if (sealed_ || payload_.isOpen()) {
+        payload_.close();
+        payload_.remove();
+        sealed_.reset();
+    }
     return false;
 }
 
 bool TWKDocWriter::FailFile()
 {
-    return Fail(QString::number(file_.error()) + u':' + file_.errorString());
+    return FailFile(file_);
+}
+
+bool TWKDocWriter::FailFile(const QFileDevice& file)
+{
+    return Fail(QString::number(file.error()) + u':' + file.errorString());
 }

@@ -4,11 +4,14 @@
 #include "xml/RecipientKey.h"
 #include "xml/cXMLExport.h"
 
+#include <QFile>
 #include <QList>
 #include <QSaveFile>
 #include <QString>
+#include <memory>
 
 class DbConnection;
+class SealedPayload;
 
 // The recipients of one batch that a document holds: those of the batch matching `condition`, a
 // test on the recipient's own columns under the alias A.
@@ -30,8 +33,13 @@ public:
     static inline const QString kCursorFailed = QStringLiteral("Unable to open database records for export!");
 
     TWKDocWriter(DbConnection& db, bool noDetail);
+    ~TWKDocWriter();
 
     bool Create(const QString& path);
+    // The document sealed as it is written into an order file's payload (SealedPayload) at
+    // payloadPath, under the transmittal key: no clear copy reaches the disk. A failed document
+    // leaves no payload; after Commit, Hash() is the document's FileHash.
+    bool CreateSealed(const QString& payloadPath, const QString& transmittalKey);
     bool Start();
     // The Company element's start line for the company of the query's first row.
     bool StartCompany(const SqlStatement& firstRow);
@@ -46,6 +54,7 @@ public:
 
     int Count() const { return written_.size(); }
     const RecipientKeys& Written() const { return written_; }
+    const QString& Hash() const { return hash_; }
     // The message for the user when an operation gave false: kCursorFailed, or the error number,
     // ":" and the description.
     const QString& Error() const { return error_; }
@@ -54,12 +63,17 @@ private:
     bool Line(const QString& text);
     bool Fail(const QString& message);
     bool FailFile();
+    bool FailFile(const QFileDevice& file);
     bool WriteRecipients(const RecipientSelection& selection);
     static constexpr int kProgressEvery = 250;
 
     DbConnection& db_;
     cXMLExport cursor_;
     QSaveFile file_;
+    QFile payload_;
+    std::unique_ptr<SealedPayload> sealed_;
+    QByteArray line_;
     RecipientKeys written_;
     QString error_;
+    QString hash_;
 };

@@ -150,38 +150,12 @@ struct Envelope
     int BTINOrder = 0;
 };
 
-// Hashes, encrypts and Base64-encodes the finished document and wraps it in its envelope. Any
-// failure removes the file.
-bool EncryptDocument(const QString& path, int count, const Envelope& flags, bool bEncrypt, QString& fileHash)
-{
-    StatusReporter& status = StatusReporter::current();
-    status.SetStatusText(QStringLiteral("Encrypting generated transmittal file for your protection...."));
-    status.ProcessEvents();
-    if (!bEncrypt)
-        return true;
-    const auto fail = [&] {
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral(".copy"));
-        return false;
-    };
-    fileHash = GetFileHash(path);
-    QString target = path;
-    QString cryptID;
-    if (!EncryptTransmittalFile(target, cryptID)) {
-        Prompter::current().info(QString(), QStringLiteral("Unable to encrypt transmittal file, please try again."));
-        return fail();
-    }
-    status.SetStatusText(QStringLiteral("Encryption of file complete..."));
-    if (!FileToBase64(path))
-        return fail();
-    status.SetStatusText(QStringLiteral("Writing envelope information..."));
-    status.ProcessEvents();
-    if (!WriteEnvelope(path, count, flags.PrintMail, flags.SecureFileDeliv, cryptID, flags.BTINOrder, fileHash))
-        return fail();
-    return true;
-}
+bool WriteEnvelopeAround(const QString& payloadPath, const QString& Path, int RecipientCount, int PrintMail,
+    int SecureFileDeliv, const QString& CryptID, int BTINOrder, const QString& FileHash);
 
-// The common course of the three generators: pre-check, document, encryption step.
+// The document of a generator, with bEncrypt sealed as it is written (hashed, encrypted under a
+// fresh transmittal key and laid out as Base64 lines, never in clear on disk) and wrapped in its
+// envelope at the path. Any failure removes what was written.
 bool Generate(const QString& path, const SqlStatement& preCheck, bool noDetail, const Envelope& flags, bool bEncrypt,
     TransmittalFile& file, const std::function<bool(TWKDocWriter&)>& companies)
 {
@@ -196,16 +170,35 @@ bool Generate(const QString& path, const SqlStatement& preCheck, bool noDetail, 
         return false;
     }
     BusyGuard busy;
+    QString key;
+    QString cryptID;
+    if (bEncrypt && !MakeTransmittalFileKey(key, cryptID)) {
+        Prompter::current().info(QString(), QStringLiteral("Unable to encrypt transmittal file, please try again."));
+        return false;
+    }
+    const QString payload = path + QStringLiteral(".payload");
     TWKDocWriter doc(*Db(), noDetail);
-    const bool written = doc.Create(path) && doc.Start() && companies(doc) && doc.End() && doc.Commit();
+    const bool created = bEncrypt ? doc.CreateSealed(payload, key) : doc.Create(path);
+    const bool written = created && doc.Start() && companies(doc) && doc.End() && doc.Commit();
     if (!written) {
         // A prompter message was already given for failed queries of the generator itself.
         if (!doc.Error().isEmpty())
             Prompter::current().error(QString(), doc.Error());
         return false;
     }
-    if (!EncryptDocument(path, doc.Count(), flags, bEncrypt, file.FileHash))
-        return false;
+    StatusReporter& status = StatusReporter::current();
+    status.SetStatusText(QStringLiteral("Encrypting generated transmittal file for your protection...."));
+    status.ProcessEvents();
+    if (bEncrypt) {
+        status.SetStatusText(QStringLiteral("Writing envelope information..."));
+        status.ProcessEvents();
+        const bool enveloped = WriteEnvelopeAround(
+            payload, path, doc.Count(), flags.PrintMail, flags.SecureFileDeliv, cryptID, flags.BTINOrder, doc.Hash());
+        QFile::remove(payload);
+        if (!enveloped)
+            return false;
+        file.FileHash = doc.Hash();
+    }
     file.RecipientCount = doc.Count();
     file.Written = doc.Written();
     return true;
@@ -256,8 +249,7 @@ bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEn
     }
     if (ids.isEmpty() || !Db())
         return false;
-    const QString folder
-        = BrowseForFolder(QStringLiteral("Select PM XML Output Directory"), sXMLTransFolder);
+    const QString folder = BrowseForFolder(QStringLiteral("Select PM XML Output Directory"), sXMLTransFolder);
     if (folder.isEmpty()) {
         StatusReporter::current().SetStatusText(QString());
         return false;
@@ -291,8 +283,12 @@ bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEn
         });
 }
 
-bool WriteEnvelope(const QString& Path, int RecipientCount, int PrintMail, int SecureFileDeliv, const QString& CryptID,
-    int BTINOrder, const QString& FileHash)
+namespace {
+
+// The envelope's lines up to its payload, at the path of the payload's lines, each of which is
+// ended by CR LF whatever ended it; it takes the path only when complete.
+bool WriteEnvelopeAround(const QString& payloadPath, const QString& Path, int RecipientCount, int PrintMail,
+    int SecureFileDeliv, const QString& CryptID, int BTINOrder, const QString& FileHash)
 {
     const auto yn = [](int flag) { return flag == 1 ? QStringLiteral("Y") : QStringLiteral("N"); };
     const auto element = [](const QString& name, const QString& value) {
@@ -311,8 +307,7 @@ bool WriteEnvelope(const QString& Path, int RecipientCount, int PrintMail, int S
         + element(QStringLiteral("TWKProgramYear"), sProgramYear) + QStringLiteral("<RegInfo>")
         + cTWK::Instance().Registration.GetXML() + QStringLiteral("</RegInfo><Payload>");
 
-    // The envelope is written beside the payload and takes its place only when complete.
-    QFile in(Path);
+    QFile in(payloadPath);
     QSaveFile out(Path);
     out.setDirectWriteFallback(false);
     const auto fail = [&](const QFileDevice& f) {
@@ -328,19 +323,52 @@ bool WriteEnvelope(const QString& Path, int RecipientCount, int PrintMail, int S
     const auto write = [&](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
     if (!write(AnsiText::Encode(head) + "\r\n"))
         return fail(out);
-    while (!in.atEnd()) {
-        QByteArray line = in.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
+    // The payload a large block at a time; a line's end may fall in the next block.
+    constexpr qint64 kBlock = 1 << 20;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    QByteArray lines;
+    QByteArray open;
+    const auto endLine = [&](QByteArrayView line) {
+        while (line.endsWith('\r'))
             line.chop(1);
-        if (!write(line + "\r\n"))
+        lines.append(line).append("\r\n");
+    };
+    for (;;) {
+        const qint64 n = in.read(block.data(), kBlock);
+        if (n < 0)
+            return fail(in);
+        if (n == 0)
+            break;
+        QByteArrayView rest(block.constData(), n);
+        for (qsizetype end = rest.indexOf('\n'); end >= 0; end = rest.indexOf('\n')) {
+            if (open.isEmpty()) {
+                endLine(rest.first(end));
+            } else {
+                open.append(rest.first(end));
+                endLine(open);
+                open.clear();
+            }
+            rest = rest.sliced(end + 1);
+        }
+        open.append(rest);
+        if (!write(lines))
             return fail(out);
+        lines.resize(0);
         StatusReporter::current().ProcessEvents();
     }
-    if (in.error() != QFileDevice::NoError)
-        return fail(in);
-    if (!write("</Payload></TWKEnvelope>") || !out.commit())
+    if (!open.isEmpty())
+        endLine(open);
+    if (!write(lines + "</Payload></TWKEnvelope>") || !out.commit())
         return fail(out);
     return true;
+}
+
+} // namespace
+
+bool WriteEnvelope(const QString& Path, int RecipientCount, int PrintMail, int SecureFileDeliv, const QString& CryptID,
+    int BTINOrder, const QString& FileHash)
+{
+    return WriteEnvelopeAround(Path, Path, RecipientCount, PrintMail, SecureFileDeliv, CryptID, BTINOrder, FileHash);
 }
 
 bool MarkRecipientsTransmitted(const QString& CompanyID, int PrintMail, const RecipientKeys& written)

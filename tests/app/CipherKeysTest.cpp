@@ -3,7 +3,9 @@
 #include "app/FieldCipherKey.h"
 #include "app/KeyPair.h"
 #include "app/PasswordVerifier.h"
+#include "app/SealedPayload.h"
 #include "app/ServicePublicKey.h"
+#include "app/cBase64Class.h"
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
@@ -90,6 +92,35 @@ TEST_F(Transmittal, FileEncryptedInPlaceOpensOnTheProcessingSide)
     EXPECT_EQ(readTestFile(filePath), document);
     EXPECT_TRUE(prompter.said.isEmpty());
     EXPECT_EQ(leftovers(), QStringList {"order.xml"});
+}
+
+// A payload sealed while its document is written, in pieces that straddle the cipher's blocks and
+// the Base64 line groups, is the same as the document hashed, encrypted and converted when
+// finished: the processing side's steps give the document back, and the hash is the file's.
+TEST_F(Transmittal, PayloadSealedAsWrittenOpensOnTheProcessingSide)
+{
+    QByteArray document(CipherFile::kBlockSize + cBase64Class::kBytesPerLine * 1024 + 5, Qt::Uninitialized);
+    for (qsizetype i = 0; i < document.size(); ++i)
+        document[i] = char("<Recipient>\r\n"[i % 13] + (i / 4099) % 3);
+    QString key, sealed;
+    ASSERT_TRUE(MakeTransmittalFileKey(key, sealed, keys->path()));
+    QByteArray payload;
+    SealedPayload writer(key.toLatin1(), [&](QByteArrayView lines) { payload.append(lines); });
+    for (qsizetype at = 0, piece = 1; at < document.size(); at += piece, piece = piece * 7 % 100003 + 1)
+        writer.write(QByteArrayView(document).sliced(at, std::min(piece, document.size() - at)));
+    const QString hash = writer.finish();
+
+    for (const QByteArray& line : payload.chopped(2).split('\n'))
+        ASSERT_LE(line.size(), cBase64Class::kLineLength + 1);
+    ASSERT_TRUE(payload.endsWith("\r\n"));
+    writeTestFile(path("order.xml"), payload);
+    QString opened;
+    ASSERT_TRUE(UnsealTransmittalKey(sealed, keys->filePath("private.key"), kPassPhrase, opened));
+    ASSERT_TRUE(Base64ToFile(path("order.xml")));
+    ASSERT_TRUE(DecryptTransmittalFile(path("order.xml"), opened));
+    EXPECT_EQ(readTestFile(path("order.xml")), document);
+    EXPECT_EQ(GetFileHash(path("order.xml")), hash);
+    EXPECT_TRUE(prompter.said.isEmpty());
 }
 
 TEST_F(Transmittal, MissingPublicKeyStopsAndLeavesTheFileAsItWas)

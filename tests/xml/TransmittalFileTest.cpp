@@ -274,6 +274,29 @@ TEST_P(TransmittalFiles, EnvelopeLayout)
     EXPECT_TRUE(prompter_.texts().last().endsWith(QStringLiteral(". Unable to write out envelope information!")));
 }
 
+// A payload of more than a megabyte, read in blocks: every line ends with CR LF whatever ended it,
+// also where a block ends inside a line or between its CR and LF.
+TEST_P(TransmittalFiles, EnvelopeEndsEveryPayloadLineWithCrLf)
+{
+    QByteArray payload;
+    QByteArray expected;
+    const char* const ends[] = {"\r\n", "\n", "\r\r\n"};
+    for (int i = 0; payload.size() < (1 << 20) + 4096; ++i) {
+        const QByteArray line = QByteArray::number(i).rightJustified(i % 97, 'A');
+        payload += line + ends[i % 3];
+        expected += line + "\r\n";
+    }
+    payload += "LAST";
+    expected += "LAST\r\n";
+    const QString path = sXMLTransFolder + QStringLiteral("payload.txt");
+    writeTestFile(path, payload);
+    ASSERT_TRUE(WriteEnvelope(path, 1, 0, 0, QStringLiteral("SEALED"), 0, QString()));
+    const QByteArray written = readTestFile(path);
+    const qsizetype at = written.indexOf("<Payload>\r\n");
+    ASSERT_GT(at, 0);
+    EXPECT_TRUE(written.sliced(at + 11) == expected + "</Payload></TWKEnvelope>");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TransmittalFiles, TestEngines(), TestEngineName);
 
 } // namespace
