@@ -146,7 +146,11 @@ std::optional<cBatch> cTWK::ReadRecipientItem(const RowReader& row, const QStrin
     r.MiscInfo.FormID = r.FormID;
     r.MiscInfo.BatchID = r.BatchID;
     r.MiscInfo.Seq = r.Seq;
-    r.MiscInfo.ReadTriples(row.As(QStringLiteral("E")), row.As(QStringLiteral("E")));
+    // Most recipients have no additional information: its sixty-odd columns are then all empty,
+    // as a fresh record's are, and need not be asked for one by one.
+    const RowReader misc = row.As(QStringLiteral("E"));
+    if (misc.Bytes(QStringLiteral("CompanyID")))
+        r.MiscInfo.ReadTriples(misc, misc);
     r.MiscInfo.FormatMoney();
 
     if (!r.DecryptRecipient(RecipientCipher())) {
