@@ -59,6 +59,9 @@ public:
     bool SetField(QStringView key, const QString& value);
     QString Field(const FieldRef& field) const;
     void SetField(const FieldRef& field, const QString& value);
+    // A body field by its place in Form().fields.
+    const QString& Value(qsizetype index) const { return m_values.at(index); }
+    void SetValue(qsizetype index, const QString& value) { m_values[index] = value; }
 
 private:
     template<typename Self>

@@ -18,3 +18,12 @@ const FieldRule& FieldSection::RuleFor(const QString& key) const
     const auto it = m_rules.constFind(key);
     return it == m_rules.cend() ? m_fallThrough : *it;
 }
+
+std::vector<const FieldRule*> FieldSection::RulesFor(std::span<const QString> keys) const
+{
+    std::vector<const FieldRule*> rules;
+    rules.reserve(keys.size());
+    for (const QString& key : keys)
+        rules.push_back(&RuleFor(key));
+    return rules;
+}

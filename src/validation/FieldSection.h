@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QString>
 #include <initializer_list>
+#include <span>
 #include <string_view>
+#include <vector>
 
 // The field rules of one form or record table: each named field key (compared exactly, case
 // included) has its rule, every other key gets the section's fall-through rule.
@@ -24,6 +26,10 @@ public:
 
     void Add(std::string_view key, FieldRule rule);
     const FieldRule& RuleFor(const QString& key) const;
+    // The rules of the keys, in their order: a caller that formats the same fields of many records
+    // (an import's recipients) looks them up once. The rules live as long as the section.
+    std::vector<const FieldRule*> RulesFor(std::span<const QString> keys) const;
+    bool TakesFormat() const { return m_takesFormat; }
     bool Names(const QString& key) const { return m_rules.contains(key); }
     QStringList Keys() const { return m_rules.keys(); }
 

@@ -10,6 +10,9 @@
 #include "validation/RecordSections.h"
 
 #include <array>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,23 @@ Route RouteFor(const QString& sFormName)
 QString FormatBy(const TextCleaner& cleaner, const Route& route, const QString& key, const QString& value)
 {
     return route.format ? route.format->Apply(cleaner, key, value, true) : value;
+}
+
+// A section's rules for the fields of one record layout (the recipient's columns, a form's boxes),
+// in the layout's order. An import formats thousands of recipients of one form: their rules are
+// looked up by name once per form, not once per field of every recipient.
+using RuleTable = std::vector<const FieldRule*>;
+
+template<typename Keys>
+const RuleTable& RulesOf(const FieldSection& section, const void* layout, const Keys& keys)
+{
+    // Node-based, so a table handed out stays where it is when another form's is added.
+    thread_local std::map<std::pair<const FieldSection*, const void*>, RuleTable> tables;
+    const std::pair<const FieldSection*, const void*> id {&section, layout};
+    auto it = tables.find(id);
+    if (it == tables.end())
+        it = tables.emplace(id, section.RulesFor(keys())).first;
+    return it->second;
 }
 
 } // namespace
@@ -92,10 +112,17 @@ void cValidator::FormatFormObject(cIRSForm& form) const
     const Route route = RouteFor(form.FormID);
     if (!route.format)
         return;
-    for (const FormField& field : form.Form().fields) {
-        const QString key = FormCatalogue::toQString(field.key);
-        form.SetField(key, route.format->Apply(*this, key, form.Field(key).value_or(QString()), true));
-    }
+    const std::span<const FormField> fields = form.Form().fields;
+    const RuleTable& rules = RulesOf(*route.format, fields.data(), [&] {
+        std::vector<QString> keys;
+        keys.reserve(fields.size());
+        for (const FormField& field : fields)
+            keys.push_back(FormCatalogue::toQString(field.key));
+        return keys;
+    });
+    const bool format = route.format->TakesFormat();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        form.SetValue(qsizetype(i), rules[i]->Apply(*this, form.Value(qsizetype(i)), format));
 }
 
 QString cValidator::ValidateFormObject(const cIRSForm& form)
@@ -123,26 +150,35 @@ void cValidator::FormatRecipientObject(cBatch& batch) const
         {QStringLiteral("State"), &cRecipient::State},
         {QStringLiteral("ZipCode"), &cRecipient::ZipCode},
     };
-    const Route route = RouteFor(r.FormID);
-    for (const auto& f : recipientFields)
-        r.*f.field = FormatBy(*this, route, f.key, r.*f.field);
+    if (const Route route = RouteFor(r.FormID); route.format) {
+        const RuleTable& rules = RulesOf(*route.format, recipientFields, [] {
+            std::vector<QString> keys;
+            for (const auto& f : recipientFields)
+                keys.push_back(f.key);
+            return keys;
+        });
+        const bool format = route.format->TakesFormat();
+        for (std::size_t i = 0; i < std::size(recipientFields); ++i)
+            r.*recipientFields[i].field = rules[i]->Apply(*this, r.*recipientFields[i].field, format);
+    }
 
     if (r.IRSForm && FormFieldRules::Section(batch.FormID.toUpper()))
         FormatFormObject(*r.IRSForm);
 
-    static const auto keys = [] {
-        std::array<std::array<QString, 3>, cMiscInfo::kLines> k;
-        for (int line = 0; line < cMiscInfo::kLines; ++line) {
-            const QString n = QString::number(line + 1);
-            k[std::size_t(line)] = {QStringLiteral("Date") + n, QStringLiteral("Data") + n, QStringLiteral("Amt") + n};
+    // The additional lines' rules, Date, Data and Amt of each line in turn.
+    static const RuleTable addlRules = [] {
+        std::vector<QString> keys;
+        for (int line = 1; line <= cMiscInfo::kLines; ++line) {
+            const QString n = QString::number(line);
+            keys.insert(keys.end(), {QStringLiteral("Date") + n, QStringLiteral("Data") + n, QStringLiteral("Amt") + n});
         }
-        return k;
+        return RecordSections::AddlInfo().RulesFor(keys);
     }();
-    const Route addlInfo = RouteFor(QStringLiteral("ADDLINFO"));
+    const bool formatAddl = RecordSections::AddlInfo().TakesFormat();
     for (std::size_t line = 0; line < std::size_t(cMiscInfo::kLines); ++line) {
-        r.MiscInfo.Date[line] = FormatBy(*this, addlInfo, keys[line][0], r.MiscInfo.Date[line]);
-        r.MiscInfo.Data[line] = FormatBy(*this, addlInfo, keys[line][1], r.MiscInfo.Data[line]);
-        r.MiscInfo.Amt[line] = FormatBy(*this, addlInfo, keys[line][2], r.MiscInfo.Amt[line]);
+        QString* values[] = {&r.MiscInfo.Date[line], &r.MiscInfo.Data[line], &r.MiscInfo.Amt[line]};
+        for (std::size_t k = 0; k < 3; ++k)
+            *values[k] = addlRules[line * 3 + k]->Apply(*this, *values[k], formatAddl);
     }
 
     r.TrimFields();
