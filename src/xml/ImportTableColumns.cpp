@@ -2,6 +2,7 @@
 
 #include "app/DbConnection.h"
 #include "app/SqlDialect.h"
+#include "forms/FormCatalogue.h"
 
 #include <QMetaType>
 #include <QSqlField>
@@ -24,31 +25,60 @@ bool isWholeNumber(QMetaType type)
     }
 }
 
+// The form whose detail table this is, or null.
+const FormEntry* FormOfDetailTable(const QString& table)
+{
+    for (const FormEntry& entry : FormCatalogue::kForms)
+        if (FormCatalogue::toQString(entry.detailTable) == table)
+            return &entry;
+    return nullptr;
+}
+
+// The form's field of exactly this key, or null (the stamps and key columns are no form field).
+const FormField* FieldNamed(const FormEntry& form, const QString& key)
+{
+    for (const FormField& field : form.fields)
+        if (QLatin1StringView(field.key.data(), qsizetype(field.key.size())) == key)
+            return &field;
+    return nullptr;
+}
+
 } // namespace
 
-bool ImportTableColumns::find(
-    DbConnection& db, const QString& table, const QString& name, const Column** column, DbError* error)
+ImportTableColumns::Table* ImportTableColumns::table(DbConnection& db, const QString& table, DbError* error)
 {
     auto it = tables_.find(table);
-    if (it == tables_.end()) {
-        // An empty result still describes the columns, on both engines.
-        auto q = db.select({QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(SqlDialect::quote(table)), {}}, error);
-        if (!q)
-            return false;
-        const QSqlRecord record = q->record();
-        Table columns;
-        for (int i = 0; i < record.count(); ++i) {
-            const QSqlField f = record.field(i);
-            const Column c {f.name(), isWholeNumber(f.metaType())};
-            columns.byName.insert(c.name, c);
-            columns.byUpperName.insert(c.name.toUpper(), c);
-        }
-        it = tables_.insert(table, columns);
+    if (it != tables_.end())
+        return &it->second;
+    // An empty result still describes the columns, on both engines.
+    auto q = db.select({QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(SqlDialect::quote(table)), {}}, error);
+    if (!q)
+        return nullptr;
+    const QSqlRecord record = q->record();
+    const FormEntry* form = FormOfDetailTable(table);
+    Table columns;
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        const Column c {f.name(), isWholeNumber(f.metaType()), form ? FieldNamed(*form, f.name()) : nullptr};
+        columns.byName.insert(c.name, c);
+        columns.byUpperName.insert(c.name.toUpper(), c);
     }
-    *column = nullptr;
-    if (auto exact = it->byName.constFind(name); exact != it->byName.constEnd())
-        *column = &*exact;
-    else if (auto other = it->byUpperName.constFind(name.toUpper()); other != it->byUpperName.constEnd())
-        *column = &*other;
-    return true;
+    return &tables_.emplace(table, std::move(columns)).first->second;
+}
+
+const ImportTableColumns::Column* ImportTableColumns::Table::find(const QString& name, qsizetype place)
+{
+    if (place >= 0 && std::size_t(place) < atPlace.size() && atPlace[std::size_t(place)].first == name)
+        return atPlace[std::size_t(place)].second;
+    const Column* column = nullptr;
+    if (auto exact = byName.constFind(name); exact != byName.constEnd())
+        column = &*exact;
+    else if (auto other = byUpperName.constFind(name.toUpper()); other != byUpperName.constEnd())
+        column = &*other;
+    if (column && place >= 0 && place < 1024) {
+        if (std::size_t(place) >= atPlace.size())
+            atPlace.resize(std::size_t(place) + 1);
+        atPlace[std::size_t(place)] = {name, column};
+    }
+    return column;
 }

@@ -77,25 +77,6 @@ bool isAmountText(const QString& text)
     return amount.match(text).hasMatch();
 }
 
-// The catalogue's field of a form detail table's column, or null for any other table or column.
-// Asked for every imported value, so it allocates nothing.
-const FormField* CatalogueField(const QString& table, const QString& column)
-{
-    static const QHash<QString, const FormEntry*> byTable = [] {
-        QHash<QString, const FormEntry*> forms;
-        for (const FormEntry& entry : FormCatalogue::kForms)
-            forms.insert(FormCatalogue::toQString(entry.detailTable), &entry);
-        return forms;
-    }();
-    const FormEntry* entry = byTable.value(table);
-    if (!entry)
-        return nullptr;
-    for (const FormField& field : entry->fields)
-        if (QLatin1StringView(field.key.data(), qsizetype(field.key.size())) == column)
-            return &field;
-    return nullptr;
-}
-
 bool onlyDateStamp(const QString& column)
 {
     return column == kDateStamp;
@@ -178,6 +159,10 @@ QStringList cImportXML::ReplaceCompanyID(const QStringList& columns, QStringList
 bool cImportXML::CollectFields(const SimpleElement& container, const QString& table, const DateRule& isDate, Row& row)
 {
     row = Row {table, {}, {}, {}};
+    DbError error;
+    ImportTableColumns::Table* columns = columns_.table(db(), table, &error);
+    if (!columns)
+        return DbFailure(error);
     const SimpleElements& children = container.ChildElements();
     for (qsizetype i = 0; i < children.Count(); ++i) {
         const SimpleElement& field = *children.Item(i);
@@ -185,10 +170,7 @@ bool cImportXML::CollectFields(const SimpleElement& container, const QString& ta
             continue;
         // The name comes from the document: it reaches the statement only as the table's own
         // spelling of one of its columns.
-        const ImportTableColumns::Column* column = nullptr;
-        DbError error;
-        if (!columns_.find(db(), table, field.Name(), &column, &error))
-            return DbFailure(error);
+        const ImportTableColumns::Column* column = columns->find(field.Name(), i);
         if (!column)
             return Refuse(QStringLiteral("The element %1 is not a column of the table %2.").arg(field.Name(), table));
         if (row.columns.contains(column->name))
@@ -201,7 +183,7 @@ bool cImportXML::CollectFields(const SimpleElement& container, const QString& ta
                               .arg(column->name, table));
         if (value.contains(QChar(0)))
             return Refuse(QStringLiteral("The element %1 of a %2 row holds a NUL character.").arg(field.Name(), table));
-        if (const FormField* known = CatalogueField(table, column->name)) {
+        if (const FormField* known = column->field) {
             if (known->amount && !isAmountText(value))
                 return Refuse(QStringLiteral("The %1 \"%2\" of a %3 row is not an amount.")
                                   .arg(column->name, value.left(40), table));
