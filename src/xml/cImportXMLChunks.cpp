@@ -157,19 +157,25 @@ private:
     qint64 count_ = 0;
 };
 
-// One chunk file being written; created anew, replacing a file of the same name.
+// One chunk file being written; created anew, replacing a file of the same name. The lines are
+// gathered and handed to the file in large blocks: a document is written out line by line twice.
 class ChunkWriter
 {
 public:
     bool open(const QString& path)
     {
-        file_.close();
+        close();
         file_.setFileName(path);
         QFile::remove(path);
-        return file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        return file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     }
     bool isOpen() const { return file_.isOpen(); }
-    void write(QByteArrayView text) { ok_ = file_.write(text.data(), text.size()) == text.size() && ok_; }
+    void write(QByteArrayView text)
+    {
+        pending_.append(text);
+        if (pending_.size() >= kBlock)
+            flushPending();
+    }
     void writeLine(QByteArrayView text)
     {
         write(text);
@@ -180,14 +186,24 @@ public:
     {
         if (!file_.isOpen())
             return ok_;
-        ok_ = file_.flush() && ok_;
+        flushPending();
         file_.close();
         return ok_;
     }
     QString errorString() const { return file_.errorString(); }
 
 private:
+    static constexpr qsizetype kBlock = 256 * 1024;
+
+    void flushPending()
+    {
+        if (!pending_.isEmpty())
+            ok_ = file_.write(pending_) == pending_.size() && ok_;
+        pending_.resize(0);
+    }
+
     QFile file_;
+    QByteArray pending_;
     bool ok_ = true;
 };
 
