@@ -34,10 +34,8 @@ bool SameBinding(const QVariant& a, const QVariant& b)
 
 } // namespace
 
-bool PreparedStatements::exec(DbConnection& db, const SqlStatement& st, DbError* error, int* rowsAffected)
+QSqlQuery* PreparedStatements::run(DbConnection& db, const SqlStatement& st, bool forwardOnly, DbError* error)
 {
-    if (rowsAffected)
-        *rowsAffected = 0;
     if (db_ != &db) {
         clear();
         db_ = &db;
@@ -45,10 +43,11 @@ bool PreparedStatements::exec(DbConnection& db, const SqlStatement& st, DbError*
     auto it = prepared_.find(st.sql);
     if (it == prepared_.end()) {
         QSqlQuery q(db.database());
+        q.setForwardOnly(forwardOnly);
         if (!q.prepare(st.sql)) {
             if (error)
                 *error = DbError::from(q.lastError());
-            return false;
+            return nullptr;
         }
         it = prepared_.insert(st.sql, q);
     }
@@ -57,13 +56,28 @@ bool PreparedStatements::exec(DbConnection& db, const SqlStatement& st, DbError*
     if (!q.exec()) {
         if (error)
             *error = DbError::from(q.lastError());
-        return false;
+        return nullptr;
     }
-    const int rows = q.numRowsAffected();
+    return &q;
+}
+
+bool PreparedStatements::exec(DbConnection& db, const SqlStatement& st, DbError* error, int* rowsAffected)
+{
+    if (rowsAffected)
+        *rowsAffected = 0;
+    QSqlQuery* q = run(db, st, false, error);
+    if (!q)
+        return false;
+    const int rows = q->numRowsAffected();
     if (rowsAffected)
         *rowsAffected = rows;
     db.noteRowsWritten(st.sql, rows);
     return true;
+}
+
+QSqlQuery* PreparedStatements::select(DbConnection& db, const SqlStatement& st, DbError* error)
+{
+    return run(db, st, true, error);
 }
 
 void PreparedStatements::clear()

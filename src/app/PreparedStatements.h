@@ -17,6 +17,11 @@ public:
     // Runs st on db; rowsAffected gets the count of rows written. The prepared statements of an
     // earlier connection are dropped.
     bool exec(DbConnection& db, const SqlStatement& st, DbError* error = nullptr, int* rowsAffected = nullptr);
+    // Runs a reading statement asked for again and again (a save's next sequence number): the
+    // server prepares it once per connection instead of at every asking. The query is read
+    // forward only and stays valid until the next call with the same text; finish() it when
+    // read, so a server does not keep its result open.
+    QSqlQuery* select(DbConnection& db, const SqlStatement& st, DbError* error = nullptr);
     void clear();
 
     // Binds values to a prepared statement by position. A statement keeps its values between
@@ -25,6 +30,8 @@ public:
     static void bind(QSqlQuery& q, const QVariantList& values);
 
 private:
+    QSqlQuery* run(DbConnection& db, const SqlStatement& st, bool forwardOnly, DbError* error);
+
     const DbConnection* db_ = nullptr;
     QHash<QString, QSqlQuery> prepared_;
 };

@@ -95,28 +95,9 @@ bool cTWK::Run(const SqlStatement& st, int* rows)
         return Fail(QStringLiteral("No database is open."));
     if (st.binds.isEmpty())
         return adbDB1->exec(st, &lastError_, rows);
-    // Recipients are written by the thousand in imports: prepare each statement text once.
-    auto it = prepared_.find(st.sql);
-    if (it == prepared_.end()) {
-        QSqlQuery q(adbDB1->database());
-        if (!q.prepare(st.sql)) {
-            lastError_ = DbError::from(q.lastError());
-            return false;
-        }
-        it = prepared_.insert(st.sql, q);
-    }
-    QSqlQuery& q = *it;
-    PreparedStatements::bind(q, st.binds);
-    if (!q.exec()) {
-        lastError_ = DbError::from(q.lastError());
-        return false;
-    }
-    const int written = q.numRowsAffected();
-    if (rows)
-        *rows = written;
-    // Imports write recipients here by the thousand: the server's statistics must hear of them.
-    adbDB1->noteRowsWritten(st.sql, written);
-    return true;
+    // Recipients are written by the thousand in imports: prepare each statement text once (the
+    // server's statistics hear of the rows written, as for every bulk writer).
+    return prepared_.exec(*adbDB1, st, &lastError_, rows);
 }
 
 bool cTWK::RunKeyed(const SqlStatement& st)

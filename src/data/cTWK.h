@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DbError.h"
+#include "app/PreparedStatements.h"
 #include "app/SqlStatement.h"
 #include "data/cBatch.h"
 #include "data/cCompany.h"
@@ -201,8 +202,8 @@ private:
     bool DeleteCopy(const cBatch& info, const QString& batchID);
 
     std::shared_ptr<DbConnection> adbDB1;
-    // Prepared write statements by their text, reused while the connection stays the same.
-    QHash<QString, QSqlQuery> prepared_;
+    // Prepared statements by their text, reused while the connection stays the same.
+    PreparedStatements prepared_;
     // The Batch row the last recipient insert wrote or holds, while the transaction it was
     // written in stays open with nothing of it undone (see DbConnection::transactionSerial()).
     struct KnownBatch

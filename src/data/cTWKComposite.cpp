@@ -63,14 +63,21 @@ std::optional<int> cTWK::GetNextSeq(const QString& sTable, const cBatch& cObj)
         return std::nullopt;
     }
     const cRecipient& r = *cObj.Recipient;
-    std::optional<QSqlQuery> q = Select({QStringLiteral("SELECT MAX(\"Seq\") FROM \"Recipient\" WHERE \"CompanyID\" = ? "
-                                                        "AND \"FormID\" = ? AND \"BatchID\" = ?"),
-                                         {r.CompanyID, r.FormID, r.BatchID}});
+    if (!adbDB1) {
+        Fail(QStringLiteral("No database is open."));
+        return std::nullopt;
+    }
+    // Asked at every save of a new recipient: prepared once per connection.
+    QSqlQuery* q = prepared_.select(*adbDB1,
+                                    {QStringLiteral("SELECT MAX(\"Seq\") FROM \"Recipient\" WHERE \"CompanyID\" = ? "
+                                                    "AND \"FormID\" = ? AND \"BatchID\" = ?"),
+                                     {r.CompanyID, r.FormID, r.BatchID}},
+                                    &lastError_);
     if (!q)
         return std::nullopt;
-    if (!q->next() || q->value(0).isNull())
-        return 1;
-    return q->value(0).toInt() + 1;
+    const int next = q->next() && !q->value(0).isNull() ? q->value(0).toInt() + 1 : 1;
+    q->finish();
+    return next;
 }
 
 bool cTWK::InsertRecipient(cBatch& batch)
