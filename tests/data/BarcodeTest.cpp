@@ -1,10 +1,72 @@
 #include "data/cRecipientBarcode.h"
 
 #include <QImage>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <zint.h>
+#include <zlib.h>
+
+#include <memory>
+#include <thread>
 
 namespace {
+
+// The picture as zint draws it: its RGB bitmap packed into one-bit rows and compressed by a stream
+// of its own, with the same deflate settings, into a PNG. The program lays the bars itself and
+// reuses one stream; its pictures must stay byte for byte these.
+std::optional<QByteArray> ZintPicture(const QByteArray& data)
+{
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    symbol->symbology = BARCODE_POSTNET;
+    symbol->scale = 1.0f;
+    if (ZBarcode_Encode_and_Buffer(
+            symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), 0)
+        >= ZINT_ERROR)
+        return std::nullopt;
+    const int width = symbol->bitmap_width;
+    const int height = symbol->bitmap_height;
+    const int stride = (width + 7) / 8;
+    QByteArray lines((stride + 1) * height, '\xff');
+    for (int y = 0; y < height; ++y) {
+        char* line = lines.data() + y * (stride + 1);
+        line[0] = 0;
+        for (int x = 0; x < width; ++x)
+            if (symbol->bitmap[(size_t(y) * width + x) * 3] < 128)
+                line[1 + x / 8] = char(uchar(line[1 + x / 8]) & ~(0x80 >> (x % 8)));
+    }
+    z_stream z {};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 9, 1, Z_DEFAULT_STRATEGY);
+    QByteArray idat(qsizetype(deflateBound(&z, uLong(lines.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(lines.data());
+    z.avail_in = uInt(lines.size());
+    z.next_out = reinterpret_cast<Bytef*>(idat.data());
+    z.avail_out = uInt(idat.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    idat.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    auto chunk = [&png](const char* type, const QByteArray& body) {
+        const QByteArray typed = QByteArray(type, 4) + body;
+        char length[4];
+        qToBigEndian<quint32>(quint32(body.size()), length);
+        png.append(length, 4);
+        png += typed;
+        char crc[4];
+        qToBigEndian<quint32>(
+            quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))), crc);
+        png.append(crc, 4);
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 1; // one-bit greyscale
+    chunk("IHDR", header);
+    chunk("IDAT", idat);
+    chunk("IEND", QByteArray());
+    return png;
+}
 
 TEST(Barcode, DataOfTheZipAndTheDeliveryPoint)
 {
@@ -51,6 +113,43 @@ TEST(Barcode, PostnetPictureIsAPngOfTheBars)
     EXPECT_EQ(made->Image, five);
     EXPECT_EQ(made->Seq, 3);
     EXPECT_FALSE(cRecipientBarcode::RenderPostnet(QStringLiteral("12AB5")));
+}
+
+TEST(Barcode, PostnetPicturesAreTheBytesZintMakes)
+{
+    // Every digit in every place of 5-, 9- and 11-digit data (so every check digit too), the odd
+    // lengths still drawn, and data that cannot be drawn at all.
+    QList<QByteArray> inputs;
+    for (const QByteArray& base : {QByteArray("27182"), QByteArray("271828182"), QByteArray("27182818284")})
+        for (int place = 0; place < base.size(); ++place)
+            for (char digit = '0'; digit <= '9'; ++digit) {
+                QByteArray data = base;
+                data[place] = digit;
+                inputs << data;
+            }
+    inputs << "7"
+           << "99999999999" << QByteArray(38, '8') << QByteArray(39, '8') << ""
+           << "12AB5"
+           << "1234 "
+           << "-1234";
+    QList<std::optional<QByteArray>> drawn;
+    for (const QByteArray& data : inputs) {
+        QString error;
+        drawn << cRecipientBarcode::RenderPostnet(QString::fromLatin1(data), &error);
+        const std::optional<QByteArray> expected = ZintPicture(data);
+        ASSERT_EQ(drawn.last(), expected) << data.constData();
+        EXPECT_EQ(error.isEmpty(), bool(expected)) << data.constData() << ": " << error.toStdString();
+    }
+    // Digits that are not ASCII are no digits to the bars either.
+    EXPECT_FALSE(cRecipientBarcode::RenderPostnet(QStringLiteral("1234\u0665")));
+
+    // Another thread draws the same pictures.
+    QList<std::optional<QByteArray>> elsewhere;
+    std::thread([&] {
+        for (const QByteArray& data : inputs)
+            elsewhere << cRecipientBarcode::RenderPostnet(QString::fromLatin1(data));
+    }).join();
+    EXPECT_EQ(elsewhere, drawn);
 }
 
 } // namespace
