@@ -190,9 +190,12 @@ private:
     // One write in its own transaction unit, with the failure message under the given title.
     bool Write(const QString& title, const std::function<bool()>& work);
 
-    bool InsertByKey(cRecord& obj, const QString& key);
-    bool UpdateByKey(cRecord& cur, cRecord& nw, const QString& key);
-    bool DeleteByKey(cRecord& obj, const QString& key);
+    // The write of the object-type key (in any letter case) from its row of the key table
+    // (cTWKWrites.cpp); an unknown key or a record of another class is a failure.
+    bool InsertByKey(cRecord& obj, const QString& sObjType);
+    bool UpdateByKey(cRecord& cur, cRecord& nw, const QString& sObjType);
+    bool DeleteByKey(cRecord& obj, const QString& sObjType);
+    friend struct cTWKWrites;
 
     bool InsertRecipient(cBatch& batch);
     bool UpdateRecipient(cBatch& cur, cBatch& nw);
