@@ -149,7 +149,6 @@ private:
     // The save's parts.
     std::optional<cBatch> BuildBatch(int mode);
     bool WriteSaved(int mode, cBatch& batch);
-    static bool IsCorrectionCopy(const QString& correctedReturn);
 
     int iFormTab_ = 16; // 1099-MISC
     std::optional<cBatch> cCurRecipient_;

@@ -1,13 +1,12 @@
 // The save of the recipients screen: the panel read back into a batch, the checks, the postal
-// barcode, the checks against other users, and the write by mode.
+// barcode, then RecipientSave's checks against other users and its write by mode.
 #include "screens/frmSysRecipients.h"
 
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
-#include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
-#include "app/TransactionScope.h"
+#include "data/RecipientSave.h"
 #include "data/cTWK.h"
 #include "forms/FormRecordBuilder.h"
 #include "panels/irsfPanel.h"
@@ -15,16 +14,6 @@
 
 #include <QPushButton>
 #include <QTreeWidget>
-
-namespace {
-
-bool AddressChanged(const cRecipient& a, const cRecipient& b)
-{
-    return a.TaxID != b.TaxID || a.Address1 != b.Address1 || a.City != b.City || a.State != b.State
-        || a.ZipCode != b.ZipCode || a.Name1 != b.Name1 || a.Name2 != b.Name2;
-}
-
-} // namespace
 
 std::optional<cBatch> frmSysRecipients::BuildBatch(int mode)
 {
@@ -73,7 +62,7 @@ std::optional<cBatch> frmSysRecipients::BuildBatch(int mode)
             r.BTINResult = stored->BTINResult;
         }
     }
-    r.BTINStatus = isNew || AddressChanged(*stored, r) ? QStringLiteral("P") : stored->BTINStatus;
+    r.BTINStatus = isNew || RecipientSave::AddressChanged(*stored, r) ? QStringLiteral("P") : stored->BTINStatus;
     r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
     r.SysValidated = QStringLiteral("N");
     return b;
@@ -135,18 +124,9 @@ void frmSysRecipients::cmdSave_Click()
     misc.Seq = r.Seq;
     r.MiscInfo = misc;
 
-    if (mode == EditModeEdit || mode == EditModeCorrection) {
-        const cRecipient& stored = *cCurRecipient_->Recipient;
-        if (!twk.FormExists(stored)) {
-            say.info(QString(), cTWK::RemovedByOtherMessage());
-            return;
-        }
-        const QString changed = twk.CheckSimChange(stored);
-        if (!changed.isEmpty()) {
-            say.info(QString(), cTWK::ChangedByOtherMessage(changed.section(u'|', 0, 0), changed.section(u'|', 1)));
-            return;
-        }
-    }
+    if ((mode == EditModeEdit || mode == EditModeCorrection)
+        && !RecipientSave(twk).StillAsLoaded(*cCurRecipient_->Recipient))
+        return;
     if (mode != EditModeBrowse && !WriteSaved(mode, batch))
         return;
 
@@ -167,40 +147,24 @@ void frmSysRecipients::cmdSave_Click()
 
 bool frmSysRecipients::WriteSaved(int mode, cBatch& batch)
 {
-    cTWK& twk = cTWK::Instance();
+    RecipientSave save(cTWK::Instance());
     switch (mode) {
     case EditModeNew:
-        if (!twk.Insert(batch, QStringLiteral("RECIPIENT"), false))
+        if (!save.Insert(batch))
             return false;
         lCurItemIndex_ = AddRecipientListItem(batch);
         return true;
-    case EditModeEdit: {
-        // A correction copy and the corrected record it came from change together or not at all.
-        TransactionScope tx(*twk.Connection());
-        if (!tx.ok())
-            return false;
-        if (IsCorrectionCopy(cCurRecipient_->Recipient->CorrectedReturn) && !twk.UpdateOriginalFromCorrection(batch))
-            return false;
-        if (!twk.CompareAndUpdate(*cCurRecipient_, batch, QStringLiteral("RECIPIENT"), true) || !tx.commit())
+    case EditModeEdit:
+        if (!save.Update(*cCurRecipient_, batch))
             return false;
         lCurItemIndex_ = UpdateRecipientListItem(batch);
         return true;
-    }
-    case EditModeCorrection: {
-        const int type = AddressChanged(*cCurRecipient_->Recipient, *batch.Recipient) ? 2 : 1;
-        if (bZeroAsCorrection)
-            batch.Recipient->IRSForm->ClearAmtFields();
-        if (!twk.CreateCorrection(type, *cCurRecipient_, batch, false))
+    case EditModeCorrection:
+        if (!save.Correct(*cCurRecipient_, batch, bZeroAsCorrection))
             return false;
         lCurItemIndex_ = UpdateRecipientListItem(batch);
         return true;
-    }
     default:
         return false;
     }
-}
-
-bool frmSysRecipients::IsCorrectionCopy(const QString& correctedReturn)
-{
-    return correctedReturn == u"G" || correctedReturn == u"C";
 }

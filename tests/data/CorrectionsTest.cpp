@@ -1,43 +1,10 @@
-#include "DataFixture.h"
+#include "FiledRecipientFixture.h"
 
 namespace {
 
-const QString kBase = QStringLiteral("1099MISC_Base");
-const QString kG = QStringLiteral("1099MISC_CorrectionG");
-const QString kC = QStringLiteral("1099MISC_CorrectionC");
-
-class Corrections : public DataTest
+class Corrections : public FiledRecipientTest
 {
 protected:
-    void SetUp() override
-    {
-        DataTest::SetUp();
-        cCompany acme = Company(QStringLiteral("ACME"));
-        ASSERT_TRUE(twk().Insert(acme, QStringLiteral("COMPANY"), false));
-        cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 7);
-        b.Recipient->IRSForm->SetField(u"Rents", QStringLiteral("1500.00"));
-        b.Recipient->EFileStatus = QStringLiteral("S");
-        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
-    }
-
-    cBatch Load(const QString& batchID)
-    {
-        std::optional<cBatch> b = twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), batchID, 7);
-        EXPECT_TRUE(b);
-        return b ? std::move(*b) : cBatch();
-    }
-
-    // The corrected data the user typed.
-    cBatch Corrected(const cBatch& stored, const QString& rents, const QString& stamp)
-    {
-        cBatch n = stored.Clone();
-        n.Recipient->IRSForm->SetField(u"Rents", rents);
-        n.Recipient->BarCode.Image = stored.Recipient->BarCode.Image;
-        n.Recipient->WhoStamp = QStringLiteral("TESTER");
-        n.Recipient->DateStamp = stamp;
-        return n;
-    }
-
     // CorrectedReturn|PrintingStatus|SysValidated|EFileStatus|Rents of the row, or "" when missing.
     QString Row(const QString& batchID)
     {

@@ -1,0 +1,68 @@
+#include "data/RecipientSave.h"
+
+#include "app/DbConnection.h"
+#include "app/Prompter.h"
+#include "app/TransactionScope.h"
+#include "data/cTWK.h"
+
+namespace {
+const QString kRecipient = QStringLiteral("RECIPIENT");
+}
+
+bool RecipientSave::StillAsLoaded(const cRecipient& stored)
+{
+    Prompter& say = Prompter::current();
+    if (!twk_.FormExists(stored)) {
+        say.info(QString(), cTWK::RemovedByOtherMessage());
+        return false;
+    }
+    const QString changed = twk_.CheckSimChange(stored);
+    if (!changed.isEmpty()) {
+        say.info(QString(), cTWK::ChangedByOtherMessage(changed.section(u'|', 0, 0), changed.section(u'|', 1)));
+        return false;
+    }
+    return true;
+}
+
+bool RecipientSave::Insert(cBatch& edited)
+{
+    return twk_.Insert(edited, kRecipient, false);
+}
+
+bool RecipientSave::Update(cBatch& stored, cBatch& edited)
+{
+    if (!stored.Recipient || !twk_.Connection())
+        return twk_.CompareAndUpdate(stored, edited, kRecipient, false);
+    TransactionScope tx(*twk_.Connection());
+    if (!tx.ok())
+        return false;
+    if (IsCorrectionCopy(stored.Recipient->CorrectedReturn) && !twk_.UpdateOriginalFromCorrection(edited))
+        return false;
+    return twk_.CompareAndUpdate(stored, edited, kRecipient, true) && tx.commit();
+}
+
+bool RecipientSave::Correct(cBatch& stored, cBatch& edited, bool zeroAsCorrection)
+{
+    if (!stored.Recipient || !edited.Recipient)
+        return twk_.CreateCorrection(1, stored, edited, false);
+    const int type = CorrectionType(*stored.Recipient, *edited.Recipient);
+    if (zeroAsCorrection && edited.Recipient->IRSForm)
+        edited.Recipient->IRSForm->ClearAmtFields();
+    return twk_.CreateCorrection(type, stored, edited, false);
+}
+
+bool RecipientSave::AddressChanged(const cRecipient& a, const cRecipient& b)
+{
+    return a.TaxID != b.TaxID || a.Address1 != b.Address1 || a.City != b.City || a.State != b.State
+        || a.ZipCode != b.ZipCode || a.Name1 != b.Name1 || a.Name2 != b.Name2;
+}
+
+int RecipientSave::CorrectionType(const cRecipient& stored, const cRecipient& edited)
+{
+    return AddressChanged(stored, edited) ? 2 : 1;
+}
+
+bool RecipientSave::IsCorrectionCopy(const QString& correctedReturn)
+{
+    return correctedReturn == u"G" || correctedReturn == u"C";
+}
