@@ -156,9 +156,10 @@ TEST_P(HostileReplyTest, ReplyIsBounded)
     }
     // The service could not push much past the limit before it was cut off: what it sent beyond
     // is what the kernel's socket buffers took while the program was deciding (a loaded machine
-    // lets the receiving buffer grow to its ceiling), and the fake's own megabyte.
+    // lets them grow to their ceilings, and TLS records add their own), and the fake's own
+    // megabyte. A reader without a limit takes gigabytes by the deadline, and says so in its reason.
     EXPECT_LT(fake.streamedBytes(),
-              (c.limit ? c.limit : ServiceTransport::kTextReplyLimit) + SocketBufferCeiling() + (2 << 20));
+              (c.limit ? c.limit : ServiceTransport::kTextReplyLimit) + 2 * SocketBufferCeiling() + (8 << 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(
