@@ -1,8 +1,8 @@
 #include "support/BenchDatabase.h"
 
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
 #include "app/PgSettings.h"
+#include "data/DbSchema.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #include "app/AnsiText.h"
 
-#include "validation/AnsiChar.h"
+#include "app/AnsiChar.h"
 
 namespace AnsiText {
 

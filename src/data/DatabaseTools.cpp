@@ -2,11 +2,11 @@
 
 #include "app/AppGlobals.h"
 #include "app/CipherError.h"
-#include "app/DBConnect.h"
 #include "app/KeyPair.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "data/Authorize.h"
+#include "data/DBConnect.h"
 #include "data/cTWK.h"
 
 #include <QDir>

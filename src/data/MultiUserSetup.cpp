@@ -1,16 +1,16 @@
 #include "data/MultiUserSetup.h"
 
 #include "app/AppGlobals.h"
-#include "app/DBConnect.h"
 #include "app/DatabaseCopy.h"
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
 #include "app/Desktop.h"
 #include "app/PgSettings.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/cInifile.h"
 #include "data/Authorize.h"
+#include "data/DBConnect.h"
+#include "data/DbSchema.h"
 #include "data/DefaultSwitches.h"
 #include "data/cTWK.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
 #include "app/OwnerOnly.h"
 #include "app/SqlDialect.h"
+#include "data/DbSchema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "panels/BoxTyping.h"
 
+#include "app/AnsiChar.h"
 #include "app/AsciiSpelling.h"
-#include "validation/AnsiChar.h"
 #include "validation/cValidator.h"
 
 #include <QAction>

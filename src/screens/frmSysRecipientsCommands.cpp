@@ -4,7 +4,6 @@
 
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
-#include "app/StartupController.h"
 #include "data/RecipientOperations.h"
 #include "data/cTWK.h"
 #include "panels/irsfPanel.h"
@@ -14,6 +13,7 @@
 #include "screens/frmGenApplyAcctNums.h"
 #include "screens/frmSysRecipientsAddlInfo.h"
 #include "shell/mfrmTarnwick.h"
+#include "startup/StartupController.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/StartResult.h"
-#include "app/StartupController.h"
-#include "app/StartupWindow.h"
 #include "app/StatusReporter.h"
 #include "shell/NavigationTable.h"
+#include "startup/StartResult.h"
+#include "startup/StartupController.h"
+#include "startup/StartupWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>

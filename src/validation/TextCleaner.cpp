@@ -1,7 +1,7 @@
 #include "validation/TextCleaner.h"
 
+#include "app/AnsiChar.h"
 #include "app/AsciiSpelling.h"
-#include "validation/AnsiChar.h"
 #include "validation/DecimalText.h"
 
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "validation/cValidator.h"
 
+#include "app/AnsiChar.h"
 #include "data/cBatch.h"
 #include "data/cRecipient.h"
 #include "forms/cIRSForm.h"
-#include "validation/AnsiChar.h"
 #include "validation/FormFieldRules.h"
 #include "validation/FormRules.h"
 #include "validation/RecipientRules.h"

@@ -1,8 +1,8 @@
-#include "app/DbSchema.h"
 #include "app/PreparedStatements.h"
 #include "app/RecordsetHelpers.h"
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
+#include "data/DbSchema.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>

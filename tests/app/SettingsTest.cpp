@@ -1,6 +1,6 @@
-#include "app/DBConnect.h"
 #include "app/cInifile.h"
 #include "app/cRegistry.h"
+#include "data/DBConnect.h"
 #include "support/TestSeams.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "DataFixture.h"
 
-#include "app/DbSchema.h"
 #include "app/TransactionScope.h"
+#include "data/DbSchema.h"
 
 #include <QElapsedTimer>
 

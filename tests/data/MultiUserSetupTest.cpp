@@ -2,8 +2,8 @@
 
 #include "DataFixture.h"
 #include "app/AppGlobals.h"
-#include "app/DBConnect.h"
 #include "app/cInifile.h"
+#include "data/DBConnect.h"
 #include "support/RunningDatabase.h"
 #include "support/TestFiles.h"
 

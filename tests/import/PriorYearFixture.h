@@ -3,7 +3,7 @@
 #include "data/DataFixture.h"
 
 #include "app/AppGlobals.h"
-#include "app/DbSchema.h"
+#include "data/DbSchema.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/AppGlobals.h"
-#include "app/DBConnect.h"
 #include "app/DataFolder.h"
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
+#include "data/DBConnect.h"
+#include "data/DbSchema.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>

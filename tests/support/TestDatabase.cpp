@@ -1,6 +1,6 @@
 #include "support/TestDatabase.h"
 
-#include "app/DbSchema.h"
+#include "data/DbSchema.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

@@ -4,16 +4,16 @@
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/RecordsetHelpers.h"
-#include "app/StartupController.h"
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
-#include "reports/PrintCopies.h"
 #include "reports/FormPrintRun.h"
+#include "reports/PrintCopies.h"
 #include "reports/PrintableForms.h"
 #include "reports/ui/EnvelopeList.h"
 #include "reports/ui/PreviewFormOutput.h"
 #include "reports/ui/frmSysEnvelopeSetup.h"
 #include "shell/DialogRunner.h"
+#include "startup/StartupController.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 // One database backup in a process of its own, for the test that kills it midway. The data folder
 // comes from TARNWICK_DATA_DIR; the backup's path and password from the command line.
 #include "app/AppGlobals.h"
-#include "app/DBConnect.h"
 #include "app/DataFolder.h"
 #include "app/DatabaseBackup.h"
 #include "app/Prompter.h"
+#include "data/DBConnect.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "app/DbSchema.h"
+#include "data/DbSchema.h"
 
 #include "app/DbConnection.h"
 #include "app/SqlDialect.h"

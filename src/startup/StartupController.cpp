@@ -1,17 +1,17 @@
-#include "app/StartupController.h"
+#include "startup/StartupController.h"
 
 #include "app/AppGlobals.h"
-#include "app/DBConnect.h"
 #include "app/DataFolder.h"
-#include "app/DbSchema.h"
 #include "app/Desktop.h"
 #include "app/ProgramVersion.h"
 #include "app/Prompter.h"
 #include "app/StartupData.h"
-#include "app/StartupWindow.h"
+#include "data/DBConnect.h"
+#include "data/DbSchema.h"
 #include "data/cTWK.h"
 #include "processing/ProcessingAccess.h"
 #include "reports/ReportDefsInstaller.h"
+#include "startup/StartupWindow.h"
 
 #include <QFileInfo>
 

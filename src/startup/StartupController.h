@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StartResult.h"
+#include "startup/StartResult.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
-#include "app/DBConnect.h"
+#include "data/DBConnect.h"
 #include "app/OwnerOnly.h"
 
 #include "app/AppGlobals.h"
 #include "app/DataFolder.h"
 #include "app/DbConnection.h"
-#include "app/DbSchema.h"
 #include "app/Desktop.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/cInifile.h"
 #include "app/cRegistry.h"
+#include "data/DbSchema.h"
 
 #include <QCoreApplication>
 #include <QFile>

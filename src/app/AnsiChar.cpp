@@ -1,4 +1,4 @@
-#include "validation/AnsiChar.h"
+#include "app/AnsiChar.h"
 
 namespace {
 
