@@ -2,9 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/DbConnection.h"
-#include "app/StatusReporter.h"
 #include "app/TextHelpers.h"
-#include "app/TransactionScope.h"
 #include "data/cTWK.h"
 #include "data/cTWKOrderNotes.h"
 #include "processing/OrderImportSteps.h"
@@ -60,37 +58,19 @@ bool AddCustomerNote(const QString& orderId, const QString& comment)
 bool ImportAttachmentOrder(AttachmentKind kind, const QString& orderId, const QString& submissionType,
     const QString& listPrice)
 {
-    BusyGuard busy(QStringLiteral("Importing Order ") + orderId + QStringLiteral("..."));
-    bool ended = false;
-    std::optional<FetchedOrder> fetched = FetchForImport(orderId, &ended);
-    if (!fetched)
-        return ended;
-    const QString& key = fetched->key;
-    const WorkFolder& work = *fetched->work;
-    busy.status(QStringLiteral("Importing Order ") + orderId + QStringLiteral("..."));
-    const bool opened = kind == AttachmentKind::Excel
-        ? DecryptOrderAttachment(work.Received(), work.Decrypted(), key)
-        : DecryptOrderFile(work.Received(), work.Decrypted(), key);
-    if (!opened) {
-        Fail(kDecryptFailed);
-        return false;
-    }
+    OrderImportRun run(orderId);
+    if (!run.OpenOrderFile(submissionType, listPrice,
+            kind == AttachmentKind::Excel ? DecryptOrderAttachment : DecryptOrderFile))
+        return run.Outcome();
+    const WorkFolder& work = run.Work();
     const QString reply = TagBlock(work.Received(), 31);
     const QString orderText = TagBlock(work.Decrypted(), 31);
     const auto fromReply = [&](const char* name) { return Tag(reply, QLatin1String(name), true); };
     const auto fromOrder = [&](const char* name) { return Tag(orderText, QLatin1String(name), true); };
-
-    cTWK& twk = cTWK::Instance();
-    DbError error;
-    TransactionScope tx(*twk.Connection(), &error);
-    if (!Begun(tx, error))
-        return false;
-    const QString stamp = Clock::stamp();
-    if (!InsertOrderHeader(orderId, submissionType, listPrice, stamp))
-        return false;
     if (!StoreCustomer(reply, true, QString()))
         return false;
 
+    cTWK& twk = cTWK::Instance();
     std::optional<cTWKOrders> stored = twk.GetTWKOrder(orderId);
     if (!stored) {
         Fail(kOrderDataFailed);
@@ -126,9 +106,9 @@ bool ImportAttachmentOrder(AttachmentKind kind, const QString& orderId, const QS
     if (!AddCustomerNote(orderId, comment))
         return false;
 
-    if (!StoreReceivedFile(orderId, work.Received(), fromOrder("OriginalFName"), stamp))
+    if (!StoreReceivedFile(orderId, work.Received(), fromOrder("OriginalFName"), run.Stamp()))
         return false;
-    return CommitAndMark(tx, orderId);
+    return run.CommitAndMark();
 }
 
 } // namespace

@@ -1,10 +1,7 @@
 #include "processing/OrderImport.h"
 
-#include "app/Clock.h"
 #include "app/DbConnection.h"
-#include "app/StatusReporter.h"
 #include "app/TextHelpers.h"
-#include "app/TransactionScope.h"
 #include "data/cTWK.h"
 #include "processing/OrderImportSteps.h"
 #include "processing/mTWKProcessing.h"
@@ -64,29 +61,12 @@ bool ImportSoftwareOrder(const QString& sOrderID, const QString& sSubmissionType
 {
     if (recipients)
         *recipients = 0;
-    BusyGuard busy(QStringLiteral("Importing Order ") + sOrderID + QStringLiteral("..."));
-    bool ended = false;
-    std::optional<FetchedOrder> fetched = FetchForImport(sOrderID, &ended);
-    if (!fetched)
-        return ended;
-    const QString& key = fetched->key;
-    const WorkFolder& work = *fetched->work;
-    busy.status(QStringLiteral("Importing Order ") + sOrderID + QStringLiteral("..."));
-    if (!DecryptOrderFile(work.Received(), work.Decrypted(), key)) {
-        Fail(kDecryptFailed);
-        return false;
-    }
+    OrderImportRun run(sOrderID);
+    if (!run.OpenOrderFile(sSubmissionType, sTTLPrices, DecryptOrderFile))
+        return run.Outcome();
+    const WorkFolder& work = run.Work();
     const QString tags = TagBlock(work.Received(), 16);
-
-    cTWK& twk = cTWK::Instance();
-    DbError error;
-    TransactionScope tx(*twk.Connection(), &error);
-    if (!Begun(tx, error))
-        return false;
-    const QString stamp = Clock::stamp();
-    if (!InsertOrderHeader(sOrderID, sSubmissionType, sTTLPrices, stamp))
-        return false;
-    if (!StoreReceivedFile(sOrderID, work.Received(), QString(), stamp))
+    if (!StoreReceivedFile(sOrderID, work.Received(), QString(), run.Stamp()))
         return false;
 
     cImportXML importer;
@@ -107,6 +87,7 @@ bool ImportSoftwareOrder(const QString& sOrderID, const QString& sSubmissionType
     if (!StoreCustomer(tags, false, importer.LastError))
         return false;
 
+    cTWK& twk = cTWK::Instance();
     std::optional<cTWKOrders> stored = twk.GetTWKOrder(sOrderID);
     if (!stored) {
         Fail(kOrderDataFailed);
@@ -127,7 +108,7 @@ bool ImportSoftwareOrder(const QString& sOrderID, const QString& sSubmissionType
     }
     if (!LinkReferringOrder(sOrderID))
         return false;
-    if (!CommitAndMark(tx, sOrderID))
+    if (!run.CommitAndMark())
         return false;
     if (recipients)
         *recipients = importer.LastImportCount;

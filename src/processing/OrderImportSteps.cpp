@@ -209,57 +209,72 @@ bool StoreReceivedFile(const QString& orderId, const QString& path, const QStrin
     return false;
 }
 
-std::optional<FetchedOrder> FetchForImport(const QString& orderId, bool* result)
+OrderImportRun::OrderImportRun(const QString& orderId)
+    : orderId_(orderId)
+    , busy_(QStringLiteral("Importing Order ") + orderId + QStringLiteral("..."))
+{ }
+
+OrderImportRun::~OrderImportRun() = default;
+
+bool OrderImportRun::IsNew(const QString& table)
 {
-    *result = false;
-    if (!OrderIdValid(orderId))
-        return std::nullopt;
-    if (AlreadyHere(QStringLiteral("TWKOrders"), orderId, result))
-        return std::nullopt;
-    FetchedOrder fetched;
-    fetched.key = GetProcessingKey();
-    if (fetched.key.isEmpty())
-        return std::nullopt;
-    fetched.work = std::make_unique<WorkFolder>(orderId);
-    if (!fetched.work->ok())
-        return std::nullopt;
-    const std::optional<QString> received = FetchOrderFile(orderId);
-    if (!received || !fetched.work->Take(*received))
-        return std::nullopt;
-    return fetched;
+    outcome_ = false;
+    return OrderIdValid(orderId_) && !AlreadyHere(table, orderId_, &outcome_);
 }
 
-bool Begun(const TransactionScope& tx, const DbError& error)
+bool OrderImportRun::Begin()
 {
-    if (tx.ok())
+    DbError error;
+    tx_ = std::make_unique<TransactionScope>(*cTWK::Instance().Connection(), &error);
+    if (tx_->ok())
         return true;
     Fail(databaseError(error));
     return false;
 }
 
-bool InsertOrderHeader(const QString& orderId, const QString& type, const QString& price, const QString& stamp)
+bool OrderImportRun::OpenOrderFile(const QString& type, const QString& price, Decrypt decrypt)
 {
+    if (!IsNew(QStringLiteral("TWKOrders")))
+        return false;
+    const QString key = GetProcessingKey();
+    if (key.isEmpty())
+        return false;
+    work_ = std::make_unique<WorkFolder>(orderId_);
+    if (!work_->ok())
+        return false;
+    const std::optional<QString> received = FetchOrderFile(orderId_);
+    if (!received || !work_->Take(*received))
+        return false;
+    // The service call showed its own status text while it lasted.
+    busy_.status(QStringLiteral("Importing Order ") + orderId_ + QStringLiteral("..."));
+    if (!decrypt(work_->Received(), work_->Decrypted(), key)) {
+        Fail(kDecryptFailed);
+        return false;
+    }
+    if (!Begin())
+        return false;
+    stamp_ = Clock::stamp();
     cTWK& twk = cTWK::Instance();
     cTWKOrders header;
-    header.OrderID = orderId;
+    header.OrderID = orderId_;
     header.OrderType = type;
     header.TTLPrices = price;
     header.WhoStamp = twk.CurrentUser.UserID;
-    header.DateStamp = stamp;
+    header.DateStamp = stamp_;
     if (twk.Insert(header, QStringLiteral("TWKORDER"), false))
         return true;
     Fail(kHeaderFailed);
     return false;
 }
 
-bool CommitAndMark(TransactionScope& tx, const QString& orderId)
+bool OrderImportRun::CommitAndMark()
 {
     DbError error;
-    if (!tx.commit(&error)) {
+    if (!tx_->commit(&error)) {
         Fail(databaseError(error));
         return false;
     }
-    if (MarkOrderRetrieved(orderId))
+    if (MarkOrderRetrieved(orderId_))
         return true;
     Fail(kMarkFailed + QStringLiteral(" The order is stored; importing it again only marks it."));
     return false;

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/StatusReporter.h"
+#include "app/TransactionScope.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
-
-class TransactionScope;
-struct DbError;
 
 // What the order imports share.
 namespace OrderImportSteps {
@@ -49,19 +49,6 @@ private:
 // "GetOrder" for the order file; the saved reply's path, or nullopt after the message.
 std::optional<QString> FetchOrderFile(const QString& orderId);
 
-// An order file fetched for import, in its work folder, with the operator's key to open it.
-struct FetchedOrder
-{
-    QString key;
-    std::unique_ptr<WorkFolder> work;
-};
-
-// The steps every order-file import takes first: a whole-number id; an order whose rows are already
-// here is only marked again; the operator's key; the file fetched into a fresh work folder. Nullopt
-// when the import ends here, with *result its outcome (true only when an order already here was
-// marked again).
-std::optional<FetchedOrder> FetchForImport(const QString& orderId, bool* result);
-
 // The first lines of a file joined without separators (ANSI text).
 QString TagBlock(const QString& path, int lines);
 
@@ -94,13 +81,51 @@ bool AlreadyHere(const QString& table, const QString& orderId, bool* marked);
 // Stores the received file byte for byte as the order's document.
 bool StoreReceivedFile(const QString& orderId, const QString& path, const QString& docName, const QString& stamp);
 
-// The import's transaction has begun; when it has not, says so as a database error.
-bool Begun(const TransactionScope& tx, const DbError& error);
+// One import of an order from its opening on. It keeps the window busy with "Importing Order
+// <id>..." for its life; each step stops the import at its first failure, said to the operator,
+// and what is not committed is undone when the run ends:
+//
+//     OrderImportRun run(orderId);
+//     if (!run.OpenOrderFile(type, price, DecryptOrderFile))
+//         return run.Outcome();
+//     ... the order's own rows, stamped run.Stamp() ...
+//     return run.CommitAndMark();
+class OrderImportRun
+{
+public:
+    explicit OrderImportRun(const QString& orderId);
+    ~OrderImportRun();
+    OrderImportRun(const OrderImportRun&) = delete;
+    OrderImportRun& operator=(const OrderImportRun&) = delete;
 
-// Inserts the order's header row, stamped by the current user.
-bool InsertOrderHeader(const QString& orderId, const QString& type, const QString& price, const QString& stamp);
+    // A whole-number id of an order whose rows in table ("TWKOrders"; "TWKPayments" for a
+    // prepayment) are not here yet. An order already here is only marked retrieved again.
+    bool IsNew(const QString& table);
+    // The transaction every row of the order goes into.
+    bool Begin();
+    // How every order file's import opens: the order new in "TWKOrders", the operator's key, the
+    // file fetched into a fresh work folder and deciphered there by decrypt, the transaction begun
+    // and the order's header row written with its type and price.
+    using Decrypt = bool (*)(const QString& source, const QString& target, const QString& passPhrase);
+    bool OpenOrderFile(const QString& type, const QString& price, Decrypt decrypt);
+    // Commits the transaction and then marks the order retrieved.
+    bool CommitAndMark();
 
-// Commits the transaction and then marks the order retrieved.
-bool CommitAndMark(TransactionScope& tx, const QString& orderId);
+    // What the import returns when a step stopped it: true only when an order already here was
+    // marked retrieved again.
+    bool Outcome() const { return outcome_; }
+    // The received and the deciphered file (after OpenOrderFile).
+    const WorkFolder& Work() const { return *work_; }
+    // When the order's rows were written (after OpenOrderFile).
+    const QString& Stamp() const { return stamp_; }
+
+private:
+    QString orderId_;
+    BusyGuard busy_;
+    bool outcome_ = false;
+    std::unique_ptr<WorkFolder> work_;
+    std::unique_ptr<TransactionScope> tx_;
+    QString stamp_;
+};
 
 } // namespace OrderImportSteps

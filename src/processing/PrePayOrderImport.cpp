@@ -1,10 +1,7 @@
 #include "processing/OrderImport.h"
 
 #include "app/Clock.h"
-#include "app/DbConnection.h"
-#include "app/StatusReporter.h"
 #include "app/TextHelpers.h"
-#include "app/TransactionScope.h"
 #include "data/cTWK.h"
 #include "data/cTWKPayments.h"
 #include "processing/OrderImportSteps.h"
@@ -14,12 +11,9 @@ using namespace OrderImportSteps;
 
 bool ImportPrePayOrder(const QString& sOrderID, const QString& /*sSubmissionType*/, const QString& /*sTTLPrices*/)
 {
-    BusyGuard busy(QStringLiteral("Importing Order ") + sOrderID + QStringLiteral("..."));
-    if (!OrderIdValid(sOrderID))
-        return false;
-    bool marked = false;
-    if (AlreadyHere(QStringLiteral("TWKPayments"), sOrderID, &marked))
-        return marked;
+    OrderImportRun run(sOrderID);
+    if (!run.IsNew(QStringLiteral("TWKPayments")))
+        return run.Outcome();
 
     // A prepayment is a short text reply: nothing of it is written to disk.
     ServiceCall call(QStringLiteral("GetOrder"), QStringLiteral("Importing Order ") + sOrderID + QStringLiteral("..."));
@@ -30,11 +24,9 @@ bool ImportPrePayOrder(const QString& sOrderID, const QString& /*sSubmissionType
     const QString reply = call.ReplyText();
     const auto tag = [&](const char* name) { return Tag(reply, QLatin1String(name), true); };
 
-    cTWK& twk = cTWK::Instance();
-    DbError error;
-    TransactionScope tx(*twk.Connection(), &error);
-    if (!Begun(tx, error))
+    if (!run.Begin())
         return false;
+    cTWK& twk = cTWK::Instance();
     cTWKPayments payment;
     payment.OrderID = sOrderID;
     payment.CustomerID = tag("CustomerID");
@@ -55,5 +47,5 @@ bool ImportPrePayOrder(const QString& sOrderID, const QString& /*sSubmissionType
     }
     if (!StoreCustomer(reply, true, QString()))
         return false;
-    return CommitAndMark(tx, sOrderID);
+    return run.CommitAndMark();
 }

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 const QString kDecryptError = QStringLiteral("Decrypt Error");
@@ -189,6 +191,53 @@ void SayDecryptError(const CipherError& e)
     Prompter::current().error(kDecryptError, e.message() + QStringLiteral(" Check your password and try again."));
 }
 
+// What sets the two kinds of order envelope apart: the element that holds the enciphered document,
+// how much of the transmittal key it was enciphered with (0: all of it), and whether the order
+// file's numbered steps show in the status bar.
+struct EnvelopeKind
+{
+    const char* element;
+    qsizetype keyLength;
+    bool numberedSteps;
+};
+
+// Opens an envelope of the kind into target: reads its head, unseals the transmittal key with the
+// pass phrase, takes the kind's element out and deciphers it in place; then `finish` checks or
+// unpacks the result. Every failure is said before false comes back.
+bool DecryptEnvelope(const QString& source, const QString& target, const QString& passPhrase,
+    const EnvelopeKind& kind, const std::function<bool(const EnvelopeHead&)>& finish)
+{
+    if (!ArgumentsValid(source, target))
+        return false;
+    const auto step = [&](const QString& text) {
+        if (kind.numberedSteps)
+            Status(text);
+    };
+    try {
+        const std::optional<EnvelopeHead> head = ReadHead(source);
+        if (!head)
+            return false;
+        Status(QStringLiteral("Decrypting CryptID...."));
+        Status((kind.numberedSteps ? QStringLiteral("STEP 1 - ") : QString()) + QStringLiteral("Descrypting ")
+            + source + QStringLiteral(" to ") + target + QStringLiteral("..."));
+        const std::optional<QString> key = Unseal(head->sealedKey, passPhrase);
+        if (!key)
+            return false;
+        step(QStringLiteral("STEP 2 -"));
+        ExtractElement(source, target, kind.element);
+        step(QStringLiteral("STEP 3 -"));
+        if (!DecipherInPlace(target, kind.keyLength > 0 ? key->left(kind.keyLength) : *key))
+            return false;
+        if (!finish(*head))
+            return false;
+        Status(QString());
+        return true;
+    } catch (const CipherError& e) {
+        SayDecryptError(e);
+        return false;
+    }
+}
+
 } // namespace
 
 QString GetProcessingKey()
@@ -216,64 +265,29 @@ QString GetProcessingKey()
 
 bool DecryptOrderFile(const QString& sSource, const QString& sTarget, const QString& sPassPhrase)
 {
-    if (!ArgumentsValid(sSource, sTarget))
-        return false;
-    try {
-        const std::optional<EnvelopeHead> head = ReadHead(sSource);
-        if (!head)
-            return false;
-        Status(QStringLiteral("Decrypting CryptID...."));
-        Status(QStringLiteral("STEP 1 - Descrypting ") + sSource + QStringLiteral(" to ") + sTarget
-            + QStringLiteral("..."));
-        const std::optional<QString> key = Unseal(head->sealedKey, sPassPhrase);
-        if (!key)
-            return false;
-        Status(QStringLiteral("STEP 2 -"));
-        ExtractElement(sSource, sTarget, "Payload");
-        Status(QStringLiteral("STEP 3 -"));
-        if (!DecipherInPlace(sTarget, *key))
-            return false;
+    const EnvelopeKind orderFile {"Payload", 0, true};
+    return DecryptEnvelope(sSource, sTarget, sPassPhrase, orderFile, [&](const EnvelopeHead& head) {
         Status(QStringLiteral("STEP 6 -"));
-        if (!head->fileHash.isEmpty() && GetFileHash(sTarget) != head->fileHash) {
+        if (!head.fileHash.isEmpty() && GetFileHash(sTarget) != head.fileHash) {
             QFile::remove(sTarget);
             throw CipherError(CipherError::WrongKeyOrDamaged,
                 QStringLiteral("The order document does not match the hash its envelope gives."));
         }
-        Status(QString());
         return true;
-    } catch (const CipherError& e) {
-        SayDecryptError(e);
-        return false;
-    }
+    });
 }
 
 bool DecryptOrderAttachment(const QString& sSource, const QString& sTarget, const QString& sPassPhrase)
 {
-    if (!ArgumentsValid(sSource, sTarget))
-        return false;
-    try {
-        const std::optional<EnvelopeHead> head = ReadHead(sSource);
-        if (!head)
-            return false;
-        Status(QStringLiteral("Decrypting CryptID...."));
-        Status(QStringLiteral("Descrypting ") + sSource + QStringLiteral(" to ") + sTarget + QStringLiteral("..."));
-        const std::optional<QString> key = Unseal(head->sealedKey, sPassPhrase);
-        if (!key)
-            return false;
-        ExtractElement(sSource, sTarget, "Encrypted");
-        if (!DecipherInPlace(sTarget, key->left(kInnerKeyLength)))
-            return false;
-        const QString attachment = sTarget + QStringLiteral(".attachment");
-        QFile::remove(attachment);
-        ExtractElement(sTarget, attachment, "Document");
-        if (!Base64ToFile(attachment)) {
+    const EnvelopeKind attachment {"Encrypted", kInnerKeyLength, false};
+    return DecryptEnvelope(sSource, sTarget, sPassPhrase, attachment, [&](const EnvelopeHead&) {
+        const QString document = sTarget + QStringLiteral(".attachment");
+        QFile::remove(document);
+        ExtractElement(sTarget, document, "Document");
+        if (!Base64ToFile(document)) {
             Say(kNoBase64);
             return false;
         }
-        Status(QString());
         return true;
-    } catch (const CipherError& e) {
-        SayDecryptError(e);
-        return false;
-    }
+    });
 }

@@ -43,8 +43,14 @@ void ServiceCall::setMaxReplyBytes(qint64 bytes)
     maxReplyBytes_ = bytes;
 }
 
-void ServiceCall::prepare(ServiceTransport& transport) const
+void ServiceCall::begin(ServiceTransport& transport, const QString& body, bool xmlDeclaration)
 {
+    root_.reset();
+    replyText_.clear();
+    replyFile_.clear();
+    message_.clear();
+    cancelled_ = false;
+    requestText_ = document(body, xmlDeclaration);
     transport.URL = url_.trimmed().isEmpty() ? sProcessingURL : url_;
     transport.PageName = QStringLiteral("XMLIFACE");
     transport.Action = action_;
@@ -74,16 +80,9 @@ void ServiceCall::show(const QString& text, const QString& title)
 
 bool ServiceCall::Send(const QString& body, const QString& filePath, bool xmlDeclaration)
 {
-    root_.reset();
-    replyText_.clear();
-    replyFile_.clear();
-    message_.clear();
-    cancelled_ = false;
     BusyGuard busy(statusText_);
-    requestText_ = document(body, xmlDeclaration);
-
     ServiceTransport transport;
-    prepare(transport);
+    begin(transport, body, xmlDeclaration);
     const QString returned = filePath.isEmpty() ? transport.SendString(requestText_)
                                                 : transport.SendFile(requestText_, filePath);
     if (transportFailed(transport, AnsiText::Encode(returned)))
@@ -105,16 +104,9 @@ bool ServiceCall::Send(const QString& body, const QString& filePath, bool xmlDec
 
 bool ServiceCall::SendForFile(const QString& body)
 {
-    root_.reset();
-    replyText_.clear();
-    replyFile_.clear();
-    message_.clear();
-    cancelled_ = false;
     BusyGuard busy(statusText_);
-    requestText_ = document(body, false);
-
     ServiceTransport transport;
-    prepare(transport);
+    begin(transport, body, false);
     transport.ResponseAsFileName = true;
     const QString path = transport.SendString(requestText_);
     if (transport.HasError) {

@@ -60,7 +60,9 @@ public:
 private:
     QString document(const QString& body, bool xmlDeclaration) const;
     void show(const QString& text, const QString& title = QString());
-    void prepare(ServiceTransport& transport) const;
+    // How every call starts: the last call's results gone, the request document made from the body
+    // and the transport addressed to the service.
+    void begin(ServiceTransport& transport, const QString& body, bool xmlDeclaration);
     // A failure of the transport itself (no answer, an error status, cancelled): told with its
     // reason. True when there was one.
     bool transportFailed(const ServiceTransport& transport, const QByteArray& body);

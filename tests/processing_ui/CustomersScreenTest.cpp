@@ -1,5 +1,6 @@
 #include "processing/ui/frmProcCustomers.h"
 #include "processing_ui/ProcessingScreenFixture.h"
+#include "support/TreeKeys.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,15 +18,6 @@ protected:
                                {id, lastName, extension}}));
     }
 };
-
-QStringList Keys(const QTreeWidget* list)
-{
-    QStringList keys;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        keys << list->topLevelItem(i)->text(0);
-    keys.sort();
-    return keys;
-}
 } // namespace
 
 TEST_P(CustomersScreen, SearchBindsItsValuesAndTakesWildcardsLiterally)
@@ -37,7 +29,7 @@ TEST_P(CustomersScreen, SearchBindsItsValuesAndTakesWildcardsLiterally)
     frmProcCustomers screen;
     screen.activateScreen();
     EXPECT_EQ(iActiveScreen, frmProcCustomers::ScreenId);
-    EXPECT_EQ(Keys(screen.list()), QStringList({"a%b", "a_b", "axb", "zed"}));
+    EXPECT_EQ(SortedKeys(screen.list()), QStringList({"a%b", "a_b", "axb", "zed"}));
     struct Case
     {
         const char* field;
@@ -58,14 +50,14 @@ TEST_P(CustomersScreen, SearchBindsItsValuesAndTakesWildcardsLiterally)
             e->clear();
         screen.searchBox(QLatin1String(c.field))->setText(QLatin1String(c.text));
         screen.cmdSearch_Click();
-        EXPECT_EQ(Keys(screen.list()), c.keys) << c.field << " " << c.text;
+        EXPECT_EQ(SortedKeys(screen.list()), c.keys) << c.field << " " << c.text;
     }
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
     // Two boxes are both required.
     screen.searchBox("CustomerID")->setText("a*");
     screen.searchBox("LastName")->setText("smith*");
     screen.cmdSearch_Click();
-    EXPECT_EQ(Keys(screen.list()), QStringList({"a%b", "axb"}));
+    EXPECT_EQ(SortedKeys(screen.list()), QStringList({"a%b", "axb"}));
 }
 
 TEST_P(CustomersScreen, NewEditAndDeleteWriteOnlyTheCustomerRow)

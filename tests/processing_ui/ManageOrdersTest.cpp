@@ -1,5 +1,6 @@
 #include "processing/ui/frmProcOrders.h"
 #include "processing_ui/ProcessingScreenFixture.h"
+#include "support/TreeKeys.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -13,14 +14,6 @@
 
 namespace {
 using ManageOrders = ProcessingScreenTest;
-
-QStringList Keys(const QTreeWidget* list)
-{
-    QStringList keys;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        keys << list->topLevelItem(i)->text(0);
-    return keys;
-}
 } // namespace
 
 TEST_P(ManageOrders, ListsTheNewestFiftyColouredByStatus)

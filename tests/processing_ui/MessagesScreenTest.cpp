@@ -1,5 +1,6 @@
 #include "processing/ui/frmProcMessages.h"
 #include "processing_ui/ProcessingScreenFixture.h"
+#include "support/TreeKeys.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,14 +16,6 @@ protected:
         ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKEMessages\" (\"MsgID\", \"MsgType\", \"Message\") VALUES (?, ?, ?)"),
                                {id, type, text}}));
     }
-    static QStringList Keys(const QTreeWidget* list)
-    {
-        QStringList keys;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            keys << list->topLevelItem(i)->text(0);
-        keys.sort();
-        return keys;
-    }
 };
 } // namespace
 
@@ -34,7 +27,7 @@ TEST_P(MessagesScreen, SearchCombinesBoxesAndTakesWildcardsLiterally)
     frmProcMessages screen;
     screen.activateScreen();
     EXPECT_EQ(iActiveScreen, frmProcMessages::ScreenId);
-    EXPECT_EQ(Keys(screen.list()), QStringList({"M1", "M2", "M3"}));
+    EXPECT_EQ(SortedKeys(screen.list()), QStringList({"M1", "M2", "M3"}));
     struct Case
     {
         const char* type;
@@ -53,7 +46,7 @@ TEST_P(MessagesScreen, SearchCombinesBoxesAndTakesWildcardsLiterally)
         screen.searchBox("MsgType")->setText(QLatin1String(c.type));
         screen.searchBox("Message")->setText(QLatin1String(c.text));
         screen.cmdSearch_Click();
-        EXPECT_EQ(Keys(screen.list()), c.keys) << c.type << " " << c.text;
+        EXPECT_EQ(SortedKeys(screen.list()), c.keys) << c.type << " " << c.text;
     }
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
 }

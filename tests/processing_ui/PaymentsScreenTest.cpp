@@ -1,5 +1,6 @@
 #include "processing/ui/frmProcViewPayments.h"
 #include "processing_ui/ProcessingScreenFixture.h"
+#include "support/TreeKeys.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,13 +16,6 @@ protected:
         ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKPayments\" (\"OrderID\", \"CustomerID\", \"FirstName\", "
                                               "\"CCNum\", \"RecvDate\", \"Amount\") VALUES (?, ?, 'Ann', '4111111111111111', ?, ?)"),
                                {id, customer, recvDate, amount}}));
-    }
-    static QStringList Keys(const QTreeWidget* list)
-    {
-        QStringList keys;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            keys << list->topLevelItem(i)->text(0);
-        return keys;
     }
 };
 } // namespace
