@@ -6,7 +6,7 @@
 #include "data/cBatch.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
-#include "panels/PanelFactory.h"
+#include "forms/ui/PanelFactory.h"
 
 #include <QCheckBox>
 #include <QLabel>

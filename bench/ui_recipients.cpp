@@ -9,12 +9,12 @@
 #include "app/TransactionScope.h"
 #include "data/RecipientListQuery.h"
 #include "data/cTWK.h"
-#include "panels/irsfPanel.h"
-#include "screens/frmSysRecipients.h"
-#include "shell/ControlArrays.h"
+#include "data/ui/frmSysRecipients.h"
+#include "forms/ui/irsfPanel.h"
 #include "support/BenchDatabase.h"
 #include "support/BenchPayees.h"
 #include "support/BenchTarget.h"
+#include "widgets/ControlArrays.h"
 
 #include <QLabel>
 #include <QLineEdit>

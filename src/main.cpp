@@ -1,8 +1,8 @@
 #include "app/MemoryTuning.h"
 #include "app/Prompter.h"
 #include "data/TwkStartupData.h"
-#include "shell/MessageBoxPrompter.h"
 #include "shell/mfrmTarnwick.h"
+#include "widgets/MessageBoxPrompter.h"
 
 #include <QApplication>
 

@@ -5,10 +5,10 @@
 #include "data/ConfigSwitches.h"
 #include "data/cTWK.h"
 #include "shell/DatabaseMenu.h"
-#include "shell/FormModeTarget.h"
 #include "shell/NavigationBar.h"
-#include "shell/TwkScreen.h"
 #include "shell/mfrmTarnwick.h"
+#include "widgets/FormModeTarget.h"
+#include "widgets/TwkScreen.h"
 
 #include <QAction>
 #include <QMenu>

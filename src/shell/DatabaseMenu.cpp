@@ -10,11 +10,11 @@
 #include "processing/OperatorAudit.h"
 #include "processing/ProcessingAccess.h"
 #include "processing/ui/frmProcKeyPair.h"
-#include "shell/TwkScreen.h"
 #include "shell/frmGenBackupPasswd.h"
 #include "shell/frmGenDecryptDB.h"
 #include "shell/frmGenSetupMultiUser.h"
 #include "shell/mfrmTarnwick.h"
+#include "widgets/TwkScreen.h"
 #include "xml/cImportXML.h"
 #include "xml/mXMlGen.h"
 

@@ -8,11 +8,11 @@
 #include "data/cTWK.h"
 #include "shell/IrsInstructions.h"
 #include "shell/SectionHelp.h"
-#include "shell/TwkScreen.h"
 #include "shell/frmGenContactUS.h"
 #include "shell/frmGenHelp.h"
 #include "shell/frmGenLicense.h"
 #include "shell/mfrmTarnwick.h"
+#include "widgets/TwkScreen.h"
 
 #include <QDir>
 #include <QFileInfo>

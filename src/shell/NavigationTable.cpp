@@ -1,21 +1,22 @@
 #include "shell/NavigationTable.h"
 
+#include "data/ui/RecipientsWiring.h"
+#include "data/ui/frmSysAdvRecipients.h"
+#include "data/ui/frmSysCompanies.h"
+#include "data/ui/frmSysRecipients.h"
 #include "import/ui/frmSysImpRecipients.h"
+#include "processing/ui/ProcessAsFrame.h"
 #include "processing/ui/ProcessingNavigation.h"
+#include "reports/ui/frmSysPrintRecipients.h"
 #include "reports/ui/frmSysReports.h"
-#include "screens/RecipientsWiring.h"
-#include "screens/frmSysAdvRecipients.h"
-#include "screens/frmSysCompanies.h"
-#include "screens/frmSysRecipients.h"
 #include "service/ui/BulkTINWiring.h"
 #include "service/ui/frmSysBulkTINMatch.h"
-#include "service/ui/frmTranSubmitOrder.h"
 #include "service/ui/frmTranGenInvoices.h"
 #include "service/ui/frmTranPrePay.h"
+#include "service/ui/frmTranSubmitOrder.h"
 #include "shell/frmGenRegDetails.h"
 #include "shell/frmGenSupport.h"
 #include "shell/frmGenUsers.h"
-#include "reports/ui/frmSysPrintRecipients.h"
 #include "validation/ui/frmSysValRecipients.h"
 
 NavigationTable NavigationTable::standard()
@@ -39,7 +40,7 @@ NavigationTable NavigationTable::standard()
     table.add({QStringLiteral("SYS_RECIPBULKTIN"), frmSysBulkTINMatch::ScreenId,
                QStringLiteral("Location: System > Optional: TIN Matching"),
                [](QWidget* parent) {
-                   auto* screen = new frmSysBulkTINMatch(parent);
+                   auto* screen = new frmSysBulkTINMatch(parent, new ProcessAsFrame);
                    BulkTINWiring::Join(*screen);
                    return screen;
                }});
@@ -62,13 +63,14 @@ NavigationTable NavigationTable::standard()
                [](QWidget* parent) { return new frmSysReports(parent); }});
     table.add({QStringLiteral("TRAN_SEND"), frmTranSubmitOrder::ScreenId,
                QStringLiteral("Location: Transmit > Submit Order"),
-               [](QWidget* parent) { return new frmTranSubmitOrder(parent); }});
+               [](QWidget* parent) { return new frmTranSubmitOrder(parent, new ProcessAsFrame); }});
     table.add({QStringLiteral("TRAN_PREPAY"), frmTranPrePay::ScreenId, QStringLiteral("Location: General > Payments"),
                [](QWidget* parent) { return new frmTranPrePay(parent); }});
     table.add({QStringLiteral("TRAN_GENIV"), frmTranGenInvoices::ScreenId,
                QStringLiteral("Location: Transmit > Order Receipts"),
                [](QWidget* parent) { return new frmTranGenInvoices(parent); }});
-    ProcessingNavigation::AddRows(table);
+    for (ScreenRow& row : ProcessingNavigation::Rows())
+        table.add(std::move(row));
     return table;
 }
 

@@ -1,6 +1,6 @@
 #include "shell/PasswordFileDialog.h"
 
-#include "shell/WrappedTextFit.h"
+#include "widgets/WrappedTextFit.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

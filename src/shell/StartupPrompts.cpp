@@ -1,10 +1,10 @@
 // The main window's start-up prompts: the login and the encryption password, each modal while the
 // main window is hidden.
 
-#include "shell/DialogRunner.h"
 #include "shell/frmGenEncryptPasswd.h"
 #include "shell/frmLoginUser.h"
 #include "shell/mfrmTarnwick.h"
+#include "widgets/DialogRunner.h"
 
 bool mfrmTarnwick::RunLogin()
 {

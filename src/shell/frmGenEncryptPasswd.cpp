@@ -1,6 +1,6 @@
 #include "shell/frmGenEncryptPasswd.h"
 
-#include "shell/RestingButton.h"
+#include "widgets/RestingButton.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

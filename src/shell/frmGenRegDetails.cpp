@@ -4,10 +4,10 @@
 #include "app/Twips.h"
 #include "data/RegistrationDetails.h"
 #include "data/cTWK.h"
-#include "shell/HelpTag.h"
-#include "shell/KeypressFilter.h"
 #include "shell/TwkIcon.h"
 #include "shell/mfrmTarnwick.h"
+#include "widgets/HelpTag.h"
+#include "widgets/KeypressFilter.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -3,7 +3,7 @@
 #include "app/AppGlobals.h"
 #include "data/MultiUserSetup.h"
 #include "data/cTWK.h"
-#include "shell/WrappedTextFit.h"
+#include "widgets/WrappedTextFit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

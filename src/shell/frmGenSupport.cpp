@@ -4,9 +4,9 @@
 #include "app/StatusReporter.h"
 #include "app/cSMTPClient.h"
 #include "data/cTWK.h"
-#include "shell/HelpTag.h"
 #include "shell/MainMenus.h"
 #include "shell/frmGenHelp.h"
+#include "widgets/HelpTag.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>

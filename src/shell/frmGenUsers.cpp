@@ -5,9 +5,9 @@
 #include "app/StatusReporter.h"
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
-#include "shell/DialogRunner.h"
 #include "shell/frmGenUsersPerm.h"
 #include "shell/mfrmTarnwick.h"
+#include "widgets/DialogRunner.h"
 
 #include <QContextMenuEvent>
 #include <QDir>

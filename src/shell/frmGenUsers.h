@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/cUser.h"
-#include "shell/ControlArrays.h"
-#include "shell/TwkScreen.h"
+#include "widgets/ControlArrays.h"
+#include "widgets/TwkScreen.h"
 
 #include <functional>
 

@@ -10,20 +10,20 @@
 #include "app/UpdateChecker.h"
 #include "data/RegistrationDetails.h"
 #include "data/cTWK.h"
+#include "data/ui/RecipientsWiring.h"
 #include "import/ui/PriorYearWiring.h"
 #include "processing/ProcessingAccess.h"
-#include "screens/RecipientsWiring.h"
 #include "service/ui/frmSysTranHTTP.h"
 #include "shell/FormPosition.h"
-#include "shell/HelpTag.h"
 #include "shell/LockKeyPanels.h"
 #include "shell/MainMenus.h"
 #include "shell/NavigationBar.h"
 #include "shell/SectionHelp.h"
 #include "shell/TwkIcon.h"
-#include "shell/TwkScreen.h"
 #include "shell/frmGenAboutProgram.h"
 #include "shell/frmTWKSplash.h"
+#include "widgets/HelpTag.h"
+#include "widgets/TwkScreen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -268,8 +268,9 @@ void mfrmTarnwick::buildMenus()
     menus_ = new MainMenus(*this);
     // The Recipients submenu holds all four operations from the start: the two that need the
     // recipients screen bring it up when chosen.
-    RecipientsWiring::JoinMenus(*this);
-    PriorYearWiring::JoinMenus(*this);
+    for (auto& [index, run] : RecipientsWiring::MenuOperations(*this))
+        menus_->setRecipientOperation(index, std::move(run));
+    menus_->setRecipientOperation(3, PriorYearWiring::ImportOperation(*this));
     QMenu* help = menus_->mnuHelp();
     help->addSeparator();
     const QString about[] = {QStringLiteral("&About This Program"), QStringLiteral("Check For &Updates")};

@@ -5,6 +5,7 @@
 #include "startup/StartResult.h"
 #include "startup/StartupController.h"
 #include "startup/StartupWindow.h"
+#include "widgets/ScreenHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -30,8 +31,8 @@ class frmTWKSplash;
 
 // The main window: the navigation bar on the left, the active screen in the document area, the
 // help strip and the status bar below. Every screen is a child window; one is shown at a time. It
-// begins and ends the run, and is the program's status reporter while it lives.
-class mfrmTarnwick : public QMainWindow, public StatusReporter, public StartupWindow
+// begins and ends the run, is the program's status reporter while it lives, and the host of its screens.
+class mfrmTarnwick : public QMainWindow, public StatusReporter, public StartupWindow, public ScreenHost
 {
     Q_OBJECT
 
@@ -50,14 +51,11 @@ public:
     StartupController& controller() { return controller_; }
 
     // Navigation. Refused, with a message, while a screen is creating, editing or correcting a record.
-    void xpbMainMenu_ItemClick(const QString& itemKey);
+    void xpbMainMenu_ItemClick(const QString& itemKey) override;
     void HideActiveScreen();
     void SetOrResizeActiveMDIForm();
-    // The document area's inner height, in twips: what a tall screen is measured against.
-    int ScaleHeight() const;
-    // Scrolls the document area so that the active screen's top edge stands topTwips below the
-    // area's top (0: back at the top; below 0: scrolled up), as far as the screen's height allows.
-    void SetActiveScreenTop(int topTwips);
+    int ScaleHeight() const override;
+    void SetActiveScreenTop(int topTwips) override;
     // Scrolls the document area by the least distance that shows the whole of w, when w (the box
     // that got the focus) lies in it, out of sight.
     void KeepInView(QWidget* w);
@@ -66,26 +64,23 @@ public:
     void ShowProcessingGroup(bool show) override;
     void ShowSplash(bool bShow);
     void RemindPendingOrders();
-    void SetMainCaption(const QString& companyId, const QString& name1, const QString& name2);
+    void SetMainCaption(const QString& companyId, const QString& name1, const QString& name2) override;
 
     // Timer handlers.
     void tmHideSplash_Timer();
     void tmCheckUpdates_Timer();
-    // The recipients screen's hot keys: on while that screen is active and the HotKeys switch is on.
-    void setHotKeysActive(bool on) { hotKeysActive_ = on; }
+    void setHotKeysActive(bool on) override { hotKeysActive_ = on; }
     bool hotKeysActive() const { return hotKeysActive_; }
 
-    // The pop-up menus of the list screens, each with "New", "Edit" and "Delete". The chosen item
-    // goes to the screen that put the menu up.
-    enum class RecordMenu { User, Company, Recipient };
-    void PopupRecordMenu(RecordMenu menu, TwkScreen* screen, const QPoint& globalPos);
+    void PopupRecordMenu(RecordMenu menu, TwkScreen* screen, const QPoint& globalPos) override;
     QMenu* recordMenu(RecordMenu menu) const;
 
     // The File, Database > Recipients and Help menus; the About items are the window's own.
     MainMenus* menus() const { return menus_; }
     void mnuAbout_Click(int index);
 
-    TwkScreen* screen(int id) const;
+    TwkScreen* screen(int id) const override;
+    QWidget* hostWindow() override { return this; }
     NavigationBar* xpbMainMenu() const { return xpbMainMenu_; }
     QPlainTextEdit* txtHelp() const { return txtHelp_; }
     QString locationText() const;

@@ -5,9 +5,9 @@
 #include "fire/FireTestRow.h"
 #include "processing/BatchStore.h"
 #include "processing/ui/frmProcBatchFiles.h"
-#include "shell/MemoBox.h"
 #include "support/CaptionFit.h"
 #include "support/TestPaths.h"
+#include "widgets/MemoBox.h"
 
 #include <QApplication>
 #include <QClipboard>

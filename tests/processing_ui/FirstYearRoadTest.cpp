@@ -7,15 +7,14 @@
 #include "app/AppGlobals.h"
 #include "data/TwkStartupData.h"
 #include "data/cTWK.h"
+#include "data/ui/frmSysRecipients.h"
 #include "fire/FireFileValidator.h"
 #include "processing/ui/frmProcBatchFiles.h"
 #include "processing/ui/frmProcImportOrders.h"
 #include "processing/ui/frmProcKeyPair.h"
 #include "processing/ui/frmProcTransmitter.h"
 #include "processing_ui/TransmitterValues.h"
-#include "screens/frmSysRecipients.h"
 #include "shell/DatabaseMenu.h"
-#include "shell/DialogRunner.h"
 #include "shell/NavigationBar.h"
 #include "shell/frmGenSetupMultiUser.h"
 #include "shell/frmGenUsers.h"
@@ -25,6 +24,7 @@
 #include "support/FilerSteps.h"
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
+#include "widgets/DialogRunner.h"
 
 #include <QAction>
 #include <QCheckBox>

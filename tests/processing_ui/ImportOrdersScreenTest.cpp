@@ -2,10 +2,10 @@
 #include "processing/ProcessingFlags.h"
 #include "processing/ui/frmProcImportOrders.h"
 #include "processing/ui/frmProcKeyPair.h"
-#include "shell/DialogRunner.h"
-#include "support/TestFiles.h"
 #include "service/ServiceFixture.h"
 #include "support/CaptionFit.h"
+#include "support/TestFiles.h"
+#include "widgets/DialogRunner.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "processing/ui/frmProcOrdersNotes.h"
 #include "processing/ui/frmProcViewPayments.h"
 #include "processing_ui/ProcessingScreenFixture.h"
-#include "shell/ControlArrays.h"
+#include "widgets/ControlArrays.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 #include "processing/ui/frmProcOrders.h"
 #include "processing_ui/ProcessingScreenFixture.h"
 #include "service/ui/frmTranPrePay.h"
-#include "shell/ControlArrays.h"
 #include "shell/mfrmTarnwick.h"
+#include "widgets/ControlArrays.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -4,9 +4,9 @@
 #include "processing_ui/ProcessingScreenFixture.h"
 #include "service/ui/frmSysBulkTINMatch.h"
 #include "service/ui/frmTranSubmitOrder.h"
-#include "shell/DialogRunner.h"
 #include "support/CaptionFit.h"
 #include "support/TestPaths.h"
+#include "widgets/DialogRunner.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -15,6 +15,13 @@
 #include <QTreeWidget>
 
 namespace {
+
+// The frame the navigation hands both screens, as the processing side made it.
+template<typename Screen>
+ProcessAsFrame* Frame(const Screen& screen)
+{
+    return static_cast<ProcessAsFrame*>(screen.fmeProcessAs());
+}
 
 // The order wizard and the Bulk TIN Matching screen, with the operator "oper" logged in and
 // holding a processing key unless a test says otherwise.
@@ -82,9 +89,9 @@ protected:
 
 TEST_P(ProcessAs, OnlyALoggedInOperatorWithAKeySeesTheFrame)
 {
-    frmTranSubmitOrder submit;
-    frmSysBulkTINMatch bulk;
-    ProcessAsFrame* frames[] = {submit.fmeProcessAs(), bulk.fmeProcessAs()};
+    frmTranSubmitOrder submit(nullptr, new ProcessAsFrame);
+    frmSysBulkTINMatch bulk(nullptr, new ProcessAsFrame);
+    ProcessAsFrame* frames[] = {Frame(submit), Frame(bulk)};
     for (ProcessAsFrame* f : frames)
         EXPECT_FALSE(f->isHidden());
 
@@ -113,15 +120,15 @@ TEST_P(ProcessAs, OnlyALoggedInOperatorWithAKeySeesTheFrame)
         for (ProcessAsFrame* f : frames)
             EXPECT_EQ(!f->isHidden(), c.shown);
         // A screen made for another user decides at its making as well.
-        frmTranSubmitOrder fresh;
-        EXPECT_EQ(!fresh.fmeProcessAs()->isHidden(), c.shown);
+        frmTranSubmitOrder fresh(nullptr, new ProcessAsFrame);
+        EXPECT_EQ(!Frame(fresh)->isHidden(), c.shown);
     }
 }
 
 TEST_P(ProcessAs, ClosingAtOnceGivesTheFirstCustomerOrNone)
 {
-    frmTranSubmitOrder submit;
-    ProcessAsFrame* frame = submit.fmeProcessAs();
+    frmTranSubmitOrder submit(nullptr, new ProcessAsFrame);
+    ProcessAsFrame* frame = Frame(submit);
     Answer(CloseBox);
 
     // No customers: no choice, an empty box.
@@ -148,8 +155,8 @@ TEST_P(ProcessAs, ADoubleClickKeepsThePickerAsItWasForEveryScreen)
 {
     SeedCustomer(QStringLiteral("A1"), QStringLiteral("Main St 1"));
     SeedCustomer(QStringLiteral("B2"), QStringLiteral("Elm Rd 2"));
-    frmTranSubmitOrder submit;
-    frmSysBulkTINMatch bulk;
+    frmTranSubmitOrder submit(nullptr, new ProcessAsFrame);
+    frmSysBulkTINMatch bulk(nullptr, new ProcessAsFrame);
 
     // On the order wizard: search, then double click the one row found.
     Answer([](frmProcSelCustomer& d) {
@@ -158,8 +165,8 @@ TEST_P(ProcessAs, ADoubleClickKeepsThePickerAsItWasForEveryScreen)
         emit d.list()->itemDoubleClicked(d.list()->topLevelItem(0), 0);
         return d.result();
     });
-    submit.fmeProcessAs()->cmdProcessAs()->click();
-    EXPECT_EQ(submit.fmeProcessAs()->txtProcessAs()->text(), QStringLiteral("B2"));
+    Frame(submit)->cmdProcessAs()->click();
+    EXPECT_EQ(Frame(submit)->txtProcessAs()->text(), QStringLiteral("B2"));
     frmProcSelCustomer* kept = ProcessAsFrame::LoadedPicker();
     ASSERT_NE(kept, nullptr);
     EXPECT_TRUE(kept->isHidden());
@@ -177,20 +184,20 @@ TEST_P(ProcessAs, ADoubleClickKeepsThePickerAsItWasForEveryScreen)
         search = d.searchBox(QStringLiteral("Address1"))->text();
         return CloseBox(d);
     });
-    bulk.fmeProcessAs()->cmdProcessAs()->click();
+    Frame(bulk)->cmdProcessAs()->click();
     EXPECT_EQ(listed, QStringList {QStringLiteral("B2")});
     EXPECT_EQ(current, QStringLiteral("B2"));
     EXPECT_EQ(search, QStringLiteral("Elm*"));
-    EXPECT_EQ(bulk.fmeProcessAs()->txtProcessAs()->text(), QStringLiteral("B2"));
+    EXPECT_EQ(Frame(bulk)->txtProcessAs()->text(), QStringLiteral("B2"));
     // The other screen's box shows what it was given last.
-    EXPECT_EQ(submit.fmeProcessAs()->txtProcessAs()->text(), QStringLiteral("B2"));
+    EXPECT_EQ(Frame(submit)->txtProcessAs()->text(), QStringLiteral("B2"));
 
     // Closed with the close box, the picker was unloaded: the next use lists everyone afresh.
     listed.clear();
-    bulk.fmeProcessAs()->cmdProcessAs()->click();
+    Frame(bulk)->cmdProcessAs()->click();
     EXPECT_EQ(listed.size(), 3);
     EXPECT_EQ(search, QString());
-    EXPECT_EQ(bulk.fmeProcessAs()->txtProcessAs()->text(), QStringLiteral("A1"));
+    EXPECT_EQ(Frame(bulk)->txtProcessAs()->text(), QStringLiteral("A1"));
 }
 
 TEST_P(ProcessAs, BothScreensShowTheFrameWholeAtALargerFont)
@@ -198,10 +205,10 @@ TEST_P(ProcessAs, BothScreensShowTheFrameWholeAtALargerFont)
     const ScaledFont larger(1.5);
     const QString out = QStringLiteral(TARNWICK_TEST_BUILD_DIR) + QStringLiteral("/screens");
     QDir().mkpath(out);
-    frmTranSubmitOrder submit;
-    frmSysBulkTINMatch bulk;
-    submit.fmeProcessAs()->txtProcessAs()->setText(QStringLiteral("CUSTOMER-0000012345"));
-    bulk.fmeProcessAs()->txtProcessAs()->setText(QStringLiteral("CUSTOMER-0000012345"));
+    frmTranSubmitOrder submit(nullptr, new ProcessAsFrame);
+    frmSysBulkTINMatch bulk(nullptr, new ProcessAsFrame);
+    Frame(submit)->txtProcessAs()->setText(QStringLiteral("CUSTOMER-0000012345"));
+    Frame(bulk)->txtProcessAs()->setText(QStringLiteral("CUSTOMER-0000012345"));
     for (QWidget* s : {static_cast<QWidget*>(&submit), static_cast<QWidget*>(&bulk)}) {
         SCOPED_TRACE(s->objectName().toStdString());
         s->resize(s->sizeHint().expandedTo(QSize(800, 600)));

@@ -3,11 +3,11 @@
 #include "data/TwkStartupData.h"
 #include "data/cTWK.h"
 #include "processing/ui/frmProcImportOrders.h"
-#include "shell/DialogRunner.h"
 #include "shell/NavigationBar.h"
 #include "shell/frmLoginUser.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/TestSeams.h"
+#include "widgets/DialogRunner.h"
 
 #include <QLabel>
 #include <QLineEdit>

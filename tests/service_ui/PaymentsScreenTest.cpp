@@ -1,7 +1,7 @@
 #include "service/ui/frmTranPrePay.h"
 #include "service_ui/ServiceScreenTest.h"
-#include "shell/ControlArrays.h"
 #include "support/TestPaths.h"
+#include "widgets/ControlArrays.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 #include "service/ui/PrePayWiring.h"
 #include "service/ui/frmTranPrePay.h"
 #include "service_ui/ServiceScreenTest.h"
-#include "shell/ControlArrays.h"
 #include "shell/mfrmTarnwick.h"
+#include "widgets/ControlArrays.h"
 
 #include <QLineEdit>
 #include <QPushButton>

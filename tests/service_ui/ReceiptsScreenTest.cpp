@@ -1,6 +1,6 @@
 #include "service/ui/frmTranGenInvoices.h"
 #include "service_ui/ServiceScreenTest.h"
-#include "shell/ControlArrays.h"
+#include "widgets/ControlArrays.h"
 
 #include <QFileInfo>
 #include <QHeaderView>

@@ -3,12 +3,12 @@
 #include "data/cTWK.h"
 #include "shell/ConfigMenu.h"
 #include "shell/DatabaseMenu.h"
-#include "shell/FormModeTarget.h"
 #include "shell/NavigationBar.h"
-#include "shell/TwkScreen.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
+#include "widgets/FormModeTarget.h"
+#include "widgets/TwkScreen.h"
 
 #include <QAction>
 #include <QDialog>

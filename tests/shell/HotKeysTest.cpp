@@ -1,8 +1,8 @@
 #include "app/AppGlobals.h"
 #include "app/BasicStartupData.h"
-#include "shell/TwkScreen.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/TestSeams.h"
+#include "widgets/TwkScreen.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,11 +4,11 @@
 #include "data/RecipientEncryption.h"
 #include "data/TwkStartupData.h"
 #include "data/cTWK.h"
-#include "shell/DialogRunner.h"
 #include "shell/frmGenEncryptPasswd.h"
 #include "shell/frmLoginUser.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/TestSeams.h"
+#include "widgets/DialogRunner.h"
 
 #include <QLabel>
 #include <QLineEdit>

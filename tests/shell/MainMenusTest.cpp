@@ -4,10 +4,10 @@
 #include "app/BasicStartupData.h"
 #include "data/cTWK.h"
 #include "shell/IrsInstructions.h"
-#include "shell/TwkScreen.h"
 #include "shell/frmGenContactUS.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/TestSeams.h"
+#include "widgets/TwkScreen.h"
 
 #include <QAction>
 #include <QDir>

@@ -4,12 +4,12 @@
 #include "app/Twips.h"
 #include "data/cTWK.h"
 #include "shell/NavigationBar.h"
-#include "shell/TwkScreen.h"
 #include "shell/frmGenSupport.h"
 #include "shell/frmTWKSplash.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/ScratchDatabase.h"
 #include "support/TestSeams.h"
+#include "widgets/TwkScreen.h"
 
 #include <QAbstractScrollArea>
 #include <QLabel>

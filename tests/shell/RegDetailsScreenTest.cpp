@@ -1,6 +1,6 @@
 #include "app/AppGlobals.h"
 #include "data/cTWK.h"
-#include "panels/BoxTyping.h"
+#include "forms/ui/BoxTyping.h"
 #include "shell/frmGenRegDetails.h"
 #include "shell/frmGenSetupMultiUser.h"
 #include "support/TestDatabase.h"

@@ -3,11 +3,11 @@
 #include "app/PasswordVerifier.h"
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
-#include "shell/DialogRunner.h"
 #include "shell/frmGenUsers.h"
 #include "shell/frmGenUsersPerm.h"
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
+#include "widgets/DialogRunner.h"
 
 #include <QDir>
 #include <QLineEdit>

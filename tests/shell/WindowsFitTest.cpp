@@ -11,12 +11,12 @@
 #include "shell/frmGenSetupMultiUser.h"
 #include "shell/frmGenUsersPerm.h"
 #include "shell/frmLoginUser.h"
-#include "shell/TwkScreen.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/CaptionFit.h"
 #include "support/TestDatabase.h"
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
+#include "widgets/TwkScreen.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,14 +6,14 @@
 
 #include "app/AppGlobals.h"
 #include "data/cTWK.h"
-#include "panels/irsfPanel.h"
-#include "screens/frmSysCompanies.h"
-#include "screens/frmSysRecipients.h"
+#include "data/ui/frmSysCompanies.h"
+#include "data/ui/frmSysRecipients.h"
+#include "forms/ui/irsfPanel.h"
 #include "service/ui/frmTranSubmitOrder.h"
-#include "shell/ControlArrays.h"
 #include "shell/frmGenRegDetails.h"
 #include "shell/mfrmTarnwick.h"
 #include "validation/ui/frmSysValRecipients.h"
+#include "widgets/ControlArrays.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

@@ -1,12 +1,14 @@
 #pragma once
 
-class mfrmTarnwick;
+#include <functional>
+
+class ScreenHost;
 
 namespace PriorYearWiring {
 
-// Gives the main window's menus the prior-year import (Database > Recipients and File > Import
-// Prior Year Data). After a committed import the companies and recipients screens reload their
-// lists at their next activation.
-void JoinMenus(mfrmTarnwick& window);
+// The prior-year import as the host's menus run it (Database > Recipients and File > Import Prior
+// Year Data). After a committed import the companies and recipients screens reload their lists at
+// their next activation.
+std::function<void()> ImportOperation(ScreenHost& host);
 
 } // namespace PriorYearWiring

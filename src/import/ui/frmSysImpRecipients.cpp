@@ -3,12 +3,12 @@
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
 #include "data/cTWK.h"
+#include "data/ui/frmSysCompanies.h"
+#include "data/ui/frmSysRecipients.h"
 #include "forms/FormCatalogue.h"
 #include "import/ImportFiles.h"
 #include "import/ImportSetupMemory.h"
-#include "screens/frmSysCompanies.h"
-#include "screens/frmSysRecipients.h"
-#include "shell/mfrmTarnwick.h"
+#include "widgets/ScreenHost.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -110,12 +110,12 @@ frmSysImpRecipients::frmSysImpRecipients(QWidget* parent)
     template_.CompanyCreated = [this](const cCompany& company) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(company.CompanyID);
-        if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
-            main->SetMainCaption(company.CompanyID, company.Name1, company.Name2);
+        if (ScreenHost* host = ScreenHost::Of(this))
+            host->SetMainCaption(company.CompanyID, company.Name1, company.Name2);
     };
     template_.CompanyRestored = [this](const cCompany& company) {
-        if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
-            main->SetMainCaption(company.CompanyID, company.Name1, company.Name2);
+        if (ScreenHost* host = ScreenHost::Of(this))
+            host->SetMainCaption(company.CompanyID, company.Name1, company.Name2);
     };
     template_.Imported = [this] {
         refreshRecipients();
@@ -666,14 +666,14 @@ void frmSysImpRecipients::showCounter(bool visible, int count)
 
 void frmSysImpRecipients::refreshRecipients()
 {
-    if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
-        if (auto* recipients = dynamic_cast<frmSysRecipients*>(main->screen(frmSysRecipients::ScreenId)))
+    if (ScreenHost* host = ScreenHost::Of(this))
+        if (auto* recipients = dynamic_cast<frmSysRecipients*>(host->screen(frmSysRecipients::ScreenId)))
             recipients->bRefreshList = true;
 }
 
 void frmSysImpRecipients::refreshCompanies()
 {
-    if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
-        if (auto* companies = dynamic_cast<frmSysCompanies*>(main->screen(frmSysCompanies::ScreenId)))
+    if (ScreenHost* host = ScreenHost::Of(this))
+        if (auto* companies = dynamic_cast<frmSysCompanies*>(host->screen(frmSysCompanies::ScreenId)))
             companies->bRefreshAutoImport = true;
 }

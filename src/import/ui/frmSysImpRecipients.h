@@ -2,7 +2,7 @@
 
 #include "import/RecipientImport.h"
 #include "import/TemplateImport.h"
-#include "shell/TwkScreen.h"
+#include "widgets/TwkScreen.h"
 
 #include <array>
 

@@ -5,6 +5,7 @@
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "data/cTWK.h"
+#include "data/ui/frmSysRecipients.h"
 #include "processing/BTINRequestFile.h"
 #include "processing/BTINResultsPost.h"
 #include "processing/OrderAttachments.h"
@@ -13,10 +14,9 @@
 #include "processing/ui/frmProcOrders.h"
 #include "processing/ui/frmProcOrdersNotes.h"
 #include "processing/ui/frmProcOrdersSendSec.h"
-#include "screens/frmSysRecipients.h"
 #include "service/ui/PrePayWiring.h"
 #include "service/ui/frmTranPrePay.h"
-#include "shell/mfrmTarnwick.h"
+#include "widgets/ScreenHost.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -82,13 +82,13 @@ void CreatePayment(frmProcOrders& s)
         Prompter::current().info(QString(), QStringLiteral("No credit card data is present"));
         return;
     }
-    mfrmTarnwick* main = mfrmTarnwick::Of(&s);
-    if (!main)
+    ScreenHost* host = ScreenHost::Of(&s);
+    if (!host)
         return;
     const QString number = s.FullCardNumber();
     // The orders screen keeps its own edit state; the main window lets the operator move on.
     iEditMode = EditModeBrowse;
-    frmTranPrePay* pay = PrePayWiring::OpenNewPayment(*main);
+    frmTranPrePay* pay = PrePayWiring::OpenNewPayment(*host);
     if (!pay) {
         iEditMode = EditModeEdit;
         return;
@@ -147,9 +147,9 @@ void Wire(frmProcOrders& screen)
         cTWK& twk = cTWK::Instance();
         // An id without a company row leaves an empty company current, as the companies screen does.
         twk.CurrentCompany = twk.GetCompany(id).value_or(cCompany());
-        if (mfrmTarnwick* main = mfrmTarnwick::Of(s)) {
-            main->SetMainCaption(twk.CurrentCompany.CompanyID, twk.CurrentCompany.Name1, twk.CurrentCompany.Name2);
-            if (auto* recipients = dynamic_cast<frmSysRecipients*>(main->screen(frmSysRecipients::ScreenId)))
+        if (ScreenHost* host = ScreenHost::Of(s)) {
+            host->SetMainCaption(twk.CurrentCompany.CompanyID, twk.CurrentCompany.Name1, twk.CurrentCompany.Name2);
+            if (auto* recipients = dynamic_cast<frmSysRecipients*>(host->screen(frmSysRecipients::ScreenId)))
                 recipients->bRefreshList = true;
         }
         Prompter::current().info(QString(), id + QStringLiteral(" Set as active company."));

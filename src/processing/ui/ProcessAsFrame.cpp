@@ -4,7 +4,7 @@
 #include "data/cTWK.h"
 #include "processing/ProcessingAccess.h"
 #include "processing/ui/frmProcSelCustomer.h"
-#include "shell/DialogRunner.h"
+#include "widgets/DialogRunner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +23,7 @@ QPointer<frmProcSelCustomer>& picker()
 } // namespace
 
 ProcessAsFrame::ProcessAsFrame(QWidget* parent)
-    : QGroupBox(QStringLiteral("Process As"), parent)
+    : AccessFrame(QStringLiteral("Process As"), parent)
     , txtProcessAs_(new QLineEdit)
     , cmdProcessAs_(new QPushButton(QStringLiteral("&Select...")))
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QGroupBox>
+#include "widgets/AccessFrame.h"
 
 class QLineEdit;
 class QPushButton;
@@ -8,7 +8,7 @@ class frmProcSelCustomer;
 
 // "Process As": the processing customer an operator works for, picked in Select Order Customer
 // and shown by its id. Only an operator of the processing service sees the frame.
-class ProcessAsFrame : public QGroupBox
+class ProcessAsFrame : public AccessFrame
 {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ public:
     explicit ProcessAsFrame(QWidget* parent = nullptr);
 
     // Shows the frame to a user who sees the processing side, hides it from everyone else.
-    void UpdateVisible();
+    void UpdateVisible() override;
     // Runs the picker modally, then shows the chosen customer's id (none: an empty box).
     void cmdProcessAs_Click();
 

@@ -6,8 +6,7 @@
 #include "processing/ui/frmProcMessages.h"
 #include "processing/ui/frmProcOrders.h"
 #include "processing/ui/frmProcViewPayments.h"
-#include "shell/AccessKeys.h"
-#include "shell/NavigationTable.h"
+#include "widgets/AccessKeys.h"
 
 #include <utility>
 
@@ -24,26 +23,28 @@ TwkScreen* Make(Args&&... args)
 }
 } // namespace
 
-void AddRows(NavigationTable& table)
+std::vector<ScreenRow> Rows()
 {
-    table.add({QStringLiteral("PROC_IMPORTORDERS"), frmProcImportOrders::ScreenId,
+    std::vector<ScreenRow> table;
+    table.push_back({QStringLiteral("PROC_IMPORTORDERS"), frmProcImportOrders::ScreenId,
                QStringLiteral("Location: Processing > Import Orders"),
                [](QWidget* parent) { return Make<frmProcImportOrders>(parent); }});
-    table.add({QStringLiteral("PROC_ORDERS"), frmProcOrders::ScreenId,
+    table.push_back({QStringLiteral("PROC_ORDERS"), frmProcOrders::ScreenId,
                QStringLiteral("Location: Processing > Manage Orders"),
                [](QWidget* parent) { return Make<frmProcOrders>(parent); }});
-    table.add({QStringLiteral("PROC_CUSTOMERS"), frmProcCustomers::ScreenId,
+    table.push_back({QStringLiteral("PROC_CUSTOMERS"), frmProcCustomers::ScreenId,
                QStringLiteral("Location: Processing > Customers"),
                [](QWidget* parent) { return Make<frmProcCustomers>(parent); }});
-    table.add({QStringLiteral("PROC_MESSAGES"), frmProcMessages::ScreenId,
+    table.push_back({QStringLiteral("PROC_MESSAGES"), frmProcMessages::ScreenId,
                QStringLiteral("Location: Processing > Messages"),
                [](QWidget* parent) { return Make<frmProcMessages>(parent); }});
-    table.add({QStringLiteral("PROC_VIEWPAYMENTS"), frmProcViewPayments::ScreenId,
+    table.push_back({QStringLiteral("PROC_VIEWPAYMENTS"), frmProcViewPayments::ScreenId,
                QStringLiteral("Location: Processing > View Payments"),
                [](QWidget* parent) { return Make<frmProcViewPayments>(parent); }});
     for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()})
-        table.add({kind->navigationKey, kind->screenId, kind->location,
+        table.push_back({kind->navigationKey, kind->screenId, kind->location,
                    [kind](QWidget* parent) { return Make<frmProcBatchFiles>(*kind, parent); }});
+    return table;
 }
 
 } // namespace ProcessingNavigation

@@ -1,10 +1,12 @@
 #pragma once
 
-class NavigationTable;
+#include "widgets/ScreenRow.h"
+
+#include <vector>
 
 // The screens of the Processing group of the navigation bar.
 namespace ProcessingNavigation {
 
-void AddRows(NavigationTable& table);
+std::vector<ScreenRow> Rows();
 
 } // namespace ProcessingNavigation

@@ -7,9 +7,9 @@
 #include "app/SqlDialect.h"
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
-#include "shell/MemoBox.h"
-#include "shell/KeypressFilter.h"
 #include "validation/cValidator.h"
+#include "widgets/KeypressFilter.h"
+#include "widgets/MemoBox.h"
 
 #include <QDate>
 #include <algorithm>

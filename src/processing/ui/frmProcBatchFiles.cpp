@@ -4,11 +4,11 @@
 #include "data/cTWK.h"
 #include "processing/BatchMembers.h"
 #include "processing/BatchStore.h"
-#include "shell/HelpTag.h"
-#include "shell/KeypressFilter.h"
-#include "shell/MemoBox.h"
-#include "shell/mfrmTarnwick.h"
 #include "validation/cValidator.h"
+#include "widgets/HelpTag.h"
+#include "widgets/KeypressFilter.h"
+#include "widgets/MemoBox.h"
+#include "widgets/ScreenHost.h"
 
 #include <QContextMenuEvent>
 #include <QFormLayout>
@@ -58,9 +58,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::ContextMenu) {
-            if (auto* main = qobject_cast<mfrmTarnwick*>(screen_->window())) {
-                main->PopupRecordMenu(
-                    mfrmTarnwick::RecordMenu::Company, screen_, static_cast<QContextMenuEvent*>(event)->globalPos());
+            if (ScreenHost* host = ScreenHost::Containing(screen_)) {
+                host->PopupRecordMenu(
+                    ScreenHost::RecordMenu::Company, screen_, static_cast<QContextMenuEvent*>(event)->globalPos());
                 return true;
             }
         }

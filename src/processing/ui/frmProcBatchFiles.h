@@ -2,8 +2,8 @@
 
 #include "processing/BatchKind.h"
 #include "processing/BatchMember.h"
-#include "shell/ControlArrays.h"
-#include "shell/TwkScreen.h"
+#include "widgets/ControlArrays.h"
+#include "widgets/TwkScreen.h"
 
 #include <memory>
 

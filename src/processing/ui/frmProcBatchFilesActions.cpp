@@ -9,7 +9,7 @@
 #include "processing/BatchOutputs.h"
 #include "processing/BatchStore.h"
 #include "processing/ui/frmProcTransmitter.h"
-#include "shell/MemoBox.h"
+#include "widgets/MemoBox.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -4,11 +4,11 @@
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "data/DatabaseTools.h"
+#include "data/ui/frmSysCompanies.h"
 #include "processing/OrderImportSteps.h"
 #include "processing/ProcessingFlags.h"
 #include "processing/ui/frmProcKeyPair.h"
-#include "screens/frmSysCompanies.h"
-#include "shell/mfrmTarnwick.h"
+#include "widgets/ScreenHost.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -223,8 +223,8 @@ void frmProcImportOrders::importsCompleted()
     else
         say(QStringLiteral("Completed Importing Orders"));
     // A companies screen not yet opened loads its list fresh anyway.
-    if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
-        if (auto* companies = dynamic_cast<frmSysCompanies*>(main->screen(frmSysCompanies::ScreenId)))
+    if (ScreenHost* host = ScreenHost::Of(this))
+        if (auto* companies = dynamic_cast<frmSysCompanies*>(host->screen(frmSysCompanies::ScreenId)))
             companies->bRefreshAutoImport = true;
     ProcessingFlags::ReloadOrders = true;
 }

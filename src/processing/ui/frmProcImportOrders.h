@@ -2,7 +2,7 @@
 
 #include "processing/OrderImports.h"
 #include "processing/PendingOrders.h"
-#include "shell/TwkScreen.h"
+#include "widgets/TwkScreen.h"
 
 class QLineEdit;
 class QPushButton;

@@ -2,7 +2,7 @@
 
 #include "data/DatabaseTools.h"
 #include "data/cTWK.h"
-#include "shell/DialogRunner.h"
+#include "widgets/DialogRunner.h"
 
 #include <QDir>
 #include <QFormLayout>

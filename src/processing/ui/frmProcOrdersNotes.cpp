@@ -5,7 +5,7 @@
 #include "data/SqlText.h"
 #include "data/cTWK.h"
 #include "data/cTWKOrderNotes.h"
-#include "shell/AccessKeys.h"
+#include "widgets/AccessKeys.h"
 
 #include <QDateTime>
 #include <QDialog>

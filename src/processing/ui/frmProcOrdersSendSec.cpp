@@ -3,7 +3,7 @@
 #include "app/Prompter.h"
 #include "processing/OrderNotes.h"
 #include "processing/SecureFileSend.h"
-#include "shell/AccessKeys.h"
+#include "widgets/AccessKeys.h"
 
 #include <QEvent>
 #include <QFormLayout>

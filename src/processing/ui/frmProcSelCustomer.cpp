@@ -7,7 +7,7 @@
 #include "data/cTWK.h"
 #include "processing/CustomerSearch.h"
 #include "processing/ui/frmProcCustomers.h"
-#include "shell/AccessKeys.h"
+#include "widgets/AccessKeys.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

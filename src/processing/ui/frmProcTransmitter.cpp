@@ -2,7 +2,7 @@
 
 #include "app/Prompter.h"
 #include "fire/FireTransmitter.h"
-#include "shell/DialogRunner.h"
+#include "widgets/DialogRunner.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

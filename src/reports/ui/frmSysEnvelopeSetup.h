@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/cEnvelope.h"
-#include "shell/ControlArrays.h"
+#include "widgets/ControlArrays.h"
 
 #include <QDialog>
 

@@ -12,8 +12,8 @@
 #include "reports/ui/EnvelopeList.h"
 #include "reports/ui/PreviewFormOutput.h"
 #include "reports/ui/frmSysEnvelopeSetup.h"
-#include "shell/DialogRunner.h"
 #include "startup/StartupController.h"
+#include "widgets/DialogRunner.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

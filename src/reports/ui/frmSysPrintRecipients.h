@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reports/FormOutput.h"
-#include "shell/ControlArrays.h"
-#include "shell/TwkScreen.h"
+#include "widgets/ControlArrays.h"
+#include "widgets/TwkScreen.h"
 
 class QListWidget;
 class QPushButton;

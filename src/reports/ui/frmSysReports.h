@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/SqlStatement.h"
-#include "shell/ControlArrays.h"
-#include "shell/TwkScreen.h"
+#include "widgets/ControlArrays.h"
+#include "widgets/TwkScreen.h"
 
 class QComboBox;
 class QLineEdit;

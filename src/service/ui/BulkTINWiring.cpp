@@ -1,9 +1,9 @@
 #include "service/ui/BulkTINWiring.h"
 
-#include "screens/RecipientsWiring.h"
+#include "data/ui/RecipientsWiring.h"
 #include "service/ui/PrePayWiring.h"
 #include "service/ui/frmSysBulkTINMatch.h"
-#include "shell/mfrmTarnwick.h"
+#include "widgets/ScreenHost.h"
 
 namespace BulkTINWiring {
 
@@ -11,12 +11,12 @@ void Join(frmSysBulkTINMatch& screen)
 {
     QObject::connect(&screen, &frmSysBulkTINMatch::correctRecipients, &screen,
         [&screen](const QList<RecipientSearchKey>& keys) {
-            if (mfrmTarnwick* window = mfrmTarnwick::Of(&screen))
-                RecipientsWiring::CorrectRecipients(*window, keys);
+            if (ScreenHost* host = ScreenHost::Of(&screen))
+                RecipientsWiring::CorrectRecipients(*host, keys);
         });
     QObject::connect(&screen, &frmSysBulkTINMatch::payAmountDue, &screen, [&screen](const QString& amount) {
-        if (mfrmTarnwick* window = mfrmTarnwick::Of(&screen))
-            PrePayWiring::TakePayment(*window, amount);
+        if (ScreenHost* host = ScreenHost::Of(&screen))
+            PrePayWiring::TakePayment(*host, amount);
     });
 }
 

@@ -3,24 +3,24 @@
 #include "app/AppGlobals.h"
 #include "service/PaymentChecks.h"
 #include "service/ui/frmTranPrePay.h"
-#include "shell/mfrmTarnwick.h"
+#include "widgets/ScreenHost.h"
 
 namespace PrePayWiring {
 
-frmTranPrePay* OpenNewPayment(mfrmTarnwick& window)
+frmTranPrePay* OpenNewPayment(ScreenHost& host)
 {
-    window.xpbMainMenu_ItemClick(QStringLiteral("TRAN_PREPAY"));
+    host.xpbMainMenu_ItemClick(QStringLiteral("TRAN_PREPAY"));
     if (iActiveScreen != frmTranPrePay::ScreenId)
         return nullptr;
-    auto* screen = dynamic_cast<frmTranPrePay*>(window.screen(frmTranPrePay::ScreenId));
+    auto* screen = dynamic_cast<frmTranPrePay*>(host.screen(frmTranPrePay::ScreenId));
     if (screen)
         screen->cmdNew_Click();
     return screen;
 }
 
-frmTranPrePay* TakePayment(mfrmTarnwick& window, const QString& amount)
+frmTranPrePay* TakePayment(ScreenHost& host, const QString& amount)
 {
-    frmTranPrePay* screen = OpenNewPayment(window);
+    frmTranPrePay* screen = OpenNewPayment(host);
     if (!screen || iEditMode != EditModeNew)
         return nullptr;
     SetTextByField(screen->txtCompInfo(), QStringLiteral("TTLPrice"), PaymentChecks::AmountText(amount));

@@ -7,7 +7,7 @@
 #include "app/Twips.h"
 #include "data/cTWK.h"
 #include "reports/ui/frmSysReports.h"
-#include "shell/ControlArrays.h"
+#include "widgets/ControlArrays.h"
 
 #include <QHeaderView>
 #include <QProgressBar>

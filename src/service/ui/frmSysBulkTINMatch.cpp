@@ -6,11 +6,11 @@
 #include "app/StatusReporter.h"
 #include "app/Twips.h"
 #include "data/cTWK.h"
-#include "processing/ui/ProcessAsFrame.h"
 #include "reports/LeadingNumber.h"
 #include "service/BTINOrderRecords.h"
 #include "service/BTINOrdering.h"
-#include "shell/ControlArrays.h"
+#include "widgets/AccessFrame.h"
+#include "widgets/ControlArrays.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -99,7 +99,7 @@ QTreeWidget* listView(const QString& objectName, const QStringList& keys)
 
 } // namespace
 
-frmSysBulkTINMatch::frmSysBulkTINMatch(QWidget* parent)
+frmSysBulkTINMatch::frmSysBulkTINMatch(QWidget* parent, AccessFrame* processAs)
     : TwkScreen(ScreenId, parent)
     , lblNumRecipTrans_(label(QStringLiteral("lblNumRecipTrans"), QStringLiteral("0")))
     , txtAmtDue_(new QLineEdit)
@@ -113,7 +113,7 @@ frmSysBulkTINMatch::frmSysBulkTINMatch(QWidget* parent)
     , lvBTINErrors_(listView(QStringLiteral("lvBTINErrors"),
           {QStringLiteral("CompanyID"), QStringLiteral("FormID"), QStringLiteral("BatchID"), QStringLiteral("Seq"),
               QStringLiteral("TaxID"), QStringLiteral("Name1"), QStringLiteral("Problem")}))
-    , fmeProcessAs_(new ProcessAsFrame)
+    , fmeProcessAs_(processAs)
 {
     setObjectName(QStringLiteral("frmSysBulkTINMatch"));
     resize(Twips::toPixels(9780), Twips::toPixels(9915));
@@ -192,8 +192,10 @@ frmSysBulkTINMatch::frmSysBulkTINMatch(QWidget* parent)
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(3, 9, 3, 3);
-    fmeProcessAs_->setFont(frameFont());
-    page->addWidget(fmeProcessAs_);
+    if (fmeProcessAs_) {
+        fmeProcessAs_->setFont(frameFont());
+        page->addWidget(fmeProcessAs_);
+    }
     page->addWidget(fmeBTINProcess, 3);
     page->addWidget(cmdMatchResults, 2);
 
@@ -222,7 +224,8 @@ QPushButton* frmSysBulkTINMatch::button(const QString& objectName) const
 void frmSysBulkTINMatch::activateScreen()
 {
     iActiveScreen = ScreenId;
-    fmeProcessAs_->UpdateVisible();
+    if (fmeProcessAs_)
+        fmeProcessAs_->UpdateVisible();
     const cCompany& company = cTWK::Instance().CurrentCompany;
     lblCompany_[0]->setText(company.CompanyID);
     lblCompany_[1]->setText(company.Name1);

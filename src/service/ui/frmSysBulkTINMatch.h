@@ -1,14 +1,14 @@
 #pragma once
 
-#include "validation/RecipientValidation.h"
 #include "data/cTWKBTINResults.h"
-#include "shell/TwkScreen.h"
+#include "validation/RecipientValidation.h"
+#include "widgets/TwkScreen.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ProcessAsFrame;
+class AccessFrame;
 class QTreeWidget;
 
 // Bulk TIN Matching: step 1 sends the active company's recipients to the processing service for
@@ -21,7 +21,8 @@ class frmSysBulkTINMatch : public TwkScreen
 public:
     static constexpr int ScreenId = 6;
 
-    explicit frmSysBulkTINMatch(QWidget* parent = nullptr);
+    // processAs: the operator's "Process As" frame, shown above the steps (none: no frame).
+    explicit frmSysBulkTINMatch(QWidget* parent = nullptr, AccessFrame* processAs = nullptr);
 
     void activateScreen() override;
 
@@ -43,7 +44,7 @@ public:
     QTreeWidget* lvBTINResults() const { return lvBTINResults_; }
     QTreeWidget* lvBTINErrors() const { return lvBTINErrors_; }
     QPushButton* button(const QString& objectName) const;
-    ProcessAsFrame* fmeProcessAs() const { return fmeProcessAs_; }
+    AccessFrame* fmeProcessAs() const { return fmeProcessAs_; }
 
 signals:
     // The user wants to pay the amount due now: the payments screen with a new payment of it.
@@ -68,5 +69,5 @@ private:
     QPushButton* cmdImportOrders_;
     QPushButton* cmdExportAll_;
     QTreeWidget* lvBTINErrors_;
-    ProcessAsFrame* fmeProcessAs_;
+    AccessFrame* fmeProcessAs_;
 };

@@ -6,7 +6,7 @@
 #include "data/cTWK.h"
 #include "service/BTINResultProcessing.h"
 #include "service/BTINRetrieval.h"
-#include "shell/ControlArrays.h"
+#include "widgets/ControlArrays.h"
 
 #include <QFile>
 #include <QTreeWidget>

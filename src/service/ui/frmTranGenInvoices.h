@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TwkScreen.h"
+#include "widgets/TwkScreen.h"
 
 class QProgressBar;
 class QPushButton;

@@ -5,11 +5,11 @@
 #include "data/cTWK.h"
 #include "service/PaymentChecks.h"
 #include "service/ui/ReceiptsListing.h"
-#include "shell/HelpTag.h"
-#include "shell/KeypressFilter.h"
-#include "shell/WrappedTextFit.h"
 #include "validation/DecimalText.h"
 #include "validation/cValidator.h"
+#include "widgets/HelpTag.h"
+#include "widgets/KeypressFilter.h"
+#include "widgets/WrappedTextFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

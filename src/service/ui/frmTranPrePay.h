@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ControlArrays.h"
-#include "shell/TwkScreen.h"
+#include "widgets/ControlArrays.h"
+#include "widgets/TwkScreen.h"
 
 #include <QString>
 

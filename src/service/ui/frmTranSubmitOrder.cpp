@@ -7,13 +7,13 @@
 #include "app/StatusReporter.h"
 #include "app/Twips.h"
 #include "data/cTWK.h"
-#include "processing/ui/ProcessAsFrame.h"
 #include "service/OrderQueries.h"
 #include "service/ui/PrePayWiring.h"
-#include "shell/mfrmTarnwick.h"
 #include "validation/DecimalText.h"
 #include "validation/RecipientValidation.h"
 #include "validation/ui/frmSysValRecipients.h"
+#include "widgets/AccessFrame.h"
+#include "widgets/ScreenHost.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -56,7 +56,7 @@ QString Currency(const QString& amount)
 
 } // namespace
 
-frmTranSubmitOrder::frmTranSubmitOrder(QWidget* parent)
+frmTranSubmitOrder::frmTranSubmitOrder(QWidget* parent, AccessFrame* processAs)
     : TwkScreen(ScreenId, parent)
     , lblPRCount_(new QLabel(QStringLiteral("0")))
     , lblRecipUpd_(new QLabel(QStringLiteral("0")))
@@ -69,7 +69,7 @@ frmTranSubmitOrder::frmTranSubmitOrder(QWidget* parent)
     , cmdCalcAmtDue_(new QPushButton(QStringLiteral("&Calculate Amount Due")))
     , cmdTranToTWK_(new QPushButton(QStringLiteral("&Transmit to Tarnwick")))
     , cmdPrintAuth_(new QPushButton(QStringLiteral("&Print Authorization Form")))
-    , fmeProcessAs_(new ProcessAsFrame)
+    , fmeProcessAs_(processAs)
 {
     setObjectName(QStringLiteral("frmTranSubmitOrder"));
     resize(Twips::toPixels(9780), Twips::toPixels(9915));
@@ -190,7 +190,8 @@ frmTranSubmitOrder::frmTranSubmitOrder(QWidget* parent)
         }
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(3, 9, 3, 3);
-    page->addWidget(fmeProcessAs_);
+    if (fmeProcessAs_)
+        page->addWidget(fmeProcessAs_);
     page->addWidget(frame);
 
     connect(cmdValForm_, &QPushButton::clicked, this, &frmTranSubmitOrder::cmdValForm_Click);
@@ -231,7 +232,8 @@ OrderElections frmTranSubmitOrder::Elections() const
 void frmTranSubmitOrder::activateScreen()
 {
     iActiveScreen = ScreenId;
-    fmeProcessAs_->UpdateVisible();
+    if (fmeProcessAs_)
+        fmeProcessAs_->UpdateVisible();
     BusyGuard busy;
     if (cTWK::Instance().CurrentCompany.CompanyID.isEmpty())
         return;
@@ -281,11 +283,11 @@ void frmTranSubmitOrder::cmdValForm_Click()
             QString(), QStringLiteral("Please identify an active company before validating recipients."));
         return;
     }
-    mfrmTarnwick* main = mfrmTarnwick::Of(this);
-    if (!main)
+    ScreenHost* host = ScreenHost::Of(this);
+    if (!host)
         return;
-    main->xpbMainMenu_ItemClick(QStringLiteral("SYS_RECIPVAL"));
-    auto* validation = qobject_cast<frmSysValRecipients*>(main->screen(frmSysValRecipients::ScreenId));
+    host->xpbMainMenu_ItemClick(QStringLiteral("SYS_RECIPVAL"));
+    auto* validation = qobject_cast<frmSysValRecipients*>(host->screen(frmSysValRecipients::ScreenId));
     if (!validation || iActiveScreen != frmSysValRecipients::ScreenId)
         return;
     validation->lblPRCount()->setText(lblPRCount_->text());
@@ -341,8 +343,8 @@ void frmTranSubmitOrder::cmdCalcAmtDue_Click()
             + QStringLiteral(" is required in order to transmit this order to Tarnwick.\r\n\r\n"
                              "Would you like me to take you to the payments screen?"));
     if (pay) {
-        if (mfrmTarnwick* main = mfrmTarnwick::Of(this))
-            PrePayWiring::TakePayment(*main, amount);
+        if (ScreenHost* host = ScreenHost::Of(this))
+            PrePayWiring::TakePayment(*host, amount);
     }
     txtAmtDue_->setText(Currency(amount));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "service/OrderUpload.h"
-#include "shell/TwkScreen.h"
+#include "widgets/TwkScreen.h"
 #include "xml/mXMlGen.h"
 
 class QButtonGroup;
@@ -10,7 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ProcessAsFrame;
+class AccessFrame;
 
 // Transmit to Tarnwick: the wizard that sends the active company's validated pending recipients
 // to the processing service as one order, in five steps: validate, elect the optional services,
@@ -29,7 +29,8 @@ public:
         ElectNone = 2 // never shown: the state before the filer chose
     };
 
-    explicit frmTranSubmitOrder(QWidget* parent = nullptr);
+    // processAs: the operator's "Process As" frame, shown above the steps (none: no frame).
+    explicit frmTranSubmitOrder(QWidget* parent = nullptr, AccessFrame* processAs = nullptr);
 
     // Form_Activate: the counts and the steps' states.
     void activateScreen() override;
@@ -67,7 +68,7 @@ public:
     QPushButton* cmdCalcAmtDue() const { return cmdCalcAmtDue_; }
     QPushButton* cmdTranToTWK() const { return cmdTranToTWK_; }
     QPushButton* cmdPrintAuth() const { return cmdPrintAuth_; }
-    ProcessAsFrame* fmeProcessAs() const { return fmeProcessAs_; }
+    AccessFrame* fmeProcessAs() const { return fmeProcessAs_; }
     // The order file written last and what it holds.
     const QString& orderPath() const { return orderPath_; }
     const TransmittalFile& orderFile() const { return orderFile_; }
@@ -93,7 +94,7 @@ private:
     QPushButton* cmdCalcAmtDue_;
     QPushButton* cmdTranToTWK_;
     QPushButton* cmdPrintAuth_;
-    ProcessAsFrame* fmeProcessAs_;
+    AccessFrame* fmeProcessAs_;
 
     QString orderPath_;
     TransmittalFile orderFile_;

@@ -4,7 +4,7 @@
 #include "app/Prompter.h"
 #include "app/Twips.h"
 #include "data/cTWK.h"
-#include "shell/ControlArrays.h"
+#include "widgets/ControlArrays.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/TwkScreen.h"
 #include "validation/RecipientValidation.h"
+#include "widgets/TwkScreen.h"
 
 class QLabel;
 class QProgressBar;

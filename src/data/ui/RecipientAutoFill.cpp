@@ -1,0 +1,67 @@
+#include "data/ui/RecipientAutoFill.h"
+
+#include "app/DbConnection.h"
+#include "app/SqlDialect.h"
+#include "data/FieldCipher.h"
+#include "data/RowReader.h"
+#include "data/cTWK.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace RecipientAutoFill {
+
+namespace {
+
+QString Dashed(const QString& tin, const QString& tinType)
+{
+    if (tinType == u"1")
+        return tin.left(2) + u'-' + tin.mid(2);
+    if (tinType == u"2")
+        return tin.left(3) + u'-' + tin.mid(3, 2) + u'-' + tin.mid(5);
+    return tin;
+}
+
+} // namespace
+
+RecipientFill Lookup()
+{
+    return [](const ControlArray<QLineEdit>& txtArray, const ControlArray<QCheckBox>& cbObj, const QString& sDataField,
+               const QString& sRecipData) {
+        if (sDataField != u"TaxID" || sRecipData.size() != 9)
+            return false;
+        cTWK& twk = cTWK::Instance();
+        DbConnection* db = twk.Connection();
+        if (!db || twk.CurrentCompany.CompanyID.isEmpty())
+            return false;
+        const FieldCipher* cipher = twk.RecipientCipher();
+        SqlStatement st {QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"CompanyID\" = ? AND "
+                                        "(\"CorrectedReturn\" NOT IN ('G', 'C') OR \"CorrectedReturn\" IS NULL) AND "),
+            {twk.CurrentCompany.CompanyID}};
+        if (cipher) {
+            st.sql += QStringLiteral("\"TaxID\" = ?");
+            st.binds << cipher->Encrypt(sRecipData);
+        } else {
+            st.sql += QStringLiteral("substr(\"TaxID\", 1, 9) = ?");
+            st.binds << sRecipData;
+        }
+        st.sql += QStringLiteral(" ORDER BY \"FormID\", \"BatchID\", \"Seq\"") + db->dialect().limit(1);
+        std::optional<QSqlQuery> q = db->select(st);
+        if (!q || !q->next())
+            return false;
+        cRecipient r;
+        r.Read(RowReader(q->record()));
+        if (!r.DecryptRecipient(cipher))
+            return false;
+        // The account number is the user's own for this recipient: it is left as typed.
+        SetTextByField(txtArray, QStringLiteral("TaxID"), Dashed(r.TaxID, r.TINType));
+        SetCheckByField(cbObj, QStringLiteral("ForeignCountry"), r.ForeignCountry.trimmed().toUpper());
+        const std::pair<const char*, const QString*> fields[] = {{"Name1", &r.Name1}, {"Name2", &r.Name2},
+            {"Address1", &r.Address1}, {"City", &r.City}, {"State", &r.State}, {"ZipCode", &r.ZipCode}};
+        for (const auto& [key, value] : fields)
+            SetTextByField(txtArray, QString::fromLatin1(key), *value);
+        return true;
+    };
+}
+
+} // namespace RecipientAutoFill

@@ -1,0 +1,234 @@
+// The recipient list of the recipients screen: reloads, row writers, count line, keys and mouse.
+#include "data/ui/frmSysRecipients.h"
+
+#include "app/AppGlobals.h"
+#include "app/DbConnection.h"
+#include "app/Prompter.h"
+#include "app/StatusReporter.h"
+#include "data/RowReader.h"
+#include "data/cTWK.h"
+#include "widgets/ControlArrays.h"
+#include "widgets/HelpTag.h"
+#include "widgets/ScreenHost.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
+{
+    cTWK& twk = cTWK::Instance();
+    filter.CompanyID = twk.CurrentCompany.CompanyID;
+    listedCompany_ = filter.CompanyID;
+    if (filter.CompanyID.trimmed().isEmpty()) {
+        listTotal_ = 0;
+        lblDisplaying_->setText(QStringLiteral("Displaying 0 of 0 recipients."));
+        ClearAllForms();
+        lvRecips_->clear();
+        return;
+    }
+    SelectFormTab(QStringLiteral("1099-MISC"));
+    BusyGuard busy(QStringLiteral("Updating Recipient List..."));
+    DbConnection* db = twk.Connection();
+    auto fail = [](const DbError& e) {
+        Prompter::current().error(QStringLiteral("CompareAndUpdate()"),
+            QStringLiteral("Database Error: ") + e.number + u'-' + e.text);
+    };
+    DbError error;
+    std::optional<QSqlQuery> count = db->select(RecipientListQuery::Count(filter, twk.RecipientCipher()), &error);
+    if (!count) {
+        fail(error);
+        return;
+    }
+    const int found = count->next() ? count->value(0).toInt() : 0;
+    const int matches = std::min(found, RecipientListQuery::kMaxRows);
+    // Without a search or handed-over keys the filter is the company's whole list, so its count is
+    // already the total: a second count of a large company would cost as much as the first.
+    const bool wholeList = filter.Terms.isEmpty() && filter.Keys.isEmpty() && !filter.AllowCorrections;
+    const int total = wholeList ? found : CountRecipients();
+
+    lvRecips_->clear();
+    pbLRecips_->setRange(0, std::max(matches, 1));
+    pbLRecips_->setValue(0);
+    pbLRecips_->show();
+    std::optional<QSqlQuery> rows =
+        db->select(RecipientListQuery::List(filter, twk.RecipientCipher(), db->dialect()), &error);
+    if (!rows) {
+        fail(error);
+        pbLRecips_->hide();
+        return;
+    }
+    QList<QTreeWidgetItem*> items;
+    while (rows->next()) {
+        cRecipient r;
+        r.Read(RowReader(rows->record()));
+        if (!r.DecryptRecipient(twk.RecipientCipher())) {
+            fail(DbError::own(QStringLiteral("A protected field of a recipient cannot be deciphered.")));
+            break;
+        }
+        auto* item = new QTreeWidgetItem;
+        fillRow(item, r);
+        items << item;
+    }
+    // One insert: a thousand rows added one by one would each relayout the list.
+    lvRecips_->addTopLevelItems(items);
+    pbLRecips_->setValue(int(items.size()));
+    ClearAllForms();
+    if (lvRecips_->topLevelItemCount() > 0 && !lvRecips_->currentItem())
+        lvRecips_->setCurrentItem(lvRecips_->topLevelItem(0));
+    lvRecips_Click();
+    SetAllFormsState(false);
+    pbLRecips_->hide();
+    lblDisplaying_->show();
+    listTotal_ = total;
+    lblDisplaying_->setText(QStringLiteral("Displaying %1 of %2 recipients.").arg(items.size()).arg(total));
+}
+
+void frmSysRecipients::cmdSearch_Click()
+{
+    RecipientListFilter filter;
+    for (QLineEdit* box : txtSearchParams_) {
+        if (box->text().trimmed().isEmpty())
+            continue;
+        filter.Terms.append({DataField::of(box), box->text()});
+    }
+    UpdateRecipientList(filter);
+}
+
+void frmSysRecipients::correctRecipients(const QList<RecipientListFilter::Key>& keys)
+{
+    RecipientListFilter filter;
+    filter.AllowCorrections = true;
+    filter.Keys = keys;
+    if (keys.isEmpty())
+        return;
+    UpdateRecipientList(filter);
+}
+
+int frmSysRecipients::CountRecipients() const
+{
+    cTWK& twk = cTWK::Instance();
+    std::optional<QSqlQuery> q =
+        twk.Connection()->select(RecipientListQuery::CountAll(twk.CurrentCompany.CompanyID));
+    return q && q->next() ? q->value(0).toInt() : 0;
+}
+
+void frmSysRecipients::ShowDisplayingCount(std::optional<int> total)
+{
+    listTotal_ = total ? *total : CountRecipients();
+    lblDisplaying_->show();
+    lblDisplaying_->setText(
+        QStringLiteral("Displaying %1 of %2 recipients.").arg(lvRecips_->topLevelItemCount()).arg(listTotal_));
+}
+
+void frmSysRecipients::fillRow(QTreeWidgetItem* item, const cRecipient& r) const
+{
+    static constexpr const char* kKeys[] = {"CompanyID", "FormID", "BatchID", "Seq", "TaxID", "TINType",
+        "NameControl", "AccountNum", "OfficeCode", "ForeignCountry", "Name1", "Name2", "Address1", "City", "State",
+        "ZipCode", "CorrectedReturn", "BTINStatus", "BTINResult", "MailingStatus", "PrintingStatus", "EFileStatus",
+        "SysValidated", "WhoStamp", "DateStamp"};
+    const QString values[] = {r.CompanyID, r.FormID, r.BatchID, QString::number(r.Seq), r.TaxID, r.TINType,
+        r.NameControl, r.AccountNum, r.OfficeCode, r.ForeignCountry, r.Name1, r.Name2, r.Address1, r.City, r.State,
+        r.ZipCode, r.CorrectedReturn, r.BTINStatus, r.BTINResult, r.MailingStatus, r.PrintingStatus, r.EFileStatus,
+        r.SysValidated, r.WhoStamp, r.DateStamp};
+    static_assert(std::size(kKeys) == std::size(values));
+    // The list's columns are keyed once, when the screen is built: their places are looked up at
+    // the first row, not for every cell of every row.
+    if (rowColumns_.empty())
+        for (const char* key : kKeys)
+            rowColumns_.push_back(GetColumnIndex(lvRecips_, QString::fromLatin1(key)));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        if (rowColumns_[i] >= 0)
+            item->setText(rowColumns_[i], values[i]);
+}
+
+int frmSysRecipients::AddRecipientListItem(const cBatch& batch)
+{
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, batch.CompanyID);
+    fillRow(item, *batch.Recipient);
+    lvRecips_->addTopLevelItem(item);
+    const int index = lvRecips_->indexOfTopLevelItem(item) + 1;
+    // The one row just written is the only change to the company's count.
+    ShowDisplayingCount(listTotal_ + 1);
+    return index;
+}
+
+int frmSysRecipients::UpdateRecipientListItem(const cBatch& batch)
+{
+    QTreeWidgetItem* item = lvRecips_->currentItem();
+    if (!item)
+        return 0;
+    fillRow(item, *batch.Recipient);
+    item->setText(0, batch.CompanyID);
+    return lvRecips_->indexOfTopLevelItem(item) + 1;
+}
+
+std::optional<frmSysRecipients::RowKey> frmSysRecipients::selectedRow() const
+{
+    const QTreeWidgetItem* item = lvRecips_->currentItem();
+    if (!item)
+        return std::nullopt;
+    RowKey k;
+    k.CompanyID = item->text(0);
+    k.FormID = item->text(GetColumnIndex(lvRecips_, QStringLiteral("FormID")));
+    k.BatchID = item->text(GetColumnIndex(lvRecips_, QStringLiteral("BatchID")));
+    k.Seq = item->text(GetColumnIndex(lvRecips_, QStringLiteral("Seq"))).toInt();
+    return k;
+}
+
+void frmSysRecipients::selectRow(int index)
+{
+    SelectListRow(lvRecips_, index);
+}
+
+void frmSysRecipients::lvRecips_ColumnClick(int column)
+{
+    // Sorting by the displayed text, always ascending: a second click on the same column keeps the
+    // order. The header stays clickable (switching the view's own sorting off would make every
+    // later click dead).
+    lvRecips_->sortItems(column, Qt::AscendingOrder);
+    lvRecips_->header()->setSortIndicator(column, Qt::AscendingOrder);
+}
+
+bool frmSysRecipients::eventFilter(QObject* watched, QEvent* event)
+{
+    // A right click puts up the main window's recipient menu; its items come back as editRecip.
+    if (watched == lvRecips_->viewport() && event->type() == QEvent::ContextMenu) {
+        if (ScreenHost* host = ScreenHost::Containing(this)) {
+            host->PopupRecordMenu(
+                ScreenHost::RecordMenu::Recipient, this, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+    }
+    // A left press where there is no row opens the selected row again (a press on a row opens that
+    // row through the click), so the panel can be brought back to the stored record at any time.
+    if (watched == lvRecips_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton && !lvRecips_->itemAt(press->position().toPoint()))
+            lvRecips_Click();
+    }
+    if (watched == lvRecips_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            lvRecips_Click();
+            return true;
+        }
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            // The list moves its selection first; the row it lands on is then opened.
+            QTimer::singleShot(0, this, [this] { lvRecips_Click(); });
+        }
+    }
+    if (event->type() == QEvent::FocusIn) {
+        for (QLineEdit* box : txtSearchParams_)
+            if (watched == box)
+                emit helpText(HelpTag::of(box));
+    }
+    return TwkScreen::eventFilter(watched, event);
+}

@@ -1,0 +1,170 @@
+// The save of the recipients screen: the panel read back into a batch, the checks, the postal
+// barcode, then RecipientSave's checks against other users and its write by mode.
+#include "data/ui/frmSysRecipients.h"
+
+#include "app/AppGlobals.h"
+#include "app/Clock.h"
+#include "app/Prompter.h"
+#include "app/StatusReporter.h"
+#include "data/RecipientSave.h"
+#include "data/cTWK.h"
+#include "forms/FormRecordBuilder.h"
+#include "forms/ui/irsfPanel.h"
+#include "validation/RecipientSaveChecks.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+std::optional<cBatch> frmSysRecipients::BuildBatch(int mode)
+{
+    cTWK& twk = cTWK::Instance();
+    const bool isNew = mode == EditModeNew;
+    const cRecipient* stored = cCurRecipient_ ? cCurRecipient_->Recipient.get() : nullptr;
+    const QString who = twk.CurrentUser.UserID;
+    const QString now = Clock::stamp();
+
+    cBatch b;
+    b.CompanyID = twk.CurrentCompany.CompanyID;
+    if (isNew) {
+        b.FormID = GetCurrentFormID();
+        b.BatchID = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchID"));
+        b.BatchName = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchName"));
+        b.Description = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchDescription"));
+    } else {
+        b.FormID = cCurRecipient_->FormID;
+        b.BatchID = cCurRecipient_->BatchID;
+        b.BatchName = cCurRecipient_->BatchName;
+        b.Description = cCurRecipient_->Description;
+    }
+    b.WhoStamp = who;
+    b.DateStamp = now;
+    cRecipient& r = b.StartRecipient(isNew ? 0 : stored->Seq);
+    if (isNew) {
+        const std::optional<int> seq = twk.GetNextSeq(QStringLiteral("Recipient"), b);
+        if (!seq)
+            return std::nullopt;
+        r.Seq = *seq;
+    }
+    r.TaxID = GetFormValue(QStringLiteral("RECIPINFO"), QStringLiteral("TaxID"));
+    r.TINType = r.GetTINType();
+    r.TaxID.remove(u'-');
+    r.AccountNum = GetFormValue(QStringLiteral("RECIPINFO"), QStringLiteral("AccountNum"));
+    r.ForeignCountry = GetFormValue(QStringLiteral("CBRECIPINFO"), QStringLiteral("ForeignCountry"));
+    for (auto [field, key] : {std::pair {&r.Name1, "Name1"}, {&r.Name2, "Name2"}, {&r.Address1, "Address1"},
+             {&r.City, "City"}, {&r.State, "State"}, {&r.ZipCode, "ZipCode"}})
+        *field = GetFormValue(QStringLiteral("RECIPINFO"), QString::fromLatin1(key));
+    if (stored) {
+        r.CorrectedReturn = isNew ? QString() : stored->CorrectedReturn;
+        // What the save never asks for stays as stored.
+        if (!isNew) {
+            r.NameControl = stored->NameControl;
+            r.OfficeCode = stored->OfficeCode;
+            r.BTINResult = stored->BTINResult;
+        }
+    }
+    r.BTINStatus = isNew || RecipientSave::AddressChanged(*stored, r) ? QStringLiteral("P") : stored->BTINStatus;
+    r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
+    r.SysValidated = QStringLiteral("N");
+    return b;
+}
+
+void frmSysRecipients::cmdSave_Click()
+{
+    cTWK& twk = cTWK::Instance();
+    Prompter& say = Prompter::current();
+    const int mode = iEditMode;
+    BusyGuard busy;
+    if (mode != EditModeNew && (!cCurRecipient_ || !cCurRecipient_->Recipient)) {
+        say.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: 91-No recipient is loaded."));
+        return;
+    }
+    std::optional<cBatch> built = BuildBatch(mode);
+    if (!built)
+        return;
+    cBatch& batch = *built;
+    cRecipient& r = *batch.Recipient;
+
+    QString lines = RecipientSaveChecks::RecipientLines(r, batch.FormID);
+    const cIRSForm* storedForm =
+        mode == EditModeNew || !cCurRecipient_->Recipient->IRSForm ? nullptr : &*cCurRecipient_->Recipient->IRSForm;
+    r.IRSForm = FormRecordBuilder::Build(batch.FormID, storedForm,
+        [this](const QString& kind, const QString& key) { return GetFormValue(kind, key); });
+    if (!r.IRSForm)
+        return;
+    cIRSForm& form = *r.IRSForm;
+    form.CompanyID = batch.CompanyID;
+    form.FormID = batch.FormID;
+    form.BatchID = batch.BatchID;
+    form.Seq = r.Seq;
+    form.WhoStamp = r.WhoStamp;
+    form.DateStamp = r.DateStamp;
+    if (mode == EditModeCorrection)
+        form.BlankToZero();
+    lines += RecipientSaveChecks::FormLines(form, batch.FormID);
+    if (!lines.isEmpty()) {
+        say.info(QString(), QString::fromLatin1(RecipientSaveChecks::kHeading) + u'\n' + lines);
+        return;
+    }
+
+    std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
+        r.CompanyID, r.FormID, r.BatchID, r.Seq, r.ZipCode, r.Address1, r.WhoStamp, r.DateStamp);
+    if (!barcode) {
+        StatusReporter::current().SetStatusText(QString());
+        return;
+    }
+    r.BarCode = *barcode;
+    cMiscInfo misc = cMiscInfoUnderWork.value_or(cMiscInfo {});
+    if (!cMiscInfoUnderWork) {
+        misc.WhoStamp = r.WhoStamp;
+        misc.DateStamp = r.DateStamp;
+    }
+    misc.CompanyID = r.CompanyID;
+    misc.BatchID = r.BatchID;
+    misc.FormID = r.FormID;
+    misc.Seq = r.Seq;
+    r.MiscInfo = misc;
+
+    if ((mode == EditModeEdit || mode == EditModeCorrection)
+        && !RecipientSave(twk).StillAsLoaded(*cCurRecipient_->Recipient))
+        return;
+    if (mode != EditModeBrowse && !WriteSaved(mode, batch))
+        return;
+
+    cMiscInfoUnderWork.reset();
+    selectRow(lCurItemIndex_);
+    // An edit or a correction is read back: the update keeps what the panel cannot show.
+    if (mode == EditModeNew)
+        ShowSavedRecipient(std::move(batch));
+    else
+        lvRecips_Click();
+    iEditMode = EditModeBrowse;
+    SetEditMode(false);
+    cmdMarkCorrected_->setEnabled(true);
+    SetTabActiveState(true);
+    ApplyFormModes();
+    ScrollToTop();
+}
+
+bool frmSysRecipients::WriteSaved(int mode, cBatch& batch)
+{
+    RecipientSave save(cTWK::Instance());
+    switch (mode) {
+    case EditModeNew:
+        if (!save.Insert(batch))
+            return false;
+        lCurItemIndex_ = AddRecipientListItem(batch);
+        return true;
+    case EditModeEdit:
+        if (!save.Update(*cCurRecipient_, batch))
+            return false;
+        lCurItemIndex_ = UpdateRecipientListItem(batch);
+        return true;
+    case EditModeCorrection:
+        if (!save.Correct(*cCurRecipient_, batch, bZeroAsCorrection))
+            return false;
+        lCurItemIndex_ = UpdateRecipientListItem(batch);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,471 @@
+#include "forms/ui/irsfPanel.h"
+
+#include "app/AppGlobals.h"
+#include "app/Twips.h"
+#include "data/cBatch.h"
+#include "data/cCompany.h"
+#include "data/cTWK.h"
+#include "validation/cValidator.h"
+#include "widgets/HelpTag.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+using namespace PanelTable;
+
+namespace {
+
+const QColor kBrowseText(0x40, 0x40, 0x40);
+
+QString text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// The TIN as the box shows it: dashes by the TIN type, plain substrings, so a short TIN gives
+// short pieces.
+QString tinShown(const QString& taxId, const QString& tinType)
+{
+    if (tinType == u"1")
+        return taxId.left(2) + u'-' + taxId.mid(2);
+    if (tinType == u"2")
+        return taxId.left(3) + u'-' + taxId.mid(3, 2) + u'-' + taxId.mid(5);
+    return taxId;
+}
+
+// A stored year field shows as its four-digit year: the record keeps it as a date text (first of
+// January of the year). A value that holds no year is shown as stored rather than lost.
+QString yearShown(const QString& stored)
+{
+    static const QRegularExpression usDate(QStringLiteral("^\\s*\\d{1,2}/\\d{1,2}/(\\d{4})"));
+    static const QRegularExpression isoDate(QStringLiteral("^\\s*(\\d{4})-\\d{1,2}-\\d{1,2}"));
+    static const QRegularExpression bareYear(QStringLiteral("^\\s*(\\d{4})\\s*$"));
+    for (const QRegularExpression* re : {&usDate, &isoDate, &bareYear}) {
+        const auto m = re->match(stored);
+        if (m.hasMatch())
+            return m.captured(1);
+    }
+    return stored;
+}
+
+QString companyField(const cCompany& c, const QString& key)
+{
+    static const std::map<QString, QString cCompany::*> fields = {
+        {QStringLiteral("Name1"), &cCompany::Name1},
+        {QStringLiteral("Name2"), &cCompany::Name2},
+        {QStringLiteral("Address1"), &cCompany::Address1},
+        {QStringLiteral("Address2"), &cCompany::Address2},
+        {QStringLiteral("City"), &cCompany::City},
+        {QStringLiteral("State"), &cCompany::State},
+        {QStringLiteral("ZipCode"), &cCompany::ZipCode},
+        {QStringLiteral("TelephoneNumber"), &cCompany::TelephoneNumber},
+        {QStringLiteral("TelephoneExtension"), &cCompany::TelephoneExtension},
+        {QStringLiteral("TaxID"), &cCompany::TaxID},
+        {QStringLiteral("EINType"), &cCompany::EINType},
+        {QStringLiteral("ProvCode"), &cCompany::ProvCode},
+        {QStringLiteral("CountryCode"), &cCompany::CountryCode},
+    };
+    const auto found = fields.find(key);
+    return found == fields.end() ? QString() : c.*(found->second);
+}
+
+template<typename W>
+bool hasKey(const ControlArray<W>& array, const QString& key)
+{
+    const QString k = key.trimmed();
+    for (const auto& [i, w] : array)
+        if (DataField::of(w).trimmed() == k)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void irsfPanel::SetFormYear(const QString& sYear)
+{
+    lblFormYear->setText(sYear);
+}
+
+void irsfPanel::SetState(bool bState)
+{
+    for (const auto& [i, w] : txtFormInfo)
+        w->setEnabled(bState);
+    for (const auto& [i, w] : txtRecipInfo)
+        w->setEnabled(bState);
+    for (const auto& [i, w] : cbRecipInfo)
+        w->setEnabled(bState);
+    for (const auto& [i, w] : cbFormInfo)
+        w->setEnabled(bState);
+    for (const OneOfGroup& g : groups)
+        for (const auto& [i, w] : g.boxes)
+            w->setEnabled(bState);
+    for (const YesNoPair& p : pairs)
+        for (const auto& [i, w] : p.options)
+            w->setEnabled(bState);
+    if (lblNQICC)
+        lblNQICC->setEnabled(bState);
+}
+
+void irsfPanel::SetRecipState(bool bState)
+{
+    for (const auto& [i, w] : txtRecipInfo)
+        w->setEnabled(bState);
+    for (const auto& [i, w] : cbRecipInfo)
+        w->setEnabled(bState);
+}
+
+void irsfPanel::SetCompanyData()
+{
+    const cCompany& company = cTWK::Instance().CurrentCompany;
+    if (company.CompanyID.isEmpty())
+        return;
+    SetCompanyDataByObj(company);
+}
+
+void irsfPanel::SetCompanyDataByObj(const cCompany& cThisCompany)
+{
+    // Each as stored: no dashes in the TIN, nothing added to the telephone number.
+    for (const auto& [i, label] : lblCompInfo)
+        label->setText(companyField(cThisCompany, DataField::of(label)));
+}
+
+void irsfPanel::ClearCompanyData()
+{
+    ClearLabels(lblCompInfo);
+}
+
+void irsfPanel::ClearRecipInfo()
+{
+    ClearTextBoxes(txtRecipInfo);
+    ClearCheckBoxes(cbRecipInfo);
+    if (spec_.has(kGroupsClearWithRecip))
+        uncheckGroups();
+}
+
+void irsfPanel::ClearFormInfo()
+{
+    ClearTextBoxes(txtFormInfo);
+    ClearCheckBoxes(cbFormInfo);
+    if (!spec_.has(kGroupsClearWithRecip) && !spec_.has(kGroupsKeptOnClear))
+        uncheckGroups();
+    if (lblNQICC)
+        lblNQICC->clear();
+}
+
+void irsfPanel::ResetForNew()
+{
+    ClearFormInfo();
+    ClearRecipInfo();
+    uncheckGroups();
+    for (const YesNoPair& p : pairs)
+        SetYesNoOption(p.options, QStringLiteral("N"));
+}
+
+void irsfPanel::uncheckGroups()
+{
+    for (OneOfGroup& g : groups)
+        ClearCheckBoxes(g.boxes);
+}
+
+irsfPanel::OneOfGroup* irsfPanel::groupOf(const QString& upperKey)
+{
+    for (OneOfGroup& g : groups)
+        if (g.key.toUpper() == upperKey)
+            return &g;
+    return nullptr;
+}
+
+const irsfPanel::YesNoPair* irsfPanel::pairOf(const QString& upperKey) const
+{
+    for (const YesNoPair& p : pairs)
+        if (p.key.toUpper() == upperKey)
+            return &p;
+    return nullptr;
+}
+
+QLineEdit* irsfPanel::boxOf(const QHash<QString, QLineEdit*>& boxes, const QString& key)
+{
+    return boxes.value(key.trimmed());
+}
+
+QString irsfPanel::GetVal(const QString& sType, const QString& sVal) const
+{
+    const QString kind = sType.trimmed().toUpper();
+    if (kind == u"RECIPINFO") {
+        const QLineEdit* box = boxOf(recipBoxes_, sVal);
+        return box ? box->text() : QString();
+    }
+    if (kind == u"CBRECIPINFO")
+        return GetCheckYN(cbRecipInfo, sVal);
+    if (kind == u"FORMINFO") {
+        const QLineEdit* box = boxOf(formBoxes_, sVal);
+        return box ? box->text() : QString();
+    }
+    if (kind == u"CBFORMINFO")
+        return GetCheckYN(cbFormInfo, sVal);
+    if (kind == u"MCBFORMINFO") {
+        const QString key = sVal.trimmed().toUpper();
+        for (const OneOfGroup& g : groups)
+            if (g.key.toUpper() == key)
+                return GetCheckedField(g.boxes);
+        return QString();
+    }
+    if (kind == u"OBVAL") {
+        const YesNoPair* p = pairOf(sVal.trimmed().toUpper());
+        return p ? GetYesNoOption(p->options) : QString();
+    }
+    return QString();
+}
+
+bool irsfPanel::HasBox(const QString& sType, const QString& sVal) const
+{
+    const QString kind = sType.trimmed().toUpper();
+    if (kind == u"RECIPINFO")
+        return boxOf(recipBoxes_, sVal) != nullptr;
+    if (kind == u"CBRECIPINFO")
+        return hasKey(cbRecipInfo, sVal);
+    if (kind == u"FORMINFO")
+        return boxOf(formBoxes_, sVal) != nullptr;
+    if (kind == u"CBFORMINFO")
+        return hasKey(cbFormInfo, sVal) && !retiredChecks_.contains(sVal.trimmed());
+    if (kind == u"MCBFORMINFO")
+        return const_cast<irsfPanel*>(this)->groupOf(sVal.trimmed().toUpper()) != nullptr;
+    if (kind == u"OBVAL")
+        return pairOf(sVal.trimmed().toUpper()) != nullptr;
+    return false;
+}
+
+void irsfPanel::SetRecipObj(const cBatch& batch)
+{
+    const cRecipient* r = batch.Recipient.get();
+    if (!r || !r->IRSForm || r->IRSForm->Form().formId != spec_.formId) {
+        qWarning().noquote() << objectName() << "was given a recipient of another form"
+                             << (r ? r->FormID : QStringLiteral("(none)")) << "and shows nothing of it";
+        return;
+    }
+    const auto put = [](const QHash<QString, QLineEdit*>& boxes, const QString& key, const QString& value) {
+        if (QLineEdit* box = boxOf(boxes, key))
+            box->setText(value);
+    };
+    put(recipBoxes_, QStringLiteral("TaxID"), tinShown(r->TaxID, r->TINType));
+    put(recipBoxes_, QStringLiteral("AccountNum"), r->AccountNum);
+    // "Foreign Address?" first: the layout it switches to must not blank the stored State and ZIP.
+    SetCheckByField(cbRecipInfo, QStringLiteral("ForeignCountry"), r->ForeignCountry);
+    put(recipBoxes_, QStringLiteral("Name1"), r->Name1);
+    put(recipBoxes_, QStringLiteral("Name2"), r->Name2);
+    put(recipBoxes_, QStringLiteral("Address1"), r->Address1);
+    put(recipBoxes_, QStringLiteral("City"), r->City);
+    put(recipBoxes_, QStringLiteral("State"), r->State);
+    put(recipBoxes_, QStringLiteral("ZipCode"), r->ZipCode);
+
+    const cIRSForm& form = *r->IRSForm;
+    const auto show = [&](const PanelBox& b) {
+        if (!b.isInput() || b.has(kRetired))
+            return;
+        const QString key = text(b.key);
+        const QString value = form.Field(key).value_or(QString());
+        switch (b.kind) {
+        case BoxKind::Year:
+            put(formBoxes_, key, yearShown(value));
+            break;
+        case BoxKind::Indicator:
+            SetCheckByField(cbFormInfo, key, value);
+            break;
+        case BoxKind::GroupMember:
+            if (OneOfGroup* g = groupOf(key.toUpper()); g && DataField::of(g->boxes.at(0)) == text(b.code))
+                SetCheckedField(g->boxes, value); // once per group, at its first box
+            break;
+        case BoxKind::YesNo:
+            if (const YesNoPair* p = pairOf(key.toUpper()))
+                SetYesNoOption(p->options, value);
+            break;
+        default:
+            put(formBoxes_, key, value);
+            break;
+        }
+    };
+    if (spec_.showOrder.empty()) {
+        for (const PanelBox& b : spec_.boxes)
+            show(b);
+    } else {
+        for (std::string_view key : spec_.showOrder)
+            for (const PanelBox& b : spec_.boxes)
+                if (b.isInput() && b.key == key)
+                    show(b);
+    }
+    for (const PanelBox& b : spec_.boxes)
+        if (b.kind == BoxKind::Mirror && lblNQICC)
+            lblNQICC->setText(form.Field(text(b.key)).value_or(QString()));
+}
+
+QString irsfPanel::PrintLengths() const
+{
+    QString out;
+    for (const auto& [i, box] : txtFormInfo) {
+        const PanelBox* b = spec_.textBox(DataField::of(box).toStdString());
+        out += DataField::of(box) + u' ' + QString::number(b ? b->maxLength : 0) + u'\n';
+    }
+    return out;
+}
+
+void irsfPanel::SetBgColor()
+{
+    for (const ControlArray<QLineEdit>* array : {&txtRecipInfo, &txtFormInfo}) {
+        for (const auto& [i, box] : *array) {
+            QPalette pal = box->palette();
+            pal.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+            // A stored value stays readable while the panel is browsed (disabled): dark grey on the
+            // light grey box keeps well above 4.5:1 contrast.
+            pal.setColor(QPalette::Disabled, QPalette::Text, kBrowseText);
+            box->setPalette(pal);
+        }
+    }
+}
+
+std::optional<int> irsfPanel::ScrolledTop(int scaleHeight, int recipPrefHeight, int boxTop)
+{
+    if (scaleHeight >= recipPrefHeight)
+        return std::nullopt;
+    return 2000 - boxTop;
+}
+
+// ---- handlers
+
+void irsfPanel::onForeignToggled(bool checked)
+{
+    QLineEdit* city = nullptr;
+    for (const auto& [i, box] : txtRecipInfo)
+        if (DataField::of(box) == u"City")
+            city = box;
+    if (cityCaption_ && !spec_.has(kNoCityKey))
+        cityCaption_->setText(text(checked ? kCityCaptionForeign : kCityCaptionDomestic));
+    if (city)
+        city->resize(Twips::toPixels(checked ? layout_.foreignCityWidth : kDomesticCityWidth), Twips::toPixels(kCityHeight));
+    for (const auto& [i, box] : txtRecipInfo) {
+        const QString key = DataField::of(box);
+        if (key != u"State" && key != u"ZipCode")
+            continue;
+        if (checked)
+            box->clear();
+        box->setVisible(!checked);
+    }
+}
+
+void irsfPanel::onGroupToggled(OneOfGroup& group, QCheckBox* box, bool checked)
+{
+    // Checking a box unchecks the others; unchecking leaves the group empty. The guard keeps the
+    // changes made here from acting again.
+    if (group.guard || !checked)
+        return;
+    group.guard = true;
+    for (const auto& [i, other] : group.boxes)
+        if (other != box)
+            other->setChecked(false);
+    group.guard = false;
+}
+
+void irsfPanel::onExclusiveIndicatorToggled(QCheckBox* box, bool checked)
+{
+    if (exclusiveGuard_ || !checked)
+        return;
+    exclusiveGuard_ = true;
+    for (const auto& [i, other] : cbFormInfo)
+        if (other != box)
+            other->setChecked(false);
+    exclusiveGuard_ = false;
+}
+
+void irsfPanel::leaveRecipientBox(QLineEdit* box)
+{
+    QString s = box->text();
+    cValidator::oValidator().ValidateKeypress(formCode_, DataField::of(box), 0, true, s);
+    if (s != box->text())
+        box->setText(s);
+}
+
+void irsfPanel::leaveFormBox(QLineEdit* box)
+{
+    const QString key = DataField::of(box);
+    if (!box->text().isEmpty()) {
+        const QString formatted = cValidator::oValidator().FormatField(formCode_, key, box->text());
+        if (formatted != box->text())
+            box->setText(formatted);
+    }
+    // The mirror follows its box also when the box was emptied.
+    for (const PanelBox& b : spec_.boxes)
+        if (b.kind == BoxKind::Mirror && lblNQICC && text(b.key) == key)
+            lblNQICC->setText(box->text());
+}
+
+std::optional<int> irsfPanel::recipIndexOf(const QWidget* w) const
+{
+    for (const auto& [i, box] : txtRecipInfo)
+        if (box == w)
+            return i;
+    return std::nullopt;
+}
+
+bool irsfPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w)
+        return false;
+    const std::optional<int> recipIndex = recipIndexOf(w);
+    auto* lineEdit = qobject_cast<QLineEdit*>(w);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // Every input shows its own help, an empty one too: the strip never keeps the text of a
+        // box left behind, perhaps on another form.
+        emit helpText(HelpTag::of(w));
+        if (scrollBoxes_.contains(w))
+            emit scrollBoxFocused(topTwips_.count(w) ? topTwips_.at(w) : Twips::fromPixels(w->y()));
+        break;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!lineEdit || lineEdit == lblNQICC || reason == Qt::ActiveWindowFocusReason
+            || reason == Qt::PopupFocusReason)
+            break;
+        if (recipIndex)
+            leaveRecipientBox(lineEdit);
+        else
+            leaveFormBox(lineEdit);
+        break;
+    }
+    case QEvent::KeyRelease:
+        // Auto-fill only while a new recipient is typed.
+        if (recipIndex && iEditMode == EditModeNew)
+            AutoFillRecipField(*recipIndex, static_cast<QKeyEvent*>(event)->key(), txtRecipInfo, cbRecipInfo, fill_);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool irsfPanel::focusNextPrevChild(bool next)
+{
+    const auto usable = [this](QWidget* w) { return w->isVisibleTo(this) && w->isEnabled(); };
+    QWidget* current = focusWidget();
+    // An option button of a Yes/No pair stands in the order at its pair's "Yes".
+    for (const YesNoPair& p : pairs)
+        if (current == p.options.at(0))
+            current = p.options.at(1);
+    const qsizetype at = tabOrder_.indexOf(current);
+    if (at < 0 || tabOrder_.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype n = tabOrder_.size();
+    for (qsizetype step = 1; step <= n; ++step) {
+        QWidget* w = tabOrder_.at(((at + (next ? step : -step)) % n + n) % n);
+        if (!usable(w))
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return true;
+}

@@ -1,0 +1,282 @@
+#include "widgets/ControlArrays.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+const char* const kDataField = "DataField";
+
+// The first box whose DataField, trimmed, equals the key, trimmed; exact case.
+template<typename W>
+std::pair<int, W*> FindByField(const ControlArray<W>& array, const QString& sField)
+{
+    const QString key = sField.trimmed();
+    for (const auto& [index, box] : array) {
+        if (box && DataField::of(box).trimmed() == key)
+            return {index, box};
+    }
+    return {0, nullptr};
+}
+
+// Text boxes and labels alike.
+template<typename W>
+bool SetTextOf(const ControlArray<W>& array, const QString& sField, const QString& sText)
+{
+    W* w = FindByField(array, sField).second;
+    if (w)
+        w->setText(sText);
+    return w != nullptr;
+}
+
+template<typename W>
+void ClearAll(const ControlArray<W>& array)
+{
+    for (const auto& [index, w] : array)
+        w->clear();
+}
+
+bool SameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<int> FillRow(QTreeWidget* lvList, QTreeWidgetItem* row, const ControlArray<QLineEdit>& txtArray,
+    const QString& sDateStamp, const QString& sWhoStamp)
+{
+    const int dateColumn = sDateStamp.isEmpty() ? -1 : GetColumnIndex(lvList, QStringLiteral("DateStamp"));
+    const int whoColumn = sWhoStamp.isEmpty() ? -1 : GetColumnIndex(lvList, QStringLiteral("WhoStamp"));
+    // A stamp needs a column of its own beside the row text.
+    if ((!sDateStamp.isEmpty() && dateColumn < 1) || (!sWhoStamp.isEmpty() && whoColumn < 1))
+        return std::nullopt;
+    if (!row)
+        row = new QTreeWidgetItem(lvList);
+    for (const auto& [index, box] : txtArray) {
+        const int column = box ? GetColumnIndex(lvList, DataField::of(box)) : -1;
+        if (column >= 0)
+            row->setText(column, box->text());
+    }
+    if (dateColumn > 0)
+        row->setText(dateColumn, sDateStamp);
+    if (whoColumn > 0)
+        row->setText(whoColumn, sWhoStamp);
+    return lvList->indexOfTopLevelItem(row) + 1;
+}
+
+} // namespace
+
+void DataField::set(QWidget* widget, const QString& key)
+{
+    widget->setProperty(kDataField, key);
+}
+
+QString DataField::of(const QWidget* widget)
+{
+    return widget->property(kDataField).toString();
+}
+
+QString GetTextByField(const ControlArray<QLineEdit>& txtArray, const QString& sField)
+{
+    const auto found = FindByField(txtArray, sField);
+    return found.second ? found.second->text() : QString();
+}
+
+bool SetTextByField(const ControlArray<QLineEdit>& txtArray, const QString& sField, const QString& sText)
+{
+    return SetTextOf(txtArray, sField, sText);
+}
+
+int GetTextIndex(const ControlArray<QLineEdit>& txtArray, const QString& sField)
+{
+    return FindByField(txtArray, sField).first;
+}
+
+void ClearTextBoxes(const ControlArray<QLineEdit>& txtArray)
+{
+    ClearAll(txtArray);
+}
+
+bool SetLabelByField(const ControlArray<QLabel>& lblArray, const QString& sField, const QString& sCaption)
+{
+    return SetTextOf(lblArray, sField, sCaption);
+}
+
+int GetLabelIndex(const ControlArray<QLabel>& lblArray, const QString& sField)
+{
+    return FindByField(lblArray, sField).first;
+}
+
+void ClearLabels(const ControlArray<QLabel>& lblArray)
+{
+    ClearAll(lblArray);
+}
+
+QString GetCheckYN(const ControlArray<QCheckBox>& chkArray, const QString& sField)
+{
+    const QCheckBox* box = FindByField(chkArray, sField).second;
+    if (!box)
+        return QString();
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return QStringLiteral("Y");
+    case Qt::Unchecked:
+        return QStringLiteral("N");
+    default:
+        return QString();
+    }
+}
+
+bool SetCheckByField(const ControlArray<QCheckBox>& chkArray, const QString& sField, const QString& sYN)
+{
+    QCheckBox* box = FindByField(chkArray, sField).second;
+    if (box)
+        box->setCheckState(sYN.trimmed().toUpper() == u"Y" ? Qt::Checked : Qt::Unchecked);
+    return box != nullptr;
+}
+
+int GetCheckIndex(const ControlArray<QCheckBox>& chkArray, const QString& sField)
+{
+    return FindByField(chkArray, sField).first;
+}
+
+void ClearCheckBoxes(const ControlArray<QCheckBox>& chkArray)
+{
+    for (const auto& [index, box] : chkArray)
+        box->setCheckState(Qt::Unchecked);
+}
+
+QString GetCheckedField(const ControlArray<QCheckBox>& chkArray)
+{
+    for (const auto& [index, box] : chkArray) {
+        if (box->checkState() == Qt::Checked)
+            return DataField::of(box);
+    }
+    return QString();
+}
+
+void SetCheckedField(const ControlArray<QCheckBox>& chkArray, const QString& sField)
+{
+    ClearCheckBoxes(chkArray);
+    for (const auto& [index, box] : chkArray) {
+        if (DataField::of(box) == sField) {
+            box->setCheckState(Qt::Checked);
+            return;
+        }
+    }
+}
+
+QString GetYesNoOption(const ControlArray<QRadioButton>& optArray)
+{
+    const auto yes = optArray.find(1);
+    return yes != optArray.end() && yes->second->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+void SetYesNoOption(const ControlArray<QRadioButton>& optArray, const QString& sYN)
+{
+    const QString yn = sYN.trimmed().toUpper();
+    if (yn != u"Y" && yn != u"N")
+        return;
+    const auto yes = optArray.find(1);
+    const auto no = optArray.find(0);
+    if (yes == optArray.end() || no == optArray.end())
+        return;
+    // The pair may share an exclusive group, which refuses to clear its checked button.
+    const bool wasExclusive = yes->second->autoExclusive();
+    yes->second->setAutoExclusive(false);
+    no->second->setAutoExclusive(false);
+    yes->second->setChecked(yn == u"Y");
+    no->second->setChecked(yn == u"N");
+    yes->second->setAutoExclusive(wasExclusive);
+    no->second->setAutoExclusive(wasExclusive);
+}
+
+void SetColumnKey(QTreeWidget* lvList, int column, const QString& key)
+{
+    lvList->headerItem()->setData(column, Qt::UserRole, key);
+}
+
+int GetColumnIndex(const QTreeWidget* lvList, const QString& sKey)
+{
+    const QString key = sKey.trimmed();
+    for (int c = 0; c < lvList->columnCount(); ++c) {
+        if (SameText(lvList->headerItem()->data(c, Qt::UserRole).toString().trimmed(), key))
+            return c;
+    }
+    return -1;
+}
+
+int FindSubItemRow(const QTreeWidget* lvList, int vSubItem, const QString& sText)
+{
+    for (int i = 0; i < lvList->topLevelItemCount(); ++i) {
+        if (lvList->topLevelItem(i)->text(vSubItem) == sText)
+            return i + 1;
+    }
+    return 0;
+}
+
+std::optional<int> FindListItemIndex(const QTreeWidget* lvList, const QString& sText)
+{
+    for (int i = 0; i < lvList->topLevelItemCount(); ++i) {
+        if (SameText(lvList->topLevelItem(i)->text(0), sText))
+            return i + 1;
+    }
+    return std::nullopt;
+}
+
+void SelectListRow(QTreeWidget* lvList, int& lIndex)
+{
+    const int rows = lvList->topLevelItemCount();
+    if (rows == 0 || lIndex < 1)
+        return;
+    if (lIndex > rows)
+        lIndex = rows;
+    lvList->setCurrentItem(lvList->topLevelItem(lIndex - 1));
+}
+
+std::optional<int> AddListRowFromFields(
+    QTreeWidget* lvList, const ControlArray<QLineEdit>& txtArray, const QString& sDateStamp, const QString& sWhoStamp)
+{
+    return FillRow(lvList, nullptr, txtArray, sDateStamp, sWhoStamp);
+}
+
+std::optional<int> UpdateListRowFromFields(QTreeWidget* lvList, int lIndex, const ControlArray<QLineEdit>& txtArray,
+    const QString& sDateStamp, const QString& sWhoStamp)
+{
+    QTreeWidgetItem* row = lIndex >= 1 ? lvList->topLevelItem(lIndex - 1) : nullptr;
+    if (!row)
+        return std::nullopt;
+    return FillRow(lvList, row, txtArray, sDateStamp, sWhoStamp);
+}
+
+QString GetSelectedListText(const QListWidget* lstBox)
+{
+    QString text;
+    for (int i = 0; i < lstBox->count(); ++i) {
+        if (lstBox->item(i)->isSelected())
+            text = lstBox->item(i)->text();
+    }
+    return text;
+}
+
+void SelectListBoxText(QListWidget* lstBox, const QString& sText)
+{
+    const QString wanted = sText.trimmed();
+    for (int i = 0; i < lstBox->count(); ++i) {
+        if (SameText(lstBox->item(i)->text().trimmed(), wanted))
+            lstBox->item(i)->setSelected(true);
+    }
+}
+
+int FindTabIndex(const QTabWidget* tsTabs, const QString& sCaption)
+{
+    for (int i = 0; i < tsTabs->count(); ++i) {
+        if (SameText(tsTabs->tabText(i).trimmed(), sCaption))
+            return i;
+    }
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "widgets/KeypressFilter.h"
+
+#include "app/AsciiSpelling.h"
+#include "validation/cValidator.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+bool IsAscii(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+KeypressFilter::KeypressFilter(QLineEdit* box, const QString& sFormName, const QString& sDataField)
+    : QObject(box)
+    , formName_(sFormName)
+    , dataField_(sDataField)
+{
+    // Pasted text (and anything else the user puts in at once) is spelt in ASCII like typed keys,
+    // so that "José" arrives as "Jose" whichever way it came in.
+    connect(box, &QLineEdit::textEdited, this, [box](const QString& text) {
+        if (IsAscii(text))
+            return;
+        const QString spelt = AsciiSpelling::Transliterate(text);
+        if (spelt == text)
+            return;
+        const qsizetype cursor = AsciiSpelling::Transliterate(QStringView(text).left(box->cursorPosition())).size();
+        box->setText(spelt);
+        box->setCursorPosition(int(cursor));
+    });
+}
+
+void KeypressFilter::install(QLineEdit* box, const QString& sFormName, const QString& sDataField)
+{
+    box->installEventFilter(new KeypressFilter(box, sFormName, sDataField));
+}
+
+bool KeypressFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Control keys (arrows, Tab, shortcuts) are not typed characters.
+    if (key->text().size() != 1 || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QChar typedChar = key->text().at(0);
+    const int typed = typedChar.unicode();
+    if (typed < 32 && typed != 8)
+        return false;
+    auto* box = static_cast<QLineEdit*>(watched);
+    // A letter with an ASCII spelling is typed as that spelling ("é" e, "ß" ss), each of its
+    // characters under the field's own rule.
+    if (typed >= 0x80) {
+        const QString spelt = AsciiSpelling::Of(typedChar);
+        if (!spelt.isEmpty()) {
+            QString let;
+            for (QChar c : spelt) {
+                if (const int k = cValidator::oValidator().ValidateKeypress(formName_, dataField_, c.unicode()))
+                    let += QChar(k);
+            }
+            if (!let.isEmpty())
+                box->insert(let);
+            return true;
+        }
+    }
+    const int let = cValidator::oValidator().ValidateKeypress(formName_, dataField_, typed);
+    if (let == typed)
+        return false;
+    if (let != 0)
+        box->insert(QString(QChar(let)));
+    return true;
+}

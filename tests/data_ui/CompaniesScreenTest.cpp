@@ -1,0 +1,299 @@
+#include "CompaniesFixture.h"
+
+#include "app/SqlDialect.h"
+#include "app/TransactionScope.h"
+#include "widgets/ControlArrays.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+
+using CompaniesScreen = CompaniesTest;
+
+TEST_P(CompaniesScreen, ListsInIdOrderAndTheFirstCompanyIsActiveWithoutAMessage)
+{
+    AddCompanies({"B", "A", "C"});
+    frmSysCompanies s;
+    EXPECT_EQ(ListedIDs(s), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(twk().CurrentCompany.CompanyID, "A");
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(s.box("CompanyID")->text(), "A");
+    EXPECT_EQ(s.box("Name1")->text(), "A Payer");
+    EXPECT_EQ(GetSelectedListText(s.lstFYear()), "2012");
+    EXPECT_FALSE(s.box("CompanyID")->isEnabled()) << "the editor is closed while browsing";
+    EXPECT_FALSE(s.lblDisplaying()->isVisible());
+
+    // On top, every move of the selection makes the row's company active and says so.
+    iActiveScreen = frmSysCompanies::ScreenId;
+    QTest::keyClick(s.lvCompanies(), Qt::Key_Down);
+    EXPECT_EQ(twk().CurrentCompany.CompanyID, "B");
+    EXPECT_EQ(prompter_.texts(), QStringList({"B Set as active company."}));
+    EXPECT_EQ(s.box("CompanyID")->text(), "B");
+}
+
+// After a prior-year import replaced the companies, the screen's next activation lists the new
+// ones and makes the first active, quietly; when none came over, none stays active.
+TEST_P(CompaniesScreen, PriorYearImportRefreshPicksTheActiveCompanyAgain)
+{
+    AddCompanies({"OLD"});
+    frmSysCompanies s;
+    ASSERT_EQ(twk().CurrentCompany.CompanyID, "OLD");
+    iActiveScreen = frmSysCompanies::ScreenId;
+    const struct
+    {
+        QStringList imported;
+        const char* active;
+    } cases[] = {{{"NEW2", "NEW1"}, "NEW1"}, {{}, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.active);
+        ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Company\""), {}}));
+        AddCompanies(c.imported);
+        s.bRefreshPriorYearImport = true;
+        s.bSupressMarkActivePU = true;
+        s.Form_Activate();
+        EXPECT_EQ(ListedIDs(s), QStringList(c.imported.rbegin(), c.imported.rend()));
+        EXPECT_EQ(twk().CurrentCompany.CompanyID, QLatin1String(c.active));
+        EXPECT_FALSE(s.bRefreshPriorYearImport || s.bSupressMarkActivePU);
+    }
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
+}
+
+TEST_P(CompaniesScreen, SearchValuesAreBoundAndMatchWholeValuesOrWildcards)
+{
+    AddCompanies({"ACME", "O'Brien", "OBX", "50%OFF", "ACMEX"});
+    frmSysCompanies s;
+    struct Case
+    {
+        const char* field;
+        const char* value;
+        QStringList found;
+    } cases[] = {
+        {"CompanyID", "o'brien", {"O'Brien"}},
+        {"CompanyID", "ACME", {"ACME"}},
+        {"CompanyID", "AC*", {"ACME", "ACMEX"}},
+        {"CompanyID", "50%*", {"50%OFF"}},
+        {"CompanyID", "O_X", {}},
+        {"Name1", "*'Brien Payer", {"O'Brien"}},
+        {"Name1", "   ", {"50%OFF", "ACME", "ACMEX", "O'Brien", "OBX"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* f : {"CompanyID", "Name1"})
+            s.searchBox(f)->clear();
+        QTest::keyClicks(s.searchBox(c.field), QString::fromLatin1(c.value));
+        QTest::keyClick(s.searchBox(c.field), Qt::Key_Return);
+        EXPECT_EQ(ListedIDs(s), c.found) << c.field << " " << c.value;
+    }
+    EXPECT_TRUE(prompter_.said.filter("Error").isEmpty()) << prompter_.said.join('\n').toStdString();
+
+    // A search that finds nothing leaves the active company as it was.
+    s.searchBox("CompanyID")->setText("OBX");
+    s.cmdSearch_Click();
+    s.searchBox("CompanyID")->setText("NOPE");
+    s.cmdSearch_Click();
+    EXPECT_TRUE(ListedIDs(s).isEmpty());
+    EXPECT_EQ(twk().CurrentCompany.CompanyID, "OBX");
+}
+
+TEST_P(CompaniesScreen, MoreThanFiveHundredCompaniesShowTheFirstFiveHundred)
+{
+    {
+        TransactionScope tx(db());
+        for (int i = 0; i < 502; ++i)
+            ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\", \"RecordType\") VALUES (?, 'LOCAL')"),
+                {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'))}}));
+        ASSERT_TRUE(tx.commit());
+    }
+    frmSysCompanies s;
+    EXPECT_EQ(s.lvCompanies()->topLevelItemCount(), 500);
+    EXPECT_FALSE(s.lblDisplaying()->isHidden());
+    EXPECT_EQ(s.lblDisplaying()->text(), "Displaying first 500 companies of 502. Use search to refine.");
+    s.searchBox("CompanyID")->setText("C000*");
+    s.cmdSearch_Click();
+    EXPECT_EQ(s.lvCompanies()->topLevelItemCount(), 10);
+    EXPECT_FALSE(s.lblDisplaying()->isHidden()) << "the count is of the whole table";
+}
+
+TEST_P(CompaniesScreen, SaveRefusesIncompleteInputWithEveryLine)
+{
+    AddCompanies({"ACME"});
+    frmSysCompanies s;
+    struct Case
+    {
+        const char* id;
+        const char* taxID;
+        QString lines;
+    } cases[] = {
+        {"", "",
+            "-CompanyID is required.\r\n-TaxID is required.\r\n-TaxID must be 9 digits in length.\r\n"
+            "-Name1 is required.\r\n-Address1 is required.\r\n"},
+        {"gLoBaL", "12345678",
+            "-The CompanyID: GLOBAL, cannot be used. Please choose a different CompanyID and try again.\r\n"
+            "-TaxID must be 9 digits in length.\r\n-Name1 is required.\r\n-Address1 is required.\r\n"},
+        {"ACME", "123456789",
+            "-Name1 is required.\r\n-Address1 is required.\r\n"
+            "-A company with this ID already exists. Please choose another ID and try again.\r\n"},
+    };
+    for (const Case& c : cases) {
+        prompter_.said.clear();
+        Click(s, "cmdNew");
+        Type(s, "CompanyID", c.id);
+        Type(s, "TaxID", c.taxID);
+        Click(s, "cmdSave");
+        EXPECT_EQ(prompter_.texts().join('|').toStdString(),
+            ("The following errors were encountered while saving your data:\r\n" + c.lines).toStdString());
+        EXPECT_EQ(iEditMode, EditModeNew);
+    }
+    EXPECT_EQ(Count("Company"), 1);
+    Click(s, "cmdCancel");
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(s.box("CompanyID")->text(), "ACME") << "Cancel shows the stored company again";
+}
+
+TEST_P(CompaniesScreen, CreateEditRenameAndDeleteThroughTheScreen)
+{
+    AddCompanies({"ACME", "ZETA"});
+    {
+        TransactionScope tx(db());
+        for (int seq = 1; seq <= 3; ++seq) {
+            cBatch b = Recipient("ACME", "1099MISC", seq);
+            ASSERT_TRUE(twk().Insert(b, "RECIPIENT", true));
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+    frmSysCompanies s;
+
+    // New: typed through the boxes; the keystroke filter keeps the TaxID to digits.
+    Click(s, "cmdNew");
+    EXPECT_TRUE(s.box("CompanyID")->isEnabled());
+    EXPECT_FALSE(s.button("cmdDelete")->isEnabled());
+    Type(s, "CompanyID", "MID");
+    Type(s, "TaxID", "12-3456789");
+    Type(s, "Name1", "Middle & Co");
+    Type(s, "Address1", "2 Side St");
+    s.check("LastFilingInd")->click();
+    Click(s, "cmdSave");
+    ASSERT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(ListedIDs(s), QStringList({"ACME", "ZETA", "MID"})) << "a new row goes last until the next load";
+    EXPECT_EQ(s.lvCompanies()->currentItem()->text(0), "MID");
+    std::optional<cCompany> mid = twk().GetCompany("MID");
+    ASSERT_TRUE(mid);
+    EXPECT_EQ(mid->TaxID, "123456789");
+    EXPECT_EQ(mid->RecordType, "LOCAL");
+    EXPECT_EQ(mid->LastFilingInd, "Y");
+    EXPECT_EQ(mid->ForeignEntityInd, "N");
+    EXPECT_EQ(mid->FormYear, "2012");
+    EXPECT_EQ(mid->EINType, "EIN");
+    EXPECT_EQ(mid->WhoStamp, cUser::kBuiltInName);
+    EXPECT_EQ(mid->DateStamp, "2013-01-15 10:30:00");
+    EXPECT_EQ(Count("CompanyLogo", "\"CompanyID\" = 'MID'"), 1);
+
+    // Edit and rename ACME: its recipients and their detail rows follow.
+    s.lvCompanies()->setCurrentItem(s.lvCompanies()->topLevelItem(0));
+    Click(s, "cmdEdit");
+    EXPECT_EQ(iEditMode, EditModeEdit);
+    Type(s, "CompanyID", "ACME2");
+    Type(s, "City", "Portland");
+    Click(s, "cmdSave");
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(ListedIDs(s), QStringList({"ACME2", "ZETA", "MID"}));
+    EXPECT_EQ(Count("Company", "\"CompanyID\" = 'ACME'"), 0);
+    EXPECT_EQ(twk().GetCompany("ACME2")->City, "Portland");
+    EXPECT_EQ(Count("Recipient", "\"CompanyID\" = 'ACME2'"), 3);
+    EXPECT_EQ(Count("1099MISCDetail", "\"CompanyID\" = 'ACME2'"), 3);
+    EXPECT_EQ(Count("Recipient", "\"CompanyID\" = 'ACME'"), 0);
+    EXPECT_EQ(Count("CompanyLogo", "\"CompanyID\" = 'ACME2'"), 1);
+
+    // Delete asks first; No keeps the company.
+    Click(s, "cmdDelete");
+    EXPECT_EQ(Count("Company", "\"CompanyID\" = 'ACME2'"), 1);
+    prompter_.yesNoAnswers = {true};
+    Click(s, "cmdDelete");
+    EXPECT_EQ(ListedIDs(s), QStringList({"ZETA", "MID"}));
+    EXPECT_EQ(Count("Recipient"), 0);
+    EXPECT_EQ(twk().CurrentCompany.CompanyID, "ZETA") << "the row at the deleted one's place becomes active";
+}
+
+TEST_P(CompaniesScreen, RefusalsOfTheEditor)
+{
+    AddCompanies({"ACME"});
+    ASSERT_TRUE(db().exec({"UPDATE \"Company\" SET \"RecordType\" = 'ORDERP'", {}}));
+    frmSysCompanies s;
+    Click(s, "cmdEdit");
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(prompter_.texts().value(0), "A Company of this type cannot be edited!");
+
+    cDefault gambling;
+    gambling.DefaultID = "GamblingMode";
+    gambling.DValue = "Y";
+    twk().Defaults.append(gambling);
+    prompter_.said.clear();
+    Click(s, "cmdDelete");
+    EXPECT_EQ(prompter_.texts(), QStringList({"A company record cannot be deleted while in W-2G mode."}));
+    twk().Defaults.clear();
+
+    prompter_.said.clear();
+    prompter_.yesNoAnswers = {true};
+    Click(s, "cmdDelete");
+    EXPECT_EQ(prompter_.texts().value(1), "A Company of this type cannot be deleted!");
+    EXPECT_EQ(Count("Company"), 1);
+
+    // A user without the right is refused before anything else.
+    cUser clerk;
+    clerk.UserID = "clerk";
+    twk().CurrentUser = clerk;
+    for (auto [button, text] : {std::pair {"cmdNew", "create"}, std::pair {"cmdEdit", "edit"}, std::pair {"cmdDelete", "delete"}}) {
+        prompter_.said.clear();
+        Click(s, button);
+        EXPECT_EQ(prompter_.said, QStringList({QStringLiteral("info|Authorization Denied|You are not authorized to %1 companies.").arg(text)}));
+    }
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+}
+
+TEST_P(CompaniesScreen, DeletingACompanyOf1500RecipientsLeavesNoRowOfItAnywhere)
+{
+    AddCompanies({"ACME", "BIG"});
+    {
+        TransactionScope tx(db());
+        for (int seq = 1; seq <= 1500; ++seq) {
+            cBatch b = Recipient("BIG", seq % 2 ? "1099MISC" : "1099INT", seq);
+            ASSERT_TRUE(twk().Insert(b, "RECIPIENT", true));
+        }
+        cBatch keep = Recipient("ACME", "1099MISC", 1);
+        ASSERT_TRUE(twk().Insert(keep, "RECIPIENT", true));
+        ASSERT_TRUE(tx.commit());
+    }
+    frmSysCompanies s;
+    s.lvCompanies()->setCurrentItem(s.lvCompanies()->topLevelItem(1));
+    ASSERT_EQ(twk().CurrentCompany.CompanyID, "BIG");
+    prompter_.yesNoAnswers = {true};
+    Click(s, "cmdDelete");
+    EXPECT_EQ(ListedIDs(s), QStringList({"ACME"}));
+    EXPECT_EQ(twk().CurrentCompany.CompanyID, "ACME");
+
+    // Every table that has a CompanyID column.
+    QStringList left;
+    std::optional<QSqlQuery> tables = db().select({db().dialect().tableNamesQuery(), {}});
+    ASSERT_TRUE(tables);
+    QStringList names;
+    while (tables->next())
+        names << tables->value(0).toString();
+    int checked = 0;
+    for (const QString& t : names) {
+        std::optional<QSqlQuery> probe = db().select({"SELECT * FROM " + SqlDialect::quote(t) + db().dialect().limit(1), {}});
+        if (!probe || probe->record().indexOf("CompanyID") < 0)
+            continue;
+        ++checked;
+        if (const int n = Count(t, "\"CompanyID\" = 'BIG'"); n != 0)
+            left << t + '=' + QString::number(n);
+    }
+    EXPECT_GT(checked, 10);
+    EXPECT_EQ(left, QStringList());
+    EXPECT_EQ(Count("Recipient", "\"CompanyID\" = 'ACME'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CompaniesScreen, TestEngines(), TestEngineName);
+
+} // namespace

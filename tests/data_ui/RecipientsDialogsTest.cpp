@@ -1,0 +1,65 @@
+#include "RecipientsFixture.h"
+
+#include "data/ui/frmSysRecipientsAddlInfo.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using Dialogs = RecipientsScreen;
+
+// A new recipient's TIN fills name and address from the active company's own recipient only.
+TEST_P(Dialogs, TinAutoFillLooksOnlyAtTheActiveCompany)
+{
+    cDefault on;
+    on.DefaultID = "AutoFill";
+    on.DValue = "Y";
+    twk().Defaults = {on};
+    Store("1099INT", 1); // ACME's: 123456789, O'Brien & Sons
+    cCompany other = Company("OTHER");
+    ASSERT_TRUE(twk().Insert(other, "COMPANY", false));
+    cBatch foreign = Recipient("OTHER", "1099MISC", 1);
+    foreign.Recipient->TaxID = "987654321";
+    ASSERT_TRUE(twk().Insert(foreign, "RECIPIENT", false));
+
+    frmSysRecipients& s = screen();
+    s.SelectFormTab("1099-MISC");
+    s.cmdNew_Click();
+    irsfPanel* p = s.currentPanel();
+    QLineEdit* tin = RecipBox(p, "TaxID");
+    tin->setFocus();
+    QTest::keyClicks(tin, "987654321");
+    EXPECT_EQ(RecipBox(p, "Name1")->text(), "") << "another company's recipient is not looked at";
+    tin->clear();
+    QTest::keyClicks(tin, "123456789");
+    EXPECT_EQ(RecipBox(p, "Name1")->text(), "O'Brien & Sons");
+    EXPECT_EQ(RecipBox(p, "City")->text(), "Springfield");
+}
+
+// Misc Info: what OK took goes with the saved recipient; Cancel keeps the object as it was.
+TEST_P(Dialogs, MiscInfoTravelsWithTheSave)
+{
+    frmSysRecipients& s = screen();
+    s.cmdNew_Click();
+    TypeRecipient(s.currentPanel());
+    frmSysRecipientsAddlInfo* dialog = s.addlInfoDialog();
+    QTimer::singleShot(0, dialog, [dialog] {
+        Type(dialog->box("Data1"), "Board fee");
+        Type(dialog->box("Amt1"), "1234.5");
+        Type(dialog->box("Date1"), "3/5/2012");
+        dialog->cmdOK_Click();
+    });
+    s.cmdAddAddlInfo_Click();
+    s.cmdSave_Click();
+    EXPECT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+    EXPECT_EQ(Value("SELECT \"Data1\" || '|' || \"Amt1\" || '|' || \"Date1\" FROM \"MiscInfo\"").toString(),
+        "Board fee|1234.50|03/05/2012");
+    ASSERT_TRUE(s.cMiscInfoUnderWork);
+    EXPECT_EQ(s.cMiscInfoUnderWork->Data[0], "Board fee") << "the reload brings back the stored rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Dialogs, TestEngines(), TestEngineName);
+
+} // namespace

@@ -1,0 +1,35 @@
+#include "widgets/MessageBoxPrompter.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Short boxes with long titles: the window manager cuts a title wider than its window, so each box
+// is made at least as wide as its title needs.
+TEST(PromptBoxes, EveryBoxIsWideEnoughForItsWholeTitle)
+{
+    MessageBoxPrompter prompter;
+    const QString title = QStringLiteral("Enter Processing Key");
+    const int needed = QFontMetrics(QApplication::font()).horizontalAdvance(title) + 120;
+
+    const std::unique_ptr<QInputDialog> input
+        = prompter.inputDialog(title, QStringLiteral("Key:"), QString(), true);
+    input->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(input.get()));
+    EXPECT_EQ(input->windowTitle(), title);
+    EXPECT_GE(input->width(), needed);
+    EXPECT_EQ(input->textEchoMode(), QLineEdit::Password);
+
+    const QString longTitle = QStringLiteral("Select the Form 8949 Workbook to Create the PDF Pages From");
+    const std::unique_ptr<QMessageBox> box
+        = prompter.messageBox(QMessageBox::Information, longTitle, QStringLiteral("OK"), QMessageBox::Ok);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_GE(box->width(), QFontMetrics(QApplication::font()).horizontalAdvance(longTitle) + 120);
+
+    // No title of its own: the program's name, as before.
+    EXPECT_EQ(prompter.messageBox(QMessageBox::Warning, QString(), QStringLiteral("x"), QMessageBox::Ok)->windowTitle(),
+              QApplication::applicationName());
+}
