@@ -10,6 +10,7 @@
 #include "data/ui/frmSysCompaniesImage.h"
 #include "widgets/HelpTag.h"
 #include "widgets/ScreenHost.h"
+#include "widgets/SearchStrip.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,13 +43,7 @@ const Column kColumns[] = {{"CompanyID", 1100}, {"RecordType", 1440}, {"TaxID", 
     {"ForeignEntityInd", 1440}, {"TransferAgentInd", 1440}, {"LastFilingInd", 1440}, {"DefaultForm", 1440},
     {"FormYear", 1440}, {"WhoStamp", 1440}, {"DateStamp", 1440}};
 
-struct SearchBox
-{
-    const char* dataField;
-    const char* label;
-    const char* help;
-};
-const SearchBox kSearch[] = {
+const QList<SearchField> kSearch = {
     {"CompanyID", "CmpID:",
         "Enter the CompanyID of the Company you wish to filter by. Wildcards are permited. E.G. 1099* would mean any "
         "form that started with 1099, in this case excluding forms 5498, and 1098. Valid FormIDs: 1098, "
@@ -88,25 +83,8 @@ frmSysCompanies::frmSysCompanies(QWidget* parent)
     // Identify Companies: the search, the list and its buttons.
     auto* identify = new QGroupBox(QStringLiteral("Identify Companies"));
     identify->setObjectName(QStringLiteral("fmeCompanies"));
-    auto* search = new QGridLayout;
-    search->addWidget(new QLabel(QStringLiteral("Search By:")), 0, 0);
-    for (int i = 0; i < int(std::size(kSearch)); ++i) {
-        auto* edit = new QLineEdit;
-        edit->setObjectName(QStringLiteral("txtSearchParams_") + QLatin1String(kSearch[i].dataField));
-        edit->setMaxLength(50);
-        DataField::set(edit, QLatin1String(kSearch[i].dataField));
-        HelpTag::set(edit, QLatin1String(kSearch[i].help));
-        connect(edit, &QLineEdit::returnPressed, this, &frmSysCompanies::cmdSearch_Click);
-        auto* label = new QLabel(QLatin1String(kSearch[i].label));
-        label->setBuddy(edit);
-        search->addWidget(label, i / 5, 1 + (i % 5) * 2, Qt::AlignRight);
-        search->addWidget(edit, i / 5, 2 + (i % 5) * 2);
-        txtSearchParams_[i] = edit;
-    }
-    auto* cmdSearch = new QPushButton(QStringLiteral("GO"));
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    search->addWidget(cmdSearch, 0, 11, 2, 1);
-    connect(cmdSearch, &QPushButton::clicked, this, &frmSysCompanies::cmdSearch_Click);
+    search_ = new SearchStrip(kSearch, {SearchStrip::Captions::Beside, 5, 50});
+    connect(search_, &SearchStrip::search, this, &frmSysCompanies::cmdSearch_Click);
 
     auto makeButton = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(QLatin1String(caption), this);
@@ -133,7 +111,7 @@ frmSysCompanies::frmSysCompanies(QWidget* parent)
     hints->addWidget(new QLabel(QStringLiteral("Select A Company Above To Make It The 'Active Company'")));
 
     auto* identifyBox = new QVBoxLayout(identify);
-    identifyBox->addLayout(search);
+    identifyBox->addWidget(search_);
     identifyBox->addWidget(lvCompanies_, 1);
     identifyBox->addLayout(hints);
     identifyBox->addLayout(listButtons);
@@ -212,10 +190,7 @@ QCheckBox* frmSysCompanies::check(const QString& dataField) const
 
 QLineEdit* frmSysCompanies::searchBox(const QString& dataField) const
 {
-    for (auto& [index, e] : txtSearchParams_)
-        if (DataField::of(e) == dataField)
-            return e;
-    return nullptr;
+    return search_->box(dataField);
 }
 
 QPushButton* frmSysCompanies::button(const QString& objectName) const
@@ -230,8 +205,8 @@ QPushButton* frmSysCompanies::button(const QString& objectName) const
 void frmSysCompanies::cmdSearch_Click()
 {
     CompanySearch search;
-    for (auto& [index, e] : txtSearchParams_)
-        search.add(DataField::of(e), e->text());
+    for (const auto& [field, text] : search_->terms())
+        search.add(field, text);
     PopulateCompanies(search);
 }
 

@@ -13,6 +13,7 @@ class QListWidget;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SearchStrip;
 class frmSysCompaniesImage;
 
 // Companies/Filers: the companies of the database, the one the program works on (the active
@@ -97,7 +98,7 @@ private:
     cCompany FromEditor() const;
 
     QTreeWidget* lvCompanies_;
-    ControlArray<QLineEdit> txtSearchParams_;
+    SearchStrip* search_ = nullptr;
     QLabel* lblDisplaying_;
     ControlArray<QLineEdit> txtCompInfo_;
     ControlArray<QCheckBox> cbCompInfo_;

@@ -15,6 +15,7 @@
 #include "widgets/ControlArrays.h"
 #include "widgets/HelpTag.h"
 #include "widgets/ScreenHost.h"
+#include "widgets/SearchStrip.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -51,13 +52,7 @@ constexpr ListColumn kColumns[] = {{"CompanyID", 1}, {"FormID", 1000}, {"BatchID
     {"MailingStatus", 1}, {"PrintingStatus", 1}, {"EFileStatus", 1}, {"SysValidated", 1}, {"WhoStamp", 1440},
     {"DateStamp", 1440}};
 
-struct SearchBox
-{
-    const char* field;
-    const char* label;
-    const char* help;
-};
-constexpr SearchBox kSearchBoxes[] = {
+const QList<SearchField> kSearchBoxes = {
     {"FormID", "Form ID",
         "Enter the FormID of the form you wish to filter by. Wildcards are permited. E.G. 1099* would mean any form "
         "that started with 1099, in this case excluding forms 5498, and 1098. Valid FormIDs: 1098, "
@@ -115,21 +110,15 @@ void frmSysRecipients::buildUpperFrame(QGroupBox* frame)
 {
     auto* grid = new QGridLayout(frame);
     auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("Search By:"), frame));
-    for (int i = 0; i < 4; ++i) {
-        search->addWidget(new QLabel(QString::fromLatin1(kSearchBoxes[i].label), frame));
-        auto* box = new QLineEdit(frame);
-        box->setObjectName(QStringLiteral("txtSearchParams%1").arg(i));
-        DataField::set(box, QString::fromLatin1(kSearchBoxes[i].field));
-        HelpTag::set(box, QString::fromLatin1(kSearchBoxes[i].help));
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::returnPressed, this, &frmSysRecipients::cmdSearch_Click);
-        txtSearchParams_[std::size_t(i)] = box;
-        search->addWidget(box);
+    auto* strip = new SearchStrip(kSearchBoxes, {SearchStrip::Captions::Beside}, frame);
+    for (std::size_t i = 0; i < txtSearchParams_.size(); ++i) {
+        txtSearchParams_[i] = strip->boxes().at(qsizetype(i));
+        txtSearchParams_[i]->installEventFilter(this);
     }
-    cmdSearch_ = Button(frame, "cmdSearch", "GO", 600);
-    connect(cmdSearch_, &QPushButton::clicked, this, &frmSysRecipients::cmdSearch_Click);
-    search->addWidget(cmdSearch_);
+    cmdSearch_ = strip->goButton();
+    cmdSearch_->setMinimumWidth(Twips::toPixels(600));
+    connect(strip, &SearchStrip::search, this, &frmSysRecipients::cmdSearch_Click);
+    search->addWidget(strip);
     search->addWidget(new QLabel(QStringLiteral("Env:"), frame));
     lstPEnvelopes_ = new QComboBox(frame);
     lstPEnvelopes_->setObjectName(QStringLiteral("lstPEnvelopes"));

@@ -55,27 +55,15 @@ void ProcessingScreen::buildLayout()
     auto* listFrame = new QGroupBox(table_.listTitle, this);
     auto* listLayout = new QVBoxLayout(listFrame);
     if (!table_.searchBoxes.isEmpty()) {
-        auto* strip = new QHBoxLayout;
-        strip->addWidget(new QLabel(QStringLiteral("Search By:"), listFrame));
+        auto* strip = new SearchStrip(table_.searchBoxes, {SearchStrip::Captions::AboveAcross}, listFrame);
         int index = 0;
-        for (const auto& [field, label] : table_.searchBoxes) {
-            auto* cell = new QVBoxLayout;
-            cell->addWidget(new QLabel(label, listFrame));
-            auto* e = new QLineEdit(listFrame);
-            e->setObjectName(QStringLiteral("txtSearchParams_%1").arg(index));
+        for (QLineEdit* e : strip->boxes()) {
             e->setMinimumWidth(50);
-            DataField::set(e, field);
-            connect(e, &QLineEdit::returnPressed, this, &ProcessingScreen::cmdSearch_Click);
-            cell->addWidget(e);
-            strip->addLayout(cell);
             search_[index++] = e;
         }
-        auto* go = new QPushButton(QStringLiteral("GO"), listFrame);
-        go->setObjectName(QStringLiteral("cmdSearch"));
-        buttons_.insert(go->objectName(), go);
-        connect(go, &QPushButton::clicked, this, &ProcessingScreen::cmdSearch_Click);
-        strip->addWidget(go, 0, Qt::AlignBottom);
-        listLayout->addLayout(strip);
+        buttons_.insert(strip->goButton()->objectName(), strip->goButton());
+        connect(strip, &SearchStrip::search, this, &ProcessingScreen::cmdSearch_Click);
+        listLayout->addWidget(strip);
     }
     list_ = new QTreeWidget(listFrame);
     list_->setObjectName(QStringLiteral("lvList"));
@@ -124,7 +112,7 @@ void ProcessingScreen::buildLayout()
             auto* m = new MemoBox(this);
             m->setObjectName(QStringLiteral("txtInfo_%1").arg(index++));
             m->setProperty("helpTag", b.help);
-            m->setProperty("dataField", b.field);
+            DataField::set(m, b.field);
             if (!table_.validatorSection.isEmpty())
                 m->setKeyRule(table_.validatorSection, b.field);
             m->setEnabled(false);
@@ -301,7 +289,7 @@ bool ProcessingScreen::eventFilter(QObject* watched, QEvent* event)
     // A box of several lines is filtered whole when it is left.
     if (event->type() == QEvent::FocusOut)
         if (auto* m = qobject_cast<QPlainTextEdit*>(watched); m && m->isEnabled()) {
-            const QString text = filtered(m->property("dataField").toString(), m->toPlainText());
+            const QString text = filtered(DataField::of(m), m->toPlainText());
             if (text != m->toPlainText())
                 m->setPlainText(text);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/ControlArrays.h"
+#include "widgets/SearchStrip.h"
 #include "widgets/TwkScreen.h"
 
 #include <QHash>
@@ -40,7 +41,7 @@ struct ProcessingTable
     QString table;     // "TWKOrders"
     QString keyColumn; // the first list column, the row's own text
     QStringList listColumns; // every list column, key first; captions equal the column names
-    QList<QPair<QString, QString>> searchBoxes; // DataField, label; none: no search strip
+    QList<SearchField> searchBoxes; // none: no search strip
     QStringList dateSearchFields;               // compared by the "YYYY-MM-DD" day of the stamp
     int listLimit = 0;                          // 0: every row
     bool newestFirst = false;                   // key descending

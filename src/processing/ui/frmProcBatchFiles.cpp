@@ -9,6 +9,7 @@
 #include "widgets/KeypressFilter.h"
 #include "widgets/MemoBox.h"
 #include "widgets/ScreenHost.h"
+#include "widgets/SearchStrip.h"
 
 #include <QContextMenuEvent>
 #include <QFormLayout>
@@ -106,22 +107,12 @@ void frmProcBatchFiles::build()
     // Identify: the search row, the batch list and its buttons.
     auto* fmeBatches = new QGroupBox(kind_.searchCaption);
     fmeBatches->setObjectName(QStringLiteral("fmeBatches"));
-    auto* search = new QGridLayout;
-    search->addWidget(new QLabel(QStringLiteral("Search By:")), 0, 0);
-    const std::pair<QString, QString> searchFields[] = {{QStringLiteral("BatchID"), QStringLiteral("BatchID")},
-        {QStringLiteral("TransState"), QStringLiteral("TState")}, {QStringLiteral("TransDate"), QStringLiteral("TDate")},
-        {kind_.fileIdColumn, kind_.fileIdSearchLabel}};
-    int column = 1;
-    for (const auto& [field, label] : searchFields) {
-        auto* edit = new QLineEdit;
-        edit->setObjectName(QStringLiteral("txtSearchParams_") + field);
-        edit->setMaxLength(50);
-        DataField::set(edit, field);
-        search->addWidget(new QLabel(label), 0, column);
-        search->addWidget(edit, 1, column++);
-        txtSearchParams_[int(txtSearchParams_.size())] = edit;
-    }
-    search->addWidget(makeButton("cmdSearch", QStringLiteral("GO"), &frmProcBatchFiles::cmdSearch_Click), 1, column);
+    search_ = new SearchStrip({{QStringLiteral("BatchID"), QStringLiteral("BatchID")},
+                                  {QStringLiteral("TransState"), QStringLiteral("TState")},
+                                  {QStringLiteral("TransDate"), QStringLiteral("TDate")},
+                                  {kind_.fileIdColumn, kind_.fileIdSearchLabel}},
+        {SearchStrip::Captions::AboveOnCaptionLine, 0, 50});
+    connect(search_, &SearchStrip::search, this, &frmProcBatchFiles::cmdSearch_Click);
     lvBatches_->header()->setSortIndicator(0, Qt::AscendingOrder);
     lvBatches_->setSortingEnabled(true);
     lvBatches_->viewport()->installEventFilter(new RecordMenuFilter(this));
@@ -136,7 +127,7 @@ void frmProcBatchFiles::build()
     batchButtons->addWidget(makeButton("cmdDelete", QStringLiteral("Delete"), &frmProcBatchFiles::cmdDelete_Click));
     batchButtons->addStretch();
     auto* batchesBox = new QVBoxLayout(fmeBatches);
-    batchesBox->addLayout(search);
+    batchesBox->addWidget(search_);
     batchesBox->addWidget(lvBatches_, 1);
     batchesBox->addLayout(batchButtons);
 
@@ -309,10 +300,7 @@ bool frmProcBatchFiles::eventFilter(QObject* watched, QEvent* event)
 
 QLineEdit* frmProcBatchFiles::searchBox(const QString& dataField) const
 {
-    for (const auto& [i, e] : txtSearchParams_)
-        if (DataField::of(e) == dataField)
-            return e;
-    return nullptr;
+    return search_->box(dataField);
 }
 
 QPushButton* frmProcBatchFiles::button(const QString& objectName) const
@@ -339,9 +327,9 @@ void frmProcBatchFiles::PopulateBatches()
     if (!db())
         return;
     QList<std::pair<QString, QString>> conditions;
-    for (const auto& [i, e] : txtSearchParams_)
-        if (!e->text().trimmed().isEmpty())
-            conditions << std::pair {DataField::of(e), e->text()};
+    for (const auto& [field, text] : search_->terms())
+        if (!text.trimmed().isEmpty())
+            conditions << std::pair {field, text};
     lvBatches_->clear();
     const std::optional<QList<QStringList>> rows = BatchStore::Search(*db(), kind_, conditions);
     if (!rows)

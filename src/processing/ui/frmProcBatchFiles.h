@@ -14,6 +14,7 @@ class QListWidget;
 class MemoBox;
 class QPushButton;
 class QTreeWidget;
+class SearchStrip;
 
 // The production batch screens: FIRE batches (frmProcFIREFiles) and print-and-mail batches
 // (frmProcPMFiles) are one screen told which kind it keeps. Searching and listing batches, the
@@ -84,7 +85,7 @@ private:
     const BatchKind& kind_;
     std::unique_ptr<cTWKBatchHeader> cCurBatch_;
     int lSelIndex_ = 0;
-    ControlArray<QLineEdit> txtSearchParams_;
+    SearchStrip* search_ = nullptr;
     ControlArray<QLineEdit> txtBatchInfo_;
     QTreeWidget* lvBatches_;
     QTreeWidget* lvBatchOrders_;

@@ -8,6 +8,7 @@
 #include "processing/CustomerSearch.h"
 #include "processing/ui/frmProcCustomers.h"
 #include "widgets/AccessKeys.h"
+#include "widgets/SearchStrip.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,23 +41,11 @@ frmProcSelCustomer::frmProcSelCustomer(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Select Order Customer"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     auto* frame = new QGroupBox(QStringLiteral("Identify Order Customers"), this);
-    auto* strip = new QGridLayout;
-    strip->addWidget(new QLabel(QStringLiteral("Search By:")), 1, 0);
-    int col = 1;
-    for (const CustomerSearch::Box& b : CustomerSearch::Boxes()) {
-        auto* e = new QLineEdit;
-        e->setMaxLength(50);
-        e->setProperty("DataField", b.column);
-        strip->addWidget(new QLabel(b.label), 0, col);
-        strip->addWidget(e, 1, col++);
-        search_.append(e);
-        connect(e, &QLineEdit::returnPressed, this, &frmProcSelCustomer::cmdSearch_Click);
-    }
-    auto* go = new QPushButton(QStringLiteral("GO"));
-    go->setObjectName(QStringLiteral("cmdSearch"));
-    go->setAutoDefault(false);
-    strip->addWidget(go, 1, col);
-    connect(go, &QPushButton::clicked, this, &frmProcSelCustomer::cmdSearch_Click);
+    QList<SearchField> fields;
+    for (const CustomerSearch::Box& b : CustomerSearch::Boxes())
+        fields.append({b.column, b.label});
+    search_ = new SearchStrip(fields, {SearchStrip::Captions::AboveOnBoxLine, 0, 50});
+    connect(search_, &SearchStrip::search, this, &frmProcSelCustomer::cmdSearch_Click);
     list_ = new QTreeWidget;
     list_->setObjectName(QStringLiteral("lvCustomers"));
     list_->setRootIsDecorated(false);
@@ -72,7 +61,7 @@ frmProcSelCustomer::frmProcSelCustomer(QWidget* parent) : QDialog(parent)
         accept();
     });
     auto* inner = new QVBoxLayout(frame);
-    inner->addLayout(strip);
+    inner->addWidget(search_);
     inner->addWidget(list_);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(frame);
@@ -89,10 +78,7 @@ void frmProcSelCustomer::showEvent(QShowEvent* event)
 
 QLineEdit* frmProcSelCustomer::searchBox(const QString& column) const
 {
-    for (QLineEdit* e : search_)
-        if (e->property("DataField").toString() == column)
-            return e;
-    return nullptr;
+    return search_->box(column);
 }
 
 void frmProcSelCustomer::cmdSearch_Click()
@@ -108,8 +94,8 @@ void frmProcSelCustomer::PopulateCustomers()
 void frmProcSelCustomer::Populate(Fill fill)
 {
     CustomerSearch search;
-    for (QLineEdit* e : search_)
-        search.add(e->property("DataField").toString(), e->text());
+    for (const auto& [column, text] : search_->terms())
+        search.add(column, text);
     DbConnection* db = cTWK::Instance().Connection();
     if (!db)
         return;

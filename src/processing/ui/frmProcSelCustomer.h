@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QTreeWidget;
+class SearchStrip;
 
 // Select Order Customer: the customers list with the customers screen's search strip. Every fill
 // that finds rows chooses its first row; a click, an arrow key or Enter chooses the row, a double
@@ -42,5 +43,5 @@ private:
     void choose();
 
     QTreeWidget* list_ = nullptr;
-    QList<QLineEdit*> search_;
+    SearchStrip* search_ = nullptr;
 };
