@@ -1,6 +1,7 @@
 #include "CompaniesFixture.h"
 
 #include "app/SqlDialect.h"
+#include "support/Contrast.h"
 #include "app/TransactionScope.h"
 #include "widgets/ControlArrays.h"
 
@@ -31,6 +32,33 @@ TEST_P(CompaniesScreen, ListsInIdOrderAndTheFirstCompanyIsActiveWithoutAMessage)
     EXPECT_EQ(twk().CurrentCompany.CompanyID, "B");
     EXPECT_EQ(prompter_.texts(), QStringList({"B Set as active company."}));
     EXPECT_EQ(s.box("CompanyID")->text(), "B");
+}
+
+// A stored company shown in browse can be read: the disabled boxes' text, as drawn, keeps at least
+// 4.5:1 contrast with the box, and so do the captions of the disabled check boxes.
+TEST_P(CompaniesScreen, StoredValuesAreReadableInBrowse)
+{
+    AddCompanies({"A"});
+    frmSysCompanies s;
+    s.resize(1000, 700);
+    s.show();
+    QLineEdit* name = s.box("Name1");
+    ASSERT_EQ(name->text(), "A Payer");
+    ASSERT_FALSE(name->isEnabled());
+    const QPalette pal = name->palette();
+    EXPECT_GE(Contrast(pal.color(QPalette::Disabled, QPalette::Text), pal.color(QPalette::Disabled, QPalette::Base)), 4.5);
+    const QColor darkest = DarkestPixel(*name);
+    EXPECT_GE(Contrast(darkest, pal.color(QPalette::Disabled, QPalette::Base)), 4.5) << darkest.name().toStdString();
+    const QList<QCheckBox*> checks = s.findChildren<QCheckBox*>();
+    ASSERT_FALSE(checks.isEmpty());
+    for (QCheckBox* c : checks) {
+        if (c->isEnabled())
+            continue;
+        EXPECT_GE(Contrast(c->palette().color(QPalette::Disabled, QPalette::WindowText),
+                           c->palette().color(QPalette::Window)),
+                  4.5)
+            << c->objectName().toStdString();
+    }
 }
 
 // After a prior-year import replaced the companies, the screen's next activation lists the new

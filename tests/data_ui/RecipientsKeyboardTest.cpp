@@ -2,6 +2,7 @@
 // header, readable stored values in browse, where New puts the focus, Tab kept inside the panel,
 // Cancel of a new recipient, the help strip and the buttons around the panel.
 #include "RecipientsFixture.h"
+#include "support/Contrast.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,19 +16,6 @@
 namespace {
 
 using Keyboard = RecipientsScreen;
-
-double Luminance(const QColor& c)
-{
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 bool Inside(const QWidget* w, const QWidget* panel)
 {
@@ -79,12 +67,7 @@ TEST_P(Keyboard, StoredValuesAreReadableInBrowse)
             << w->objectName().toStdString();
     }
     // What is drawn, not only what the palette says: the darkest pixel of the box's text.
-    const QImage drawn = rents->grab().toImage();
-    QColor darkest = Qt::white;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            if (Luminance(drawn.pixelColor(x, y)) < Luminance(darkest))
-                darkest = drawn.pixelColor(x, y);
+    const QColor darkest = DarkestPixel(*rents);
     EXPECT_GE(Contrast(darkest, QColor(0xE0, 0xE0, 0xE0)), 4.5) << darkest.name().toStdString();
     QCheckBox* foreign = p->cbRecipInfo.at(0);
     ASSERT_FALSE(foreign->isEnabled());

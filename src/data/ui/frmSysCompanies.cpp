@@ -11,6 +11,7 @@
 #include "widgets/HelpTag.h"
 #include "widgets/ScreenHost.h"
 #include "widgets/SearchStrip.h"
+#include "widgets/BrowsePalette.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,6 +79,8 @@ frmSysCompanies::frmSysCompanies(QWidget* parent)
     , logoDialog_(new frmSysCompaniesImage(this))
 {
     setObjectName(QStringLiteral("frmSysCompanies"));
+    // The stored company is shown in disabled boxes until Edit: keep it readable.
+    KeepReadableWhenBrowsed(this);
     buildList();
 
     // Identify Companies: the search, the list and its buttons.

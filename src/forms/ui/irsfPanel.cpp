@@ -6,6 +6,7 @@
 #include "data/cCompany.h"
 #include "data/cTWK.h"
 #include "validation/cValidator.h"
+#include "widgets/BrowsePalette.h"
 #include "widgets/HelpTag.h"
 
 #include <QCheckBox>
@@ -20,8 +21,6 @@
 using namespace PanelTable;
 
 namespace {
-
-const QColor kBrowseText(0x40, 0x40, 0x40);
 
 QString text(std::string_view s)
 {

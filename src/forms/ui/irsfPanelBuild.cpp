@@ -3,6 +3,7 @@
 #include "app/Twips.h"
 #include "forms/ui/BoxTyping.h"
 #include "forms/ui/irsfPanel.h"
+#include "widgets/BrowsePalette.h"
 #include "widgets/HelpTag.h"
 #include "widgets/KeypressFilter.h"
 
@@ -44,10 +45,9 @@ irsfPanel::irsfPanel(const PanelSpec& spec, QWidget* parent)
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
-    // Check boxes and option buttons of a browsed (disabled) panel keep captions one can read.
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        pal.setColor(QPalette::Disabled, role, QColor(0x40, 0x40, 0x40));
     setPalette(pal);
+    // Check boxes and option buttons of a browsed (disabled) panel keep captions one can read.
+    KeepReadableWhenBrowsed(this);
     QFont small = font();
     small.setPointSizeF(7.5);
     setFont(small);
