@@ -409,6 +409,8 @@ void mfrmTarnwick::xpbMainMenu_ItemClick(const QString& itemKey)
     if (!EditGuard::CheckBrowsing())
         return;
     HideActiveScreen();
+    // The strip spoke of a box of the screen just hidden; the next screen's focus fills it anew.
+    txtHelp_->clear();
     const ScreenRow* row = table_.byKey(itemKey);
     if (!row)
         return;

@@ -148,6 +148,19 @@ TEST_F(MainWindow, EachKeyLeadsToItsScreenAndLocation)
     EXPECT_TRUE(prompter.said.isEmpty());
 }
 
+// The help strip never keeps a sentence of the screen left behind.
+TEST_F(MainWindow, AnotherScreenDoesNotKeepTheLastScreensHelp)
+{
+    mfrmTarnwick w(data, tableWithRecordScreen());
+    w.show();
+    w.xpbMainMenu_ItemClick("SYS_COMP");
+    const QString stale = QStringLiteral("Enter the FormID of the recipients you wish to filter by.");
+    w.txtHelp()->setPlainText(stale);
+    w.xpbMainMenu_ItemClick("GEN_SUPPORT");
+    EXPECT_EQ(iActiveScreen, 1);
+    EXPECT_FALSE(w.txtHelp()->toPlainText().contains(stale));
+}
+
 TEST_F(MainWindow, NavigationIsRefusedWhileARecordIsUnderWork)
 {
     TestPrompter prompter;
