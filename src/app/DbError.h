@@ -15,6 +15,8 @@ struct DbError
 
     // "Error", number, ":", description run together, as the connection routines show it.
     QString message() const { return QStringLiteral("Error") + number + QLatin1Char(':') + text; }
+    // "Database Error: <number>-<description>", as a failed read or write is told to the user.
+    QString report() const { return QStringLiteral("Database Error: ") + number + u'-' + text; }
 
     static DbError from(const QSqlError& e)
     {

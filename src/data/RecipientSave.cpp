@@ -33,12 +33,22 @@ bool RecipientSave::Update(cBatch& stored, cBatch& edited)
 {
     if (!stored.Recipient || !twk_.Connection())
         return twk_.CompareAndUpdate(stored, edited, kRecipient, false);
-    TransactionScope tx(*twk_.Connection());
-    if (!tx.ok())
+    // The writes tell their own failures; the transaction's own start and commit are told here.
+    // The server may refuse the work only at its commit: nothing is written then, and the user
+    // must hear it rather than find the old values back.
+    DbError error;
+    const auto refused = [&error] {
+        Prompter::current().error(QString(), error.isSet() ? error.report() : QStringLiteral("The recipient was not saved."));
         return false;
+    };
+    TransactionScope tx(*twk_.Connection(), &error);
+    if (!tx.ok())
+        return refused();
     if (IsCorrectionCopy(stored.Recipient->CorrectedReturn) && !twk_.UpdateOriginalFromCorrection(edited))
         return false;
-    return twk_.CompareAndUpdate(stored, edited, kRecipient, true) && tx.commit();
+    if (!twk_.CompareAndUpdate(stored, edited, kRecipient, true))
+        return false;
+    return tx.commit(&error) || refused();
 }
 
 bool RecipientSave::Correct(cBatch& stored, cBatch& edited, bool zeroAsCorrection)

@@ -24,7 +24,7 @@ const QString kAdminControl = QStringLiteral("Gen_AdminControl");
 
 void ReportDbError(const DbError& e)
 {
-    Prompter::current().error(QString(), QStringLiteral("Database Error: ") + e.number + u'-' + e.text);
+    Prompter::current().error(QString(), e.report());
 }
 
 // Runs the work as one transaction. On any failure the loaded users, switches and the current

@@ -13,7 +13,7 @@ namespace {
 
 QString DbErrorText(const DbError& e)
 {
-    return QStringLiteral("Database Error: ") + e.number + u'-' + e.text;
+    return e.report();
 }
 
 } // namespace

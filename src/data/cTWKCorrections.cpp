@@ -144,7 +144,7 @@ bool cTWK::UpdateOriginalFromCorrection(const cBatch& cNewInfo)
         if (stored)
             Fail(RemovedByOtherMessage());
         Prompter::current().error(QStringLiteral("UpdateOriginalFromCorrection()"),
-                                  QStringLiteral("Database Error: ") + lastError_.number + u'-' + lastError_.text);
+                                  lastError_.report());
         return false;
     }
     const cRecipient& s = *stored->Recipient;

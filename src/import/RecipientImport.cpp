@@ -68,7 +68,7 @@ QString SkippedText(const QStringList& skipped)
 
 QString DatabaseErrorText(const DbError& e)
 {
-    return QStringLiteral("Database Error: ") + e.number + u'-' + e.text;
+    return e.report();
 }
 
 QString ConfirmationText(const RecipientImport::Kept& kept)

@@ -25,7 +25,7 @@ namespace {
 
 QString databaseError(const DbError& error)
 {
-    return QStringLiteral("Database Error: ") + error.number + u'-' + error.text;
+    return error.report();
 }
 
 } // namespace

@@ -147,6 +147,27 @@ TEST_P(RecipientSaves, AnEditedCopyAndItsCorrectedRecordChangeTogetherOrNotAtAll
     EXPECT_TRUE(Said().contains(QStringLiteral("made changes to this recipient"))) << Said().toStdString();
 }
 
+// A server that refuses the work only when it is committed (a deferred check): the save says so
+// and the stored recipient is as it was.
+TEST_P(RecipientSaves, AnEditRefusedAtItsCommitIsToldAndChangesNothing)
+{
+    if (GetParam() != DbEngine::PostgreSQL)
+        GTEST_SKIP() << "a check deferred to the commit is a server's";
+    ASSERT_TRUE(db().exec({QStringLiteral("CREATE FUNCTION refuse_at_commit() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$"),
+        {}}));
+    ASSERT_TRUE(db().exec({QStringLiteral("CREATE CONSTRAINT TRIGGER refuse_at_commit AFTER UPDATE ON \"Recipient\" "
+                                          "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_at_commit()"),
+        {}}));
+    const QString before = Row(kBase);
+    cBatch stored = Load(kBase);
+    cBatch edited = Edited(stored, QStringLiteral("1550.00"), QStringLiteral("Refused Name"));
+    EXPECT_FALSE(save_.Update(stored, edited));
+    EXPECT_TRUE(Said().contains(QStringLiteral("Database Error: ")) && Said().contains(QStringLiteral("refused at commit")))
+        << Said().toStdString();
+    EXPECT_EQ(Row(kBase), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RecipientSaves, TestEngines(), TestEngineName);
 
 } // namespace

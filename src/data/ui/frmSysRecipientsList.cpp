@@ -38,7 +38,7 @@ void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
     DbConnection* db = twk.Connection();
     auto fail = [](const DbError& e) {
         Prompter::current().error(QStringLiteral("CompareAndUpdate()"),
-            QStringLiteral("Database Error: ") + e.number + u'-' + e.text);
+            e.report());
     };
     DbError error;
     std::optional<QSqlQuery> count = db->select(RecipientListQuery::Count(filter, twk.RecipientCipher()), &error);

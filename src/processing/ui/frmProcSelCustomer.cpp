@@ -105,7 +105,7 @@ void frmProcSelCustomer::Populate(Fill fill)
     if (!rows) {
         if (fill == Fill::Load)
             Prompter::current().error(QStringLiteral("CompareAndUpdate()"),
-                                      QStringLiteral("Database Error: ") + error.number + QStringLiteral("-") + error.text);
+                                      error.report());
         else
             Prompter::current().error(QStringLiteral("Search Recipients"),
                                       QStringLiteral("Error: ") + error.number + QStringLiteral("-") + error.text);

@@ -106,7 +106,7 @@ void Load(QTreeWidget* list, QProgressBar* progress, Scope scope, int sortColumn
     DbError error;
     if (!OrderReceiptList::Load(*db, scope, started, add, &error)) {
         Prompter::current().error(QStringLiteral("LoadReceipts()"),
-                                  QStringLiteral("Database Error: ") + error.number + QLatin1Char('-') + error.text);
+                                  error.report());
         return;
     }
     if (sortColumn >= 0)
