@@ -189,7 +189,7 @@ TEST_P(Database, AllOrNothingUnitCannotKeepWorkAfterAFailedInnerUnit)
     {
         TransactionScope run(db);
         run.undoWholeOnFailure();
-        for (const QString key : {QStringLiteral("a"), QStringLiteral("b")}) {
+        for (const QString& key : {QStringLiteral("a"), QStringLiteral("b")}) {
             TransactionScope row(db);
             ASSERT_TRUE(insert(db, key));
             ASSERT_TRUE(row.commit());
