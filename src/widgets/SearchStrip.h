@@ -15,7 +15,7 @@ struct SearchField
 {
     QString field;
     QString label;
-    QString help;
+    QString help = {}; // none: the box leaves the help strip as it is
 };
 
 // The "Search By:" strip over a list: the caption, one box per field in the table's order and GO.

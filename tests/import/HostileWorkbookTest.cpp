@@ -82,8 +82,9 @@ TEST_F(HostileWorkbook, EveryCutOfAnOlderWorkbookIsRefusedOrRead)
     for (qsizetype size = 0; size < sample.size(); size += 97) {
         SCOPED_TRACE(size);
         why.clear();
-        if (!XlsStructure::Check(sample.left(size), stream, &why))
+        if (!XlsStructure::Check(sample.left(size), stream, &why)) {
             EXPECT_FALSE(why.isEmpty());
+        }
     }
 }
 

@@ -160,10 +160,11 @@ TEST_P(PriorYearImportRun, StopsBeforeWritingWhenThereIsNothingToImport)
         if (!c.useDefault)
             prompter_.fileAnswers.push_back(c.chosen);
         EXPECT_FALSE(PriorYearImport(twk()).ImportPriorYearRecipients());
-        if (!c.useDefault)
+        if (!c.useDefault) {
             EXPECT_EQ(prompter_.said.filter(QRegularExpression("^(open|save)\\|")),
                       QStringList {"open|Select the Prior Year Database|"})
                 << "an existing database is opened, not saved over";
+        }
         if (c.said.isEmpty())
             EXPECT_EQ(prompter_.said.filter(QRegularExpression("^(info|error)")).size(), 0);
         else

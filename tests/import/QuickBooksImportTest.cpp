@@ -31,8 +31,9 @@ protected:
         for (const char* id : {"ACME", "OTHER"}) {
             cCompany c = Company(QLatin1String(id));
             c.FormYear = QStringLiteral("2012");
-            if (c.CompanyID != u"ACME")
+            if (c.CompanyID != u"ACME") {
                 ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+            }
             cBatch r = Recipient(QLatin1String(id), QStringLiteral("1099MISC"), 0);
             r.Recipient->IRSForm->SetField(QStringLiteral("Rents"), QStringLiteral("999.00"));
             ASSERT_TRUE(twk().Insert(r, QStringLiteral("RECIPIENT"), false));

@@ -138,9 +138,10 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
                         EXPECT_GE(bound.value(CopyLayout::DetailBind(key)), copies)
                             << what << " has no box for " << key.toStdString() << " on each copy";
                     }
-                    if (!row->caption.empty())
+                    if (!row->caption.empty()) {
                         EXPECT_TRUE(texts.contains(CopyLayout::BoxCaption(year, key, q(row->caption))))
                             << what << " lacks the caption of " << key.toStdString();
+                    }
                 }
                 for (const FormField& f : form.fields) {
                     const QString bind = CopyLayout::DetailBind(q(f.key));

@@ -238,8 +238,8 @@ TEST_F(MainWindow, AScreenShownBeforeTheWindowFillsTheDocumentAreaOnceItShows)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QWidget* viewport = w.findChild<QAbstractScrollArea*>("mdiArea")->viewport();
     const QWidget* sub = w.screen(0)->parentWidget();
-    QTest::qWaitFor([&] { return sub->height() == viewport->height(); }, 2000);
-    EXPECT_EQ(sub->height(), viewport->height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sub->height() == viewport->height(); }, 2000))
+        << sub->height() << " vs " << viewport->height();
 }
 
 // Notes, while start-up loads the data layer, whether the splash covers the main window.
