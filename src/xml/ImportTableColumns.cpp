@@ -34,15 +34,6 @@ const FormEntry* FormOfDetailTable(const QString& table)
     return nullptr;
 }
 
-// The form's field of exactly this key, or null (the stamps and key columns are no form field).
-const FormField* FieldNamed(const FormEntry& form, const QString& key)
-{
-    for (const FormField& field : form.fields)
-        if (QLatin1StringView(field.key.data(), qsizetype(field.key.size())) == key)
-            return &field;
-    return nullptr;
-}
-
 } // namespace
 
 ImportTableColumns::Table* ImportTableColumns::table(DbConnection& db, const QString& table, DbError* error)
@@ -59,7 +50,7 @@ ImportTableColumns::Table* ImportTableColumns::table(DbConnection& db, const QSt
     Table columns;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
-        const Column c {f.name(), isWholeNumber(f.metaType()), form ? FieldNamed(*form, f.name()) : nullptr};
+        const Column c {f.name(), isWholeNumber(f.metaType()), form ? form->field(f.name().toStdString()) : nullptr};
         columns.byName.insert(c.name, c);
         columns.byUpperName.insert(c.name.toUpper(), c);
     }
