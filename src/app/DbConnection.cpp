@@ -148,6 +148,18 @@ bool DbConnection::prepareAndRun(QSqlQuery& q, const SqlStatement& st, DbError* 
 
 bool DbConnection::exec(const SqlStatement& st, DbError* error, int* rowsAffected)
 {
+    switch (hold(st, error)) {
+    case Hold::Held:
+        if (rowsAffected)
+            *rowsAffected = 1;
+        return true;
+    case Hold::Failed:
+        return false;
+    case Hold::NotHeld:
+        break;
+    }
+    if (!sendHeldRows(error))
+        return false;
     QSqlQuery q(db_);
     if (!prepareAndRun(q, st, error))
         return false;
@@ -196,8 +208,41 @@ void DbConnection::refreshStatistics()
     q.exec(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
 }
 
+DbConnection::Hold DbConnection::hold(const SqlStatement& st, DbError* error)
+{
+    if (!writesInBulk())
+        return Hold::NotHeld;
+    const QString table = BulkInserts::plainRowTable(st);
+    if (table.isEmpty())
+        return Hold::NotHeld;
+    if (held_.hold(st, table) && !held_.sendDue(db_, error, [this](const QString& sql, int rows) {
+            noteRowsWritten(sql, rows);
+        }))
+        return Hold::Failed;
+    return Hold::Held;
+}
+
+bool DbConnection::sendHeldRows(DbError* error)
+{
+    if (held_.isEmpty())
+        return true;
+    if (!db_.isOpen()) {
+        setError(error, DbError::own(QStringLiteral("The database connection is closed.")));
+        return false;
+    }
+    return held_.sendAll(db_, error, [this](const QString& sql, int rows) { noteRowsWritten(sql, rows); });
+}
+
+void DbConnection::dropHeldRows()
+{
+    bulk_ = false;
+    held_.discard();
+}
+
 std::optional<QSqlQuery> DbConnection::select(const SqlStatement& st, DbError* error)
 {
+    if (!sendHeldRows(error))
+        return std::nullopt;
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!prepareAndRun(q, st, error))
@@ -227,6 +272,8 @@ bool DbConnection::hasTable(const QString& name) const
 void DbConnection::close()
 {
     control_.clear();
+    bulk_ = false;
+    held_.reset();
     if (db_.isOpen())
         db_.close();
     depth_ = 0;
@@ -235,11 +282,13 @@ void DbConnection::close()
     ++serial_;
 }
 
-void DbConnection::takeInnerUnitsWhole()
+void DbConnection::takeInnerUnitsWhole(bool bulk)
 {
     if (depth_ > 0 && wholeFrom_ == 0) {
         wholeFrom_ = depth_;
         doomed_ = false;
+        // SQLite runs in the program itself: a statement costs no round trip there.
+        bulk_ = bulk && engine_ == DbEngine::PostgreSQL;
     }
 }
 
@@ -282,6 +331,13 @@ bool DbConnection::commitUnit(DbError* error)
             --depth_;
             return true;
         }
+        // The rows held back go out before the unit's work becomes part of what encloses it; one
+        // the server refuses undoes the unit.
+        if (!sendHeldRows(error)) {
+            rollbackUnit();
+            return false;
+        }
+        dropHeldRows();
         wholeFrom_ = 0;
     }
     if (depth_ == 1) {
@@ -318,14 +374,17 @@ void DbConnection::rollbackUnit()
         return;
     ++serial_;
     if (wholeFrom_ > 0 && depth_ > wholeFrom_) {
-        // No savepoint to return to: the enclosing all-or-nothing unit can only roll back now.
+        // No savepoint to return to: the enclosing all-or-nothing unit can only roll back now,
+        // and the rows it holds back will never be sent.
         --depth_;
         doomed_ = true;
+        held_.discard();
         return;
     }
     if (depth_ == wholeFrom_) {
         wholeFrom_ = 0;
         doomed_ = false;
+        dropHeldRows();
     }
     --depth_;
     if (depth_ == 0) {

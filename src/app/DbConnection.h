@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BulkInserts.h"
 #include "app/DbEngine.h"
 #include "app/DbError.h"
 #include "app/PgSettings.h"
@@ -55,6 +56,14 @@ public:
     // Runs a statement that returns rows; the query stands before its first row (forward only).
     std::optional<QSqlQuery> select(const SqlStatement& st, DbError* error = nullptr);
 
+    // True inside a unit that writes in bulk (TransactionScope::writeInBulk) on the server: exec()
+    // holds a plain one-row INSERT back, reports it written, and later sends it with others of
+    // its kind.
+    bool writesInBulk() const { return bulk_ && !doomed_; }
+    // Sends every row held back. Every statement the connection runs does this first, so that it
+    // sees, changes or refers to those rows as if each had been written when it was asked for.
+    bool sendHeldRows(DbError* error = nullptr);
+
     // The names of the database's tables, as stored (empty when the catalogue cannot be read).
     QStringList tableNames() const;
     // True when a table of exactly that name exists (the names are compared as stored).
@@ -86,8 +95,15 @@ private:
     bool beginUnit(DbError* error);
     bool commitUnit(DbError* error);
     void rollbackUnit();
-    // Makes the open unit at depth_ all-or-nothing (see TransactionScope::undoWholeOnFailure).
-    void takeInnerUnitsWhole();
+    // Makes the open unit at depth_ all-or-nothing (see TransactionScope::undoWholeOnFailure),
+    // and on a server one that writes in bulk.
+    void takeInnerUnitsWhole(bool bulk);
+    // Held: st waits to be sent with others. NotHeld: run it now, after sendHeldRows(). Failed:
+    // the rows that were due to go out with it could not be sent.
+    enum class Hold { NotHeld, Held, Failed };
+    Hold hold(const SqlStatement& st, DbError* error);
+    // Forgets the rows held back, whose work is being undone.
+    void dropHeldRows();
     // Runs a savepoint statement. Every write takes a savepoint and imports make thousands of
     // them, so SQLite keeps each text prepared.
     bool control(const QString& sql, DbError* error);
@@ -105,6 +121,8 @@ private:
     // so that it can only be rolled back.
     int wholeFrom_ = 0;
     bool doomed_ = false;
+    bool bulk_ = false; // the all-or-nothing unit holds plain row inserts back
+    BulkInserts held_;
     QHash<QString, QSqlQuery> control_;
     QHash<QString, qint64> written_;   // rows per table since its last statistics, made permanent
     QHash<QString, qint64> uncommitted_; // rows per table in the open transaction

@@ -40,6 +40,8 @@ QSqlQuery* PreparedStatements::run(DbConnection& db, const SqlStatement& st, boo
         clear();
         db_ = &db;
     }
+    if (!db.sendHeldRows(error))
+        return nullptr;
     auto it = prepared_.find(st.sql);
     if (it == prepared_.end()) {
         QSqlQuery q(db.database());
@@ -65,6 +67,9 @@ bool PreparedStatements::exec(DbConnection& db, const SqlStatement& st, DbError*
 {
     if (rowsAffected)
         *rowsAffected = 0;
+    // A bulk write's rows are held back and sent many to a statement by the connection itself.
+    if (db.writesInBulk())
+        return db.exec(st, error, rowsAffected);
     QSqlQuery* q = run(db, st, false, error);
     if (!q)
         return false;

@@ -15,7 +15,8 @@ class PreparedStatements
 {
 public:
     // Runs st on db; rowsAffected gets the count of rows written. The prepared statements of an
-    // earlier connection are dropped.
+    // earlier connection are dropped. A row insert that db holds back for a bulk write counts as
+    // one row written.
     bool exec(DbConnection& db, const SqlStatement& st, DbError* error = nullptr, int* rowsAffected = nullptr);
     // Runs a reading statement asked for again and again (a save's next sequence number): the
     // server prepares it once per connection instead of at every asking. The query is read

@@ -41,5 +41,11 @@ void TransactionScope::rollback()
 void TransactionScope::undoWholeOnFailure()
 {
     if (state_ == State::Open && db_.transactionDepth() == depth_)
-        db_.takeInnerUnitsWhole();
+        db_.takeInnerUnitsWhole(false);
+}
+
+void TransactionScope::writeInBulk()
+{
+    if (state_ == State::Open && db_.transactionDepth() == depth_)
+        db_.takeInnerUnitsWhole(true);
 }

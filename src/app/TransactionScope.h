@@ -31,6 +31,12 @@ public:
     // unit. An inner unit that fails then cannot undo only its own work, so this unit can no
     // longer be committed: commit() fails and rolls it back, and so does every inner commit.
     void undoWholeOnFailure();
+    // For an all-or-nothing run that writes rows by the thousand (an import): as
+    // undoWholeOnFailure, and on a server plain one-row INSERTs are held back and sent many rows to
+    // a statement. A held row is reported written at once; one the server refuses fails the
+    // statement that sends it (a later statement on the connection, or commit()), and the whole
+    // unit is undone.
+    void writeInBulk();
 
 private:
     enum class State { Failed, Open, Done };

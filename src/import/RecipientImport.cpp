@@ -178,8 +178,9 @@ bool RecipientImport::cmdImportData_Click()
             return false;
         }
         // The run stops and rolls back at its first failed write, so a savepoint around each
-        // recipient would buy nothing and cost two statements per recipient.
-        tx.undoWholeOnFailure();
+        // recipient would buy nothing and cost two statements per recipient; and a server takes
+        // the rows a few hundred to a statement.
+        tx.writeInBulk();
         status.SetStatusText(QStringLiteral("Removing Old Records..."));
         if (!DelRecipsByChunk())
             return false;
@@ -214,6 +215,12 @@ bool RecipientImport::cmdImportData_Click()
         if (ok && iImportFormat != QuickBooks && count_ == 0) {
             ok = false;
             FailureText = QStringLiteral("The file holds no recipient to import.");
+        }
+        // A server hears of the last recipients only now: one it refuses is a failed write, told
+        // as the write of that recipient would have told it.
+        if (ok && !db->sendHeldRows(&error)) {
+            prompter.error(QStringLiteral("Insert()"), DatabaseErrorText(error));
+            ok = false;
         }
         if (!ok) {
             tx.rollback();

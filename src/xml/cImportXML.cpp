@@ -124,6 +124,8 @@ bool cImportXML::ImportRows(const QString& sFile)
     TransactionScope tx(db(), &error);
     if (!tx.ok())
         return DbFailure(error);
+    // The document goes in whole or not at all, so its rows can go to a server many at a time.
+    tx.writeInBulk();
 
     SuccessMsg = QStringLiteral("Imported: \r\n");
     LastImportCount = 0;

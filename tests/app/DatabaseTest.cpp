@@ -1,3 +1,4 @@
+#include "app/BulkInserts.h"
 #include "app/PreparedStatements.h"
 #include "app/RecordsetHelpers.h"
 #include "app/SqlDialect.h"
@@ -208,6 +209,128 @@ TEST_P(Database, AllOrNothingUnitCannotKeepWorkAfterAFailedInnerUnit)
     EXPECT_EQ(count(db), 4);
 }
 
+// A bulk write holds plain row inserts back on a server and sends them many to a statement. It
+// stores exactly what the same rows written one by one store; a child row is never sent before
+// the row it refers to, though its table's rows were held first; a read sees every row asked for
+// before it.
+TEST_P(Database, BulkWriteStoresWhatRowsWrittenOneByOneStore)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"Mom\" (\"Id\" TEXT PRIMARY KEY, \"Txt\" TEXT, \"Num\" INTEGER, "
+                                        "\"Pic\" %1)")
+                             .arg(db.dialect().blobType()),
+                         {}}));
+    ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"Kid\" (\"Id\" TEXT PRIMARY KEY, \"Parent\" TEXT NOT NULL "
+                                        "REFERENCES \"Mom\" (\"Id\"))"),
+                         {}}));
+    const QVariant texts[] = {QString(), QStringLiteral(""), QStringLiteral("a\"b"), QStringLiteral("back\\slash"),
+        QStringLiteral("{brace},comma"), QStringLiteral("NULL"), QStringLiteral(" spaced "), QStringLiteral("'quote"),
+        QStringLiteral("\u00fcn\u00ef \u20ac")};
+    const QVariant numbers[] = {0, -7, qlonglong(2147483647), QVariant(QMetaType::fromType<int>()), 12};
+    const QVariant pictures[] = {QByteArray(), QByteArray(""), QByteArray("\0\\\"{},x", 7), QByteArray(1, char(0xff))};
+    const auto mom = [&](const QString& id, int i) -> SqlStatement {
+        return {QStringLiteral("INSERT INTO \"Mom\" (\"Id\", \"Txt\", \"Num\", \"Pic\") VALUES (?, ?, ?, ?)"),
+            {id, texts[i % std::size(texts)], numbers[i % std::size(numbers)], pictures[i % std::size(pictures)]}};
+    };
+    const auto count = [&](const char* table) {
+        auto q = db.select({QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1StringView(table)), {}});
+        return q && q->next() ? q->value(0).toInt() : -1;
+    };
+    constexpr int kRows = 2 * BulkInserts::kRowsPerStatement + 7;
+    // Each child refers to the mother written just before it; the first to one already stored.
+    const auto writeAll = [&](const QString& prefix, const std::function<bool(const SqlStatement&)>& write) {
+        ASSERT_TRUE(db.exec(mom(prefix + u'0', 0)));
+        for (int i = 0; i < kRows; ++i) {
+            ASSERT_TRUE(write({QStringLiteral("INSERT INTO \"Kid\" (\"Id\", \"Parent\") VALUES (?,?)"),
+                {prefix + QString::number(i), prefix + QString::number(i)}}));
+            ASSERT_TRUE(write(mom(prefix + QString::number(i + 1), i + 1)));
+        }
+    };
+    writeAll(QStringLiteral("o"), [&](const SqlStatement& st) { return db.exec(st); });
+    TransactionScope caller(db);
+    {
+        TransactionScope run(db);
+        run.writeInBulk();
+        PreparedStatements prepared;
+        int written = 0;
+        writeAll(QStringLiteral("b"), [&](const SqlStatement& st) {
+            if (++written == kRows) {
+                EXPECT_EQ(count("Kid"), kRows + kRows / 2);
+            }
+            return written % 2 ? prepared.exec(db, st) : db.exec(st);
+        });
+        ASSERT_TRUE(run.commit());
+    }
+    // The caller's transaction sees them, and keeps them.
+    EXPECT_EQ(count("Kid"), 2 * kRows);
+    ASSERT_TRUE(caller.commit());
+    EXPECT_EQ(count("Mom"), 2 * (kRows + 1));
+
+    const auto stored = [&](const QString& prefix) {
+        QStringList rows;
+        auto q = db.select({QStringLiteral("SELECT \"Id\", \"Txt\", \"Num\", \"Pic\" FROM \"Mom\" WHERE \"Id\" LIKE ?"),
+            {prefix + u'%'}});
+        while (q && q->next()) {
+            QString row = q->value(0).toString().mid(1);
+            for (int c = 1; c <= 3; ++c) {
+                const QVariant v = q->value(c);
+                row += v.isNull() ? QStringLiteral("|-")
+                                  : u'|' + (c == 3 ? QString::fromLatin1(v.toByteArray().toHex()) : v.toString());
+            }
+            rows << row;
+        }
+        rows.sort();
+        return rows.join(u'\n').toStdString();
+    };
+    const std::string oneByOne = stored(QStringLiteral("o"));
+    EXPECT_EQ(std::count(oneByOne.begin(), oneByOne.end(), '\n'), kRows);
+    EXPECT_EQ(stored(QStringLiteral("b")), oneByOne);
+}
+
+// A held row the server refuses fails the statement that sends it and undoes the whole unit, with
+// the server's words naming the row; a unit undone drops the rows it held, so none reach a later
+// transaction.
+TEST_P(Database, BulkWriteThatFailsOrIsUndoneLeavesNothing)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    ASSERT_TRUE(insert(db, QStringLiteral("before")));
+    {
+        TransactionScope run(db);
+        run.writeInBulk();
+        // Each row in a unit of its own, as a record's write takes one.
+        const auto write = [&](const QString& key) {
+            TransactionScope row(db);
+            return insert(db, key) && row.commit();
+        };
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(write(QStringLiteral("r%1").arg(i)));
+        EXPECT_EQ(!write(QStringLiteral("before")), GetParam() == DbEngine::SQLite); // a server hears of it later
+        write(QStringLiteral("after"));
+        DbError e;
+        EXPECT_FALSE(run.commit(&e));
+        if (GetParam() == DbEngine::PostgreSQL) {
+            EXPECT_TRUE(e.text.contains(QStringLiteral("(before)"))) << e.text.toStdString();
+        }
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(count(db), 1);
+    {
+        TransactionScope undone(db);
+        undone.writeInBulk();
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(insert(db, QStringLiteral("u%1").arg(i)));
+    }
+    {
+        TransactionScope later(db);
+        ASSERT_TRUE(insert(db, QStringLiteral("later")));
+        ASSERT_TRUE(later.commit());
+    }
+    EXPECT_EQ(count(db), 2);
+}
+
 // A server plans a query over rows written moments before from its statistics: without them a
 // join of 100,000 rows ran for minutes. Bulk writes that become permanent leave fresh statistics
 // behind; a rolled-back bulk write and a few rows do not pay for them.
@@ -414,6 +537,37 @@ TEST_P(Database, ForeignKeysAreEnforcedAndCascade)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Database, TestEngines(), TestEngineName);
+
+// Only a statement that writes exactly one row of bound values may wait to go out with others.
+TEST(BulkInserts, OnlyAPlainRowOfBoundValuesIsHeld)
+{
+    const struct
+    {
+        const char* sql;
+        int binds;
+        const char* table; // "" when the statement must run at once
+    } cases[] = {
+        {R"(INSERT INTO "Recipient" ("CompanyID", "Seq") VALUES (?, ?))", 2, "Recipient"},
+        {R"(INSERT INTO "1099MISCDetail" ("A","B","C") VALUES (?,?,?))", 3, "1099MISCDetail"},
+        {R"(INSERT INTO "Odd""Name" ("A") VALUES (?))", 1, "Odd\"Name"},
+        {R"(INSERT INTO "Batch" ("A", "B") VALUES (?, ?) ON CONFLICT DO NOTHING)", 2, ""},
+        {R"(INSERT INTO "T" ("A", "B") VALUES (?, 'N'))", 1, ""},
+        {R"(INSERT INTO "T" ("A") VALUES (?) RETURNING "A")", 1, ""},
+        {R"(INSERT INTO "T" ("A") SELECT ? FROM "U")", 1, ""},
+        {R"(INSERT INTO "T" ("A", "B") VALUES (?))", 1, ""},
+        {R"(INSERT INTO "T" ("A") VALUES (?), (?))", 2, ""},
+        {R"(INSERT INTO "T" ("A") VALUES (?))", 2, ""},
+        {R"(INSERT INTO "T" VALUES (?))", 1, ""},
+        {R"(UPDATE "T" SET "A" = ?)", 1, ""},
+        {R"(INSERT INTO "T" ("A") VALUES (?))", 0, ""},
+    };
+    for (const auto& c : cases) {
+        QVariantList binds;
+        for (int i = 0; i < c.binds; ++i)
+            binds << i;
+        EXPECT_EQ(BulkInserts::plainRowTable({QString::fromLatin1(c.sql), binds}).toStdString(), c.table) << c.sql;
+    }
+}
 
 TEST(DatabaseFiles, BadFilesFailToOpenAndAreLeftAsTheyWere)
 {

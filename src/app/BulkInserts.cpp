@@ -1,0 +1,400 @@
+#include "app/BulkInserts.h"
+
+#include <QSqlError>
+
+#include <algorithm>
+
+namespace {
+
+// The tables' foreign keys, child then parent, of the tables the connection sees by name.
+const char* const kForeignKeys = R"(
+SELECT child.relname, parent.relname
+FROM pg_catalog.pg_constraint k
+JOIN pg_catalog.pg_class child ON child.oid = k.conrelid
+JOIN pg_catalog.pg_class parent ON parent.oid = k.confrelid
+WHERE k.contype = 'f' AND pg_catalog.pg_table_is_visible(child.oid))";
+
+// A table's columns with their types as the server writes them ("text", "integer", "bytea").
+const char* const kColumnTypes = R"(
+SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod)
+FROM pg_catalog.pg_attribute a
+WHERE a.attrelid = CAST(? AS regclass) AND a.attnum > 0 AND NOT a.attisdropped)";
+
+// Moves past a quoted identifier that starts at i; -1 when there is none.
+qsizetype SkipQuoted(QStringView s, qsizetype i)
+{
+    if (i >= s.size() || s[i] != u'"')
+        return -1;
+    for (++i; i < s.size(); ++i) {
+        if (s[i] != u'"')
+            continue;
+        if (i + 1 < s.size() && s[i + 1] == u'"') {
+            ++i; // a doubled quote inside the name
+            continue;
+        }
+        return i + 1;
+    }
+    return -1;
+}
+
+qsizetype SkipSpaces(QStringView s, qsizetype i)
+{
+    while (i < s.size() && s[i] == u' ')
+        ++i;
+    return i;
+}
+
+QString Unquote(QStringView quoted)
+{
+    return quoted.mid(1, quoted.size() - 2).toString().replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
+// The parts of INSERT INTO "T" ("a", "b") VALUES (?, ?): the table and the columns, quoted.
+// False for any other shape.
+bool ParsePlainRow(QStringView s, qsizetype binds, QStringView* table, QList<QStringView>* columns)
+{
+    static const QLatin1StringView insertInto("INSERT INTO ");
+    if (!s.startsWith(insertInto) || binds == 0)
+        return false;
+    qsizetype i = insertInto.size();
+    const qsizetype tableEnd = SkipQuoted(s, i);
+    if (tableEnd < 0)
+        return false;
+    if (table)
+        *table = s.mid(i, tableEnd - i);
+    i = SkipSpaces(s, tableEnd);
+    if (i >= s.size() || s[i] != u'(')
+        return false;
+    // The column names, quoted, separated by commas.
+    qsizetype count = 0;
+    for (i = SkipSpaces(s, i + 1);; i = SkipSpaces(s, i + 1)) {
+        const qsizetype end = SkipQuoted(s, i);
+        if (end < 0)
+            return false;
+        if (columns)
+            columns->append(s.mid(i, end - i));
+        ++count;
+        i = SkipSpaces(s, end);
+        if (i < s.size() && s[i] == u')')
+            break;
+        if (i >= s.size() || s[i] != u',')
+            return false;
+    }
+    i = SkipSpaces(s, i + 1);
+    static const QLatin1StringView values("VALUES");
+    if (!s.mid(i).startsWith(values))
+        return false;
+    i = SkipSpaces(s, i + values.size());
+    if (i >= s.size() || s[i] != u'(')
+        return false;
+    // One placeholder a column, and nothing after the closing parenthesis.
+    qsizetype marks = 0;
+    for (i = SkipSpaces(s, i + 1);; i = SkipSpaces(s, i + 1)) {
+        if (i >= s.size() || s[i] != u'?')
+            return false;
+        ++marks;
+        i = SkipSpaces(s, i + 1);
+        if (i < s.size() && s[i] == u')')
+            break;
+        if (i >= s.size() || s[i] != u',')
+            return false;
+    }
+    return SkipSpaces(s, i + 1) == s.size() && marks == count && marks == binds;
+}
+
+// SQL NULL as the driver binds it: a null value, and a null text or byte array.
+bool IsNullValue(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+bool CanSend(const QVariant& v)
+{
+    if (IsNullValue(v))
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One element of an array literal: NULL, or the value's text in double quotes with the quote and
+// the backslash escaped; bytes in the server's hex form.
+void AppendElement(QString& out, const QVariant& v)
+{
+    if (IsNullValue(v)) {
+        out += u"NULL";
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        out += u'"';
+        for (const QChar c : text) {
+            if (c == u'"' || c == u'\\')
+                out += u'\\';
+            out += c;
+        }
+        out += u'"';
+        return;
+    }
+    case QMetaType::QByteArray: {
+        out += u"\"\\\\x";
+        out += QLatin1StringView(static_cast<const QByteArray*>(v.constData())->toHex());
+        out += u'"';
+        return;
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        out += QString::number(v.toULongLong());
+        return;
+    default:
+        out += QString::number(v.toLongLong());
+        return;
+    }
+}
+
+} // namespace
+
+QString BulkInserts::plainRowTable(const SqlStatement& st)
+{
+    QStringView table;
+    if (!ParsePlainRow(st.sql, st.binds.size(), &table, nullptr))
+        return {};
+    for (const QVariant& v : st.binds)
+        if (!CanSend(v))
+            return {};
+    return Unquote(table);
+}
+
+bool BulkInserts::hold(const SqlStatement& st, const QString& table)
+{
+    auto it = queueOf_.constFind(st.sql);
+    if (it == queueOf_.cend()) {
+        Queue q;
+        q.sql = st.sql;
+        q.table = table;
+        queues_.push_back(std::move(q));
+        it = queueOf_.insert(st.sql, qsizetype(queues_.size()) - 1);
+    }
+    Queue& q = queues_[size_t(*it)];
+    q.rows.push_back(st.binds);
+    ++held_;
+    if (q.rows.size() >= size_t(kRowsPerStatement))
+        due_ = true;
+    return due_;
+}
+
+bool BulkInserts::loadRanks(const QSqlDatabase& db, DbError* error)
+{
+    if (ranksLoaded_)
+        return true;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QString::fromLatin1(kForeignKeys))) {
+        if (error)
+            *error = DbError::from(q.lastError());
+        return false;
+    }
+    QMultiHash<QString, QString> parents;
+    while (q.next()) {
+        const QString child = q.value(0).toString();
+        const QString parent = q.value(1).toString();
+        if (child != parent)
+            parents.insert(child, parent);
+    }
+    // A table ranks one above its deepest parent. The schema's keys form no cycle; should one
+    // appear, the ranks stop growing after as many rounds as there are tables.
+    ranks_.clear();
+    const QList<QString> children = parents.uniqueKeys();
+    for (qsizetype round = 0; round <= children.size(); ++round) {
+        bool changed = false;
+        for (const QString& child : children) {
+            int rank = 0;
+            for (auto p = parents.constFind(child); p != parents.cend() && p.key() == child; ++p)
+                rank = std::max(rank, ranks_.value(p.value()) + 1);
+            if (rank != ranks_.value(child)) {
+                ranks_[child] = rank;
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+    ranksLoaded_ = true;
+    return true;
+}
+
+std::vector<BulkInserts::Queue*> BulkInserts::inOrder()
+{
+    std::vector<Queue*> order;
+    order.reserve(queues_.size());
+    for (Queue& q : queues_) {
+        q.rank = ranks_.value(q.table);
+        order.push_back(&q);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Queue* a, const Queue* b) { return a->rank < b->rank; });
+    return order;
+}
+
+bool BulkInserts::makeBulkText(const QSqlDatabase& db, Queue& q, DbError* error)
+{
+    QStringView table;
+    QList<QStringView> columns;
+    ParsePlainRow(q.sql, q.rows.front().size(), &table, &columns);
+    const QString tableName = Unquote(table);
+    auto types = types_.find(tableName);
+    if (types == types_.end()) {
+        QSqlQuery t(db);
+        t.setForwardOnly(true);
+        if (!t.prepare(QString::fromLatin1(kColumnTypes))) {
+            if (error)
+                *error = DbError::from(t.lastError());
+            return false;
+        }
+        t.addBindValue(table.toString());
+        if (!t.exec()) {
+            if (error)
+                *error = DbError::from(t.lastError());
+            return false;
+        }
+        QHash<QString, QString> byName;
+        while (t.next())
+            byName.insert(t.value(0).toString(), t.value(1).toString());
+        types = types_.insert(tableName, byName);
+    }
+    QString sql = QStringView(q.sql).left(q.sql.lastIndexOf(QLatin1StringView("VALUES"))).toString();
+    sql += u"SELECT * FROM unnest(";
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const QString type = types->value(Unquote(columns[c]));
+        if (type.isEmpty()) {
+            // Not a column of the table: the one-row statement would fail the same way.
+            if (error)
+                *error = DbError::own(QStringLiteral("The table %1 has no column %2.").arg(table, columns[c]));
+            return false;
+        }
+        sql += c == 0 ? u"CAST(? AS " : u", CAST(? AS ";
+        sql += type;
+        sql += u"[])";
+    }
+    sql += u')';
+    q.bulkSql = sql;
+    return true;
+}
+
+bool BulkInserts::sendRows(const QSqlDatabase& db, Queue& q, qsizetype count, DbError* error)
+{
+    if (q.bulkSql.isEmpty() && !makeBulkText(db, q, error))
+        return false;
+    auto it = prepared_.find(q.bulkSql);
+    if (it == prepared_.end()) {
+        QSqlQuery query(db);
+        if (!query.prepare(q.bulkSql)) {
+            if (error)
+                *error = DbError::from(query.lastError());
+            return false;
+        }
+        it = prepared_.insert(q.bulkSql, query);
+    }
+    QSqlQuery& query = *it;
+    const qsizetype columns = q.rows.front().size();
+    for (qsizetype c = 0; c < columns; ++c) {
+        QString array;
+        array.reserve(count * 12 + 2);
+        array += u'{';
+        for (qsizetype r = 0; r < count; ++r) {
+            if (r > 0)
+                array += u',';
+            AppendElement(array, q.rows[size_t(r)][c]);
+        }
+        array += u'}';
+        query.bindValue(int(c), array);
+    }
+    if (!query.exec()) {
+        if (error)
+            *error = DbError::from(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool BulkInserts::sendQueue(const QSqlDatabase& db, Queue& q, bool fullOnly, DbError* error, const Written& written)
+{
+    while (!q.rows.empty()) {
+        const qsizetype count = std::min(qsizetype(q.rows.size()), qsizetype(kRowsPerStatement));
+        if (fullOnly && count < kRowsPerStatement)
+            break;
+        if (!sendRows(db, q, count, error))
+            return false;
+        written(q.bulkSql, int(count));
+        q.rows.erase(q.rows.begin(), q.rows.begin() + count);
+        held_ -= count;
+    }
+    return true;
+}
+
+bool BulkInserts::sendDue(const QSqlDatabase& db, DbError* error, const Written& written)
+{
+    if (!due_)
+        return true;
+    if (!loadRanks(db, error))
+        return false;
+    const std::vector<Queue*> order = inOrder();
+    int fullRank = -1;
+    for (const Queue* q : order)
+        if (q->rows.size() >= size_t(kRowsPerStatement))
+            fullRank = std::max(fullRank, q->rank);
+    // Whatever ranks below a full statement's table might hold its rows' parents: it all goes
+    // first. Tables of that rank and above send their full statements only.
+    for (Queue* q : order)
+        if (!sendQueue(db, *q, q->rank >= fullRank, error, written))
+            return false;
+    due_ = false;
+    return true;
+}
+
+bool BulkInserts::sendAll(const QSqlDatabase& db, DbError* error, const Written& written)
+{
+    if (held_ == 0)
+        return true;
+    if (!loadRanks(db, error))
+        return false;
+    for (Queue* q : inOrder())
+        if (!sendQueue(db, *q, false, error, written))
+            return false;
+    due_ = false;
+    return true;
+}
+
+void BulkInserts::discard()
+{
+    queues_.clear();
+    queueOf_.clear();
+    held_ = 0;
+    due_ = false;
+    ranksLoaded_ = false;
+    ranks_.clear();
+}
+
+void BulkInserts::reset()
+{
+    discard();
+    prepared_.clear();
+    types_.clear();
+}

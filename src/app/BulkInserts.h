@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/DbError.h"
+#include "app/SqlStatement.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// One-row INSERTs held back and sent to the PostgreSQL server many rows to a statement. On a
+// server every statement is a round trip, and an import writes four rows per recipient: sent one
+// at a time, the rows spend their time on the network, not in the server.
+//
+// The rows of one statement text go out as one array per column,
+//     INSERT INTO "T" ("a", "b") SELECT * FROM unnest(?::text[], ?::integer[])
+// so that a statement of a thousand rows still binds one value a column: each array is read by
+// the server's input function of the column's own type, as a single row's value would be.
+//
+// Rows are held per statement text, in the order they came. They go out parents first, by the
+// tables' foreign keys, so that a child row never reaches the server before the row it refers to.
+// DbConnection holds rows only inside a unit that undoes its whole work on a failure: a row the
+// server refuses then fails whichever later statement sends it, and the whole unit is undone.
+class BulkInserts
+{
+public:
+    // The table of a statement that writes exactly one row of bound values,
+    // INSERT INTO "T" ("a", "b") VALUES (?, ?), with nothing after the values; empty for any other
+    // statement (ON CONFLICT, RETURNING, SELECT, values written into the text) and for values
+    // other than texts, whole numbers and bytes.
+    static QString plainRowTable(const SqlStatement& st);
+
+    // Rows sent in one statement at most.
+    static constexpr int kRowsPerStatement = 1000;
+
+    // Holds st, a plain row insert into table. True when rows are due to go out (a statement's
+    // worth of st's rows is held): call sendDue().
+    bool hold(const SqlStatement& st, const QString& table);
+    bool isEmpty() const { return held_ == 0; }
+    qsizetype heldRows() const { return held_; }
+
+    // The rows that make up full statements, with every row their tables' parents hold before
+    // them. written(sql, rows) hears of each statement sent.
+    using Written = std::function<void(const QString& sql, int rows)>;
+    bool sendDue(const QSqlDatabase& db, DbError* error, const Written& written);
+    // Every held row.
+    bool sendAll(const QSqlDatabase& db, DbError* error, const Written& written);
+    // Forgets the held rows (their work is being undone) and the tables' order, which is read
+    // again for the next unit.
+    void discard();
+    // Drops the prepared statements too, for a connection that closes.
+    void reset();
+
+private:
+    struct Queue
+    {
+        QString sql;        // the one-row statement
+        QString table;
+        int rank = 0;       // 0 for a table without parents, else one more than its deepest parent
+        std::vector<QVariantList> rows;
+        QString bulkSql;    // the statement that sends them, made at the first sending
+    };
+
+    bool loadRanks(const QSqlDatabase& db, DbError* error);
+    // INSERT INTO "T" (columns) SELECT * FROM unnest(?::type[], ...), the types read from the
+    // server's catalogue.
+    bool makeBulkText(const QSqlDatabase& db, Queue& q, DbError* error);
+    bool sendQueue(const QSqlDatabase& db, Queue& q, bool fullOnly, DbError* error, const Written& written);
+    bool sendRows(const QSqlDatabase& db, Queue& q, qsizetype count, DbError* error);
+    // The parents-first order of the queues, the earliest held first among equal ranks.
+    std::vector<Queue*> inOrder();
+
+    std::vector<Queue> queues_;
+    QHash<QString, qsizetype> queueOf_;
+    qsizetype held_ = 0;
+    bool due_ = false;
+    bool ranksLoaded_ = false;
+    QHash<QString, int> ranks_;
+    // The bulk statements by their text, prepared once per connection, and the tables' column
+    // types they are made from.
+    QHash<QString, QSqlQuery> prepared_;
+    QHash<QString, QHash<QString, QString>> types_;
+};
