@@ -71,7 +71,9 @@ std::vector<cBatch> MakeRecipients()
     return rows;
 }
 
-void InsertThroughTWK(benchmark::State& state, DbEngine engine)
+// Each recipient through cTWK::Insert inside one transaction: as a screen's writes do, each in a
+// unit of its own; or, with bulk, as the imports write, the rows held back and sent in bulk.
+void InsertThroughTWK(benchmark::State& state, DbEngine engine, bool bulk = false)
 {
     if (ServerMissing(state, engine))
         return;
@@ -82,10 +84,12 @@ void InsertThroughTWK(benchmark::State& state, DbEngine engine)
         cTWK::Instance().SetConnection(base->db);
         state.ResumeTiming();
         TransactionScope tx(*base->db);
+        if (bulk)
+            tx.writeInBulk();
         bool failed = false;
         for (cBatch& b : rows)
             failed = !cTWK::Instance().Insert(b, QStringLiteral("RECIPIENT"), true) || failed;
-        tx.commit();
+        failed = !tx.commit() || failed;
         state.PauseTiming();
         cTWK::Release();
         base.reset();
@@ -178,6 +182,14 @@ void BM_DataInsertTWK_PostgreSQL(benchmark::State& state)
 {
     InsertThroughTWK(state, DbEngine::PostgreSQL);
 }
+void BM_DataInsertBulk_SQLite(benchmark::State& state)
+{
+    InsertThroughTWK(state, DbEngine::SQLite, true);
+}
+void BM_DataInsertBulk_PostgreSQL(benchmark::State& state)
+{
+    InsertThroughTWK(state, DbEngine::PostgreSQL, true);
+}
 void BM_DataInsertPlain_PostgreSQL(benchmark::State& state)
 {
     InsertPlain(state, DbEngine::PostgreSQL);
@@ -187,9 +199,13 @@ BENCHMARK(BM_DataInsertTWK_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)
 BENCHMARK(BM_DataInsertPlain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_DataInsertTWK_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DataInsertPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_DataInsertBulk_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DataInsertBulk_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 const BenchTarget kSQLiteTarget = BenchTarget::ratio("BM_DataInsertTWK_SQLite", "BM_DataInsertPlain_SQLite", 0.7);
 const BenchTarget kServerTarget
     = BenchTarget::ratio("BM_DataInsertTWK_PostgreSQL", "BM_DataInsertPlain_PostgreSQL", 0.7);
+// Bulk writing on the server within twice the time of the same writes on SQLite.
+const BenchTarget kBulkTarget = BenchTarget::ratio("BM_DataInsertBulk_PostgreSQL", "BM_DataInsertBulk_SQLite", 0.5);
 
 } // namespace
