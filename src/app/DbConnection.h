@@ -45,6 +45,8 @@ public:
 
     DbEngine engine() const { return engine_; }
     const SqlDialect& dialect() const;
+    // The connection's name, never given to another connection in the program's run.
+    const QString& connectionName() const { return name_; }
     // The SQLite file's path, or the PostgreSQL database's name.
     QString location() const { return location_; }
     bool isOpen() const { return db_.isOpen(); }

@@ -36,14 +36,18 @@ bool SameBinding(const QVariant& a, const QVariant& b)
 
 QSqlQuery* PreparedStatements::run(DbConnection& db, const SqlStatement& st, bool forwardOnly, DbError* error)
 {
-    if (db_ != &db) {
+    if (connection_ != db.connectionName()) {
         clear();
-        db_ = &db;
+        connection_ = db.connectionName();
     }
     if (!db.sendHeldRows(error))
         return nullptr;
     auto it = prepared_.find(st.sql);
     if (it == prepared_.end()) {
+        // Each statement kept is one the server keeps for the connection: texts made from a
+        // search's filters are many, and the oldest are not worth their memory there.
+        if (prepared_.size() >= kMaxKept)
+            prepared_.clear();
         QSqlQuery q(db.database());
         q.setForwardOnly(forwardOnly);
         if (!q.prepare(st.sql)) {
@@ -88,7 +92,7 @@ QSqlQuery* PreparedStatements::select(DbConnection& db, const SqlStatement& st, 
 void PreparedStatements::clear()
 {
     prepared_.clear();
-    db_ = nullptr;
+    connection_.clear();
 }
 
 void PreparedStatements::bind(QSqlQuery& q, const QVariantList& values)

@@ -85,12 +85,19 @@ std::optional<QSqlQuery> cTWK::Select(const SqlStatement& st)
 
 std::optional<RowReader> cTWK::FirstRow(const SqlStatement& st)
 {
-    std::optional<QSqlQuery> q = Select(st);
+    if (!adbDB1) {
+        Fail(QStringLiteral("No database is open."));
+        return std::nullopt;
+    }
+    // A record is read by its key again and again (the operator's list loads the selected order
+    // at every click): the server prepares the statement once per connection, and a read is one
+    // round trip instead of three.
+    QSqlQuery* q = prepared_.select(*adbDB1, st, &lastError_);
     if (!q)
         return std::nullopt;
-    if (!q->next())
-        return RowReader(QSqlRecord());
-    return RowReader(q->record());
+    RowReader row(q->next() ? q->record() : QSqlRecord());
+    q->finish();
+    return row;
 }
 
 bool cTWK::Fail(const QString& description)

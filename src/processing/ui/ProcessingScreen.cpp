@@ -360,7 +360,9 @@ void ProcessingScreen::Populate()
     // then measures every column title again at the next layout.
     qDeleteAll(list_->invisibleRootItem()->takeChildren());
     DbError error;
-    std::optional<QSqlQuery> q = db->select({sql, binds}, &error);
+    // The operator searches again and again with the same boxes filled: the server prepares each
+    // search's statement once.
+    QSqlQuery* q = searches_.select(*db, {sql, binds}, &error);
     if (!q) {
         Prompter::current().error(QStringLiteral("Search"), QStringLiteral("Error: ") + error.number + QLatin1Char('-') + error.text);
         return;
@@ -376,6 +378,7 @@ void ProcessingScreen::Populate()
             item->setText(c, cellText(table_.listColumns[c], listColumnAt_[std::size_t(c)], *q));
         items << item;
     }
+    q->finish();
     // Coloured before they join the list: every change to a listed item is a signal to the view.
     for (QTreeWidgetItem* item : items)
         decorateRow(item);

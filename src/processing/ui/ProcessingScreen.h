@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PreparedStatements.h"
 #include "widgets/ControlArrays.h"
 #include "widgets/SearchStrip.h"
 #include "widgets/TwkScreen.h"
@@ -175,4 +176,5 @@ private:
     // record is built anew at every asking (by the server's driver, field by field), so it is
     // asked once.
     std::vector<int> listColumnAt_;
+    PreparedStatements searches_;
 };
