@@ -153,7 +153,15 @@ void BM_CsvImport_SQLite(benchmark::State& state) { Import(state, kLarge, Recipi
 void BM_XlsxImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, RecipientImport::XLS, DbEngine::SQLite); }
 void BM_XlsxImport_SQLite(benchmark::State& state) { Import(state, kLarge, RecipientImport::XLS, DbEngine::SQLite); }
 void BM_ImportPlain_SQLite(benchmark::State& state) { Plain(state, kLarge, DbEngine::SQLite); }
+void BM_CsvImportSmall_PostgreSQL(benchmark::State& state)
+{
+    Import(state, kSmall, RecipientImport::CSV, DbEngine::PostgreSQL);
+}
 void BM_CsvImport_PostgreSQL(benchmark::State& state) { Import(state, kLarge, RecipientImport::CSV, DbEngine::PostgreSQL); }
+void BM_XlsxImportSmall_PostgreSQL(benchmark::State& state)
+{
+    Import(state, kSmall, RecipientImport::XLS, DbEngine::PostgreSQL);
+}
 void BM_XlsxImport_PostgreSQL(benchmark::State& state)
 {
     Import(state, kLarge, RecipientImport::XLS, DbEngine::PostgreSQL);
@@ -168,7 +176,9 @@ BENCHMARK(BM_CsvImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->Us
 BENCHMARK(BM_XlsxImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_XlsxImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ImportPlain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CsvImportSmall_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CsvImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_XlsxImportSmall_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_XlsxImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ImportPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
