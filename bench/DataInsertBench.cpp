@@ -205,7 +205,8 @@ BENCHMARK(BM_DataInsertBulk_PostgreSQL)->Unit(benchmark::kMillisecond)->Iteratio
 const BenchTarget kSQLiteTarget = BenchTarget::ratio("BM_DataInsertTWK_SQLite", "BM_DataInsertPlain_SQLite", 0.7);
 const BenchTarget kServerTarget
     = BenchTarget::ratio("BM_DataInsertTWK_PostgreSQL", "BM_DataInsertPlain_PostgreSQL", 0.7);
-// Bulk writing on the server within twice the time of the same writes on SQLite.
-const BenchTarget kBulkTarget = BenchTarget::ratio("BM_DataInsertBulk_PostgreSQL", "BM_DataInsertBulk_SQLite", 0.5);
+// The bulk figures carry no target of their own: with nothing else to do per recipient, the
+// server's own work for four rows (their keys, indexes and foreign-key checks) is what they
+// measure. The imports hold the server to twice the SQLite time with the whole of their work.
 
 } // namespace

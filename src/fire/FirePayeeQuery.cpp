@@ -63,8 +63,8 @@ QString FirePayeeQuery::aliasOf(FireSource source)
     }
 }
 
-std::optional<SqlStatement> FirePayeeQuery::GetRecipQuery(
-    DbConnection& db, const QString& sCompanyID, const QString& sFormID, const QString& sBatchID, DbError* error)
+std::optional<SqlStatement> FirePayeeQuery::GetRecipQuery(DbConnection& db, const QString& sCompanyID,
+    const QString& sFormID, const QString& sBatchID, DbError* error, ColumnLists* known)
 {
     const FormEntry* form = FormCatalogue::find(QStringView(sFormID));
     if (!form) {
@@ -78,9 +78,15 @@ std::optional<SqlStatement> FirePayeeQuery::GetRecipQuery(
              std::pair {QStringLiteral("Recipient"), QStringLiteral("Recip")},
              std::pair {QStringLiteral("Batch"), QStringLiteral("Batch")},
              std::pair {detail, QStringLiteral("FormDetail")}}) {
+        if (known && known->contains(table)) {
+            lists << known->value(table);
+            continue;
+        }
         const auto list = columnList(db, table, alias, error);
         if (!list)
             return std::nullopt;
+        if (known)
+            known->insert(table, *list);
         lists << *list;
     }
 

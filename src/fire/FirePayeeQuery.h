@@ -3,6 +3,7 @@
 #include "app/SqlStatement.h"
 #include "fire/FireSpecUnit.h"
 
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -31,9 +32,13 @@ public:
     // The prefix of a source's columns in the payee statement ("Recip"); empty for other sources.
     static QString aliasOf(FireSource source);
 
+    // The tables' column lists read for the statement, by table: a run over many payers reads
+    // each table's columns once.
+    using ColumnLists = QHash<QString, QString>;
+
     // The statement, with every value bound. The detail table comes from the form catalogue, so a
     // FormID that is no form of the catalogue gives nullopt and `error` says so; the column lists
-    // are read from the database.
+    // are read from the database, or taken from `known` when it holds them (and kept there).
     static std::optional<SqlStatement> GetRecipQuery(DbConnection& db, const QString& sCompanyID,
-        const QString& sFormID, const QString& sBatchID, DbError* error = nullptr);
+        const QString& sFormID, const QString& sBatchID, DbError* error = nullptr, ColumnLists* known = nullptr);
 };

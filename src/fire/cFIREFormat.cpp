@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -187,14 +188,16 @@ bool cFIREFormat::oneFilingYear(const QList<std::pair<QString, QString>>& compan
     QStringList otherYear, noYear;
     for (const auto& [orderId, companyId] : companies) {
         DbError e;
-        auto q = db_.select(
-            {QStringLiteral("SELECT \"FormYear\" FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyId}}, &e);
+        QSqlQuery* q = reads_.select(
+            db_, {QStringLiteral("SELECT \"FormYear\" FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyId}}, &e);
         if (!q)
             return fail(e.message());
-        if (!q->next())
+        const bool found = q->next();
+        const QString formYear = found ? q->value(0).toString().trimmed() : QString();
+        q->finish();
+        if (!found)
             return fail(
                 QStringLiteral("Order %1 names the company %2, which is not in the database.").arg(orderId, companyId));
-        const QString formYear = q->value(0).toString().trimmed();
         if (!FireValue::IsDigits(formYear, 4)) {
             if (!noYear.contains(companyId))
                 noYear << companyId;
@@ -224,26 +227,30 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
     DbError e;
     std::optional<CompanyRow> company;
     {
-        auto q = db_.select({QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyId}}, &e);
+        QSqlQuery* q
+            = reads_.select(db_, {QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyId}}, &e);
         if (!q)
             return fail(e.message());
-        if (!q->next())
+        if (q->next())
+            company.emplace(q->record());
+        q->finish();
+        if (!company)
             return fail(
                 QStringLiteral("Order %1 names the company %2, which is not in the database.").arg(orderId, companyId));
-        company.emplace(q->record());
     }
     writer.beginPayer(companyId, company->text(company->column(FireSource::Company, "FormYear")));
 
     QStringList formIds;
     {
-        auto q = db_.select({QStringLiteral("SELECT DISTINCT \"FormID\" FROM \"Batch\" WHERE \"CompanyID\" = ?"
-                                            " ORDER BY \"FormID\""),
-                                {companyId}},
+        QSqlQuery* q = reads_.select(db_,
+            {QStringLiteral("SELECT DISTINCT \"FormID\" FROM \"Batch\" WHERE \"CompanyID\" = ? ORDER BY \"FormID\""),
+                {companyId}},
             &e);
         if (!q)
             return fail(e.message());
         while (q->next())
             formIds << q->value(0).toString();
+        q->finish();
     }
 
     StatusReporter& status = StatusReporter::current();
@@ -257,13 +264,15 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
         }
         for (FirePayeeQuery::Pass pass :
             {FirePayeeQuery::Pass::Base, FirePayeeQuery::Pass::CorrectionG, FirePayeeQuery::Pass::CorrectionC}) {
-            const auto st
-                = FirePayeeQuery::GetRecipQuery(db_, companyId, formId, FirePayeeQuery::batchId(formId, pass), &e);
+            const auto st = FirePayeeQuery::GetRecipQuery(
+                db_, companyId, formId, FirePayeeQuery::batchId(formId, pass), &e, &columnLists_);
             if (!st)
                 return fail(e.message());
-            auto q = db_.select(*st, &e);
+            QSqlQuery* q = reads_.select(db_, *st, &e);
             if (!q)
                 return fail(e.message());
+            // The statement is kept for the next payer: it gives up its rows on every way out.
+            const auto done = qScopeGuard([q] { q->finish(); });
             std::optional<FireQueryRow> row;
             qint64 payerAt = -1;
             QByteArray record;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PreparedStatements.h"
+#include "fire/FirePayeeQuery.h"
 #include "fire/FireRecordWriter.h"
 #include "fire/FireTransmitter.h"
 
@@ -50,6 +52,10 @@ private:
     bool fail(const QString& message);
 
     DbConnection& db_;
+    // A batch of many orders asks the same few statements for every payer: prepared once, and the
+    // payee statement's column lists read once.
+    PreparedStatements reads_;
+    FirePayeeQuery::ColumnLists columnLists_;
     FireTransmitter transmitter_;
     QString programYear_;
     FireRecordWriter::Decryptor decryptor_;
