@@ -3,13 +3,12 @@
 // key), and every failed exchange leaving the database as it was.
 #include "SubmitOrderFixture.h"
 #include "app/BasicStartupData.h"
-#include "app/Cipher.h"
-#include "app/KeyPair.h"
 #include "app/TextHelpers.h"
 #include "service/ui/frmSysTranHTTP.h"
 #include "service/ui/frmTranPrePay.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/FakeProcessingService.h"
+#include "support/ProcessingSideKeys.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,29 +18,17 @@
 
 namespace {
 
-const QString kPassPhrase = QStringLiteral("processing side");
-
 class TransmitOrder : public SubmitOrderTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        keys_ = new QTemporaryDir;
-        KeyPair::generate(
-            keys_->filePath(QStringLiteral("public.key")), keys_->filePath(QStringLiteral("private.key")), kPassPhrase);
-    }
-    static void TearDownTestSuite()
-    {
-        delete keys_;
-        keys_ = nullptr;
-    }
+    static void SetUpTestSuite() { ProcessingSideKeys::make(); }
+    static void TearDownTestSuite() { ProcessingSideKeys::release(); }
     void SetUp() override
     {
         SubmitOrderTest::SetUp();
         qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "1500");
         fake.use();
-        ASSERT_TRUE(
-            QFile::copy(keys_->filePath(QStringLiteral("public.key")), sDataFolder + QStringLiteral("public.key")));
+        ASSERT_TRUE(ProcessingSideKeys::installPublicKey(sDataFolder));
         AddValidated(QStringLiteral("1099INT"), 1);
         AddValidated(QStringLiteral("1099INT"), 2);
         AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1099INT"), 3, InBatch("_CorrectionG", "G"));
@@ -67,27 +54,7 @@ protected:
     // The document inside an envelope, as the processing side opens it with its key.
     QByteArray Open(const QByteArray& envelope)
     {
-        const QList<QByteArray> lines = envelope.split('\n');
-        QByteArray payload;
-        bool inPayload = false;
-        for (const QByteArray& raw : lines) {
-            const QByteArray line = raw.trimmed();
-            if (line.contains("</Payload>"))
-                break;
-            if (inPayload)
-                payload += line + "\r\n";
-            if (line.endsWith("<Payload>"))
-                inPayload = true;
-        }
-        const QString work = sDataFolder + QStringLiteral("opened.bin");
-        writeTestFile(work, payload);
-        QString key;
-        if (!Base64ToFile(work)
-            || !UnsealTransmittalKey(GetTagValue(QString::fromLatin1(lines.value(0)), QStringLiteral("CryptID")),
-                keys_->filePath(QStringLiteral("private.key")), kPassPhrase, key)
-            || !DecryptTransmittalFile(work, key))
-            return {};
-        return readTestFile(work);
+        return ProcessingSideKeys::open(envelope, sDataFolder + QStringLiteral("opened.bin")).document;
     }
 
     // "FormID/Seq/EFileStatusPrintingStatus" of every recipient, in key order.
@@ -104,10 +71,7 @@ protected:
     }
 
     FakeProcessingService fake;
-    static QTemporaryDir* keys_;
 };
-
-QTemporaryDir* TransmitOrder::keys_ = nullptr;
 
 TEST_P(TransmitOrder, AcceptedOrderIsRecordedAndExactlyItsRecipientsAreMarked)
 {

@@ -1,43 +1,23 @@
 #include "DocumentFixture.h"
 #include "app/Cipher.h"
-#include "app/KeyPair.h"
 #include "app/ProgramVersion.h"
 #include "app/TextHelpers.h"
+#include "support/ProcessingSideKeys.h"
 #include "xml/mXMlGen.h"
 
 #include <QFile>
 
 namespace {
 
-const QString kPassPhrase = QStringLiteral("processing side");
-
-// The processing side's reading of an envelope: the CryptID of the first line, the Base64 lines
-// between the Payload tags, unsealed and decrypted with the private key.
-struct OpenedEnvelope
-{
-    QString head;
-    QByteArray document;
-};
-
 class TransmittalFiles : public DocumentTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        keys_ = new QTemporaryDir;
-        KeyPair::generate(
-            keys_->filePath(QStringLiteral("public.key")), keys_->filePath(QStringLiteral("private.key")), kPassPhrase);
-    }
-    static void TearDownTestSuite()
-    {
-        delete keys_;
-        keys_ = nullptr;
-    }
+    static void SetUpTestSuite() { ProcessingSideKeys::make(); }
+    static void TearDownTestSuite() { ProcessingSideKeys::release(); }
     void SetUp() override
     {
         DocumentTest::SetUp();
-        ASSERT_TRUE(
-            QFile::copy(keys_->filePath(QStringLiteral("public.key")), sDataFolder + QStringLiteral("public.key")));
+        ASSERT_TRUE(ProcessingSideKeys::installPublicKey(sDataFolder));
         AddCompany(Company(QStringLiteral("PAYER1")));
         const auto validated = [](cBatch& b) { b.Recipient->SysValidated = QStringLiteral("Y"); };
         AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1099INT"), 1, validated);
@@ -47,31 +27,11 @@ protected:
         AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1098E"), 2, InBatch("_CorrectionG", "G"));
     }
 
-    OpenedEnvelope Open(const QString& path)
+    // The processing side's reading of an envelope file: its first line (with the CryptID), and
+    // the document between the Payload tags, unsealed and decrypted with the private key.
+    ProcessingSideKeys::Opened Open(const QString& path)
     {
-        OpenedEnvelope out;
-        const QList<QByteArray> lines = readTestFile(path).split('\n');
-        out.head = QString::fromLatin1(lines.value(0));
-        QByteArray payload;
-        bool inPayload = false;
-        for (const QByteArray& raw : lines) {
-            const QByteArray line = raw.trimmed();
-            if (line.contains("</Payload>"))
-                break;
-            if (inPayload)
-                payload += line + "\r\n";
-            if (line.endsWith("<Payload>"))
-                inPayload = true;
-        }
-        const QString work = sDataFolder + QStringLiteral("opened.bin");
-        writeTestFile(work, payload);
-        QString key;
-        if (Base64ToFile(work)
-            && UnsealTransmittalKey(GetTagValue(out.head, QStringLiteral("CryptID")),
-                keys_->filePath(QStringLiteral("private.key")), kPassPhrase, key)
-            && DecryptTransmittalFile(work, key))
-            out.document = readTestFile(work);
-        return out;
+        return ProcessingSideKeys::open(readTestFile(path), sDataFolder + QStringLiteral("opened.bin"));
     }
 
     QString Status(const QString& form, const QString& batch, int seq, const char* column)
@@ -84,10 +44,7 @@ protected:
             .toString();
     }
 
-    static QTemporaryDir* keys_;
 };
-
-QTemporaryDir* TransmittalFiles::keys_ = nullptr;
 
 TEST_P(TransmittalFiles, OrderEnvelopeDecryptsToTheHashedDocumentAndMarksExactlyItsRecipients)
 {
@@ -102,7 +59,7 @@ TEST_P(TransmittalFiles, OrderEnvelopeDecryptsToTheHashedDocumentAndMarksExactly
     EXPECT_EQ(order.RecipientCount, 4);
     EXPECT_EQ(TransFiles(), QStringList {order.FileName});
 
-    const OpenedEnvelope envelope = Open(sXMLTransFolder + order.FileName);
+    const ProcessingSideKeys::Opened envelope = Open(sXMLTransFolder + order.FileName);
     ASSERT_FALSE(envelope.document.isEmpty()) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(envelope.document, plainDocument);
     const QString hashFile = sDataFolder + QStringLiteral("hash.xml");
@@ -153,7 +110,7 @@ TEST_P(TransmittalFiles, BulkTinOrderHoldsNoDetailAndNoCorrectionCopies)
 {
     TransmittalFile btin;
     ASSERT_TRUE(GenerateBTINOrderFile(QStringLiteral("PAYER1"), true, btin));
-    const OpenedEnvelope envelope = Open(sXMLTransFolder + btin.FileName);
+    const ProcessingSideKeys::Opened envelope = Open(sXMLTransFolder + btin.FileName);
     EXPECT_TRUE(envelope.head.contains(
         QStringLiteral("<PrintMail>N</PrintMail><BTINOrder>Y</BTINOrder><SecureFileDeliv>N</SecureFileDeliv>")));
     EXPECT_EQ(btin.RecipientCount, 4);
