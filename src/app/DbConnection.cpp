@@ -215,9 +215,7 @@ DbConnection::Hold DbConnection::hold(const SqlStatement& st, DbError* error)
     const QString table = BulkInserts::plainRowTable(st);
     if (table.isEmpty())
         return Hold::NotHeld;
-    if (held_.hold(st, table) && !held_.sendDue(db_, error, [this](const QString& sql, int rows) {
-            noteRowsWritten(sql, rows);
-        }))
+    if (held_.hold(st, table) && !held_.sendDue(db_, error, sentRows()))
         return Hold::Failed;
     return Hold::Held;
 }
@@ -230,7 +228,12 @@ bool DbConnection::sendHeldRows(DbError* error)
         setError(error, DbError::own(QStringLiteral("The database connection is closed.")));
         return false;
     }
-    return held_.sendAll(db_, error, [this](const QString& sql, int rows) { noteRowsWritten(sql, rows); });
+    return held_.sendAll(db_, error, sentRows());
+}
+
+BulkInserts::Written DbConnection::sentRows()
+{
+    return [this](const QString& sql, int rows) { noteRowsWritten(sql, rows); };
 }
 
 void DbConnection::dropHeldRows()

@@ -104,6 +104,8 @@ private:
     // the rows that were due to go out with it could not be sent.
     enum class Hold { NotHeld, Held, Failed };
     Hold hold(const SqlStatement& st, DbError* error);
+    // Rows the held inserts sent count toward the tables' statistics.
+    BulkInserts::Written sentRows();
     // Forgets the rows held back, whose work is being undone.
     void dropHeldRows();
     // Runs a savepoint statement. Every write takes a savepoint and imports make thousands of

@@ -179,7 +179,7 @@ bool RecipientImport::cmdImportData_Click()
         }
         // The run stops and rolls back at its first failed write, so a savepoint around each
         // recipient would buy nothing and cost two statements per recipient; and a server takes
-        // the rows a few hundred to a statement.
+        // the rows a thousand to a statement.
         tx.writeInBulk();
         status.SetStatusText(QStringLiteral("Removing Old Records..."));
         if (!DelRecipsByChunk())

@@ -4,6 +4,7 @@
 #include "reports/TWKReportsDefinition.h"
 #include "reports/ui/frmSysGenReports.h"
 #include "reports/ui/frmSysReports.h"
+#include "reports_ui/ReportWindowCatch.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -39,23 +40,12 @@ protected:
                  SeedRecipient {"1098", 3, "120000000", "CA", "Cy"}})
             Seed(db(), r);
         // The preview and the printer dialog report what they were given instead of showing.
-        frmSysGenReports::SetShowHook([this](frmSysGenReports& w) {
-            QStringList texts;
-            for (int p = 0; p < w.Pages().pages.size(); ++p)
-                texts << w.Pages().texts(p);
-            shown.push_back({w.LastReportName(), texts});
-        });
-        frmSysGenReports::SetPrintDialogHook([this](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf_);
-            ++printDialogs;
-            return printAnswer;
-        });
+        CatchReportWindow([this](const QString& report, const QStringList& texts) { shown.push_back({report, texts}); },
+            pdf_, printDialogs, printAnswer);
     }
     void TearDown() override
     {
-        frmSysGenReports::SetShowHook({});
-        frmSysGenReports::SetPrintDialogHook({});
+        ReleaseReportWindow();
         sDataFolder = savedFolder_;
         DataTest::TearDown();
     }

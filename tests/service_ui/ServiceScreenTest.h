@@ -5,6 +5,7 @@
 #include "reports/ReportTestSupport.h"
 #include "reports/TWKReportsDefinition.h"
 #include "reports/ui/frmSysGenReports.h"
+#include "reports_ui/ReportWindowCatch.h"
 #include "support/FakeProcessingService.h"
 
 #include <QDir>
@@ -34,23 +35,12 @@ protected:
         defs.write(TWKReportsDefinition::Xml().toUtf8());
         defs.close();
         fake.use();
-        frmSysGenReports::SetShowHook([this](frmSysGenReports& w) {
-            QStringList texts;
-            for (int p = 0; p < int(w.Pages().pages.size()); ++p)
-                texts << w.Pages().texts(p);
-            shown << texts;
-        });
-        frmSysGenReports::SetPrintDialogHook([this](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            ++printDialogs;
-            return printAnswer;
-        });
+        CatchReportWindow([this](const QString&, const QStringList& texts) { shown << texts; }, pdf, printDialogs,
+            printAnswer);
     }
     void TearDown() override
     {
-        frmSysGenReports::SetShowHook({});
-        frmSysGenReports::SetPrintDialogHook({});
+        ReleaseReportWindow();
         sDataFolder = savedFolder_;
         iEditMode = EditModeBrowse;
         DataTest::TearDown();

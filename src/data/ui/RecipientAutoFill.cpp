@@ -5,24 +5,12 @@
 #include "data/FieldCipher.h"
 #include "data/RowReader.h"
 #include "data/cTWK.h"
+#include "forms/ui/irsfPanel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
 namespace RecipientAutoFill {
-
-namespace {
-
-QString Dashed(const QString& tin, const QString& tinType)
-{
-    if (tinType == u"1")
-        return tin.left(2) + u'-' + tin.mid(2);
-    if (tinType == u"2")
-        return tin.left(3) + u'-' + tin.mid(3, 2) + u'-' + tin.mid(5);
-    return tin;
-}
-
-} // namespace
 
 RecipientFill Lookup()
 {
@@ -54,7 +42,7 @@ RecipientFill Lookup()
         if (!r.DecryptRecipient(cipher))
             return false;
         // The account number is the user's own for this recipient: it is left as typed.
-        SetTextByField(txtArray, QStringLiteral("TaxID"), Dashed(r.TaxID, r.TINType));
+        SetTextByField(txtArray, QStringLiteral("TaxID"), irsfPanel::TinShown(r.TaxID, r.TINType));
         SetCheckByField(cbObj, QStringLiteral("ForeignCountry"), r.ForeignCountry.trimmed().toUpper());
         const std::pair<const char*, const QString*> fields[] = {{"Name1", &r.Name1}, {"Name2", &r.Name2},
             {"Address1", &r.Address1}, {"City", &r.City}, {"State", &r.State}, {"ZipCode", &r.ZipCode}};

@@ -27,16 +27,6 @@ QString text(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-// The TIN as the box shows it: dashes by the TIN type, plain substrings, so a short TIN gives
-// short pieces.
-QString tinShown(const QString& taxId, const QString& tinType)
-{
-    if (tinType == u"1")
-        return taxId.left(2) + u'-' + taxId.mid(2);
-    if (tinType == u"2")
-        return taxId.left(3) + u'-' + taxId.mid(3, 2) + u'-' + taxId.mid(5);
-    return taxId;
-}
 
 // A stored year field shows as its four-digit year: the record keeps it as a date text (first of
 // January of the year). A value that holds no year is shown as stored rather than lost.
@@ -85,6 +75,15 @@ bool hasKey(const ControlArray<W>& array, const QString& key)
 }
 
 } // namespace
+
+QString irsfPanel::TinShown(const QString& taxId, const QString& tinType)
+{
+    if (tinType == u"1")
+        return taxId.left(2) + u'-' + taxId.mid(2);
+    if (tinType == u"2")
+        return taxId.left(3) + u'-' + taxId.mid(3, 2) + u'-' + taxId.mid(5);
+    return taxId;
+}
 
 void irsfPanel::SetFormYear(const QString& sYear)
 {
@@ -252,7 +251,7 @@ void irsfPanel::SetRecipObj(const cBatch& batch)
         if (QLineEdit* box = boxOf(boxes, key))
             box->setText(value);
     };
-    put(recipBoxes_, QStringLiteral("TaxID"), tinShown(r->TaxID, r->TINType));
+    put(recipBoxes_, QStringLiteral("TaxID"), TinShown(r->TaxID, r->TINType));
     put(recipBoxes_, QStringLiteral("AccountNum"), r->AccountNum);
     // "Foreign Address?" first: the layout it switches to must not blank the stored State and ZIP.
     SetCheckByField(cbRecipInfo, QStringLiteral("ForeignCountry"), r->ForeignCountry);

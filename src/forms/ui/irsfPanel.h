@@ -32,6 +32,10 @@ public:
     // The panel of an exact FormID ("1099MISC"), or nullptr.
     static irsfPanel* create(QStringView formId, QWidget* parent = nullptr);
 
+    // The TIN as its box shows it: dashes by the TIN type, plain substrings, so a short TIN gives
+    // short pieces.
+    static QString TinShown(const QString& taxId, const QString& tinType);
+
     const PanelTable::PanelSpec& spec() const { return spec_; }
     QString formCode() const { return formCode_; }
 
