@@ -384,7 +384,8 @@ CREATE TABLE "TWKOrderNotes" (
 );
 
 -- Batch members are written by the batch screens themselves; renaming or deleting a header
--- leaves them alone.
+-- leaves them alone. An order is in at most one batch of each kind: the unique key on OrderID of
+-- each member table holds that also when two operators save at the same moment.
 CREATE TABLE "TWKFBatches" (
     "BatchID" TEXT NOT NULL PRIMARY KEY,
     "TransState" TEXT,
@@ -407,7 +408,7 @@ CREATE TABLE "TWKFBOrders" (
     PRIMARY KEY ("BatchID", "Seq")
 );
 -- Filling a batch asks of each pending order whether it is a member already.
-CREATE INDEX "TWKFBOrdersOrder" ON "TWKFBOrders" ("OrderID");
+CREATE UNIQUE INDEX "TWKFBOrdersOneBatch" ON "TWKFBOrders" ("OrderID");
 
 CREATE TABLE "TWKPMBatches" (
     "BatchID" TEXT NOT NULL PRIMARY KEY,
@@ -430,7 +431,7 @@ CREATE TABLE "TWKPMBOrders" (
     "DateStamp" TEXT,
     PRIMARY KEY ("BatchID", "Seq")
 );
-CREATE INDEX "TWKPMBOrdersOrder" ON "TWKPMBOrders" ("OrderID");
+CREATE UNIQUE INDEX "TWKPMBOrdersOneBatch" ON "TWKPMBOrders" ("OrderID");
 
 -- One row whose content is not used: the row source of reports that take their values elsewhere.
 CREATE TABLE "Forms" (

@@ -29,6 +29,39 @@ bool runAll(DbConnection& db, const QStringList& statements, DbError* error)
 
 const QString kVersionTable = QStringLiteral("SchemaVersion");
 
+// A migration's SELECT is a check of what the upgrade cannot take over as it stands: each row it
+// returns is the refusal's text (first column, the same on every row) and one line of what stops
+// it (second column). Rows stop the upgrade before anything of it is kept; the user gets the text
+// and the lines.
+bool runMigration(DbConnection& db, int version, const QStringList& statements, DbError* error)
+{
+    for (const QString& sql : statements) {
+        if (!sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+            if (!db.exec({sql, {}}, error))
+                return false;
+            continue;
+        }
+        auto q = db.select({sql, {}}, error);
+        if (!q)
+            return false;
+        QString refusal;
+        QStringList lines;
+        while (q->next()) {
+            refusal = q->value(0).toString();
+            lines << q->value(1).toString();
+        }
+        if (!lines.isEmpty()) {
+            if (error)
+                *error = DbError::own(QStringLiteral("The database was not upgraded to schema version %1 and is "
+                                                     "unchanged. %2\n%3")
+                                          .arg(version)
+                                          .arg(refusal, lines.join(QLatin1Char('\n'))));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QStringList DbSchema::split(const QString& text)
@@ -106,7 +139,7 @@ bool DbSchema::check(DbConnection& db, DbError* error)
                 *error = DbError::own(QStringLiteral("No upgrade to schema version %1.").arg(v));
             return false;
         }
-        if (!runAll(db, split(dialect.substitute(text)), error))
+        if (!runMigration(db, v, split(dialect.substitute(text)), error))
             return false;
     }
     return db.exec({QStringLiteral("UPDATE \"SchemaVersion\" SET \"Version\" = ?"), {CurrentVersion}}, error)

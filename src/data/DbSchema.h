@@ -17,7 +17,7 @@ class DbSchema
 public:
     // The version this program builds and expects. Raise it together with a new
     // db/migrations/<version>.sql.
-    static constexpr int CurrentVersion = 3;
+    static constexpr int CurrentVersion = 4;
 
     // Every CREATE statement for the engine, in order.
     static QStringList statements(DbEngine engine);
@@ -26,7 +26,9 @@ public:
     static bool create(DbConnection& db, DbError* error = nullptr);
 
     // Checks the version row and brings an older database up to date (one transaction). A
-    // database without the version table, or one made by a newer program, is refused.
+    // database without the version table, or one made by a newer program, is refused; so is an
+    // upgrade whose check finds data the new version does not allow (the error lists it), and
+    // then the database stays as it was.
     static bool check(DbConnection& db, DbError* error = nullptr);
 
     // Builds a new SQLite file at path with the schema. The file is written under a temporary
