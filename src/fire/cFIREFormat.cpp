@@ -7,6 +7,8 @@
 #include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
+#include "fire/BatchFileName.h"
+#include "fire/FireLeftOut.h"
 #include "fire/FirePayeeLayouts.h"
 #include "fire/FirePayeeQuery.h"
 #include "fire/FireQueryRow.h"
@@ -14,7 +16,6 @@
 #include "forms/FormCatalogue.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -69,7 +70,8 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
 {
     error_.clear();
     outputFile_.clear();
-    skippedForms_.clear();
+    ordersWritten_.clear();
+    leftOut_.clear();
 
     if (const QStringList missing = transmitter_.missing(); !missing.isEmpty()) {
         fail(QStringLiteral("The transmitter settings of the FIRE file are not complete. Please fill in: %1. "
@@ -93,9 +95,7 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
         return false;
     }
 
-    // The batch id only names the file: nothing in it may lead the file out of the chosen folder.
-    QString batch = sTransBatch;
-    batch.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    const QString batch = BatchFileNamePart(sTransBatch);
     const QString stamp = Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
     const QString path = QDir(folder).filePath(QStringLiteral("IRST-%1-%2.irs").arg(batch, stamp));
 
@@ -117,6 +117,14 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
         ok = fail(QStringLiteral("The FIRE file was not written: the IRS would refuse these payers' and "
                                  "recipients' records. Please correct the following:\n%1")
                       .arg(writer.problems().join(QLatin1Char('\n'))));
+    // The recipients the file leaves out are named to the operator, who must file them otherwise.
+    if (ok) {
+        DbError e;
+        const std::optional<QList<FireLeftOut::Group>> groups = FireLeftOut::Groups(db_, ordersWritten_, &e);
+        ok = groups || fail(e.message());
+        if (groups)
+            leftOut_ = FireLeftOut::LeftOut(*groups);
+    }
     QByteArray t, f;
     ok = ok && ((writer.GetTRecord(t) && writer.GetFRecord(f)) || fail(writer.lastError()));
     ok = ok && ((out.seek(0) && put(out, t) && out.seek(out.size()) && put(out, f)) || fail(out.errorString()));
@@ -138,11 +146,16 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
             QStringLiteral("The FIRE file was written. These recipients' names or addresses are longer than "
                            "their fields in the file and were cut:\n%1")
                 .arg(writer.cutTexts().join(QLatin1Char('\n'))));
-    if (!skippedForms_.isEmpty())
+    if (!leftOut_.isEmpty()) {
+        QStringList forms, lines;
+        for (const FireLeftOut::Group& g : leftOut_) {
+            forms << g.formId;
+            lines << g.describe();
+        }
         Prompter::current().warning(kTitle,
-            QStringLiteral("These recipients are not part of the FIRE file, since "
-                           "their form is not filed through FIRE: %1.")
-                .arg(skippedForms_.join(QStringLiteral(", "))));
+            QStringLiteral("The FIRE file was written. These recipients are %1:\n%2")
+                .arg(FireLeftOut::Reason(forms), lines.join(QLatin1Char('\n'))));
+    }
     return true;
 }
 
@@ -174,9 +187,11 @@ bool cFIREFormat::run(const QList<qint64>& orderIds, QSaveFile& out, int& groups
             return fail(QStringLiteral("Order %1 names no company.").arg(orderId));
     if (!oneFilingYear(companies))
         return false;
-    for (const auto& [orderId, companyId] : companies)
+    for (const auto& [orderId, companyId] : companies) {
         if (!writeCompany(orderId, companyId, out, groups))
             return false;
+        ordersWritten_ << orderId.toLongLong();
+    }
     return true;
 }
 
@@ -259,8 +274,7 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             return fail(QStringLiteral("Company %1 has a batch of the FormID \"%2\", which is no form of this program.")
                             .arg(companyId, formId));
         if (fire::SetBIndSpecs(formId.toStdString()).empty()) {
-            skippedForms_ << QStringLiteral("form %1 of company %2").arg(formId, companyId);
-            continue;
+            continue; // told once the file is written (FireLeftOut)
         }
         for (FirePayeeQuery::Pass pass :
             {FirePayeeQuery::Pass::Base, FirePayeeQuery::Pass::CorrectionG, FirePayeeQuery::Pass::CorrectionC}) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreparedStatements.h"
+#include "fire/FireLeftOut.h"
 #include "fire/FirePayeeQuery.h"
 #include "fire/FireRecordWriter.h"
 #include "fire/FireTransmitter.h"
@@ -22,7 +23,8 @@ class QSaveFile;
 // why through the prompter and gives false. So does a run the IRS would refuse: payers of more
 // than one filing year, or payers and payees with required values missing, malformed identifying
 // numbers or negative amounts their form does not allow, all of which one message lists. Names
-// and addresses cut to their fields are listed in a warning after the file is written. Payee rows are read one at a
+// and addresses cut to their fields are listed in a warning after the file is written, and so are
+// the recipients of forms the file does not carry (the 1042-S, which needs its own filing). Payee rows are read one at a
 // time and written at once, so a run's memory does not grow with its payees: the transmitter record and each payer
 // record, which are made after what follows them, are written into room kept for them.
 class cFIREFormat
@@ -42,6 +44,9 @@ public:
     int RecipProc = 0;
     // The file the last successful run wrote.
     QString outputFile() const { return outputFile_; }
+    // The recipients of the last successful run's orders that the file leaves out (their form has
+    // no FIRE payee layout), by order, company and form; told to the operator as a warning.
+    const QList<FireLeftOut::Group>& leftOut() const { return leftOut_; }
     // Why the last run failed; empty after a success or a cancel.
     QString lastError() const { return error_; }
 
@@ -60,7 +65,8 @@ private:
     QString programYear_;
     FireRecordWriter::Decryptor decryptor_;
     FireRecordWriter* writer_ = nullptr;
-    QStringList skippedForms_;
+    QList<qint64> ordersWritten_;
+    QList<FireLeftOut::Group> leftOut_;
     QString outputFile_;
     QString error_;
 };

@@ -4,6 +4,8 @@
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
+#include "fire/FireLeftOut.h"
+#include "processing/BatchMembers.h"
 #include "processing/BatchStore.h"
 #include "service/ServiceCall.h"
 #include "service/ServiceProtocol.h"
@@ -112,6 +114,22 @@ bool Dispatch(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& ba
     if (batch.TransDate.trimmed().isEmpty())
         return Refuse(QStringLiteral("Irs Transmission Date is not Specified"));
 
+    if (!BatchMembers::RefuseCancelled(db, members, QStringLiteral("no confirmation e-mails were sent")))
+        return Refuse(QStringLiteral("Failed to Dispatch E-Mails"));
+    // A FIRE file leaves out the recipients of forms it has no layout for (the 1042-S): an order
+    // none of whose recipients is in the file gets no transmission confirmation, and the note of
+    // one that does names those left out.
+    QList<FireLeftOut::Group> groups;
+    if (kind.fire) {
+        DbError error;
+        const std::optional<QList<FireLeftOut::Group>> read = FireLeftOut::Groups(db, OrderNumbers(members), &error);
+        if (!read) {
+            Refuse(error.message());
+            return Refuse(QStringLiteral("Failed to Dispatch E-Mails"));
+        }
+        groups = *read;
+    }
+
     StatusReporter& status = StatusReporter::current();
     status.SetStatusText(QStringLiteral("Sending transmission e-mails"));
     const auto failed = [&](const QString& message) {
@@ -119,7 +137,20 @@ bool Dispatch(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& ba
         Refuse(message);
         return Refuse(QStringLiteral("Failed to Dispatch E-Mails"));
     };
+    QStringList notSent;
     for (const BatchMember& m : members) {
+        bool isNumber = false;
+        const qint64 memberId = m.OrderID.trimmed().toLongLong(&isNumber);
+        const QString leftOut = FireLeftOut::NoteFor(groups, memberId);
+        if (isNumber && FireLeftOut::NothingInFile(groups, memberId)) {
+            const QString why = QStringLiteral("Order Transmission E-Mail not sent: none of the order's recipients is "
+                                               "in the FIRE file of batch ")
+                + batch.BatchID + QStringLiteral(".\r\n") + leftOut;
+            if (!BatchStore::AddOrderNote(db, memberId, why, user))
+                return failed(QString());
+            notSent << m.OrderID;
+            continue;
+        }
         QString customer, master;
         bool ok = false;
         const QString body = RequestBody(db, kind, batch, m.OrderID, user, &customer, &master, &ok);
@@ -129,9 +160,8 @@ bool Dispatch(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& ba
         call.setProcessingSide(true);
         if (!call.Send(body))
             return failed(QString());
-        const QString note = kind.confirmationNote + customer;
-        bool isNumber = false;
-        const qint64 memberId = m.OrderID.trimmed().toLongLong(&isNumber);
+        const QString note
+            = kind.confirmationNote + customer + (leftOut.isEmpty() ? QString() : QStringLiteral("\r\n") + leftOut);
         if (!isNumber || !BatchStore::AddOrderNote(db, memberId, note, user))
             return failed(QString());
         if (master.isEmpty())
@@ -142,6 +172,13 @@ bool Dispatch(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& ba
             return failed(QString());
     }
     status.SetStatusText(QString());
+    if (!notSent.isEmpty())
+        Prompter::current().info(QString(),
+            QStringLiteral("No confirmation was sent for %1 %2: none of %3 recipients is in the FIRE file (%4). "
+                           "The order's notes say so.")
+                .arg(notSent.size() == 1 ? QStringLiteral("order") : QStringLiteral("orders"),
+                    notSent.join(QStringLiteral(", ")), notSent.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+                    FireLeftOut::Reason()));
     Prompter::current().info(QString(), QStringLiteral("Sent Print and Mail Message Success!"));
     return true;
 }

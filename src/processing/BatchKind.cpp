@@ -10,7 +10,8 @@ const BatchKind& BatchKind::Fire()
         QStringLiteral("Sys_AdjFireBatches"), QStringLiteral("Generate Spec File"),
         QStringLiteral("Processing of IRS Spec File Complete!"), QStringLiteral("Failed to output IRS Spec File!"),
         QStringLiteral("Generated IRS Transmittal for Batch: "), QStringLiteral("IRSID: "),
-        QStringLiteral("OrderTransConf"), QStringLiteral("Sent Order Transmission E-Mail confirmation to customer: ")};
+        QStringLiteral("OrderTransConf"), QStringLiteral("Sent Order Transmission E-Mail confirmation to customer: "),
+        QStringLiteral("FIRE batch")};
     return kind;
 }
 
@@ -24,7 +25,8 @@ const BatchKind& BatchKind::PrintMail()
         QStringLiteral("TWKPMBatches"), QStringLiteral("Sys_AdjPMBatches"), QStringLiteral("Generate PM File"),
         QStringLiteral("Processing of PM XML File Complete!"), QStringLiteral("Failed to output PM XML File!"),
         QStringLiteral("Marked order as Print and Mail Complete for Batch: "), QStringLiteral("PMID: "),
-        QStringLiteral("PrintConf"), QStringLiteral("Sent Print and Mail E-Mail confirmation to customer: ")};
+        QStringLiteral("PrintConf"), QStringLiteral("Sent Print and Mail E-Mail confirmation to customer: "),
+        QStringLiteral("print-and-mail batch")};
     return kind;
 }
 

@@ -35,6 +35,8 @@ struct BatchKind
     // Confirmation e-mails.
     QString confirmationType;
     QString confirmationNote;
+    // The kind as messages name it: "FIRE batch FB1", "print-and-mail batch PM1".
+    QString batchName;
 
     static const BatchKind& Fire();
     static const BatchKind& PrintMail();

@@ -11,13 +11,14 @@
 namespace BatchMembers {
 namespace {
 
-// The order states a batch of the kind takes, as a condition on the orders' alias A.
+// The order states a batch of the kind takes, as a condition on the orders' alias A. A cancelled
+// order is printed and mailed no more than it is filed.
 QString PendingCondition(const BatchKind& kind)
 {
     return kind.fire ? QStringLiteral("A.\"IRSTransState\" = 'P' AND A.\"OrderStatus\" = 'P' AND "
                                       "A.\"OrderType\" = 'SOFTWARE'")
                      : QStringLiteral("A.\"ReqPrintMail\" = 'Y' AND A.\"PrintMailState\" = 'P' AND "
-                                      "A.\"OrderType\" = 'SOFTWARE'");
+                                      "COALESCE(A.\"OrderStatus\", '') <> 'X' AND A.\"OrderType\" = 'SOFTWARE'");
 }
 
 void ShowDbError(const DbError& error)
@@ -158,6 +159,50 @@ std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QS
         return std::nullopt;
     }
     return BatchMember {batchId, NextSeq(list), orderId, user, Clock::stamp()};
+}
+
+std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>& members, DbError* error)
+{
+    QStringList cancelled;
+    const QList<qint64> ids = OrderNumbers(members);
+    if (ids.isEmpty())
+        return cancelled;
+    QVariantList binds;
+    for (qint64 id : ids)
+        binds << id;
+    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"OrderID\" FROM \"TWKOrders\" WHERE \"OrderStatus\" = 'X' "
+                                                           "AND \"OrderID\" IN (%1) ORDER BY \"OrderID\"")
+                                                .arg(QStringLiteral("?, ").repeated(ids.size()).chopped(2)),
+                                               binds},
+        error);
+    if (!q)
+        return std::nullopt;
+    while (q->next())
+        cancelled << q->value(0).toString();
+    return cancelled;
+}
+
+bool RefuseCancelled(DbConnection& db, const QList<BatchMember>& members, const QString& consequence)
+{
+    DbError error;
+    const std::optional<QStringList> cancelled = Cancelled(db, members, &error);
+    if (!cancelled) {
+        ShowDbError(error);
+        return false;
+    }
+    if (cancelled->isEmpty())
+        return true;
+    const bool one = cancelled->size() == 1;
+    const QString they = one ? QStringLiteral("it") : QStringLiteral("them");
+    const QString text = one
+        ? QStringLiteral("Order %1 was cancelled (Order State X) after it was put in this batch, so %2. Remove it from "
+                         "the batch (Edit, select it in the Order List, Remove, Save) and try again; it stays free for "
+                         "a later batch if it is made pending again.")
+        : QStringLiteral("Orders %1 were cancelled (Order State X) after they were put in this batch, so %2. Remove "
+                         "them from the batch (Edit, select each in the Order List, Remove, Save) and try again; they "
+                         "stay free for a later batch if they are made pending again.");
+    Prompter::current().info(QString(), text.arg(cancelled->join(QStringLiteral(", ")), consequence));
+    return false;
 }
 
 QString NextSeq(const QList<BatchMember>& list)

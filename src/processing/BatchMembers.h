@@ -6,6 +6,7 @@
 #include <optional>
 
 class DbConnection;
+struct DbError;
 
 // The member list of a production batch: loading the stored members, Fill, Add and the next Seq.
 // Fill and Add only build list rows; the stored member rows change only when the batch is saved.
@@ -27,6 +28,14 @@ std::optional<QList<BatchMember>> Fill(DbConnection& db, const BatchKind& kind, 
 // The row that adding the typed order appends, or nullopt after the collected refusals.
 std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QString& batchId,
     const QString& orderId, const QList<BatchMember>& list, const QString& user);
+
+// The member orders cancelled (Order State X) since they were put in the batch, ascending; nullopt
+// when they cannot be read.
+std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>& members, DbError* error);
+// True when no member order is cancelled; otherwise false after a message that names them, says
+// what was therefore not done (`consequence`: "no IRS Spec File was written") and how to take
+// them out.
+bool RefuseCancelled(DbConnection& db, const QList<BatchMember>& members, const QString& consequence);
 
 // One above the highest Seq of the list; 1 for an empty list.
 QString NextSeq(const QList<BatchMember>& list);

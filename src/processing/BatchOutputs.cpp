@@ -6,7 +6,9 @@
 #include "app/Desktop.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
+#include "fire/BatchFileName.h"
 #include "fire/cFIREFormat.h"
+#include "processing/BatchMembers.h"
 #include "processing/BatchStore.h"
 #include "xml/mXMlGen.h"
 
@@ -19,34 +21,66 @@ namespace {
 
 const QString kNotCopy = QStringLiteral("(R.\"CorrectedReturn\" IS NULL OR R.\"CorrectedReturn\" NOT IN ('G', 'C'))");
 
+// The file stays where it was written: the operator is told so, and what the batch lacks.
+void QuantityNotRecorded(const QString& what, const QString& file, int quantity, const QString& why)
+{
+    Prompter::current().warning(QString(),
+        QStringLiteral("The %1 %2 was written, but its quantity processed (%3) was not recorded on the batch: %4")
+            .arg(what, QDir::toNativeSeparators(file))
+            .arg(quantity)
+            .arg(why));
+}
+
 } // namespace
 
 bool GenerateFireFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& members,
     const FireTransmitter& transmitter, int* payees)
 {
     StatusReporter& status = StatusReporter::current();
-    cFIREFormat fire(db, transmitter);
-    const bool ok = fire.ProcessSpecFile(OrderNumbers(members), batchId);
-    if (ok && BatchStore::UpdateQtyProc(db, BatchKind::Fire(), batchId, fire.RecipProc)) {
-        if (payees)
-            *payees = fire.RecipProc;
-        Prompter::current().info(QString(), BatchKind::Fire().specSuccess);
+    const BatchKind& kind = BatchKind::Fire();
+    if (!BatchMembers::RefuseCancelled(db, members, QStringLiteral("no IRS Spec File was written"))) {
         status.SetStatusText(QString());
-        return true;
+        Prompter::current().info(QString(), kind.specFailure);
+        return false;
     }
+    cFIREFormat fire(db, transmitter);
+    if (!fire.ProcessSpecFile(OrderNumbers(members), batchId)) {
+        status.SetStatusText(QString());
+        Prompter::current().info(QString(), kind.specFailure);
+        return false;
+    }
+    if (payees)
+        *payees = fire.RecipProc;
     status.SetStatusText(QString());
-    Prompter::current().info(QString(), BatchKind::Fire().specFailure);
-    return false;
+    QString why;
+    if (!BatchStore::UpdateQtyProc(db, kind, batchId, fire.RecipProc, &why)) {
+        QuantityNotRecorded(QStringLiteral("IRS Spec File"), fire.outputFile(), fire.RecipProc, why);
+        return false;
+    }
+    Prompter::current().info(QString(), kind.specSuccess);
+    return true;
 }
 
 bool GeneratePMFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& members)
 {
+    const BatchKind& kind = BatchKind::PrintMail();
+    StatusReporter& status = StatusReporter::current();
     TransmittalFile file;
-    const bool ok = GeneratePMXMLFile(BareOrderList(members), batchId, false, file)
-        && BatchStore::UpdateQtyProc(db, BatchKind::PrintMail(), batchId, file.RecipientCount);
-    StatusReporter::current().SetStatusText(QString());
-    Prompter::current().info(QString(), ok ? BatchKind::PrintMail().specSuccess : BatchKind::PrintMail().specFailure);
-    return ok;
+    const bool written
+        = BatchMembers::RefuseCancelled(db, members, QStringLiteral("no PM XML File was written"))
+        && GeneratePMXMLFile(BareOrderList(members), BatchFileNamePart(batchId), false, file);
+    status.SetStatusText(QString());
+    if (!written) {
+        Prompter::current().info(QString(), kind.specFailure);
+        return false;
+    }
+    QString why;
+    if (!BatchStore::UpdateQtyProc(db, kind, batchId, file.RecipientCount, &why)) {
+        QuantityNotRecorded(QStringLiteral("PM XML File"), file.FileName, file.RecipientCount, why);
+        return false;
+    }
+    Prompter::current().info(QString(), kind.specSuccess);
+    return true;
 }
 
 QString GenerateReport(DbConnection& db, const QString& batchId, const QList<BatchMember>& members)
@@ -99,7 +133,7 @@ QString GenerateReport(DbConnection& db, const QString& batchId, const QList<Bat
         return fail(QStringLiteral("No Records to Export!"));
 
     const QString path = QDir(folder).filePath(
-        QStringLiteral("TWK-PM-Report-") + batchId + u'-' + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"))
+        QStringLiteral("TWK-PM-Report-") + BatchFileNamePart(batchId) + u'-' + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"))
         + QStringLiteral(".csv"));
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())

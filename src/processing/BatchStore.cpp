@@ -7,6 +7,9 @@
 #include "app/TransactionScope.h"
 #include "data/RowReader.h"
 #include "data/cTWKOrderNotes.h"
+#include "fire/FireLeftOut.h"
+#include "processing/BatchMembers.h"
+#include "processing/StaleEdit.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -40,7 +43,9 @@ bool MarkOrder(DbConnection& db, const BatchKind& kind, qint64 orderId, const QS
     return db.exec(st, &error);
 }
 
-// Marks every member order and its master order, each with its note. False after a message.
+// Marks every member order and its master order, each with its note. False after a message. A
+// FIRE file leaves out the recipients of forms it has no layout for (the 1042-S): the note names
+// them, and an order none of whose recipients is in the file is not marked transmitted.
 bool MarkMembers(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& batch,
     const QList<BatchMember>& members, const QString& user)
 {
@@ -48,6 +53,16 @@ bool MarkMembers(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader&
         return false;
     const QString note = kind.markNoteFirstLine + batch.BatchID + kCrLf + kind.markNoteIdLine + batch.FileID() + kCrLf
         + QStringLiteral("Trans Date: ") + batch.TransDate + kCrLf;
+    QList<FireLeftOut::Group> groups;
+    if (kind.fire) {
+        DbError error;
+        const std::optional<QList<FireLeftOut::Group>> read = FireLeftOut::Groups(db, OrderNumbers(members), &error);
+        if (!read) {
+            Prompter::current().error(QString(), error.text);
+            return false;
+        }
+        groups = *read;
+    }
     for (const BatchMember& m : members) {
         bool isNumber = false;
         const qint64 orderId = m.OrderID.trimmed().toLongLong(&isNumber);
@@ -56,30 +71,135 @@ bool MarkMembers(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader&
             Prompter::current().error(QString(), QStringLiteral("The order \"%1\" is not an order number.").arg(m.OrderID));
             return false;
         }
+        const bool filed = !FireLeftOut::NothingInFile(groups, orderId);
+        QString orderNote = note;
+        if (const QString leftOut = FireLeftOut::NoteFor(groups, orderId); !leftOut.isEmpty())
+            orderNote += leftOut + kCrLf
+                + (filed ? QString()
+                         : QStringLiteral("The order was not marked transmitted: none of its recipients is in this "
+                                          "file.")
+                               + kCrLf);
         std::optional<QSqlQuery> q = db.select(
             {QStringLiteral("SELECT \"RefOrderID\" FROM \"TWKOrders\" WHERE \"OrderID\" = ?"), {orderId}}, &error);
-        if (!q || !MarkOrder(db, kind, orderId, batch.FileID(), batch.TransDate, error)) {
+        if (!q || (filed && !MarkOrder(db, kind, orderId, batch.FileID(), batch.TransDate, error))) {
             Prompter::current().error(QString(), error.text);
             return false;
         }
         const QString ref = q->next() ? q->value(0).toString().trimmed() : QString();
-        if (!AddOrderNote(db, orderId, note, user))
+        q.reset();
+        if (!AddOrderNote(db, orderId, orderNote, user))
             return false;
         if (ref.isEmpty())
             continue;
         const qint64 master = ref.toLongLong(&isNumber);
-        if (!isNumber || !MarkOrder(db, kind, master, batch.FileID(), batch.TransDate, error)) {
+        if (!isNumber || (filed && !MarkOrder(db, kind, master, batch.FileID(), batch.TransDate, error))) {
             Prompter::current().error(QString(), isNumber ? error.text : QStringLiteral("The master order \"%1\" is not an order number.").arg(ref));
             return false;
         }
-        if (!AddOrderNote(db, master, QStringLiteral("Master Order: ") + m.OrderID + kCrLf + note, user))
+        if (!AddOrderNote(db, master, QStringLiteral("Master Order: ") + m.OrderID + kCrLf + orderNote, user))
             return false;
     }
     return true;
 }
 
-bool InsertMembers(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& members)
+// The member row of another batch of the kind that holds one of the orders: the batch the order
+// is in already.
+struct Holder
 {
+    QString orderId;
+    QString batchId;
+    QString who;
+    QString when;
+};
+
+// The first holder among the orders, leaving out the batch being saved (its stored id and its new
+// one); nullopt with holder unset when none. False when it cannot be read.
+bool FindHolder(DbConnection& db, const BatchKind& kind, const QList<qint64>& orderIds, const QStringList& ownIds,
+    std::optional<Holder>& holder, DbError& error)
+{
+    holder.reset();
+    if (orderIds.isEmpty())
+        return true;
+    QVariantList binds;
+    for (qint64 id : orderIds)
+        binds << id;
+    binds << ownIds.value(0) << ownIds.value(1, ownIds.value(0));
+    std::optional<QSqlQuery> q = db.select(
+        {QStringLiteral("SELECT \"OrderID\", \"BatchID\", \"WhoStamp\", \"DateStamp\" FROM %1 WHERE \"OrderID\" IN (%2) "
+                        "AND \"BatchID\" NOT IN (?, ?) ORDER BY \"OrderID\", \"BatchID\"")
+                .arg(SqlDialect::quote(kind.memberTable), QStringLiteral("?, ").repeated(orderIds.size()).chopped(2)),
+            binds},
+        &error);
+    if (!q)
+        return false;
+    if (q->next())
+        holder = Holder {q->value(0).toString(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString()};
+    return true;
+}
+
+void RefuseHeld(const BatchKind& kind, const Holder& h)
+{
+    const QString by = h.who.isEmpty() ? QString() : QStringLiteral(" (put there by %1 at %2)").arg(h.who, h.when);
+    Prompter::current().info(QString(),
+        QStringLiteral("Order %1 is in %2 %3 already%4, so this batch was not saved. An order can be in one %2 only: "
+                       "remove it from this batch's Order List and save again.")
+            .arg(h.orderId, kind.batchName, h.batchId, by));
+}
+
+// Whether the batch is stored as it was read when its edit began. Otherwise false after the
+// message, `changed` telling a change by another user from a failed read.
+bool UnchangedSinceEdit(DbConnection& db, const BatchKind& kind, const StoredBatch& stored, bool& changed)
+{
+    changed = false;
+    const QStringList columns = ListColumns(kind);
+    const QStringList values = HeaderRow(kind, stored.header);
+    QList<std::pair<QString, QString>> readAtEdit;
+    for (int i = 0; i < columns.size(); ++i)
+        readAtEdit << std::pair {columns[i], values[i]};
+    bool gone = false;
+    DbError error;
+    std::optional<QList<StaleEdit::Change>> changes
+        = StaleEdit::Compare(db, kind.headerTable, QStringLiteral("BatchID"), stored.header.BatchID, readAtEdit, &gone, &error);
+    if (changes) {
+        std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"OrderID\" FROM %1 WHERE \"BatchID\" = ? ORDER BY \"Seq\"")
+                                                    .arg(SqlDialect::quote(kind.memberTable)),
+                                                   {stored.header.BatchID}},
+            &error);
+        if (!q) {
+            changes.reset();
+        } else {
+            QStringList now, then;
+            while (q->next())
+                now << q->value(0).toString();
+            for (const BatchMember& m : stored.members)
+                then << m.OrderID;
+            if (now != then)
+                *changes << StaleEdit::Change {QStringLiteral("member orders"), then.join(QStringLiteral(", ")),
+                    now.join(QStringLiteral(", "))};
+        }
+    }
+    if (!changes && !gone) {
+        Prompter::current().error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        return false;
+    }
+    if (changes && changes->isEmpty())
+        return true;
+    changed = true;
+    Prompter::current().warning(QString(),
+        gone ? QStringLiteral("%1 %2 was deleted by another user since you began editing it; nothing was saved.")
+                   .arg(kind.batchName, stored.header.BatchID)
+             : QStringLiteral("%1 %2 was changed by another user since you began editing it; nothing was saved. What "
+                              "changed:\n%3\nThe batch is shown as it is stored now: Edit it again to make your changes.")
+                   .arg(kind.batchName, stored.header.BatchID, StaleEdit::Describe(*changes)));
+    return false;
+}
+
+// Writes the member rows. False after a message; `refusedOrder` is the order whose row the
+// database refused (the unique key of the member table, another batch holding it).
+bool InsertMembers(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& members,
+    std::optional<qint64>& refusedOrder, DbError& error)
+{
+    refusedOrder.reset();
     const QString sql = QStringLiteral("INSERT INTO %1 (\"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", \"DateStamp\") "
                                        "VALUES (?, ?, ?, ?, ?)")
                             .arg(SqlDialect::quote(kind.memberTable));
@@ -87,13 +207,12 @@ bool InsertMembers(DbConnection& db, const BatchKind& kind, const QString& batch
         bool seqOk = false, idOk = false;
         const qint64 seq = m.Seq.trimmed().toLongLong(&seqOk);
         const qint64 orderId = m.OrderID.trimmed().toLongLong(&idOk);
-        DbError error;
         if (!seqOk || !idOk) {
-            Prompter::current().error(QString(), QStringLiteral("The member row %1 of order \"%2\" is not valid.").arg(m.Seq, m.OrderID));
+            error = DbError::own(QStringLiteral("The member row %1 of order \"%2\" is not valid.").arg(m.Seq, m.OrderID));
             return false;
         }
         if (!db.exec({sql, {batchId, seq, orderId, m.WhoStamp, m.DateStamp}}, &error)) {
-            Prompter::current().error(QString(), error.message());
+            refusedOrder = orderId;
             return false;
         }
     }
@@ -107,6 +226,12 @@ QStringList ListColumns(const BatchKind& kind)
     return {QStringLiteral("BatchID"), QStringLiteral("TransState"), QStringLiteral("TransDate"), kind.fileIdColumn,
         QStringLiteral("BatchDescription"), QStringLiteral("BatchYear"), QStringLiteral("OrderQty"),
         QStringLiteral("Comment"), QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
+}
+
+QStringList HeaderRow(const BatchKind&, const cTWKBatchHeader& h)
+{
+    return {h.BatchID, h.TransState, h.TransDate, h.FileID(), h.BatchDescription, h.BatchYear, h.OrderQty, h.Comment,
+        h.WhoStamp, h.DateStamp};
 }
 
 std::optional<QList<QStringList>> Search(
@@ -183,38 +308,39 @@ bool AddOrderNote(DbConnection& db, qint64 orderId, const QString& text, const Q
     return ok;
 }
 
-bool Save(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader* stored, cTWKBatchHeader& edited,
+SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* stored, cTWKBatchHeader& edited,
     const QList<BatchMember>& members, const QString& user)
 {
     Prompter& prompter = Prompter::current();
+    const cTWKBatchHeader* before = stored ? &stored->header : nullptr;
     QString problems;
     if (edited.BatchID.isEmpty())
         problems += QStringLiteral("-BatchID is required.") + kCrLf;
     if (edited.BatchDescription.isEmpty())
         problems += QStringLiteral("-BatchDescription is required.") + kCrLf;
-    if (!edited.BatchID.isEmpty() && (!stored || stored->BatchID != edited.BatchID)) {
+    if (!edited.BatchID.isEmpty() && (!before || before->BatchID != edited.BatchID)) {
         DbError error;
         bool taken = false;
         if (!Exists(db, kind, edited.BatchID, error, taken)) {
             prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
-            return false;
+            return SaveOutcome::Refused;
         }
         if (taken)
             problems += QStringLiteral("-A batch with this ID already exists. Please choose another ID and try again.") + kCrLf;
     }
     if (!problems.isEmpty()) {
         prompter.info(QString(), QStringLiteral("The following errors were encountered while saving your data:") + kCrLf + problems);
-        return false;
+        return SaveOutcome::Refused;
     }
     const bool transmitted = edited.TransState.toUpper() == QStringLiteral("T");
     if (transmitted && (edited.TransDate.isEmpty() || edited.FileID().isEmpty())) {
         prompter.info(QString(), QStringLiteral("You must specify a Transmission Date and an IRS File ID!"));
-        return false;
+        return SaveOutcome::Refused;
     }
     const QString state = edited.TransState.trimmed().toUpper();
     if (!state.isEmpty() && state != QStringLiteral("T")) {
         prompter.info(QString(), QStringLiteral("TransState can be only Blank or 'T'"));
-        return false;
+        return SaveOutcome::Refused;
     }
     edited.WhoStamp = user;
     edited.DateStamp = Clock::stamp();
@@ -223,35 +349,66 @@ bool Save(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader* stored
     TransactionScope tx(db, &error);
     if (!tx.ok()) {
         prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
-        return false;
+        return SaveOutcome::Refused;
     }
-    const SqlStatement header = stored ? stored->Update(edited) : edited.Insert();
+    // Another operator's save of this batch since the edit began is never written over.
+    if (stored) {
+        bool changed = false;
+        if (!UnchangedSinceEdit(db, kind, *stored, changed))
+            return changed ? SaveOutcome::ChangedByOther : SaveOutcome::Refused;
+    }
+    if (transmitted
+        && !BatchMembers::RefuseCancelled(db, members, QStringLiteral("the batch cannot be saved as transmitted")))
+        return SaveOutcome::Refused;
+    const SqlStatement header = before ? before->Update(edited) : edited.Insert();
     if (!header.isEmpty() && !db.exec(header, &error)) {
         prompter.error(QString(), error.message());
-        return false;
+        return SaveOutcome::Refused;
     }
     // The member rows follow the batch, also when its BatchID changed.
     const QString memberTable = SqlDialect::quote(kind.memberTable);
-    for (const QString& id : {stored ? stored->BatchID : QString(), edited.BatchID}) {
-        if (!id.isEmpty()
-            && !db.exec({QStringLiteral("DELETE FROM %1 WHERE \"BatchID\" = ?").arg(memberTable), {id}}, &error)) {
+    const QStringList ownIds {before ? before->BatchID : edited.BatchID, edited.BatchID};
+    for (const QString& id : ownIds) {
+        if (!db.exec({QStringLiteral("DELETE FROM %1 WHERE \"BatchID\" = ?").arg(memberTable), {id}}, &error)) {
             prompter.error(QString(), error.message());
-            return false;
+            return SaveOutcome::Refused;
         }
     }
-    if (!InsertMembers(db, kind, edited.BatchID, members)) {
+    // An order another batch of the kind holds stays there: two lists filled at the same time can
+    // hold the same order, and the batch saved first keeps it.
+    std::optional<Holder> holder;
+    if (!FindHolder(db, kind, OrderNumbers(members), ownIds, holder, error)) {
+        prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        return SaveOutcome::Refused;
+    }
+    if (holder) {
+        RefuseHeld(kind, *holder);
+        return SaveOutcome::Refused;
+    }
+    std::optional<qint64> refusedOrder;
+    if (!InsertMembers(db, kind, edited.BatchID, members, refusedOrder, error)) {
+        // On the server a batch saved between the check above and these rows is stopped by the
+        // member table's unique key: the refusal names the batch that holds the order, as the
+        // check does, once this save is undone and that batch can be read.
+        tx.rollback();
+        DbError lookup;
+        if (refusedOrder && FindHolder(db, kind, {*refusedOrder}, ownIds, holder, lookup) && holder) {
+            RefuseHeld(kind, *holder);
+            return SaveOutcome::Refused;
+        }
+        prompter.error(QString(), error.message());
         prompter.info(QString(), QStringLiteral("Unable to update BatchOrders!"));
-        return false;
+        return SaveOutcome::Refused;
     }
     if (transmitted && !MarkMembers(db, kind, edited, members, user)) {
         prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: 1-Unable to mark items transmitted!"));
-        return false;
+        return SaveOutcome::Refused;
     }
     if (!tx.commit(&error)) {
         prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
-        return false;
+        return SaveOutcome::Refused;
     }
-    return true;
+    return SaveOutcome::Saved;
 }
 
 bool Delete(DbConnection& db, const BatchKind& kind, const QString& batchId)
@@ -271,15 +428,24 @@ bool Delete(DbConnection& db, const BatchKind& kind, const QString& batchId)
     return ok;
 }
 
-bool UpdateQtyProc(DbConnection& db, const BatchKind& kind, const QString& batchId, int qty)
+bool UpdateQtyProc(DbConnection& db, const BatchKind& kind, const QString& batchId, int qty, QString* why)
 {
     DbError error;
-    if (db.exec({QStringLiteral("UPDATE %1 SET \"OrderQty\" = ? WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.headerTable)),
-                    {QString::number(qty), batchId}},
-            &error))
-        return true;
-    Prompter::current().error(QString(), error.message());
-    return false;
+    int rows = 0;
+    if (!db.exec({QStringLiteral("UPDATE %1 SET \"OrderQty\" = ? WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.headerTable)),
+                     {QString::number(qty), batchId}},
+            &error, &rows)) {
+        if (why)
+            *why = error.text;
+        return false;
+    }
+    if (rows == 0) {
+        if (why)
+            *why = QStringLiteral("no %1 is stored as %2 (another user may have renamed or deleted it)")
+                       .arg(kind.batchName, batchId);
+        return false;
+    }
+    return true;
 }
 
 } // namespace BatchStore

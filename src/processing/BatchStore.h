@@ -26,16 +26,39 @@ std::optional<QList<QStringList>> Search(
 // after a message when it cannot be read.
 std::unique_ptr<cTWKBatchHeader> LoadHeader(DbConnection& db, const BatchKind& kind, const QString& batchId);
 
-// stored: the batch as loaded before an edit; nullptr for a new batch. The edited header carries
-// the user's values and is stamped here. A changed BatchID carries the member rows along.
-bool Save(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader* stored, cTWKBatchHeader& edited,
+// A batch as it was read when its edit began: its header and its member rows.
+struct StoredBatch
+{
+    const cTWKBatchHeader& header;
+    const QList<BatchMember>& members;
+};
+
+enum class SaveOutcome
+{
+    Saved,
+    // Nothing written, after the message saying why; the edit can be mended and saved again.
+    Refused,
+    // Nothing written: another user changed or deleted the batch since its edit began; the
+    // message says what changed, and the edit is to be given up for the batch as stored now.
+    ChangedByOther,
+};
+
+// stored: the batch as read when its edit began; nullptr for a new batch. The edited header
+// carries the user's values and is stamped here. A changed BatchID carries the member rows along.
+// An order that another batch of the kind holds is refused by name, also when that batch was
+// saved a moment before by another user; a batch saved as transmitted may hold no cancelled order.
+SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* stored, cTWKBatchHeader& edited,
     const QList<BatchMember>& members, const QString& user);
+
+// The header's columns in ListColumns order.
+QStringList HeaderRow(const BatchKind& kind, const cTWKBatchHeader& header);
 
 // Removes the header and its member rows together.
 bool Delete(DbConnection& db, const BatchKind& kind, const QString& batchId);
 
-// Records the number of recipients the last batch file held; changes no other column.
-bool UpdateQtyProc(DbConnection& db, const BatchKind& kind, const QString& batchId, int qty);
+// Records the number of recipients the last batch file held; changes no other column. False with
+// `why` set (nothing said) when it could not be recorded, also when no batch has the id any more.
+bool UpdateQtyProc(DbConnection& db, const BatchKind& kind, const QString& batchId, int qty, QString* why = nullptr);
 
 // Files a note on an order, numbered one above its highest note inside the caller's transaction
 // (or one of its own). The note stamp is "MM-DD-YYYY HH:MM:SS".

@@ -5,6 +5,7 @@
 #include "data/cTWK.h"
 #include "processing/BatchKind.h"
 #include "processing/BatchMember.h"
+#include "processing/BatchStore.h"
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
 
@@ -101,6 +102,29 @@ protected:
         while (q && q->next())
             out << q->value(0).toString();
         return out;
+    }
+
+    // A save as an operator makes it: stored is the batch as read when the edit began (none for a
+    // new batch); `on` another operator's connection.
+    bool Saved(const BatchKind& kind, cTWKBatchHeader& batch, const QList<BatchMember>& members,
+        const BatchStore::StoredBatch* stored = nullptr, DbConnection* on = nullptr, const QString& user = "OPER")
+    {
+        return BatchStore::Save(on ? *on : db(), kind, stored, batch, members, user) == BatchStore::SaveOutcome::Saved;
+    }
+
+    // A 1042-S recipient of an order's company, which no FIRE file carries.
+    void Recipient1042S(qint64 order, int seq)
+    {
+        const QString company = QStringLiteral("P%1").arg(order);
+        auto q = db().select({QStringLiteral("SELECT 1 FROM \"Batch\" WHERE \"CompanyID\" = ? AND \"BatchID\" = ?"),
+            {company, "1042S_Base"}});
+        if (q && !q->next())
+            Insert("Batch", {{"CompanyID", company}, {"FormID", "1042S"}, {"BatchID", "1042S_Base"}});
+        Insert("Recipient",
+            {{"CompanyID", company}, {"FormID", "1042S"}, {"BatchID", "1042S_Base"}, {"Seq", seq},
+                {"TaxID", QStringLiteral("6000%1").arg(seq, 5, 10, QLatin1Char('0'))}, {"TINType", "2"},
+                {"Name1", QStringLiteral("Foreign %1").arg(seq)}, {"Address1", "3 Rue"}, {"City", "Paris"}});
+        Insert("1042SDetail", {{"CompanyID", company}, {"FormID", "1042S"}, {"BatchID", "1042S_Base"}, {"Seq", seq}});
     }
 
     static QList<BatchMember> Members(const QString& batch, const QStringList& orders)

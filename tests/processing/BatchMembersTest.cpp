@@ -59,6 +59,7 @@ TEST_P(BatchMembersTest, FillTakesPendingFreeOrdersOfTheYearInOrder)
     Order(106, "2012", {{"PrintMailState", "T"}});               // printed: still for FIRE
     Order(107);
     Order(108, "2012", {{"ReqPrintMail", "N"}});
+    Order(109, "2012", {{"OrderStatus", "X"}});                  // cancelled: neither filed nor printed
     StoreMember(BatchKind::Fire(), "OTHER", 1, 107);             // in another FIRE batch
     StoreMember(BatchKind::Fire(), "MINE", 1, 105);              // the batch's own: offered again
     StoreMember(BatchKind::PrintMail(), "PM", 1, 101);           // a print-and-mail batch does not count
@@ -118,6 +119,15 @@ TEST_P(BatchMembersTest, AddCollectsEveryRefusalAndNumbersAfterTheHighestSeq)
     Order(106, "2012", {{"ReqPrintMail", "N"}});
     EXPECT_FALSE(Add(db(), BatchKind::PrintMail(), "P1", "106", {}, "OPER").has_value());
     EXPECT_TRUE(Add(db(), BatchKind::Fire(), "F1", "106", {}, "OPER").has_value());
+    // A cancelled order is printed and mailed no more than it is filed.
+    Order(107, "2012", {{"OrderStatus", "X"}});
+    for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
+        prompter.said.clear();
+        EXPECT_FALSE(Add(db(), *kind, "B9", "107", {}, "OPER").has_value());
+        EXPECT_EQ(prompter.texts(),
+            QStringList {"The order you entered is valid but is not of the appropriate type, or is not pending "
+                         "transmission!\r\n"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchMembersTest, TestEngines(), TestEngineName);

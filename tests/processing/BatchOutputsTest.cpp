@@ -1,13 +1,18 @@
 #include "BatchFixture.h"
 
+#include "app/TransactionScope.h"
 #include "fire/FireFileValidator.h"
 #include "fire/FireTestRow.h"
+#include "processing/BatchEMails.h"
 #include "processing/BatchMembers.h"
 #include "processing/BatchOutputs.h"
 #include "processing/BatchStore.h"
+#include "support/FakeProcessingService.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -21,6 +26,14 @@ protected:
         EXPECT_EQ(files.size(), 1) << nameFilter.toStdString();
         QFile f(QDir(out.path()).filePath(files.value(0)));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A new batch of the kind saved with the members, its description "January".
+    void SaveNew(const BatchKind& kind, const QString& id, const QList<BatchMember>& members)
+    {
+        std::unique_ptr<cTWKBatchHeader> batch = kind.newHeader();
+        batch->BatchID = id;
+        batch->BatchDescription = "January";
+        ASSERT_TRUE(Saved(kind, *batch, members)) << prompter.said.join('\n').toStdString();
     }
     QTemporaryDir out;
 };
@@ -43,7 +56,7 @@ TEST_P(BatchOutputsTest, ANewFireBatchFilledSavedAndGeneratedRecordsItsPayees)
     cTWKFBatches batch;
     batch.BatchID = "FB1";
     batch.BatchDescription = "first";
-    ASSERT_TRUE(BatchStore::Save(db(), BatchKind::Fire(), nullptr, batch, *members, "OPER"));
+    ASSERT_TRUE(Saved(BatchKind::Fire(), batch, *members));
 
     prompter.fileAnswers.push_back(out.path());
     int payees = 0;
@@ -81,7 +94,7 @@ TEST_P(BatchOutputsTest, APrintAndMailBatchWritesItsXmlAndTotals)
     cTWKPMBatches batch;
     batch.BatchID = "PM1";
     batch.BatchDescription = "mail";
-    ASSERT_TRUE(BatchStore::Save(db(), BatchKind::PrintMail(), nullptr, batch, members, "OPER"));
+    ASSERT_TRUE(Saved(BatchKind::PrintMail(), batch, members));
 
     prompter.fileAnswers.push_back(out.path());
     ASSERT_TRUE(BatchOutputs::GeneratePMFile(db(), "PM1", members)) << prompter.said.join('\n').toStdString();
@@ -105,6 +118,111 @@ TEST_P(BatchOutputsTest, APrintAndMailBatchWritesItsXmlAndTotals)
     EXPECT_TRUE(BatchOutputs::GenerateReport(db(), "PM2", Members("PM2", {"103"})).isEmpty());
     EXPECT_EQ(prompter.texts().mid(1), (QStringList {"No Records to Export!", "Unable to Generate Report!"}));
     EXPECT_TRUE(QDir(out.path()).entryList({"TWK-PM-Report-PM2*"}, QDir::Files).isEmpty());
+}
+
+// Every file named after a batch takes its id by one rule: a "/" (or anything else a file name
+// cannot hold) becomes "_", and each file is written.
+TEST_P(BatchOutputsTest, ABatchIdWithASlashNamesEveryFileByOneRule)
+{
+    Order(101);
+    Recipient(101, 1);
+    const QList<BatchMember> members = Members("2013/01 a", {"101"});
+    SaveNew(BatchKind::Fire(), "2013/01 a", members);
+    SaveNew(BatchKind::PrintMail(), "2013/01 a", members);
+
+    prompter.fileAnswers = {out.path(), out.path(), out.path()};
+    EXPECT_TRUE(BatchOutputs::GenerateFireFile(db(), "2013/01 a", members, testTransmitter()))
+        << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(BatchOutputs::GeneratePMFile(db(), "2013/01 a", members)) << prompter.said.join('\n').toStdString();
+    EXPECT_FALSE(BatchOutputs::GenerateReport(db(), "2013/01 a", members).isEmpty()) << prompter.said.join('\n').toStdString();
+    QStringList names = QDir(out.path()).entryList(QDir::Files);
+    names.replaceInStrings(QRegularExpression("\\d{14}"), "<stamp>");
+    EXPECT_EQ(names, (QStringList {"IRST-2013_01_a-<stamp>.irs", "TWK-PM-Report-2013_01_a-<stamp>.csv",
+                         "TWK-PM-XML-2013_01_a-<stamp>.xml"}));
+    // The quantity is recorded on the batch as it is named, not as its files are.
+    EXPECT_EQ(Column(R"(SELECT "OrderQty" FROM "TWKFBatches" WHERE "BatchID" = '2013/01 a')"), QStringList {"1"});
+    EXPECT_EQ(Column(R"(SELECT "OrderQty" FROM "TWKPMBatches" WHERE "BatchID" = '2013/01 a')"), QStringList {"1"});
+}
+
+// A file written whose quantity cannot be recorded is told as written, with what the batch lacks.
+TEST_P(BatchOutputsTest, AFileWrittenWhoseQuantityIsNotRecordedIsToldAsWritten)
+{
+    Order(101);
+    Recipient(101, 1);
+    const QList<BatchMember> members = Members("FB1", {"101"});
+    SaveNew(BatchKind::Fire(), "FB1", members);
+    // Another operator holds the batch's row while this one's file is written.
+    auto other = tdb->openAnother();
+    TransactionScope holding(*other);
+    ASSERT_TRUE(other->exec({R"(UPDATE "TWKFBatches" SET "Comment" = 'busy' WHERE "BatchID" = 'FB1')", {}}));
+    ASSERT_TRUE(db().setLockWait(100));
+
+    prompter.fileAnswers = {out.path()};
+    EXPECT_FALSE(BatchOutputs::GenerateFireFile(db(), "FB1", members, testTransmitter()));
+    const QString file = QDir(out.path()).filePath("IRST-FB1-20130115103000.irs");
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(prompter.texts().mid(1),
+        QStringList {"The IRS Spec File " + QDir::toNativeSeparators(file) + " was written, but its quantity processed "
+                     "(1) was not recorded on the batch: " + DbError::LockWaitText()});
+    holding.rollback();
+}
+
+// The 1042-S has no place in a FIRE file (Publication 1220): its recipients are named as left out
+// when the file is written, in the notes of the orders when the batch is saved as transmitted, and
+// an order with nothing in the file is neither marked transmitted nor confirmed.
+TEST_P(BatchOutputsTest, RecipientsOfThe1042SAreLeftOutAndNamedNotFiled)
+{
+    FakeProcessingService service;
+    service.use();
+    Order(101);
+    Order(102);
+    Recipient(101, 1);
+    Recipient1042S(101, 1);
+    Recipient1042S(102, 1);
+    Recipient1042S(102, 2);
+    const QList<BatchMember> members = Members("FB1", {"101", "102"});
+    SaveNew(BatchKind::Fire(), "FB1", members);
+
+    prompter.fileAnswers = {out.path()};
+    int payees = 0;
+    ASSERT_TRUE(BatchOutputs::GenerateFireFile(db(), "FB1", members, testTransmitter(), &payees));
+    EXPECT_EQ(payees, 1);
+    EXPECT_EQ(prompter.said.mid(1),
+        (QStringList {"warning|FIRE File|The FIRE file was written. These recipients are not in this file (Publication "
+                      "1220); the 1042-S needs its own filing:\n1042-S of company P101 (order 101): 1 recipient\n"
+                      "1042-S of company P102 (order 102): 2 recipients",
+            "info||Processing of IRS Spec File Complete!"}));
+
+    const auto read = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
+    const BatchStore::StoredBatch atEdit {*read, members};
+    auto transmitted = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
+    transmitted->TransState = "T";
+    transmitted->TransDate = "01/15/2013";
+    transmitted->FileID() = "IRS-77";
+    ASSERT_TRUE(Saved(BatchKind::Fire(), *transmitted, members, &atEdit)) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(Column(R"(SELECT "IRSTransState" FROM "TWKOrders" ORDER BY "OrderID")"), (QStringList {"T", "P"}));
+    const QString marked = "Generated IRS Transmittal for Batch: FB1\r\nIRSID: IRS-77\r\nTrans Date: 01/15/2013\r\n"
+                           "Not e-filed, not in this file (Publication 1220); the 1042-S needs its own filing:\r\n";
+    EXPECT_EQ(Column(R"(SELECT "Message0" FROM "TWKOrderNotes" ORDER BY "OrderID", "Seq")"),
+        (QStringList {marked + "1042-S of company P101 (order 101): 1 recipient\r\n",
+            marked + "1042-S of company P102 (order 102): 2 recipients\r\nThe order was not marked transmitted: none "
+                     "of its recipients is in this file.\r\n"}));
+
+    prompter.said.clear();
+    ASSERT_TRUE(BatchEMails::Dispatch(db(), BatchKind::Fire(), *transmitted, members, "OPER"));
+    ASSERT_EQ(service.emails().size(), 1);
+    EXPECT_TRUE(service.emails()[0].xml.contains("<TWKOrderID>101</TWKOrderID>"));
+    EXPECT_EQ(prompter.texts(),
+        (QStringList {"No confirmation was sent for order 102: none of its recipients is in the FIRE file (not in this "
+                      "file (Publication 1220); the 1042-S needs its own filing). The order's notes say so.",
+            "Sent Print and Mail Message Success!"}));
+    EXPECT_EQ(Column(R"(SELECT "Message0" FROM "TWKOrderNotes" WHERE "Seq" = 2 ORDER BY "OrderID")"),
+        (QStringList {"Sent Order Transmission E-Mail confirmation to customer: cust101@example.com\r\nNot e-filed, not "
+                      "in this file (Publication 1220); the 1042-S needs its own filing:\r\n1042-S of company P101 "
+                      "(order 101): 1 recipient",
+            "Order Transmission E-Mail not sent: none of the order's recipients is in the FIRE file of batch FB1.\r\n"
+            "Not e-filed, not in this file (Publication 1220); the 1042-S needs its own filing:\r\n1042-S of company "
+            "P102 (order 102): 2 recipients"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchOutputsTest, TestEngines(), TestEngineName);

@@ -7,6 +7,7 @@ namespace {
 class BatchStoreTest : public BatchTest
 {
 protected:
+
     cTWKFBatches Fire(const QString& id, const QString& state = {})
     {
         cTWKFBatches b;
@@ -42,7 +43,7 @@ TEST_P(BatchStoreTest, SavingATransmittedBatchMarksMembersAndMastersWithNotes)
     Order(103);
     Insert("TWKOrderNotes", {{"OrderID", 101}, {"Seq", 7}, {"Message0", "earlier"}});
     cTWKFBatches batch = Fire("FB1", "T");
-    ASSERT_TRUE(BatchStore::Save(db(), BatchKind::Fire(), nullptr, batch, Members("FB1", {"101", "102"}), "OPER"))
+    ASSERT_TRUE(Saved(BatchKind::Fire(), batch, Members("FB1", {"101", "102"})))
         << prompter.said.join('\n').toStdString();
 
     EXPECT_EQ(Column(R"(SELECT "BatchID" || '|' || "TransState" || '|' || "IRSOrderID" || '|' || "WhoStamp" || '|' || "DateStamp" FROM "TWKFBatches")"),
@@ -63,7 +64,7 @@ TEST_P(BatchStoreTest, SavingATransmittedBatchMarksMembersAndMastersWithNotes)
     pm.TransState = "t";
     pm.TransDate = "01/16/2013";
     pm.PMOrderID = "V9";
-    ASSERT_TRUE(BatchStore::Save(db(), BatchKind::PrintMail(), nullptr, pm, Members("PM1", {"103"}), "OPER"));
+    ASSERT_TRUE(Saved(BatchKind::PrintMail(), pm, Members("PM1", {"103"})));
     EXPECT_EQ(OrderState(103), "P|||T");
     EXPECT_EQ(Notes(103), QStringList {"1|Marked order as Print and Mail Complete for Batch: PM1\r\nPMID: V9\r\nTrans Date: 01/16/2013\r\n"});
 }
@@ -73,7 +74,7 @@ TEST_P(BatchStoreTest, RefusedOrFailedSavesWriteNothing)
     Order(101);
     Order(102, "2012", {{"RefOrderID", "not a number"}});
     cTWKFBatches existing = Fire("FB1");
-    ASSERT_TRUE(BatchStore::Save(db(), BatchKind::Fire(), nullptr, existing, {}, "OPER"));
+    ASSERT_TRUE(Saved(BatchKind::Fire(), existing, {}));
 
     struct Case
     {
@@ -95,7 +96,7 @@ TEST_P(BatchStoreTest, RefusedOrFailedSavesWriteNothing)
     };
     for (Case c : cases) {
         prompter.said.clear();
-        EXPECT_FALSE(BatchStore::Save(db(), BatchKind::Fire(), nullptr, c.batch, Members("FB2", c.members), "OPER")) << c.name;
+        EXPECT_FALSE(Saved(BatchKind::Fire(), c.batch, Members("FB2", c.members))) << c.name;
         EXPECT_EQ(prompter.texts().value(prompter.texts().size() - 1), c.says) << c.name;
         EXPECT_EQ(Column(R"(SELECT "BatchID" FROM "TWKFBatches")"), QStringList {"FB1"}) << c.name;
         EXPECT_EQ(Column(R"(SELECT "OrderID" FROM "TWKFBOrders")"), QStringList()) << c.name;
@@ -109,17 +110,19 @@ TEST_P(BatchStoreTest, RenameAndDeleteCarryTheMemberRows)
     Order(101);
     Order(102);
     cTWKFBatches first = Fire("FB1");
-    ASSERT_TRUE(BatchStore::Save(db(), BatchKind::Fire(), nullptr, first, Members("FB1", {"101", "102"}), "OPER"));
+    ASSERT_TRUE(Saved(BatchKind::Fire(), first, Members("FB1", {"101", "102"})));
     cTWKFBatches other = Fire("FB9");
-    ASSERT_TRUE(BatchStore::Save(db(), BatchKind::Fire(), nullptr, other, {}, "OPER"));
+    ASSERT_TRUE(Saved(BatchKind::Fire(), other, {}));
 
     // Renaming onto another batch's id is refused; a plain rename takes the members along.
+    const QList<BatchMember> firstMembers = Members("FB1", {"101", "102"});
+    const BatchStore::StoredBatch atEdit {first, firstMembers};
     cTWKFBatches clash = first;
     clash.BatchID = "FB9";
-    EXPECT_FALSE(BatchStore::Save(db(), BatchKind::Fire(), &first, clash, Members("FB9", {"101"}), "OPER"));
+    EXPECT_FALSE(Saved(BatchKind::Fire(), clash, Members("FB9", {"101"}), &atEdit));
     cTWKFBatches renamed = first;
     renamed.BatchID = "FB2";
-    ASSERT_TRUE(BatchStore::Save(db(), BatchKind::Fire(), &first, renamed, Members("FB2", {"102"}), "OPER"));
+    ASSERT_TRUE(Saved(BatchKind::Fire(), renamed, Members("FB2", {"102"}), &atEdit));
     EXPECT_EQ(Column(R"(SELECT "BatchID" FROM "TWKFBatches" ORDER BY "BatchID")"), (QStringList {"FB2", "FB9"}));
     EXPECT_EQ(Column(R"(SELECT "BatchID" || ':' || "OrderID" FROM "TWKFBOrders")"), QStringList {"FB2:102"});
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -212,45 +213,141 @@ TEST_P(BatchScreenTest, CommentTakesSeveralLinesUpToItsLength)
     EXPECT_EQ(comment->toPlainText(), notes);
 }
 
-TEST_P(BatchScreenTest, UpDownAndAPressLoadTheBatchThePageKeysOnlyMove)
+// Whichever key, press or code moves the list's highlight, the boxes and the member list show that
+// batch, and Edit, Save and Delete act on it: the keyboard alone cannot put one order in two
+// batches or delete a batch the operator never saw.
+TEST_P(BatchScreenTest, EveryWayOfMovingTheHighlightLoadsTheBatchTheButtonsActOn)
 {
-    for (const char* id : {"FB1", "FB2", "FB3", "FB4"})
-        Insert("TWKFBatches", {{"BatchID", id}, {"BatchDescription", QStringLiteral("batch ") + id}});
+    for (int i = 1; i <= 4; ++i) {
+        Order(100 + i);
+        Insert("TWKFBatches", {{"BatchID", QStringLiteral("FB%1").arg(i)}, {"BatchDescription", QStringLiteral("batch %1").arg(i)},
+                                  {"BatchYear", "2012"}});
+        Insert("TWKFBOrders", {{"BatchID", QStringLiteral("FB%1").arg(i)}, {"Seq", 1}, {"OrderID", 100 + i}});
+    }
     frmProcBatchFiles s(BatchKind::Fire());
     s.resize(1000, 1000);
     s.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
     QTreeWidget* list = s.lvBatches();
     ASSERT_EQ(Column(list, 0), (QStringList {"FB1", "FB2", "FB3", "FB4"}));
-    EXPECT_EQ(s.box("BatchID")->text(), "FB1");
-    list->setFocus();
     const auto shown = [&] {
-        QCoreApplication::processEvents();
-        return s.box("BatchID")->text();
+        return s.box("BatchID")->text() + "|" + s.box("BatchDescription")->text() + "|"
+            + Column(s.lvBatchOrders(), 2).join(",");
     };
-    QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_EQ(shown(), "FB2");
-    QTest::keyClick(list, Qt::Key_End);
-    EXPECT_EQ(list->currentItem()->text(0), "FB4");
-    EXPECT_EQ(shown(), "FB2");
-    QTest::keyClick(list, Qt::Key_Up);
-    EXPECT_EQ(shown(), "FB3");
-    QTest::keyClick(list, Qt::Key_Home);
-    QTest::keyClick(list, Qt::Key_PageDown);
-    EXPECT_EQ(shown(), "FB3");
-    QTest::keyClick(list, Qt::Key_Return);
-    const QString entered = list->currentItem()->text(0);
-    EXPECT_EQ(shown(), entered);
-    // A press below the last row keeps the chosen row and loads it.
-    list->setCurrentItem(list->topLevelItem(1));
-    EXPECT_EQ(shown(), entered);
-    const QPoint belowRows(5, list->visualItemRect(list->topLevelItem(3)).bottom() + 4);
-    ASSERT_LT(belowRows.y(), list->viewport()->height());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, belowRows);
-    EXPECT_EQ(list->currentItem()->text(0), "FB2");
-    EXPECT_EQ(shown(), "FB2");
+    const auto expected = [&] {
+        const int n = list->currentItem()->text(0).mid(2).toInt();
+        return QStringLiteral("FB%1|batch %1|%2").arg(n).arg(100 + n);
+    };
+    EXPECT_EQ(shown(), "FB1|batch 1|101");
+    list->setFocus();
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Down,
+             Qt::Key_Up, Qt::Key_End}) {
+        QTest::keyClick(list, key);
+        EXPECT_EQ(shown(), expected()) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_EQ(shown(), "FB4|batch 4|104");
+    // A press below the last row keeps the batch; a press on a row loads it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->visualItemRect(list->topLevelItem(3)).bottom() + 4));
+    EXPECT_EQ(shown(), "FB4|batch 4|104");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(2)).center());
-    EXPECT_EQ(shown(), "FB3");
+    EXPECT_EQ(shown(), "FB3|batch 3|103");
+
+    // From the keyboard alone: End, Edit, a new id and description, Save.
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(s.button("cmdEdit"), Qt::Key_Space);
+    ASSERT_EQ(iEditMode, 1);
+    EXPECT_EQ(shown(), "FB4|batch 4|104");
+    for (const auto& [field, text] : {std::pair {"BatchID", "FB5"}, std::pair {"BatchDescription", "renamed"}}) {
+        QLineEdit* box = s.box(field);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+    QTest::keyClick(s.button("cmdSave"), Qt::Key_Space);
+    ASSERT_EQ(iEditMode, 2) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(BatchTest::Column(R"(SELECT "BatchID" || ':' || "BatchDescription" FROM "TWKFBatches" ORDER BY "BatchID")"),
+        (QStringList {"FB1:batch 1", "FB2:batch 2", "FB3:batch 3", "FB5:renamed"}));
+    EXPECT_EQ(BatchTest::Column(R"(SELECT "BatchID" || ':' || CAST("OrderID" AS TEXT) FROM "TWKFBOrders" ORDER BY "OrderID")"),
+        (QStringList {"FB1:101", "FB2:102", "FB3:103", "FB5:104"}));
+    EXPECT_EQ(shown(), "FB5|renamed|104");
+
+    // Home, Delete: the batch deleted is the one shown, and the one that takes its place is shown.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(shown(), "FB1|batch 1|101");
+    prompter.yesNoAnswers = {true};
+    QTest::keyClick(s.button("cmdDelete"), Qt::Key_Space);
+    EXPECT_EQ(BatchTest::Column(R"(SELECT "BatchID" FROM "TWKFBatches" ORDER BY "BatchID")"),
+        (QStringList {"FB2", "FB3", "FB5"}));
+    EXPECT_EQ(shown(), "FB2|batch 2|102");
+    EXPECT_EQ(list->currentItem()->text(0), "FB2");
+}
+
+// Two operators, each with the program open on one server database, fill new batches with the
+// same orders; the second save is refused by name.
+TEST_P(BatchScreenTest, TwoScreensFillTheSameOrderAndTheSecondSaveIsRefused)
+{
+    Order(101);
+    auto other = tdb->openAnother();
+    const auto fill = [&](frmProcBatchFiles& s, const QString& id) {
+        s.button("cmdNew")->click();
+        Type(s, "BatchID", id);
+        Type(s, "BatchDescription", "January");
+        s.lstFYear()->setCurrentRow(0);
+        s.txtNumOrders()->setText("10");
+        s.button("cmdFillBatchOrders")->click();
+        EXPECT_EQ(Column(s.lvBatchOrders(), 2), QStringList {"101"});
+    };
+    frmProcBatchFiles mine(BatchKind::Fire());
+    fill(mine, "FB1");
+    cTWK::Instance().SetConnection(other);
+    {
+        frmProcBatchFiles theirs(BatchKind::Fire());
+        fill(theirs, "FB2");
+        theirs.button("cmdSave")->click();
+        ASSERT_EQ(iEditMode, 2) << prompter.said.join('\n').toStdString();
+    }
+    cTWK::Instance().SetConnection(tdb->connection());
+    iEditMode = 0; // the first operator's program is still in its new state
+    prompter.said.clear();
+    mine.button("cmdSave")->click();
+    EXPECT_EQ(iEditMode, 0);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith("Order 101 is in FIRE batch FB2 already (put there by ")) << prompter.texts()[0].toStdString();
+    EXPECT_EQ(BatchTest::Column(R"(SELECT "BatchID" FROM "TWKFBatches")"), QStringList {"FB2"});
+}
+
+// An edit saved after another operator changed the batch is refused with what changed, and the
+// screen shows the batch as stored.
+TEST_P(BatchScreenTest, ASaveOverAnotherOperatorsChangeIsRefusedAndTheBatchShownAsStored)
+{
+    Order(101);
+    Insert("TWKFBatches", {{"BatchID", "FB1"}, {"BatchDescription", "first"}, {"BatchYear", "2012"}});
+    Insert("TWKFBOrders", {{"BatchID", "FB1"}, {"Seq", 1}, {"OrderID", 101}});
+    frmProcBatchFiles s(BatchKind::Fire());
+    s.button("cmdEdit")->click();
+    ASSERT_EQ(iEditMode, 1);
+    Type(s, "BatchDescription", "mine");
+
+    auto other = tdb->openAnother();
+    const auto read = BatchStore::LoadHeader(*other, BatchKind::Fire(), "FB1");
+    const QList<BatchMember> members = Members("FB1", {"101"});
+    const BatchStore::StoredBatch atEdit {*read, members};
+    auto theirs = BatchStore::LoadHeader(*other, BatchKind::Fire(), "FB1");
+    theirs->Comment = "call Ann";
+    ASSERT_TRUE(Saved(BatchKind::Fire(), *theirs, members, &atEdit, other.get(), "OPER2"));
+
+    prompter.said.clear();
+    s.button("cmdSave")->click();
+    EXPECT_EQ(iEditMode, 2);
+    ASSERT_EQ(prompter.said.size(), 1);
+    EXPECT_TRUE(prompter.said[0].startsWith("warning||FIRE batch FB1 was changed by another user since you began "
+                                            "editing it; nothing was saved. What changed:\nComment: \"\" is now \"call Ann\"\n"))
+        << prompter.said[0].toStdString();
+    EXPECT_EQ(s.box("BatchDescription")->text(), "first");
+    EXPECT_EQ(s.txtComment()->toPlainText(), "call Ann");
+    EXPECT_FALSE(s.box("BatchDescription")->isEnabled());
+    EXPECT_EQ(BatchTest::Column(R"(SELECT "BatchDescription" FROM "TWKFBatches")"), QStringList {"first"});
 }
 
 TEST_P(BatchScreenTest, CaptionsAndIdsShowWholeAtOneAndAHalfTimesTheFont)

@@ -230,4 +230,32 @@ TEST_P(ManageOrdersActions, MarkActiveMakesTheOrdersCompanyCurrent)
     EXPECT_TRUE(prompter_.said.isEmpty());
 }
 
+// The 1042-S is not in a FIRE file: Details shows its recipients as not e-filed.
+TEST_P(ManageOrdersActions, DetailsShowsThe1042SRecipientsAsNotEFiled)
+{
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\") VALUES ('CO1')"), {}}));
+    int seq = 0;
+    for (const char* form : {"1042S", "1042S", "1099MISC"}) {
+        if (seq == 0 || QLatin1String(form) == QLatin1String("1099MISC")) {
+            ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES ('CO1', ?, 'B1')"),
+                                   {QString::fromLatin1(form)}}));
+        }
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\") "
+                                              "VALUES ('CO1', ?, 'B1', ?)"),
+                               {QString::fromLatin1(form), ++seq}}));
+    }
+    frmProcOrders screen;
+    Show(screen, 7, QStringLiteral("SOFTWARE"));
+    screen.box(QStringLiteral("CompanyID"))->setText(QStringLiteral("CO1"));
+    prompter_.said.clear();
+    Click(screen, "cmdDetails");
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    const QString text = prompter_.texts().first();
+    EXPECT_TRUE(text.contains(QLatin1String("FormID: 1042S / Recip: 2 / not e-filed: not in the FIRE file (Publication "
+                                            "1220); the 1042-S needs its own filing\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("FormID: 1099MISC / Recip: 1\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1String("\r\nTotal: 3"))) << text.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ManageOrdersActions, TestEngines(), TestEngineName);

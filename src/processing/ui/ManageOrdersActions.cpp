@@ -6,6 +6,7 @@
 #include "app/Prompter.h"
 #include "data/cTWK.h"
 #include "data/ui/frmSysRecipients.h"
+#include "fire/FireLeftOut.h"
 #include "processing/BTINRequestFile.h"
 #include "processing/BTINResultsPost.h"
 #include "processing/OrderAttachments.h"
@@ -64,8 +65,10 @@ QString RecipientCounts(const QString& companyId)
              {companyId}});
         while (q && q->next()) {
             const QString count = q->value(1).toString();
+            // A form no FIRE file carries (the 1042-S) is not e-filed with the order's batch.
+            const QString notEFiled = FireLeftOut::NotEFiled(q->value(0).toString());
             text += QStringLiteral("FormID: ") + q->value(0).toString() + QStringLiteral(" / Recip: ") + count
-                + QStringLiteral("\r\n");
+                + (notEFiled.isEmpty() ? QString() : QStringLiteral(" / ") + notEFiled) + QStringLiteral("\r\n");
             total += count.toInt();
         }
     }

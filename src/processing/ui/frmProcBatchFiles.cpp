@@ -17,11 +17,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -116,11 +114,12 @@ void frmProcBatchFiles::build()
     lvBatches_->header()->setSortIndicator(0, Qt::AscendingOrder);
     lvBatches_->setSortingEnabled(true);
     lvBatches_->viewport()->installEventFilter(new RecordMenuFilter(this));
-    // Enter loads the chosen batch; Up, Down and a left press load it once the list has moved
-    // (eventFilter), while Home, End and the page keys only move the selection.
-    connect(lvBatches_, &QTreeWidget::itemActivated, this, [this] { lvBatches_Click(); });
-    lvBatches_->installEventFilter(this);
-    lvBatches_->viewport()->installEventFilter(this);
+    // The batch the list's highlight is on is the batch the boxes show and the buttons act on,
+    // whichever way the highlight got there: any key, the mouse, or the screen itself.
+    connect(lvBatches_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && !editing_)
+            lvBatches_Click();
+    });
     auto* batchButtons = new QHBoxLayout;
     batchButtons->addWidget(makeButton("cmdNew", QStringLiteral("New"), &frmProcBatchFiles::cmdNew_Click));
     batchButtons->addWidget(makeButton("cmdEdit", QStringLiteral("Edit"), &frmProcBatchFiles::cmdEdit_Click));
@@ -267,23 +266,6 @@ void frmProcBatchFiles::clearBoxes()
 
 bool frmProcBatchFiles::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto loadAfterMove = [this] {
-        QMetaObject::invokeMethod(
-            this, [this] {
-                if (lvBatches_->isEnabled())
-                    lvBatches_Click();
-            },
-            Qt::QueuedConnection);
-    };
-    if (watched == lvBatches_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down)
-            loadAfterMove();
-    }
-    // A press on no row keeps the selection and loads that batch again.
-    if (watched == lvBatches_->viewport() && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && lvBatches_->topLevelItemCount() > 0)
-        loadAfterMove();
     if (watched == txtComment_) {
         if (event->type() == QEvent::FocusIn)
             emit helpText(txtComment_->toolTip());
@@ -310,6 +292,8 @@ QPushButton* frmProcBatchFiles::button(const QString& objectName) const
 
 void frmProcBatchFiles::SetEditMode(bool bEnabled)
 {
+    // While a batch is created or edited, the boxes hold the operator's work: nothing loads over it.
+    editing_ = bEnabled;
     for (const char* name : {"cmdNew", "cmdEdit", "cmdDelete"})
         button(QLatin1String(name))->setEnabled(!bEnabled);
     lvBatches_->setEnabled(!bEnabled);
@@ -344,10 +328,18 @@ void frmProcBatchFiles::PopulateBatches()
     for (int c = 0; c < lvBatches_->columnCount(); ++c)
         if (c != comment)
             lvBatches_->resizeColumnToContents(c);
-    if (lvBatches_->topLevelItemCount() > 0) {
-        lvBatches_->setCurrentItem(lvBatches_->topLevelItem(0));
-        lvBatches_Click();
+    if (lvBatches_->topLevelItemCount() > 0)
+        selectBatch(lvBatches_->topLevelItem(0));
+}
+
+void frmProcBatchFiles::selectBatch(QTreeWidgetItem* item)
+{
+    if (item == lvBatches_->currentItem()) {
+        if (!editing_)
+            lvBatches_Click();
+        return;
     }
+    lvBatches_->setCurrentItem(item); // loads it (currentItemChanged)
 }
 
 void frmProcBatchFiles::lvBatches_Click()

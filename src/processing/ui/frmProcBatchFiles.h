@@ -14,6 +14,7 @@ class QListWidget;
 class MemoBox;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class SearchStrip;
 
 // The production batch screens: FIRE batches (frmProcFIREFiles) and print-and-mail batches
@@ -80,10 +81,15 @@ private:
     void showHeader(const cTWKBatchHeader& header);
     bool readyForOutput();
     void reselect(const QString& batchId);
+    // Makes the row the list's current one and loads its batch, also when it was current already.
+    void selectBatch(QTreeWidgetItem* item);
     DbConnection* db() const;
 
     const BatchKind& kind_;
     std::unique_ptr<cTWKBatchHeader> cCurBatch_;
+    // The member rows of cCurBatch_ as read when its edit began; the save checks them unchanged.
+    QList<BatchMember> membersAtEdit_;
+    bool editing_ = false;
     int lSelIndex_ = 0;
     SearchStrip* search_ = nullptr;
     ControlArray<QLineEdit> txtBatchInfo_;

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 namespace {
@@ -63,11 +64,20 @@ void frmProcBatchFiles::cmdEdit_Click()
             QString(), QStringLiteral("Please save or cancel your existing working before creating a new record."));
         return;
     }
+    // The edit starts from the batch as stored now, shown whole; the save checks that nobody
+    // changes it meanwhile.
+    lvBatches_Click();
+    if (!cCurBatch_ || cCurBatch_->BatchID.isEmpty()) {
+        Prompter::current().info(QString(),
+            QStringLiteral("This batch is no longer stored; another user may have deleted it. The list is shown "
+                           "again."));
+        PopulateBatches();
+        return;
+    }
+    membersAtEdit_ = members();
     iEditMode = 1;
     SetEditMode(true);
-    if (auto header = BatchStore::LoadHeader(*db(), kind_, lvBatches_->currentItem()->text(0)))
-        cCurBatch_ = std::move(header);
-    if (cCurBatch_ && cCurBatch_->TransState == QStringLiteral("T")
+    if (cCurBatch_->TransState == QStringLiteral("T")
         && !Prompter::current().yesNo(QString(),
             QStringLiteral("This batch is already marked as tranmistted. Editing the batch will cause all associated "
                            "orders to be updated again upon save. Are you sure you wisht continue?")))
@@ -78,10 +88,15 @@ void frmProcBatchFiles::cmdCancel_Click()
 {
     iEditMode = 2;
     SetEditMode(false);
-    if (lSelIndex_ >= 1 && lSelIndex_ <= lvBatches_->topLevelItemCount()) {
-        lvBatches_->setCurrentItem(lvBatches_->topLevelItem(lSelIndex_ - 1));
-        lvBatches_Click();
-    }
+    // The batch the edit began from, where the list holds it now; else the row loaded last.
+    QTreeWidgetItem* item = nullptr;
+    if (cCurBatch_)
+        if (const std::optional<int> row = FindListItemIndex(lvBatches_, cCurBatch_->BatchID))
+            item = lvBatches_->topLevelItem(*row - 1);
+    if (!item && lSelIndex_ >= 1 && lSelIndex_ <= lvBatches_->topLevelItemCount())
+        item = lvBatches_->topLevelItem(lSelIndex_ - 1);
+    if (item)
+        selectBatch(item);
 }
 
 void frmProcBatchFiles::cmdDelete_Click()
@@ -100,12 +115,15 @@ void frmProcBatchFiles::cmdDelete_Click()
     if (Prompter::current().yesNo(QString(), QStringLiteral("WARNING! Are sure you wish to continue?"))) {
         status.SetStatusText(QStringLiteral("Deleting customer record...."));
         BusyGuard busy;
-        int position = lvBatches_->indexOfTopLevelItem(item) + 1;
+        const int position = lvBatches_->indexOfTopLevelItem(item);
         if (BatchStore::Delete(*db(), kind_, item->text(0))) {
-            delete item;
-            if (lvBatches_->topLevelItemCount() > 0) {
-                SelectListRow(lvBatches_, position);
-                lvBatches_Click();
+            {
+                // The row that takes its place is loaded once, below.
+                const QSignalBlocker quiet(lvBatches_);
+                delete item;
+            }
+            if (const int rows = lvBatches_->topLevelItemCount(); rows > 0) {
+                selectBatch(lvBatches_->topLevelItem(std::min(position, rows - 1)));
             } else {
                 lvBatchOrders_->clear();
                 clearBoxes();
@@ -135,27 +153,29 @@ void frmProcBatchFiles::cmdSave_Click()
     if (iEditMode != 0 && iEditMode != 1)
         return;
     std::unique_ptr<cTWKBatchHeader> edited = fromBoxes();
-    const cTWKBatchHeader* stored = iEditMode == 1 ? cCurBatch_.get() : nullptr;
-    bool saved = false;
+    std::optional<BatchStore::StoredBatch> stored;
+    if (iEditMode == 1 && cCurBatch_)
+        stored.emplace(BatchStore::StoredBatch {*cCurBatch_, membersAtEdit_});
+    BatchStore::SaveOutcome outcome = BatchStore::SaveOutcome::Refused;
     {
         BusyGuard busy;
-        saved = BatchStore::Save(*db(), kind_, stored, *edited, members(), User());
+        outcome = BatchStore::Save(*db(), kind_, stored ? &*stored : nullptr, *edited, members(), User());
     }
-    if (!saved)
+    if (outcome == BatchStore::SaveOutcome::Refused)
         return;
+    // Saved, or given up for another user's change: the batch is shown as the database holds it.
+    const QString shown = outcome == BatchStore::SaveOutcome::Saved ? edited->BatchID : cCurBatch_->BatchID;
     iEditMode = 2;
     SetEditMode(false);
-    reselect(edited->BatchID);
+    reselect(shown);
 }
 
-// Lists the batches again with the saved one chosen, as the database now holds it.
+// Lists the batches again with the given one chosen, as the database now holds it.
 void frmProcBatchFiles::reselect(const QString& batchId)
 {
     PopulateBatches();
-    if (const std::optional<int> row = FindListItemIndex(lvBatches_, batchId)) {
-        lvBatches_->setCurrentItem(lvBatches_->topLevelItem(*row - 1));
-        lvBatches_Click();
-    }
+    if (const std::optional<int> row = FindListItemIndex(lvBatches_, batchId))
+        selectBatch(lvBatches_->topLevelItem(*row - 1));
 }
 
 void frmProcBatchFiles::cmdFillBatchOrders_Click()
