@@ -140,6 +140,11 @@ TEST_P(HostileReplyTest, ReplyIsBounded)
     const HostileCase& c = GetParam();
     fake.setTrickleInterval(300);
     fake.setFault(c.fault);
+    // The endless cases are about the size limit: on a loaded machine a few megabytes through TLS
+    // can take longer than the fixture's short time-out, which would end the call for another
+    // reason first.
+    if (c.fault == Fault::EndlessBody)
+        qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "4500");
     ServiceTransport t = transportTo(fake);
     t.ResponseAsFileName = c.fileReply;
     t.MaxReplyBytes = c.limit;
@@ -150,7 +155,7 @@ TEST_P(HostileReplyTest, ReplyIsBounded)
     EXPECT_EQ(t.Reason.toStdString(), std::string(c.reason));
     EXPECT_TRUE(tmpFiles().isEmpty());
     // The fixture's time-out is 1.5 s: the deadline of a small request is twice that.
-    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_LT(clock.elapsed(), c.fault == Fault::EndlessBody ? 9000 : 8000);
     if (c.fault == Fault::Trickle) {
         EXPECT_GE(clock.elapsed(), 2900);
     }
