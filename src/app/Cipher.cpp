@@ -150,11 +150,12 @@ bool EncryptPackageFile(const QString& sSource, const QString& sTarget, const QS
 bool MakeTransmittalKey(QString& sKey, QString& sSealedKey, const QString& sKeyFolder)
 {
     status(QStringLiteral("Signing random transmittal key...."));
-    const QString publicKey = ServicePublicKey::Find(sKeyFolder);
-    if (publicKey.isEmpty()) {
-        ServicePublicKey::Available(sKeyFolder);
+    QString publicKey = ServicePublicKey::Find(sKeyFolder);
+    // A missing key is said, with the offer to choose one; a key chosen then is used at once.
+    if (publicKey.isEmpty() && ServicePublicKey::Available(sKeyFolder))
+        publicKey = ServicePublicKey::Find(sKeyFolder);
+    if (publicKey.isEmpty())
         return false;
-    }
     try {
         const QString key = MakeRandomKey() + TransmittalKeyMarker();
         const QByteArray sealed = KeyPair::seal(publicKey, key.toLatin1());

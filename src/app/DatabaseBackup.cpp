@@ -1,7 +1,8 @@
 #include "app/DatabaseBackup.h"
 
 #include "app/AppGlobals.h"
-#include "app/Cipher.h"
+#include "app/CipherError.h"
+#include "app/CipherFile.h"
 #include "app/DataFolder.h"
 #include "app/DatabaseCopy.h"
 #include "app/DbConnection.h"
@@ -33,6 +34,15 @@ bool fatal(const QString& text, const QString& reason)
 {
     Prompter::current().error(QString(), reason.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + reason);
     return false;
+}
+
+// A file cipher step that failed is told once: the step's own text, then why in the user's terms
+// (a wrong password is the usual reason), without the cipher's error number.
+bool cipherFailed(const QString& text, const CipherError& e)
+{
+    return refuse(text + QStringLiteral("\r\n\r\n") + e.description()
+        + (e.code() == CipherError::WrongKeyOrDamaged ? QStringLiteral(" Check the password and try again.")
+                                                      : QString()));
 }
 
 } // namespace
@@ -87,7 +97,6 @@ bool DatabaseBackup::Backup(const QString& sTarget, const QString& sPassword, co
     // The clear copy lives only in the private Tmp folder, and only until it is encrypted.
     DataFolder::makeOwnerOnly(sDataFolder + QStringLiteral("Tmp"));
     QTemporaryFile snapshot(sDataFolder + QStringLiteral("Tmp/TWKBackup.XXXXXX"));
-    bool encrypted = false;
     try {
         DbError e;
         if (!snapshot.open())
@@ -97,14 +106,16 @@ bool DatabaseBackup::Backup(const QString& sTarget, const QString& sPassword, co
             snapshot.remove();
             return fatal(kBackupFatal, e.message());
         }
-        encrypted = EncryptFile(snapshot.fileName(), sTarget, sPassword);
+        StatusReporter::current().SetStatusText(QStringLiteral("Encrypting database..."));
+        CipherFile::encrypt(snapshot.fileName(), sTarget, sPassword.toUtf8(), CipherFile::Kind::File);
+    } catch (const CipherError& e) {
+        snapshot.remove();
+        return cipherFailed(QStringLiteral("Unable to encrypt database file, please try again."), e);
     } catch (const std::exception& x) {
         snapshot.remove();
         return fatal(kBackupFatal, QString::fromLocal8Bit(x.what()));
     }
     snapshot.remove();
-    if (!encrypted)
-        return refuse(QStringLiteral("Unable to encrypt database file, please try again."));
     Prompter::current().info(QString(), QStringLiteral("Backup and Encryption of database succeeded!"));
     return true;
 }
@@ -136,19 +147,18 @@ bool DatabaseBackup::Restore(const QString& sSource, const QString& sPassword, c
     StatusReporter& status = StatusReporter::current();
     status.SetStatusText(QStringLiteral("Decrypting database..."));
     status.EnableMainForm(false);
-    bool done = false;
     try {
-        done = DecryptFile(sSource, target, sPassword);
+        CipherFile::decrypt(sSource, target, sPassword.toUtf8());
+    } catch (const CipherError& e) {
+        status.EnableMainForm(true);
+        status.SetStatusText(QString());
+        return cipherFailed(QStringLiteral("Failed to decrypt database file. Please try again."), e);
     } catch (const std::exception& x) {
         status.EnableMainForm(true);
         status.SetStatusText(QString());
         return fatal(kRestoreFatal, QString::fromLocal8Bit(x.what()));
     }
     status.EnableMainForm(true);
-    if (!done) {
-        status.SetStatusText(QString());
-        return refuse(QStringLiteral("Failed to decrypt database file. Please try again."));
-    }
     status.SetStatusText(QStringLiteral("Decryption complete..."));
     if (Prompter::current().yesNo(QStringLiteral("Open Folder"),
             QStringLiteral("Would you like me to open the folder that contains your decrypted "

@@ -4,12 +4,14 @@
 #include <QString>
 
 // Password-protected backups of the database file and their restore. A backup is a consistent
-// copy of the open database (DatabaseCopy) encrypted with EncryptFile; the restore decrypts a
-// backup into a database file beside it and never touches the database in use. Putting a restored
-// file to use is the multi-user set-up's business (it can point the program at any file).
+// copy of the open database (DatabaseCopy) in the program's encrypted file format (CipherFile, as
+// EncryptFile writes it); the restore decrypts a backup into a database file beside it and never
+// touches the database in use. Putting a restored file to use is the multi-user set-up's business
+// (it can point the program at any file; the README tells how).
 //
 // Both operations take what the user typed (already trimmed by the dialog), check it, ask their
-// questions and report through the prompter, and show their progress in the status bar.
+// questions and report through the prompter, one message for each failure (a wrong password
+// included), and show their progress in the status bar.
 class DatabaseBackup
 {
 public:

@@ -8,7 +8,7 @@ public:
     void info(const QString&, const QString&) override {}
     void warning(const QString&, const QString&) override {}
     void error(const QString&, const QString&) override {}
-    bool yesNo(const QString&, const QString&) override { return false; }
+    bool yesNo(const QString&, const QString&, DefaultButton) override { return false; }
     std::optional<bool> yesNoCancel(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> input(const QString&, const QString&, const QString&, bool) override
     {

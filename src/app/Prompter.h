@@ -14,7 +14,10 @@ public:
     virtual void info(const QString& title, const QString& text) = 0;
     virtual void warning(const QString& title, const QString& text) = 0;
     virtual void error(const QString& title, const QString& text) = 0;
-    virtual bool yesNo(const QString& title, const QString& text) = 0;
+    // The button a yes/no question starts on, the one Enter answers with.
+    enum class DefaultButton { Yes, No };
+    // A question that a quick Enter must not confirm (a step that is rarely right) starts on No.
+    virtual bool yesNo(const QString& title, const QString& text, DefaultButton preset = DefaultButton::Yes) = 0;
     // Yes/No/Cancel question: returns 1 for yes, 0 for no, nullopt for cancel.
     virtual std::optional<bool> yesNoCancel(const QString& title, const QString& text) = 0;
     // Returns nullopt when the user cancels. A password input hides what is typed.
@@ -40,7 +43,7 @@ public:
     void info(const QString&, const QString&) override { }
     void warning(const QString&, const QString&) override { }
     void error(const QString&, const QString& text) override { lastError = text; }
-    bool yesNo(const QString&, const QString&) override { return true; }
+    bool yesNo(const QString&, const QString&, DefaultButton) override { return true; }
     std::optional<bool> yesNoCancel(const QString&, const QString&) override { return true; }
     std::optional<QString> input(const QString&, const QString&, const QString&, bool) override
     {
@@ -71,7 +74,10 @@ public:
     void info(const QString& title, const QString& text) override;
     void warning(const QString& title, const QString& text) override;
     void error(const QString& title, const QString& text) override;
-    bool yesNo(const QString& title, const QString& text) override { return former_.yesNo(title, text); }
+    bool yesNo(const QString& title, const QString& text, DefaultButton preset) override
+    {
+        return former_.yesNo(title, text, preset);
+    }
     std::optional<bool> yesNoCancel(const QString& title, const QString& text) override
     {
         return former_.yesNoCancel(title, text);

@@ -1,16 +1,24 @@
 #include "app/ServicePublicKey.h"
 
+#include "app/CipherError.h"
+#include "app/KeyPair.h"
+#include "app/OwnerOnly.h"
 #include "app/Prompter.h"
+#include "app/StatusReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace ServicePublicKey {
 namespace {
 
 const QString kFileName = QStringLiteral("public.key");
 const char* const kVariable = "TARNWICK_SERVICE_PUBLIC_KEY";
+// A public key in PEM form is under 1 KB; a file far larger is no key and is not read whole.
+constexpr qint64 kMaxKeyFileSize = 64 * 1024;
 
 QString programFolder()
 {
@@ -67,12 +75,72 @@ QString MissingMessage(const QString& sKeyFolder, const QString& sProgramFolder)
         + QStringLiteral(", or name its file in the environment variable TARNWICK_SERVICE_PUBLIC_KEY.");
 }
 
+QString OfferText()
+{
+    return QStringLiteral("\r\n\r\nDo you wish to choose the public.key file now? Tarnwick copies it into the data "
+                          "folder for you.");
+}
+
 bool Available(const QString& sKeyFolder)
 {
     if (!Find(sKeyFolder).isEmpty())
         return true;
-    Prompter::current().info(QString(), MissingMessage(sKeyFolder, programFolder()));
-    return false;
+    Prompter& say = Prompter::current();
+    const QString missing = MissingMessage(sKeyFolder, programFolder());
+    // The variable names the one file looked at: a copy elsewhere would not be found.
+    if (!qEnvironmentVariableIsEmpty(kVariable)) {
+        say.info(QString(), missing);
+        return false;
+    }
+    if (!say.yesNo(QString(), missing + OfferText()))
+        return false;
+    const QString chosen = say.openFileName(QStringLiteral("Select The Processing Service's Public Key"),
+        QDir::homePath(), QStringLiteral("Public Key (public.key);;Key Files (*.key);;All Files (*)"));
+    return !chosen.isEmpty() && Install(chosen, sKeyFolder);
+}
+
+bool Install(const QString& sChosen, const QString& sKeyFolder)
+{
+    Prompter& say = Prompter::current();
+    const QString target = QDir(sKeyFolder).filePath(kFileName);
+    const auto refuse = [&](const QString& why) {
+        say.info(QString(), QStringLiteral("The file '%1' %2 Nothing was copied.").arg(native(sChosen), why));
+        return false;
+    };
+    const QString notAKey = QStringLiteral("is not the processing service's public key: a public.key holds one "
+                                           "public key in PEM form (\"-----BEGIN PUBLIC KEY-----\").");
+    QFile in(sChosen);
+    if (!QFileInfo(sChosen).isFile() || !in.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("cannot be read."));
+    const QByteArray bytes = in.read(kMaxKeyFileSize + 1);
+    if (bytes.isEmpty() || bytes.size() > kMaxKeyFileSize)
+        return refuse(notAKey);
+    if (QFileInfo::exists(target))
+        return refuse(QStringLiteral("cannot take the place of '%1', which is there already.").arg(native(target)));
+
+    // The very bytes that are checked are the ones that take the name, owner-only from the start.
+    QTemporaryFile staged(target + QStringLiteral(".XXXXXX"));
+    staged.setAutoRemove(false);
+    const auto cannotWrite = [&] {
+        const QString why = staged.errorString();
+        staged.remove();
+        say.error(QString(), QStringLiteral("The public key could not be written to '%1': %2").arg(native(target), why));
+        return false;
+    };
+    if (!staged.open() || !OwnerOnly::Restrict(staged) || staged.write(bytes) != bytes.size() || !staged.flush())
+        return cannotWrite();
+    staged.close();
+    try {
+        KeyPair::seal(staged.fileName(), QByteArrayLiteral("a transmittal key"));
+    } catch (const CipherError&) {
+        staged.remove();
+        return refuse(notAKey);
+    }
+    if (!staged.rename(target))
+        return cannotWrite();
+    StatusReporter::current().SetStatusText(
+        QStringLiteral("The processing service's public key was copied to '%1'.").arg(native(target)));
+    return true;
 }
 
 } // namespace ServicePublicKey

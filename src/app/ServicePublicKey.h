@@ -20,8 +20,18 @@ QString Find(const QString& sKeyFolder);
 // What a filer is told when there is none: what is missing and where to put it.
 QString MissingMessage(const QString& sKeyFolder, const QString& sProgramFolder);
 
-// Says MissingMessage through the prompter and returns false when no key is found; true
-// otherwise, without a word. Screens ask this before they write, quote or send anything.
+// The question that offers to copy a public.key chosen in an Open dialog into the key folder.
+QString OfferText();
+
+// True, without a word, when a key is found. Otherwise says MissingMessage: as a question that
+// offers the Open dialog (Install) unless TARNWICK_SERVICE_PUBLIC_KEY names the file, and true once
+// a chosen key was installed; false when there is still none. Screens ask this before they write,
+// quote or send anything.
 bool Available(const QString& sKeyFolder);
+
+// Copies the file sChosen into the key folder as public.key, readable by its owner only, once it
+// is seen to be a public key that seals a transmittal key. Anything else (another file, a private
+// key, a file too large to be a key) is refused with a message and nothing is written or replaced.
+bool Install(const QString& sChosen, const QString& sKeyFolder);
 
 } // namespace ServicePublicKey

@@ -56,6 +56,10 @@ std::optional<cIRSForm> Build(QStringView formId, const cIRSForm* stored, const 
             continue;
         }
         QString value = read(kind, key);
+        // A Yes/No pair with neither answer set shows a stored value it cannot show (an empty one
+        // from an import): that value stays, rather than an answer the user never gave.
+        if (kind == u"OBVAL" && value.isEmpty() && stored)
+            value = stored->Field(key).value_or(QString());
         if (spec && IsYear(*spec, key))
             value = FormatYYYYToDate(value);
         record->SetField(key, value);

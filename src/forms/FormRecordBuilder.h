@@ -10,7 +10,8 @@
 // Builds the form record a save stores from what a form's entry panel shows. The record starts
 // from the stored one (an edit) or empty (a new recipient); every field the panel has a box for
 // is overwritten with the box's value, so a field the panel cannot show (a combined federal/state
-// code from an import, a 1099-R TradIRASEPSIMPLE) keeps what was stored.
+// code from an import, a 1099-R TradIRASEPSIMPLE) keeps what was stored, and so does a Yes/No
+// pair with no answer set.
 namespace FormRecordBuilder {
 
 // Reads one value of the panel by kind ("FORMINFO", "CBFORMINFO", "MCBFORMINFO", "OBVAL") and key.

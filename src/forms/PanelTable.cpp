@@ -133,7 +133,7 @@ constexpr std::array<PanelSpec, 29> kPanels = {{
     {"5498ESA", "Form 5498-ESA", "TRUSTEE’S or ISSUER’S name, street address, city, state, and ZIP code",
         "TRUSTEE’S/ISSUER’S id no.", "BENEFICIARY’S SSN", "BENEFICIARY’S name", kAccountHelpPlain, 4200,
         k5498ESABoxes, {}, kNameScroll},
-    {"5498SA", "Form 5498-SA", "TRUSTEE’S or ISSUER’S name, street address, city, state, and ZIP code",
+    {"5498SA", "Form 5498SA", "TRUSTEE’S or ISSUER’S name, street address, city, state, and ZIP code",
         "TRUSTEE’S/ISSUER’S id no.", "PARTICIPANT’S SSN", "PARTICIPANT’S name",
         "If you are required to file Form 5498-SA, you must provide a statement to the participant (generally Copy B) "
         "by June 2, 2008. You may, but you are not required to, provide participants with a statement of the "

@@ -391,7 +391,8 @@ void frmGenUsers::cmdAPKey_Click()
         && !prompter.yesNo(QString(),
             QStringLiteral("This processing key does not open the private key (private.key) in the data folder "
                            "'%1', so no order could be imported with it. Do you wish to store it anyway?")
-                .arg(folder)))
+                .arg(folder),
+            Prompter::DefaultButton::No))
         return;
     const QString password
         = prompter

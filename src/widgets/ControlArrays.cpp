@@ -1,5 +1,6 @@
 #include "widgets/ControlArrays.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,20 +173,28 @@ void SetCheckedField(const ControlArray<QCheckBox>& chkArray, const QString& sFi
 
 QString GetYesNoOption(const ControlArray<QRadioButton>& optArray)
 {
-    const auto yes = optArray.find(1);
-    return yes != optArray.end() && yes->second->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    const auto isSet = [&optArray](int index) {
+        const auto option = optArray.find(index);
+        return option != optArray.end() && option->second->isChecked();
+    };
+    if (isSet(1))
+        return QStringLiteral("Y");
+    return isSet(0) ? QStringLiteral("N") : QString();
 }
 
 void SetYesNoOption(const ControlArray<QRadioButton>& optArray, const QString& sYN)
 {
     const QString yn = sYN.trimmed().toUpper();
-    if (yn != u"Y" && yn != u"N")
-        return;
     const auto yes = optArray.find(1);
     const auto no = optArray.find(0);
     if (yes == optArray.end() || no == optArray.end())
         return;
-    // The pair may share an exclusive group, which refuses to clear its checked button.
+    // An exclusive pair refuses to clear its checked button, whether it is exclusive by itself or
+    // through a button group: lift both for the moment of setting.
+    QButtonGroup* group = yes->second->group();
+    const bool groupExclusive = group && group->exclusive();
+    if (group)
+        group->setExclusive(false);
     const bool wasExclusive = yes->second->autoExclusive();
     yes->second->setAutoExclusive(false);
     no->second->setAutoExclusive(false);
@@ -193,6 +202,8 @@ void SetYesNoOption(const ControlArray<QRadioButton>& optArray, const QString& s
     no->second->setChecked(yn == u"N");
     yes->second->setAutoExclusive(wasExclusive);
     no->second->setAutoExclusive(wasExclusive);
+    if (group)
+        group->setExclusive(groupExclusive);
 }
 
 void SetColumnKey(QTreeWidget* lvList, int column, const QString& key)

@@ -49,7 +49,10 @@ void ClearCheckBoxes(const ControlArray<QCheckBox>& chkArray);
 QString GetCheckedField(const ControlArray<QCheckBox>& chkArray);
 void SetCheckedField(const ControlArray<QCheckBox>& chkArray, const QString& sField);
 
-// A Yes/No pair of option buttons: Index 1 is "Y", Index 0 is "N". Any other text changes nothing.
+// A Yes/No pair of option buttons: Index 1 is "Y", Index 0 is "N". "Y" or "N" (trimmed, any
+// letter case) sets its button; any other text, the empty one too, sets neither, so that a value
+// the pair cannot show is never replaced by the answer shown before. Reading gives "Y", "N", or
+// "" when neither button is set.
 QString GetYesNoOption(const ControlArray<QRadioButton>& optArray);
 void SetYesNoOption(const ControlArray<QRadioButton>& optArray, const QString& sYN);
 

@@ -81,10 +81,17 @@ void MessageBoxPrompter::error(const QString& title, const QString& text)
     messageBox(QMessageBox::Critical, title, text, QMessageBox::Ok)->exec();
 }
 
-bool MessageBoxPrompter::yesNo(const QString& title, const QString& text)
+std::unique_ptr<QMessageBox> MessageBoxPrompter::questionBox(
+    const QString& title, const QString& text, DefaultButton preset) const
 {
-    return messageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No)->exec()
-           == QMessageBox::Yes;
+    std::unique_ptr<QMessageBox> box = messageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(preset == DefaultButton::No ? QMessageBox::No : QMessageBox::Yes);
+    return box;
+}
+
+bool MessageBoxPrompter::yesNo(const QString& title, const QString& text, DefaultButton preset)
+{
+    return questionBox(title, text, preset)->exec() == QMessageBox::Yes;
 }
 
 std::optional<bool> MessageBoxPrompter::yesNoCancel(const QString& title, const QString& text)

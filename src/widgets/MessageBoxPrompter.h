@@ -20,7 +20,7 @@ public:
     void info(const QString& title, const QString& text) override;
     void warning(const QString& title, const QString& text) override;
     void error(const QString& title, const QString& text) override;
-    bool yesNo(const QString& title, const QString& text) override;
+    bool yesNo(const QString& title, const QString& text, DefaultButton preset) override;
     std::optional<bool> yesNoCancel(const QString& title, const QString& text) override;
     std::optional<QString> input(const QString& title, const QString& prompt, const QString& defaultText,
                                  bool password) override;
@@ -31,6 +31,7 @@ public:
     // The boxes as they are shown, before they run: each one wide enough for its whole title.
     std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                                             QMessageBox::StandardButtons buttons) const;
+    std::unique_ptr<QMessageBox> questionBox(const QString& title, const QString& text, DefaultButton preset) const;
     std::unique_ptr<QInputDialog> inputDialog(const QString& title, const QString& prompt, const QString& defaultText,
                                               bool password) const;
     // Makes the dialog at least as wide as its title needs in the title bar, with room for the

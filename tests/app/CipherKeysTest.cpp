@@ -9,7 +9,9 @@
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -178,6 +180,73 @@ TEST_F(Transmittal, ServiceKeyIsFoundInItsPlacesInOrder)
                             .contains(QDir::toNativeSeparators(c.variable.isEmpty() ? data : named)));
         }
     }
+    qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
+}
+
+// No key anywhere: the message offers an Open dialog; a chosen public key is copied into the data
+// folder, owner-only, and used; any other file is refused with a message and nothing is written.
+TEST_F(Transmittal, MissingServiceKeyCanBeChosenAndIsCopiedWhenItIsAPublicKey)
+{
+    qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
+    const QString data = path("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    writeTestFile(path("notes.txt"), "not a key");
+    writeTestFile(path("huge.key"), QByteArray(100 * 1024, 'A'));
+    const QString question = ServicePublicKey::MissingMessage(data, QCoreApplication::applicationDirPath())
+        + ServicePublicKey::OfferText();
+    struct Case
+    {
+        const char* name;
+        bool yes;
+        QString chosen;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"no to the offer", false, {}, false},
+        {"the dialog cancelled", true, {}, false},
+        {"a text file", true, path("notes.txt"), false},
+        {"a file far too large for a key", true, path("huge.key"), false},
+        {"the private key", true, keys->filePath("private.key"), false},
+        {"a missing file", true, path("gone.key"), false},
+        {"the public key", true, keys->filePath("public.key"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.said.clear();
+        prompter.yesNoAnswers = {c.yes};
+        prompter.fileAnswers = {c.chosen};
+        EXPECT_EQ(ServicePublicKey::Available(data), c.installed);
+        ASSERT_GE(prompter.said.size(), 1);
+        EXPECT_EQ(prompter.said.first(), "yesno||" + question);
+        EXPECT_EQ(prompter.said.size() > 1 && prompter.said[1].startsWith("open|"), c.yes);
+        if (!c.chosen.isEmpty() && !c.installed) {
+            ASSERT_EQ(prompter.said.size(), 3);
+            EXPECT_TRUE(prompter.said[2].startsWith("info||The file '" + QDir::toNativeSeparators(c.chosen) + "' "))
+                << prompter.said[2].toStdString();
+            EXPECT_TRUE(prompter.said[2].endsWith(" Nothing was copied.")) << prompter.said[2].toStdString();
+        }
+        if (!c.installed)
+            EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing written";
+    }
+    const QString installed = data + "/public.key";
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList {"public.key"});
+    EXPECT_EQ(readTestFile(installed), readTestFile(keys->filePath("public.key")));
+    EXPECT_EQ(QFileInfo(installed).permissions() & 0x0077, 0);
+    EXPECT_EQ(ServicePublicKey::Find(data), installed);
+    EXPECT_TRUE(status.texts.last().contains(QDir::toNativeSeparators(installed)));
+
+    // Found now: not a word; and a transmittal key is sealed with it.
+    prompter.said.clear();
+    EXPECT_TRUE(ServicePublicKey::Available(data));
+    QString key, sealed;
+    EXPECT_TRUE(MakeTransmittalKey(key, sealed, data));
+    EXPECT_TRUE(prompter.said.isEmpty()) << prompter.said.join('\n').toStdString();
+
+    // The variable names the only file looked at: no offer to copy one elsewhere.
+    QFile::remove(installed);
+    qputenv("TARNWICK_SERVICE_PUBLIC_KEY", path("named.key").toUtf8());
+    EXPECT_FALSE(ServicePublicKey::Available(data));
+    EXPECT_EQ(prompter.said, QStringList {"info||" + ServicePublicKey::MissingMessage(data, QCoreApplication::applicationDirPath())});
     qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
 }
 

@@ -82,10 +82,10 @@ TEST_F(Backup, AWrongPasswordDecryptsNothing)
     prompter.said.clear();
     prompter.yesNoAnswers = {true};
     EXPECT_FALSE(DatabaseBackup::Restore(file("b.enc"), "backup pass 1", "backup pass 1"));
+    // One message, which says why, without the cipher's error number.
     EXPECT_EQ(prompter.said.mid(1),
-        QStringList({"error|Decrypt Error|4:The password is wrong, or the file was damaged or altered. Check "
-                     "your password and try again.",
-            "info||Failed to decrypt database file. Please try again."}));
+        QStringList({"info||Failed to decrypt database file. Please try again.\r\n\r\nThe password is wrong, or the "
+                     "file was damaged or altered. Check the password and try again."}));
     EXPECT_FALSE(QFileInfo::exists(file("b.sqlite")));
     EXPECT_EQ(status.texts.last(), "");
 }

@@ -34,6 +34,50 @@ TEST_P(CompaniesScreen, ListsInIdOrderAndTheFirstCompanyIsActiveWithoutAMessage)
     EXPECT_EQ(s.box("CompanyID")->text(), "B");
 }
 
+// Every cell of a company's row shows the stored column of its key, after a load and after a save
+// of a new or an edited company alike (record type and EIN type included).
+TEST_P(CompaniesScreen, ListRowsShowEveryStoredColumnAfterALoadAndASave)
+{
+    AddCompanies({"ACME"});
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"EINType\" = 'QI-EIN', \"DefaultForm\" = '1099-INT'"), {}}));
+    frmSysCompanies s;
+    const auto expectRowAsStored = [&](const QString& id) {
+        SCOPED_TRACE(id.toStdString());
+        const std::optional<int> row = FindListItemIndex(s.lvCompanies(), id);
+        ASSERT_TRUE(row);
+        std::optional<QSqlQuery> q = db().select({QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {id}});
+        ASSERT_TRUE(q && q->next());
+        QTreeWidget* lv = s.lvCompanies();
+        for (int c = 0; c < lv->columnCount(); ++c) {
+            const QString key = lv->headerItem()->text(c);
+            EXPECT_EQ(lv->topLevelItem(*row - 1)->text(c), q->value(key).toString()) << key.toStdString();
+        }
+    };
+    expectRowAsStored("ACME");
+
+    Click(s, "cmdNew");
+    Type(s, "CompanyID", "MID");
+    Type(s, "TaxID", "123456789");
+    Type(s, "Name1", "Middle & Co");
+    Type(s, "Address1", "2 Side St");
+    s.lstEINType()->setCurrentRow(2);
+    s.lstDefaultForm()->setCurrentRow(4);
+    Click(s, "cmdSave");
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(twk().GetCompany("MID")->EINType, "WP-EIN");
+    expectRowAsStored("MID");
+    const int mid = *FindListItemIndex(s.lvCompanies(), "MID");
+    EXPECT_EQ(s.lvCompanies()->topLevelItem(mid - 1)->text(GetColumnIndex(s.lvCompanies(), "RecordType")), "LOCAL");
+
+    Click(s, "cmdEdit");
+    s.lstEINType()->setCurrentRow(0);
+    s.check("ForeignEntityInd")->click();
+    Click(s, "cmdSave");
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(twk().GetCompany("MID")->EINType, "EIN");
+    expectRowAsStored("MID");
+}
+
 // A stored company shown in browse can be read: the disabled boxes' text, as drawn, keeps at least
 // 4.5:1 contrast with the box, and so do the captions of the disabled check boxes.
 TEST_P(CompaniesScreen, StoredValuesAreReadableInBrowse)

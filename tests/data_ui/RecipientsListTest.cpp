@@ -69,6 +69,42 @@ TEST_P(List, CompanyIdWithAnApostropheLists)
     EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 1 of 1 recipients.");
 }
 
+// The screen opens on the active company's default form (the company editor's caption): its tab,
+// and its first recipient when the company has one; 1099-MISC and the first row when the company
+// names no form of the screen.
+TEST_P(List, OpensOnTheCompanysDefaultForm)
+{
+    struct Case
+    {
+        const char* defaultForm;
+        const char* formId; // the current tab, which is the form of the recipient shown
+        int shownSeq; // 0: the list is empty
+    };
+    const auto open = [&](const Case& c) {
+        SCOPED_TRACE(c.defaultForm);
+        ASSERT_TRUE(db().exec(
+            {QStringLiteral("UPDATE \"Company\" SET \"DefaultForm\" = ?"), {QString::fromLatin1(c.defaultForm)}}));
+        twk().CurrentCompany = *twk().GetCompany(QStringLiteral("ACME"));
+        screen_.reset();
+        frmSysRecipients& s = screen();
+        EXPECT_EQ(s.GetCurrentFormID(), c.formId);
+        ASSERT_EQ(s.currentRecipient().has_value(), c.shownSeq > 0);
+        if (c.shownSeq > 0) {
+            EXPECT_EQ(s.currentRecipient()->FormID, c.formId);
+            EXPECT_EQ(s.currentRecipient()->Recipient->Seq, c.shownSeq);
+        }
+    };
+    for (const Case& c : {Case {"1099-INT", "1099INT", 0}, Case {"W2-G", "W2G", 0}, Case {" 5498-esa", "5498ESA", 0},
+             Case {"", "1099MISC", 0}, Case {"1099-X", "1099MISC", 0}})
+        open(c);
+    Store("1098", 1);
+    Store("1099INT", 1);
+    Store("1099INT", 2);
+    for (const Case& c : {Case {"1099-INT", "1099INT", 1}, Case {"", "1098", 1}})
+        open(c);
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+}
+
 TEST_P(List, AnotherActiveCompanyIsListedWhenTheScreenIsShownAgain)
 {
     Store("1099MISC", 1);

@@ -229,6 +229,57 @@ TEST_P(Save, WhatASaveShowsIsWhatAReloadShows)
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
 }
 
+// A recipient whose Yes/No value is empty (as an XML or prior-year import leaves it), shown after
+// one answered "Y", shows no answer and keeps its empty value through an edit; the "Y" stays "Y".
+TEST_P(Save, EmptyYesNoValueShownAfterAYesIsSavedAsItWas)
+{
+    struct Case
+    {
+        const char* formId;
+        const char* key;
+        const char* amountKey;
+    };
+    const Case cases[] = {{"1098C", "DoneeInd", "GrossProcFromSale"}, {"1099A", "PersonalLiabInd", "BalanceOfPO"}};
+    for (const Case& c : cases)
+        for (const auto& [seq, value] : {std::pair {1, "Y"}, std::pair {2, ""}})
+            Store(QString::fromLatin1(c.formId), seq,
+                [&](cRecipient& r) { r.IRSForm->SetField(QString::fromLatin1(c.key), QString::fromLatin1(value)); });
+    frmSysRecipients& s = screen();
+    const auto show = [&](const char* formId, int seq) {
+        QTreeWidget* lv = s.lvRecips();
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            if (ListText(i, "FormID") == formId && ListText(i, "Seq") == QString::number(seq))
+                lv->setCurrentItem(lv->topLevelItem(i));
+        s.lvRecips_Click();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formId);
+        const QString key = QString::fromLatin1(c.key);
+        const auto stored = [&](int seq) {
+            return Value(QStringLiteral("SELECT \"%1\" FROM \"%2Detail\" WHERE \"Seq\" = %3")
+                             .arg(key, QString::fromLatin1(c.formId))
+                             .arg(seq))
+                .toString();
+        };
+        show(c.formId, 1);
+        ASSERT_EQ(s.currentPanel()->formCode(), c.formId);
+        EXPECT_EQ(s.currentPanel()->GetVal(QStringLiteral("OBVAL"), key), "Y");
+        show(c.formId, 2);
+        EXPECT_EQ(s.currentPanel()->GetVal(QStringLiteral("OBVAL"), key), "") << "the pair shows no answer";
+        s.cmdEdit_Click();
+        ASSERT_EQ(iEditMode, EditModeEdit) << prompter_.said.join("\n").toStdString();
+        Type(FormBox(s.currentPanel(), QString::fromLatin1(c.amountKey)), "640");
+        s.cmdSave_Click();
+        ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+        EXPECT_EQ(stored(2), "");
+        EXPECT_EQ(stored(1), "Y");
+        EXPECT_EQ(Value(QStringLiteral("SELECT \"%1\" FROM \"%2Detail\" WHERE \"Seq\" = 2")
+                            .arg(QString::fromLatin1(c.amountKey), QString::fromLatin1(c.formId)))
+                      .toString(),
+            "640.00");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Save, TestEngines(), TestEngineName);
 
 } // namespace

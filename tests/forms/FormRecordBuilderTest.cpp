@@ -34,6 +34,19 @@ TEST(FormRecordBuilder, BoxesOverwriteAndBoxlessFieldsKeepTheStoredValue)
     EXPECT_FALSE(FormRecordBuilder::Build(u"1099X", nullptr, Panel({})));
 }
 
+// A Yes/No pair with neither button set keeps what was stored; an answer set is saved.
+TEST(FormRecordBuilder, YesNoPairWithoutAnAnswerKeepsTheStoredValue)
+{
+    std::optional<cIRSForm> stored = cIRSForm::Create(u"1098C");
+    stored->SetField(u"DoneeInd", "");
+    const auto kept = FormRecordBuilder::Build(u"1098C", &*stored, Panel({{"OBVAL:DoneeInd", ""}}));
+    EXPECT_EQ(kept->Field(u"DoneeInd"), "");
+    stored->SetField(u"DoneeInd", "X");
+    EXPECT_EQ(FormRecordBuilder::Build(u"1098C", &*stored, Panel({}))->Field(u"DoneeInd"), "X");
+    EXPECT_EQ(FormRecordBuilder::Build(u"1098C", &*stored, Panel({{"OBVAL:DoneeInd", "N"}}))->Field(u"DoneeInd"), "N");
+    EXPECT_EQ(FormRecordBuilder::Build(u"1099A", nullptr, Panel({}))->Field(u"PersonalLiabInd"), "");
+}
+
 TEST(FormRecordBuilder, KindsFollowTheBoxes)
 {
     struct Case

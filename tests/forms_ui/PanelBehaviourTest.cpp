@@ -185,7 +185,7 @@ TEST_F(Panels, SetRecipObjChecksOnlyTheBoxOfTheExactCode)
     }
 }
 
-TEST_F(Panels, YesNoPairsKeepTheirChoiceAcrossClearsAndNewResetsThem)
+TEST_F(Panels, YesNoPairsKeepTheirChoiceAcrossClearsAndShowEachRecipientsOwn)
 {
     struct Case
     {
@@ -202,9 +202,12 @@ TEST_F(Panels, YesNoPairsKeepTheirChoiceAcrossClearsAndNewResetsThem)
         p->ClearFormInfo();
         p->ClearRecipInfo();
         EXPECT_EQ(p->GetVal(QStringLiteral("obval"), QStringLiteral(" ") + key.toUpper()), QStringLiteral("Y"));
-        b.Recipient->IRSForm->SetField(key, QString()); // any other value leaves the pair as it was
+        // A recipient with no answer stored shows none, whatever the one before showed.
+        b.Recipient->IRSForm->SetField(key, QString());
         p->SetRecipObj(b);
-        EXPECT_EQ(p->GetVal(QStringLiteral("OBVAL"), key), QStringLiteral("Y"));
+        EXPECT_EQ(p->GetVal(QStringLiteral("OBVAL"), key), QString()) << c.form;
+        for (const auto& [index, option] : p->pairs.at(0).options)
+            EXPECT_FALSE(option->isChecked()) << c.form << " " << index;
         p->ResetForNew();
         EXPECT_EQ(p->GetVal(QStringLiteral("OBVAL"), key), QStringLiteral("N")) << c.form;
         EXPECT_EQ(p->GetVal(QStringLiteral("CBFORMINFO"), key), QString());

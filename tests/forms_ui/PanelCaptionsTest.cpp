@@ -54,6 +54,8 @@ const Captions kCaptions[] = {
             "4 Fair market value of property",
             "5 Select yes if the borrower was personally liable for repayment of the debt.",
             "6 Description of property"}},
+    // The panel's title as the form's list writes it, without the dash of the paper form's name.
+    {"5498SA", {"Form 5498SA"}},
 };
 
 class PanelCaptions : public PanelTest, public ::testing::WithParamInterface<Captions>

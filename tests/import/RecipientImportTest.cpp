@@ -26,7 +26,7 @@ public:
     void info(const QString&, const QString& x) override { note(x); }
     void warning(const QString&, const QString& x) override { note(x); }
     void error(const QString&, const QString& x) override { note(x); }
-    bool yesNo(const QString&, const QString& x) override
+    bool yesNo(const QString&, const QString& x, DefaultButton) override
     {
         note(x);
         return answer;

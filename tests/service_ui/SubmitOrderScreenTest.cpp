@@ -145,7 +145,8 @@ TEST_P(SubmitOrderScreen, TransmitRefusesInOrderAndLeavesNothingBehind)
                 AddValidated(QStringLiteral("1099INT"), 7);
                 s.activateScreen();
             },
-            "info||" + ServicePublicKey::MissingMessage(sDataFolder, QCoreApplication::applicationDirPath())},
+            "yesno||" + ServicePublicKey::MissingMessage(sDataFolder, QCoreApplication::applicationDirPath())
+                + ServicePublicKey::OfferText()},
         {"the filer stops at the last question",
             [this](frmTranSubmitOrder& s) {
                 AddValidated(QStringLiteral("1099INT"), 7);
@@ -184,7 +185,8 @@ TEST_P(SubmitOrderScreen, NoAmountIsQuotedWithoutTheServiceKey)
     s.activateScreen();
     s.cmdCalcAmtDue()->click();
     EXPECT_EQ(prompter_.said,
-        QStringList {"info||" + ServicePublicKey::MissingMessage(sDataFolder, QCoreApplication::applicationDirPath())});
+        QStringList {"yesno||" + ServicePublicKey::MissingMessage(sDataFolder, QCoreApplication::applicationDirPath())
+                + ServicePublicKey::OfferText()});
     EXPECT_EQ(TransFiles(), QStringList());
     EXPECT_EQ(s.txtAmtDue()->text(), "");
     EXPECT_EQ(Count(QStringLiteral("Orders")), 0);

@@ -1,15 +1,19 @@
 #include "app/AppGlobals.h"
+#include "app/CipherFile.h"
 #include "data/cTWK.h"
 #include "shell/frmGenBackupPasswd.h"
 #include "shell/frmGenDecryptDB.h"
 #include "shell/frmGenSetupMultiUser.h"
 #include "support/TestDatabase.h"
+#include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -48,6 +52,34 @@ TEST(AdminDialogs, PasswordsAreTrimmedMaskedAndNotKept)
     restore.txtPass2()->setText("a");
     restore.cmdOK_Click();
     EXPECT_EQ(prompter.texts().last(), "You must specify a valid encrypted database file. Please try again.");
+}
+
+// A wrong backup password is told once, with the reason and without the cipher's number; the
+// dialog stays open for another try and nothing is written.
+TEST(AdminDialogs, AWrongBackupPasswordIsOneMessage)
+{
+    TestPrompter prompter;
+    TestStatus status;
+    QTemporaryDir dir;
+    writeTestFile(dir.filePath("TWK2012.sqlite"), "SQLite format 3");
+    CipherFile::encrypt(dir.filePath("TWK2012.sqlite"), dir.filePath("b.enc"), "Right pass", CipherFile::Kind::File);
+    frmGenDecryptDB restore;
+    prompter.fileAnswers = {dir.filePath("b.enc")};
+    restore.selectFile_Click();
+    restore.show();
+    QTest::keyClicks(restore.txtPass1(), "right pass");
+    QTest::keyClicks(restore.txtPass2(), "right pass");
+    prompter.said.clear();
+    prompter.yesNoAnswers = {true};
+    restore.cmdOK_Click();
+    ASSERT_EQ(prompter.said.size(), 2) << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(prompter.said[0].startsWith("yesno||You are about to decrypt the database file"));
+    EXPECT_EQ(prompter.said[1],
+        "info||Failed to decrypt database file. Please try again.\r\n\r\nThe password is wrong, or the file was "
+        "damaged or altered. Check the password and try again.");
+    EXPECT_TRUE(restore.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("b.sqlite")));
+    EXPECT_EQ(status.disabled, 0);
 }
 
 TEST(AdminDialogs, MultiUserSetupOffersWhatFitsTheDatabase)

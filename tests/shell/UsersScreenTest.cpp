@@ -225,6 +225,7 @@ TEST_F(UsersScreen, ProcessingKeyIsCheckedAgainstThePrivateKeyThenSealed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompter.said.clear();
+        prompter.yesNoDefaults.clear();
         status.texts.clear();
         const QString was = stored();
         prompter.yesNoAnswers = c.answers;
@@ -233,6 +234,8 @@ TEST_F(UsersScreen, ProcessingKeyIsCheckedAgainstThePrivateKeyThenSealed)
         EXPECT_EQ(prompter.said.filter("yesno|").size(), c.question ? 1 : 0);
         if (c.question) {
             EXPECT_TRUE(prompter.said[1].contains("does not open the private key")) << prompter.said[1].toStdString();
+            // Enter does not store a key that opens nothing.
+            EXPECT_EQ(prompter.yesNoDefaults, std::vector {Prompter::DefaultButton::No});
         }
         EXPECT_EQ(stored() != was, c.storedAgain);
         EXPECT_EQ(status.texts.contains("Processing key assigned to boss."), c.storedAgain);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <vector>
 
 // A prompter that answers from queues and records every message it was shown, as
 // "<kind>|<title>|<text>". Installed for the lifetime of the object.
@@ -23,13 +24,15 @@ public:
     std::deque<std::optional<bool>> yesNoCancelAnswers; // default when empty: cancel
     std::deque<std::optional<QString>> inputAnswers; // default when empty: cancel
     std::deque<QString> fileAnswers;                 // default when empty: cancel
+    std::vector<DefaultButton> yesNoDefaults;        // the default button of each yes/no question
 
     void info(const QString& t, const QString& x) override { said << "info|" + t + "|" + x; }
     void warning(const QString& t, const QString& x) override { said << "warning|" + t + "|" + x; }
     void error(const QString& t, const QString& x) override { said << "error|" + t + "|" + x; }
-    bool yesNo(const QString& t, const QString& x) override
+    bool yesNo(const QString& t, const QString& x, DefaultButton preset) override
     {
         said << "yesno|" + t + "|" + x;
+        yesNoDefaults.push_back(preset);
         return pop(yesNoAnswers, false);
     }
     std::optional<bool> yesNoCancel(const QString& t, const QString& x) override

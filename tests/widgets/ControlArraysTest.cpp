@@ -1,5 +1,6 @@
 #include "widgets/ControlArrays.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,18 +84,38 @@ TEST(ControlArrays, CheckBoxesReadAndWriteYesNo)
     EXPECT_EQ(GetCheckedField(chk.array), "");
 }
 
-TEST(ControlArrays, YesNoPairTakesOnlyYOrN)
+// "Y" and "N" set their button; anything else shows no answer, never the answer shown before, with
+// the pair exclusive by itself or through a button group.
+TEST(ControlArrays, YesNoPairShowsYNOrNoAnswer)
 {
-    QWidget parent;
-    ControlArray<QRadioButton> opt {{0, new QRadioButton(&parent)}, {1, new QRadioButton(&parent)}};
-    SetYesNoOption(opt, QStringLiteral(" y"));
-    EXPECT_EQ(GetYesNoOption(opt), "Y");
-    EXPECT_FALSE(opt[0]->isChecked());
-    SetYesNoOption(opt, QStringLiteral("maybe"));
-    EXPECT_TRUE(opt[1]->isChecked());
-    SetYesNoOption(opt, QStringLiteral("n "));
-    EXPECT_EQ(GetYesNoOption(opt), "N");
-    EXPECT_TRUE(opt[0]->isChecked());
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "button group" : "auto-exclusive");
+        QWidget parent;
+        ControlArray<QRadioButton> opt {{0, new QRadioButton(&parent)}, {1, new QRadioButton(&parent)}};
+        QButtonGroup group;
+        if (grouped) {
+            group.addButton(opt[0]);
+            group.addButton(opt[1]);
+        }
+        SetYesNoOption(opt, QStringLiteral(" y"));
+        EXPECT_EQ(GetYesNoOption(opt), "Y");
+        EXPECT_FALSE(opt[0]->isChecked());
+        for (const char* other : {"", "maybe", " "}) {
+            SetYesNoOption(opt, QString::fromLatin1(other));
+            EXPECT_FALSE(opt[1]->isChecked()) << "'" << other << "'";
+            EXPECT_FALSE(opt[0]->isChecked());
+            EXPECT_EQ(GetYesNoOption(opt), "");
+            SetYesNoOption(opt, QStringLiteral("y"));
+        }
+        SetYesNoOption(opt, QStringLiteral("n "));
+        EXPECT_EQ(GetYesNoOption(opt), "N");
+        EXPECT_TRUE(opt[0]->isChecked());
+        EXPECT_FALSE(opt[1]->isChecked());
+        // The pair is exclusive again afterwards: the user's click on Yes clears No.
+        opt[1]->click();
+        EXPECT_EQ(GetYesNoOption(opt), "Y");
+        EXPECT_FALSE(opt[0]->isChecked());
+    }
 }
 
 class ListRows : public ::testing::Test

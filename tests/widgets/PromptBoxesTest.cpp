@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,4 +33,20 @@ TEST(PromptBoxes, EveryBoxIsWideEnoughForItsWholeTitle)
     // No title of its own: the program's name, as before.
     EXPECT_EQ(prompter.messageBox(QMessageBox::Warning, QString(), QStringLiteral("x"), QMessageBox::Ok)->windowTitle(),
               QApplication::applicationName());
+}
+
+// A question starts on the button it is given: Enter answers with it.
+TEST(PromptBoxes, EnterAnswersAQuestionWithItsDefaultButton)
+{
+    MessageBoxPrompter prompter;
+    for (const auto preset : {Prompter::DefaultButton::Yes, Prompter::DefaultButton::No}) {
+        const std::unique_ptr<QMessageBox> box = prompter.questionBox(QStringLiteral("Confirm"), QStringLiteral("Sure?"), preset);
+        const QMessageBox::StandardButton expected
+            = preset == Prompter::DefaultButton::No ? QMessageBox::No : QMessageBox::Yes;
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(expected));
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        EXPECT_EQ(box->clickedButton(), box->button(expected));
+    }
 }

@@ -6,6 +6,7 @@
 #include "app/StatusReporter.h"
 #include "app/Twips.h"
 #include "data/CompanySearch.h"
+#include "data/RowReader.h"
 #include "data/cTWK.h"
 #include "data/ui/frmSysCompaniesImage.h"
 #include "widgets/HelpTag.h"
@@ -31,18 +32,25 @@
 
 namespace {
 
-// The list's columns: key (a Company column, also the heading) and width in twips.
-struct Column
+// The list's columns: key (a Company column, also the heading), width in twips and the company's
+// field shown in it.
+struct ListColumn
 {
     const char* key;
     int twips;
+    QString cCompany::*field;
 };
-const Column kColumns[] = {{"CompanyID", 1100}, {"RecordType", 1440}, {"TaxID", 1000}, {"EINType", 800},
-    {"Name1", 1000}, {"Name2", 1000}, {"Address1", 1500}, {"Address2", 2000}, {"City", 1440}, {"State", 1500},
-    {"ZipCode", 1440}, {"CountryCode", 400}, {"ProvCode", 400}, {"TelephoneNumber", 1440},
-    {"TelephoneExtension", 1440}, {"FaxNumber", 1440}, {"EMailAddress", 1440}, {"WebSite", 1440},
-    {"ForeignEntityInd", 1440}, {"TransferAgentInd", 1440}, {"LastFilingInd", 1440}, {"DefaultForm", 1440},
-    {"FormYear", 1440}, {"WhoStamp", 1440}, {"DateStamp", 1440}};
+const ListColumn kColumns[] = {{"CompanyID", 1100, &cCompany::CompanyID}, {"RecordType", 1440, &cCompany::RecordType},
+    {"TaxID", 1000, &cCompany::TaxID}, {"EINType", 800, &cCompany::EINType}, {"Name1", 1000, &cCompany::Name1},
+    {"Name2", 1000, &cCompany::Name2}, {"Address1", 1500, &cCompany::Address1}, {"Address2", 2000, &cCompany::Address2},
+    {"City", 1440, &cCompany::City}, {"State", 1500, &cCompany::State}, {"ZipCode", 1440, &cCompany::ZipCode},
+    {"CountryCode", 400, &cCompany::CountryCode}, {"ProvCode", 400, &cCompany::ProvCode},
+    {"TelephoneNumber", 1440, &cCompany::TelephoneNumber}, {"TelephoneExtension", 1440, &cCompany::TelephoneExtension},
+    {"FaxNumber", 1440, &cCompany::FaxNumber}, {"EMailAddress", 1440, &cCompany::EMailAddress},
+    {"WebSite", 1440, &cCompany::WebSite}, {"ForeignEntityInd", 1440, &cCompany::ForeignEntityInd},
+    {"TransferAgentInd", 1440, &cCompany::TransferAgentInd}, {"LastFilingInd", 1440, &cCompany::LastFilingInd},
+    {"DefaultForm", 1440, &cCompany::DefaultForm}, {"FormYear", 1440, &cCompany::FormYear},
+    {"WhoStamp", 1440, &cCompany::WhoStamp}, {"DateStamp", 1440, &cCompany::DateStamp}};
 
 const QList<SearchField> kSearch = {
     {"CompanyID", "CmpID:",
@@ -60,12 +68,6 @@ const QList<SearchField> kSearch = {
     {"State", "State:", "Enter the State of the company you are searching for."},
     {"EMailAddress", "EMail:", "Enter the E-Mail address of the company you are searching for."},
 };
-
-QString ColumnText(const QSqlQuery& q, const char* key)
-{
-    const QVariant v = q.value(QLatin1String(key));
-    return v.isNull() ? QString() : v.toString();
-}
 
 } // namespace
 
@@ -138,7 +140,7 @@ void frmSysCompanies::buildList()
     lvCompanies_->setSelectionMode(QAbstractItemView::SingleSelection);
     lvCompanies_->setColumnCount(int(std::size(kColumns)));
     QStringList headers;
-    for (const Column& c : kColumns)
+    for (const ListColumn& c : kColumns)
         headers << QLatin1String(c.key);
     lvCompanies_->setHeaderLabels(headers);
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
@@ -236,10 +238,9 @@ void frmSysCompanies::PopulateCompanies(const CompanySearch& search)
         handled_ = nullptr;
         lvCompanies_->clear();
         while (rows->next()) {
-            auto* item = new QTreeWidgetItem(lvCompanies_);
-            for (int c = 0; c < int(std::size(kColumns)); ++c)
-                item->setText(GetColumnIndex(lvCompanies_, QLatin1String(kColumns[c].key)),
-                    ColumnText(*rows, kColumns[c].key));
+            cCompany company;
+            company.Read(RowReader(rows->record()));
+            fillRow(new QTreeWidgetItem(lvCompanies_), company);
         }
         if (sortColumn_ >= 0)
             lvCompanies_->sortItems(sortColumn_, Qt::AscendingOrder);
@@ -249,6 +250,12 @@ void frmSysCompanies::PopulateCompanies(const CompanySearch& search)
         lblDisplaying_->setVisible(true);
     }
     SelectAndHandle(1);
+}
+
+void frmSysCompanies::fillRow(QTreeWidgetItem* item, const cCompany& company) const
+{
+    for (const ListColumn& c : kColumns)
+        item->setText(GetColumnIndex(lvCompanies_, QLatin1String(c.key)), company.*c.field);
 }
 
 QString frmSysCompanies::selectedCompanyID() const

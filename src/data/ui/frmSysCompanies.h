@@ -87,7 +87,8 @@ private:
     // Selects row lIndex (from 1, lowered to the row count) and runs the selection handling.
     void SelectAndHandle(int lIndex);
     QString selectedCompanyID() const;
-    void fillRow(int row, const cCompany& company);
+    // Every column of a list row from the company, as a reload of the list shows it.
+    void fillRow(QTreeWidgetItem* item, const cCompany& company) const;
     void fillEditor(const cCompany& company);
     void MakeActive(const cCompany& company);
     void SetMainCaption(const cCompany& company) const;

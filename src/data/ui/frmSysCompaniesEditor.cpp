@@ -352,12 +352,13 @@ void frmSysCompanies::cmdSave_Click()
             cCompany written = saved;
             if (!twk.CompareAndUpdate(cCurCompany_, written, QStringLiteral("COMPANY"), false))
                 return;
-            UpdateListRowFromFields(lvCompanies_, lCurIndex_, txtCompInfo_, saved.DateStamp, saved.WhoStamp);
+            if (QTreeWidgetItem* row = lCurIndex_ >= 1 ? lvCompanies_->topLevelItem(lCurIndex_ - 1) : nullptr)
+                fillRow(row, saved);
         } else {
             cCompany written = saved;
             if (!twk.Insert(written, QStringLiteral("COMPANY"), false))
                 return;
-            AddListRowFromFields(lvCompanies_, txtCompInfo_, saved.DateStamp, saved.WhoStamp);
+            fillRow(new QTreeWidgetItem(lvCompanies_), saved);
         }
     }
     if (sortColumn_ >= 0) {

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
 {
     cTWK& twk = cTWK::Instance();
@@ -33,7 +35,10 @@ void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
         lvRecips_->clear();
         return;
     }
-    SelectFormTab(QStringLiteral("1099-MISC"));
+    // The screen opens on the company's default form: its tab, and its first recipient when the
+    // list holds one.
+    const QString defaultForm = DefaultFormID();
+    SelectFormTab(defaultForm.isEmpty() ? QStringLiteral("1099-MISC") : defaultForm);
     BusyGuard busy(QStringLiteral("Updating Recipient List..."));
     DbConnection* db = twk.Connection();
     auto fail = [](const DbError& e) {
@@ -80,8 +85,17 @@ void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
     lvRecips_->addTopLevelItems(items);
     pbLRecips_->setValue(int(items.size()));
     ClearAllForms();
-    if (lvRecips_->topLevelItemCount() > 0 && !lvRecips_->currentItem())
-        lvRecips_->setCurrentItem(lvRecips_->topLevelItem(0));
+    if (lvRecips_->topLevelItemCount() > 0 && !lvRecips_->currentItem()) {
+        QTreeWidgetItem* first = lvRecips_->topLevelItem(0);
+        if (!defaultForm.isEmpty()) {
+            const int formColumn = GetColumnIndex(lvRecips_, QStringLiteral("FormID"));
+            const auto ofDefault = std::find_if(items.cbegin(), items.cend(),
+                [&](const QTreeWidgetItem* item) { return item->text(formColumn) == defaultForm; });
+            if (ofDefault != items.cend())
+                first = *ofDefault;
+        }
+        lvRecips_->setCurrentItem(first);
+    }
     lvRecips_Click();
     SetAllFormsState(false);
     pbLRecips_->hide();

@@ -55,9 +55,11 @@ public:
     // panel clears with them. Yes/No pairs keep their state.
     void ClearFormInfo();
     // The value of one input by kind ("RECIPINFO", "CBRECIPINFO", "FORMINFO", "CBFORMINFO",
-    // "MCBFORMINFO", "OBVAL"; trimmed, any letter case) and field key; "" for anything else.
+    // "MCBFORMINFO", "OBVAL"; trimmed, any letter case) and field key; "" for anything else, and
+    // for a Yes/No pair with no answer set.
     QString GetVal(const QString& sType, const QString& sVal) const;
     // Shows a stored recipient of this panel's form. A recipient of another form changes nothing.
+    // Every Yes/No pair shows the recipient's own answer, and neither button when it has none.
     void SetRecipObj(const cBatch& cRecipient);
     // Each form box's key and MaxLength, one per line.
     QString PrintLengths() const;
