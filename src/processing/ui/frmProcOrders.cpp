@@ -68,6 +68,7 @@ ProcessingTable frmProcOrders::Table()
     t.listTitle = QStringLiteral("Identify Orders");
     t.groups = QStringList{"General Info.", "CC Info", "Order Status"};
     t.recordTitle = QStringLiteral("Manage Order Information");
+    t.recordName = QStringLiteral("Order");
     t.boxes = {
         {"OrderID", "OrderID:", "The Order ID of this Order.", true, 0},
         {"CustomerID", "CustomerID:", "The Customer ID of this Order.", true, 0},
