@@ -25,6 +25,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTreeWidget>
@@ -32,6 +35,32 @@
 
 namespace {
 const QString kDenied = QStringLiteral("Authorization Denied");
+// The list's rows in view at the least, on the lowest screen the program is used on.
+constexpr int kRowsInView = 10;
+
+// The record frames: as high as they would be when there is room, else scrolled; never narrower
+// than they are meant to be, so that only the height scrolls.
+class RecordScroll : public QScrollArea
+{
+public:
+    explicit RecordScroll(QWidget* parent) : QScrollArea(parent)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return {content.width() + verticalScrollBar()->sizeHint().width(), content.height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int width = widget() ? widget()->minimumSizeHint().width() : 0;
+        return {width + verticalScrollBar()->sizeHint().width(), fontMetrics().height() * 4};
+    }
+};
+
 // Columns whose values a message never shows: an order's card number (enciphered) and its file
 // password, a payment's card number.
 const QStringList kSecretColumns {QStringLiteral("CCNumber"), QStringLiteral("FilePassword"), QStringLiteral("CCNum")};
@@ -93,6 +122,14 @@ void ProcessingScreen::buildLayout()
     connect(list_, &QTreeWidget::itemActivated, this, &ProcessingScreen::lvList_Click);
     // The right button puts up the main window's New / Edit / Delete menu (editRecord).
     list_->viewport()->installEventFilter(this);
+    // Ten rows in view however low the screen is: the record frames scroll instead.
+    {
+        const auto* probe = new QTreeWidgetItem(list_, QStringList {QStringLiteral("0")});
+        const int rowHeight = list_->sizeHintForRow(0);
+        delete probe;
+        list_->setMinimumHeight(rowHeight * kRowsInView + list_->header()->sizeHint().height()
+            + list_->horizontalScrollBar()->sizeHint().height() + 2 * list_->frameWidth());
+    }
     listLayout->addWidget(list_, 1);
     outer->addWidget(listFrame, 1);
 
@@ -106,12 +143,16 @@ void ProcessingScreen::buildLayout()
         auto* frame = new QGroupBox(groups[g], this);
         grids.push_back(new QGridLayout(frame));
         const bool first = g == 0 && groups.size() > 1;
-        perLine.push_back(first ? 3 : 2);
+        const int wanted = table_.boxesPerLine.value(g);
+        perLine.push_back(wanted > 0 ? wanted : first ? 3 : 2);
         if (first)
             frames->addWidget(frame, 0, 0, 1, int(groups.size()) - 1);
         else
             frames->addWidget(frame, groups.size() > 1 ? 1 : 0, groups.size() > 1 ? g - 1 : 0);
     }
+    // The frames side by side share the width alike.
+    for (int column = 0; column < frames->columnCount(); ++column)
+        frames->setColumnStretch(column, 1);
     std::vector<int> counts(grids.size(), 0);
     int index = 0;
     for (const ProcessingBox& b : table_.boxes) {
@@ -126,6 +167,10 @@ void ProcessingScreen::buildLayout()
                 m->setKeyRule(table_.validatorSection, b.field);
             if (b.maxLength > 0)
                 m->setMaxLength(b.maxLength);
+            // A few lines at the least; more when the screen has room to spare.
+            m->setMinimumHeight(m->fontMetrics().lineSpacing() * 4 + 2 * m->frameWidth()
+                + 2 * int(m->document()->documentMargin()));
+            m->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
             m->setEnabled(false);
             m->installEventFilter(this);
             int& n = counts[g];
@@ -190,10 +235,18 @@ void ProcessingScreen::buildLayout()
         recordArea = new QVBoxLayout(recordFrame);
         outer->addWidget(recordFrame);
     }
-    recordArea->addLayout(frames);
-
+    // The frames scroll when the screen is too low for them beside the list's rows; the commands
+    // stay in view under them.
+    auto* content = new QWidget(this);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addLayout(frames);
     extra_ = new QVBoxLayout;
-    recordArea->addLayout(extra_);
+    contentLayout->addLayout(extra_);
+    auto* scroll = new RecordScroll(this);
+    scroll->setObjectName(QStringLiteral("scrRecord"));
+    scroll->setWidget(content);
+    recordArea->addWidget(scroll);
 
     commandRow_ = new QWidget(this);
     auto* row = new QHBoxLayout(commandRow_);
@@ -212,10 +265,11 @@ void ProcessingScreen::buildLayout()
         addCommand("cmdDelete", "Delete", &ProcessingScreen::cmdDelete_Click);
     addCommand("cmdSave", "Save", &ProcessingScreen::cmdSave_Click);
     addCommand("cmdCancel", "Cancel", &ProcessingScreen::cmdCancel_Click);
+    // The screen's actions beside the commands, in lines of six.
+    actions_ = new QGridLayout;
+    row->addLayout(actions_);
     row->addStretch(1);
     recordArea->addWidget(commandRow_);
-    actions_ = new QGridLayout;
-    recordArea->addLayout(actions_);
     SetEditMode(false);
 }
 

@@ -54,6 +54,9 @@ struct ProcessingTable
     QString validatorSection; // the keystroke filter's section
     bool formatOnLeave = false; // format (orders, payments) rather than filter the text on leaving a box
     QStringList groups;         // frame captions of the record boxes; empty: one plain frame
+    // Label and box pairs a line, frame by frame; none or 0: three in a first frame across the
+    // screen, else two.
+    QList<int> boxesPerLine;
     std::vector<ProcessingBox> boxes;
     QString listTitle; // caption of the frame around the search strip and list
     QString recordTitle; // caption of a frame around the record frames and the commands; empty: none

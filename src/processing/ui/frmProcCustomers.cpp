@@ -42,6 +42,7 @@ ProcessingTable frmProcCustomers::Table()
     t.validatorSection = QStringLiteral("TWKCustomers");
     t.listTitle = QStringLiteral("Identify Customers");
     t.groups = QStringList{QStringLiteral("Manage Customer Information")};
+    t.boxesPerLine = {3};
     t.searchMaxLength = 50;
     t.recordName = QStringLiteral("Customer");
     // Each box takes no more than its column is meant to hold.

@@ -67,6 +67,7 @@ ProcessingTable frmProcOrders::Table()
     t.lockListWhileEditing = true;
     t.listTitle = QStringLiteral("Identify Orders");
     t.groups = QStringList{"General Info.", "CC Info", "Order Status"};
+    t.boxesPerLine = {4, 2, 4};
     t.recordTitle = QStringLiteral("Manage Order Information");
     t.recordName = QStringLiteral("Order");
     t.boxes = {
