@@ -9,8 +9,6 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
-#include <functional>
-
 namespace {
 
 class TwoOperators : public ProcessingScreenTest
@@ -28,16 +26,6 @@ protected:
         ProcessingScreenTest::TearDown();
     }
 
-    // What the other operator does, in his window on his own connection, as OPB.
-    void AsOther(const std::function<void()>& work)
-    {
-        const QString me = twk().CurrentUser.UserID;
-        twk().SetConnection(other_);
-        twk().CurrentUser.UserID = QStringLiteral("OPB");
-        work();
-        twk().CurrentUser.UserID = me;
-        twk().SetConnection(database().connection());
-    }
     QString Note(int seq)
     {
         return Value(QStringLiteral("SELECT \"Message0\" FROM \"TWKOrderNotes\" WHERE \"OrderID\" = 1013 AND \"Seq\" = ?"),
@@ -62,7 +50,7 @@ TEST_P(TwoOperators, TheLaterSaveOfAnOrderIsRefusedAndTheAuditNoteKeepsTheStored
     ASSERT_EQ(mine.editMode(), EditModeEdit);
     mine.box("OrderStatus")->setText("X");
 
-    AsOther([] {
+    AsOtherOperator([] {
         frmProcOrders theirs;
         theirs.activateScreen();
         theirs.cmdEdit_Click();
@@ -142,7 +130,7 @@ TEST_P(TwoOperators, TheLaterSaveOfACustomerIsRefused)
     mine.cmdEdit_Click();
     mine.box("City")->setText("Boston");
 
-    AsOther([] {
+    AsOtherOperator([] {
         frmProcCustomers theirs;
         theirs.activateScreen();
         theirs.cmdEdit_Click();

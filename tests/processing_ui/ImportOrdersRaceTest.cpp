@@ -101,45 +101,33 @@ protected:
     QByteArray file_;
 };
 
-struct Race
+// The other import committed: named with who and when, and the order marked again at the service,
+// as an order found here before the fetch is. Still running: told so, and left to that import.
+TEST_P(ImportOrdersRace, AnOrderTheOtherOperatorTakesInMeanwhileIsToldOnce)
 {
-    const char* id;
-    const char* type;
-    const char* table;
-};
-const Race kRaces[] = {{"1000", "SOFTWARE", "TWKOrders"}, {"1001", "BTIN", "TWKOrders"},
-    {"1002", "PREPAY", "TWKPayments"}};
-
-TEST_P(ImportOrdersRace, AnOrderTheOtherOperatorTookInMeanwhileIsToldOnceByWhomAndWhen)
-{
-    for (const Race& r : kRaces) {
-        SCOPED_TRACE(r.type);
+    struct Race
+    {
+        const char* id;
+        const char* type;
+        const char* table;
+        bool committed;
+    };
+    // The Bulk TIN and Excel imports open as the software one does.
+    const Race races[] = {{"1000", "SOFTWARE", "TWKOrders", true}, {"1001", "PREPAY", "TWKPayments", true},
+        {"1002", "SOFTWARE", "TWKOrders", false}, {"1003", "PREPAY", "TWKPayments", false}};
+    for (const Race& r : races) {
+        SCOPED_TRACE(std::string(r.type) + (r.committed ? " committed" : " running"));
         const QString id = QLatin1String(r.id);
-        ImportWhileAnotherTakesIt(id, QLatin1String(r.type), QLatin1String(r.table), true);
-        EXPECT_EQ(prompter_.said,
-            QStringList {QStringLiteral("info||Order %1 was imported already, by OPB on 2013-01-16 09:00:00. It was "
-                                        "not imported again.")
-                             .arg(id)});
+        ImportWhileAnotherTakesIt(id, QLatin1String(r.type), QLatin1String(r.table), r.committed);
+        const QString told = r.committed
+            ? QStringLiteral("info||Order %1 was imported already, by OPB on 2013-01-16 09:00:00. It was not "
+                             "imported again.")
+            : QStringLiteral("info||Order %1 is being imported by another user right now, so it was not imported "
+                             "here. List the unprocessed orders again in a moment.");
+        EXPECT_EQ(prompter_.said, QStringList {told.arg(id)});
         EXPECT_TRUE(OrderImportSteps::TakenByAnother(id));
-        // Marked at the service again, as an order found here before the fetch is.
-        EXPECT_TRUE(fake.retrievedOrders().contains(id));
-        EXPECT_EQ(screen.lvOrders()->topLevelItemCount(), 0);
-        ExpectNothingWrittenHere();
-    }
-}
-
-TEST_P(ImportOrdersRace, AnOrderTheOtherOperatorIsStillImportingIsToldOnce)
-{
-    for (const Race& r : kRaces) {
-        SCOPED_TRACE(r.type);
-        const QString id = QLatin1String(r.id);
-        ImportWhileAnotherTakesIt(id, QLatin1String(r.type), QLatin1String(r.table), false);
-        EXPECT_EQ(prompter_.said,
-            QStringList {QStringLiteral("info||Order %1 is being imported by another user right now, so it was not "
-                                        "imported here. List the unprocessed orders again in a moment.")
-                             .arg(id)});
-        EXPECT_FALSE(fake.retrievedOrders().contains(id)) << "the other import marks it when it is done";
-        EXPECT_EQ(screen.lvOrders()->topLevelItemCount(), 1);
+        EXPECT_EQ(fake.retrievedOrders().contains(id), r.committed);
+        EXPECT_EQ(screen.lvOrders()->topLevelItemCount(), r.committed ? 0 : 1);
         ExpectNothingWrittenHere();
         EXPECT_EQ(Count(QLatin1String(r.table), QStringLiteral("\"OrderID\" = ?"), {id.toLongLong()}), 1);
     }

@@ -11,7 +11,6 @@
 #include <QSettings>
 #include <QTest>
 
-#include <functional>
 #include <map>
 
 namespace {
@@ -44,16 +43,6 @@ protected:
         for (const auto& [name, value] : values)
             store->setValue(name.mid(2), value);
         store->endGroup();
-    }
-    // What the other operator does, at his desk on his own connection, as OPB.
-    void AsOther(const std::function<void()>& work)
-    {
-        const QString me = twk().CurrentUser.UserID;
-        twk().SetConnection(database().openAnother());
-        twk().CurrentUser.UserID = QStringLiteral("OPB");
-        work();
-        twk().CurrentUser.UserID = me;
-        twk().SetConnection(database().connection());
     }
 
     TempDataFolder folder_; // the desktop user's settings store
@@ -105,7 +94,7 @@ TEST_P(TransmitterDetails, TwoOperatorsSeeAndFileUnderTheSameValues)
     std::map<QString, QString> his = kComplete;
     his["T_TransControlCode"] = "9Z9Z9";
     KeepInSettingsFile(his);
-    AsOther([] {
+    AsOtherOperator([] {
         const std::optional<FireTransmitter> theirs = frmProcTransmitter::Current();
         ASSERT_TRUE(theirs);
         EXPECT_EQ(theirs->value("T_TransControlCode"), "5A1B2");
@@ -117,7 +106,7 @@ TEST_P(TransmitterDetails, TwoOperatorsSeeAndFileUnderTheSameValues)
     // Both edit; the other saves first: this save is refused with his change, and shows it.
     frmProcTransmitter d;
     d.box("T_ContactName")->setText("Bea Operator");
-    AsOther([] {
+    AsOtherOperator([] {
         frmProcTransmitter theirs;
         theirs.box("T_TransControlCode")->setText("5A1B3");
         EXPECT_TRUE(theirs.cmdSave_Click());
