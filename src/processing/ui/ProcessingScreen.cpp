@@ -246,7 +246,8 @@ void ProcessingScreen::buildLayout()
     auto* scroll = new RecordScroll(this);
     scroll->setObjectName(QStringLiteral("scrRecord"));
     scroll->setWidget(content);
-    recordArea->addWidget(scroll);
+    // A box of several lines shares the room to spare with the list.
+    recordArea->addWidget(scroll, memos_.isEmpty() ? 0 : 1);
 
     commandRow_ = new QWidget(this);
     auto* row = new QHBoxLayout(commandRow_);
