@@ -1,14 +1,25 @@
 #include "fire/FireTransmitter.h"
 
+#include "app/DbConnection.h"
+#include "app/TransactionScope.h"
 #include "fire/FireRecordLayouts.h"
 #include "fire/FireValue.h"
 #include "forms/FormCatalogue.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 
 namespace {
 
 using FormCatalogue::toQString;
+
+const QString kWhere = QStringLiteral("\"DefaultID\" = ?");
+
+QVariantList Key()
+{
+    return {QString::fromLatin1(FireTransmitter::kDefaultID)};
+}
 
 } // namespace
 
@@ -54,14 +65,6 @@ FireTransmitter FireTransmitter::fromSettings(QSettings& store)
     return t;
 }
 
-void FireTransmitter::save(QSettings& store) const
-{
-    store.beginGroup(QLatin1String(kGroup));
-    for (const Setting& s : settings())
-        store.setValue(toQString(s.name.substr(2)), value(s.name));
-    store.endGroup();
-}
-
 int FireTransmitter::width(std::string_view name)
 {
     for (const cSpecUnit& unit : fire::kTransmitterLayout)
@@ -103,4 +106,102 @@ QStringList FireTransmitter::malformed() const
             out << QStringLiteral("the %1 \"%2\" is neither five nor nine digits").arg(toQString(s.caption), zip);
     }
     return out;
+}
+
+QString FireTransmitter::stored() const
+{
+    QJsonObject object;
+    for (const Setting& s : settings())
+        object.insert(toQString(s.name.substr(2)), value(s.name));
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+FireTransmitter FireTransmitter::fromStored(const QString& text)
+{
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    FireTransmitter t;
+    for (const Setting& s : settings())
+        t.set(s.name, object.value(toQString(s.name.substr(2))).toString());
+    return t;
+}
+
+std::optional<FireTransmitter::Stored> FireTransmitter::Load(DbConnection& db, DbError* error)
+{
+    std::optional<StoredRow> row = StoredRow::Read(db, QStringLiteral("Defaults"), kWhere, Key(), error);
+    if (!row)
+        return std::nullopt;
+    return Stored {fromStored(row->value(QStringLiteral("DValue"))), *row};
+}
+
+std::optional<FireTransmitter::Stored> FireTransmitter::Load(
+    DbConnection& db, QSettings& legacy, const QString& who, const QString& when, DbError* error)
+{
+    std::optional<Stored> now = Load(db, error);
+    if (!now || now->row.exists())
+        return now;
+    const FireTransmitter kept = fromSettings(legacy);
+    if (kept.stored() == FireTransmitter().stored())
+        return now;
+    // Another operator may store his at the same moment: the first one stays, and both read it.
+    if (!db.exec(Insert(kept.stored(), who, when), error))
+        return std::nullopt;
+    return Load(db, error);
+}
+
+SqlStatement FireTransmitter::Insert(const QString& text, const QString& who, const QString& when)
+{
+    return {QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"Description\", \"DValue\", \"WhoStamp\", "
+                           "\"DateStamp\") VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
+        {Key().front(), QStringLiteral("FIRE transmitter and software vendor details"), text, who, when}};
+}
+
+QString FireTransmitter::Refusal(const StoredRow& read, const StoredRow& now)
+{
+    const FireTransmitter before = fromStored(read.value(QStringLiteral("DValue")));
+    const FireTransmitter after = fromStored(now.value(QStringLiteral("DValue")));
+    QString text = QStringLiteral("Another user saved the transmitter details while you were editing them, so yours "
+                                  "were not saved. What changed:\r\n\r\n");
+    for (const Setting& s : settings())
+        if (before.value(s.name) != after.value(s.name))
+            text += toQString(s.caption) + QStringLiteral(" `") + before.value(s.name) + QStringLiteral("` -> `")
+                + after.value(s.name) + QStringLiteral("`\r\n");
+    return text + QStringLiteral("\r\nSaved by '") + now.value(QStringLiteral("WhoStamp")) + QStringLiteral("' at '")
+        + now.value(QStringLiteral("DateStamp"))
+        + QStringLiteral("'.\r\n\r\nThey are shown again as they are stored now: make your changes again and save.");
+}
+
+bool FireTransmitter::Save(DbConnection& db, const StoredRow& read, const QString& who, const QString& when,
+    QString* refusal, DbError* error) const
+{
+    TransactionScope unit(db, error);
+    if (!unit.ok())
+        return false;
+    std::optional<StoredRow> now = StoredRow::ReadHeld(db, QStringLiteral("Defaults"), kWhere, Key(), error);
+    if (!now)
+        return false;
+    const bool unchanged = now->exists() == read.exists() && (!read.exists() || read.Unchanged(*now));
+    bool written = false;
+    if (unchanged && now->exists()) {
+        if (!db.exec({QStringLiteral("UPDATE \"Defaults\" SET \"DValue\" = ?, \"WhoStamp\" = ?, \"DateStamp\" = ? "
+                                     "WHERE \"DefaultID\" = ?"),
+                         {stored(), who, when, Key().front()}},
+                error))
+            return false;
+        written = true;
+    } else if (unchanged) {
+        // No row to hold yet: another operator's first save in the meantime makes this one write
+        // nothing, and it is refused like any other change of his.
+        int rows = 0;
+        if (!db.exec(Insert(stored(), who, when), error, &rows))
+            return false;
+        written = rows == 1;
+        if (!written && !(now = StoredRow::Read(db, QStringLiteral("Defaults"), kWhere, Key(), error)))
+            return false;
+    }
+    if (!written) {
+        if (refusal)
+            *refusal = Refusal(read, *now);
+        return false;
+    }
+    return unit.commit(error);
 }

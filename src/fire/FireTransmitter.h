@@ -1,20 +1,29 @@
 #pragma once
 
+#include "app/SqlStatement.h"
+#include "data/StoredRow.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string_view>
 
+class DbConnection;
 class QSettings;
+struct DbError;
 
 // The identity of the transmitter and of the software vendor that the transmitter record carries
 // (the T_ settings). The operator fills them in; a FIRE run refuses to start while a required one
-// is blank.
+// is blank. They are kept once in the database for every operator, so that all of them file
+// under one TCC: one Defaults row whose value holds every setting by name.
 class FireTransmitter
 {
 public:
-    // The settings group in the operator's settings store.
+    // The settings group where each desktop user kept them before, in his own settings store.
     static constexpr const char* kGroup = "FIRETransmitter";
+    // The Defaults row that holds them.
+    static constexpr const char* kDefaultID = "FIRETransmitter";
 
     // Every setting the transmitter record reads, by its T_ name, and whether a run needs it.
     struct Setting
@@ -27,12 +36,27 @@ public:
 
     // Reads the group's keys (the T_ names without "T_", e.g. "TransTIN").
     static FireTransmitter fromSettings(QSettings& store);
-    // Writes every setting into the group, under the same keys.
-    void save(QSettings& store) const;
     // How many characters the transmitter record holds for a setting.
     static int width(std::string_view name);
     void set(std::string_view name, const QString& value);
     QString value(std::string_view name) const;
+
+    // The values as stored in the database, and the row as read (its exists() is false while none
+    // are stored: every value is then blank).
+    struct Stored;
+    // nullopt when the database cannot be read.
+    static std::optional<Stored> Load(DbConnection& db, DbError* error = nullptr);
+    // As Load, and while the database holds none, the values of the settings group of `legacy`
+    // (a desktop user's settings store) are stored as the first ones, stamped `who`, `when`. Read
+    // once: from then on every operator reads the database's.
+    static std::optional<Stored> Load(DbConnection& db, QSettings& legacy, const QString& who, const QString& when,
+        DbError* error = nullptr);
+
+    // Stores these values in place of `read`, the row as the operator's editing began. Another
+    // user's save since then refuses the write: *refusal then says what he changed (and nothing
+    // is written). False with *error set when the database fails.
+    bool Save(DbConnection& db, const StoredRow& read, const QString& who, const QString& when, QString* refusal,
+        DbError* error = nullptr) const;
 
     // The captions of the required settings that are blank.
     QStringList missing() const;
@@ -41,5 +65,19 @@ public:
     QStringList malformed() const;
 
 private:
+    // The stored row's value: every setting by its name without "T_"; and back.
+    QString stored() const;
+    static FireTransmitter fromStored(const QString& text);
+    // The stored row's first insert (none made when another user's is there).
+    static SqlStatement Insert(const QString& text, const QString& who, const QString& when);
+    // What another user changed between two reads of the stored row.
+    static QString Refusal(const StoredRow& read, const StoredRow& now);
+
     QMap<QString, QString> values_;
+};
+
+struct FireTransmitter::Stored
+{
+    FireTransmitter values;
+    StoredRow row;
 };

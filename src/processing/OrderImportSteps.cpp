@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace OrderImportSteps {
 
@@ -192,6 +193,22 @@ bool AlreadyHere(const QString& table, const QString& orderId, bool* marked)
     return true;
 }
 
+namespace {
+
+// The orders whose last import found them taken by another user.
+QSet<QString>& Taken()
+{
+    static QSet<QString> ids;
+    return ids;
+}
+
+} // namespace
+
+bool TakenByAnother(const QString& orderId)
+{
+    return Taken().contains(orderId);
+}
+
 bool StoreReceivedFile(const QString& orderId, const QString& path, const QString& docName, const QString& stamp)
 {
     cTWKXMLDocs doc;
@@ -212,7 +229,9 @@ bool StoreReceivedFile(const QString& orderId, const QString& path, const QStrin
 OrderImportRun::OrderImportRun(const QString& orderId)
     : orderId_(orderId)
     , busy_(QStringLiteral("Importing Order ") + orderId + QStringLiteral("..."))
-{ }
+{
+    Taken().remove(orderId);
+}
 
 OrderImportRun::~OrderImportRun() = default;
 
@@ -261,9 +280,38 @@ bool OrderImportRun::OpenOrderFile(const QString& type, const QString& price, De
     header.TTLPrices = price;
     header.WhoStamp = twk.CurrentUser.UserID;
     header.DateStamp = stamp_;
-    if (twk.Insert(header, QStringLiteral("TWKORDER"), false))
+    return Claim(QStringLiteral("TWKOrders"), header.Insert(twk.CardCipher()));
+}
+
+bool OrderImportRun::Claim(const QString& table, const std::optional<SqlStatement>& insert)
+{
+    if (!insert) {
+        Fail(kHeaderFailed);
+        return false;
+    }
+    // Two operators may both find the order new and fetch it. The key decides: a row of another
+    // user's import makes this insert write nothing (once that import has committed) or wait for
+    // it past the lock wait, never a second order.
+    SqlStatement claim = *insert;
+    claim.sql += QStringLiteral(" ON CONFLICT DO NOTHING");
+    DbError error;
+    int rows = 0;
+    if (cTWK::Instance().Connection()->exec(claim, &error, &rows) && rows == 1)
         return true;
-    Fail(kHeaderFailed);
+    tx_.reset();
+    if (error.isSet() && error.text != DbError::LockWaitText()) {
+        Fail(databaseError(error));
+        Fail(kHeaderFailed);
+        return false;
+    }
+    Taken().insert(orderId_);
+    if (error.isSet()) {
+        Fail(QStringLiteral("Order %1 is being imported by another user right now, so it was not imported here. "
+                            "List the unprocessed orders again in a moment.")
+                 .arg(orderId_));
+        return false;
+    }
+    AlreadyHere(table, orderId_, &outcome_);
     return false;
 }
 

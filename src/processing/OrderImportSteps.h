@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SqlStatement.h"
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
 
@@ -78,6 +79,10 @@ QString AlreadyImportedMessage(const QString& orderId, const ImportedOrder& impo
 // retrieved again. True when that is so; *marked tells whether marking it again succeeded.
 bool AlreadyHere(const QString& table, const QString& orderId, bool* marked);
 
+// Whether the last import of this order stopped because another user imported it, or is importing
+// it, while this one fetched it. The import said so in its one message.
+bool TakenByAnother(const QString& orderId);
+
 // Stores the received file byte for byte as the order's document.
 bool StoreReceivedFile(const QString& orderId, const QString& path, const QString& docName, const QString& stamp);
 
@@ -103,6 +108,11 @@ public:
     bool IsNew(const QString& table);
     // The transaction every row of the order goes into.
     bool Begin();
+    // Writes the order's first row in table (its header in "TWKOrders", a payment in "TWKPayments"),
+    // which claims the order id. Another user's import that took the id since IsNew (committed, or
+    // still running past the lock wait) ends this one with one message saying so; an order taken
+    // in already is marked retrieved again (Outcome()). insert is nullopt when it could not be made.
+    bool Claim(const QString& table, const std::optional<SqlStatement>& insert);
     // How every order file's import opens: the order new in "TWKOrders", the operator's key, the
     // file fetched into a fresh work folder and deciphered there by decrypt, the transaction begun
     // and the order's header row written with its type and price.

@@ -17,13 +17,21 @@ bool OrderNotes::AddOrderNote(const QString& sOrderID, const QString& sMessage0)
 bool OrderNotes::AddOrderNote(const QString& sOrderID, const QString& sMessage0, const QDateTime& now)
 {
     cTWK& twk = cTWK::Instance();
-    int next = 1;
-    if (DbConnection* db = twk.Connection()) {
-        std::optional<QSqlQuery> q = db->select(
-            {QStringLiteral("SELECT MAX(\"Seq\") FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ?"), {SqlText::Number(sOrderID)}});
-        if (q && q->next())
-            next = q->value(0).toInt() + 1;
+    DbConnection* db = twk.Connection();
+    if (!db)
+        return false;
+    // A number that cannot be read stops the note: guessing 1 would write over the order's history
+    // or fail on the first note's key.
+    DbError error;
+    std::optional<QSqlQuery> q = db->select(
+        {QStringLiteral("SELECT MAX(\"Seq\") FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ?"), {SqlText::Number(sOrderID)}},
+        &error);
+    if (!q) {
+        Prompter::current().error(QString(), error.report());
+        return false;
     }
+    const int next = q->next() ? q->value(0).toInt() + 1 : 0;
+    q.reset();
     cTWKOrderNotes note;
     note.OrderID = sOrderID;
     note.Seq = QString::number(next);

@@ -10,7 +10,8 @@ struct OrderNotes
 {
     // Appends a note numbered one past the order's highest, stamped with the current user and
     // "MM-DD-YYYY HH:MM:SS". It joins the caller's open transaction, so a caller that rolls back
-    // takes the note with it. False after "Failed to insert order note!" (and the database message).
+    // takes the note with it. False after "Failed to insert order note!" (and the database message),
+    // or after the database message when the order's highest number cannot be read.
     static bool AddOrderNote(const QString& sOrderID, const QString& sMessage0, const QDateTime& now);
     static bool AddOrderNote(const QString& sOrderID, const QString& sMessage0);
 

@@ -41,10 +41,8 @@ bool ImportPrePayOrder(const QString& sOrderID, const QString& /*sSubmissionType
     payment.Amount = tag("Amount");
     payment.WhoStamp = twk.CurrentUser.UserID;
     payment.DateStamp = Clock::stamp();
-    if (!twk.Insert(payment, QStringLiteral("TWKPAYMENT"), false)) {
-        Fail(kHeaderFailed);
-        return false;
-    }
+    if (!run.Claim(QStringLiteral("TWKPayments"), payment.Insert()))
+        return run.Outcome();
     if (!StoreCustomer(reply, true, QString()))
         return false;
     return run.CommitAndMark();

@@ -1,11 +1,10 @@
-// The operator's two set-up dialogs: Transmitter Details (the values every FIRE file carries) and
-// the key-pair tool. Pictures of both at the normal and at one and a half times the font are
-// written to screens/transmitter-100.png, transmitter-150.png, keypair-100.png, keypair-150.png.
+// The operator's two set-up dialogs: Transmitter Details (the values every FIRE file carries; their
+// saving is in TransmitterDetailsTest) and the key-pair tool. Pictures of both at the normal and at
+// one and a half times the font are written to screens/transmitter-100.png, transmitter-150.png,
+// keypair-100.png, keypair-150.png.
 #include "app/KeyPair.h"
-#include "fire/FireTransmitter.h"
 #include "processing/ui/frmProcKeyPair.h"
 #include "processing/ui/frmProcTransmitter.h"
-#include "processing_ui/TransmitterValues.h"
 #include "support/CaptionFit.h"
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
@@ -14,29 +13,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace {
-
-const std::map<QString, QString>& kComplete = CompleteTransmitter();
 
 class OperatorTools : public ::testing::Test
 {
 protected:
-    static FireTransmitter Saved() { return FireTransmitter::fromSettings(*frmProcTransmitter::Store()); }
-    static void Fill(frmProcTransmitter& d, const std::map<QString, QString>& values)
-    {
-        for (const auto& [name, value] : values) {
-            QLineEdit* box = d.box(name);
-            ASSERT_TRUE(box) << name.toStdString();
-            box->clear();
-            QTest::keyClicks(box, value);
-        }
-    }
     static void Picture(QWidget& w, const QString& name)
     {
         w.resize(w.sizeHint());
@@ -52,39 +36,6 @@ protected:
     TestPrompter prompter;
     TestStatus status;
 };
-
-TEST_F(OperatorTools, TransmitterDetailsAreSavedOnlyWhenCompleteAndValid)
-{
-    frmProcTransmitter d;
-    Fill(d, kComplete);
-    d.box("T_TransControlCode")->clear();
-    d.box("T_VendCity")->clear();
-    EXPECT_FALSE(d.cmdSave_Click());
-    EXPECT_EQ(prompter.said, QStringList {"info|Transmitter Details|Please fill in: transmitter control code, vendor "
-                                          "city. Nothing was saved."});
-    EXPECT_EQ(Saved().missing().size(), FireTransmitter().missing().size()) << "nothing written";
-
-    prompter.said.clear();
-    Fill(d, {{"T_TransControlCode", "5A1B2"}, {"T_VendCity", "Salem"}, {"T_TransTIN", "12-34"}});
-    EXPECT_FALSE(d.cmdSave_Click());
-    EXPECT_EQ(prompter.said, QStringList {"info|Transmitter Details|These values are not valid: the transmitter's TIN "
-                                          "is not nine digits. Nothing was saved."});
-    EXPECT_TRUE(Saved().value("T_TransTIN").isEmpty());
-
-    prompter.said.clear();
-    Fill(d, {{"T_TransTIN", "98-7654321"}});
-    ASSERT_TRUE(d.cmdSave_Click()) << prompter.said.join('\n').toStdString();
-    EXPECT_EQ(d.result(), QDialog::Accepted);
-    const FireTransmitter saved = Saved();
-    EXPECT_TRUE(saved.missing().isEmpty());
-    for (const auto& [name, value] : kComplete)
-        EXPECT_EQ(saved.value(name.toStdString()), value) << name.toStdString();
-
-    // The next opening shows what is stored; a box takes no more than the record holds.
-    frmProcTransmitter again;
-    EXPECT_EQ(again.box("T_ContactEmailAddress")->text(), "ann@example.com");
-    EXPECT_EQ(again.box("T_TransControlCode")->maxLength(), 5);
-}
 
 TEST_F(OperatorTools, DialogsShowWholeAtTheNormalAndALargerFont)
 {

@@ -30,6 +30,15 @@ TEST_P(OrderNotesDialog, AppendNumbersPastTheHighestAndJoinsTheCallersTransactio
     EXPECT_EQ(Count("TWKOrderNotes", "\"OrderID\" = 9"), 4);
 }
 
+// A number that cannot be read stops the note with the database's message; no note 1 is tried.
+TEST_P(OrderNotesDialog, AFailedNumberingStopsTheNote)
+{
+    ASSERT_TRUE(db().exec({QStringLiteral("ALTER TABLE \"TWKOrderNotes\" RENAME TO \"TWKOrderNotesAway\""), {}}));
+    EXPECT_FALSE(OrderNotes::AddOrderNote("9", "first"));
+    ASSERT_EQ(prompter_.said.size(), 1) << prompter_.said.join('\n').toStdString();
+    EXPECT_TRUE(prompter_.said[0].startsWith("error||Database Error: ")) << prompter_.said[0].toStdString();
+}
+
 TEST_P(OrderNotesDialog, OpensTenThousandNotesAndKeepsThemByHand)
 {
     SeedOrder(7, "P");

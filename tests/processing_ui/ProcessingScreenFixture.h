@@ -5,6 +5,8 @@
 #include "data/DataFixture.h"
 #include "support/ReversingCipher.h"
 
+#include <functional>
+
 // The processing screens' tests: a fresh database on each engine and an operator who may change
 // the processing rows.
 class ProcessingScreenTest : public DataTest
@@ -20,6 +22,17 @@ protected:
     {
         iEditMode = EditModeBrowse;
         DataTest::TearDown();
+    }
+
+    // What another operator does at his own desk, on a connection of his own, as OPB.
+    void AsOtherOperator(const std::function<void()>& work)
+    {
+        const QString me = twk().CurrentUser.UserID;
+        twk().SetConnection(database().openAnother());
+        twk().CurrentUser.UserID = QStringLiteral("OPB");
+        work();
+        twk().CurrentUser.UserID = me;
+        twk().SetConnection(database().connection());
     }
 
     void SeedOrder(int id, const QString& status, const QString& customer = QStringLiteral("C1"),

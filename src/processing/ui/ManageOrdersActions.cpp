@@ -50,6 +50,17 @@ void OnClick(frmProcOrders& screen, const char* name, std::function<void()> acti
         QObject::connect(b, &QPushButton::clicked, &screen, std::move(action));
 }
 
+// An action on the order the boxes show, taken only while the list has rows: after a search that
+// found nothing the boxes still show an order that is no longer listed.
+void OnListedClick(frmProcOrders& screen, const char* name, std::function<void()> action)
+{
+    frmProcOrders* s = &screen;
+    OnClick(screen, name, [s, action = std::move(action)] {
+        if (s->list()->topLevelItemCount() > 0)
+            action();
+    });
+}
+
 } // namespace
 
 // The recipient counts of the company, one line per form, then the total; every recipient row
@@ -165,13 +176,13 @@ void Wire(frmProcOrders& screen)
         frmProcOrdersNotes::ShowFor(row->text(0), s);
     });
 
-    OnClick(screen, "cmdExportXML", [s] {
+    OnListedClick(screen, "cmdExportXML", [s] {
         const QString folder = BrowseForFolder(QStringLiteral("Select XML Export Folder"));
         if (!folder.isEmpty())
             OrderAttachments::ExportXML(Shown(*s, "OrderID"), Shown(*s, "OrderType"), folder);
     });
 
-    OnClick(screen, "cmdViewAttach", [s] {
+    OnListedClick(screen, "cmdViewAttach", [s] {
         const QString type = Shown(*s, "OrderType").toUpper();
         // A wrong order type is told before the operator is sent to pick a folder.
         if (type != QLatin1String("EXCEL") && type != QLatin1String("BTIN")) {
@@ -183,9 +194,9 @@ void Wire(frmProcOrders& screen)
             OrderAttachments::SaveAttachment(Shown(*s, "OrderID"), type, folder);
     });
 
-    OnClick(screen, "cmdGenBTINCheck", [s] { BTINRequestFile::Generate(Shown(*s, "OrderID"), Shown(*s, "OrderType")); });
+    OnListedClick(screen, "cmdGenBTINCheck", [s] { BTINRequestFile::Generate(Shown(*s, "OrderID"), Shown(*s, "OrderType")); });
 
-    OnClick(screen, "cmdPostBTINFile", [s] {
+    OnListedClick(screen, "cmdPostBTINFile", [s] {
         const BTINResultsPost::Order order{Shown(*s, "OrderID"), Shown(*s, "OrderType"), Shown(*s, "CustomerID")};
         const QString type = order.orderType.toUpper();
         QString file;
@@ -198,7 +209,7 @@ void Wire(frmProcOrders& screen)
         BTINResultsPost::Post(order, file, AppendNote);
     });
 
-    OnClick(screen, "cmdSendSecureFile", [s] {
+    OnListedClick(screen, "cmdSendSecureFile", [s] {
         auto* dialog = s->findChild<frmProcOrdersSendSec*>();
         if (!dialog)
             dialog = new frmProcOrdersSendSec(s);
@@ -216,7 +227,7 @@ void Wire(frmProcOrders& screen)
 
     OnClick(screen, "cmdClearCCNum", [s] { s->cmdClearCCNum_Click(); });
 
-    OnClick(screen, "cmdSPMM", [s] {
+    OnListedClick(screen, "cmdSPMM", [s] {
         PrintMailConfirmation::Send(Shown(*s, "OrderID"), Shown(*s, "CustomerID"), AppendNote);
     });
 }

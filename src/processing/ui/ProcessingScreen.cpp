@@ -6,11 +6,14 @@
 #include "app/Prompter.h"
 #include "app/SqlDialect.h"
 #include "app/StatusReporter.h"
+#include "app/TransactionScope.h"
 #include "data/cTWK.h"
 #include "validation/cValidator.h"
 #include "widgets/KeypressFilter.h"
 #include "widgets/MemoBox.h"
+#include "widgets/ScreenHost.h"
 
+#include <QContextMenuEvent>
 #include <QDate>
 #include <algorithm>
 #include <QEvent>
@@ -22,6 +25,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTreeWidget>
@@ -29,6 +35,35 @@
 
 namespace {
 const QString kDenied = QStringLiteral("Authorization Denied");
+// The list's rows in view at the least, on the lowest screen the program is used on.
+constexpr int kRowsInView = 10;
+
+// The record frames: as high as they would be when there is room, else scrolled; never narrower
+// than they are meant to be, so that only the height scrolls.
+class RecordScroll : public QScrollArea
+{
+public:
+    explicit RecordScroll(QWidget* parent) : QScrollArea(parent)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return {content.width() + verticalScrollBar()->sizeHint().width(), content.height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int width = widget() ? widget()->minimumSizeHint().width() : 0;
+        return {width + verticalScrollBar()->sizeHint().width(), fontMetrics().height() * 4};
+    }
+};
+
+// Columns whose values a message never shows: an order's card number (enciphered) and its file
+// password, a payment's card number.
+const QStringList kSecretColumns {QStringLiteral("CCNumber"), QStringLiteral("FilePassword"), QStringLiteral("CCNum")};
 
 // A typed day in the stamp's own form; a text that is no date stays as typed.
 QString DayText(const QString& typed)
@@ -55,7 +90,8 @@ void ProcessingScreen::buildLayout()
     auto* listFrame = new QGroupBox(table_.listTitle, this);
     auto* listLayout = new QVBoxLayout(listFrame);
     if (!table_.searchBoxes.isEmpty()) {
-        auto* strip = new SearchStrip(table_.searchBoxes, {SearchStrip::Captions::AboveAcross}, listFrame);
+        auto* strip = new SearchStrip(
+            table_.searchBoxes, {SearchStrip::Captions::AboveAcross, 0, table_.searchMaxLength}, listFrame);
         int index = 0;
         for (QLineEdit* e : strip->boxes()) {
             e->setMinimumWidth(50);
@@ -84,6 +120,16 @@ void ProcessingScreen::buildLayout()
     // The boxes follow the selection, by mouse, Enter or the arrow keys, while browsing.
     connect(list_, &QTreeWidget::currentItemChanged, this, &ProcessingScreen::lvList_Click);
     connect(list_, &QTreeWidget::itemActivated, this, &ProcessingScreen::lvList_Click);
+    // The right button puts up the main window's New / Edit / Delete menu (editRecord).
+    list_->viewport()->installEventFilter(this);
+    // Ten rows in view however low the screen is: the record frames scroll instead.
+    {
+        const auto* probe = new QTreeWidgetItem(list_, QStringList {QStringLiteral("0")});
+        const int rowHeight = list_->sizeHintForRow(0);
+        delete probe;
+        list_->setMinimumHeight(rowHeight * kRowsInView + list_->header()->sizeHint().height()
+            + list_->horizontalScrollBar()->sizeHint().height() + 2 * list_->frameWidth());
+    }
     listLayout->addWidget(list_, 1);
     outer->addWidget(listFrame, 1);
 
@@ -97,12 +143,16 @@ void ProcessingScreen::buildLayout()
         auto* frame = new QGroupBox(groups[g], this);
         grids.push_back(new QGridLayout(frame));
         const bool first = g == 0 && groups.size() > 1;
-        perLine.push_back(first ? 3 : 2);
+        const int wanted = table_.boxesPerLine.value(g);
+        perLine.push_back(wanted > 0 ? wanted : first ? 3 : 2);
         if (first)
             frames->addWidget(frame, 0, 0, 1, int(groups.size()) - 1);
         else
             frames->addWidget(frame, groups.size() > 1 ? 1 : 0, groups.size() > 1 ? g - 1 : 0);
     }
+    // The frames side by side share the width alike.
+    for (int column = 0; column < frames->columnCount(); ++column)
+        frames->setColumnStretch(column, 1);
     std::vector<int> counts(grids.size(), 0);
     int index = 0;
     for (const ProcessingBox& b : table_.boxes) {
@@ -115,6 +165,12 @@ void ProcessingScreen::buildLayout()
             DataField::set(m, b.field);
             if (!table_.validatorSection.isEmpty())
                 m->setKeyRule(table_.validatorSection, b.field);
+            if (b.maxLength > 0)
+                m->setMaxLength(b.maxLength);
+            // A few lines at the least; more when the screen has room to spare.
+            m->setMinimumHeight(m->fontMetrics().lineSpacing() * 4 + 2 * m->frameWidth()
+                + 2 * int(m->document()->documentMargin()));
+            m->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
             m->setEnabled(false);
             m->installEventFilter(this);
             int& n = counts[g];
@@ -133,6 +189,8 @@ void ProcessingScreen::buildLayout()
         e->setProperty("helpTag", b.help);
         e->setEnabled(false);
         e->setMinimumWidth(60);
+        if (b.maxLength > 0)
+            e->setMaxLength(b.maxLength);
         e->installEventFilter(this);
         if (!table_.validatorSection.isEmpty())
             KeypressFilter::install(e, table_.validatorSection, b.field);
@@ -177,10 +235,19 @@ void ProcessingScreen::buildLayout()
         recordArea = new QVBoxLayout(recordFrame);
         outer->addWidget(recordFrame);
     }
-    recordArea->addLayout(frames);
-
+    // The frames scroll when the screen is too low for them beside the list's rows; the commands
+    // stay in view under them.
+    auto* content = new QWidget(this);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addLayout(frames);
     extra_ = new QVBoxLayout;
-    recordArea->addLayout(extra_);
+    contentLayout->addLayout(extra_);
+    auto* scroll = new RecordScroll(this);
+    scroll->setObjectName(QStringLiteral("scrRecord"));
+    scroll->setWidget(content);
+    // A box of several lines shares the room to spare with the list.
+    recordArea->addWidget(scroll, memos_.isEmpty() ? 0 : 1);
 
     commandRow_ = new QWidget(this);
     auto* row = new QHBoxLayout(commandRow_);
@@ -199,10 +266,11 @@ void ProcessingScreen::buildLayout()
         addCommand("cmdDelete", "Delete", &ProcessingScreen::cmdDelete_Click);
     addCommand("cmdSave", "Save", &ProcessingScreen::cmdSave_Click);
     addCommand("cmdCancel", "Cancel", &ProcessingScreen::cmdCancel_Click);
+    // The screen's actions beside the commands, in lines of six.
+    actions_ = new QGridLayout;
+    row->addLayout(actions_);
     row->addStretch(1);
     recordArea->addWidget(commandRow_);
-    actions_ = new QGridLayout;
-    recordArea->addLayout(actions_);
     SetEditMode(false);
 }
 
@@ -284,6 +352,13 @@ QPushButton* ProcessingScreen::button(const QString& objectName) const
 
 bool ProcessingScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == list_->viewport() && event->type() == QEvent::ContextMenu) {
+        if (ScreenHost* host = ScreenHost::Containing(this)) {
+            host->PopupRecordMenu(
+                ScreenHost::RecordMenu::Company, this, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn && watched->property("helpTag").isValid())
         emit helpText(watched->property("helpTag").toString());
     // A box of several lines is filtered whole when it is left.
@@ -318,10 +393,10 @@ void ProcessingScreen::editRecord(int index)
 
 void ProcessingScreen::cmdSearch_Click()
 {
-    Populate();
+    Populate(ListFill::Search);
 }
 
-void ProcessingScreen::Populate()
+void ProcessingScreen::Populate(ListFill why)
 {
     DbConnection* db = cTWK::Instance().Connection();
     if (!db)
@@ -363,8 +438,15 @@ void ProcessingScreen::Populate()
     // The operator searches again and again with the same boxes filled: the server prepares each
     // search's statement once.
     QSqlQuery* q = searches_.select(*db, {sql, binds}, &error);
+    const bool first = !listed_;
+    listed_ = true;
     if (!q) {
-        Prompter::current().error(QStringLiteral("Search"), QStringLiteral("Error: ") + error.number + QLatin1Char('-') + error.text);
+        if (why == ListFill::Search)
+            Prompter::current().error(QStringLiteral("Search Recipients"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        else if (first)
+            Prompter::current().error(QStringLiteral("CompareAndUpdate()"), error.report());
+        else
+            Prompter::current().error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
         return;
     }
     const QSqlRecord shape = q->record();
@@ -376,6 +458,9 @@ void ProcessingScreen::Populate()
         auto* item = new QTreeWidgetItem;
         for (int c = 0; c < table_.listColumns.size(); ++c)
             item->setText(c, cellText(table_.listColumns[c], listColumnAt_[std::size_t(c)], *q));
+        // The key as the database gives it (a number where the column is one), to select the row by.
+        if (listColumnAt_.front() >= 0)
+            item->setData(0, Qt::UserRole, q->value(listColumnAt_.front()));
         items << item;
     }
     q->finish();
@@ -437,7 +522,12 @@ void ProcessingScreen::lvList_Click()
     std::optional<QMap<QString, QString>> record = loadRecord(item->text(0));
     if (!record)
         return;
-    current_ = *record;
+    showRecord(*record);
+}
+
+void ProcessingScreen::showRecord(const QMap<QString, QString>& record)
+{
+    current_ = record;
     for (auto it = current_.cbegin(); it != current_.cend(); ++it) {
         if (QPlainTextEdit* m = memo(it.key()))
             m->setPlainText(it.value());
@@ -445,6 +535,21 @@ void ProcessingScreen::lvList_Click()
             e->setText(it.value());
     }
     afterLoad();
+}
+
+QString ProcessingScreen::rowCondition(const QTreeWidgetItem& item, QVariantList& binds) const
+{
+    QStringList conditions;
+    fixedConditions(conditions, binds);
+    conditions << SqlDialect::quote(table_.keyColumn) + QStringLiteral(" = ?");
+    const QVariant key = item.data(0, Qt::UserRole);
+    binds << (key.isValid() ? key : QVariant(item.text(0)));
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+QString ProcessingScreen::recordTitle(const QString& key) const
+{
+    return table_.recordName.isEmpty() ? QStringLiteral("This record") : table_.recordName + u' ' + key;
 }
 
 void ProcessingScreen::loadRow(int row)
@@ -516,11 +621,35 @@ void ProcessingScreen::cmdEdit_Click()
                                  QStringLiteral("Please save or cancel your existing working before creating a new record."));
         return;
     }
-    // Save compares against the row as it is stored now.
-    std::optional<QMap<QString, QString>> record = loadRecord(selectedKey());
+    DbConnection* db = cTWK::Instance().Connection();
+    if (!db)
+        return;
+    // Save compares with the row as it is stored now: its columns are read first, then the record
+    // the boxes show, so that a change in between refuses the save rather than being lost.
+    QTreeWidgetItem* item = list_->currentItem();
+    QVariantList binds;
+    const QString where = rowCondition(*item, binds);
+    DbError error;
+    std::optional<StoredRow> row = StoredRow::Read(*db, table_.table, where, binds, &error);
+    if (!row) {
+        Prompter::current().error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        return;
+    }
+    const QString key = item->text(0);
+    if (!row->exists()) {
+        Prompter::current().warning(QString(), recordTitle(key) + QStringLiteral(" no longer exists: another user removed it."));
+        Populate();
+        return;
+    }
+    std::optional<QMap<QString, QString>> record = loadRecord(key);
     if (!record)
         return;
-    current_ = *record;
+    // The boxes show what the edit starts from: the row may have changed since it was listed.
+    showRecord(*record);
+    editRow_ = std::move(row);
+    editWhere_ = where;
+    editBinds_ = binds;
+    editKey_ = key;
     editMode_ = iEditMode = EditModeEdit;
     SetEditMode(true);
 }
@@ -551,12 +680,69 @@ void ProcessingScreen::cmdSave_Click()
     }
     {
         BusyGuard busy;
-        if (!writeRecord(isNew, current_, typed))
-            return; // the state and the boxes stay as typed
+        if (isNew) {
+            if (!writeRecord(true, current_, typed))
+                return; // the state and the boxes stay as typed
+        } else {
+            switch (saveEdit(typed)) {
+            case EditSave::Saved:
+                break;
+            case EditSave::Failed:
+                return;
+            case EditSave::Refused:
+                reloadAfterRefusal(editKey_);
+                return;
+            }
+        }
     }
+    editRow_.reset();
     editMode_ = iEditMode = EditModeBrowse;
     SetEditMode(false);
     const QString key = typed.value(table_.keyColumn);
+    Populate();
+    if (const std::optional<int> row = FindListItemIndex(list_, key))
+        loadRow(*row);
+}
+
+ProcessingScreen::EditSave ProcessingScreen::saveEdit(const QMap<QString, QString>& typed)
+{
+    DbConnection* db = cTWK::Instance().Connection();
+    if (!db || !editRow_)
+        return EditSave::Failed;
+    const auto failed = [](const DbError& e) {
+        Prompter::current().error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + e.number + u'-' + e.text);
+        return EditSave::Failed;
+    };
+    DbError error;
+    TransactionScope unit(*db, &error);
+    if (!unit.ok())
+        return failed(error);
+    // Held until the write is committed: nobody changes the row between this look and the write.
+    const std::optional<StoredRow> now = StoredRow::ReadHeld(*db, table_.table, editWhere_, editBinds_, &error);
+    if (!now)
+        return failed(error);
+    if (!editRow_->Unchanged(*now)) {
+        unit.rollback();
+        Prompter::current().warning(QString(), editRow_->ChangedMessage(recordTitle(editKey_), *now, kSecretColumns));
+        return EditSave::Refused;
+    }
+    // The write compares with the record as stored now, and so does an audit note of its changes.
+    std::optional<QMap<QString, QString>> stored = loadRecord(editKey_);
+    if (!stored)
+        return failed(cTWK::Instance().LastError());
+    current_ = *stored;
+    if (!writeRecord(false, current_, typed))
+        return EditSave::Failed;
+    if (!unit.commit(&error))
+        return failed(error);
+    return EditSave::Saved;
+}
+
+void ProcessingScreen::reloadAfterRefusal(const QString& key)
+{
+    editRow_.reset();
+    editMode_ = iEditMode = EditModeBrowse;
+    SetEditMode(false);
     Populate();
     if (const std::optional<int> row = FindListItemIndex(list_, key))
         loadRow(*row);
@@ -594,6 +780,7 @@ void ProcessingScreen::cmdDelete_Click()
 
 void ProcessingScreen::cmdCancel_Click()
 {
+    editRow_.reset();
     editMode_ = iEditMode = EditModeBrowse;
     SetEditMode(false);
     // Puts the stored values back; a row gone from the list leaves the boxes as typed. The row is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreparedStatements.h"
+#include "data/StoredRow.h"
 #include "widgets/ControlArrays.h"
 #include "widgets/SearchStrip.h"
 #include "widgets/TwkScreen.h"
@@ -32,6 +33,7 @@ struct ProcessingBox
     bool alwaysDisabled = false; // key boxes and imported facts stay read-only in every state
     int group = 0;               // the frame it sits in (an index into ProcessingTable::groups)
     bool multiLine = false;      // a text of several lines, across its frame
+    int maxLength = 0;           // the longest text typed or pasted; 0: the box's own limit
 };
 
 // What one processing screen is: its table, list, search strip, record boxes and commands. The
@@ -43,6 +45,7 @@ struct ProcessingTable
     QString keyColumn; // the first list column, the row's own text
     QStringList listColumns; // every list column, key first; captions equal the column names
     QList<SearchField> searchBoxes; // none: no search strip
+    int searchMaxLength = 0;        // the longest text a search box takes; 0: the box's own limit
     QStringList dateSearchFields;               // compared by the "YYYY-MM-DD" day of the stamp
     int listLimit = 0;                          // 0: every row
     bool newestFirst = false;                   // key descending
@@ -51,6 +54,9 @@ struct ProcessingTable
     QString validatorSection; // the keystroke filter's section
     bool formatOnLeave = false; // format (orders, payments) rather than filter the text on leaving a box
     QStringList groups;         // frame captions of the record boxes; empty: one plain frame
+    // Label and box pairs a line, frame by frame; none or 0: three in a first frame across the
+    // screen, else two.
+    QList<int> boxesPerLine;
     std::vector<ProcessingBox> boxes;
     QString listTitle; // caption of the frame around the search strip and list
     QString recordTitle; // caption of a frame around the record frames and the commands; empty: none
@@ -58,6 +64,9 @@ struct ProcessingTable
     // Otherwise it stays live then, as the search strip does on every screen: the operator may
     // look rows up while typing, and nothing loads into the boxes until Save or Cancel.
     bool lockListWhileEditing = false;
+    // How a row is named when a save is refused because another user changed it ("Order" gives
+    // "Order 1013"); empty: "This record".
+    QString recordName;
 };
 
 // The shared shape of the processing maintenance screens: a search strip, a list of table rows, the
@@ -79,8 +88,11 @@ public:
 
     // GO: the non-empty search boxes, each as a condition, all of them required.
     void cmdSearch_Click();
+    // Why the list is filled, which titles the box of a failure: the first fill ("CompareAndUpdate()"),
+    // GO ("Search Recipients"), or a fill again on showing or after a save ("cmdSave_Click()").
+    enum class ListFill { Again, Search };
     // Fills the list with the rows that match the search boxes' conditions (none: the default rows).
-    void Populate();
+    void Populate(ListFill why = ListFill::Again);
     // Loads the selected row into the record boxes; nothing happens with an empty list, nor while
     // a row is new or in edit (the boxes hold what the operator typed).
     void lvList_Click();
@@ -110,6 +122,9 @@ protected:
     // Writes the boxes' values (new: insert; else: update against loaded). False after a message.
     virtual bool writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed) = 0;
     virtual bool deleteRecord(const QString& key) { (void)key; return false; }
+    // The conditions (with ? placeholders) and values that select a listed row in the table: the
+    // screen's fixed conditions and its key column, with the key as the list read it.
+    QString rowCondition(const QTreeWidgetItem& item, QVariantList& binds) const;
     // Lines "-... is required." and the like; empty when the boxes may be written.
     virtual QStringList saveChecks(bool isNew, const QMap<QString, QString>& typed) { (void)isNew; (void)typed; return {}; }
     // A list cell's text from the row read (the stored text by default); place is where the column
@@ -144,7 +159,15 @@ protected:
     void SetEditMode(bool editing);
 
 private:
+    enum class EditSave { Saved, Failed, Refused };
     void buildLayout();
+    // An edit's write, in one transaction with the check that the row is still as Edit read it.
+    EditSave saveEdit(const QMap<QString, QString>& typed);
+    // After a refused save: browse again, with the list and the row as stored now.
+    void reloadAfterRefusal(const QString& key);
+    // Puts a record's fields into the boxes of the same DataField.
+    void showRecord(const QMap<QString, QString>& record);
+    QString recordTitle(const QString& key) const;
     QString selectedKey() const;
     // The 1-based row of the remembered record (the row last loaded, by its key), if listed.
     std::optional<int> rememberedRecordRow() const;
@@ -171,6 +194,12 @@ private:
     QMap<QString, QString> current_; // the record last loaded; Save compares against it
     int remembered_ = 0;
     int editMode_ = 2;
+    bool listed_ = false; // the list was filled once
+    // The row's columns as Edit read them, and how to select that row again: Save compares.
+    std::optional<StoredRow> editRow_;
+    QString editWhere_;
+    QVariantList editBinds_;
+    QString editKey_;
     bool columnsSized_ = false; // the list's columns were fitted to the first rows it showed
     // Where each list column stands in the rows of the last search, in the list's order: a row's
     // record is built anew at every asking (by the server's driver, field by field), so it is

@@ -225,8 +225,8 @@ void frmProcBatchFiles::cmdGenSpecFile_Click()
     BusyGuard busy;
     bool written = false;
     if (kind_.fire) {
-        written = BatchOutputs::GenerateFireFile(
-            *db(), batchId, members(), FireTransmitter::fromSettings(*frmProcTransmitter::Store()));
+        const std::optional<FireTransmitter> transmitter = frmProcTransmitter::Current();
+        written = transmitter && BatchOutputs::GenerateFireFile(*db(), batchId, members(), *transmitter);
     } else {
         written = BatchOutputs::GeneratePMFile(*db(), batchId, members());
     }

@@ -42,22 +42,26 @@ ProcessingTable frmProcCustomers::Table()
     t.validatorSection = QStringLiteral("TWKCustomers");
     t.listTitle = QStringLiteral("Identify Customers");
     t.groups = QStringList{QStringLiteral("Manage Customer Information")};
+    t.boxesPerLine = {3};
+    t.searchMaxLength = 50;
+    t.recordName = QStringLiteral("Customer");
+    // Each box takes no more than its column is meant to hold.
     t.boxes = {
-        {"CustomerID", "Customer ID:", "The CustomerID."},
-        {"Contact", "Contact:", "The customer contact name."},
-        {"FirstName", "First Name", "The customers first name."},
-        {"LastName", "Last Name", "The customers last name."},
-        {"Address1", "Address 1:", "The customers first address field"},
-        {"Address2", "Address 2:", "The customers second address field. "},
-        {"City", "City:", "The Customers City"},
-        {"State", "State:", "The Customers State."},
-        {"ZipCode", "Zip Code:", "The customers Zip Code."},
-        {"Country", "Country:", "The customers country."},
-        {"TelephoneNumber", "Tel. Number:", "The customer telephone number."},
-        {"FaxNumber", "Fax Number:", "The customers fax number."},
-        {"EmailAddress", "E-Mail:", "The customers e-mail address."},
+        {"CustomerID", "Customer ID:", "The CustomerID.", false, 0, false, 255},
+        {"Contact", "Contact:", "The customer contact name.", false, 0, false, 50},
+        {"FirstName", "First Name", "The customers first name.", false, 0, false, 255},
+        {"LastName", "Last Name", "The customers last name.", false, 0, false, 255},
+        {"Address1", "Address 1:", "The customers first address field", false, 0, false, 255},
+        {"Address2", "Address 2:", "The customers second address field. ", false, 0, false, 255},
+        {"City", "City:", "The Customers City", false, 0, false, 255},
+        {"State", "State:", "The Customers State.", false, 0, false, 255},
+        {"ZipCode", "Zip Code:", "The customers Zip Code.", false, 0, false, 50},
+        {"Country", "Country:", "The customers country.", false, 0, false, 50},
+        {"TelephoneNumber", "Tel. Number:", "The customer telephone number.", false, 0, false, 50},
+        {"FaxNumber", "Fax Number:", "The customers fax number.", false, 0, false, 50},
+        {"EmailAddress", "E-Mail:", "The customers e-mail address.", false, 0, false, 50},
         {"InternalComment", "Comment:", "An internal comment about this customer, for the operators only.", false, 0,
-         true}};
+         true, 255}};
     return t;
 }
 

@@ -198,19 +198,21 @@ bool frmProcImportOrders::importRow(QTreeWidgetItem* row)
     // and is not counted as imported.
     const bool hereBefore = OrderImportSteps::ImportedBefore(table, order.OrderID).has_value();
     int recipients = 0;
-    if (!imports_.Import(order, recipients)) {
+    const bool imported = imports_.Import(order, recipients);
+    // Another window took the order in, or is taking it, while this one fetched it: the import has
+    // said so, by whom and when, and it is not counted here.
+    const bool another = OrderImportSteps::TakenByAnother(order.OrderID);
+    if (!imported) {
         // The operation ends its own busy spell; the window is usable again for the message.
         StatusReporter::current().SetStatusText(QString());
-        // Another window may have taken the order in while this one fetched it.
-        if (const auto meanwhile = OrderImportSteps::ImportedBefore(table, order.OrderID); meanwhile && !hereBefore)
-            say(OrderImportSteps::AlreadyImportedMessage(order.OrderID, *meanwhile));
-        say(QStringLiteral("Unable to import Order: ") + order.OrderID);
+        if (!another)
+            say(QStringLiteral("Unable to import Order: ") + order.OrderID);
         return false;
     }
     // The order is in and no longer waits at the service: its own row leaves the list, whatever
     // row the operator selected meanwhile.
     delete row;
-    if (!hereBefore)
+    if (!hereBefore && !another)
         countImported(recipients);
     return true;
 }
@@ -278,7 +280,9 @@ void frmProcImportOrders::cmdImportSelected_Click()
         say(QStringLiteral("You must select an orer before you can import one!"));
         return;
     }
-    if (importRow(row))
+    // An order that was here already, or that another operator took in meanwhile, has been told
+    // with who and when: no summary repeats it.
+    if (importRow(row) && txtOCnt_->text().toInt() > 0)
         importsCompleted();
 }
 

@@ -29,6 +29,7 @@ ProcessingTable frmProcMessages::Table()
     t.hasDelete = true;
     t.validatorSection = QStringLiteral("TWKMessages");
     t.listTitle = QStringLiteral("Identify Messages");
+    t.recordName = QStringLiteral("Message");
     t.groups = QStringList{QStringLiteral("Manage Message Information")};
     t.boxes = {
         {"MsgID", "Message ID:", "The name this message text is kept under."},

@@ -67,7 +67,9 @@ ProcessingTable frmProcOrders::Table()
     t.lockListWhileEditing = true;
     t.listTitle = QStringLiteral("Identify Orders");
     t.groups = QStringList{"General Info.", "CC Info", "Order Status"};
+    t.boxesPerLine = {4, 2, 4};
     t.recordTitle = QStringLiteral("Manage Order Information");
+    t.recordName = QStringLiteral("Order");
     t.boxes = {
         {"OrderID", "OrderID:", "The Order ID of this Order.", true, 0},
         {"CustomerID", "CustomerID:", "The Customer ID of this Order.", true, 0},

@@ -37,6 +37,7 @@ ProcessingTable frmProcOrdersNotes::Table()
     t.validatorSection = QStringLiteral("TWKOrderNotes");
     t.lockListWhileEditing = true;
     t.listTitle = QStringLiteral("Identiy Order Notes");
+    t.recordName = QStringLiteral("Note");
     t.groups = QStringList{QStringLiteral("Manage Order Notes")};
     t.boxes = {{"OrderID", "Order ID:", "The order these notes belong to.", true, 0},
                {"Seq", "Seq:", "The number of the note within its order.", false, 0},

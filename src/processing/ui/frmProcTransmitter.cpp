@@ -1,6 +1,9 @@
 #include "processing/ui/frmProcTransmitter.h"
 
+#include "app/Clock.h"
+#include "app/DbConnection.h"
 #include "app/Prompter.h"
+#include "data/cTWK.h"
 #include "fire/FireTransmitter.h"
 #include "widgets/DialogRunner.h"
 
@@ -52,13 +55,11 @@ frmProcTransmitter::frmProcTransmitter(QWidget* parent)
         frames[i] = new QGroupBox(frameCaptions[i], this);
         forms[i] = new QFormLayout(frames[i]);
     }
-    const std::unique_ptr<QSettings> store = Store();
-    const FireTransmitter saved = FireTransmitter::fromSettings(*store);
     for (const FireTransmitter::Setting& s : FireTransmitter::settings()) {
         const QString name = text(s.name);
         QString caption = text(s.caption);
         caption[0] = caption[0].toUpper();
-        auto* box = new QLineEdit(saved.value(s.name), frames[frameOf(s.name)]);
+        auto* box = new QLineEdit(frames[frameOf(s.name)]);
         box->setObjectName(name);
         // The TIN and the ZIP codes are read without hyphens ("12-3456789", "01970-1234").
         const bool number = s.name == "T_TransTIN" || s.name.ends_with("ZipCode");
@@ -98,6 +99,43 @@ frmProcTransmitter::frmProcTransmitter(QWidget* parent)
     root->addLayout(buttons);
     connect(save, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    showStored();
+}
+
+namespace {
+
+std::optional<FireTransmitter::Stored> LoadStored()
+{
+    DbConnection* db = cTWK::Instance().Connection();
+    if (!db)
+        return std::nullopt;
+    DbError error;
+    std::optional<FireTransmitter::Stored> stored = FireTransmitter::Load(
+        *db, *frmProcTransmitter::Store(), cTWK::Instance().CurrentUser.UserID, Clock::stamp(), &error);
+    if (!stored)
+        Prompter::current().error(kTitle, error.report());
+    return stored;
+}
+
+} // namespace
+
+void frmProcTransmitter::showStored()
+{
+    std::optional<FireTransmitter::Stored> stored = LoadStored();
+    read_.reset();
+    if (!stored)
+        return;
+    for (const FireTransmitter::Setting& s : FireTransmitter::settings())
+        boxes_.value(text(s.name))->setText(stored->values.value(s.name));
+    read_ = stored->row;
+}
+
+std::optional<FireTransmitter> frmProcTransmitter::Current()
+{
+    std::optional<FireTransmitter::Stored> stored = LoadStored();
+    if (!stored)
+        return std::nullopt;
+    return stored->values;
 }
 
 std::unique_ptr<QSettings> frmProcTransmitter::Store()
@@ -133,11 +171,21 @@ bool frmProcTransmitter::cmdSave_Click()
             QStringLiteral("These values are not valid: %1. Nothing was saved.").arg(malformed.join(QStringLiteral("; "))));
         return false;
     }
-    const std::unique_ptr<QSettings> store = Store();
-    t.save(*store);
-    store->sync();
-    if (store->status() != QSettings::NoError) {
-        Prompter::current().error(kTitle, QStringLiteral("The settings file could not be written. Nothing was saved."));
+    DbConnection* db = cTWK::Instance().Connection();
+    if (!db || !read_) {
+        // What the save would compare with was never read: show it now rather than write blind.
+        showStored();
+        return false;
+    }
+    DbError error;
+    QString refusal;
+    if (!t.Save(*db, *read_, cTWK::Instance().CurrentUser.UserID, Clock::stamp(), &refusal, &error)) {
+        if (!refusal.isEmpty()) {
+            Prompter::current().warning(kTitle, refusal);
+            showStored();
+        } else {
+            Prompter::current().error(kTitle, error.report() + QStringLiteral(" Nothing was saved."));
+        }
         return false;
     }
     accept();

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "data/StoredRow.h"
+#include "fire/FireTransmitter.h"
+
 #include <QDialog>
 #include <QMap>
 
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
 class QSettings;
-class FireTransmitter;
 
 // Transmitter Details, opened from the FIRE Files screen: the transmitter and software-vendor
-// values every FIRE file's transmitter record carries (the [FIRETransmitter] group of the
-// operator's settings). Save writes them only when every required one is filled in and the
-// numbers are well formed; otherwise it names what is missing or wrong and writes nothing.
+// values every FIRE file's transmitter record carries, kept once in the database for every
+// operator. Save writes them only when every required one is filled in and the numbers are well
+// formed; otherwise it names what is missing or wrong and writes nothing. Another operator's save
+// while this one edits refuses this save and shows his values.
 class frmProcTransmitter : public QDialog
 {
     Q_OBJECT
@@ -21,8 +25,11 @@ class frmProcTransmitter : public QDialog
 public:
     explicit frmProcTransmitter(QWidget* parent = nullptr);
 
-    // The operator's settings store, where the FIRE run reads the values.
+    // The desktop user's settings store, where each operator kept the values before they were
+    // kept in the database: read once, while the database holds none.
     static std::unique_ptr<QSettings> Store();
+    // The stored values every FIRE run files under; nullopt after a message when they cannot be read.
+    static std::optional<FireTransmitter> Current();
     // Opens the dialog; true when saved.
     static bool Run(QWidget* parent);
 
@@ -34,6 +41,9 @@ public:
 
 private:
     FireTransmitter fromBoxes() const;
+    // The stored values into the boxes; what a save then compares with.
+    void showStored();
 
     QMap<QString, QLineEdit*> boxes_;
+    std::optional<StoredRow> read_; // the stored row as the boxes show it; none when it cannot be read
 };

@@ -36,6 +36,7 @@ ProcessingTable frmProcViewPayments::Table()
     t.formatOnLeave = true;
     t.lockListWhileEditing = true;
     t.listTitle = QStringLiteral("Identify Payments");
+    t.recordName = QStringLiteral("Payment");
     t.groups = QStringList{QStringLiteral("Payment Information")};
     const QString own = QStringLiteral("As the payment was received; not changed here.");
     t.boxes = {{"OrderID", "OrderID:", own, true},

@@ -1,0 +1,136 @@
+// Transmitter Details are kept once in the database: every operator sees and files under the same
+// values, a desktop user's old settings group is taken in once as the first values, and a save
+// while another operator edits is refused with what he changed.
+#include "fire/FireTransmitter.h"
+#include "processing/ui/frmProcTransmitter.h"
+#include "processing_ui/ProcessingScreenFixture.h"
+#include "processing_ui/TransmitterValues.h"
+#include "support/TestSeams.h"
+
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+const std::map<QString, QString>& kComplete = CompleteTransmitter();
+
+class TransmitterDetails : public ProcessingScreenTest
+{
+protected:
+    static void Fill(frmProcTransmitter& d, const std::map<QString, QString>& values)
+    {
+        for (const auto& [name, value] : values) {
+            QLineEdit* box = d.box(name);
+            ASSERT_TRUE(box) << name.toStdString();
+            box->clear();
+            QTest::keyClicks(box, value);
+        }
+    }
+    FireTransmitter Stored()
+    {
+        const std::optional<FireTransmitter::Stored> stored = FireTransmitter::Load(db());
+        EXPECT_TRUE(stored);
+        return stored ? stored->values : FireTransmitter();
+    }
+    // A desktop user's settings group as the program kept it before.
+    static void KeepInSettingsFile(const std::map<QString, QString>& values)
+    {
+        const std::unique_ptr<QSettings> store = frmProcTransmitter::Store();
+        store->beginGroup(QLatin1String(FireTransmitter::kGroup));
+        for (const auto& [name, value] : values)
+            store->setValue(name.mid(2), value);
+        store->endGroup();
+    }
+
+    TempDataFolder folder_; // the desktop user's settings store
+};
+
+TEST_P(TransmitterDetails, AreSavedOnlyWhenCompleteAndValid)
+{
+    frmProcTransmitter d;
+    Fill(d, kComplete);
+    d.box("T_TransControlCode")->clear();
+    d.box("T_VendCity")->clear();
+    EXPECT_FALSE(d.cmdSave_Click());
+    EXPECT_EQ(prompter_.said, QStringList {"info|Transmitter Details|Please fill in: transmitter control code, vendor "
+                                           "city. Nothing was saved."});
+    EXPECT_EQ(Count("Defaults", "\"DefaultID\" = 'FIRETransmitter'"), 0) << "nothing written";
+
+    prompter_.said.clear();
+    Fill(d, {{"T_TransControlCode", "5A1B2"}, {"T_VendCity", "Salem"}, {"T_TransTIN", "12-34"}});
+    EXPECT_FALSE(d.cmdSave_Click());
+    EXPECT_EQ(prompter_.said, QStringList {"info|Transmitter Details|These values are not valid: the transmitter's "
+                                           "TIN is not nine digits. Nothing was saved."});
+    EXPECT_EQ(Count("Defaults", "\"DefaultID\" = 'FIRETransmitter'"), 0);
+
+    prompter_.said.clear();
+    Fill(d, {{"T_TransTIN", "98-7654321"}});
+    ASSERT_TRUE(d.cmdSave_Click()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const FireTransmitter saved = Stored();
+    EXPECT_TRUE(saved.missing().isEmpty());
+    for (const auto& [name, value] : kComplete)
+        EXPECT_EQ(saved.value(name.toStdString()), value) << name.toStdString();
+
+    // The next opening shows what is stored; a box takes no more than the record holds.
+    frmProcTransmitter again;
+    EXPECT_EQ(again.box("T_ContactEmailAddress")->text(), "ann@example.com");
+    EXPECT_EQ(again.box("T_TransControlCode")->maxLength(), 5);
+}
+
+TEST_P(TransmitterDetails, TwoOperatorsSeeAndFileUnderTheSameValues)
+{
+    // The first operator kept them in his settings file: taken in once, as the stored values.
+    KeepInSettingsFile(kComplete);
+    std::optional<FireTransmitter> mine = frmProcTransmitter::Current();
+    ASSERT_TRUE(mine) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(mine->value("T_TransControlCode"), "5A1B2");
+    EXPECT_EQ(Stored().value("T_TransControlCode"), "5A1B2");
+
+    // The second operator's own file names another TCC: he sees and files under the stored one.
+    std::map<QString, QString> his = kComplete;
+    his["T_TransControlCode"] = "9Z9Z9";
+    KeepInSettingsFile(his);
+    AsOtherOperator([] {
+        const std::optional<FireTransmitter> theirs = frmProcTransmitter::Current();
+        ASSERT_TRUE(theirs);
+        EXPECT_EQ(theirs->value("T_TransControlCode"), "5A1B2");
+        frmProcTransmitter d;
+        EXPECT_EQ(d.box("T_TransControlCode")->text(), "5A1B2");
+        EXPECT_EQ(d.box("T_TransTIN")->text(), "98-7654321");
+    });
+
+    // Both edit; the other saves first: this save is refused with his change, and shows it.
+    frmProcTransmitter d;
+    d.box("T_ContactName")->setText("Bea Operator");
+    AsOtherOperator([] {
+        frmProcTransmitter theirs;
+        theirs.box("T_TransControlCode")->setText("5A1B3");
+        EXPECT_TRUE(theirs.cmdSave_Click());
+    });
+    prompter_.said.clear();
+    EXPECT_FALSE(d.cmdSave_Click());
+    ASSERT_EQ(prompter_.said.size(), 1);
+    const QString said = prompter_.said.front();
+    EXPECT_TRUE(said.startsWith("warning|Transmitter Details|Another user saved the transmitter details while you "
+                                "were editing them, so yours were not saved.")) << said.toStdString();
+    EXPECT_TRUE(said.contains("transmitter control code `5A1B2` -> `5A1B3`")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Saved by 'OPB'")) << said.toStdString();
+    EXPECT_EQ(d.box("T_TransControlCode")->text(), "5A1B3");
+    EXPECT_EQ(d.box("T_ContactName")->text(), "Ann Operator");
+    EXPECT_EQ(Stored().value("T_ContactName"), "Ann Operator");
+
+    // Made again on what is stored, it is saved.
+    prompter_.said.clear();
+    d.box("T_ContactName")->setText("Bea Operator");
+    EXPECT_TRUE(d.cmdSave_Click()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Stored().value("T_ContactName"), "Bea Operator");
+    EXPECT_EQ(Stored().value("T_TransControlCode"), "5A1B3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TransmitterDetails, TestEngines(), TestEngineName);
+
+} // namespace
