@@ -145,6 +145,39 @@ TEST_P(PriorYearEncryption, FailedRunKeepsTheSessionsKey)
     EXPECT_EQ(desktop_.restarts, 0);
 }
 
+// A recipient this database filed under its own key stays, stored again under the carried key so
+// that the session opens it; the carried payee it is passes over.
+TEST_P(PriorYearEncryption, FiledRecipientsKeptAreStoredUnderTheCarriedKey)
+{
+    PriorYearFile src(defaultSourcePath());
+    EncipheredSource(src);
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES "
+                                          "('EncryptRecipient', 'Y'), ('ESalt', ?)"),
+        {QString::fromLatin1(kCurrentSalt.toBase64())}}));
+    twk().LoadDefaults();
+    ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("this year's code")));
+    cCompany a = Company(QStringLiteral("A"));
+    ASSERT_TRUE(twk().Insert(a, QStringLiteral("COMPANY"), false));
+    cBatch filed = Recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 0);
+    filed.Recipient->TaxID = QStringLiteral("123456701");
+    filed.Recipient->Name1 = QStringLiteral("Payee 1");
+    filed.Recipient->Address1 = QStringLiteral("1 Elm St");
+    filed.Recipient->EFileStatus = QStringLiteral("S");
+    ASSERT_TRUE(twk().Insert(filed, QStringLiteral("RECIPIENT"), false));
+    ASSERT_NE(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"CompanyID\" = 'A'").toString(), priorTin_);
+
+    ASSERT_TRUE(Run(kPriorPassword)) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Count("Recipient", "\"CompanyID\" = 'A'"), 2) << "the filed payee 1 and the carried payee 2";
+    EXPECT_EQ(Count("Recipient", "\"Encrypted\" = 'Y'"), 2);
+    EXPECT_EQ(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"Seq\" = 0").toString(), priorTin_);
+    const std::optional<cBatch> kept
+        = twk().GetRecipientItem(QStringLiteral("A"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 0);
+    ASSERT_TRUE(kept && kept->Recipient);
+    EXPECT_EQ(kept->Recipient->Name1, QStringLiteral("Payee 1"));
+    EXPECT_EQ(kept->Recipient->EFileStatus, QStringLiteral("S"));
+    EXPECT_EQ(prompter_.texts().filter("1 payee was already filed as it stands and was not imported again.").size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(SQLite, PriorYearEncryption, ::testing::Values(DbEngine::SQLite), TestEngineName);
 
 } // namespace
