@@ -20,7 +20,8 @@ void FiledRowTally::Add(const FiledRecipients::Match& match, const QString& wher
         return;
     QStringList differences;
     for (const FiledRecipients::Difference& d : match.differences)
-        differences << d.caption + QStringLiteral(" filed ") + Shown(d.filed) + u' ' + source_ + u' ' + Shown(d.given);
+        differences << d.caption + QStringLiteral(" filed ") + Shown(d.filed) + QStringLiteral(", ") + source_ + u' '
+                + Shown(d.given);
     QString line = where;
     if (!name.trimmed().isEmpty())
         line += (line.isEmpty() ? QString() : QStringLiteral(", ")) + name.trimmed();
@@ -41,8 +42,8 @@ QString FiledRowTally::Text() const
             + (changed_ == 1 ? QStringLiteral("1 payee was already filed and differs from the filed recipient")
                              : QStringLiteral("%1 payees were already filed and differ from the filed recipients")
                                    .arg(changed_))
-            + QStringLiteral(" (same TIN and account number); not imported, so that no payee is filed twice. To change "
-                             "what was filed, select the filed recipient on Manage Recipients and use Mark Corrected:");
+            + QStringLiteral("; not imported, so that no payee is filed twice. To change what was filed, select the "
+                             "filed recipient on Manage Recipients and use Mark Corrected:");
         text += Listed(listed_, changed_);
     }
     return text;

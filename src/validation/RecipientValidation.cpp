@@ -78,8 +78,8 @@ bool RecipientValidation::MayValidate() const
 
 QString RecipientValidation::DuplicateFinding(int filedSeq)
 {
-    return QStringLiteral("Already filed as recipient %1 of this form (same TIN and account number): a second original "
-                          "would file this payee twice. To change what was filed, use Mark Corrected on recipient %1 "
+    return QStringLiteral("Duplicate of the filed recipient Seq %1 of this form (same TIN and account number): a second "
+                          "original would file this payee twice. To change what was filed, use Mark Corrected on Seq %1 "
                           "and delete this one.")
         .arg(filedSeq);
 }

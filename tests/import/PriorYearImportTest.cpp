@@ -165,7 +165,7 @@ TEST_P(PriorYearImportRun, FiledRecipientsStayAndAreNotCarriedAgain)
                                 "filed.\r\n\r\n1 payee was already filed as it stands and was not imported again."))
         << said.toStdString();
     EXPECT_TRUE(said.contains("\r\nCompany A, form 1099-MISC, ")) << said.toStdString();
-    EXPECT_TRUE(said.endsWith(": Recipient City filed Peoria in the prior year Springfield")) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(": Recipient City filed Peoria, in the prior year Springfield")) << said.toStdString();
 }
 
 // Ways out before anything is written: the database stays as it was, the window usable.

@@ -82,11 +82,11 @@ TEST_P(ReimportRun, AFiledPayeeIsNeverImportedAgain)
         EXPECT_EQ(prompter_.texts().last(),
                   "Import Complete\r\n\r\n1 recipient was imported into form 1099-MISC.\r\n4 recipients already "
                   "transmitted of this form were kept as filed.\r\n\r\n1 payee was already filed as it stands and "
-                  "was not imported again.\r\n\r\n1 payee was already filed and differs from the filed recipient "
-                  "(same TIN and account number); not imported, so that no payee is filed twice. To change what "
-                  "was filed, select the filed recipient on Manage Recipients and use Mark Corrected:\r\nLine 3, "
+                  "was not imported again.\r\n\r\n1 payee was already filed and differs from the filed recipient; "
+                  "not imported, so that no payee is filed twice. To change what was filed, select the filed "
+                  "recipient on Manage Recipients and use Mark Corrected:\r\nLine 3, "
                   + (enciphered ? cipher.Decrypt(name).value_or("?") : name)
-                  + ": Box 1-Rents filed 1500.00 in the file 1750.00");
+                  + ": Box 1-Rents filed 1500.00, in the file 1750.00");
 
         // Transmit would send the new payee alone, and the totals count each payee once.
         Validate();

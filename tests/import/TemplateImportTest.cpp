@@ -187,7 +187,7 @@ TEST_P(TemplateImportRun, FiledRecipientsStayAndAreMatched)
                                     "imported again.\r\n\r\n1 payee was already filed and differs"))
             << said.toStdString();
         EXPECT_TRUE(said.contains("\r\n1099-MISC, row 3, ")) << said.toStdString();
-        EXPECT_TRUE(said.endsWith(": Box 1-Rents filed 80.00 in the file 95.00")) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(": Box 1-Rents filed 80.00, in the file 95.00")) << said.toStdString();
     }
 
     const QTemporaryDir third;

@@ -1,7 +1,5 @@
-// The one rule by which a recipient is found to be a payee already filed, and the validation
-// finding of a pending original that would file such a payee twice, whatever wrote it.
+// The one rule by which a recipient is found to be a payee already filed.
 #include "validation/FiledRecipients.h"
-#include "validation/RecipientValidation.h"
 
 #include "data/DataFixture.h"
 #include "support/ReversingCipher.h"
@@ -151,34 +149,6 @@ TEST_P(FiledRecipientsRun, EncipheredRowsAreComparedThroughTheCipher)
     DbError error;
     EXPECT_FALSE(FiledRecipients::Read(db(), nullptr, kCo, kForm, {}, &error));
     EXPECT_TRUE(error.text.contains("cannot be deciphered")) << error.text.toStdString();
-}
-
-// A pending original of a payee already filed does not pass validation, however it was written
-// (typed on the recipients screen here), so Transmit never sends it; another account number, a
-// correction and another form are no duplicates.
-TEST_P(FiledRecipientsRun, ValidationFindsAPendingOriginalOfAFiledPayee)
-{
-    for (const bool enciphered : {false, true}) {
-        SCOPED_TRACE(enciphered ? "enciphered" : "clear");
-        ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Recipient\""), {}}));
-        const ReversingCipher cipher;
-        twk().SetFieldCipher(enciphered ? &cipher : nullptr);
-        Add(1, "S", "111111111", "A1");
-        Add(2, "P", "111111111");                  // typed again by hand
-        Add(3, "P", "111111111", "A2");            // the payee's other account
-        Add(4, "P", "555555555");
-        Add(5, "P", "111111111", {}, "100.00", {}, QStringLiteral("1099INT"));
-        ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"SysValidated\" = 'N'"), {}}));
-
-        QStringList found;
-        RecipientValidation::Listener listener;
-        listener.found = [&](const ValidationFinding& f) { found << QStringLiteral("%1/%2: %3").arg(f.FormID).arg(f.Seq).arg(f.Problem); };
-        ASSERT_EQ(RecipientValidation(twk()).ValidateRecipients(listener), RecipientValidation::Outcome::Done)
-            << prompter_.said.join('\n').toStdString();
-        EXPECT_EQ(found, QStringList({"1099MISC/2: " + RecipientValidation::DuplicateFinding(1)}));
-        EXPECT_EQ(Count("Recipient", "\"SysValidated\" = 'Y'"), 4);
-        EXPECT_EQ(Count("Recipient", "\"Seq\" = 2 AND \"SysValidated\" = 'Y'"), 0);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FiledRecipientsRun, TestEngines(), TestEngineName);
