@@ -76,6 +76,14 @@ std::shared_ptr<DbConnection> FreshDatabase(DbEngine engine)
     return db;
 }
 
+// A new database of the engine with ACME, in use by the shared cTWK.
+std::shared_ptr<DbConnection> DatabaseInUse(DbEngine engine)
+{
+    std::shared_ptr<DbConnection> db = FreshDatabase(engine);
+    cTWK::Instance().SetConnection(db);
+    return db;
+}
+
 // The import of a file into ACME's 1099-MISC, mapped as a filer maps the columns.
 void SetUpRun(RecipientImport& run, int format, const QString& file)
 {
@@ -104,9 +112,7 @@ void Import(benchmark::State& state, int n, int format, DbEngine engine)
     Prompter::install(&prompter);
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = FreshDatabase(engine);
-        cTWK& twk = cTWK::Instance();
-        twk.SetConnection(db);
+        auto db = DatabaseInUse(engine);
         RecipientImport run;
         SetUpRun(run, format, file);
         state.ResumeTiming();
@@ -146,9 +152,7 @@ void Reimport(benchmark::State& state, int n, DbEngine engine)
     Prompter::install(&prompter);
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = FreshDatabase(engine);
-        cTWK& twk = cTWK::Instance();
-        twk.SetConnection(db);
+        auto db = DatabaseInUse(engine);
         bool ok = false;
         {
             RecipientImport first;

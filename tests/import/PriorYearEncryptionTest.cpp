@@ -55,6 +55,15 @@ protected:
         prompter_.inputAnswers.push_back(code);
         return PriorYearImport(twk()).ImportPriorYearRecipients();
     }
+    // This database's session enciphers under its own key.
+    void OpenThisYearsSession()
+    {
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES "
+                                              "('EncryptRecipient', 'Y'), ('ESalt', ?)"),
+            {QString::fromLatin1(kCurrentSalt.toBase64())}}));
+        twk().LoadDefaults();
+        ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("this year's code")));
+    }
     QString Switch(const QString& id) { return Value("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = ?", {id}).toString(); }
 
     QString priorTin_;
@@ -98,12 +107,7 @@ TEST_P(PriorYearEncryption, EncipheredSourceNeedsItsCodeAndStaysEncipheredUnderI
 
 TEST_P(PriorYearEncryption, PlainSourceIntoAnEncipheredDatabaseEndsPlain)
 {
-    // This database's session enciphers under its own key.
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES "
-                                          "('EncryptRecipient', 'Y'), ('ESalt', ?)"),
-        {QString::fromLatin1(kCurrentSalt.toBase64())}}));
-    twk().LoadDefaults();
-    ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("this year's code")));
+    OpenThisYearsSession();
 
     PriorYearFile src(defaultSourcePath());
     src.company(QStringLiteral("A"), QStringLiteral("2011"));
@@ -125,11 +129,7 @@ TEST_P(PriorYearEncryption, FailedRunKeepsTheSessionsKey)
 {
     PriorYearFile src(defaultSourcePath());
     EncipheredSource(src);
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES "
-                                          "('EncryptRecipient', 'Y'), ('ESalt', ?)"),
-        {QString::fromLatin1(kCurrentSalt.toBase64())}}));
-    twk().LoadDefaults();
-    ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("this year's code")));
+    OpenThisYearsSession();
     const SessionFieldCipher session;
     const QString ours = session.Encrypt(QStringLiteral("123456789"));
     // Fails after the code was accepted and the recipients were written.
@@ -151,11 +151,7 @@ TEST_P(PriorYearEncryption, FiledRecipientsKeptAreStoredUnderTheCarriedKey)
 {
     PriorYearFile src(defaultSourcePath());
     EncipheredSource(src);
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES "
-                                          "('EncryptRecipient', 'Y'), ('ESalt', ?)"),
-        {QString::fromLatin1(kCurrentSalt.toBase64())}}));
-    twk().LoadDefaults();
-    ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("this year's code")));
+    OpenThisYearsSession();
     cCompany a = Company(QStringLiteral("A"));
     ASSERT_TRUE(twk().Insert(a, QStringLiteral("COMPANY"), false));
     cBatch filed = Recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 0);
