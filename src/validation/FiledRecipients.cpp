@@ -197,7 +197,9 @@ std::optional<FiledRecipients> FiledRecipients::Read(DbConnection& db, const Fie
             const std::optional<QString> value = text(places.at(i), f.group == u'A' && IsProtected(f.key));
             if (!value)
                 return unreadable();
-            row.values << *value;
+            if (i > 0)
+                row.values += kSeparator;
+            row.values += QString(*value).replace(kSeparator, u' ');
         }
         const QString key = taxID->trimmed();
         filed.rows_.append(std::move(row));
@@ -211,10 +213,11 @@ std::optional<FiledRecipients> FiledRecipients::Read(DbConnection& db, const Fie
 QList<FiledRecipients::Difference> FiledRecipients::differences(const Row& filed, const cRecipient& r) const
 {
     QList<Difference> out;
+    const QStringList values = filed.values.split(kSeparator);
     for (qsizetype i = 0; i < compared_.size(); ++i) {
         const Field& field = compared_.at(i);
         const QString given = Value(r, field);
-        const QString& stored = filed.values.at(i);
+        const QString stored = values.value(i);
         const QString section = field.group == u'C' ? QStringLiteral("AddlInfo") : formID_;
         if (!SameValue(section, field, stored, given, amounts_.at(i)))
             out.append({captions_.at(i), stored.trimmed(), given.trimmed()});

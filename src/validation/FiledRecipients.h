@@ -85,8 +85,11 @@ private:
     {
         int seq = 0;
         QString accountNum;
-        QStringList values; // in the order of compared_
+        // The compared values in the order of compared_, joined by kSeparator: one text a row
+        // keeps the memory of many filed recipients small.
+        QString values;
     };
+    static constexpr QChar kSeparator = QChar(0x1f); // a control code no cleaned value holds
     QList<Difference> differences(const Row& filed, const cRecipient& r) const;
 
     QString formID_;
