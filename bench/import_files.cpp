@@ -1,6 +1,7 @@
 // Mapped recipient import of a CSV file and of a workbook (1099-MISC), beside plain prepared
 // INSERTs of the same rows, on SQLite and on the PostgreSQL server (there at most twice the SQLite
-// time), and the import's peak memory for a small and a large file.
+// time), and the import's peak memory for a small and a large file; and a re-import of the same
+// payees once they are filed.
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "data/cRecipientBarcode.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
+
+#include <functional>
 
 
 namespace {
@@ -33,15 +36,16 @@ QStringList PayeeRow(int i)
             QStringLiteral("%1.50").arg(i % 5000), QStringLiteral("ref %1").arg(i)};
 }
 
-QString WriteCsv(const QTemporaryDir& dir, int n)
+QString WriteCsv(const QTemporaryDir& dir, int n, const QString& name = QStringLiteral("payees"),
+                 const std::function<QStringList(int)>& row = PayeeRow)
 {
-    const QString path = dir.filePath(QStringLiteral("payees-%1.csv").arg(n));
+    const QString path = dir.filePath(QStringLiteral("%1-%2.csv").arg(name).arg(n));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return {};
     f.write(kHeaders.join(u',').toLatin1() + "\r\n");
     for (int i = 0; i < n; ++i)
-        f.write(PayeeRow(i).join(u',').toLatin1() + "\r\n");
+        f.write(row(i).join(u',').toLatin1() + "\r\n");
     return path;
 }
 
@@ -72,6 +76,32 @@ std::shared_ptr<DbConnection> FreshDatabase(DbEngine engine)
     return db;
 }
 
+// A new database of the engine with ACME, in use by the shared cTWK.
+std::shared_ptr<DbConnection> DatabaseInUse(DbEngine engine)
+{
+    std::shared_ptr<DbConnection> db = FreshDatabase(engine);
+    cTWK::Instance().SetConnection(db);
+    return db;
+}
+
+// The import of a file into ACME's 1099-MISC, mapped as a filer maps the columns.
+void SetUpRun(RecipientImport& run, int format, const QString& file)
+{
+    cTWK& twk = cTWK::Instance();
+    twk.CurrentUser = cUser::BuiltIn();
+    twk.CurrentCompany.CompanyID = QStringLiteral("ACME");
+    run.iImportFormat = format;
+    run.FormID = QStringLiteral("1099MISC");
+    run.Map.LoadSystemFields(run.FormID);
+    run.Map.LoadFileFields(ImportFiles::GetHeaders(format, file, true, QStringLiteral("Payees")));
+    for (const auto& [key, column] : QList<std::pair<QString, QString>> {{"TaxID", "SSN"}, {"Name1", "Name"},
+             {"Address1", "Street"}, {"City", "City"}, {"State", "State"}, {"ZipCode", "Zip"}, {"Rents", "Rents"},
+             {"NonemployeeComp", "Nonemployee"}, {"Data1", "Note"}})
+        run.Map.Join(ImportFieldMap::FindRow(run.Map.SysFields, key),
+                     ImportFieldMap::FindRow(run.Map.ImportFields, column), false);
+    run.OpenSource = [format, file] { return ImportFiles::OpenRows(format, file, true, QStringLiteral("Payees")); };
+}
+
 void Import(benchmark::State& state, int n, int format, DbEngine engine)
 {
     if (ServerMissing(state, engine))
@@ -82,22 +112,9 @@ void Import(benchmark::State& state, int n, int format, DbEngine engine)
     Prompter::install(&prompter);
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = FreshDatabase(engine);
-        cTWK& twk = cTWK::Instance();
-        twk.SetConnection(db);
-        twk.CurrentUser = cUser::BuiltIn();
-        twk.CurrentCompany.CompanyID = QStringLiteral("ACME");
+        auto db = DatabaseInUse(engine);
         RecipientImport run;
-        run.iImportFormat = format;
-        run.FormID = QStringLiteral("1099MISC");
-        run.Map.LoadSystemFields(run.FormID);
-        run.Map.LoadFileFields(ImportFiles::GetHeaders(format, file, true, QStringLiteral("Payees")));
-        for (const auto& [key, column] : QList<std::pair<QString, QString>> {{"TaxID", "SSN"}, {"Name1", "Name"},
-                 {"Address1", "Street"}, {"City", "City"}, {"State", "State"}, {"ZipCode", "Zip"}, {"Rents", "Rents"},
-                 {"NonemployeeComp", "Nonemployee"}, {"Data1", "Note"}})
-            run.Map.Join(ImportFieldMap::FindRow(run.Map.SysFields, key),
-                         ImportFieldMap::FindRow(run.Map.ImportFields, column), false);
-        run.OpenSource = [&] { return ImportFiles::OpenRows(format, file, true, QStringLiteral("Payees")); };
+        SetUpRun(run, format, file);
         state.ResumeTiming();
         const bool ok = run.cmdImportData_Click();
         state.PauseTiming();
@@ -112,6 +129,54 @@ void Import(benchmark::State& state, int n, int format, DbEngine engine)
     }
     Prompter::install(nullptr);
     state.SetItemsProcessed(state.iterations() * n);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// A re-import after a transmission: the n payees filed, then a file of the same payees with every
+// tenth box 1 changed and a tenth more new ones. Every row is looked up among the filed payees
+// (the changed ones compared field by field); only the new ones are written.
+void Reimport(benchmark::State& state, int n, DbEngine engine)
+{
+    if (ServerMissing(state, engine))
+        return;
+    QTemporaryDir dir;
+    const QString filed = WriteCsv(dir, n);
+    const int added = n / 10;
+    const QString again = WriteCsv(dir, n + added, QStringLiteral("again"), [](int i) {
+        QStringList row = PayeeRow(i);
+        if (i % 10 == 0)
+            row[6] = QStringLiteral("%1.25").arg(500 + i % 700);
+        return row;
+    });
+    AgreeingPrompter prompter;
+    Prompter::install(&prompter);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = DatabaseInUse(engine);
+        bool ok = false;
+        {
+            RecipientImport first;
+            SetUpRun(first, RecipientImport::CSV, filed);
+            ok = first.cmdImportData_Click()
+                && db->exec({QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = 'S', \"SysValidated\" = 'Y'"), {}});
+        }
+        RecipientImport run;
+        SetUpRun(run, RecipientImport::CSV, again);
+        state.ResumeTiming();
+        ok = ok && run.cmdImportData_Click();
+        state.PauseTiming();
+        const int written = run.Count();
+        const int matched = run.Filed.Total();
+        cTWK::Release();
+        db.reset();
+        state.ResumeTiming();
+        if (!ok || written != added || matched != n) {
+            state.SkipWithError((QStringLiteral("re-import failed: ") + prompter.lastError + run.LastError).toStdString().c_str());
+            break;
+        }
+    }
+    Prompter::install(nullptr);
+    state.SetItemsProcessed(state.iterations() * (n + added));
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
@@ -153,6 +218,8 @@ void BM_CsvImport_SQLite(benchmark::State& state) { Import(state, kLarge, Recipi
 void BM_XlsxImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, RecipientImport::XLS, DbEngine::SQLite); }
 void BM_XlsxImport_SQLite(benchmark::State& state) { Import(state, kLarge, RecipientImport::XLS, DbEngine::SQLite); }
 void BM_ImportPlain_SQLite(benchmark::State& state) { Plain(state, kLarge, DbEngine::SQLite); }
+void BM_CsvReimport_SQLite(benchmark::State& state) { Reimport(state, kLarge, DbEngine::SQLite); }
+void BM_CsvReimport_PostgreSQL(benchmark::State& state) { Reimport(state, kLarge, DbEngine::PostgreSQL); }
 void BM_CsvImportSmall_PostgreSQL(benchmark::State& state)
 {
     Import(state, kSmall, RecipientImport::CSV, DbEngine::PostgreSQL);
@@ -181,11 +248,19 @@ BENCHMARK(BM_CsvImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_XlsxImportSmall_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_XlsxImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ImportPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Last: what a re-import holds of the filed payees adds to the peak the figures above show.
+BENCHMARK(BM_CsvReimport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CsvReimport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 static const BenchTarget csvRate = BenchTarget::ratio("BM_CsvImport_SQLite", "BM_ImportPlain_SQLite", 0.6);
 static const BenchTarget xlsxRate = BenchTarget::ratio("BM_XlsxImport_SQLite", "BM_ImportPlain_SQLite", 0.5);
 static const BenchTarget serverCsvRate = BenchTarget::ratio("BM_CsvImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.6);
 static const BenchTarget serverXlsxRate =
     BenchTarget::ratio("BM_XlsxImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.5);
+// A re-import reads the filed payees once and looks every row up in memory: a row costs no more
+// than a fresh import's.
+static const BenchTarget reimportRate = BenchTarget::ratio("BM_CsvReimport_SQLite", "BM_CsvImport_SQLite", 1.0);
+static const BenchTarget serverReimportRate
+    = BenchTarget::ratio("BM_CsvReimport_PostgreSQL", "BM_CsvImport_PostgreSQL", 1.0);
 static const BenchTarget serverCsvVsFile = BenchTarget::ratio("BM_CsvImport_PostgreSQL", "BM_CsvImport_SQLite", 0.5);
 static const BenchTarget serverXlsxVsFile = BenchTarget::ratio("BM_XlsxImport_PostgreSQL", "BM_XlsxImport_SQLite", 0.5);

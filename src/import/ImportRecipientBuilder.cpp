@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
+#include "validation/FiledRecipients.h"
 #include "validation/cValidator.h"
 
 #include <utility>
@@ -56,17 +57,8 @@ cBatch ImportRecipientBuilder::NewBatch(int seq) const
 
 QString* ImportRecipientBuilder::RecipientField(cRecipient& r, const QString& key)
 {
-    static const std::pair<QString, QString cRecipient::*> fields[] = {
-        {QStringLiteral("TaxID"), &cRecipient::TaxID},       {QStringLiteral("AccountNum"), &cRecipient::AccountNum},
-        {QStringLiteral("ForeignCountry"), &cRecipient::ForeignCountry}, {QStringLiteral("Name1"), &cRecipient::Name1},
-        {QStringLiteral("Name2"), &cRecipient::Name2},       {QStringLiteral("Address1"), &cRecipient::Address1},
-        {QStringLiteral("City"), &cRecipient::City},         {QStringLiteral("State"), &cRecipient::State},
-        {QStringLiteral("ZipCode"), &cRecipient::ZipCode},
-    };
-    for (const auto& [name, member] : fields)
-        if (name == key)
-            return &(r.*member);
-    return nullptr;
+    QString cRecipient::*member = FiledRecipients::RecipientMember(key);
+    return member ? &(r.*member) : nullptr;
 }
 
 bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pair>& pairs, const QStringList& row,

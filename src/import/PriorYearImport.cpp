@@ -16,7 +16,10 @@
 #include "data/SessionFieldCipher.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
+#include "import/FiledRowTally.h"
 #include "import/PriorYearSource.h"
+#include "import/RecipientImport.h"
+#include "validation/FiledRecipients.h"
 #include "validation/cValidator.h"
 
 #include <QDir>
@@ -24,6 +27,9 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <QSet>
+
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -85,6 +91,19 @@ struct PriorYearImport::Run
     int counter = 0;
     int seq = 0;
     QString who;
+    // The recipients this database has filed (transmitted, corrected, correction copies): they
+    // stay, with their companies, and a carried payee that is one of them is not carried again.
+    struct KeptRow
+    {
+        QString companyID, formID, batchID;
+        int seq = 0;
+        std::array<QString, 4> fields; // TaxID, Name1, Name2, Address1 in the clear
+    };
+    QList<KeptRow> kept;
+    QSet<QString> keptCompanies;
+    bool keptEnciphered = false;
+    QHash<QString, FiledRecipients> filed; // by company and form
+    FiledRowTally tally {QStringLiteral("in the prior year")};
     SessionFieldCipher sessionCipher;
     // The failure already told the user (cTWK and the barcode maker show their own messages).
     bool reported = false;
@@ -170,6 +189,94 @@ struct PriorYearImport::Run
         return true;
     }
 
+    static QString filedKey(const QString& companyID, const QString& formID)
+    {
+        return companyID + QChar(0x1f) + formID;
+    }
+
+    // Reads the recipients already filed here, deciphered with this session's key, before the
+    // carried switch changes the key: what they are compared with, and what is stored again in
+    // the carried switch's state once the run is through.
+    bool readKept(const FieldCipher* cipher)
+    {
+        std::optional<QSqlQuery> q = target.select(
+            {QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"Name1\", \"Name2\", "
+                            "\"Address1\", \"Encrypted\" FROM \"Recipient\" WHERE NOT (")
+                 + FiledRecipients::PendingCondition() + QStringLiteral(") ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\""),
+             {}},
+            &error);
+        if (!q)
+            return false;
+        QSet<QString> forms;
+        while (q->next()) {
+            KeptRow row {q->value(0).toString(), q->value(1).toString(), q->value(2).toString(), q->value(3).toInt(), {}};
+            const bool enciphered = q->value(8).toString() == u"Y";
+            for (int i = 0; i < 4; ++i) {
+                const QString stored = q->value(4 + i).toString();
+                const std::optional<QString> clear
+                    = enciphered && !stored.isEmpty() && cipher ? cipher->Decrypt(stored) : std::optional<QString>(stored);
+                if (!clear || (enciphered && !stored.isEmpty() && !cipher))
+                    return failOwn(QStringLiteral("The filed recipient %1 of company %2, form %3, cannot be deciphered "
+                                                  "with the current encryption password; nothing was imported.")
+                                       .arg(row.seq)
+                                       .arg(row.companyID, row.formID));
+                row.fields[std::size_t(i)] = *clear;
+            }
+            keptEnciphered = keptEnciphered || enciphered;
+            keptCompanies.insert(row.companyID);
+            seq = std::max(seq, row.seq + 1);
+            if (row.batchID == cTWK::GetRecipVar(row.formID, QStringLiteral("BatchID")))
+                forms.insert(filedKey(row.companyID, row.formID));
+            kept.append(std::move(row));
+        }
+        q.reset();
+        for (const QString& key : std::as_const(forms)) {
+            const QString companyID = key.section(QChar(0x1f), 0, 0);
+            const QString formID = key.section(QChar(0x1f), 1);
+            std::optional<FiledRecipients> f
+                = FiledRecipients::Read(target, cipher, companyID, formID, FiledRecipients::RecipientFields(), &error);
+            if (!f)
+                return false;
+            filed.insert(key, std::move(*f));
+        }
+        return true;
+    }
+
+    // Removes what the import replaces: the recipients not yet filed, with their form details,
+    // and the companies with no filed recipient left (their batches and logos go with them).
+    bool removeReplaced()
+    {
+        return target.exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + FiledRecipients::PendingCondition(), {}},
+                           &error)
+            && target.exec({QStringLiteral("DELETE FROM \"Company\" WHERE NOT EXISTS (SELECT 1 FROM \"Recipient\" r "
+                                           "WHERE r.\"CompanyID\" = \"Company\".\"CompanyID\")"),
+                            {}},
+                           &error)
+            && RecipientImport::DeleteOrphanDetails(target, {}, {}, &error);
+    }
+
+    // Stores the kept recipients' protected fields the way the carried switch says (enciphered
+    // under the carried key, or in the clear), so that every row opens with the session's key.
+    bool restoreKept()
+    {
+        const FieldCipher* cipher = twk.RecipientCipher();
+        if (!keptEnciphered && !cipher)
+            return true;
+        for (const KeptRow& row : std::as_const(kept)) {
+            SqlStatement st {QStringLiteral("UPDATE \"Recipient\" SET \"TaxID\" = ?, \"Name1\" = ?, \"Name2\" = ?, "
+                                            "\"Address1\" = ?, \"Encrypted\" = ? WHERE \"CompanyID\" = ? AND \"FormID\" = ? "
+                                            "AND \"BatchID\" = ? AND \"Seq\" = ?"),
+                             {}};
+            for (const QString& clear : row.fields)
+                st.binds << (cipher && !clear.isEmpty() ? QVariant(cipher->Encrypt(clear)) : copiedValue(clear));
+            st.binds << (cipher ? QStringLiteral("Y") : QStringLiteral("N")) << row.companyID << row.formID << row.batchID
+                     << row.seq;
+            if (!target.exec(st, &error))
+                return false;
+        }
+        return true;
+    }
+
     bool carryCompanies()
     {
         std::optional<QSqlQuery> companies
@@ -184,10 +291,13 @@ struct PriorYearImport::Run
                 if (column.toUpper() == u"FORMYEAR")
                     v = sProgramYear;
             };
-            if (!copyRows(QStringLiteral("Company"),
-                    {QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyID}}, programYear))
-                return false;
-            progress();
+            // A company that filed here stays as it filed.
+            if (!keptCompanies.contains(companyID)) {
+                if (!copyRows(QStringLiteral("Company"),
+                        {QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyID}}, programYear))
+                    return false;
+                progress();
+            }
             if (!carryBatches(companyID, formYear))
                 return false;
         }
@@ -214,12 +324,18 @@ struct PriorYearImport::Run
             // Only the base batches: correction batches stay behind with their recipients.
             if (b.batchID != cTWK::GetRecipVar(b.formID, QStringLiteral("BatchID")))
                 continue;
-            if (!copyRows(QStringLiteral("Batch"),
-                    {QStringLiteral("SELECT * FROM \"Batch\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND "
-                                    "\"BatchID\" = ?"),
-                        {companyID, b.formID, b.batchID}}))
+            const std::optional<bool> here = keptCompanies.contains(companyID) ? batchHere(companyID, b.formID, b.batchID)
+                                                                                : std::optional<bool>(false);
+            if (!here)
                 return false;
-            progress();
+            if (!*here) {
+                if (!copyRows(QStringLiteral("Batch"),
+                        {QStringLiteral("SELECT * FROM \"Batch\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND "
+                                        "\"BatchID\" = ?"),
+                            {companyID, b.formID, b.batchID}}))
+                    return false;
+                progress();
+            }
             std::optional<QSqlQuery> recipients = read({QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"CompanyID\" = ? "
                                                                        "AND \"BatchID\" = ? AND \"FormID\" = ? AND "
                                                                        "(\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', "
@@ -240,6 +356,18 @@ struct PriorYearImport::Run
             }
         }
         return true;
+    }
+
+    // The batch is one of a company kept here.
+    std::optional<bool> batchHere(const QString& companyID, const QString& formID, const QString& batchID)
+    {
+        std::optional<QSqlQuery> q = target.select({QStringLiteral("SELECT 1 FROM \"Batch\" WHERE \"CompanyID\" = ? AND "
+                                                                   "\"FormID\" = ? AND \"BatchID\" = ?"),
+                                                    {companyID, formID, batchID}},
+                                                   &error);
+        if (!q)
+            return std::nullopt;
+        return q->next();
     }
 
     // Asks once per run for the prior year's encryption password and proves it against that
@@ -328,6 +456,19 @@ struct PriorYearImport::Run
         r.MiscInfo.DateStamp = now;
 
         cValidator::oValidator().FormatRecipientObject(carrier);
+
+        // A payee this database has filed is not carried again as a second original.
+        const auto filedHere = filed.constFind(filedKey(r.CompanyID, r.FormID));
+        if (filedHere != filed.constEnd()) {
+            if (const std::optional<FiledRecipients::Match> match = filedHere->Find(r)) {
+                const FormEntry* form = FormCatalogue::find(QStringView(r.FormID));
+                tally.Add(*match,
+                          QStringLiteral("Company ") + r.CompanyID + QStringLiteral(", form ")
+                              + (form ? FormCatalogue::toQString(form->caption) : r.FormID),
+                          r.Name1);
+                return true;
+            }
+        }
 
         std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
             r.CompanyID, r.FormID, r.BatchID, seq, r.ZipCode, r.Address1, who, now);
@@ -492,6 +633,11 @@ bool PriorYearImport::copyFrom(const QString& path)
         }
         twk_.SetFieldCipher(previousCipher);
     };
+    // The recipients filed here are read with this session's key while it is still the key.
+    if (!run.readKept(previousCipher)) {
+        reportError(run.error);
+        return false;
+    }
     // Until the prior year's password is given, the carried recipients are stored in the clear:
     // the carried switch decides, not this session's.
     twk_.SetFieldCipher(nullptr);
@@ -504,11 +650,7 @@ bool PriorYearImport::copyFrom(const QString& path)
     if (ok && run.sourceSwitchOn && !run.acceptCode()) {
         ok = false;
     } else if (ok) {
-        ok = target.exec({QStringLiteral("DELETE FROM \"Company\""), {}}, &run.error);
-        if (ok && !twk_.DeleteRecipDetail({}, true)) {
-            ok = false;
-            run.reported = true;
-        }
+        ok = run.removeReplaced();
         // Users with their permissions; a user's permissions go with it.
         ok = ok && target.exec({QStringLiteral("DELETE FROM \"Users\""), {}}, &run.error)
             && target.exec({QStringLiteral("DELETE FROM \"UserPermissions\""), {}}, &run.error)
@@ -517,7 +659,7 @@ bool PriorYearImport::copyFrom(const QString& path)
                 {QStringLiteral("SELECT * FROM \"UserPermissions\" ORDER BY \"UserID\", \"PermID\""), {}})
             && target.exec({QStringLiteral("DELETE FROM \"Defaults\""), {}}, &run.error)
             && run.copyRows(QStringLiteral("Defaults"), {QStringLiteral("SELECT * FROM \"Defaults\" ORDER BY \"DefaultID\""), {}})
-            && run.carryCompanies();
+            && run.carryCompanies() && run.restoreKept();
         ok = ok && tx.commit(&run.error);
     } else {
         run.error = e;
@@ -541,7 +683,13 @@ bool PriorYearImport::copyFrom(const QString& path)
         RecipientEncryption::CloseSession();
     encryptedData_ = run.encryptedData;
     StatusReporter::current().SetStatusText(QString());
-    Prompter::current().info(QString(), QStringLiteral("Import Complete!"));
+    QString complete = QStringLiteral("Import Complete!");
+    if (!run.kept.isEmpty())
+        complete += QStringLiteral("\r\n\r\n")
+            + (run.kept.size() == 1 ? QStringLiteral("1 recipient already filed in this database was kept as filed.")
+                                    : QStringLiteral("%1 recipients already filed in this database were kept as filed.")
+                                          .arg(run.kept.size()));
+    Prompter::current().info(QString(), complete + run.tally.Text());
     if (encryptedData_) {
         Prompter::current().info(QString(),
             QStringLiteral("Your prior year recipient information was encrypted. A restart of Tarnwick will "

@@ -17,13 +17,9 @@
 namespace {
 
 constexpr int kChunk = 1000;
-// The rows a result message lists by name; the rest are counted.
-constexpr int kListedRows = 20;
 
-// A recipient an import may replace: not yet transmitted and no correction copy. Every other row
-// is the record of what was filed and stays.
-const QString kPending = QStringLiteral("COALESCE(\"EFileStatus\", '') = 'P' AND COALESCE(\"CorrectedReturn\", '') "
-                                        "NOT IN ('G', 'C', 'B-G', 'B-GC')");
+// A recipient an import may replace. Every other row is the record of what was filed and stays.
+const QString kPending = FiledRecipients::PendingCondition();
 
 QString Counted(int n, const char* one, const char* many)
 {
@@ -57,13 +53,8 @@ QString SkippedText(const QStringList& skipped)
 {
     if (skipped.isEmpty())
         return QString();
-    QString text = QStringLiteral("\r\n\r\n") + Counted(int(skipped.size()), "row was", "rows were")
-        + QStringLiteral(" skipped:");
-    for (qsizetype i = 0; i < skipped.size() && i < kListedRows; ++i)
-        text += QStringLiteral("\r\n") + skipped.at(i);
-    if (skipped.size() > kListedRows)
-        text += QStringLiteral("\r\n... and ") + QString::number(skipped.size() - kListedRows) + QStringLiteral(" more.");
-    return text;
+    return QStringLiteral("\r\n\r\n") + Counted(int(skipped.size()), "row was", "rows were") + QStringLiteral(" skipped:")
+        + FiledRowTally::Listed(skipped.mid(0, FiledRowTally::kListedRows), int(skipped.size()));
 }
 
 QString DatabaseErrorText(const DbError& e)
@@ -76,7 +67,8 @@ QString ConfirmationText(const RecipientImport::Kept& kept)
     QString keptText;
     if (kept.total() > 0)
         keptText = QStringLiteral("\r\n") + QStringLiteral("Recipients already filed stay as they are: ") + KeptText(kept)
-            + QStringLiteral(" of this form are kept, and only the recipients not yet transmitted are erased. ");
+            + QStringLiteral(" of this form are kept, and only the recipients not yet transmitted are erased. ")
+            + QStringLiteral("A row of the file that is a payee already filed is not imported again. ");
     return QStringLiteral("Please be advised of the following: ") + QStringLiteral("\r\n\r\n")
         + QStringLiteral("1) Importing data will erase all existing recipients for the selected form and company. ")
         + keptText + QStringLiteral("\r\n\r\n")
@@ -162,6 +154,9 @@ bool RecipientImport::cmdImportData_Click()
     FailureText.clear();
     ClosingNotes.clear();
     Skipped.clear();
+    Compared.clear();
+    Filed = FiledRowTally();
+    filed_.reset();
     showCounter(true);
     // The counter goes with the run, whichever way it ends.
     const auto hideCounter = qScopeGuard([this] { showCounter(false); });
@@ -184,7 +179,7 @@ bool RecipientImport::cmdImportData_Click()
         status.SetStatusText(QStringLiteral("Removing Old Records..."));
         if (!DelRecipsByChunk())
             return false;
-        const std::optional<int> firstSeq = firstFreeSeq(&error);
+        const std::optional<int> firstSeq = FirstFreeSeq(twk.CurrentCompany.CompanyID, FormID, &error);
         if (!firstSeq) {
             tx.rollback();
             prompter.error(QStringLiteral("Insert()"), DatabaseErrorText(error));
@@ -214,7 +209,9 @@ bool RecipientImport::cmdImportData_Click()
         // A file that gives no recipient at all would only empty the form.
         if (ok && iImportFormat != QuickBooks && count_ == 0) {
             ok = false;
-            FailureText = QStringLiteral("The file holds no recipient to import.");
+            FailureText = Filed.Total() > 0
+                ? QStringLiteral("Every payee of the file is already filed: the file holds no recipient to import.")
+                : QStringLiteral("The file holds no recipient to import.");
         }
         // A server hears of the last recipients only now: one it refuses is a failed write, told
         // as the write of that recipient would have told it.
@@ -224,7 +221,7 @@ bool RecipientImport::cmdImportData_Click()
         }
         if (!ok) {
             tx.rollback();
-            const QString after = nothingImported + SkippedText(Skipped);
+            const QString after = nothingImported + Filed.Text() + SkippedText(Skipped);
             if (!FailureText.isEmpty())
                 prompter.warning(QString(), FailureText + after);
             else if (!LastError.isEmpty())
@@ -248,7 +245,7 @@ bool RecipientImport::cmdImportData_Click()
     if (kept->total() > 0)
         result += QStringLiteral("\r\n") + KeptText(*kept) + QStringLiteral(" of this form ")
             + QString::fromLatin1(kept->total() == 1 ? "was" : "were") + QStringLiteral(" kept as filed.");
-    prompter.info(QString(), result + SkippedText(Skipped));
+    prompter.info(QString(), result + Filed.Text() + SkippedText(Skipped));
     status.SetStatusText(QString());
     if (!ClosingNotes.isEmpty())
         prompter.warning(QString(), ClosingNotes.join(QLatin1Char('\n')));
@@ -297,13 +294,12 @@ std::optional<RecipientImport::Kept> RecipientImport::KeptRecipients(DbError* er
     return kept;
 }
 
-std::optional<int> RecipientImport::firstFreeSeq(DbError* error) const
+std::optional<int> RecipientImport::FirstFreeSeq(const QString& companyID, const QString& formID, DbError* error)
 {
-    cTWK& twk = cTWK::Instance();
-    std::optional<QSqlQuery> q = twk.Connection()->select(
+    std::optional<QSqlQuery> q = cTWK::Instance().Connection()->select(
         {QStringLiteral("SELECT MAX(\"Seq\") FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND "
                         "\"BatchID\" = ?"),
-         {twk.CurrentCompany.CompanyID, FormID, cTWK::GetRecipVar(FormID, QStringLiteral("BatchID"))}},
+         {companyID, formID, cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))}},
         error);
     if (!q)
         return std::nullopt;
@@ -345,13 +341,15 @@ bool RecipientImport::deleteChunked(bool wholeCompany)
         return false;
     }
 
+    // Transmitted recipients, corrected ones and correction copies are what was filed: an import
+    // keeps them, whether it replaces one form or the whole company.
     QString scope = QStringLiteral("\"CompanyID\" = ?");
     QVariantList binds {companyID};
     if (!wholeCompany) {
-        // Transmitted recipients and correction copies are what was filed: an import keeps them.
-        scope += QStringLiteral(" AND \"FormID\" = ? AND ") + kPending;
+        scope += QStringLiteral(" AND \"FormID\" = ?");
         binds << FormID;
     }
+    scope += QStringLiteral(" AND ") + kPending;
 
     DbError error;
     const auto fail = [&] {
@@ -369,34 +367,6 @@ bool RecipientImport::deleteChunked(bool wholeCompany)
     const int n = count->next() ? count->value(0).toInt() : 0;
     count.reset();
 
-    // The detail rows, barcodes and additional information go with their Recipient rows (the
-    // database cascades); detail rows of the scope's forms that lost their recipient some other
-    // way are cleared as well, never those of a recipient that stays.
-    QList<const FormEntry*> forms;
-    if (form)
-        forms << form;
-    else
-        for (const FormEntry& f : FormCatalogue::kForms)
-            forms << &f;
-    const auto deleteOrphanDetails = [&] {
-        QVariantList keyBinds {companyID};
-        if (!wholeCompany)
-            keyBinds << FormID;
-        for (const FormEntry* f : std::as_const(forms)) {
-            const QString table = SqlDialect::quote(FormCatalogue::toQString(f->detailTable));
-            if (!db->exec({QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE \"CompanyID\" = ?")
-                               + (wholeCompany ? QString() : QStringLiteral(" AND \"FormID\" = ?"))
-                               + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM \"Recipient\" r WHERE r.\"CompanyID\" = ")
-                               + table + QStringLiteral(".\"CompanyID\" AND r.\"FormID\" = ") + table
-                               + QStringLiteral(".\"FormID\" AND r.\"BatchID\" = ") + table
-                               + QStringLiteral(".\"BatchID\" AND r.\"Seq\" = ") + table + QStringLiteral(".\"Seq\")"),
-                           keyBinds},
-                          &error))
-                return false;
-        }
-        return true;
-    };
-
     const QString chunkSeqs = QStringLiteral(" AND \"Seq\" IN (SELECT \"Seq\" FROM \"Recipient\" WHERE ") + scope
         + QStringLiteral(" ORDER BY \"Seq\"") + db->dialect().limit(kChunk) + u')';
     StatusReporter& status = StatusReporter::current();
@@ -407,10 +377,43 @@ bool RecipientImport::deleteChunked(bool wholeCompany)
         if (!db->exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + scope + chunkSeqs, all}, &error))
             return fail();
     }
-    if (!db->exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + scope, binds}, &error) || !deleteOrphanDetails())
+    // The detail rows, barcodes and additional information go with their Recipient rows (the
+    // database cascades); detail rows of the scope's forms that lost their recipient some other
+    // way are cleared as well, never those of a recipient that stays.
+    if (!db->exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + scope, binds}, &error)
+        || !DeleteOrphanDetails(*db, companyID, wholeCompany ? QString() : FormID, &error))
         return fail();
     if (!tx.commit(&error))
         return fail();
+    return true;
+}
+
+bool RecipientImport::DeleteOrphanDetails(DbConnection& db, const QString& companyID, const QString& formID,
+                                          DbError* error)
+{
+    QString scope;
+    QVariantList binds;
+    if (!companyID.isEmpty()) {
+        scope += QStringLiteral(" AND \"CompanyID\" = ?");
+        binds << companyID;
+    }
+    if (!formID.isEmpty()) {
+        scope += QStringLiteral(" AND \"FormID\" = ?");
+        binds << formID;
+    }
+    for (const FormEntry& f : FormCatalogue::kForms) {
+        if (!formID.isEmpty() && FormCatalogue::toQString(f.formId) != formID)
+            continue;
+        const QString table = SqlDialect::quote(FormCatalogue::toQString(f.detailTable));
+        if (!db.exec({QStringLiteral("DELETE FROM ") + table
+                          + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM \"Recipient\" r WHERE r.\"CompanyID\" = ")
+                          + table + QStringLiteral(".\"CompanyID\" AND r.\"FormID\" = ") + table
+                          + QStringLiteral(".\"FormID\" AND r.\"BatchID\" = ") + table
+                          + QStringLiteral(".\"BatchID\" AND r.\"Seq\" = ") + table + QStringLiteral(".\"Seq\")") + scope,
+                      binds},
+                     error))
+            return false;
+    }
     return true;
 }
 
@@ -441,6 +444,8 @@ bool RecipientImport::ImportRows(ImportRowSource& source)
     cTWK& twk = cTWK::Instance();
     const ImportRecipientBuilder builder(twk.CurrentCompany.CompanyID, FormID, FormID, twk.CurrentUser.UserID);
     const QList<ImportFieldMap::Pair> pairs = Map.Pairs();
+    for (const ImportFieldMap::Pair& p : pairs)
+        Compared.append({p.type, p.key});
     const bool pads = source.PadsRows();
     cValidator::ImportScope importing(cValidator::oValidator());
 
@@ -456,26 +461,43 @@ bool RecipientImport::ImportRows(ImportRowSource& source)
             LastError = where.isEmpty() ? error : where + QStringLiteral(": ") + error;
             return false;
         }
+        QString where = source.Where();
+        if (!where.isEmpty())
+            where[0] = where.at(0).toUpper();
         // A stray cell under the table (a date, a total) is no payee: it is passed over and said.
         if (ImportRecipientBuilder::HasNoNameOrAddress(*batch.Recipient)) {
-            QString where = source.Where();
-            if (!where.isEmpty())
-                where[0] = where.at(0).toUpper();
             Skipped << where + QStringLiteral(": no name and no address");
             continue;
         }
         if (!builder.Finish(batch))
             return false;
-        if (!WriteRecipient(batch))
+        if (!WriteRecipient(batch, where))
             return false;
     }
     LastError = source.ReadError();
     return LastError.isEmpty();
 }
 
-bool RecipientImport::WriteRecipient(cBatch& batch)
+bool RecipientImport::WriteRecipient(cBatch& batch, const QString& where)
 {
-    if (!cTWK::Instance().Insert(batch, QStringLiteral("RECIPIENT"), true))
+    cTWK& twk = cTWK::Instance();
+    // The filed recipients are read once, before the first row is written (on a server, before
+    // any row is held back for a bulk write).
+    if (!filed_) {
+        DbError error;
+        filed_ = FiledRecipients::Read(*twk.Connection(), twk.RecipientCipher(), batch.CompanyID, batch.FormID,
+                                       Compared, &error);
+        if (!filed_) {
+            Prompter::current().error(QStringLiteral("Insert()"), DatabaseErrorText(error));
+            return false;
+        }
+    }
+    // A payee already filed is never a second original.
+    if (const std::optional<FiledRecipients::Match> match = filed_->Find(*batch.Recipient)) {
+        Filed.Add(*match, where, batch.Recipient->Name1);
+        return true;
+    }
+    if (!twk.Insert(batch, QStringLiteral("RECIPIENT"), true))
         return false;
     StatusReporter& status = StatusReporter::current();
     // The window is repainted every 50 recipients, not after each one.

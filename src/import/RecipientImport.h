@@ -1,8 +1,10 @@
 #pragma once
 
+#include "import/FiledRowTally.h"
 #include "import/ImportFieldMap.h"
 #include "import/ImportRecipientBuilder.h"
 #include "import/ImportRowSource.h"
+#include "validation/FiledRecipients.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,8 +61,11 @@ public:
     // correction copy), with their form details, barcodes and additional information; inside the
     // caller's transaction when one is open. False after the database error message.
     bool DelRecipsByChunk();
-    // Every recipient of the active company in all forms.
+    // The pending recipients of the active company in all forms: the filed ones stay there too.
     bool DelAllRecipsByChunk();
+    // The form detail rows left without their recipient: of a company and form, of a company when
+    // formID is empty, of every company when both are. Inside the caller's transaction.
+    static bool DeleteOrphanDetails(DbConnection& db, const QString& companyID, const QString& formID, DbError* error);
 
     // The two drivers: the rows of the chosen sheet or CSV file become recipients of FormID,
     // numbered after the recipients the run keeps. Rows without any text are passed over; rows
@@ -70,8 +75,14 @@ public:
     // The rows of a source as recipients (both drivers). False when the source cannot be opened
     // or read, a row does not fit the mapping, or a recipient cannot be written.
     bool ImportRows(ImportRowSource& source);
-    // Writes one built recipient inside the run's transaction and counts it.
-    bool WriteRecipient(cBatch& batch);
+    // Writes one built recipient inside the run's transaction and counts it. A payee already filed
+    // (FiledRecipients) is not written: it is counted in Filed, `where` naming its row.
+    bool WriteRecipient(cBatch& batch, const QString& where = {});
+    // The fields a driver's rows give, compared with the filed recipient a row is: set by a driver
+    // before its first row (ImportRows sets the mapped ones).
+    QList<FiledRecipients::Field> Compared;
+    // The last run's rows that were payees already filed.
+    FiledRowTally Filed;
     // The Seq the next written recipient takes: after the kept recipients of the form's base batch.
     int NextSeq() const { return firstSeq_ + count_; }
 
@@ -99,6 +110,9 @@ public:
     };
     static AccountingPackage& AccountingLink();
 
+    // The Seq after the highest of the form's base batch of the company (0 for an empty batch).
+    static std::optional<int> FirstFreeSeq(const QString& companyID, const QString& formID, DbError* error);
+
     // Recipients written by the run so far.
     int Count() const { return count_; }
     // Why the last run failed where no other message said it (the read error of a source).
@@ -114,8 +128,9 @@ public:
 private:
     bool deleteChunked(bool wholeCompany);
     void showCounter(bool visible);
-    std::optional<int> firstFreeSeq(DbError* error) const;
 
     int count_ = 0;
     int firstSeq_ = 0;
+    // The form's filed recipients, read at the run's first row.
+    std::optional<FiledRecipients> filed_;
 };

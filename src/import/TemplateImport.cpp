@@ -7,6 +7,7 @@
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
 #include "data/FieldCipher.h"
+#include "data/RecipientSave.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "import/ImportFiles.h"
@@ -123,6 +124,7 @@ bool TemplateImport::AutoImportTemplate(const QString& path)
 
     BusyGuard busy;
     count_ = 0;
+    Filed = FiledRowTally();
     if (ShowCounter)
         ShowCounter(true, 0);
     const QString formerCompany = twk.CurrentCompany.CompanyID;
@@ -158,7 +160,7 @@ bool TemplateImport::AutoImportTemplate(const QString& path)
     }
     StatusReporter& status = StatusReporter::current();
     status.SetStatusText(QStringLiteral("Auto Import Complete..."));
-    prompter.info(QString(), QStringLiteral(" Auto Import Complete"));
+    prompter.info(QString(), QStringLiteral(" Auto Import Complete") + Filed.Text());
     status.SetStatusText(QString());
     if (ShowCounter)
         ShowCounter(false, count_);
@@ -240,6 +242,7 @@ bool TemplateImport::ImportTemplateWorkbook(const QStringList& sheets, const QSt
             prompter.warning(QString(), QStringLiteral("No Company Specified and unable to extract company from Import File."));
             return false;
         }
+        // The recipients already filed stay: what was filed is changed only by a correction.
         status.SetStatusText(QStringLiteral("Removing All Previous Records for this company..."));
         if (!bAsCorrections && !deleter_.DelAllRecipsByChunk())
             return false;
@@ -280,7 +283,22 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
         return true;
     const ImportRecipientBuilder builder(twk.CurrentCompany.CompanyID, FormID, sheetForm, twk.CurrentUser.UserID);
     const QList<ImportFieldMap::Pair> pairs = Map.Pairs();
-    int seq = 0;
+    // The sheet's rows are compared with the payees already filed on its form, by what it maps,
+    // and numbered after the recipients kept.
+    QList<FiledRecipients::Field> compared;
+    for (const ImportFieldMap::Pair& p : pairs)
+        compared.append({p.type, p.key});
+    DbError error;
+    const std::optional<FiledRecipients> filed
+        = FiledRecipients::Read(*twk.Connection(), twk.RecipientCipher(), twk.CurrentCompany.CompanyID, FormID, compared,
+                                &error);
+    const std::optional<int> firstSeq = filed ? RecipientImport::FirstFreeSeq(twk.CurrentCompany.CompanyID, FormID, &error)
+                                              : std::nullopt;
+    if (!filed || !firstSeq) {
+        Prompter::current().error(QStringLiteral("Insert()"), error.report());
+        return false;
+    }
+    int seq = *firstSeq;
     while (rows->FillCurrentRecord()) {
         cBatch batch = builder.NewBatch(seq);
         QString error;
@@ -292,11 +310,14 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
             if (!builder.Finish(batch))
                 return false;
             sAutoImportRef = sheet + QStringLiteral("/Recipient:") + batch.Recipient->TaxID + QStringLiteral(", Line:")
-                + QString::number(batch.Recipient->Seq);
-            if (!StoreRow(batch))
+                + QString::number(seq - *firstSeq);
+            bool written = false;
+            if (!StoreRow(batch, *filed, SheetName + QStringLiteral(", ") + rows->Where(), &written))
                 return false;
-            ++seq;
-            ++count_;
+            if (written) {
+                ++seq;
+                ++count_;
+            }
         }
         if (count_ % 50 == 0)
             status.ProcessEvents();
@@ -307,6 +328,29 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
     if (!rows->ReadError().isEmpty()) {
         sAutoImportRef = SheetName + QStringLiteral("/") + rows->ReadError();
         return false;
+    }
+    return true;
+}
+
+bool TemplateImport::pendingWithTaxID(const cBatch& batch, int* matches, int* storedSeq)
+{
+    cTWK& twk = cTWK::Instance();
+    // Enciphered TaxIDs are deterministic, so the stored one equals the cipher of the clear one.
+    const FieldCipher* cipher = twk.RecipientCipher();
+    const QString& clear = batch.Recipient->TaxID;
+    const QString taxID = cipher ? cipher->Encrypt(clear) : clear;
+    std::optional<QSqlQuery> q = twk.Connection()->select(
+        {QStringLiteral("SELECT \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"BatchID\" = ? AND \"FormID\" = ? "
+                        "AND \"TaxID\" = ? AND ")
+             + FiledRecipients::PendingCondition(),
+         {batch.CompanyID, batch.BatchID, batch.FormID, taxID}});
+    if (!q) {
+        Prompter::current().error(QStringLiteral("Insert()"), QStringLiteral("Database Error: The stored recipients could not be read."));
+        return false;
+    }
+    while (q->next()) {
+        ++*matches;
+        *storedSeq = q->value(0).toInt();
     }
     return true;
 }
@@ -325,31 +369,30 @@ void Renumber(cRecipient& r, int seq)
 
 } // namespace
 
-bool TemplateImport::StoreRow(cBatch& batch)
+bool TemplateImport::StoreRow(cBatch& batch, const FiledRecipients& filed, const QString& where, bool* written)
 {
     cTWK& twk = cTWK::Instance();
+    cRecipient& r = *batch.Recipient;
+    *written = false;
+    const std::optional<FiledRecipients::Match> match = filed.Find(r);
+    // A payee already filed is never a second original. Corrections mode corrects it when the
+    // row differs from it; otherwise the row is passed over and told.
+    if (match && (!bAsCorrections || match->differences.isEmpty())) {
+        Filed.Add(*match, where, r.Name1);
+        return true;
+    }
+    *written = true;
     if (!bAsCorrections)
         return twk.Insert(batch, QStringLiteral("RECIPIENT"), true);
 
-    cRecipient& r = *batch.Recipient;
-    // Enciphered TaxIDs are deterministic, so the stored one equals the cipher of the clear one.
-    const FieldCipher* cipher = twk.RecipientCipher();
-    const QString taxID = cipher ? cipher->Encrypt(r.TaxID) : r.TaxID;
-    std::optional<QSqlQuery> q = twk.Connection()->select(
-        {QStringLiteral("SELECT \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"BatchID\" = ? AND \"FormID\" = ? "
-                        "AND \"TaxID\" = ?"),
-         {batch.CompanyID, batch.BatchID, batch.FormID, taxID}});
-    if (!q) {
-        Prompter::current().error(QStringLiteral("Insert()"), QStringLiteral("Database Error: The stored recipients could not be read."));
-        return false;
-    }
     int matches = 0;
     int storedSeq = 0;
-    while (q->next()) {
-        ++matches;
-        storedSeq = q->value(0).toInt();
+    if (match) {
+        matches = 1;
+        storedSeq = match->seq;
+    } else if (!pendingWithTaxID(batch, &matches, &storedSeq)) {
+        return false;
     }
-    q.reset();
     if (matches > 1) {
         Prompter::current().warning(QString(), QStringLiteral("More than one recipient with this TaxID exists for this "
                                                               "Company/FormID combination. TaxID: '")
@@ -366,9 +409,7 @@ bool TemplateImport::StoreRow(cBatch& batch)
     std::optional<cBatch> stored = twk.GetRecipientItem(batch.CompanyID, batch.FormID, batch.BatchID, storedSeq);
     if (!stored || !stored->Recipient)
         return false;
-    const cRecipient& s = *stored->Recipient;
-    const bool identityChanged = r.TaxID != s.TaxID || r.Address1 != s.Address1 || r.City != s.City
-        || r.State != s.State || r.ZipCode != s.ZipCode || r.Name1 != s.Name1 || r.Name2 != s.Name2;
+    const int type = RecipientSave::CorrectionType(*stored->Recipient, r);
     Renumber(r, storedSeq);
-    return twk.CreateCorrection(identityChanged ? 2 : 1, *stored, batch, true);
+    return twk.CreateCorrection(type, *stored, batch, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/cCompany.h"
+#include "import/FiledRowTally.h"
 #include "import/ImportFieldMap.h"
 #include "import/RecipientImport.h"
 
@@ -13,10 +14,12 @@ class cBatch;
 
 // The import of a workbook made from the program's Excel template: its "COMPANY INFORMATION"
 // sheet may create the payer company, and every form sheet (named after its form, "1099-MISC")
-// is mapped by its column headers and imported, either replacing the company's recipients or, in
-// corrections mode, adding to them and correcting those with the same TaxID. The whole workbook
-// is one transaction: the company, the removal of the old recipients and every sheet's rows are
-// committed together or not at all.
+// is mapped by its column headers and imported, either replacing the company's pending recipients
+// or, in corrections mode, adding to them and correcting those with the same TaxID. Recipients
+// already filed stay: a row that is one of them is passed over and told (FiledRowTally), or in
+// corrections mode corrects it when it differs. The whole workbook is one transaction: the
+// company, the removal of the old recipients and every sheet's rows are committed together or not
+// at all.
 class TemplateImport
 {
 public:
@@ -54,12 +57,17 @@ public:
     static void AutoMap(ImportFieldMap& map);
     // Recipients stored by the import so far (all sheets).
     int Count() const { return count_; }
+    // The rows of the last import that were payees already filed.
+    FiledRowTally Filed;
 
 private:
     // A company sheet's company; false only when the sheet cannot be opened or the company not
     // stored. *found tells whether the sheet named one.
     bool CompanyFromSheet(const QString& path, const QString& sheet, bool* found);
-    bool StoreRow(cBatch& batch);
+    // Stores a row's recipient; *written tells whether it was (a payee already filed is not).
+    bool StoreRow(cBatch& batch, const FiledRecipients& filed, const QString& where, bool* written);
+    // Corrections mode: the pending recipients of the batch's form with the row's TaxID.
+    bool pendingWithTaxID(const cBatch& batch, int* matches, int* storedSeq);
 
     RecipientImport deleter_;
     int count_ = 0;

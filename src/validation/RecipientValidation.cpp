@@ -8,6 +8,7 @@
 #include "data/RecipientOperations.h"
 #include "data/RowKey.h"
 #include "data/cTWK.h"
+#include "validation/FiledRecipients.h"
 #include "validation/cValidator.h"
 
 #include <algorithm>
@@ -28,6 +29,14 @@ struct PendingRow
 bool IsNoAmount(const QString& piece)
 {
     return piece.trimmed().toUpper().startsWith(QStringLiteral("AMT0"));
+}
+
+// An original not yet transmitted: the one kind of recipient that can file a payee a second time.
+bool IsPendingOriginal(const cBatch& item)
+{
+    const cRecipient& r = *item.Recipient;
+    return item.BatchID == cTWK::GetRecipVar(item.FormID, QStringLiteral("BatchID")) && r.EFileStatus == u"P"
+        && r.CorrectedReturn.isEmpty();
 }
 
 } // namespace
@@ -65,6 +74,14 @@ bool RecipientValidation::MayValidate() const
         return false;
     }
     return true;
+}
+
+QString RecipientValidation::DuplicateFinding(int filedSeq)
+{
+    return QStringLiteral("Duplicate of the filed recipient Seq %1 of this form (same TIN and account number): a second "
+                          "original would file this payee twice. To change what was filed, use Mark Corrected on Seq %1 "
+                          "and delete this one.")
+        .arg(filedSeq);
 }
 
 QStringList RecipientValidation::MessagePieces(const QString& findings)
@@ -126,6 +143,8 @@ RecipientValidation::Outcome RecipientValidation::ValidateRecipients(const Liste
     if (!tx.ok())
         return fail(error);
     const cValidator& validator = cValidator::oValidator();
+    // The payees each form has filed, read once per form of the run.
+    QHash<QString, FiledRecipients> filed;
     for (int i = 0; i < total; ++i) {
         const PendingRow& row = rows[size_t(i)];
         std::optional<cBatch> item;
@@ -142,6 +161,19 @@ RecipientValidation::Outcome RecipientValidation::ValidateRecipients(const Liste
         QString findings = gone ? QString() : validator.ValidateRecipientObject(*item);
         if (ClearedAmountsOnly(row.FormID, r.CorrectedReturn, findings))
             findings.clear();
+        // Whatever wrote it, a pending original of a payee already filed would file that payee twice.
+        if (!gone && IsPendingOriginal(*item)) {
+            auto it = filed.find(row.FormID);
+            if (it == filed.end()) {
+                std::optional<FiledRecipients> read
+                    = FiledRecipients::Read(*db, twk_.RecipientCipher(), row.CompanyID, row.FormID, {}, &error);
+                if (!read)
+                    return fail(error);
+                it = filed.insert(row.FormID, std::move(*read));
+            }
+            if (const std::optional<FiledRecipients::Match> match = it->Find(r))
+                findings += QStringLiteral("//") + DuplicateFinding(match->seq);
+        }
         if (listener.found) {
             for (const QString& piece : MessagePieces(findings))
                 listener.found({r.CompanyID, r.FormID, r.BatchID, r.Seq, r.TaxID, r.Name1, piece});

@@ -30,7 +30,8 @@ struct RecipientSearchKey
 };
 
 // Runs the validator over the active company's recipients that have not passed yet (SysValidated
-// NULL or not "Y") and marks each one that passes. The marks of one run are written in one
+// NULL or not "Y") and marks each one that passes. A pending original of a payee the company has
+// already filed on its form does not pass, whatever wrote it. The marks of one run are written in one
 // transaction: a run that fails leaves no recipient of that run marked.
 class RecipientValidation
 {
@@ -63,6 +64,9 @@ public:
     // marks; the findings already heard stay with the listener.
     Outcome ValidateRecipients(const Listener& listener);
 
+    // The finding of a pending original whose payee is the filed recipient filedSeq of its form
+    // (FiledRecipients): it keeps the recipient from passing, so that Transmit never sends it.
+    static QString DuplicateFinding(int filedSeq);
     // The validator's result split at every "//", empty pieces dropped.
     static QStringList MessagePieces(const QString& findings);
     // A correction copy ("G..." or "C...") passes when its only findings are the ones its cleared

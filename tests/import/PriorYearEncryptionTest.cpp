@@ -55,6 +55,15 @@ protected:
         prompter_.inputAnswers.push_back(code);
         return PriorYearImport(twk()).ImportPriorYearRecipients();
     }
+    // This database's session enciphers under its own key.
+    void OpenThisYearsSession()
+    {
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES "
+                                              "('EncryptRecipient', 'Y'), ('ESalt', ?)"),
+            {QString::fromLatin1(kCurrentSalt.toBase64())}}));
+        twk().LoadDefaults();
+        ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("this year's code")));
+    }
     QString Switch(const QString& id) { return Value("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = ?", {id}).toString(); }
 
     QString priorTin_;
@@ -98,12 +107,7 @@ TEST_P(PriorYearEncryption, EncipheredSourceNeedsItsCodeAndStaysEncipheredUnderI
 
 TEST_P(PriorYearEncryption, PlainSourceIntoAnEncipheredDatabaseEndsPlain)
 {
-    // This database's session enciphers under its own key.
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES "
-                                          "('EncryptRecipient', 'Y'), ('ESalt', ?)"),
-        {QString::fromLatin1(kCurrentSalt.toBase64())}}));
-    twk().LoadDefaults();
-    ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("this year's code")));
+    OpenThisYearsSession();
 
     PriorYearFile src(defaultSourcePath());
     src.company(QStringLiteral("A"), QStringLiteral("2011"));
@@ -125,11 +129,7 @@ TEST_P(PriorYearEncryption, FailedRunKeepsTheSessionsKey)
 {
     PriorYearFile src(defaultSourcePath());
     EncipheredSource(src);
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES "
-                                          "('EncryptRecipient', 'Y'), ('ESalt', ?)"),
-        {QString::fromLatin1(kCurrentSalt.toBase64())}}));
-    twk().LoadDefaults();
-    ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("this year's code")));
+    OpenThisYearsSession();
     const SessionFieldCipher session;
     const QString ours = session.Encrypt(QStringLiteral("123456789"));
     // Fails after the code was accepted and the recipients were written.
@@ -143,6 +143,35 @@ TEST_P(PriorYearEncryption, FailedRunKeepsTheSessionsKey)
     EXPECT_EQ(sEncryptPassword, QStringLiteral("this year's code"));
     EXPECT_EQ(session.Encrypt(QStringLiteral("123456789")), ours);
     EXPECT_EQ(desktop_.restarts, 0);
+}
+
+// A recipient this database filed under its own key stays, stored again under the carried key so
+// that the session opens it; the carried payee it is passes over.
+TEST_P(PriorYearEncryption, FiledRecipientsKeptAreStoredUnderTheCarriedKey)
+{
+    PriorYearFile src(defaultSourcePath());
+    EncipheredSource(src);
+    OpenThisYearsSession();
+    cCompany a = Company(QStringLiteral("A"));
+    ASSERT_TRUE(twk().Insert(a, QStringLiteral("COMPANY"), false));
+    cBatch filed = Recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 0);
+    filed.Recipient->TaxID = QStringLiteral("123456701");
+    filed.Recipient->Name1 = QStringLiteral("Payee 1");
+    filed.Recipient->Address1 = QStringLiteral("1 Elm St");
+    filed.Recipient->EFileStatus = QStringLiteral("S");
+    ASSERT_TRUE(twk().Insert(filed, QStringLiteral("RECIPIENT"), false));
+    ASSERT_NE(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"CompanyID\" = 'A'").toString(), priorTin_);
+
+    ASSERT_TRUE(Run(kPriorPassword)) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Count("Recipient", "\"CompanyID\" = 'A'"), 2) << "the filed payee 1 and the carried payee 2";
+    EXPECT_EQ(Count("Recipient", "\"Encrypted\" = 'Y'"), 2);
+    EXPECT_EQ(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"Seq\" = 0").toString(), priorTin_);
+    const std::optional<cBatch> kept
+        = twk().GetRecipientItem(QStringLiteral("A"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 0);
+    ASSERT_TRUE(kept && kept->Recipient);
+    EXPECT_EQ(kept->Recipient->Name1, QStringLiteral("Payee 1"));
+    EXPECT_EQ(kept->Recipient->EFileStatus, QStringLiteral("S"));
+    EXPECT_EQ(prompter_.texts().filter("1 payee was already filed as it stands and was not imported again.").size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, PriorYearEncryption, ::testing::Values(DbEngine::SQLite), TestEngineName);

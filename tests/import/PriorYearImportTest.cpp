@@ -126,6 +126,48 @@ TEST_P(PriorYearImportRun, CarriesTheSetUpAndReplacesWhatWasHere)
     EXPECT_TRUE(tmpFiles().isEmpty()) << tmpFiles().join(',').toStdString();
 }
 
+// Recipients this database has filed stay with their company; a carried payee that is one of
+// them is passed over, or listed when it differs, and never carried as a second original.
+TEST_P(PriorYearImportRun, FiledRecipientsStayAndAreNotCarriedAgain)
+{
+    PriorYearFile src(defaultSourcePath());
+    src.company(QStringLiteral("A"), QStringLiteral("2011"));
+    src.batch(QStringLiteral("A"), QStringLiteral("1099MISC"));
+    for (const int seq : {1, 2, 3})
+        src.recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), seq);
+    // Payees 1 and 2 were filed here; payee 2 has moved since.
+    cCompany a = Company(QStringLiteral("A"));
+    a.Name1 = QStringLiteral("A as it filed");
+    ASSERT_TRUE(twk().Insert(a, QStringLiteral("COMPANY"), false));
+    for (const int payee : {1, 2}) {
+        cBatch b = Recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), payee - 1);
+        cRecipient& r = *b.Recipient;
+        r.TaxID = QStringLiteral("12345670%1").arg(payee);
+        r.Name1 = QStringLiteral("Payee %1").arg(payee);
+        r.Address1 = QStringLiteral("%1 Elm St").arg(payee);
+        r.City = payee == 2 ? QStringLiteral("Peoria") : QStringLiteral("Springfield");
+        r.EFileStatus = QStringLiteral("S");
+        r.IRSForm->SetField(u"Rents", QStringLiteral("300.00"));
+        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    }
+
+    ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();
+
+    EXPECT_EQ(Carried(), QStringList({"A/1099MISC/0", "A/1099MISC/1", "A/1099MISC/2"}));
+    EXPECT_EQ(Count("Recipient", "\"EFileStatus\" = 'S'"), 2);
+    EXPECT_EQ(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"Seq\" = 2").toString(), QStringLiteral("123456703"));
+    EXPECT_EQ(Count("1099MISCDetail", "\"Rents\" = '300.00'"), 2) << "the filed forms keep their boxes";
+    EXPECT_EQ(Value("SELECT \"Name1\" FROM \"Company\" WHERE \"CompanyID\" = 'A'").toString(),
+        QStringLiteral("A as it filed"));
+    EXPECT_EQ(Count("Company", "\"CompanyID\" = 'OLDCO'"), 0);
+    const QString said = prompter_.texts().last();
+    EXPECT_TRUE(said.startsWith("Import Complete!\r\n\r\n2 recipients already filed in this database were kept as "
+                                "filed.\r\n\r\n1 payee was already filed as it stands and was not imported again."))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("\r\nCompany A, form 1099-MISC, ")) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(": Recipient City filed Peoria, in the prior year Springfield")) << said.toStdString();
+}
+
 // Ways out before anything is written: the database stays as it was, the window usable.
 TEST_P(PriorYearImportRun, StopsBeforeWritingWhenThereIsNothingToImport)
 {

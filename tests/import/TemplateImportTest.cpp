@@ -151,6 +151,59 @@ TEST_P(TemplateImportRun, CorrectionsModeAddsAndCorrectsByTaxID)
     EXPECT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_Base'"), 3);
 }
 
+// Recipients already filed stay when a workbook without a company replaces the company's
+// recipients, and a row that is one of them is never a second original: the same row is passed
+// over, a changed one listed. Corrections mode corrects only the one that differs.
+TEST_P(TemplateImportRun, FiledRecipientsStayAndAreMatched)
+{
+    const QStringList ann = {"123-45-6789", "Ann Payee", "12 Main St", "Springfield", "IL", "62701", "700"};
+    const QStringList bob = {"987654321", "Bob Payee", "9 Elm", "Springfield", "IL", "62701", "80"};
+    const auto sheets = [](const QList<QStringList>& rows) {
+        return QList<Sheet> {{"1099-LTC", {{"RecipientTaxID"}}}, MiscSheet(rows)};
+    };
+    prompter_.yesNoAnswers = {true};
+    ASSERT_TRUE(TemplateImport().AutoImportTemplate(WriteWorkbook(dir, sheets({ann, bob}))));
+    ASSERT_TRUE(db().exec({"UPDATE \"Recipient\" SET \"EFileStatus\" = 'S'", {}}));
+    StoreRecipients("1099INT", 1, 0); // pending: replaced
+    QStringList bobMore = bob;
+    bobMore[6] = "95";
+
+    {
+        const QTemporaryDir second;
+        prompter_.said.clear();
+        prompter_.yesNoAnswers = {true};
+        TemplateImport import;
+        ASSERT_TRUE(import.AutoImportTemplate(WriteWorkbook(
+            second, sheets({ann, bobMore, {"555-12-3456", "New Payee", "1 Way", "Springfield", "IL", "62701", "5"}}))))
+            << prompter_.said.join('\n').toStdString();
+        EXPECT_EQ(Count("Recipient", "\"EFileStatus\" = 'S'"), 2);
+        EXPECT_EQ(Value("SELECT \"Rents\" FROM \"1099MISCDetail\" WHERE \"Seq\" = 1").toString(), "80.00");
+        EXPECT_EQ(Value("SELECT \"Seq\" FROM \"Recipient\" WHERE \"TaxID\" = '555123456'").toInt(), 2)
+            << "numbered after the filed ones";
+        EXPECT_EQ(Count("Recipient"), 3);
+        EXPECT_EQ(import.Count(), 1);
+        const QString said = prompter_.texts().last();
+        EXPECT_TRUE(said.startsWith(" Auto Import Complete\r\n\r\n1 payee was already filed as it stands and was not "
+                                    "imported again.\r\n\r\n1 payee was already filed and differs"))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("\r\n1099-MISC, row 3, ")) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(": Box 1-Rents filed 80.00, in the file 95.00")) << said.toStdString();
+    }
+
+    const QTemporaryDir third;
+    prompter_.said.clear();
+    prompter_.yesNoAnswers = {true};
+    TemplateImport corrections;
+    corrections.bAsCorrections = true;
+    ASSERT_TRUE(corrections.AutoImportTemplate(WriteWorkbook(third, sheets({ann, bobMore}))))
+        << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Count("Recipient", "\"Seq\" = 0 AND \"CorrectedReturn\" IS NULL"), 1) << "nothing to correct";
+    EXPECT_EQ(Count("Recipient", "\"Seq\" = 1 AND \"CorrectedReturn\" = 'B-G'"), 1);
+    EXPECT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_CorrectionG'"), 1);
+    EXPECT_EQ(prompter_.texts().last(),
+              " Auto Import Complete\r\n\r\n1 payee was already filed as it stands and was not imported again.");
+}
+
 TEST_P(TemplateImportRun, AFailureUndoesEveryRowOfTheWorkbook)
 {
     StoreRecipients("1099MISC", 2, 0); // two stored recipients share one TaxID

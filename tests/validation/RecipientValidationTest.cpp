@@ -1,6 +1,7 @@
 #include "validation/RecipientValidation.h"
 
 #include "data/DataFixture.h"
+#include "support/ReversingCipher.h"
 
 namespace {
 
@@ -216,6 +217,43 @@ TEST_P(ValidationRun, GuardsOfTheValidateAction)
         EXPECT_EQ(RecipientValidation(twk()).MayValidate(), c.said.isEmpty());
         EXPECT_EQ(prompter_.said, c.said.isEmpty() ? QStringList() : QStringList({c.said}));
     }
+}
+
+// A pending original of a payee already filed on its form does not pass, however it was written
+// (typed on the recipients screen here, in the clear or enciphered), so Transmit never sends it;
+// another account number, a correction copy and another form are no duplicates.
+TEST_P(ValidationRun, APendingOriginalOfAFiledPayeeDoesNotPass)
+{
+    const QString co = QStringLiteral("O'Neil Co");
+    const auto payee = [](const char* eFile, const char* account, const char* corrected = "") {
+        return [=](cRecipient& r) {
+            r.EFileStatus = QString::fromLatin1(eFile);
+            r.AccountNum = QString::fromLatin1(account);
+            r.CorrectedReturn = QString::fromLatin1(corrected);
+            if (r.IRSForm->HasField(u"Rents"))
+                r.IRSForm->SetField(u"Rents", QStringLiteral("100.00"));
+            else
+                r.IRSForm->SetField(u"IntIncNotAmtCode3", QStringLiteral("100.00"));
+        };
+    };
+    for (const bool enciphered : {false, true}) {
+        SCOPED_TRACE(enciphered ? "enciphered" : "clear");
+        ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Recipient\""), {}}));
+        const ReversingCipher cipher;
+        twk().SetFieldCipher(enciphered ? &cipher : nullptr);
+        Add(co, QStringLiteral("1099MISC"), 1, payee("S", "A1"));
+        Add(co, QStringLiteral("1099MISC"), 2, payee("P", ""));   // the same payee typed again
+        Add(co, QStringLiteral("1099MISC"), 3, payee("P", "A2")); // the payee's other account
+        Add(co, QStringLiteral("1099INT"), 4, payee("P", ""));
+        Heard heard;
+        ASSERT_EQ(RecipientValidation(twk()).ValidateRecipients(heard.listener()), RecipientValidation::Outcome::Done);
+        ASSERT_EQ(heard.problems().size(), 1) << heard.problems().join('\n').toStdString();
+        EXPECT_TRUE(heard.problems().first().startsWith("1099MISC/2: Duplicate of the filed recipient Seq 1 of this form"))
+            << heard.problems().first().toStdString();
+        EXPECT_TRUE(heard.problems().first().contains("Mark Corrected"));
+        EXPECT_EQ(Validated(), QStringList({"O'Neil Co/1099INT/4", "O'Neil Co/1099MISC/1", "O'Neil Co/1099MISC/3"}));
+    }
+    twk().SetFieldCipher(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ValidationRun, TestEngines(), TestEngineName);

@@ -1,0 +1,250 @@
+#include "validation/FiledRecipients.h"
+
+#include "app/DbConnection.h"
+#include "app/SqlDialect.h"
+#include "data/FieldCipher.h"
+#include "data/cRecipient.h"
+#include "data/cTWK.h"
+#include "forms/FormCatalogue.h"
+#include "validation/DecimalText.h"
+#include "validation/cValidator.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// The recipient's own fields an import fills, by the names its mapping gives them.
+const std::pair<const char*, QString cRecipient::*> kRecipientFields[] = {
+    {"TaxID", &cRecipient::TaxID},       {"AccountNum", &cRecipient::AccountNum},
+    {"ForeignCountry", &cRecipient::ForeignCountry}, {"Name1", &cRecipient::Name1},
+    {"Name2", &cRecipient::Name2},       {"Address1", &cRecipient::Address1},
+    {"City", &cRecipient::City},         {"State", &cRecipient::State},
+    {"ZipCode", &cRecipient::ZipCode},
+};
+
+// The fields the field cipher protects: stored enciphered on a row marked "Y".
+bool IsProtected(const QString& key)
+{
+    return key == u"TaxID" || key == u"Name1" || key == u"Name2" || key == u"Address1";
+}
+
+// The label of a key in a "Key|Label//Key|Label" list; the key itself when it has none.
+QString LabelOf(const QString& list, const QString& key)
+{
+    for (const QString& entry : list.split(QStringLiteral("//"))) {
+        const qsizetype bar = entry.indexOf(u'|');
+        if (bar > 0 && entry.left(bar).trimmed() == key)
+            return entry.mid(bar + 1).trimmed();
+    }
+    return key;
+}
+
+// Two values of a field are the same when they stand for the same: amounts by their cents, blank
+// as zero; anything else as the field's rule formats it (a blank indicator is "N", a date
+// "MM/DD/YYYY"), without regard to case or the blanks around it.
+bool SameValue(const QString& section, const FiledRecipients::Field& field, const QString& a, const QString& b,
+               bool amount)
+{
+    if (amount)
+        return DecimalText::Read(a).toCents() == DecimalText::Read(b).toCents();
+    const cValidator& validator = cValidator::oValidator();
+    const QString formatted[] = {validator.FormatField(section, field.key, a.trimmed()),
+                                 validator.FormatField(section, field.key, b.trimmed())};
+    return formatted[0].trimmed().compare(formatted[1].trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString FiledRecipients::PendingCondition(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + u'.';
+    return QStringLiteral("COALESCE(%1\"EFileStatus\", '') = 'P' AND COALESCE(%1\"CorrectedReturn\", '') "
+                          "NOT IN ('G', 'C', 'B-G', 'B-GC')")
+        .arg(a);
+}
+
+QList<FiledRecipients::Field> FiledRecipients::RecipientFields()
+{
+    QList<Field> fields;
+    for (const auto& [key, member] : kRecipientFields)
+        fields.append({u'A', QString::fromLatin1(key)});
+    return fields;
+}
+
+QString cRecipient::* FiledRecipients::RecipientMember(const QString& key)
+{
+    for (const auto& [name, member] : kRecipientFields)
+        if (key == QLatin1String(name))
+            return member;
+    return nullptr;
+}
+
+QString FiledRecipients::Value(const cRecipient& r, const Field& field)
+{
+    if (field.group == u'A') {
+        QString cRecipient::*member = RecipientMember(field.key);
+        return member ? r.*member : QString();
+    }
+    if (field.group == u'B')
+        return r.IRSForm ? r.IRSForm->Field(QStringView(field.key)).value_or(QString()) : QString();
+    const QString* misc = r.MiscInfo.Field(field.key);
+    return misc ? *misc : QString();
+}
+
+std::optional<FiledRecipients> FiledRecipients::Read(DbConnection& db, const FieldCipher* cipher,
+                                                     const QString& companyID, const QString& formID,
+                                                     const QList<Field>& compared, DbError* error)
+{
+    const FormEntry* form = FormCatalogue::find(QStringView(formID));
+    if (!form) {
+        if (error)
+            *error = DbError::own(formID + QStringLiteral(" is not one of the program's forms."));
+        return std::nullopt;
+    }
+    FiledRecipients filed;
+    filed.formID_ = formID;
+
+    // The compared fields this form has, each read from its own table under an alias; names
+    // come from the catalogue and the record classes, never from the file.
+    QStringList columns = {QStringLiteral("R.\"Seq\""), QStringLiteral("R.\"TaxID\""), QStringLiteral("R.\"Encrypted\""),
+                           QStringLiteral("R.\"AccountNum\"")};
+    bool detail = false;
+    bool misc = false;
+    const cMiscInfo blankMisc;
+    for (const Field& f : compared) {
+        QString caption;
+        bool amount = false;
+        if (f.group == u'A' && RecipientMember(f.key)) {
+            columns << QStringLiteral("R.") + SqlDialect::quote(f.key);
+            caption = LabelOf(cRecipient::GetImportFieldNames(), f.key);
+        } else if (f.group == u'B' && form->field(f.key.toStdString())) {
+            const FormField& field = *form->field(f.key.toStdString());
+            columns << QStringLiteral("D.") + SqlDialect::quote(f.key);
+            const QString label = FormCatalogue::toQString(field.importLabel);
+            caption = label.isEmpty() ? f.key : label + u'-' + f.key;
+            amount = field.amount;
+            detail = true;
+        } else if (f.group == u'C' && blankMisc.Field(f.key)) {
+            columns << QStringLiteral("E.") + SqlDialect::quote(f.key);
+            caption = f.key;
+            amount = f.key.startsWith(QStringLiteral("Amt"));
+            misc = true;
+        } else {
+            continue;
+        }
+        if (filed.compared_.contains(f))
+            continue;
+        filed.compared_ << f;
+        filed.captions_ << caption;
+        filed.amounts_ << amount;
+    }
+    // A column asked for twice (a field mapped from two columns) is read once.
+    columns.removeDuplicates();
+
+    const auto joinOn = [](const QString& alias) {
+        QStringList on;
+        for (const char* key : {"CompanyID", "FormID", "BatchID", "Seq"})
+            on << QStringLiteral("%1.\"%2\" = R.\"%2\"").arg(alias, QLatin1String(key));
+        return on.join(QStringLiteral(" AND "));
+    };
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"Recipient\" R");
+    if (detail)
+        sql += QStringLiteral(" LEFT JOIN ") + SqlDialect::quote(FormCatalogue::toQString(form->detailTable))
+            + QStringLiteral(" D ON ") + joinOn(QStringLiteral("D"));
+    if (misc)
+        sql += QStringLiteral(" LEFT JOIN \"MiscInfo\" E ON ") + joinOn(QStringLiteral("E"));
+    sql += QStringLiteral(" WHERE R.\"CompanyID\" = ? AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND NOT (")
+        + PendingCondition(QStringLiteral("R"))
+        + QStringLiteral(") AND COALESCE(R.\"CorrectedReturn\", '') NOT IN ('G', 'C') ORDER BY R.\"Seq\"");
+    std::optional<QSqlQuery> q
+        = db.select({sql, {companyID, formID, cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))}}, error);
+    if (!q)
+        return std::nullopt;
+
+    // Where each compared field stands in the row.
+    QList<int> places;
+    for (const Field& f : std::as_const(filed.compared_)) {
+        const QString alias = f.group == u'A' ? QStringLiteral("R.") : f.group == u'B' ? QStringLiteral("D.")
+                                                                                          : QStringLiteral("E.");
+        places << int(columns.indexOf(alias + SqlDialect::quote(f.key)));
+    }
+    while (q->next()) {
+        const int seq = q->value(0).toInt();
+        const bool enciphered = q->value(2).toString() == u"Y";
+        const auto text = [&](int column, bool protectedField) -> std::optional<QString> {
+            const QString stored = q->value(column).toString();
+            if (!enciphered || !protectedField || stored.isEmpty())
+                return stored;
+            return cipher ? cipher->Decrypt(stored) : std::nullopt;
+        };
+        const auto unreadable = [&] {
+            if (error)
+                *error = DbError::own(QStringLiteral("The filed recipient %1 of form %2 cannot be deciphered with the "
+                                                     "current encryption password, so the payees filed cannot be "
+                                                     "compared.")
+                                          .arg(seq)
+                                          .arg(FormCatalogue::toQString(form->caption)));
+            return std::nullopt;
+        };
+        const std::optional<QString> taxID = text(1, true);
+        if (!taxID)
+            return unreadable();
+        Row row;
+        row.seq = seq;
+        row.accountNum = q->value(3).toString().trimmed();
+        for (qsizetype i = 0; i < filed.compared_.size(); ++i) {
+            const Field& f = filed.compared_.at(i);
+            const std::optional<QString> value = text(places.at(i), f.group == u'A' && IsProtected(f.key));
+            if (!value)
+                return unreadable();
+            if (i > 0)
+                row.values += kSeparator;
+            row.values += QString(*value).replace(kSeparator, u' ');
+        }
+        const QString key = taxID->trimmed();
+        filed.rows_.append(std::move(row));
+        // A recipient without a TIN is no payee anything could be matched to.
+        if (!key.isEmpty())
+            filed.byTaxID_[key].append(int(filed.rows_.size() - 1));
+    }
+    return filed;
+}
+
+QList<FiledRecipients::Difference> FiledRecipients::differences(const Row& filed, const cRecipient& r) const
+{
+    QList<Difference> out;
+    const QStringList values = filed.values.split(kSeparator);
+    for (qsizetype i = 0; i < compared_.size(); ++i) {
+        const Field& field = compared_.at(i);
+        const QString given = Value(r, field);
+        const QString stored = values.value(i);
+        const QString section = field.group == u'C' ? QStringLiteral("AddlInfo") : formID_;
+        if (!SameValue(section, field, stored, given, amounts_.at(i)))
+            out.append({captions_.at(i), stored.trimmed(), given.trimmed()});
+    }
+    return out;
+}
+
+std::optional<FiledRecipients::Match> FiledRecipients::Find(const cRecipient& r) const
+{
+    const auto it = byTaxID_.constFind(r.TaxID.trimmed());
+    if (it == byTaxID_.constEnd())
+        return std::nullopt;
+    const QString account = r.AccountNum.trimmed();
+    std::optional<Match> first;
+    std::optional<Match> sameAccount;
+    for (const int index : *it) {
+        const Row& row = rows_.at(index);
+        // Two account numbers that differ are two returns of the same payee.
+        if (!account.isEmpty() && !row.accountNum.isEmpty() && account != row.accountNum)
+            continue;
+        Match m {row.seq, differences(row, r)};
+        if (m.differences.isEmpty())
+            return m;
+        if (!sameAccount && !account.isEmpty() && account == row.accountNum)
+            sameAccount = m;
+        if (!first)
+            first = std::move(m);
+    }
+    return sameAccount ? sameAccount : first;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/DbError.h"
+#include "data/cRecipient.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class DbConnection;
+class FieldCipher;
+
+// The recipients a company has filed on one form, and the one rule by which any other recipient
+// of that form is found to be one of them: a payee is filed once as an original, and what changes
+// after that goes through a correction of the filed recipient.
+//
+// Filed means the original in the form's base batch once transmitted, or once corrected (its
+// correction copies stand in batches of their own). Another recipient is that payee when it has
+// the same TIN, and the same account number where both have one. The filed recipients are read
+// once, in one statement, with the values of the fields an import compares; each row of the
+// import is then looked up in memory. Enciphered rows are deciphered as they are read: the field
+// cipher is deterministic, so equal clear TINs are equal cipher texts, and the comparison in the
+// clear finds what a lookup by cipher text would.
+class FiledRecipients
+{
+public:
+    // A field an import compares between a row and the filed recipient it matches: its group as
+    // the import mapping names them ('A' the recipient's own fields, 'B' the form's, 'C' the
+    // additional information) and its key.
+    struct Field
+    {
+        QChar group;
+        QString key;
+        bool operator==(const Field&) const = default;
+    };
+    // A compared field whose values differ, as the import result tells it.
+    struct Difference
+    {
+        QString caption;
+        QString filed;
+        QString given;
+    };
+    struct Match
+    {
+        int seq = 0; // the filed recipient's Seq in the form's base batch
+        QList<Difference> differences; // empty: the row is the filed recipient as it stands
+    };
+
+    // The condition (on the Recipient columns, under `alias` when given) of a recipient that an
+    // import may replace: not yet transmitted, and neither corrected nor a correction copy. Every
+    // other recipient is the record of what was filed.
+    static QString PendingCondition(const QString& alias = {});
+
+    // The nine recipient fields an import fills ("TaxID", "AccountNum", ... "ZipCode"), group 'A',
+    // and the member that holds one of them (nullptr for any other key).
+    static QList<Field> RecipientFields();
+    static QString cRecipient::*RecipientMember(const QString& key);
+
+    // The filed recipients of the company's form, with the values of `compared` (fields the form
+    // does not have are left out). The protected fields of enciphered rows are deciphered with
+    // `cipher`. nullopt, with *error, on a database error, a FormID outside the catalogue or a row
+    // the cipher cannot read.
+    static std::optional<FiledRecipients> Read(DbConnection& db, const FieldCipher* cipher, const QString& companyID,
+                                               const QString& formID, const QList<Field>& compared,
+                                               DbError* error = nullptr);
+
+    // The filed recipient that `r` is (clear text, formatted as it would be stored), with what
+    // differs in the compared fields; nullopt when `r` is no payee filed yet. Of several filed
+    // recipients it may be, one that nothing differs from is taken first, then one with the same
+    // account number, then the first filed.
+    std::optional<Match> Find(const cRecipient& r) const;
+
+    bool isEmpty() const { return rows_.isEmpty(); }
+    int size() const { return int(rows_.size()); }
+
+    // The value of a compared field of a recipient (its form record and additional information);
+    // empty for a field it does not have.
+    static QString Value(const cRecipient& r, const Field& field);
+
+private:
+    struct Row
+    {
+        int seq = 0;
+        QString accountNum;
+        // The compared values in the order of compared_, joined by kSeparator: one text a row
+        // keeps the memory of many filed recipients small.
+        QString values;
+    };
+    static constexpr QChar kSeparator = QChar(0x1f); // a control code no cleaned value holds
+    QList<Difference> differences(const Row& filed, const cRecipient& r) const;
+
+    QString formID_;
+    QList<Field> compared_;
+    QStringList captions_;
+    QList<bool> amounts_; // compared by the amount they stand for, blank as zero
+    QList<Row> rows_;
+    QHash<QString, QList<int>> byTaxID_; // the clear TIN to the rows that have it
+};

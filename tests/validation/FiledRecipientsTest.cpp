@@ -1,0 +1,156 @@
+// The one rule by which a recipient is found to be a payee already filed.
+#include "validation/FiledRecipients.h"
+
+#include "data/DataFixture.h"
+#include "support/ReversingCipher.h"
+
+namespace {
+
+const QString kCo = QStringLiteral("ACME");
+const QString kForm = QStringLiteral("1099MISC");
+
+class FiledRecipientsRun : public DataTest
+{
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        twk().CurrentUser = cUser::BuiltIn();
+        cCompany c = Company(kCo);
+        ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+        twk().CurrentCompany = c;
+    }
+    void TearDown() override
+    {
+        twk().SetFieldCipher(nullptr);
+        DataTest::TearDown();
+    }
+
+    // A recipient of the form's base batch as the recipients screen stores it: filed ("S") or
+    // pending ("P"), with its TIN, account number and first amount.
+    void Add(int seq, const QString& eFile, const QString& tin, const QString& account = {},
+             const QString& rents = QStringLiteral("100.00"), const QString& corrected = {},
+             const QString& form = kForm)
+    {
+        cBatch b = Recipient(kCo, form, seq);
+        cRecipient& r = *b.Recipient;
+        r.EFileStatus = eFile;
+        r.TaxID = tin;
+        r.AccountNum = account;
+        r.CorrectedReturn = corrected;
+        // The form's first amount (box 1 of the 1099-MISC).
+        for (qsizetype i = 0; i < qsizetype(r.IRSForm->Form().fields.size()); ++i)
+            if (r.IRSForm->Form().fields[std::size_t(i)].amount) {
+                r.IRSForm->SetValue(i, rents);
+                break;
+            }
+        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    }
+
+    static cRecipient Candidate(const QString& tin, const QString& account = {})
+    {
+        cBatch b = Recipient(kCo, kForm, 99);
+        cRecipient r = b.Recipient->Clone();
+        r.TaxID = tin;
+        r.AccountNum = account;
+        r.IRSForm->SetField(u"Rents", QStringLiteral("100.00"));
+        return r;
+    }
+
+    // The filed seq a candidate matches, or -1.
+    static int Matched(const FiledRecipients& filed, const cRecipient& r)
+    {
+        const std::optional<FiledRecipients::Match> m = filed.Find(r);
+        return m ? m->seq : -1;
+    }
+
+    void FillFiled()
+    {
+        Add(1, "S", "111111111");                    // filed, no account number
+        Add(2, "S", "222222222", "X1");              // one payee, two accounts, both filed
+        Add(3, "S", "222222222", "X2");
+        Add(4, "P", "444444444");                    // pending: not filed
+        Add(5, "P", "555555555", {}, "100.00", "B-G"); // corrected after filing: filed
+        Add(6, "S", "666666666", {}, "100.00", {}, QStringLiteral("1099INT")); // another form
+        Add(7, "S", {});                             // filed without a TIN: nothing matches it
+    }
+};
+
+TEST_P(FiledRecipientsRun, SameTinAndAccountNumberWhereBothHaveOne)
+{
+    FillFiled();
+    DbError error;
+    const std::optional<FiledRecipients> filed = FiledRecipients::Read(db(), nullptr, kCo, kForm, {}, &error);
+    ASSERT_TRUE(filed) << error.text.toStdString();
+    EXPECT_EQ(filed->size(), 5) << "the transmitted and the corrected originals of the form";
+    const struct
+    {
+        const char* tin;
+        const char* account;
+        int seq;
+    } cases[] = {
+        {"111111111", "", 1},    {"111111111", "Z9", 1}, // the filed one has no account number
+        {"222222222", "X2", 3},  {"222222222", "X3", -1}, // another account is another return
+        {"222222222", "", 2},    {"444444444", "", -1},   {"555555555", "", 5},
+        {"666666666", "", -1},   {"", "", -1},            {"999999999", "", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Matched(*filed, Candidate(c.tin, c.account)), c.seq) << c.tin << "/" << c.account;
+}
+
+// What differs is told by field; amounts by what they stand for, text without regard to case
+// or the blanks around it.
+TEST_P(FiledRecipientsRun, DifferencesInTheComparedFields)
+{
+    Add(1, "S", "111111111", {}, "1500.00");
+    const QList<FiledRecipients::Field> compared = {{u'A', "TaxID"}, {u'A', "Name1"}, {u'A', "City"},
+                                                    {u'B', "Rents"},  {u'B', "Royalties"}, {u'C', "Amt1"},
+                                                    {u'B', "NoSuchBox"}};
+    const std::optional<FiledRecipients> filed = FiledRecipients::Read(db(), nullptr, kCo, kForm, compared);
+    ASSERT_TRUE(filed);
+    cRecipient same = Candidate("111111111");
+    same.Name1 = QStringLiteral("  o'brien & SONS ");
+    same.IRSForm->SetField(u"Rents", QStringLiteral("1500"));
+    same.IRSForm->SetField(u"Royalties", QStringLiteral("0.00"));
+    same.MiscInfo.Amt[0] = QStringLiteral("12.5");
+    std::optional<FiledRecipients::Match> m = filed->Find(same);
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->differences.isEmpty());
+
+    cRecipient moved = same;
+    moved.City = QStringLiteral("Peoria");
+    moved.IRSForm->SetField(u"Rents", QStringLiteral("1750.00"));
+    m = filed->Find(moved);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->differences.size(), 2);
+    EXPECT_EQ(m->differences[0].caption, "Recipient City");
+    EXPECT_EQ(m->differences[0].filed, "Springfield");
+    EXPECT_EQ(m->differences[0].given, "Peoria");
+    EXPECT_EQ(m->differences[1].caption, "Box 1-Rents");
+    EXPECT_EQ(m->differences[1].filed, "1500.00");
+    EXPECT_EQ(m->differences[1].given, "1750.00");
+}
+
+// Enciphered rows are compared through the cipher: found with the session's key, refused
+// without it rather than let a filed payee through unseen.
+TEST_P(FiledRecipientsRun, EncipheredRowsAreComparedThroughTheCipher)
+{
+    const ReversingCipher cipher;
+    twk().SetFieldCipher(&cipher);
+    Add(1, "S", "111111111");
+    ASSERT_EQ(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"Seq\" = 1").toString(), "R:111111111");
+    const QList<FiledRecipients::Field> compared = {{u'A', "Name1"}};
+    const std::optional<FiledRecipients> filed = FiledRecipients::Read(db(), &cipher, kCo, kForm, compared);
+    ASSERT_TRUE(filed);
+    const std::optional<FiledRecipients::Match> m = filed->Find(Candidate("111111111"));
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->differences.isEmpty()) << "the filed name is deciphered before it is compared";
+
+    DbError error;
+    EXPECT_FALSE(FiledRecipients::Read(db(), nullptr, kCo, kForm, {}, &error));
+    EXPECT_TRUE(error.text.contains("cannot be deciphered")) << error.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FiledRecipientsRun, TestEngines(), TestEngineName);
+
+} // namespace
