@@ -23,6 +23,7 @@
 #include "shell/frmGenAboutProgram.h"
 #include "shell/frmTWKSplash.h"
 #include "widgets/HelpTag.h"
+#include "widgets/KeyboardUse.h"
 #include "widgets/TwkScreen.h"
 
 #include <QApplication>
@@ -124,6 +125,8 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
     pbMnuContainer_->setObjectName(QStringLiteral("pbMnuContainer"));
     pbMnuContainer_->setFixedWidth(Twips::toPixels(3000));
     auto* scroll = new QScrollArea;
+    // Tab goes from item to item; the area around them takes no focus the user could not see.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(xpbMainMenu_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -170,6 +173,8 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
     helpBox->addWidget(txtHelp_, 1);
 
     mdiArea_->setObjectName(QStringLiteral("mdiArea"));
+    // The screens' controls take the focus, not the area that holds them.
+    mdiArea_->setFocusPolicy(Qt::NoFocus);
     // The document area gets its size after the window's own resize: the screen follows it.
     mdiArea_->viewport()->installEventFilter(this);
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -260,6 +265,7 @@ void mfrmTarnwick::buildNavigationBar()
     }
     xpbMainMenu_->setGroupVisible(QStringLiteral("PROC"), false);
     connect(xpbMainMenu_, &NavigationBar::itemClicked, this, &mfrmTarnwick::xpbMainMenu_ItemClick);
+    KeyboardUse::PressOnEnter(xpbMainMenu_);
     connect(xpbMainMenu_, &NavigationBar::sectionPointed, this, &mfrmTarnwick::ShowSectionHelp);
 }
 
@@ -361,10 +367,10 @@ void mfrmTarnwick::onHotKey(HotKey key)
 
 StartResult mfrmTarnwick::MDIForm_Load()
 {
-    if (const QScreen* s = QWidget::screen())
-        move(s->availableGeometry().center() - rect().center());
-    // Where the user left it last time.
-    FormPosition::LoadFormPosition(this, Twips::toPixels(9000), Twips::toPixels(6000));
+    // Where the user left it last time; on a first start the design size, centred, as far as the
+    // screen holds it with the window's frame and the desktop's panels.
+    if (!FormPosition::LoadFormPosition(this, Twips::toPixels(9000), Twips::toPixels(6000)))
+        FitFirstWindow();
     ShowSplash(true);
     const StartResult result = controller_.StartApplication();
     if (result != StartResult::Ending) {
@@ -384,16 +390,46 @@ StartResult mfrmTarnwick::MDIForm_Load()
     return result;
 }
 
+void mfrmTarnwick::FitFirstWindow()
+{
+    const QScreen* s = QWidget::screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    // The frame a window manager puts round the window is known only once it is shown: room for a
+    // title bar and borders is kept. A design size that does not fit starts maximised, so the
+    // status bar stays on the screen.
+    constexpr int kFrameWidth = 16;
+    constexpr int kFrameHeight = 48;
+    if (width() + kFrameWidth > area.width() || height() + kFrameHeight > area.height()) {
+        resize(std::min(width(), area.width() - kFrameWidth), std::min(height(), area.height() - kFrameHeight));
+        move(area.topLeft());
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    move(area.center() - rect().center());
+}
+
 QMdiSubWindow* mfrmTarnwick::ensureScreen(const ScreenRow& row)
 {
     const auto found = screens_.find(row.id);
     if (found != screens_.end())
         return found->second;
     TwkScreen* screen = row.create(nullptr);
+    KeyboardUse::PrepareScreen(screen);
     QMdiSubWindow* sub = mdiArea_->addSubWindow(screen, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Shift+Tab from the screen's first control goes on to the navigation, not to the frameless
+    // window around the screen, which would only hand the focus back.
+    sub->setFocusPolicy(Qt::NoFocus);
     sub->resize(mdiArea_->viewport()->size().expandedTo(screen->sizeHint()));
     connect(screen, &TwkScreen::helpText, txtHelp_, &QPlainTextEdit::setPlainText);
+    // The window's Tab order runs through the screen and the navigation bar alike.
+    connect(screen, &TwkScreen::tabPressed, this, [this](bool next) { focusNextPrevChild(next); });
+    // A screen whose height is known only once shown (wrapped text) is sized again then, so that
+    // the document area scrolls to its foot.
+    sub->installEventFilter(this);
+    screen->installEventFilter(this);
     screens_[row.id] = sub;
     return sub;
 }
@@ -418,6 +454,8 @@ void mfrmTarnwick::xpbMainMenu_ItemClick(const QString& itemKey)
     QMdiSubWindow* sub = ensureScreen(*row);
     SetOrResizeActiveMDIForm();
     sub->show();
+    // Shown, the screen knows the height its wrapped text takes at this width.
+    SetOrResizeActiveMDIForm();
     mdiArea_->setActiveSubWindow(sub);
     sub->widget()->setFocus();
     static_cast<TwkScreen*>(sub->widget())->activateScreen();
@@ -442,11 +480,33 @@ void mfrmTarnwick::SetOrResizeActiveMDIForm()
     const int width = Twips::fromPixels(this->width()) - Twips::fromPixels(pbMnuContainer_->width()) - 360;
     // Never narrower or shorter than the screen's layout needs: its captions stay whole, and the
     // document area scrolls instead.
-    const QSize least = sub->minimumSizeHint();
-    if (width > 0)
-        sub->resize(std::max(Twips::toPixels(width), least.width()),
-            std::max(mdiArea_->viewport()->height(), least.height()));
-    sub->move(0, 0);
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    if (width > 0) {
+        const int w = std::max(Twips::toPixels(width), least.width());
+        // Wrapped text needs more height the narrower the screen is.
+        const int wrapped = sub->hasHeightForWidth() ? sub->heightForWidth(w) : 0;
+        sub->resize(w, std::max({mdiArea_->viewport()->height(), least.height(), wrapped}));
+    }
+    // At the area's top left as far as the area is scrolled: the scroll bars keep the offset, so a
+    // later scroll back to the top finds the screen's top and no grey above it.
+    const QPoint top(-mdiArea_->horizontalScrollBar()->value(), -mdiArea_->verticalScrollBar()->value());
+    // The area sets its scroll range when a sub-window moves or changes size, not when one that was
+    // hidden shows again at its old place: a screen shown anew would keep the range of the one
+    // before. A step aside and back has the area measure the shown screen.
+    if (sub->isVisible() && sub->pos() == top)
+        sub->move(top + QPoint(0, 1));
+    sub->move(top);
+}
+
+void mfrmTarnwick::ResizeActiveSoon()
+{
+    if (resizePending_)
+        return;
+    resizePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        resizePending_ = false;
+        SetOrResizeActiveMDIForm();
+    });
 }
 
 void mfrmTarnwick::KeepInView(QWidget* w)
@@ -621,6 +681,13 @@ bool mfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize)
         SetOrResizeActiveMDIForm();
+    // The active screen asks for another size (its wrapped text, a frame shown or hidden): once
+    // its layout has done so, the window around it follows.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+        const auto active = screens_.find(iActiveScreen);
+        if (active != screens_.end() && (watched == active->second || watched == active->second->widget()))
+            ResizeActiveSoon();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -125,12 +125,17 @@ private:
     void buildHotKeys();
     void onHotKey(HotKey key);
     QMdiSubWindow* ensureScreen(const ScreenRow& row);
+    // A first start: the window fits the screen's available area.
+    void FitFirstWindow();
+    // SetOrResizeActiveMDIForm once the events at hand are handled, however many ask for it.
+    void ResizeActiveSoon();
 
     StartupController controller_;
     bool released_ = false;
     NavigationTable table_;
     std::map<int, QMdiSubWindow*> screens_;
     bool hotKeysActive_ = false;
+    bool resizePending_ = false;
 
     NavigationBar* xpbMainMenu_;
     QWidget* pbMnuContainer_;

@@ -23,6 +23,12 @@ public:
 signals:
     // A help sentence for the main window's help strip.
     void helpText(const QString& text);
+    // Tab (next) or Shift+Tab in the screen, for the window it stands in to move the focus along its
+    // own order: past the screen's last control to the navigation, never round inside the screen.
+    void tabPressed(bool next);
+
+protected:
+    bool focusNextPrevChild(bool next) override;
 
 private:
     int screenId_;
