@@ -165,7 +165,8 @@ QPushButton* NavigationBar::item(const QString& groupKey, const QString& itemKey
 
 bool NavigationBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter) {
+    // Pointed at, or reached with Tab: the section's help either way.
+    if (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn) {
         for (const auto& g : groups_) {
             if (watched == g->caption || watched == g->description)
                 emit sectionPointed(g->key, QString());

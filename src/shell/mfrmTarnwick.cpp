@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -266,6 +267,10 @@ void mfrmTarnwick::buildNavigationBar()
     xpbMainMenu_->setGroupVisible(QStringLiteral("PROC"), false);
     connect(xpbMainMenu_, &NavigationBar::itemClicked, this, &mfrmTarnwick::xpbMainMenu_ItemClick);
     KeyboardUse::PressOnEnter(xpbMainMenu_);
+    // F6 moves between the navigation bar and the screen shown, as between the panes of a window.
+    auto* panes = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    panes->setObjectName(QStringLiteral("paneKey"));
+    connect(panes, &QShortcut::activated, this, &mfrmTarnwick::SwitchPane);
     connect(xpbMainMenu_, &NavigationBar::sectionPointed, this, &mfrmTarnwick::ShowSectionHelp);
 }
 
@@ -378,6 +383,10 @@ StartResult mfrmTarnwick::MDIForm_Load()
         show();
         if (const ScreenRow* companies = table_.byId(7))
             ensureScreen(*companies)->hide();
+        // The screen start-up chose (Registration Details) was hidden with the window when it took
+        // the focus: it takes it now, for the window's first key.
+        if (TwkScreen* first = screen(iActiveScreen))
+            first->focusFirstControl();
         txtLocation_->setText(QStringLiteral("Location: General > Registration Details"));
         TwkIcon::SetWindowIcons(this, true);
         tmHideSplash_.start();
@@ -457,11 +466,36 @@ void mfrmTarnwick::xpbMainMenu_ItemClick(const QString& itemKey)
     // Shown, the screen knows the height its wrapped text takes at this width.
     SetOrResizeActiveMDIForm();
     mdiArea_->setActiveSubWindow(sub);
-    sub->widget()->setFocus();
+    // A keyboard user starts typing on the screen he chose.
+    static_cast<TwkScreen*>(sub->widget())->focusFirstControl();
     static_cast<TwkScreen*>(sub->widget())->activateScreen();
     if (!row->location.isEmpty())
         txtLocation_->setText(row->location);
     // The document area scrolls a tall screen by itself, so there is no wheel hook to update.
+}
+
+void mfrmTarnwick::SwitchPane()
+{
+    TwkScreen* shown = screen(iActiveScreen);
+    if (xpbMainMenu_->isAncestorOf(QApplication::focusWidget())) {
+        if (shown && shown->isVisible())
+            shown->focusFirstControl();
+        return;
+    }
+    // The bar's item of the screen shown, else its first item.
+    QPushButton* item = nullptr;
+    for (const QString& group : xpbMainMenu_->groupKeys()) {
+        if (!xpbMainMenu_->groupVisible(group))
+            continue;
+        for (const QString& key : xpbMainMenu_->itemKeys(group)) {
+            QPushButton* b = xpbMainMenu_->item(group, key);
+            const ScreenRow* row = table_.byKey(key);
+            if (!item || (row && row->id == iActiveScreen && shown && shown->isVisible()))
+                item = b;
+        }
+    }
+    if (item)
+        item->setFocus(Qt::ShortcutFocusReason);
 }
 
 void mfrmTarnwick::HideActiveScreen()

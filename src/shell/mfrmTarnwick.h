@@ -125,6 +125,8 @@ private:
     void buildHotKeys();
     void onHotKey(HotKey key);
     QMdiSubWindow* ensureScreen(const ScreenRow& row);
+    // F6: from the screen to its item on the navigation bar, from the bar to the screen.
+    void SwitchPane();
     // A first start: the window fits the screen's available area.
     void FitFirstWindow();
     // SetOrResizeActiveMDIForm once the events at hand are handled, however many ask for it.

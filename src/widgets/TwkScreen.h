@@ -14,6 +14,9 @@ public:
 
     int screenId() const { return screenId_; }
 
+    // The first control Tab reaches takes the focus; the screen itself when it has none.
+    void focusFirstControl();
+
     // Runs each time the main window shows the screen: its own refreshing.
     virtual void activateScreen() {}
     // New (0), Edit (1) or Delete (2) chosen on the pop-up menu this screen put up: the same as

@@ -125,8 +125,9 @@ TEST_F(KeyboardWalk, AScreenScrolledBackStandsAtTheAreasTop)
 }
 
 // Tab runs through the navigation bar and the screen as one order: past the screen's last control
-// it goes to the bar, Shift+Tab before its first too, and from the bar's last item into the screen.
-// Enter on a focused item or button presses it; Registration's Save says that it saved.
+// it goes to the bar, Shift+Tab before its first too, and from the bar's last item into the screen;
+// F6 moves between the two. Enter on a focused item or button presses it; Registration's Save says
+// that it saved.
 TEST_F(KeyboardWalk, TabLeavesAScreenForTheNavigationBarAndEnterPresses)
 {
     mfrmTarnwick w(data);
@@ -160,6 +161,13 @@ TEST_F(KeyboardWalk, TabLeavesAScreenForTheNavigationBarAndEnterPresses)
     for (int i = 0; i < 30 && !screen->isAncestorOf(QApplication::focusWidget()); ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_TRUE(screen->isAncestorOf(QApplication::focusWidget()));
+
+    // F6 goes from the screen to its item on the bar, and back to the screen's first control.
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), registration);
+    QTest::keyClick(registration, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), first);
 
     // Enter on Save saves and says so.
     auto* save = screen->findChild<QPushButton*>("cmdSave");
