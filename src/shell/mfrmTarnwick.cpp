@@ -686,9 +686,22 @@ void mfrmTarnwick::EnableMainForm(bool enabled)
 {
     if (enabled == isEnabled())
         return;
+    // Disabling the window takes the focus from its control for good: it comes back after the work,
+    // so that a keyboard user goes on where he was (after GO, the list's refresh, a save).
+    if (!enabled && isAncestorOf(QApplication::focusWidget()))
+        busyFocus_ = QApplication::focusWidget();
     setEnabled(enabled);
     if (enabled) {
         QApplication::restoreOverrideCursor();
+        // A control the work disabled or hid (a Save that ended its edit) leaves the focus to the
+        // screen's first control.
+        if (busyFocus_ && !QApplication::focusWidget()) {
+            if (busyFocus_->isEnabled() && busyFocus_->isVisible())
+                busyFocus_->setFocus(Qt::OtherFocusReason);
+            else if (TwkScreen* shown = screen(iActiveScreen); shown && shown->isVisible())
+                shown->focusFirstControl();
+        }
+        busyFocus_ = nullptr;
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -150,6 +150,8 @@ private:
     QTimer tmHideSplash_;
     QTimer tmCheckUpdates_;
     QPointer<frmTWKSplash> splash_;
+    // The control that had the focus when the window was disabled for long work.
+    QPointer<QWidget> busyFocus_;
     QMenu* mnuRC_[3] = {};
     QPointer<TwkScreen> popupScreen_;
     QString programFolder_;

@@ -204,3 +204,22 @@ TEST(KeyboardWalkStart, AFirstWindowFitsTheScreen)
 }
 
 } // namespace
+
+namespace {
+
+// The record commands' access keys answer on a screen inside the window: Alt+N on Manage
+// Recipients starts a new recipient (here refused: no company is active).
+TEST_F(KeyboardWalk, AccessKeysAnswerOnAScreenInTheWindow)
+{
+    mfrmTarnwick w(data);
+    w.resize(1024, 768);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.xpbMainMenu_ItemClick("SYS_RECIP");
+    ASSERT_TRUE(w.screen(iActiveScreen)->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.said.isEmpty(); }, 2000));
+}
+
+} // namespace
