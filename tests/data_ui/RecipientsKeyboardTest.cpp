@@ -128,22 +128,20 @@ TEST_P(Keyboard, ARecipientIsTypedAndSavedWithTheKeyboardAlone)
         for (int i = 0; i < times; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     };
+    // The recipient block in the form's order, from the TIN box (Name2 left empty) to the ZIP code.
+    const auto typeBlock = [&](const QString& tin, const QString& name, const QString& street) {
+        for (const QString& text : {tin, name, QString(), street, QStringLiteral("Salem"), QStringLiteral("MA")}) {
+            type(text);
+            tab();
+        }
+        type("01970");
+    };
 
     // An access key presses its button after the button's short press animation.
     QTest::keyClick(&s, Qt::Key_N, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return iEditMode == EditModeNew; }, 2000));
     irsfPanel* p = s.currentPanel();
-    type("12-3456789");
-    tab();
-    type("Harbor Supply");
-    tab(2);
-    type("45 Dock St");
-    tab();
-    type("Salem");
-    tab();
-    type("MA");
-    tab();
-    type("01970");
+    typeBlock("12-3456789", "Harbor Supply", "45 Dock St");
     ASSERT_EQ(QApplication::focusWidget(), RecipBox(p, "ZipCode"));
     for (int i = 0; i < 5 && QApplication::focusWidget() != FormBox(p, "Rents"); ++i)
         tab();
@@ -162,17 +160,7 @@ TEST_P(Keyboard, ARecipientIsTypedAndSavedWithTheKeyboardAlone)
     // Alt+S from inside a box saves; no "s" lands in the box.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return iEditMode == EditModeNew; }, 2000));
-    type("98-7654321");
-    tab();
-    type("Quay Traders");
-    tab(2);
-    type("1 Pier Rd");
-    tab();
-    type("Salem");
-    tab();
-    type("MA");
-    tab();
-    type("01970");
+    typeBlock("98-7654321", "Quay Traders", "1 Pier Rd");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return iEditMode == EditModeBrowse; }, 2000));
     EXPECT_EQ(Count("Recipient", "\"TaxID\" = '987654321' AND \"ZipCode\" = '01970'"), 1);
