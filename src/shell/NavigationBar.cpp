@@ -7,14 +7,16 @@
 
 namespace {
 
-// The bar's colours: a dark blue ground, orange group headers, light grey item panes.
+// The bar's colours: a dark blue ground, orange group headers, light grey item panes; the item
+// with the keyboard's focus stands out white with a dotted frame.
 const char* kStyle = R"(
 NavigationBar { background: rgb(0, 39, 76); }
 QFrame#navGroup { background: rgb(229, 229, 229); border: 1px solid rgb(79, 79, 79); border-radius: 3px; }
 QLabel#navGroupCaption { background: rgb(244, 123, 32); color: white; font-weight: bold; padding: 4px 6px; }
 QLabel#navGroupDescription { color: rgb(79, 79, 79); padding: 2px 6px; }
-QPushButton { color: black; border: none; padding: 3px 12px; text-align: left; background: transparent; }
+QPushButton { color: black; border: 1px solid transparent; padding: 2px 11px; text-align: left; background: transparent; }
 QPushButton:hover { color: rgb(244, 123, 32); text-decoration: underline; }
+QPushButton:focus { border: 1px dotted rgb(0, 39, 76); background: white; }
 )";
 
 } // namespace
@@ -163,7 +165,8 @@ QPushButton* NavigationBar::item(const QString& groupKey, const QString& itemKey
 
 bool NavigationBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter) {
+    // Pointed at, or reached with Tab: the section's help either way.
+    if (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn) {
         for (const auto& g : groups_) {
             if (watched == g->caption || watched == g->description)
                 emit sectionPointed(g->key, QString());

@@ -7,8 +7,8 @@ class QPushButton;
 
 // The navigation bar on the left of the main window: groups, each with a caption and a description
 // line, holding items that stand for screens. Every part of the program finds an item by its group
-// key and then its item key. A click on an item raises itemClicked; pointing at a group or an item
-// raises sectionPointed, which drives the section help.
+// key and then its item key. A click on an item raises itemClicked; pointing at a group or an item,
+// or Tab to an item, raises sectionPointed, which drives the section help.
 class NavigationBar : public QWidget
 {
     Q_OBJECT

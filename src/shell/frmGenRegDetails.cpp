@@ -1,6 +1,7 @@
 #include "shell/frmGenRegDetails.h"
 
 #include "app/AppGlobals.h"
+#include "app/StatusReporter.h"
 #include "app/Twips.h"
 #include "data/RegistrationDetails.h"
 #include "data/cTWK.h"
@@ -159,7 +160,10 @@ void frmGenRegDetails::cmdSave_Click()
     cRegistration typed;
     for (const Field& f : kFields)
         typed.*f.member = GetTextByField(txtRegInfo_, QLatin1String(f.dataField));
-    RegistrationDetails::Save(typed);
+    // A failure has told its own message; a save that worked says so too, or the user, whom the
+    // screen shows no change, cannot tell it from a press that did nothing.
+    if (RegistrationDetails::Save(typed))
+        StatusReporter::current().SetStatusText(QStringLiteral("Registration details saved."));
 }
 
 void frmGenRegDetails::MyButton1_Click()

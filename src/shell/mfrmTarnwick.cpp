@@ -23,6 +23,7 @@
 #include "shell/frmGenAboutProgram.h"
 #include "shell/frmTWKSplash.h"
 #include "widgets/HelpTag.h"
+#include "widgets/KeyboardUse.h"
 #include "widgets/TwkScreen.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -124,6 +126,8 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
     pbMnuContainer_->setObjectName(QStringLiteral("pbMnuContainer"));
     pbMnuContainer_->setFixedWidth(Twips::toPixels(3000));
     auto* scroll = new QScrollArea;
+    // Tab goes from item to item; the area around them takes no focus the user could not see.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(xpbMainMenu_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -170,6 +174,8 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
     helpBox->addWidget(txtHelp_, 1);
 
     mdiArea_->setObjectName(QStringLiteral("mdiArea"));
+    // The screens' controls take the focus, not the area that holds them.
+    mdiArea_->setFocusPolicy(Qt::NoFocus);
     // The document area gets its size after the window's own resize: the screen follows it.
     mdiArea_->viewport()->installEventFilter(this);
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -260,6 +266,11 @@ void mfrmTarnwick::buildNavigationBar()
     }
     xpbMainMenu_->setGroupVisible(QStringLiteral("PROC"), false);
     connect(xpbMainMenu_, &NavigationBar::itemClicked, this, &mfrmTarnwick::xpbMainMenu_ItemClick);
+    KeyboardUse::PressOnEnter(xpbMainMenu_);
+    // F6 moves between the navigation bar and the screen shown, as between the panes of a window.
+    auto* panes = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    panes->setObjectName(QStringLiteral("paneKey"));
+    connect(panes, &QShortcut::activated, this, &mfrmTarnwick::SwitchPane);
     connect(xpbMainMenu_, &NavigationBar::sectionPointed, this, &mfrmTarnwick::ShowSectionHelp);
 }
 
@@ -361,10 +372,10 @@ void mfrmTarnwick::onHotKey(HotKey key)
 
 StartResult mfrmTarnwick::MDIForm_Load()
 {
-    if (const QScreen* s = QWidget::screen())
-        move(s->availableGeometry().center() - rect().center());
-    // Where the user left it last time.
-    FormPosition::LoadFormPosition(this, Twips::toPixels(9000), Twips::toPixels(6000));
+    // Where the user left it last time; on a first start the design size, centred, as far as the
+    // screen holds it with the window's frame and the desktop's panels.
+    if (!FormPosition::LoadFormPosition(this, Twips::toPixels(9000), Twips::toPixels(6000)))
+        FitFirstWindow();
     ShowSplash(true);
     const StartResult result = controller_.StartApplication();
     if (result != StartResult::Ending) {
@@ -372,6 +383,10 @@ StartResult mfrmTarnwick::MDIForm_Load()
         show();
         if (const ScreenRow* companies = table_.byId(7))
             ensureScreen(*companies)->hide();
+        // The screen start-up chose (Registration Details) was hidden with the window when it took
+        // the focus: it takes it now, for the window's first key.
+        if (TwkScreen* first = screen(iActiveScreen))
+            first->focusFirstControl();
         txtLocation_->setText(QStringLiteral("Location: General > Registration Details"));
         TwkIcon::SetWindowIcons(this, true);
         tmHideSplash_.start();
@@ -384,16 +399,46 @@ StartResult mfrmTarnwick::MDIForm_Load()
     return result;
 }
 
+void mfrmTarnwick::FitFirstWindow()
+{
+    const QScreen* s = QWidget::screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    // The frame a window manager puts round the window is known only once it is shown: room for a
+    // title bar and borders is kept. A design size that does not fit starts maximised, so the
+    // status bar stays on the screen.
+    constexpr int kFrameWidth = 16;
+    constexpr int kFrameHeight = 48;
+    if (width() + kFrameWidth > area.width() || height() + kFrameHeight > area.height()) {
+        resize(std::min(width(), area.width() - kFrameWidth), std::min(height(), area.height() - kFrameHeight));
+        move(area.topLeft());
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    move(area.center() - rect().center());
+}
+
 QMdiSubWindow* mfrmTarnwick::ensureScreen(const ScreenRow& row)
 {
     const auto found = screens_.find(row.id);
     if (found != screens_.end())
         return found->second;
     TwkScreen* screen = row.create(nullptr);
+    KeyboardUse::PrepareScreen(screen);
     QMdiSubWindow* sub = mdiArea_->addSubWindow(screen, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Shift+Tab from the screen's first control goes on to the navigation, not to the frameless
+    // window around the screen, which would only hand the focus back.
+    sub->setFocusPolicy(Qt::NoFocus);
     sub->resize(mdiArea_->viewport()->size().expandedTo(screen->sizeHint()));
     connect(screen, &TwkScreen::helpText, txtHelp_, &QPlainTextEdit::setPlainText);
+    // The window's Tab order runs through the screen and the navigation bar alike.
+    connect(screen, &TwkScreen::tabPressed, this, [this](bool next) { focusNextPrevChild(next); });
+    // A screen whose height is known only once shown (wrapped text) is sized again then, so that
+    // the document area scrolls to its foot.
+    sub->installEventFilter(this);
+    screen->installEventFilter(this);
     screens_[row.id] = sub;
     return sub;
 }
@@ -418,12 +463,39 @@ void mfrmTarnwick::xpbMainMenu_ItemClick(const QString& itemKey)
     QMdiSubWindow* sub = ensureScreen(*row);
     SetOrResizeActiveMDIForm();
     sub->show();
+    // Shown, the screen knows the height its wrapped text takes at this width.
+    SetOrResizeActiveMDIForm();
     mdiArea_->setActiveSubWindow(sub);
-    sub->widget()->setFocus();
+    // A keyboard user starts typing on the screen he chose.
+    static_cast<TwkScreen*>(sub->widget())->focusFirstControl();
     static_cast<TwkScreen*>(sub->widget())->activateScreen();
     if (!row->location.isEmpty())
         txtLocation_->setText(row->location);
     // The document area scrolls a tall screen by itself, so there is no wheel hook to update.
+}
+
+void mfrmTarnwick::SwitchPane()
+{
+    TwkScreen* shown = screen(iActiveScreen);
+    if (xpbMainMenu_->isAncestorOf(QApplication::focusWidget())) {
+        if (shown && shown->isVisible())
+            shown->focusFirstControl();
+        return;
+    }
+    // The bar's item of the screen shown, else its first item.
+    QPushButton* item = nullptr;
+    for (const QString& group : xpbMainMenu_->groupKeys()) {
+        if (!xpbMainMenu_->groupVisible(group))
+            continue;
+        for (const QString& key : xpbMainMenu_->itemKeys(group)) {
+            QPushButton* b = xpbMainMenu_->item(group, key);
+            const ScreenRow* row = table_.byKey(key);
+            if (!item || (row && row->id == iActiveScreen && shown && shown->isVisible()))
+                item = b;
+        }
+    }
+    if (item)
+        item->setFocus(Qt::ShortcutFocusReason);
 }
 
 void mfrmTarnwick::HideActiveScreen()
@@ -442,11 +514,33 @@ void mfrmTarnwick::SetOrResizeActiveMDIForm()
     const int width = Twips::fromPixels(this->width()) - Twips::fromPixels(pbMnuContainer_->width()) - 360;
     // Never narrower or shorter than the screen's layout needs: its captions stay whole, and the
     // document area scrolls instead.
-    const QSize least = sub->minimumSizeHint();
-    if (width > 0)
-        sub->resize(std::max(Twips::toPixels(width), least.width()),
-            std::max(mdiArea_->viewport()->height(), least.height()));
-    sub->move(0, 0);
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    if (width > 0) {
+        const int w = std::max(Twips::toPixels(width), least.width());
+        // Wrapped text needs more height the narrower the screen is.
+        const int wrapped = sub->hasHeightForWidth() ? sub->heightForWidth(w) : 0;
+        sub->resize(w, std::max({mdiArea_->viewport()->height(), least.height(), wrapped}));
+    }
+    // At the area's top left as far as the area is scrolled: the scroll bars keep the offset, so a
+    // later scroll back to the top finds the screen's top and no grey above it.
+    const QPoint top(-mdiArea_->horizontalScrollBar()->value(), -mdiArea_->verticalScrollBar()->value());
+    // The area sets its scroll range when a sub-window moves or changes size, not when one that was
+    // hidden shows again at its old place: a screen shown anew would keep the range of the one
+    // before. A step aside and back has the area measure the shown screen.
+    if (sub->isVisible() && sub->pos() == top)
+        sub->move(top + QPoint(0, 1));
+    sub->move(top);
+}
+
+void mfrmTarnwick::ResizeActiveSoon()
+{
+    if (resizePending_)
+        return;
+    resizePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        resizePending_ = false;
+        SetOrResizeActiveMDIForm();
+    });
 }
 
 void mfrmTarnwick::KeepInView(QWidget* w)
@@ -592,9 +686,22 @@ void mfrmTarnwick::EnableMainForm(bool enabled)
 {
     if (enabled == isEnabled())
         return;
+    // Disabling the window takes the focus from its control for good: it comes back after the work,
+    // so that a keyboard user goes on where he was (after GO, the list's refresh, a save).
+    if (!enabled && isAncestorOf(QApplication::focusWidget()))
+        busyFocus_ = QApplication::focusWidget();
     setEnabled(enabled);
     if (enabled) {
         QApplication::restoreOverrideCursor();
+        // A control the work disabled or hid (a Save that ended its edit) leaves the focus to the
+        // screen's first control.
+        if (busyFocus_ && !QApplication::focusWidget()) {
+            if (busyFocus_->isEnabled() && busyFocus_->isVisible())
+                busyFocus_->setFocus(Qt::OtherFocusReason);
+            else if (TwkScreen* shown = screen(iActiveScreen); shown && shown->isVisible())
+                shown->focusFirstControl();
+        }
+        busyFocus_ = nullptr;
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -621,6 +728,13 @@ bool mfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize)
         SetOrResizeActiveMDIForm();
+    // The active screen asks for another size (its wrapped text, a frame shown or hidden): once
+    // its layout has done so, the window around it follows.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+        const auto active = screens_.find(iActiveScreen);
+        if (active != screens_.end() && (watched == active->second || watched == active->second->widget()))
+            ResizeActiveSoon();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

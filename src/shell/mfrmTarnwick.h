@@ -125,12 +125,19 @@ private:
     void buildHotKeys();
     void onHotKey(HotKey key);
     QMdiSubWindow* ensureScreen(const ScreenRow& row);
+    // F6: from the screen to its item on the navigation bar, from the bar to the screen.
+    void SwitchPane();
+    // A first start: the window fits the screen's available area.
+    void FitFirstWindow();
+    // SetOrResizeActiveMDIForm once the events at hand are handled, however many ask for it.
+    void ResizeActiveSoon();
 
     StartupController controller_;
     bool released_ = false;
     NavigationTable table_;
     std::map<int, QMdiSubWindow*> screens_;
     bool hotKeysActive_ = false;
+    bool resizePending_ = false;
 
     NavigationBar* xpbMainMenu_;
     QWidget* pbMnuContainer_;
@@ -143,6 +150,8 @@ private:
     QTimer tmHideSplash_;
     QTimer tmCheckUpdates_;
     QPointer<frmTWKSplash> splash_;
+    // The control that had the focus when the window was disabled for long work.
+    QPointer<QWidget> busyFocus_;
     QMenu* mnuRC_[3] = {};
     QPointer<TwkScreen> popupScreen_;
     QString programFolder_;

@@ -48,6 +48,10 @@ bool KeypressFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Alt and a letter is an access key: one that no button took is dropped, never typed.
+    if (key->modifiers() & Qt::AltModifier && !(key->modifiers() & Qt::ControlModifier) && !key->text().isEmpty()
+        && key->text().at(0).isPrint())
+        return true;
     // Control keys (arrows, Tab, shortcuts) are not typed characters.
     if (key->text().size() != 1 || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;

@@ -14,6 +14,9 @@ public:
 
     int screenId() const { return screenId_; }
 
+    // The first control Tab reaches takes the focus; the screen itself when it has none.
+    void focusFirstControl();
+
     // Runs each time the main window shows the screen: its own refreshing.
     virtual void activateScreen() {}
     // New (0), Edit (1) or Delete (2) chosen on the pop-up menu this screen put up: the same as
@@ -23,6 +26,12 @@ public:
 signals:
     // A help sentence for the main window's help strip.
     void helpText(const QString& text);
+    // Tab (next) or Shift+Tab in the screen, for the window it stands in to move the focus along its
+    // own order: past the screen's last control to the navigation, never round inside the screen.
+    void tabPressed(bool next);
+
+protected:
+    bool focusNextPrevChild(bool next) override;
 
 private:
     int screenId_;

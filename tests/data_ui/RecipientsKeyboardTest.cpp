@@ -1,8 +1,11 @@
 // The recipients screen as a user works it with the keyboard and the mouse: sorting by a column
-// header, readable stored values in browse, where New puts the focus, Tab kept inside the panel,
-// Cancel of a new recipient, the help strip and the buttons around the panel.
+// header, readable stored values in browse, where New puts the focus, Tab through the panel to its
+// buttons, a recipient saved with the keyboard alone, the list following the arrow keys, Cancel of a
+// new recipient, the help strip and the buttons around the panel.
 #include "RecipientsFixture.h"
 #include "support/Contrast.h"
+#include "widgets/AccessKeys.h"
+#include "widgets/KeyboardUse.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,11 +19,6 @@
 namespace {
 
 using Keyboard = RecipientsScreen;
-
-bool Inside(const QWidget* w, const QWidget* panel)
-{
-    return w && (w == panel || panel->isAncestorOf(w));
-}
 
 // A click on a column header sorts the list by that column's text, every click, not only the
 // first; a second click on the same column keeps the order.
@@ -74,10 +72,11 @@ TEST_P(Keyboard, StoredValuesAreReadableInBrowse)
     EXPECT_GE(Contrast(foreign->palette().color(QPalette::Disabled, QPalette::WindowText), Qt::white), 4.5);
 }
 
-// New puts the focus in the panel's first box, so typing starts there; Tab then walks the panel and
-// comes back to the first box without leaving the panel (W-2G, whose order puts its TIN among the
-// form boxes, and 1099-MISC); Shift+Tab from the first box goes to the last.
-TEST_P(Keyboard, NewFocusesTheFirstBoxAndTabStaysInThePanel)
+// New puts the focus in the panel's first box, so typing starts there; Tab then walks the panel in
+// the form's order, comes to Save, Cancel and Misc Info beside it, and back to the first box (W-2G,
+// whose order puts its TIN among the form boxes, and 1099-MISC); Shift+Tab from the first box goes
+// to the buttons. Nothing outside the panel and its buttons is reached.
+TEST_P(Keyboard, NewFocusesTheFirstBoxAndTabReachesTheButtonsBesideThePanel)
 {
     frmSysRecipients& s = screen();
     s.resize(1100, 800);
@@ -95,15 +94,117 @@ TEST_P(Keyboard, NewFocusesTheFirstBoxAndTabStaysInThePanel)
         const QString typed = form == std::string_view("W2G") ? "Ada" : "123";
         QTest::keyClicks(QApplication::focusWidget(), typed);
         EXPECT_EQ(qobject_cast<QLineEdit*>(order.first())->text(), typed);
-        for (qsizetype i = 1; i <= order.size(); ++i) {
+        QList<QWidget*> walked;
+        for (qsizetype i = 1; i <= order.size() + 3; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            ASSERT_TRUE(Inside(QApplication::focusWidget(), p)) << "step " << i;
+            walked << QApplication::focusWidget();
         }
-        EXPECT_EQ(QApplication::focusWidget(), order.first());
+        EXPECT_EQ(walked.mid(0, order.size() - 1), order.mid(1));
+        EXPECT_EQ(walked.mid(order.size() - 1),
+            QList<QWidget*>({s.button("cmdSave1"), s.button("cmdCancel1"), s.button("cmdAddAddlInfo"), order.first()}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        EXPECT_EQ(QApplication::focusWidget(), order.last());
+        EXPECT_EQ(QApplication::focusWidget(), s.button("cmdAddAddlInfo"));
         s.cmdCancel_Click();
     }
+}
+
+// A recipient typed and saved with the keyboard alone, as the main window prepares the screen: New
+// by its access key, the boxes filled in the form's order, Tab on to Save and Enter on it; then
+// Alt+S saves from inside a box without typing an "s" into it, and Esc drops a new recipient.
+TEST_P(Keyboard, ARecipientIsTypedAndSavedWithTheKeyboardAlone)
+{
+    frmSysRecipients& s = screen();
+    KeyboardUse::PrepareScreen(&s);
+    s.resize(1100, 800);
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    EXPECT_EQ(s.button("cmdSave")->text(), "&Save");
+    EXPECT_EQ(s.button("cmdCancel")->text(), "Cance&l");
+    EXPECT_EQ(s.button("cmdNew")->text(), "&New");
+    EXPECT_EQ(AccessKeys::Of(s.button("cmdSave1")->text()), QChar()) << "one Alt+S, not two";
+    const auto type = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    const auto tab = [](int times = 1) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    // The recipient block in the form's order, from the TIN box (Name2 left empty) to the ZIP code.
+    const auto typeBlock = [&](const QString& tin, const QString& name, const QString& street) {
+        for (const QString& text : {tin, name, QString(), street, QStringLiteral("Salem"), QStringLiteral("MA")}) {
+            type(text);
+            tab();
+        }
+        type("01970");
+    };
+
+    // An access key presses its button after the button's short press animation.
+    QTest::keyClick(&s, Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return iEditMode == EditModeNew; }, 2000));
+    irsfPanel* p = s.currentPanel();
+    typeBlock("12-3456789", "Harbor Supply", "45 Dock St");
+    ASSERT_EQ(QApplication::focusWidget(), RecipBox(p, "ZipCode"));
+    for (int i = 0; i < 5 && QApplication::focusWidget() != FormBox(p, "Rents"); ++i)
+        tab();
+    ASSERT_EQ(QApplication::focusWidget(), FormBox(p, "Rents"));
+    type("1250.5");
+    for (int i = 0; i < 60 && QApplication::focusWidget() != s.button("cmdSave1"); ++i)
+        tab();
+    ASSERT_EQ(QApplication::focusWidget(), s.button("cmdSave1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(Value("SELECT \"Name1\" || '/' || \"ZipCode\" FROM \"Recipient\"").toString(), "Harbor Supply/01970");
+    EXPECT_EQ(Value("SELECT \"Rents\" FROM \"1099MISCDetail\"").toString(), "1250.50");
+    EXPECT_EQ(QApplication::focusWidget(), s.lvRecips()) << "back to the list, ready for the next command";
+
+    // Alt+S from inside a box saves; no "s" lands in the box.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return iEditMode == EditModeNew; }, 2000));
+    typeBlock("98-7654321", "Quay Traders", "1 Pier Rd");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return iEditMode == EditModeBrowse; }, 2000));
+    EXPECT_EQ(Count("Recipient", "\"TaxID\" = '987654321' AND \"ZipCode\" = '01970'"), 1);
+
+    // Esc drops a new recipient: nothing written, browsing again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return iEditMode == EditModeNew; }, 2000));
+    type("11-1111111");
+    // An Alt+letter no button answers to is not typed either.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(RecipBox(s.currentPanel(), "TaxID")->text(), "11-1111111");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(Count("Recipient"), 2);
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+}
+
+// The list loads the row the keyboard moves to, as a click does: Down, End and Home each show
+// their recipient, so Edit changes the recipient the panel shows.
+TEST_P(Keyboard, TheArrowKeysLoadTheRecipientEditChanges)
+{
+    Store("1099MISC", 1, [](cRecipient& r) { r.Name1 = "Anchor Mills"; });
+    Store("1099MISC", 2, [](cRecipient& r) { r.Name1 = "Birch Lane"; });
+    Store("1099MISC", 3, [](cRecipient& r) { r.Name1 = "Cobalt Works"; });
+    frmSysRecipients& s = screen();
+    s.UpdateRecipientList();
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    s.lvRecips()->setFocus(Qt::TabFocusReason);
+    const auto shown = [&] { return s.currentPanel()->GetVal("RECIPINFO", "Name1"); };
+    EXPECT_EQ(shown(), "Anchor Mills");
+    QTest::keyClick(s.lvRecips(), Qt::Key_Down);
+    EXPECT_EQ(shown(), "Birch Lane");
+    QTest::keyClick(s.lvRecips(), Qt::Key_End);
+    EXPECT_EQ(shown(), "Cobalt Works");
+    QTest::keyClick(s.lvRecips(), Qt::Key_Home);
+    EXPECT_EQ(shown(), "Anchor Mills");
+    QTest::keyClick(s.lvRecips(), Qt::Key_Down);
+    s.cmdEdit_Click();
+    ASSERT_EQ(iEditMode, EditModeEdit);
+    ASSERT_TRUE(s.currentRecipient());
+    EXPECT_EQ(s.currentRecipient()->Recipient->Name1, "Birch Lane");
+    s.cmdCancel_Click();
 }
 
 // Cancel of a new recipient leaves its panel empty, with no stored row to reload and when the row

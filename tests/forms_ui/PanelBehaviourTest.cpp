@@ -89,6 +89,37 @@ TEST_F(Panels, ForeignLayoutKeepsTheStoredStateAndSwitchesBack)
     EXPECT_EQ(city->width(), Twips::toPixels(2085));
 }
 
+// A foreign address has no ZIP box: the City box's help says where the postal code goes (on the
+// 1042-S, with the province and country boxes beside it), and ticking "Foreign Address?" from the
+// keyboard puts that help in the strip at once; unticking brings the domestic help back.
+TEST_F(Panels, TheForeignLayoutSaysWhereThePostalCodeGoes)
+{
+    for (const char* form : {"1042S", "1099MISC"}) {
+        SCOPED_TRACE(form);
+        auto p = panel(form);
+        showActive(*p);
+        p->SetState(true);
+        QLineEdit* city = recipBox(*p, QStringLiteral("City"));
+        QCheckBox* foreign = p->cbRecipInfo.at(0);
+        QSignalSpy help(p.get(), &irsfPanel::helpText);
+        foreign->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(foreign, Qt::Key_Space);
+        ASSERT_TRUE(foreign->isChecked());
+        ASSERT_FALSE(help.isEmpty());
+        const QString shown = help.last().at(0).toString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("postal code"))) << shown.toStdString();
+        EXPECT_EQ(shown.contains(QStringLiteral("province code and the country code go in the two boxes")),
+            form == std::string_view("1042S"))
+            << shown.toStdString();
+        city->setFocus(Qt::BacktabFocusReason);
+        EXPECT_EQ(help.last().at(0).toString(), shown);
+        foreign->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(foreign, Qt::Key_Space);
+        city->setFocus(Qt::BacktabFocusReason);
+        EXPECT_EQ(help.last().at(0).toString(), QStringLiteral("Enter the recipients City."));
+    }
+}
+
 TEST_F(Panels, EachPanelWidensCityToItsOwnForeignWidth)
 {
     for (const PanelSpec* spec : PanelTable::all()) {

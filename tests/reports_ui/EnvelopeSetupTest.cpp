@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "reports/ui/frmSysEnvelopeSetup.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -171,6 +172,76 @@ TEST_P(EnvelopeSetup, EditOrDeleteWhileCreatingIsRefusedAndCancelShowsTheRowAgai
     EXPECT_EQ(w.box("CompanyImageY")->text(), "12000");
     EXPECT_TRUE(w.button("cmdNew")->isEnabled());
     EXPECT_EQ(Count("Envelopes"), 1);
+}
+
+// With the keyboard alone: the arrow keys load the row Edit then changes, so renaming the second
+// layout keeps every other one (before, the boxes kept the first row's values and the save wrote
+// them over the second). Access keys, Tab and Enter reach the buttons; no mouse event is sent.
+TEST_P(EnvelopeSetup, TheKeyboardsRowIsTheRowEditChanges)
+{
+    // Three stored layouts, each with its own positions.
+    const auto store = [&](const char* id, int y) {
+        cEnvelope e;
+        e.EnvID = QLatin1String(id);
+        e.Description = QStringLiteral("Layout ") + QLatin1String(id);
+        e.Detail.EnvID = e.EnvID;
+        using D = cEnvelopeDetail;
+        for (QString D::*m : {&D::CompanyImageY, &D::CompanyName1Y, &D::CompanyName2Y, &D::CompanyAddress1Y,
+                 &D::CompanyCSZY, &D::RecipBarcodeY, &D::RecipName1Y, &D::RecipName2Y, &D::RecipAddress1Y, &D::RecipCSZY})
+            e.Detail.*m = QString::number(y);
+        for (QString D::*m : {&D::CompanyImageX, &D::CompanyName1X, &D::CompanyName2X, &D::CompanyAddress1X,
+                 &D::CompanyCSZX, &D::RecipBarcodeX, &D::RecipName1X, &D::RecipName2X, &D::RecipAddress1X, &D::RecipCSZX})
+            e.Detail.*m = QString::number(y / 10);
+        ASSERT_TRUE(twk().Insert(e, QStringLiteral("ENVELOPE"), false));
+    };
+    store("A10", 11000);
+    store("B10", 12000);
+    store("C10", 13000);
+
+    frmSysEnvelopeSetup w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.lvEnvelopes()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w.box("EnvID")->text(), "A10");
+    QTest::keyClick(w.lvEnvelopes(), Qt::Key_Down);
+    EXPECT_EQ(w.box("EnvID")->text(), "B10");
+    EXPECT_EQ(w.box("CompanyImageY")->text(), "12000");
+    QTest::keyClick(w.lvEnvelopes(), Qt::Key_End);
+    EXPECT_EQ(w.box("EnvID")->text(), "C10");
+    QTest::keyClick(w.lvEnvelopes(), Qt::Key_Up);
+    ASSERT_EQ(w.box("EnvID")->text(), "B10");
+
+    // An access key presses its button after the button's short press animation.
+    QTest::keyClick(w.lvEnvelopes(), Qt::Key_E, Qt::AltModifier); // Edit
+    ASSERT_TRUE(QTest::qWaitFor([] { return iEditMode == EditModeEdit; }, 2000));
+    QLineEdit* id = w.box("EnvID");
+    id->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(id, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(id, "D10");
+    // Tab on to Save, and Enter on it.
+    for (int i = 0; i < 40 && QApplication::focusWidget() != w.button("cmdSave"); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.button("cmdSave"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(Rows(w), QStringList({"A10", "D10", "C10"}));
+    for (auto [key, y] : {std::pair {"A10", "11000"}, std::pair {"D10", "12000"}, std::pair {"C10", "13000"}}) {
+        const std::optional<cEnvelope> stored = twk().GetEnvelope(QLatin1String(key));
+        ASSERT_TRUE(stored) << key;
+        EXPECT_EQ(stored->Detail.CompanyImageY, y) << key;
+        EXPECT_EQ(stored->Detail.RecipBarcodeY, y) << key;
+    }
+    EXPECT_EQ(Count("Envelopes"), 3);
+    EXPECT_EQ(Count("EnvelopeDetail", "\"EnvID\" = 'B10'"), 0);
+
+    // Delete by its access key takes the row the boxes show.
+    QTest::keyClick(w.lvEnvelopes(), Qt::Key_Home);
+    prompter_.yesNoAnswers = {true};
+    QTest::keyClick(w.lvEnvelopes(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Rows(w) == QStringList({"D10", "C10"}); }, 2000)) << Rows(w).join(' ').toStdString();
+    EXPECT_EQ(w.box("EnvID")->text(), "D10");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EnvelopeSetup, TestEngines(), TestEngineName);

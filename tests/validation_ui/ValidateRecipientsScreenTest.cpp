@@ -2,12 +2,15 @@
 #include "app/BasicStartupData.h"
 #include "data/DataFixture.h"
 #include "shell/mfrmTarnwick.h"
+#include "support/TestPaths.h"
 #include "validation/ui/frmSysValRecipients.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -139,6 +142,39 @@ TEST_P(ValidateScreen, DoubleClickHandsOverAllFindingsOrTheSelectedOne)
     screen.lvValErrors()->clear();
     screen.lvValErrors_DblClick();
     EXPECT_EQ(handed.size(), 2);
+}
+
+// A problem longer than its column shows whole: in the cell's tooltip, and wrapped under the list
+// for the current row, which the arrow keys move like the mouse (picture: validateproblem.png).
+TEST_P(ValidateScreen, ALongProblemShowsWholeForTheCurrentRow)
+{
+    Add(1, "");
+    cBatch foreign = Recipient(QStringLiteral("ACME"), QStringLiteral("1042S"), 2);
+    ASSERT_TRUE(twk().Insert(foreign, QStringLiteral("RECIPIENT"), false));
+    screen.resize(900, 500);
+    screen.show();
+    screen.activateScreen();
+    prompter_.yesNoAnswers = {true};
+    screen.cmdValForm_Click();
+    QTreeWidget* list = screen.lvValErrors();
+    ASSERT_GE(list->topLevelItemCount(), 2);
+    EXPECT_EQ(screen.lblProblem()->text(), list->topLevelItem(0)->text(6)) << "the first finding is current";
+    int longRow = -1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(6).contains("Federal Tax Withheld indicator"))
+            longRow = i;
+    ASSERT_GE(longRow, 0);
+    list->setFocus();
+    for (int i = 0; i < longRow; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    const QString whole = list->topLevelItem(longRow)->text(6);
+    EXPECT_TRUE(whole.endsWith("correctly reported, over withheld, or underwithheld. ")) << whole.toStdString();
+    EXPECT_EQ(screen.lblProblem()->text(), whole);
+    EXPECT_EQ(list->topLevelItem(longRow)->toolTip(6), whole);
+    // Wider than the column, so the label wraps rather than cutting it.
+    EXPECT_GT(screen.lblProblem()->fontMetrics().horizontalAdvance(whole), list->columnWidth(6));
+    EXPECT_TRUE(screen.lblProblem()->wordWrap());
+    EXPECT_TRUE(screen.grab().save(QDir(TARNWICK_TEST_BUILD_DIR).filePath("validateproblem.png")));
 }
 
 TEST_P(ValidateScreen, TheNavigationBarLeadsHere)

@@ -375,6 +375,7 @@ void frmSysCompanies::cmdSave_Click()
     SelectAndHandle(lCurIndex_);
     iEditMode = EditModeBrowse;
     SetEditMode(false);
+    StatusReporter::current().SetStatusText(QStringLiteral("Company %1 saved.").arg(saved.CompanyID));
 }
 
 void frmSysCompanies::cmdDelete_Click()

@@ -12,11 +12,14 @@
 #include "forms/FormCatalogue.h"
 #include "forms/ui/PanelFactory.h"
 #include "reports/ui/EnvelopeList.h"
+#include "widgets/AccessKeys.h"
 #include "widgets/ControlArrays.h"
 #include "widgets/HelpTag.h"
+#include "widgets/ListRow.h"
 #include "widgets/ScreenHost.h"
 #include "widgets/SearchStrip.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QComboBox>
@@ -144,7 +147,8 @@ void frmSysRecipients::buildUpperFrame(QGroupBox* frame)
     }
     lvRecips_->setMinimumHeight(Twips::toPixels(2400));
     lvRecips_->installEventFilter(this);
-    connect(lvRecips_, &QTreeWidget::itemClicked, this, [this] { lvRecips_Click(); });
+    // The panel shows the row the buttons act on, however it became the current one.
+    ListRow::Follow(lvRecips_, [this] { lvRecips_Click(); });
     // A click on a column header sorts the list by that column.
     lvRecips_->header()->setSectionsClickable(true);
     lvRecips_->header()->setSortIndicatorShown(true);
@@ -231,6 +235,9 @@ void frmSysRecipients::buildLowerFrame(QGroupBox* frame)
     connect(cmdCancel1_, &QPushButton::clicked, this, &frmSysRecipients::cmdCancel_Click);
     connect(cmdSave1_, &QPushButton::clicked, this, &frmSysRecipients::cmdSave_Click);
     cmdMarkCorrected_->setEnabled(false);
+    // Save and Cancel under the panel repeat the two above it, which hold Alt+S and Alt+L.
+    AccessKeys::Exclude(cmdSave1_);
+    AccessKeys::Exclude(cmdCancel1_);
 }
 
 QPushButton* frmSysRecipients::button(const QString& objectName) const
@@ -313,6 +320,15 @@ void frmSysRecipients::PlaceEditButtons()
         b->show();
         b->raise();
     }
+    // After the form's last box Tab comes to the buttons beside the panel, then back to its first.
+    p->setTabExits({cmdSave1_, cmdCancel1_, cmdAddAddlInfo_, cmdMarkCorrected_});
+}
+
+bool frmSysRecipients::focusNextPrevChild(bool next)
+{
+    if (irsfPanel* p = currentPanel(); p && p->stepFocus(next))
+        return true;
+    return TwkScreen::focusNextPrevChild(next);
 }
 
 void frmSysRecipients::BringBoxIntoView(const irsfPanel* panel, int boxTopTwips)
@@ -388,6 +404,10 @@ void frmSysRecipients::SetEditMode(bool bEdit)
     for (QWidget* w : std::initializer_list<QWidget*> {cmdEdit_, cmdNew_, cmdDelete_, cmdSearch_, lvRecips_,
              cmdApplyAcctNums_})
         w->setEnabled(!bEdit);
+    // Back to browsing, the focus goes to the list rather than from one box or button being
+    // disabled to the next.
+    if (!bEdit && fmeMForms_->isAncestorOf(QApplication::focusWidget()))
+        lvRecips_->setFocus(Qt::OtherFocusReason);
     for (QPushButton* b : {cmdSave_, cmdSave1_, cmdCancel_, cmdCancel1_, cmdAddAddlInfo_})
         b->setEnabled(bEdit);
     if (irsfPanel* p = currentPanel())

@@ -117,6 +117,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab from Save, Cancel or Misc Info under the panel goes on into the panel's boxes.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildUpperFrame(QGroupBox* frame);
@@ -145,7 +147,8 @@ private:
         int Seq = 0;
     };
     std::optional<RowKey> selectedRow() const;
-    void selectRow(int index);
+    // Row index (1-based) made current and loaded, also when it was current already.
+    void showRow(int index);
     bool MayChangeOrders(const char* refusal) const;
     bool Permitted(const char* refusal) const;
     void ApplyFormModes();

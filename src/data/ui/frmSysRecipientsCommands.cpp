@@ -13,6 +13,7 @@
 #include "reports/ui/EnvelopeList.h"
 #include "reports/ui/PreviewFormOutput.h"
 #include "startup/StartupController.h"
+#include "widgets/ListRow.h"
 #include "widgets/ScreenHost.h"
 
 #include <QApplication>
@@ -171,10 +172,8 @@ bool frmSysRecipients::BeginRecipientEdit()
     }
     if (refused) {
         decline();
-        if (lCurItemIndex_ >= 1 && lCurItemIndex_ <= lvRecips_->topLevelItemCount()) {
-            selectRow(lCurItemIndex_);
-            lvRecips_Click();
-        }
+        if (lCurItemIndex_ >= 1 && lCurItemIndex_ <= lvRecips_->topLevelItemCount())
+            showRow(lCurItemIndex_);
         return false;
     }
 
@@ -272,10 +271,8 @@ void frmSysRecipients::cmdCancel_Click()
     SetEditMode(false);
     SetTabActiveState(true);
     cmdMarkCorrected_->setEnabled(true);
-    if (lCurItemIndex_ >= 1 && lCurItemIndex_ <= lvRecips_->topLevelItemCount()) {
-        selectRow(lCurItemIndex_);
-        lvRecips_Click();
-    }
+    if (lCurItemIndex_ >= 1 && lCurItemIndex_ <= lvRecips_->topLevelItemCount())
+        showRow(lCurItemIndex_);
     // Undo any scrolling a focused box made.
     ScrollToTop();
     ApplyFormModes();
@@ -321,10 +318,12 @@ void frmSysRecipients::cmdDelete_Click()
     if (!ok)
         return;
     cmdMarkCorrected_->setEnabled(false);
-    int index = lvRecips_->indexOfTopLevelItem(lvRecips_->currentItem()) + 1;
-    delete lvRecips_->currentItem();
-    SelectListRow(lvRecips_, index);
-    lvRecips_Click();
+    const int index = lvRecips_->indexOfTopLevelItem(lvRecips_->currentItem()) + 1;
+    {
+        ListRow::Quiet quiet(lvRecips_);
+        delete lvRecips_->currentItem();
+    }
+    showRow(index);
     if (lvRecips_->topLevelItemCount() == 0) {
         cCurRecipient_.reset();
         ClearActiveForm();
@@ -338,9 +337,7 @@ void frmSysRecipients::ZeroAsCorrected()
     bSuppressCorrWarning = true;
     bZeroAsCorrection = true;
     for (int i = 1; i <= lvRecips_->topLevelItemCount(); ++i) {
-        int row = i;
-        SelectListRow(lvRecips_, row);
-        lvRecips_Click();
+        showRow(i);
         cmdMarkCorrected_Click();
         cmdSave_Click();
         QApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "data/cTWK.h"
 #include "widgets/ControlArrays.h"
 #include "widgets/HelpTag.h"
+#include "widgets/ListRow.h"
 #include "widgets/ScreenHost.h"
 
 #include <QContextMenuEvent>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -58,6 +58,8 @@ void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
     const bool wholeList = filter.Terms.isEmpty() && filter.Keys.isEmpty() && !filter.AllowCorrections;
     const int total = wholeList ? found : CountRecipients();
 
+    // The rows change below; the first is shown once, at the end.
+    ListRow::Quiet quiet(lvRecips_);
     lvRecips_->clear();
     pbLRecips_->setRange(0, std::max(matches, 1));
     pbLRecips_->setValue(0);
@@ -167,6 +169,8 @@ int frmSysRecipients::AddRecipientListItem(const cBatch& batch)
     auto* item = new QTreeWidgetItem;
     item->setText(0, batch.CompanyID);
     fillRow(item, *batch.Recipient);
+    // The save shows the new row itself.
+    ListRow::Quiet quiet(lvRecips_);
     lvRecips_->addTopLevelItem(item);
     const int index = lvRecips_->indexOfTopLevelItem(item) + 1;
     // The one row just written is the only change to the company's count.
@@ -197,9 +201,9 @@ std::optional<frmSysRecipients::RowKey> frmSysRecipients::selectedRow() const
     return k;
 }
 
-void frmSysRecipients::selectRow(int index)
+void frmSysRecipients::showRow(int index)
 {
-    SelectListRow(lvRecips_, index);
+    ListRow::Show(lvRecips_, index);
 }
 
 void frmSysRecipients::lvRecips_ColumnClick(int column)
@@ -227,17 +231,6 @@ bool frmSysRecipients::eventFilter(QObject* watched, QEvent* event)
         const auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton && !lvRecips_->itemAt(press->position().toPoint()))
             lvRecips_Click();
-    }
-    if (watched == lvRecips_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            lvRecips_Click();
-            return true;
-        }
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            // The list moves its selection first; the row it lands on is then opened.
-            QTimer::singleShot(0, this, [this] { lvRecips_Click(); });
-        }
     }
     if (event->type() == QEvent::FocusIn) {
         for (QLineEdit* box : txtSearchParams_)

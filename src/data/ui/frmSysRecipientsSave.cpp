@@ -11,6 +11,8 @@
 #include "forms/FormRecordBuilder.h"
 #include "forms/ui/irsfPanel.h"
 #include "validation/RecipientSaveChecks.h"
+#include "widgets/ControlArrays.h"
+#include "widgets/ListRow.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -131,12 +133,17 @@ void frmSysRecipients::cmdSave_Click()
         return;
 
     cMiscInfoUnderWork.reset();
-    selectRow(lCurItemIndex_);
     // An edit or a correction is read back: the update keeps what the panel cannot show.
-    if (mode == EditModeNew)
+    if (mode == EditModeNew) {
+        {
+            ListRow::Quiet quiet(lvRecips_);
+            int row = lCurItemIndex_;
+            SelectListRow(lvRecips_, row);
+        }
         ShowSavedRecipient(std::move(batch));
-    else
-        lvRecips_Click();
+    } else {
+        showRow(lCurItemIndex_);
+    }
     iEditMode = EditModeBrowse;
     SetEditMode(false);
     cmdMarkCorrected_->setEnabled(true);

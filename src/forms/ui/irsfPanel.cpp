@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace PanelTable;
 
 namespace {
@@ -343,8 +345,15 @@ void irsfPanel::onForeignToggled(bool checked)
             city = box;
     if (cityCaption_ && !spec_.has(kNoCityKey))
         cityCaption_->setText(text(checked ? kCityCaptionForeign : kCityCaptionDomestic));
-    if (city)
+    if (city) {
         city->resize(Twips::toPixels(checked ? layout_.foreignCityWidth : kDomesticCityWidth), Twips::toPixels(kCityHeight));
+        // The foreign layout has no ZIP code box: the City box's help says where the postal code goes,
+        // and so does the strip at once when the user ticks the box.
+        const QString help = checked ? ForeignCityHelp() : DomesticCityHelp();
+        HelpTag::set(city, help);
+        if (checked && cbRecipInfo.at(0)->hasFocus())
+            emit helpText(help);
+    }
     for (const auto& [i, box] : txtRecipInfo) {
         const QString key = DataField::of(box);
         if (key != u"State" && key != u"ZipCode")
@@ -353,6 +362,25 @@ void irsfPanel::onForeignToggled(bool checked)
             box->clear();
         box->setVisible(!checked);
     }
+}
+
+QString irsfPanel::DomesticCityHelp()
+{
+    for (const RecipientBox& r : kRecipientBoxes)
+        if (r.key == "City")
+            return text(r.help);
+    return QString();
+}
+
+QString irsfPanel::ForeignCityHelp() const
+{
+    // Forms that keep a province and a country box on the city line (1042-S) take those apart.
+    for (const PanelBox& b : spec_.boxes)
+        if (b.has(kCityLine) && !b.has(kHidden) && !b.has(kRetired))
+            return QStringLiteral("Foreign address: enter the city or town and the postal code here. The province "
+                                  "code and the country code go in the two boxes to the right of this one.");
+    return QStringLiteral("Foreign address: enter the city or town, the province or state, the postal code and the "
+                          "country here, on this one line.");
 }
 
 void irsfPanel::onGroupToggled(OneOfGroup& group, QCheckBox* box, bool checked)
@@ -448,18 +476,26 @@ bool irsfPanel::eventFilter(QObject* watched, QEvent* event)
 
 bool irsfPanel::focusNextPrevChild(bool next)
 {
-    const auto usable = [this](QWidget* w) { return w->isVisibleTo(this) && w->isEnabled(); };
-    QWidget* current = focusWidget();
+    return stepFocus(next) || QWidget::focusNextPrevChild(next);
+}
+
+bool irsfPanel::stepFocus(bool next)
+{
+    QWidget* top = window();
+    const auto usable = [top](QWidget* w) { return w && w->isVisibleTo(top) && w->isEnabled(); };
+    QWidget* current = top->focusWidget();
     // An option button of a Yes/No pair stands in the order at its pair's "Yes".
     for (const YesNoPair& p : pairs)
         if (current == p.options.at(0))
             current = p.options.at(1);
-    const qsizetype at = tabOrder_.indexOf(current);
-    if (at < 0 || tabOrder_.isEmpty())
-        return QWidget::focusNextPrevChild(next);
-    const qsizetype n = tabOrder_.size();
+    const QList<QWidget*> ring = tabOrder_ + exits_;
+    const qsizetype at = ring.indexOf(current);
+    // A browsed panel is no ring: the focus on a button beside it moves on through the screen.
+    if (at < 0 || !current || std::none_of(tabOrder_.cbegin(), tabOrder_.cend(), usable))
+        return false;
+    const qsizetype n = ring.size();
     for (qsizetype step = 1; step <= n; ++step) {
-        QWidget* w = tabOrder_.at(((at + (next ? step : -step)) % n + n) % n);
+        QWidget* w = ring.at(((at + (next ? step : -step)) % n + n) % n);
         if (!usable(w))
             continue;
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -77,6 +77,13 @@ public:
     void setRecipientFill(RecipientFill fill) { fill_ = std::move(fill); }
     // The inputs in the order the Tab key visits them (a Yes/No pair once, at "Yes").
     QList<QWidget*> tabOrder() const { return tabOrder_; }
+    // The host's buttons that Tab visits after the panel's last input, before it comes back to the
+    // first (Save and Cancel): a keyboard user reaches them without leaving what he types.
+    void setTabExits(const QList<QWidget*>& exits) { exits_ = exits; }
+    // Tab (next) or Shift+Tab from the focused input or exit button to the next usable one of that
+    // ring; false, with the focus left alone, when the focus stands on neither or the panel is
+    // browsed (no input usable).
+    bool stepFocus(bool next);
     const PanelLayout& layoutTwips() const { return layout_; }
     QSize sizeHint() const override;
 
@@ -116,8 +123,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Tab and Shift+Tab walk the panel's inputs in the paper form's order and wrap at its ends:
-    // the focus never leaves the panel for the screen's other controls.
+    // Tab and Shift+Tab walk the panel's inputs in the paper form's order, then the host's exit
+    // buttons, and wrap.
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -130,6 +137,9 @@ private:
     QLabel* caption(const QRect& twips, std::string_view text, int index = -1, bool bold = false);
     QLineEdit* textBox(const QRect& twips, const QString& key, int maxLength, const QString& help);
     void onForeignToggled(bool checked);
+    // The City box's help for a domestic and for a foreign address.
+    static QString DomesticCityHelp();
+    QString ForeignCityHelp() const;
     void onGroupToggled(OneOfGroup& group, QCheckBox* box, bool checked);
     void onExclusiveIndicatorToggled(QCheckBox* box, bool checked);
     void leaveRecipientBox(QLineEdit* box);
@@ -153,6 +163,7 @@ private:
     QLabel* cityCaption_ = nullptr;
     bool exclusiveGuard_ = false;
     QList<QWidget*> tabOrder_;
+    QList<QWidget*> exits_;
     QList<QWidget*> scrollBoxes_;
     QStringList retiredChecks_;
     std::map<const QWidget*, int> topTwips_;

@@ -3,6 +3,7 @@
 #include "app/Twips.h"
 #include "forms/ui/BoxTyping.h"
 #include "forms/ui/irsfPanel.h"
+#include "widgets/AccessKeys.h"
 #include "widgets/BrowsePalette.h"
 #include "widgets/HelpTag.h"
 #include "widgets/KeypressFilter.h"
@@ -42,6 +43,8 @@ irsfPanel::irsfPanel(const PanelSpec& spec, QWidget* parent)
     , layout_(PanelLayout::of(spec))
 {
     setObjectName(QStringLiteral("irsf") + formCode_);
+    // A picture of the paper form: Tab reaches its boxes, and Alt+letter stays the screen's.
+    AccessKeys::Exclude(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -7,6 +7,8 @@
 #include "app/RecordsetHelpers.h"
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
+#include "widgets/KeyboardUse.h"
+#include "widgets/ListRow.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -113,7 +115,8 @@ frmSysEnvelopeSetup::frmSysEnvelopeSetup(QWidget* parent)
     for (int i = 0; i < columns.size(); ++i)
         SetColumnKey(lvEnvelopes_, i, columns[i]);
     lvEnvelopes_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(lvEnvelopes_, &QTreeWidget::itemClicked, this, [this] { lvEnvelopes_Click(); });
+    // The boxes show the row Edit and Delete act on, however it became the current one.
+    ListRow::Follow(lvEnvelopes_, [this] { lvEnvelopes_Click(); });
     cmdNew_ = Button(fmeEnvelopes, "cmdNew", "New");
     cmdEdit_ = Button(fmeEnvelopes, "cmdEdit", "Edit");
     cmdDelete_ = Button(fmeEnvelopes, "cmdDelete", "Delete");
@@ -223,6 +226,7 @@ frmSysEnvelopeSetup::frmSysEnvelopeSetup(QWidget* parent)
 
     SetEditState(false);
     PopulateEnvelopes();
+    KeyboardUse::PrepareDialog(this);
 }
 
 frmSysEnvelopeSetup::~frmSysEnvelopeSetup()
@@ -272,6 +276,7 @@ void frmSysEnvelopeSetup::SetEditState(bool bEdit)
 
 void frmSysEnvelopeSetup::PopulateEnvelopes()
 {
+    ListRow::Quiet quiet(lvEnvelopes_);
     {
         BusyGuard busy;
         lvEnvelopes_->clear();
@@ -394,14 +399,16 @@ void frmSysEnvelopeSetup::cmdDelete_Click()
     }
     if (!deleted)
         return;
-    delete row;
+    {
+        ListRow::Quiet quiet(lvEnvelopes_);
+        delete row;
+    }
     if (lvEnvelopes_->topLevelItemCount() == 0) {
         ClearTextBoxes(txtEnvInfo_);
         current_.reset();
         return;
     }
-    SelectListRow(lvEnvelopes_, position);
-    lvEnvelopes_Click();
+    ListRow::Show(lvEnvelopes_, position);
 }
 
 QString frmSysEnvelopeSetup::CheckInput() const
@@ -474,8 +481,7 @@ void frmSysEnvelopeSetup::cmdSave_Click()
         }
     }
     int row = remembered_;
-    SelectListRow(lvEnvelopes_, row);
-    lvEnvelopes_Click();
+    ListRow::Show(lvEnvelopes_, row);
     iEditMode = EditModeBrowse;
     SetEditState(false);
 }
@@ -486,7 +492,6 @@ void frmSysEnvelopeSetup::cmdCancel_Click()
     SetEditState(false);
     if (remembered_ >= 1 && remembered_ <= lvEnvelopes_->topLevelItemCount()) {
         int row = remembered_;
-        SelectListRow(lvEnvelopes_, row);
-        lvEnvelopes_Click();
+        ListRow::Show(lvEnvelopes_, row);
     }
 }

@@ -14,6 +14,7 @@
 #include "reports/ui/frmSysEnvelopeSetup.h"
 #include "startup/StartupController.h"
 #include "widgets/DialogRunner.h"
+#include "widgets/ListRow.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -24,7 +25,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -90,16 +90,14 @@ frmSysPrintRecipients::frmSysPrintRecipients(QWidget* parent)
         lvForms_->setSortingEnabled(true);
         lvForms_->sortByColumn(column, Qt::AscendingOrder);
     });
-    // A click, Enter or an arrow key that moves the selection: the copies follow the row.
-    connect(lvForms_, &QTreeWidget::currentItemChanged, this, [this] { lvForms_Click(); });
-    connect(lvForms_, &QTreeWidget::itemActivated, this, [this] { lvForms_Click(); });
+    // The copies follow the form row, however it became the current one.
+    ListRow::Follow(lvForms_, [this] { lvForms_Click(); });
 
     auto* setup = new QGroupBox(QStringLiteral("Print Setup"), frame);
     setup->setObjectName(QStringLiteral("fmePrintSetup"));
     lstPForms_ = new QListWidget(setup);
     lstPForms_->setObjectName(QStringLiteral("lstPForms"));
-    connect(lstPForms_, &QListWidget::itemClicked, this,
-        [this] { emit helpText(QStringLiteral("Select the form you wish to print.")); });
+    ListRow::Follow(lstPForms_, [this] { emit helpText(QStringLiteral("Select the form you wish to print.")); });
     lstPEnvelopes_ = new QListWidget(setup);
     lstPEnvelopes_->setObjectName(QStringLiteral("lstPEnvelopes"));
     QPushButton* cmdEditEnv = Button(setup, "cmdEditEnv", "Manage Envelopes");
@@ -196,6 +194,7 @@ void frmSysPrintRecipients::PopulateEnvelopes()
 void frmSysPrintRecipients::ListPrintableForms()
 {
     BusyGuard busy(QStringLiteral("Calculating recipient types..."));
+    ListRow::Quiet quiet(lvForms_);
     lvForms_->clear();
     DbConnection* db = cTWK::Instance().Connection();
     if (!db)
@@ -208,19 +207,14 @@ void frmSysPrintRecipients::ListPrintableForms()
             QStringLiteral("ListPrintableForms"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
         return;
     }
-    {
-        const QSignalBlocker quiet(lvForms_);
-        for (const PrintableForm& f : *forms) {
-            auto* row = new QTreeWidgetItem(lvForms_);
-            row->setText(0, f.CompanyID);
-            row->setText(GetColumnIndex(lvForms_, QStringLiteral("FormID")), f.FormID);
-            row->setText(GetColumnIndex(lvForms_, QStringLiteral("NumRecips")), f.Summary());
-        }
+    for (const PrintableForm& f : *forms) {
+        auto* row = new QTreeWidgetItem(lvForms_);
+        row->setText(0, f.CompanyID);
+        row->setText(GetColumnIndex(lvForms_, QStringLiteral("FormID")), f.FormID);
+        row->setText(GetColumnIndex(lvForms_, QStringLiteral("NumRecips")), f.Summary());
     }
-    if (lvForms_->topLevelItemCount() > 0) {
-        lvForms_->setCurrentItem(lvForms_->topLevelItem(0));
-        lvForms_Click();
-    }
+    int first = 1;
+    ListRow::Show(lvForms_, first);
 }
 
 void frmSysPrintRecipients::lvForms_Click()
@@ -230,6 +224,8 @@ void frmSysPrintRecipients::lvForms_Click()
         return;
     const PrintCopies::CopyList copies = PrintCopies::Captions(
         row->text(GetColumnIndex(lvForms_, QStringLiteral("FormID"))), cTWK::Instance().CurrentCompany.FormYear);
+    // The copy chosen for the user is no choice of his: the help stays as it is.
+    ListRow::Quiet quiet(lstPForms_);
     lstPForms_->clear();
     lstPForms_->addItems(copies.captions);
     if (copies.selected >= 0)

@@ -5,6 +5,7 @@
 #include "app/Twips.h"
 #include "data/cTWK.h"
 #include "widgets/ControlArrays.h"
+#include "widgets/ListRow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -51,6 +52,7 @@ frmSysValRecipients::frmSysValRecipients(QWidget* parent)
     , lblNoValReq_(new QLabel(QStringLiteral("No Basic Formatting Errors Found")))
     , cmdValForm_(new QPushButton(QStringLiteral("&Validate Recipient Data")))
     , lvValErrors_(new QTreeWidget)
+    , lblProblem_(new QLabel)
     , pbLRecips_(new QProgressBar)
 {
     setObjectName(QStringLiteral("frmSysValRecipients"));
@@ -93,6 +95,18 @@ frmSysValRecipients::frmSysValRecipients(QWidget* parent)
     });
     // Double-click, or Enter on the keyboard.
     connect(lvValErrors_, &QTreeWidget::itemActivated, this, [this] { lvValErrors_DblClick(); });
+    // A problem is longer than its column: the current row's shows whole under the list, wrapped, for
+    // the arrow keys as for the mouse.
+    lblProblem_->setObjectName(QStringLiteral("lblProblem"));
+    lblProblem_->setWordWrap(true);
+    lblProblem_->setTextFormat(Qt::PlainText);
+    lblProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblProblem_->setMinimumHeight(2 * lblProblem_->fontMetrics().lineSpacing());
+    lblProblem_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ListRow::Follow(lvValErrors_, [this] {
+        const QTreeWidgetItem* row = lvValErrors_->currentItem();
+        lblProblem_->setText(row ? row->text(Problem) : QString());
+    });
 
     pbLRecips_->setObjectName(QStringLiteral("pbLRecips"));
     pbLRecips_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: rgb(244, 123, 32); }"));
@@ -101,7 +115,7 @@ frmSysValRecipients::frmSysValRecipients(QWidget* parent)
     auto* grid = new QGridLayout(frame);
     const QFont plain;
     for (QWidget* w : std::initializer_list<QWidget*> {
-             lblPendR, lblPRCount_, lblNoValReq_, cmdValForm_, label2, lvValErrors_, pbLRecips_})
+             lblPendR, lblPRCount_, lblNoValReq_, cmdValForm_, label2, lvValErrors_, lblProblem_, pbLRecips_})
         w->setFont(plain);
     grid->addWidget(lblPendR, 0, 0);
     grid->addWidget(lblPRCount_, 0, 1);
@@ -109,7 +123,8 @@ frmSysValRecipients::frmSysValRecipients(QWidget* parent)
     grid->addWidget(cmdValForm_, 0, 3, Qt::AlignRight);
     grid->addWidget(label2, 1, 0, 1, 4);
     grid->addWidget(lvValErrors_, 2, 0, 1, 4);
-    grid->addWidget(pbLRecips_, 3, 0, 1, 4);
+    grid->addWidget(lblProblem_, 3, 0, 1, 4);
+    grid->addWidget(pbLRecips_, 4, 0, 1, 4);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(2, 1);
     auto* page = new QVBoxLayout(this);
@@ -145,6 +160,7 @@ void frmSysValRecipients::cmdValForm_Click()
     // The count last shown decides; the run itself works from the database.
     if (lblPRCount_->text().toInt() == 0) {
         lvValErrors_->clear();
+        lblProblem_->clear();
         Prompter::current().info(QString(), QStringLiteral("No recipients to validate."));
         return;
     }
@@ -168,6 +184,7 @@ void frmSysValRecipients::ValidateRecipients()
         pbLRecips_->setValue(0);
         pbLRecips_->setVisible(true);
         lvValErrors_->clear();
+        lblProblem_->clear();
     };
     listener.found = [this](const ValidationFinding& f) { addFinding(f); };
     listener.advanced = [this](int done) { pbLRecips_->setValue(done); };
@@ -177,6 +194,8 @@ void frmSysValRecipients::ValidateRecipients()
     if (outcome != RecipientValidation::Outcome::Done)
         return;
     RefreshPendingCount();
+    if (lvValErrors_->topLevelItemCount() > 0)
+        lvValErrors_->setCurrentItem(lvValErrors_->topLevelItem(0));
     Prompter::current().info(QString(),
         lvValErrors_->topLevelItemCount() > 0
             ? QStringLiteral("Validation Complete. Pleaes correct the errors displayed.")
@@ -194,6 +213,7 @@ void frmSysValRecipients::addFinding(const ValidationFinding& f)
     row->setText(TaxID, f.TaxID);
     row->setText(Name1, f.Name1);
     row->setText(Problem, f.Problem);
+    row->setToolTip(Problem, f.Problem);
 }
 
 void frmSysValRecipients::lvValErrors_DblClick()

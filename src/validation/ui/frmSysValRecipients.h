@@ -34,6 +34,8 @@ public:
     QLabel* lblNoValReq() const { return lblNoValReq_; }
     QTreeWidget* lvValErrors() const { return lvValErrors_; }
     QProgressBar* pbLRecips() const { return pbLRecips_; }
+    // The whole problem text of the finding the list's current row holds.
+    QLabel* lblProblem() const { return lblProblem_; }
 
 signals:
     // The recipients to list on the recipients screen for correction, one key per finding.
@@ -48,5 +50,6 @@ private:
     QLabel* lblNoValReq_;
     QPushButton* cmdValForm_;
     QTreeWidget* lvValErrors_;
+    QLabel* lblProblem_;
     QProgressBar* pbLRecips_;
 };

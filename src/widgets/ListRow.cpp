@@ -1,0 +1,110 @@
+#include "widgets/ListRow.h"
+
+#include "widgets/ControlArrays.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+namespace ListRow {
+
+namespace {
+
+const char* const kName = "listRowFollower";
+
+// Lives as a child of its list and holds what showing a row means for it.
+class Follower : public QObject
+{
+public:
+    Follower(QAbstractItemView* list, std::function<void()> show)
+        : QObject(list)
+        , list_(list)
+        , show_(std::move(show))
+    {
+        setObjectName(kName);
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now) {
+                if (now.isValid() && !quiet)
+                    show_();
+            });
+        // A click on the current row: the press did not move the current row, so only the click
+        // can show it again.
+        connect(list, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
+            if (pressedOnCurrent_ && at.isValid() && at.row() == list_->currentIndex().row())
+                show_();
+            pressedOnCurrent_ = false;
+        });
+        list->viewport()->installEventFilter(this);
+        list->installEventFilter(this);
+    }
+
+    void show() { show_(); }
+    bool quiet = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            const QModelIndex at = list_->indexAt(press->position().toPoint());
+            const QModelIndex current = list_->currentIndex();
+            pressedOnCurrent_ = at.isValid() && current.isValid() && at.row() == current.row()
+                && at.parent() == current.parent();
+        }
+        if (watched == list_ && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list_->currentIndex().isValid())
+                show_();
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView* list_;
+    std::function<void()> show_;
+    bool pressedOnCurrent_ = false;
+};
+
+Follower* FollowerOf(const QAbstractItemView* list)
+{
+    // Found by name: the class has no meta-object of its own to find it by.
+    return list ? dynamic_cast<Follower*>(list->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) : nullptr;
+}
+
+} // namespace
+
+void Follow(QAbstractItemView* list, std::function<void()> show)
+{
+    new Follower(list, std::move(show));
+}
+
+void Show(QTreeWidget* list, int& row)
+{
+    if (list->topLevelItemCount() == 0 || row < 1)
+        return;
+    {
+        Quiet quiet(list);
+        SelectListRow(list, row);
+    }
+    if (Follower* f = FollowerOf(list))
+        f->show();
+}
+
+Quiet::Quiet(QAbstractItemView* list)
+    : list_(list)
+{
+    Follower* f = FollowerOf(list);
+    was_ = f && f->quiet;
+    if (f)
+        f->quiet = true;
+}
+
+Quiet::~Quiet()
+{
+    if (Follower* f = FollowerOf(list_))
+        f->quiet = was_;
+}
+
+} // namespace ListRow
