@@ -8,6 +8,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,12 +141,12 @@ std::optional<QList<QSqlRecord>> MatchEnciphered(
 {
     // Only the key and the columns to compare are read of every candidate: they all cross from
     // the database, and nothing else of them is needed.
-    SqlStatement st {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\""), {}};
-    std::vector<std::pair<int, LikeMatcher>> tests;
+    SqlStatement st {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\""), {}};
+    std::vector<LikeMatcher> tests;
     for (const RecipientListFilter::Term& t : filter.Terms) {
         if (!SearchableColumn(t.Column) || !InProgram(t, &cipher))
             continue;
-        tests.emplace_back(int(3 + tests.size()), LikeMatcher(LikePattern(t.Pattern)));
+        tests.emplace_back(LikePattern(t.Pattern));
         st.sql += QStringLiteral(", ") + SqlDialect::quote(t.Column);
     }
     st.sql += QStringLiteral(" FROM \"Recipient\"");
@@ -148,38 +154,122 @@ std::optional<QList<QSqlRecord>> MatchEnciphered(
         *error = DbError::own(QStringLiteral("A search box names a column the recipient list has not."));
         return std::nullopt;
     }
-    st.sql += QStringLiteral(" ORDER BY \"FormID\", \"Seq\"");
-    QList<RecipientListFilter::Key> keys;
+
+    // Deciphering is most of the work: the candidates are read in batches, and while the program
+    // reads one batch the other cores decipher and compare the one before.
+    struct Batch
     {
-        std::optional<QSqlQuery> q = db.select(st, error);
-        if (!q)
-            return std::nullopt;
-        while (keys.size() < kMaxRows && q->next()) {
-            bool matches = true;
-            for (const auto& [column, test] : tests) {
-                const QVariant stored = q->value(column);
-                // NULL is no text, and LIKE finds nothing in it.
-                if (stored.isNull()) {
-                    matches = false;
-                    break;
-                }
-                const std::optional<QString> clear = cipher.Decrypt(stored.toString());
-                if (!clear) {
-                    *error = DbError::own(UndecipherableText());
-                    return std::nullopt;
-                }
-                if (!test.Matches(*clear)) {
-                    matches = false;
-                    break;
-                }
+        std::vector<RecipientListFilter::Key> keys;
+        std::vector<QVariant> stored; // tests.size() values a candidate, as read
+        std::vector<char> enciphered; // the row's own mark: its protected fields are cipher texts
+    };
+    enum Verdict : char { NoMatch, Match, Undecipherable };
+    const std::size_t width = tests.size();
+    const auto judge = [&tests, &cipher, width](const Batch& b, std::size_t row) {
+        for (std::size_t i = 0; i < width; ++i) {
+            const QVariant& stored = b.stored[row * width + i];
+            // NULL is no text, and LIKE finds nothing in it.
+            if (stored.isNull())
+                return NoMatch;
+            // A row keeps its fields in clear text unless it is marked, as the list reads it.
+            const std::optional<QString> clear
+                = b.enciphered[row] ? cipher.Decrypt(stored.toString()) : std::optional<QString>(stored.toString());
+            if (!clear)
+                return Undecipherable;
+            if (!tests[i].Matches(*clear))
+                return NoMatch;
+        }
+        return Match;
+    };
+    const std::size_t workers = std::size_t(std::max(1, QThread::idealThreadCount() - 1));
+    const auto judgeAll = [&judge, workers](const Batch* b) {
+        std::vector<Verdict> verdicts(b->keys.size());
+        const std::size_t slice = (verdicts.size() + workers - 1) / workers;
+        std::vector<std::thread> threads;
+        for (std::size_t from = 0; from < verdicts.size(); from += slice)
+            threads.emplace_back([&, from] {
+                for (std::size_t row = from; row < std::min(from + slice, verdicts.size()); ++row)
+                    verdicts[row] = judge(*b, row);
+            });
+        for (std::thread& t : threads)
+            t.join();
+        return verdicts;
+    };
+
+    // The candidates in the list's order, a batch a statement, each starting at the FormID and Seq
+    // where the one before ended: the database walks its index of the company's list rather than
+    // sort all the candidates before the first arrives, and a search whose matches fill the list
+    // early reads no further. The first batch is small, for a search that matches at once.
+    std::size_t batchSize = 2 * kMaxRows;
+    bool exhausted = false;
+    std::optional<RecipientListFilter::Key> last;
+    QSet<QString> lastBatches; // the batches of last's FormID and Seq read so far
+    const auto read = [&](Batch& b) {
+        b.keys.clear();
+        b.stored.clear();
+        b.enciphered.clear();
+        while (b.keys.empty() && !exhausted) {
+            SqlStatement page = st;
+            if (last) {
+                page.sql += QStringLiteral(" AND (\"FormID\", \"Seq\") >= (?, ?)");
+                page.binds << last->FormID << last->Seq;
             }
-            if (matches)
-                keys.append({q->value(0).toString(), q->value(1).toString(), q->value(2).toInt()});
+            // Recipients of one FormID and Seq (in several batches) come in any order, and a batch
+            // may end among them: the next batch starts at their FormID and Seq again and leaves
+            // out those already read.
+            page.sql += QStringLiteral(" ORDER BY \"FormID\", \"Seq\"") + db.dialect().limit(int(batchSize));
+            std::optional<QSqlQuery> q = db.select(page, error);
+            if (!q)
+                return false;
+            std::size_t rows = 0;
+            while (q->next()) {
+                ++rows;
+                RecipientListFilter::Key k {q->value(0).toString(), q->value(1).toString(), q->value(2).toInt()};
+                const bool sameKey = last && k.Seq == last->Seq && k.FormID == last->FormID;
+                if (sameKey && lastBatches.contains(k.BatchID))
+                    continue; // read with the batch before
+                if (!sameKey)
+                    lastBatches.clear();
+                lastBatches.insert(k.BatchID);
+                b.enciphered.push_back(q->value(3).toString() == u"Y");
+                for (std::size_t i = 0; i < width; ++i)
+                    b.stored.push_back(q->value(int(4 + i)));
+                last = k;
+                b.keys.push_back(std::move(k));
+            }
+            if (q->lastError().isValid()) {
+                *error = DbError::from(q->lastError());
+                return false;
+            }
+            exhausted = rows < batchSize;
+            // A batch all of one FormID and Seq read before (more batches of one form than it
+            // holds) makes the next one larger.
+            batchSize = std::min<std::size_t>(batchSize * 2, b.keys.empty() ? batchSize * 2 : 32768);
         }
-        if (q->lastError().isValid()) {
-            *error = DbError::from(q->lastError());
+        return true;
+    };
+
+    QList<RecipientListFilter::Key> keys;
+    Batch judged, reading;
+    if (!read(judged))
+        return std::nullopt;
+    while (!judged.keys.empty()) {
+        std::future<std::vector<Verdict>> verdicts = std::async(std::launch::async, judgeAll, &judged);
+        const bool readOk = read(reading);
+        const std::vector<Verdict> v = verdicts.get();
+        if (!readOk)
             return std::nullopt;
+        for (std::size_t row = 0; row < v.size() && keys.size() < kMaxRows; ++row) {
+            if (v[row] == Undecipherable) {
+                *error = DbError::own(UndecipherableText());
+                return std::nullopt;
+            }
+            if (v[row] == Match)
+                keys.append(judged.keys[row]);
         }
+        if (keys.size() >= kMaxRows)
+            break;
+        std::swap(judged, reading);
     }
     // Each match by its whole key, through the key's index on both engines: a list of keys in one
     // statement is either scanned against every recipient of the company or too deep for SQLite.

@@ -205,7 +205,7 @@ TEST_P(List, NoActiveCompanyListsNothingAndNewIsRefused)
 
 // With encryption on, a search box on a protected column with a wildcard compares the deciphered
 // values in the program; one without a wildcard is looked up by its cipher text. Matches past the
-// first thousand recipients read are found.
+// first thousand recipients read are found, across the batches of candidates the search reads.
 TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
 {
     cDefault salt;
@@ -216,14 +216,24 @@ TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
     const auto closeSession = qScopeGuard([] { RecipientEncryption::CloseSession(); });
     {
         TransactionScope tx(db());
-        // A thousand 1099-INT recipients come first in the list's order.
+        // Two thousand 1099-INT recipients come first in the list's order, more than the first
+        // batch of candidates the search reads. The last Seq is also a recipient's of another
+        // batch: the first batch of candidates ends between the two, and the next one must neither
+        // miss nor repeat either.
         Store("1099INT", 1, [](cRecipient& r) { r.Name1 = "Filler Payee"; r.TaxID = "999999999"; });
         ASSERT_TRUE(db().exec({QStringLiteral(
-            "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"Name1\") "
-            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-            "SELECT 'ACME', '1099INT', ?, n.i, ?, ? FROM n"),
+            "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\", \"TaxID\", "
+            "\"Name1\") WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "SELECT 'ACME', '1099INT', ?, n.i, 'Y', ?, ? FROM n"),
             {cTWK::GetRecipVar("1099INT", "BatchID"), twk().RecipientCipher()->Encrypt("999999999"),
                 twk().RecipientCipher()->Encrypt("Filler Payee")}}));
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") "
+                                              "VALUES ('ACME', '1099INT', '0SECOND')"),
+            {}}));
+        ASSERT_TRUE(db().exec({QStringLiteral(
+            "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\", \"TaxID\", "
+            "\"Name1\") VALUES ('ACME', '1099INT', '0SECOND', 2000, 'Y', ?, ?)"),
+            {twk().RecipientCipher()->Encrypt("111200000"), twk().RecipientCipher()->Encrypt("Carfax Tie")}}));
         const struct
         {
             const char* name;
@@ -242,7 +252,7 @@ TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
     ASSERT_NE(Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"FormID\" = '1099MISC' AND \"Seq\" = 1").toString(),
         "Carver Hardware");
     frmSysRecipients& s = screen();
-    ASSERT_EQ(s.lblDisplaying()->text(), "Displaying 1000 of 1008 recipients.");
+    ASSERT_EQ(s.lblDisplaying()->text(), "Displaying 1000 of 2009 recipients.");
 
     // Each case: the FormID, TaxID and Name boxes, and the names listed.
     const struct
@@ -252,13 +262,13 @@ TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
         const char* name;
         QStringList listed;
     } cases[] = {
-        {"", "", "Car*", {"Carver Hardware", "Carlton Supply"}},
-        {"", "1112*", "", {"Carver Hardware", "Harbor Supply"}},
-        {"", "1112*", "Car*", {"Carver Hardware"}},
+        {"", "", "Car*", {"Carfax Tie", "Carver Hardware", "Carlton Supply"}},
+        {"", "1112*", "", {"Carfax Tie", "Carver Hardware", "Harbor Supply"}},
+        {"", "1112*", "Car*", {"Carfax Tie", "Carver Hardware"}},
         {"", "", "*supply", {"Carlton Supply", "Harbor Supply"}},
         {"", "", "c_rver*", {"Carver Hardware"}},
         {"", "", "*&*", {"McCarthy & Sons"}},
-        {"1099I*", "", "Car*", {}},
+        {"1099I*", "", "Car*", {"Carfax Tie"}},
         {"", "", "Zebra*", {}},
         // No wildcard: the exact value, through its cipher text.
         {"", "", "Harbor Supply", {"Harbor Supply"}},
@@ -272,7 +282,7 @@ TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
         s.cmdSearch_Click();
         const std::string label = std::string(c.form) + "|" + c.tin + "|" + c.name;
         EXPECT_TRUE(prompter_.said.isEmpty()) << label << prompter_.said.join("\n").toStdString();
-        EXPECT_EQ(s.lblDisplaying()->text(), QStringLiteral("Displaying %1 of 1008 recipients.").arg(c.listed.size()))
+        EXPECT_EQ(s.lblDisplaying()->text(), QStringLiteral("Displaying %1 of 2009 recipients.").arg(c.listed.size()))
             << label;
         QStringList listed;
         for (int row = 0; row < s.lvRecips()->topLevelItemCount(); ++row)
@@ -286,7 +296,7 @@ TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
     s.searchBox(2)->setText("*");
     s.cmdSearch_Click();
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
-    EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 1000 of 1008 recipients.");
+    EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 1000 of 2009 recipients.");
     EXPECT_EQ(ListText(999, "FormID"), "1099INT");
 }
 
