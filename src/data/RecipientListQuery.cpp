@@ -123,6 +123,17 @@ bool SearchableColumn(const QString& column)
     return column == u"FormID" || Protected(column);
 }
 
+bool EncipheredColumn(const QString& column)
+{
+    return Protected(column);
+}
+
+QString EncipheredSearchHelp()
+{
+    return QStringLiteral("With encryption on, a wildcard deciphers each recipient to compare it, slow for a very "
+                          "large company; a whole value typed exactly as stored is found at once.");
+}
+
 bool HasWildcard(const QString& pattern)
 {
     return pattern.contains(u'*') || pattern.contains(u'%') || pattern.contains(u'_');
@@ -225,16 +236,11 @@ std::optional<QList<QSqlRecord>> MatchEnciphered(
             while (q->next()) {
                 ++rows;
                 RecipientListFilter::Key k {q->value(0).toString(), q->value(1).toString(), q->value(2).toInt()};
-                const bool sameKey = last && k.Seq == last->Seq && k.FormID == last->FormID;
-                if (sameKey && lastBatches.contains(k.BatchID))
+                if (last && k.Seq == last->Seq && k.FormID == last->FormID && lastBatches.contains(k.BatchID))
                     continue; // read with the batch before
-                if (!sameKey)
-                    lastBatches.clear();
-                lastBatches.insert(k.BatchID);
                 b.enciphered.push_back(q->value(3).toString() == u"Y");
                 for (std::size_t i = 0; i < width; ++i)
                     b.stored.push_back(q->value(int(4 + i)));
-                last = k;
                 b.keys.push_back(std::move(k));
             }
             if (q->lastError().isValid()) {
@@ -242,6 +248,15 @@ std::optional<QList<QSqlRecord>> MatchEnciphered(
                 return false;
             }
             exhausted = rows < batchSize;
+            if (!b.keys.empty()) {
+                // The recipients of the last FormID and Seq read, which the next batch starts with.
+                const RecipientListFilter::Key& end = b.keys.back();
+                if (!last || end.Seq != last->Seq || end.FormID != last->FormID)
+                    lastBatches.clear();
+                for (auto k = b.keys.rbegin(); k != b.keys.rend() && k->Seq == end.Seq && k->FormID == end.FormID; ++k)
+                    lastBatches.insert(k->BatchID);
+                last = end;
+            }
             // A batch all of one FormID and Seq read before (more batches of one form than it
             // holds) makes the next one larger.
             batchSize = std::min<std::size_t>(batchSize * 2, b.keys.empty() ? batchSize * 2 : 32768);

@@ -47,6 +47,12 @@ inline constexpr int kMaxRows = 1000;
 // The columns a search box may name.
 bool SearchableColumn(const QString& column);
 
+// A column whose text recipient encryption enciphers: TaxID, Name1, Name2, Address1.
+bool EncipheredColumn(const QString& column);
+
+// What the help of a search box on an enciphered column adds while recipient encryption is on.
+QString EncipheredSearchHelp();
+
 // A search box's text holds a wildcard: "*" as typed, or "%" and "_", which the database's own
 // comparison of clear text takes as wildcards too.
 bool HasWildcard(const QString& pattern);

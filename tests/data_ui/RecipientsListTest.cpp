@@ -7,8 +7,10 @@
 #include "data/RecipientEncryption.h"
 #include "data/RecipientListQuery.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -298,6 +300,18 @@ TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
     EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 1000 of 2009 recipients.");
     EXPECT_EQ(ListText(999, "FormID"), "1099INT");
+
+    // The help strip of an enciphered column's box says what a wildcard costs and what is found at once.
+    s.resize(1100, 800);
+    s.show();
+    QApplication::setActiveWindow(&s);
+    QSignalSpy help(&s, &TwkScreen::helpText);
+    s.searchBox(2)->setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_EQ(help.last().at(0).toString(), "Enter the Name of the recipient you wish to display. Wildcards are "
+                                             "permitted. " + RecipientListQuery::EncipheredSearchHelp());
+    s.searchBox(0)->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(help.last().at(0).toString().contains(RecipientListQuery::EncipheredSearchHelp()));
 }
 
 TEST(RecipientListQuery, OnlyAWildcardOnAnEncipheredColumnIsLeftToTheProgram)

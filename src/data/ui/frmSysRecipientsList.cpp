@@ -249,9 +249,15 @@ bool frmSysRecipients::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::FocusIn) {
-        for (QLineEdit* box : txtSearchParams_)
-            if (watched == box)
-                emit helpText(HelpTag::of(box));
+        for (QLineEdit* box : txtSearchParams_) {
+            if (watched != box)
+                continue;
+            // The help promises wildcards: while the column is enciphered, it also says what they cost.
+            QString help = HelpTag::of(box);
+            if (cTWK::Instance().RecipientCipher() && RecipientListQuery::EncipheredColumn(DataField::of(box)))
+                help += RecipientListQuery::EncipheredSearchHelp();
+            emit helpText(help);
+        }
     }
     return TwkScreen::eventFilter(watched, event);
 }
