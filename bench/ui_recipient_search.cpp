@@ -18,6 +18,7 @@
 #include "data/ui/frmSysRecipients.h"
 #include "support/BenchDatabase.h"
 #include "support/BenchPayees.h"
+#include "support/BenchRecipientList.h"
 #include "support/BenchTarget.h"
 
 #include <QLabel>
@@ -42,37 +43,28 @@ const QString kExactTin = QStringLiteral("100000042");
 
 // Two companies of a million 1099-MISC recipients each, SECRET with its protected fields
 // enciphered, CLEAR with the same values in clear text.
-struct SearchDatabase
+struct SearchDatabase : BenchScreenDatabase
 {
-    BenchEngineDatabase base;
-    std::shared_ptr<DbConnection>& db = base.db;
-    cCompany company;
-
     explicit SearchDatabase(DbEngine engine)
-        : base(engine)
+        : BenchScreenDatabase(engine, kSecret, QStringLiteral("Secret Payer"))
     {
         const auto run = [&](const QString& sql, const QVariantList& binds = {}) {
             DbError e;
             if (!db->exec({sql, binds}, &e))
                 qFatal("seeding the search database failed: %s", qPrintable(e.message()));
         };
-        company.CompanyID = kSecret;
-        company.RecordType = QStringLiteral("LOCAL");
-        company.Name1 = QStringLiteral("Secret Payer");
-        company.FormYear = QStringLiteral("2012");
-        cTWK::Instance().SetConnection(db);
         cDefault salt;
         salt.DefaultID = RecipientEncryption::kSaltRow;
         salt.DValue = QString::fromLatin1(kSalt.toBase64());
         if (!cTWK::Instance().Insert(salt, QStringLiteral("DEFAULT"), false))
             qFatal("the database's salt was not stored");
-        use();
+        open();
         TransactionScope tx(*db);
+        cCompany clear = company;
+        clear.CompanyID = kClear;
+        if (!cTWK::Instance().Insert(clear, QStringLiteral("COMPANY"), false))
+            qFatal("seeding the companies failed");
         for (const QString& id : {kSecret, kClear}) {
-            cCompany c = company;
-            c.CompanyID = id;
-            if (!cTWK::Instance().Insert(c, QStringLiteral("COMPANY"), false))
-                qFatal("seeding the companies failed");
             run(QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\", \"BatchName\") "
                                "VALUES (?, '1099MISC', '1099MISC_Base', '1099MISC Base Batch')"),
                 {id});
@@ -114,15 +106,11 @@ struct SearchDatabase
         }
         tx.commit();
     }
-    // This database, its enciphered company and the built-in user made those of cTWK, with the
-    // session's field key open.
-    void use()
+    // This database and its enciphered company made those of cTWK, with the session's field key
+    // open.
+    void open()
     {
-        cTWK& twk = cTWK::Instance();
-        twk.SetConnection(db);
-        twk.CurrentUser = cUser::BuiltIn();
-        twk.CurrentCompany = company;
-        iEditMode = EditModeBrowse;
+        use();
         if (!RecipientEncryption::OpenSession(kPassword))
             qFatal("the field key was not opened");
     }
@@ -138,7 +126,7 @@ private:
 SearchDatabase& Database(DbEngine engine)
 {
     SearchDatabase& base = CachedFixture<SearchDatabase>(engine);
-    base.use();
+    base.open();
     return base;
 }
 
@@ -166,17 +154,8 @@ void BareQueries(benchmark::State& state, DbConnection& db, const RecipientListF
     const SqlStatement total = RecipientListQuery::CountAll(filter.CompanyID);
     const SqlStatement list = RecipientListQuery::List(filter, cipher, db.dialect());
     int rows = 0;
-    for (auto _ : state) {
-        for (const SqlStatement* counting : {&count, &total}) {
-            std::optional<QSqlQuery> c = db.select(*counting);
-            benchmark::DoNotOptimize(c && c->next() ? c->value(0).toInt() : 0);
-        }
-        std::optional<QSqlQuery> q = db.select(list);
-        const int columns = q ? q->record().count() : 0;
-        for (rows = 0; q && q->next(); ++rows)
-            for (int i = 0; i < columns; ++i)
-                benchmark::DoNotOptimize(q->value(i));
-    }
+    for (auto _ : state)
+        rows = RunListQueries(db, {count, total}, list);
     if (rows != expected)
         state.SkipWithError("the queries did not return the matches");
     state.SetItemsProcessed(state.iterations() * kListed);
