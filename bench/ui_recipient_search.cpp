@@ -7,7 +7,10 @@
 // - an exact TIN (a thousand matches), found by its cipher text, beside the same three queries run
 //   by hand.
 // Each on SQLite and on the PostgreSQL server, held to the list's own target: the screen takes at
-// most twice the bare queries.
+// most twice the bare queries. The wildcard on SQLite misses it at a million recipients: reading a
+// million rows through the driver costs more than the engine's own two scans of the clear-text
+// search, however fast the other cores decipher; the search boxes' help says that a wildcard is
+// slow for a very large company while encryption is on.
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
 #include "app/TransactionScope.h"
