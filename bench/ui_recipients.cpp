@@ -13,6 +13,7 @@
 #include "forms/ui/irsfPanel.h"
 #include "support/BenchDatabase.h"
 #include "support/BenchPayees.h"
+#include "support/BenchRecipientList.h"
 #include "support/BenchTarget.h"
 #include "widgets/ControlArrays.h"
 
@@ -30,31 +31,11 @@ constexpr int kListed = 1000000;
 const QString kCompany = QStringLiteral("ACME");
 
 // A fresh database with company ACME, made the active company of cTWK.
-struct ScreenDatabase
+struct ScreenDatabase : BenchScreenDatabase
 {
-    BenchEngineDatabase base;
-    std::shared_ptr<DbConnection>& db = base.db;
-    cCompany company;
-
     explicit ScreenDatabase(DbEngine engine)
-        : base(engine)
-    {
-        company.CompanyID = kCompany;
-        company.RecordType = QStringLiteral("LOCAL");
-        company.Name1 = QStringLiteral("Acme Payer");
-        company.FormYear = QStringLiteral("2012");
-        use();
-        cTWK::Instance().Insert(company, QStringLiteral("COMPANY"), false);
-    }
-    // This database, its company and the built-in user made those of cTWK.
-    void use()
-    {
-        cTWK& twk = cTWK::Instance();
-        twk.SetConnection(db);
-        twk.CurrentUser = cUser::BuiltIn();
-        twk.CurrentCompany = company;
-        iEditMode = EditModeBrowse;
-    }
+        : BenchScreenDatabase(engine, kCompany, QStringLiteral("Acme Payer"))
+    { }
 };
 
 // A million recipients of ACME over four forms, written by one INSERT ... SELECT in one
@@ -122,15 +103,8 @@ void RecipientListBareQueries(benchmark::State& state, DbEngine engine)
     const SqlStatement count = RecipientListQuery::Count(filter, nullptr);
     const SqlStatement list = RecipientListQuery::List(filter, nullptr, db.dialect());
     int rows = 0;
-    for (auto _ : state) {
-        std::optional<QSqlQuery> c = db.select(count);
-        benchmark::DoNotOptimize(c && c->next() ? c->value(0).toInt() : 0);
-        std::optional<QSqlQuery> q = db.select(list);
-        const int columns = q ? q->record().count() : 0;
-        for (rows = 0; q && q->next(); ++rows)
-            for (int i = 0; i < columns; ++i)
-                benchmark::DoNotOptimize(q->value(i));
-    }
+    for (auto _ : state)
+        rows = RunListQueries(db, {count}, list);
     if (rows != RecipientListQuery::kMaxRows)
         state.SkipWithError("the query did not return a full page");
     state.SetItemsProcessed(state.iterations() * RecipientListQuery::kMaxRows);

@@ -3,6 +3,7 @@
 #include "app/CipherError.h"
 
 #include <QFile>
+#include <algorithm>
 #include <memory>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -39,15 +40,37 @@ const unsigned char* bytes(QByteArrayView v)
     return reinterpret_cast<const unsigned char*>(v.data());
 }
 
+// The keyed AES-SIV state of the last key a thread used, one per direction. Keying fetches the
+// CMAC and both AES ciphers and runs their key schedules, and a field is a few dozen bytes: that
+// set-up is most of what a field costs, where copying the keyed state is a fraction of it. The
+// state holds key material: it goes with the thread, with another key, or with forgetKeyedState().
+struct KeyedSiv
+{
+    SecretKey key;
+    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> state;
+};
+thread_local KeyedSiv keyedSiv[2];
+
 std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> sivContext(const SecretKey& key, bool encrypt)
 {
     if (key.size() != kSivKeySize)
         refused("use a field key of the wrong size");
-    static const std::unique_ptr<EVP_CIPHER, CipherFree> siv(EVP_CIPHER_fetch(nullptr, "AES-256-SIV", nullptr));
-    if (!siv)
-        refused("provide AES-256-SIV");
+    KeyedSiv& keyed = keyedSiv[encrypt ? 1 : 0];
+    if (!keyed.state || CRYPTO_memcmp(keyed.key.data(), key.data(), key.size()) != 0) {
+        static const std::unique_ptr<EVP_CIPHER, CipherFree> siv(EVP_CIPHER_fetch(nullptr, "AES-256-SIV", nullptr));
+        if (!siv)
+            refused("provide AES-256-SIV");
+        keyed = {};
+        std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> state(EVP_CIPHER_CTX_new());
+        if (!state || EVP_CipherInit_ex2(state.get(), siv.get(), key.data(), nullptr, encrypt ? 1 : 0, nullptr) != 1)
+            refused("start the field cipher");
+        SecretKey copy(key.size());
+        std::copy(key.data(), key.data() + key.size(), copy.data());
+        keyed.key = std::move(copy);
+        keyed.state = std::move(state);
+    }
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_CipherInit_ex2(ctx.get(), siv.get(), key.data(), nullptr, encrypt ? 1 : 0, nullptr) != 1)
+    if (!ctx || EVP_CIPHER_CTX_copy(ctx.get(), keyed.state.get()) != 1)
         refused("start the field cipher");
     return ctx;
 }
@@ -167,6 +190,12 @@ QByteArray sivDecrypt(const SecretKey& key, QByteArrayView associated, QByteArra
         throw CipherError(CipherError::WrongKeyOrDamaged,
             QStringLiteral("The cipher text does not match the key, or it was altered."));
     return out;
+}
+
+void forgetKeyedState()
+{
+    keyedSiv[0] = {};
+    keyedSiv[1] = {};
 }
 
 bool equalConstantTime(QByteArrayView a, QByteArrayView b)

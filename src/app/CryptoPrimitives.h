@@ -46,6 +46,9 @@ QByteArray sivEncrypt(const SecretKey& key, QByteArrayView associated, QByteArra
 // Throws CipherError(WrongKeyOrDamaged) when the data do not authenticate.
 QByteArray sivDecrypt(const SecretKey& key, QByteArrayView associated, QByteArrayView sealed);
 
+// Drops the keyed state this thread keeps of the last SIV key it used (a key that is closed).
+void forgetKeyedState();
+
 // Compares in time independent of where the inputs differ.
 bool equalConstantTime(QByteArrayView a, QByteArrayView b);
 

@@ -42,6 +42,7 @@ void FieldCipherKey::open(const QString& password, const QByteArray& salt)
 void FieldCipherKey::close()
 {
     session() = Session {};
+    CryptoPrimitives::forgetKeyedState();
 }
 
 bool FieldCipherKey::isOpen()

@@ -1,7 +1,20 @@
 #include "data/RecipientListQuery.h"
 
+#include "app/DbConnection.h"
+#include "app/PreparedStatements.h"
 #include "app/SqlDialect.h"
 #include "data/FieldCipher.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -12,7 +25,20 @@ bool Protected(const QString& column)
     return column == u"TaxID" || column == u"Name1" || column == u"Name2" || column == u"Address1";
 }
 
-// The WHERE clause of a filter; false for a column no search box has.
+// The box is compared in the program: a wildcard on an enciphered column.
+bool InProgram(const RecipientListFilter::Term& t, const FieldCipher* cipher)
+{
+    return cipher && Protected(t.Column) && RecipientListQuery::HasWildcard(t.Pattern);
+}
+
+// A box's text as the database's LIKE pattern: "*" is "%".
+QString LikePattern(const QString& text)
+{
+    return QString(text).replace(u'*', u'%');
+}
+
+// The WHERE clause of a filter, without the boxes compared in the program; false for a column no
+// search box has.
 bool Where(const RecipientListFilter& f, const FieldCipher* cipher, SqlStatement& st)
 {
     st.sql += QStringLiteral(" WHERE ");
@@ -23,13 +49,16 @@ bool Where(const RecipientListFilter& f, const FieldCipher* cipher, SqlStatement
     for (const RecipientListFilter::Term& t : f.Terms) {
         if (!RecipientListQuery::SearchableColumn(t.Column))
             return false;
+        if (InProgram(t, cipher))
+            continue;
         const QString column = SqlDialect::quote(t.Column);
         if (cipher && Protected(t.Column)) {
+            // The cipher is deterministic: the exact value has one cipher text.
             st.sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
-            st.binds << cipher->Encrypt(QString(t.Pattern).remove(u'*'));
+            st.binds << cipher->Encrypt(t.Pattern);
         } else {
             st.sql += QStringLiteral(" AND UPPER(") + column + QStringLiteral(") LIKE UPPER(?)");
-            st.binds << QString(t.Pattern).replace(u'*', u'%');
+            st.binds << LikePattern(t.Pattern);
         }
     }
     if (!f.Keys.isEmpty()) {
@@ -43,6 +72,48 @@ bool Where(const RecipientListFilter& f, const FieldCipher* cipher, SqlStatement
     return true;
 }
 
+// Compares deciphered text as the database compares clear text with UPPER(column) LIKE UPPER(?):
+// "%" any run of characters, "_" any one, every other character itself, letter case ignored.
+class LikeMatcher
+{
+public:
+    explicit LikeMatcher(const QString& pattern)
+        : pattern_(pattern.toCaseFolded())
+    { }
+
+    bool Matches(const QString& text) const
+    {
+        const QString t = text.toCaseFolded();
+        const qsizetype end = pattern_.size();
+        qsizetype p = 0;
+        qsizetype s = 0;
+        // Where the last "%" was, and the text position it stands for now: a mismatch after it
+        // lets it take one character more.
+        qsizetype star = -1;
+        qsizetype mark = 0;
+        while (s < t.size()) {
+            if (p < end && pattern_[p] == u'%') {
+                star = p++;
+                mark = s;
+            } else if (p < end && (pattern_[p] == u'_' || pattern_[p] == t[s])) {
+                ++p;
+                ++s;
+            } else if (star >= 0) {
+                p = star + 1;
+                s = ++mark;
+            } else {
+                return false;
+            }
+        }
+        while (p < end && pattern_[p] == u'%')
+            ++p;
+        return p == end;
+    }
+
+private:
+    QString pattern_;
+};
+
 } // namespace
 
 namespace RecipientListQuery {
@@ -52,10 +123,193 @@ bool SearchableColumn(const QString& column)
     return column == u"FormID" || Protected(column);
 }
 
+bool EncipheredColumn(const QString& column)
+{
+    return Protected(column);
+}
+
+QString EncipheredSearchHelp()
+{
+    return QStringLiteral("With encryption on, a wildcard deciphers each recipient to compare it, slow for a very "
+                          "large company; a whole value typed exactly as stored is found at once.");
+}
+
+bool HasWildcard(const QString& pattern)
+{
+    return pattern.contains(u'*') || pattern.contains(u'%') || pattern.contains(u'_');
+}
+
+bool MatchesInProgram(const RecipientListFilter& filter, const FieldCipher* cipher)
+{
+    for (const RecipientListFilter::Term& t : filter.Terms)
+        if (SearchableColumn(t.Column) && InProgram(t, cipher))
+            return true;
+    return false;
+}
+
+std::optional<QList<QSqlRecord>> MatchEnciphered(
+    DbConnection& db, const RecipientListFilter& filter, const FieldCipher& cipher, DbError* error)
+{
+    // Only the key and the columns to compare are read of every candidate: they all cross from
+    // the database, and nothing else of them is needed.
+    SqlStatement st {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\""), {}};
+    std::vector<LikeMatcher> tests;
+    for (const RecipientListFilter::Term& t : filter.Terms) {
+        if (!SearchableColumn(t.Column) || !InProgram(t, &cipher))
+            continue;
+        tests.emplace_back(LikePattern(t.Pattern));
+        st.sql += QStringLiteral(", ") + SqlDialect::quote(t.Column);
+    }
+    st.sql += QStringLiteral(" FROM \"Recipient\"");
+    if (!Where(filter, &cipher, st)) {
+        *error = DbError::own(QStringLiteral("A search box names a column the recipient list has not."));
+        return std::nullopt;
+    }
+
+    // Deciphering is most of the work: the candidates are read in batches, and while the program
+    // reads one batch the other cores decipher and compare the one before.
+    struct Batch
+    {
+        std::vector<RecipientListFilter::Key> keys;
+        std::vector<QVariant> stored; // tests.size() values a candidate, as read
+        std::vector<char> enciphered; // the row's own mark: its protected fields are cipher texts
+    };
+    enum Verdict : char { NoMatch, Match, Undecipherable };
+    const std::size_t width = tests.size();
+    const auto judge = [&tests, &cipher, width](const Batch& b, std::size_t row) {
+        for (std::size_t i = 0; i < width; ++i) {
+            const QVariant& stored = b.stored[row * width + i];
+            // NULL is no text, and LIKE finds nothing in it.
+            if (stored.isNull())
+                return NoMatch;
+            // A row keeps its fields in clear text unless it is marked, as the list reads it.
+            const std::optional<QString> clear
+                = b.enciphered[row] ? cipher.Decrypt(stored.toString()) : std::optional<QString>(stored.toString());
+            if (!clear)
+                return Undecipherable;
+            if (!tests[i].Matches(*clear))
+                return NoMatch;
+        }
+        return Match;
+    };
+    const std::size_t workers = std::size_t(std::max(1, QThread::idealThreadCount() - 1));
+    const auto judgeAll = [&judge, workers](const Batch* b) {
+        std::vector<Verdict> verdicts(b->keys.size());
+        const std::size_t slice = (verdicts.size() + workers - 1) / workers;
+        std::vector<std::thread> threads;
+        for (std::size_t from = 0; from < verdicts.size(); from += slice)
+            threads.emplace_back([&, from] {
+                for (std::size_t row = from; row < std::min(from + slice, verdicts.size()); ++row)
+                    verdicts[row] = judge(*b, row);
+            });
+        for (std::thread& t : threads)
+            t.join();
+        return verdicts;
+    };
+
+    // The candidates in the list's order, a batch a statement, each starting at the FormID and Seq
+    // where the one before ended: the database walks its index of the company's list rather than
+    // sort all the candidates before the first arrives, and a search whose matches fill the list
+    // early reads no further. The first batch is small, for a search that matches at once.
+    std::size_t batchSize = 2 * kMaxRows;
+    bool exhausted = false;
+    std::optional<RecipientListFilter::Key> last;
+    QSet<QString> lastBatches; // the batches of last's FormID and Seq read so far
+    const auto read = [&](Batch& b) {
+        b.keys.clear();
+        b.stored.clear();
+        b.enciphered.clear();
+        while (b.keys.empty() && !exhausted) {
+            SqlStatement page = st;
+            if (last) {
+                page.sql += QStringLiteral(" AND (\"FormID\", \"Seq\") >= (?, ?)");
+                page.binds << last->FormID << last->Seq;
+            }
+            // Recipients of one FormID and Seq (in several batches) come in any order, and a batch
+            // may end among them: the next batch starts at their FormID and Seq again and leaves
+            // out those already read.
+            page.sql += QStringLiteral(" ORDER BY \"FormID\", \"Seq\"") + db.dialect().limit(int(batchSize));
+            std::optional<QSqlQuery> q = db.select(page, error);
+            if (!q)
+                return false;
+            std::size_t rows = 0;
+            while (q->next()) {
+                ++rows;
+                RecipientListFilter::Key k {q->value(0).toString(), q->value(1).toString(), q->value(2).toInt()};
+                if (last && k.Seq == last->Seq && k.FormID == last->FormID && lastBatches.contains(k.BatchID))
+                    continue; // read with the batch before
+                b.enciphered.push_back(q->value(3).toString() == u"Y");
+                for (std::size_t i = 0; i < width; ++i)
+                    b.stored.push_back(q->value(int(4 + i)));
+                b.keys.push_back(std::move(k));
+            }
+            if (q->lastError().isValid()) {
+                *error = DbError::from(q->lastError());
+                return false;
+            }
+            exhausted = rows < batchSize;
+            if (!b.keys.empty()) {
+                // The recipients of the last FormID and Seq read, which the next batch starts with.
+                const RecipientListFilter::Key& end = b.keys.back();
+                if (!last || end.Seq != last->Seq || end.FormID != last->FormID)
+                    lastBatches.clear();
+                for (auto k = b.keys.rbegin(); k != b.keys.rend() && k->Seq == end.Seq && k->FormID == end.FormID; ++k)
+                    lastBatches.insert(k->BatchID);
+                last = end;
+            }
+            // A batch all of one FormID and Seq read before (more batches of one form than it
+            // holds) makes the next one larger.
+            batchSize = std::min<std::size_t>(batchSize * 2, b.keys.empty() ? batchSize * 2 : 32768);
+        }
+        return true;
+    };
+
+    QList<RecipientListFilter::Key> keys;
+    Batch judged, reading;
+    if (!read(judged))
+        return std::nullopt;
+    while (!judged.keys.empty()) {
+        std::future<std::vector<Verdict>> verdicts = std::async(std::launch::async, judgeAll, &judged);
+        const bool readOk = read(reading);
+        const std::vector<Verdict> v = verdicts.get();
+        if (!readOk)
+            return std::nullopt;
+        for (std::size_t row = 0; row < v.size() && keys.size() < kMaxRows; ++row) {
+            if (v[row] == Undecipherable) {
+                *error = DbError::own(UndecipherableText());
+                return std::nullopt;
+            }
+            if (v[row] == Match)
+                keys.append(judged.keys[row]);
+        }
+        if (keys.size() >= kMaxRows)
+            break;
+        std::swap(judged, reading);
+    }
+    // Each match by its whole key, through the key's index on both engines: a list of keys in one
+    // statement is either scanned against every recipient of the company or too deep for SQLite.
+    PreparedStatements reads;
+    QList<QSqlRecord> rows;
+    for (const RecipientListFilter::Key& k : keys) {
+        QSqlQuery* q = reads.select(db,
+            {QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? "
+                            "AND \"BatchID\" = ? AND \"Seq\" = ?"),
+                {filter.CompanyID, k.FormID, k.BatchID, k.Seq}},
+            error);
+        if (!q)
+            return std::nullopt;
+        // A recipient another user removed since it was read is left out.
+        if (q->next())
+            rows.append(q->record());
+        q->finish();
+    }
+    return rows;
+}
+
 SqlStatement Count(const RecipientListFilter& filter, const FieldCipher* cipher)
 {
     SqlStatement st {QStringLiteral("SELECT COUNT(*) FROM \"Recipient\""), {}};
-    if (!Where(filter, cipher, st))
+    if (MatchesInProgram(filter, cipher) || !Where(filter, cipher, st))
         return {};
     return st;
 }
@@ -63,7 +317,7 @@ SqlStatement Count(const RecipientListFilter& filter, const FieldCipher* cipher)
 SqlStatement List(const RecipientListFilter& filter, const FieldCipher* cipher, const SqlDialect& dialect)
 {
     SqlStatement st {QStringLiteral("SELECT * FROM \"Recipient\""), {}};
-    if (!Where(filter, cipher, st))
+    if (MatchesInProgram(filter, cipher) || !Where(filter, cipher, st))
         return {};
     st.sql += QStringLiteral(" ORDER BY \"FormID\", \"Seq\"") + dialect.limit(kMaxRows);
     return st;
@@ -74,6 +328,11 @@ SqlStatement CountAll(const QString& companyID)
     return {QStringLiteral("SELECT COUNT(*) FROM \"Recipient\" WHERE ") + kNotCopy
                 + QStringLiteral(" AND \"CompanyID\" = ?"),
         {companyID}};
+}
+
+QString UndecipherableText()
+{
+    return QStringLiteral("A protected field of a recipient cannot be deciphered.");
 }
 
 } // namespace RecipientListQuery

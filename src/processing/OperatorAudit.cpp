@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/Cipher.h"
 #include "app/DbConnection.h"
+#include "app/SqlDialect.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "forms/FormCatalogue.h"
@@ -128,38 +129,43 @@ Outcome CheckRecipientIntegrity(DbConnection& db, const QString& folder, const Q
 {
     Report report(folder, QStringLiteral("RecipIntegrityReport-"), start);
     QString error;
-    const auto rows = ReadAll(db,
-        {QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\" FROM \"Recipient\" "
-                        "ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\""),
-            {}},
-        &error);
+    // One statement finds every recipient without its detail row: the recipients are joined with
+    // the keys of all detail tables, each table giving only the rows of its own form, and those
+    // left without a partner are the findings. A FormID that names no form of ours, or a form whose
+    // table this database lacks, matches no arm of the union, so its recipients are findings too.
+    const QStringList tables = db.tableNames();
+    QStringList arms;
+    QVariantList binds;
+    for (const FormEntry& form : FormCatalogue::kForms) {
+        const QString table = FormCatalogue::toQString(form.detailTable);
+        if (!tables.contains(table))
+            continue;
+        arms << QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\" FROM %1 WHERE \"FormID\" = ?")
+                    .arg(SqlDialect::quote(table));
+        binds << FormCatalogue::toQString(form.formId);
+    }
+    SqlStatement missing {QStringLiteral("SELECT R.\"CompanyID\", R.\"FormID\", R.\"BatchID\", R.\"Seq\" FROM \"Recipient\" R"),
+        binds};
+    if (!arms.isEmpty())
+        missing.sql += QStringLiteral(" LEFT JOIN (") + arms.join(QStringLiteral(" UNION ALL "))
+            + QStringLiteral(") D ON D.\"CompanyID\" = R.\"CompanyID\" AND D.\"FormID\" = R.\"FormID\" "
+                             "AND D.\"BatchID\" = R.\"BatchID\" AND D.\"Seq\" = R.\"Seq\" WHERE D.\"Seq\" IS NULL");
+    // The findings are numbered in the order the recipients are walked in: by their key.
+    missing.sql += QStringLiteral(" ORDER BY R.\"CompanyID\", R.\"FormID\", R.\"BatchID\", R.\"Seq\"");
+    const auto rows = ReadAll(db, missing, &error);
     if (!rows)
         return Finish(report, 0, error);
+    const auto total = ReadAll(db, {QStringLiteral("SELECT COUNT(*) FROM \"Recipient\""), {}}, &error);
+    if (!total)
+        return Finish(report, 0, error);
     int findings = 0;
-    int done = 0;
     for (const Row& row : *rows) {
-        // The table name comes from the form catalogue, never from the row: a FormID that names
-        // no form of ours has no detail table, so its recipient has no detail row.
-        bool hasDetail = false;
-        const QString table = row[1] + QStringLiteral("Detail");
-        if (FormCatalogue::find(row[1]) && db.hasTable(table)) {
-            const auto found = ReadAll(db,
-                {QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND \"BatchID\" = ? "
-                                "AND \"Seq\" = ?")
-                        .arg(table),
-                    {row[0], row[1], row[2], row[3].toLongLong()}},
-                &error);
-            if (!found)
-                return Finish(report, findings, error);
-            hasDetail = !found->isEmpty();
-        }
-        if (!hasDetail) {
-            ++findings;
-            if (!report.Line(QStringList {QString::number(findings), row[0], row[2], row[1], row[3]}.join(u','), &error))
-                return Finish(report, findings, error);
-        }
-        Processed(++done);
+        ++findings;
+        if (!report.Line(QStringList {QString::number(findings), row[0], row[2], row[1], row[3]}.join(u','), &error))
+            return Finish(report, findings, error);
     }
+    // Every recipient was looked at: the count is the last "Processed" of a walk row by row.
+    Processed(total->isEmpty() ? 0 : total->first().value(0).toInt());
     return Finish(report, findings, {});
 }
 

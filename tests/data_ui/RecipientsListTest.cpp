@@ -1,9 +1,16 @@
 #include "RecipientsFixture.h"
 
+#include "app/FieldCipherKey.h"
+#include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
+#include "data/FieldCipher.h"
+#include "data/RecipientEncryption.h"
 #include "data/RecipientListQuery.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -232,6 +239,148 @@ TEST_P(List, NoActiveCompanyListsNothingAndNewIsRefused)
         "info||Please identify an active company before adding new recipients. You can identify an active company "
         "through the Companies/Payers screen.");
     EXPECT_EQ(iEditMode, EditModeBrowse);
+}
+
+// With encryption on, a search box on a protected column with a wildcard compares the deciphered
+// values in the program; one without a wildcard is looked up by its cipher text. Matches past the
+// first thousand recipients read are found, across the batches of candidates the search reads.
+TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
+{
+    cDefault salt;
+    salt.DefaultID = RecipientEncryption::kSaltRow;
+    salt.DValue = QString::fromLatin1(FieldCipherKey::makeSalt().toBase64());
+    ASSERT_TRUE(twk().Insert(salt, QStringLiteral("DEFAULT"), false));
+    ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("field key")));
+    const auto closeSession = qScopeGuard([] { RecipientEncryption::CloseSession(); });
+    {
+        TransactionScope tx(db());
+        // Two thousand 1099-INT recipients come first in the list's order, more than the first
+        // batch of candidates the search reads. The last Seq is also a recipient's of another
+        // batch: the first batch of candidates ends between the two, and the next one must neither
+        // miss nor repeat either.
+        Store("1099INT", 1, [](cRecipient& r) { r.Name1 = "Filler Payee"; r.TaxID = "999999999"; });
+        ASSERT_TRUE(db().exec({QStringLiteral(
+            "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\", \"TaxID\", "
+            "\"Name1\") WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "SELECT 'ACME', '1099INT', ?, n.i, 'Y', ?, ? FROM n"),
+            {cTWK::GetRecipVar("1099INT", "BatchID"), twk().RecipientCipher()->Encrypt("999999999"),
+                twk().RecipientCipher()->Encrypt("Filler Payee")}}));
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") "
+                                              "VALUES ('ACME', '1099INT', '0SECOND')"),
+            {}}));
+        ASSERT_TRUE(db().exec({QStringLiteral(
+            "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\", \"TaxID\", "
+            "\"Name1\") VALUES ('ACME', '1099INT', '0SECOND', 2000, 'Y', ?, ?)"),
+            {twk().RecipientCipher()->Encrypt("111200000"), twk().RecipientCipher()->Encrypt("Carfax Tie")}}));
+        const struct
+        {
+            const char* name;
+            const char* tin;
+        } payees[] = {{"Carver Hardware", "111234567"}, {"Carlton Supply", "222334444"},
+            {"Harbor Supply", "111298765"}, {"McCarthy & Sons", "333445555"}, {"Dock Works", "444556666"},
+            {"Elm Traders", "555667777"}, {"Fenwick Ltd", "666778888"}, {"Granite Co", "777889999"}};
+        int seq = 0;
+        for (const auto& p : payees)
+            Store("1099MISC", ++seq, [&](cRecipient& r) {
+                r.Name1 = p.name;
+                r.TaxID = p.tin;
+            });
+        ASSERT_TRUE(tx.commit());
+    }
+    ASSERT_NE(Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"FormID\" = '1099MISC' AND \"Seq\" = 1").toString(),
+        "Carver Hardware");
+    frmSysRecipients& s = screen();
+    ASSERT_EQ(s.lblDisplaying()->text(), "Displaying 1000 of 2009 recipients.");
+
+    // Each case: the FormID, TaxID and Name boxes, and the names listed.
+    const struct
+    {
+        const char* form;
+        const char* tin;
+        const char* name;
+        QStringList listed;
+    } cases[] = {
+        {"", "", "Car*", {"Carfax Tie", "Carver Hardware", "Carlton Supply"}},
+        {"", "1112*", "", {"Carfax Tie", "Carver Hardware", "Harbor Supply"}},
+        {"", "1112*", "Car*", {"Carfax Tie", "Carver Hardware"}},
+        {"", "", "*supply", {"Carlton Supply", "Harbor Supply"}},
+        {"", "", "c_rver*", {"Carver Hardware"}},
+        {"", "", "*&*", {"McCarthy & Sons"}},
+        {"1099I*", "", "Car*", {"Carfax Tie"}},
+        {"", "", "Zebra*", {}},
+        // No wildcard: the exact value, through its cipher text.
+        {"", "", "Harbor Supply", {"Harbor Supply"}},
+        {"", "111298765", "", {"Harbor Supply"}},
+        {"", "1112", "", {}},
+    };
+    for (const auto& c : cases) {
+        s.searchBox(0)->setText(c.form);
+        s.searchBox(1)->setText(c.tin);
+        s.searchBox(2)->setText(c.name);
+        s.cmdSearch_Click();
+        const std::string label = std::string(c.form) + "|" + c.tin + "|" + c.name;
+        EXPECT_TRUE(prompter_.said.isEmpty()) << label << prompter_.said.join("\n").toStdString();
+        EXPECT_EQ(s.lblDisplaying()->text(), QStringLiteral("Displaying %1 of 2009 recipients.").arg(c.listed.size()))
+            << label;
+        QStringList listed;
+        for (int row = 0; row < s.lvRecips()->topLevelItemCount(); ++row)
+            listed << ListText(row, "Name1");
+        EXPECT_EQ(listed, c.listed) << label;
+    }
+
+    // More matches than the list shows: the first thousand, in the list's order.
+    s.searchBox(0)->clear();
+    s.searchBox(1)->clear();
+    s.searchBox(2)->setText("*");
+    s.cmdSearch_Click();
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+    EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 1000 of 2009 recipients.");
+    EXPECT_EQ(ListText(999, "FormID"), "1099INT");
+
+    // The help strip of an enciphered column's box says what a wildcard costs and what is found at once.
+    s.resize(1100, 800);
+    s.show();
+    QApplication::setActiveWindow(&s);
+    QSignalSpy help(&s, &TwkScreen::helpText);
+    s.searchBox(2)->setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_EQ(help.last().at(0).toString(), "Enter the Name of the recipient you wish to display. Wildcards are "
+                                             "permitted. " + RecipientListQuery::EncipheredSearchHelp());
+    s.searchBox(0)->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(help.last().at(0).toString().contains(RecipientListQuery::EncipheredSearchHelp()));
+}
+
+TEST(RecipientListQuery, OnlyAWildcardOnAnEncipheredColumnIsLeftToTheProgram)
+{
+    // Enciphers by turning the text round, enough to see which text a statement binds.
+    class Reverse final : public FieldCipher
+    {
+    public:
+        QString Encrypt(const QString& clearText) const override
+        {
+            QString out(clearText);
+            std::reverse(out.begin(), out.end());
+            return out;
+        }
+        std::optional<QString> Decrypt(const QString& cipherText) const override { return Encrypt(cipherText); }
+    } cipher;
+    RecipientListFilter f;
+    f.CompanyID = "ACME";
+    f.Terms = {{"FormID", "1099*"}, {"TaxID", "123456789"}};
+    EXPECT_FALSE(RecipientListQuery::MatchesInProgram(f, &cipher));
+    const SqlStatement exact = RecipientListQuery::Count(f, &cipher);
+    EXPECT_TRUE(exact.sql.contains("\"TaxID\" = ?")) << exact.sql.toStdString();
+    EXPECT_TRUE(exact.binds.contains("987654321"));
+    EXPECT_TRUE(exact.binds.contains("1099%"));
+
+    for (const char* wildcard : {"1234*", "12%", "1_3"}) {
+        f.Terms[1].Pattern = wildcard;
+        EXPECT_TRUE(RecipientListQuery::MatchesInProgram(f, &cipher)) << wildcard;
+        EXPECT_FALSE(RecipientListQuery::MatchesInProgram(f, nullptr)) << wildcard;
+        // The database is never asked to compare it.
+        EXPECT_TRUE(RecipientListQuery::Count(f, &cipher).isEmpty()) << wildcard;
+        EXPECT_TRUE(RecipientListQuery::List(f, &cipher, SqlDialect::of(DbEngine::SQLite)).isEmpty()) << wildcard;
+    }
 }
 
 TEST(RecipientListQuery, UnknownSearchColumnGivesNoStatement)

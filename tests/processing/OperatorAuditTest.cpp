@@ -83,6 +83,73 @@ TEST_P(OperatorAuditChecks, EachCheckReportsExactlyTheSeededFault)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
+// The integrity check joins every recipient with the detail tables in one statement: a detail row
+// counts only when its whole key matches and it sits in its own form's table, and the findings are
+// numbered across companies and forms in key order.
+TEST_P(OperatorAuditChecks, IntegrityMatchesTheWholeKeyInTheFormsOwnTable)
+{
+    const auto batch = [&](const QString& company, const QString& form, const QString& id) {
+        Exec(QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, ?, ?)"),
+             {company, form, id});
+    };
+    const auto recipient = [&](const QString& company, const QString& form, const QString& id, int seq,
+                               const QVariant& corrected = SqlStatement::null()) {
+        Exec(QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
+                            "\"CorrectedReturn\") VALUES (?, ?, ?, ?, ?)"),
+             {company, form, id, seq, corrected});
+    };
+    const auto detail = [&](const QString& table, const QString& company, const QString& form, const QString& id,
+                            int seq) {
+        Exec(QStringLiteral("INSERT INTO \"%1\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\") VALUES (?, ?, ?, ?)")
+                 .arg(table),
+             {company, form, id, seq});
+    };
+    for (const QString& company : {QStringLiteral("ACME"), QStringLiteral("BETA")}) {
+        Exec(QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\") VALUES (?)"), {company});
+        batch(company, QStringLiteral("1099MISC"), QStringLiteral("B1"));
+        batch(company, QStringLiteral("1099MISC"), QStringLiteral("B2"));
+        batch(company, QStringLiteral("1099INT"), QStringLiteral("B1"));
+    }
+    batch(QStringLiteral("ACME"), QStringLiteral("W2G"), QStringLiteral("B1"));
+    batch(QStringLiteral("ACME"), QStringLiteral("3922"), QStringLiteral("B1"));
+    batch(QStringLiteral("ACME"), QStringLiteral("ZZZ"), QStringLiteral("B1"));
+
+    // Whole: ACME 1099-MISC B1/1, 1099-INT B1/1, W-2G B1/1; BETA 1099-INT B1/2.
+    recipient("ACME", "1099MISC", "B1", 1);
+    detail("1099MISCDetail", "ACME", "1099MISC", "B1", 1);
+    recipient("ACME", "1099INT", "B1", 1);
+    detail("1099INTDetail", "ACME", "1099INT", "B1", 1);
+    recipient("ACME", "W2G", "B1", 1);
+    detail("W2GDetail", "ACME", "W2G", "B1", 1);
+    recipient("BETA", "1099INT", "B1", 2);
+    detail("1099INTDetail", "BETA", "1099INT", "B1", 2);
+    // Missing: the detail row is under the other batch, of another company, of another Seq, or in
+    // another form's table; a correction copy counts like any recipient; a FormID of no form, and
+    // a form whose table this database lacks.
+    recipient("ACME", "1099MISC", "B2", 1);
+    recipient("BETA", "1099MISC", "B1", 1);
+    recipient("BETA", "1099MISC", "B1", 2);
+    detail("1099MISCDetail", "BETA", "1099MISC", "B1", 2);
+    recipient("BETA", "1099MISC", "B1", 3);
+    recipient("BETA", "1099MISC", "B1", 4);
+    detail("1099INTDetail", "BETA", "1099MISC", "B1", 4);
+    recipient("ACME", "1099INT", "B1", 2, QStringLiteral("G"));
+    recipient("ACME", "ZZZ", "B1", 1);
+    recipient("ACME", "3922", "B1", 1);
+    detail("3922Detail", "ACME", "3922", "B1", 1);
+    Exec(QStringLiteral("DROP TABLE \"3922Detail\""));
+
+    const OperatorAudit::Outcome outcome = OperatorAudit::CheckRecipientIntegrity(tdb.db(), dir.path(), start);
+    ASSERT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.findings, 7);
+    EXPECT_EQ(Lines(outcome), (QStringList {QStringLiteral("1,ACME,B1,1099INT,2"), QStringLiteral("2,ACME,B2,1099MISC,1"),
+                                  QStringLiteral("3,ACME,B1,3922,1"), QStringLiteral("4,ACME,B1,ZZZ,1"),
+                                  QStringLiteral("5,BETA,B1,1099MISC,1"), QStringLiteral("6,BETA,B1,1099MISC,3"),
+                                  QStringLiteral("7,BETA,B1,1099MISC,4"), QString()}));
+    // The last status of the walk names every recipient looked at.
+    EXPECT_EQ(status.texts.value(status.texts.size() - 1), QStringLiteral("Processed 12..."));
+}
+
 TEST_P(OperatorAuditChecks, DuplicateOrdersAreReportedBothWays)
 {
     // Orders 1 and 2 of customer C1 carry the same recipients; 3 has one recipient stamped otherwise,

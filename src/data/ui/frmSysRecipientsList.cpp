@@ -46,16 +46,29 @@ void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
             e.report());
     };
     DbError error;
-    std::optional<QSqlQuery> count = db->select(RecipientListQuery::Count(filter, twk.RecipientCipher()), &error);
-    if (!count) {
-        fail(error);
-        return;
-    }
-    const int found = count->next() ? count->value(0).toInt() : 0;
-    const int matches = std::min(found, RecipientListQuery::kMaxRows);
+    const FieldCipher* cipher = twk.RecipientCipher();
     // Without a search or handed-over keys the filter is the company's whole list, so its count is
     // already the total: a second count of a large company would cost as much as the first.
     const bool wholeList = filter.Terms.isEmpty() && filter.Keys.isEmpty() && !filter.AllowCorrections;
+    int found = 0;
+    // A wildcard on an enciphered column: the program finds the matches and reads them whole.
+    std::optional<QList<QSqlRecord>> matched;
+    if (RecipientListQuery::MatchesInProgram(filter, cipher)) {
+        matched = RecipientListQuery::MatchEnciphered(*db, filter, *cipher, &error);
+        if (!matched) {
+            fail(error);
+            return;
+        }
+        found = int(matched->size());
+    } else {
+        std::optional<QSqlQuery> count = db->select(RecipientListQuery::Count(filter, cipher), &error);
+        if (!count) {
+            fail(error);
+            return;
+        }
+        found = count->next() ? count->value(0).toInt() : 0;
+    }
+    const int matches = std::min(found, RecipientListQuery::kMaxRows);
     const int total = wholeList ? found : CountRecipients();
 
     // The rows change below; the first is shown once, at the end.
@@ -64,24 +77,34 @@ void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
     pbLRecips_->setRange(0, std::max(matches, 1));
     pbLRecips_->setValue(0);
     pbLRecips_->show();
-    std::optional<QSqlQuery> rows =
-        db->select(RecipientListQuery::List(filter, twk.RecipientCipher(), db->dialect()), &error);
-    if (!rows) {
-        fail(error);
-        pbLRecips_->hide();
-        return;
-    }
     QList<QTreeWidgetItem*> items;
-    while (rows->next()) {
+    const auto addRow = [&](const QSqlRecord& row) {
         cRecipient r;
-        r.Read(RowReader(rows->record()));
-        if (!r.DecryptRecipient(twk.RecipientCipher())) {
-            fail(DbError::own(QStringLiteral("A protected field of a recipient cannot be deciphered.")));
-            break;
+        r.Read(RowReader(row));
+        if (!r.DecryptRecipient(cipher)) {
+            fail(DbError::own(RecipientListQuery::UndecipherableText()));
+            return false;
         }
         auto* item = new QTreeWidgetItem;
         fillRow(item, r);
         items << item;
+        return true;
+    };
+    if (matched) {
+        for (const QSqlRecord& row : *matched)
+            if (!addRow(row))
+                break;
+    } else {
+        std::optional<QSqlQuery> rows =
+            db->select(RecipientListQuery::List(filter, cipher, db->dialect()), &error);
+        if (!rows) {
+            fail(error);
+            pbLRecips_->hide();
+            return;
+        }
+        while (rows->next())
+            if (!addRow(rows->record()))
+                break;
     }
     // One insert: a thousand rows added one by one would each relayout the list.
     lvRecips_->addTopLevelItems(items);
@@ -233,9 +256,15 @@ bool frmSysRecipients::eventFilter(QObject* watched, QEvent* event)
             lvRecips_Click();
     }
     if (event->type() == QEvent::FocusIn) {
-        for (QLineEdit* box : txtSearchParams_)
-            if (watched == box)
-                emit helpText(HelpTag::of(box));
+        for (QLineEdit* box : txtSearchParams_) {
+            if (watched != box)
+                continue;
+            // The help promises wildcards: while the column is enciphered, it also says what they cost.
+            QString help = HelpTag::of(box);
+            if (cTWK::Instance().RecipientCipher() && RecipientListQuery::EncipheredColumn(DataField::of(box)))
+                help += RecipientListQuery::EncipheredSearchHelp();
+            emit helpText(help);
+        }
     }
     return TwkScreen::eventFilter(watched, event);
 }
