@@ -2,6 +2,7 @@
 
 #include "app/PreparedStatements.h"
 #include "widgets/ControlArrays.h"
+#include "widgets/DataNotice.h"
 #include "widgets/SearchStrip.h"
 #include "widgets/TwkScreen.h"
 
@@ -81,6 +82,10 @@ public:
     void cmdSearch_Click();
     // Fills the list with the rows that match the search boxes' conditions (none: the default rows).
     void Populate();
+    // The list as the screen shows it: filled on the first showing, and on a showing after a
+    // notice of what it lists filled afresh with the default rows, the search boxes emptied. A
+    // notice that comes while a row is new or in edit waits for a showing in browse.
+    void ShowList(StaleMark& stale);
     // Loads the selected row into the record boxes; nothing happens with an empty list, nor while
     // a row is new or in edit (the boxes hold what the operator typed).
     void lvList_Click();
@@ -151,6 +156,9 @@ private:
     void loadRow(int row);
     void clearBoxes();
     QString filtered(const QString& field, QString text) const;
+    QTreeWidgetItem* listItem(const QSqlQuery& row);
+    // Lists the stored row of a key above the others when the search left it out; its 1-based row.
+    std::optional<int> listRowOf(const QString& key);
 
     ProcessingTable table_;
     QTreeWidget* list_ = nullptr;
@@ -171,6 +179,7 @@ private:
     QMap<QString, QString> current_; // the record last loaded; Save compares against it
     int remembered_ = 0;
     int editMode_ = 2;
+    bool listed_ = false; // the list was filled once
     bool columnsSized_ = false; // the list's columns were fitted to the first rows it showed
     // Where each list column stands in the rows of the last search, in the list's order: a row's
     // record is built anew at every asking (by the server's driver, field by field), so it is
