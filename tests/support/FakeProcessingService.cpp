@@ -745,6 +745,14 @@ QStringList FakeProcessingService::retrievedBTIN() const
     return out;
 }
 
+QStringList FakeProcessingService::btinResults() const
+{
+    QStringList out;
+    for (const auto& result : d->results)
+        out << result.orderId + QLatin1Char('/') + result.fileId;
+    return out;
+}
+
 QList<FakeProcessingService::Order> FakeProcessingService::orders() const
 {
     return d->accepted;

@@ -117,6 +117,8 @@ public:
                        const QByteArray& content);
     // "orderId/fileId" marked by SetBTINOrder.
     QStringList retrievedBTIN() const;
+    // "orderId/fileId" of every result held, added or posted, in order.
+    QStringList btinResults() const;
 
     struct Order
     {
