@@ -178,8 +178,6 @@ struct FakeProcessingService::Impl
     QList<BTINResult> results;
     QList<Request> emails;
     QList<Request> secureFiles;
-    // What the service keeps of each prepayment it charged, by order id: its GetOrder reply.
-    std::map<QString, Pairs> prepayments;
 
     bool hadUse = false;
     QString previousUrl;
@@ -466,10 +464,10 @@ struct FakeProcessingService::Impl
             return listReply(items);
         }
         if (a == QLatin1String("GetOrder")) {
-            const auto found = prepayments.find(tag(x, "OrderID"));
-            if (found == prepayments.end())
-                return errorReply(QStringLiteral("404"), QStringLiteral("No such order"));
-            return valueReply(QStringLiteral("PrePayment"), found->second);
+            for (const Order& o : accepted + pending)
+                if (o.orderId == tag(x, "OrderID"))
+                    return valueReply(QStringLiteral("PrePayment"), prepaymentRecord(o));
+            return errorReply(QStringLiteral("404"), QStringLiteral("No such order"));
         }
         if (a == QLatin1String("SetPOrders")) {
             const QString id = tag(x, "OrderID");
@@ -510,19 +508,19 @@ struct FakeProcessingService::Impl
         o.xml = r.xml;
         accepted << o;
         pending << o;
-        prepayments[o.orderId] = prepaymentRecord(o, r.xml);
         return valueReply(QStringLiteral("Order"), {{QStringLiteral("AUTHSTATUS"), QStringLiteral("APPROVED")},
                                                    {QStringLiteral("AUTHCODE"), QStringLiteral("AUTH") + o.orderId},
                                                    {QStringLiteral("ORDERID"), o.orderId},
                                                    {QStringLiteral("CONFNUMBER"), o.confNumber}});
     }
 
-    // The service's own record of a charged prepayment, as its GetOrder reply gives it. The
-    // customer is the one the request's contact block names: the service knows its customers by
-    // their e-mail address, so UserID and CustomerID are that address. The card comes back masked
-    // to its last four digits, and its security code is kept nowhere.
-    static Pairs prepaymentRecord(const Order& o, const QString& request)
+    // The service's own record of a charged prepayment (the request it took), as its GetOrder
+    // reply gives it: never the request itself. The customer is the one the request's contact block
+    // names: the service knows its customers by their e-mail address, so UserID and CustomerID are
+    // that address. The card comes back masked to its last four digits, without its security code.
+    static Pairs prepaymentRecord(const Order& o)
     {
+        const QString& request = o.xml;
         const QString email = tag(request, "EmailAddr");
         const QString card = tag(request, "CardNumber");
         return {{QStringLiteral("CustomerID"), email},
