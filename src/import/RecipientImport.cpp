@@ -249,8 +249,6 @@ bool RecipientImport::cmdImportData_Click()
     status.SetStatusText(QString());
     if (!ClosingNotes.isEmpty())
         prompter.warning(QString(), ClosingNotes.join(QLatin1Char('\n')));
-    if (bDoRefreshRList && RefreshRecipients)
-        RefreshRecipients();
     return true;
 }
 

@@ -44,9 +44,6 @@ public:
     std::function<std::unique_ptr<ImportRowSource>()> OpenSource;
     // The counter label: shown with the count during a run, hidden after it.
     std::function<void(bool visible, int count)> ShowCounter;
-    // Set by the recipients screen once it exists; a committed import then asks it to reload.
-    bool bDoRefreshRList = false;
-    std::function<void()> RefreshRecipients;
     // Refreshes the two field lists from the file after Clear (the screen's file fields).
     std::function<void()> ReloadFileFields;
 

@@ -164,8 +164,6 @@ bool TemplateImport::AutoImportTemplate(const QString& path)
     status.SetStatusText(QString());
     if (ShowCounter)
         ShowCounter(false, count_);
-    if (Imported)
-        Imported();
     return true;
 }
 

@@ -39,8 +39,6 @@ public:
     std::function<void(const cCompany&)> CompanyCreated;
     // Told when the active company changed back after a failed import.
     std::function<void(const cCompany&)> CompanyRestored;
-    // Told after a committed import: the screens around reload their lists.
-    std::function<void()> Imported;
 
     // Lists the workbook's sheets, checks that it is a template and imports it in one
     // transaction; the closing message comes after the commit. True when committed.

@@ -66,31 +66,24 @@ QString PrePayment::RequestBody(const cOrder& payment)
 
 bool PrePayment::Accept(cOrder& payment, const Reply& reply, QString* message)
 {
+    // Whether the card was charged is the service's word: its status is recorded as it came and
+    // shown, never judged here. Only a reply that cannot make a receipt is refused.
     const QString status = reply.AuthStatus.trimmed();
-    QString why;
-    if (status.isEmpty()) {
-        why = QStringLiteral("The service did not confirm the payment: its reply holds no authorization. "
-                             "Nothing was recorded. Please try again later or contact support.");
-    } else if (status.compare(QLatin1String("APPROVED"), Qt::CaseInsensitive) != 0) {
-        why = Plain(status, 60) ? QStringLiteral("Your card payment was not approved (%1). Nothing was recorded. "
-                                                 "Please check the card details and try again.")
-                                      .arg(status)
-                                : QStringLiteral("Your card payment was not approved. Nothing was recorded. "
-                                                 "Please check the card details and try again.");
-    } else {
-        static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,15}$"));
-        const QString orderId = reply.OrderID.trimmed();
-        if (!wholeNumber.match(orderId).hasMatch() || !Plain(reply.AuthCode, 60) || !Plain(reply.ConfNumber, 60))
-            why = QStringLiteral("The service approved the payment but its reply could not be read (no valid order "
-                                 "number). Nothing was recorded. Please contact support before paying again.");
-    }
-    if (!why.isEmpty()) {
+    static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,15}$"));
+    const QString orderId = reply.OrderID.trimmed();
+    if (!wholeNumber.match(orderId).hasMatch() || !Plain(status, 60) || !Plain(reply.AuthCode, 60)
+        || !Plain(reply.ConfNumber, 60)) {
         if (message)
-            *message = why;
+            *message = QStringLiteral("The service's reply to the payment could not be read (no valid order number%1). "
+                                      "No receipt was recorded here. If your card was charged, please contact support "
+                                      "before paying again.")
+                           .arg(!status.isEmpty() && Plain(status, 60)
+                                    ? QStringLiteral(", authorization status ") + status
+                                    : QString());
         return false;
     }
 
-    payment.OrderID = reply.OrderID.trimmed();
+    payment.OrderID = orderId;
     payment.ConfNumber = reply.ConfNumber;
     if (!payment.Receipts.isEmpty()) {
         cOrderReceipts& receipt = payment.Receipts.first();
@@ -103,6 +96,20 @@ bool PrePayment::Accept(cOrder& payment, const Reply& reply, QString* message)
     for (cOrderReceipts& r : payment.Receipts)
         r.CardCVV.clear();
     return true;
+}
+
+QString PrePayment::CompletedMessage(const cOrder& payment)
+{
+    const QString done = QStringLiteral("Payment Submission Complete!");
+    const QString status = payment.Receipts.isEmpty() ? QString() : payment.Receipts.first().AuthStatus;
+    if (status.compare(QLatin1String("APPROVED"), Qt::CaseInsensitive) == 0)
+        return done;
+    const QString said = status.isEmpty() ? QStringLiteral("The service gave no authorization status")
+                                          : QStringLiteral("The service's authorization status is \"%1\"").arg(status);
+    return done + QStringLiteral("\r\n\r\n") + said
+        + QStringLiteral(" for this payment (order %1, confirmation %2); it is kept on the receipt. If you are unsure "
+                         "whether your card was charged, please contact support before paying again.")
+              .arg(payment.OrderID, payment.ConfNumber);
 }
 
 bool PrePayment::Record(cOrder& payment, QString* message)

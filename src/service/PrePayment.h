@@ -8,8 +8,9 @@
 // A card prepayment: the order record built from the New Payment boxes, the body of its
 // "PrePayment" request, the judgement of the service's reply and the receipt written locally.
 //
-// Only an approved authorisation with a proper order number becomes a receipt. The security code
-// travels in the request alone: the record forgets it once the request is built, and the stored
+// Every reply with a proper order number becomes a receipt, with the authorisation status the
+// service gave, whatever it is: the service, not this program, decides whether a card is charged.
+// The security code travels in the request alone: the record forgets it once the request is built, and the stored
 // receipt keeps the card number masked to its last four digits.
 class PrePayment
 {
@@ -31,16 +32,19 @@ public:
     // between the contact block and the end of the request document. Every value is escaped.
     static QString RequestBody(const cOrder& payment);
 
-    // Whether the reply confirms the payment: an authorisation status of "APPROVED" (any letter
-    // case) and a whole-number order id; the other values hold no markup and no control characters
-    // and are of a sensible length. On success the reply's values are in the payment and its
-    // receipt (which takes the order's key and Seq "0") and the security code is gone. Otherwise
-    // *message tells the user why nothing was recorded and the payment is unchanged.
+    // Whether the reply can make a receipt: a whole-number order id, and the status, code and
+    // confirmation number hold no markup and no control characters and are of a sensible length.
+    // The status is taken as it came, approved or not. On success the reply's values are in the
+    // payment and its receipt (which takes the order's key and Seq "0") and the security code is
+    // gone. Otherwise *message tells the user why no receipt was recorded and the payment is
+    // unchanged.
     static bool Accept(cOrder& payment, const Reply& reply, QString* message);
 
     // Writes the accepted payment and its receipt in one transaction. On a failure the data layer
     // has shown its error; *message then names the service's order so that the payment is not lost.
     static bool Record(cOrder& payment, QString* message);
 
-    static QString CompletedMessage() { return QStringLiteral("Payment Submission Complete!"); }
+    // "Payment Submission Complete!", followed, unless the status is "APPROVED", by the status the
+    // service gave and the payment's order and confirmation numbers.
+    static QString CompletedMessage(const cOrder& payment);
 };

@@ -4,6 +4,7 @@
 #include "support/Contrast.h"
 #include "app/TransactionScope.h"
 #include "widgets/ControlArrays.h"
+#include "widgets/DataNotice.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -105,14 +106,28 @@ TEST_P(CompaniesScreen, StoredValuesAreReadableInBrowse)
     }
 }
 
-// After a prior-year import replaced the companies, the screen's next activation lists the new
-// ones and makes the first active, quietly; when none came over, none stays active.
-TEST_P(CompaniesScreen, PriorYearImportRefreshPicksTheActiveCompanyAgain)
+// After an import the screen's next activation lists every company afresh, its search dropped:
+// the active company stays active while it is listed; when the import replaced the companies the
+// first becomes active, and when none came over none stays active; quietly every time.
+TEST_P(CompaniesScreen, ImportRefreshPicksTheActiveCompanyAgain)
 {
-    AddCompanies({"OLD"});
+    AddCompanies({"OLD", "ZED"});
     frmSysCompanies s;
-    ASSERT_EQ(twk().CurrentCompany.CompanyID, "OLD");
     iActiveScreen = frmSysCompanies::ScreenId;
+    s.searchBox("CompanyID")->setText("ZED");
+    s.cmdSearch_Click();
+    ASSERT_EQ(twk().CurrentCompany.CompanyID, "ZED");
+    prompter_.said.clear();
+    s.Form_Activate();
+    EXPECT_EQ(ListedIDs(s), QStringList({"ZED"})) << "no notice: the list stays as searched";
+
+    AddCompanies({"NEW"});
+    DataNotice::Send({DataKind::Companies});
+    s.Form_Activate();
+    EXPECT_EQ(ListedIDs(s), QStringList({"NEW", "OLD", "ZED"}));
+    EXPECT_EQ(s.searchBox("CompanyID")->text(), "");
+    EXPECT_EQ(twk().CurrentCompany.CompanyID, "ZED");
+    EXPECT_EQ(s.box("CompanyID")->text(), "ZED");
     const struct
     {
         QStringList imported;
@@ -122,12 +137,11 @@ TEST_P(CompaniesScreen, PriorYearImportRefreshPicksTheActiveCompanyAgain)
         SCOPED_TRACE(c.active);
         ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Company\""), {}}));
         AddCompanies(c.imported);
-        s.bRefreshPriorYearImport = true;
-        s.bSupressMarkActivePU = true;
+        DataNotice::Send({DataKind::Companies});
         s.Form_Activate();
         EXPECT_EQ(ListedIDs(s), QStringList(c.imported.rbegin(), c.imported.rend()));
         EXPECT_EQ(twk().CurrentCompany.CompanyID, QLatin1String(c.active));
-        EXPECT_FALSE(s.bRefreshPriorYearImport || s.bSupressMarkActivePU);
+        EXPECT_FALSE(s.bSupressMarkActivePU);
     }
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
 }

@@ -6,6 +6,7 @@
 #include "data/FieldCipher.h"
 #include "data/RecipientEncryption.h"
 #include "data/RecipientListQuery.h"
+#include "widgets/DataNotice.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -203,8 +204,8 @@ TEST_P(List, FirstShowingForAHandOverLeavesTheListToIt)
     s.correctRecipients({{"1099MISC", "1099MISC_Base", 2}});
     EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 1 of 2 recipients.");
     EXPECT_EQ(ListText(0, "Seq"), "2");
-    // Later showings load as before.
-    s.bRefreshList = true;
+    // A later showing after an import loads as before.
+    DataNotice::Send({DataKind::Recipients});
     s.activateScreen();
     EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 2 of 2 recipients.");
 }

@@ -58,9 +58,6 @@ TEST_P(RecipientImportRun, ThreeRowsReplaceTheFormsRecipientsNumberedFromZero)
     TestStatus status;
     RecipientImport run;
     SetUpMiscImport(run, {Row(0), Row(1), Row(2)});
-    bool refreshed = false;
-    run.bDoRefreshRList = true;
-    run.RefreshRecipients = [&] { refreshed = true; };
 
     ASSERT_TRUE(run.cmdImportData_Click()) << prompter.said.join('\n').toStdString();
 
@@ -90,7 +87,6 @@ TEST_P(RecipientImportRun, ThreeRowsReplaceTheFormsRecipientsNumberedFromZero)
     EXPECT_EQ(prompter.depths.last(), 0) << "the closing message comes after the commit";
     EXPECT_EQ(status.texts.filter("Import 3 recipients...").size(), 1);
     EXPECT_EQ(status.disabled, 0);
-    EXPECT_TRUE(refreshed);
 }
 
 // A failure on the second row, from the database or from the row itself: nothing of the import

@@ -12,6 +12,7 @@
 #include "support/TestFiles.h"
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
+#include "widgets/DataNotice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -154,10 +155,12 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     EXPECT_EQ(s.lstFormType()->currentItem()->text(), "1099MISC");
     EXPECT_EQ(s.lvFieldMap()->topLevelItemCount(), 4);
 
+    StaleMark recipients({DataKind::Recipients});
     prompter.yesNoAnswers = {true};
     s.button("cmdImportData")->click();
     EXPECT_TRUE(prompter.texts().contains("Import Complete\r\n\r\n2 recipients were imported into form 1099-MISC."))
         << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(recipients.take()) << "the recipients screen lists them when next shown";
     std::optional<cBatch> second = cTWK::Instance().GetRecipientItem("ACME", "1099MISC", "1099MISC_Base", 1);
     ASSERT_TRUE(second && second->Recipient && second->Recipient->IRSForm);
     EXPECT_EQ(second->Recipient->TaxID, "987654321") << "the blank line is skipped";
@@ -233,7 +236,9 @@ TEST_F(ImportScreen, FileChoicesSayWhatIsWrongOnce)
     s.button("cmdSelIFile")->click();
     prompter.said.clear();
     prompter.yesNoAnswers = {true};
+    StaleMark recipients({DataKind::Recipients});
     s.button("cmdImportData")->click();
+    EXPECT_FALSE(recipients.isSet()) << "nothing changed";
     ASSERT_EQ(prompter.texts().size(), 2) << prompter.said.join('\n').toStdString();
     EXPECT_TRUE(prompter.texts().last().endsWith("Nothing was imported: the recipients of form 1099-MISC are as they "
                                                  "were."));

@@ -79,6 +79,7 @@ TEST_P(BTINResultsPostTest, ResultsOfTwoOrdersWhoseIdsEndAlikeLandEachOnItsOwnOr
     ASSERT_TRUE(Post(Order(QStringLiteral("1234")), r1234)) << Said().toStdString();
     const QList<FakeProcessingService::Request> sent = fake.secureFiles();
     ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(fake.btinResults(), QStringList({"234/1", "1234/2"})) << "each waits under its own order";
     EXPECT_EQ(sent[0].file, QByteArray("B1|1,0\r\nB1|2,1\r\nB1|3,4\r\nB1|4,5\r\n"));
     EXPECT_EQ(sent[1].file, QByteArray("B9|7,3\r\n"));
     const std::vector<std::pair<const char*, QString>> elements {{"ToEMail", QStringLiteral("234@example.com")},

@@ -120,3 +120,41 @@ TEST_P(CustomersScreen, NewEditAndDeleteWriteOnlyTheCustomerRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomersScreen, TestEngines(), TestEngineName);
+
+// A customer saved while the search leaves it out is still the one shown and selected, listed
+// above the rows the search found; the next search lists as searched again.
+TEST_P(CustomersScreen, ASavedCustomerTheSearchLeavesOutIsShown)
+{
+    SeedCustomer("ann", "Smith");
+    SeedCustomer("bob", "Jones");
+    frmProcCustomers screen;
+    screen.activateScreen();
+    screen.searchBox("LastName")->setText("Smith");
+    screen.cmdSearch_Click();
+    ASSERT_EQ(SortedKeys(screen.list()), QStringList({"ann"}));
+
+    screen.cmdNew_Click();
+    screen.box("CustomerID")->setText("cal");
+    screen.box("FirstName")->setText("Cal");
+    screen.box("LastName")->setText("Brown");
+    screen.box("Address1")->setText("3 Oak St");
+    screen.cmdSave_Click();
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+    EXPECT_EQ(screen.list()->currentItem()->text(0), "cal");
+    EXPECT_EQ(screen.box("CustomerID")->text(), "cal");
+    EXPECT_EQ(screen.box("LastName")->text(), "Brown");
+    EXPECT_EQ(SortedKeys(screen.list()), QStringList({"ann", "cal"}));
+
+    // An edit that takes the shown customer out of the search keeps it in view too.
+    screen.list()->setCurrentItem(screen.list()->findItems("ann", Qt::MatchExactly).value(0));
+    screen.cmdEdit_Click();
+    screen.box("LastName")->setText("Jones");
+    screen.cmdSave_Click();
+    EXPECT_EQ(screen.list()->currentItem()->text(0), "ann");
+    EXPECT_EQ(screen.box("LastName")->text(), "Jones");
+    EXPECT_EQ(SortedKeys(screen.list()), QStringList({"ann"}));
+
+    screen.cmdSearch_Click();
+    EXPECT_EQ(SortedKeys(screen.list()), QStringList());
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+}

@@ -1,6 +1,7 @@
 #include "processing/OrderIntakeFixture.h"
-#include "processing/ProcessingFlags.h"
 #include "processing/ui/frmProcImportOrders.h"
+#include "processing/ui/frmProcOrders.h"
+#include "support/TreeKeys.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -24,15 +25,18 @@ protected:
         fake.setReply(QStringLiteral("ListPOrders"), list + QStringLiteral("</Orders></TWKDoc>"));
         screen.cmdListOrders_Click();
     }
-    QStringList Rows() const
+    QStringList Rows() const { return Keys(screen.lvOrders()); }
+    // Manage Orders, shown once before the import with a search that finds none of the orders.
+    void ShowManageOrdersSearching()
     {
-        QStringList ids;
-        for (int i = 0; i < screen.lvOrders()->topLevelItemCount(); ++i)
-            ids << screen.lvOrders()->topLevelItem(i)->text(0);
-        return ids;
+        orders.activateScreen();
+        orders.searchBox(QStringLiteral("OrderID"))->setText(QStringLiteral("9*"));
+        orders.cmdSearch_Click();
+        ASSERT_EQ(orders.list()->topLevelItemCount(), 0);
     }
 
     frmProcImportOrders screen;
+    frmProcOrders orders;
 };
 
 TEST_P(ImportOrdersEndToEnd, ImportSelectedTakesInTheChosenSoftwareOrder)
@@ -43,7 +47,7 @@ TEST_P(ImportOrdersEndToEnd, ImportSelectedTakesInTheChosenSoftwareOrder)
           QByteArray("never fetched"));
     ListServed({{QStringLiteral("1001"), QStringLiteral("SOFTWARE")}, {QStringLiteral("1000"), QStringLiteral("SOFTWARE")}});
     ASSERT_EQ(Rows(), QStringList({"1001", "1000"})) << Said().toStdString();
-    ProcessingFlags::ReloadOrders = false;
+    ShowManageOrdersSearching();
 
     screen.lvOrders()->topLevelItem(1)->setSelected(true);
     screen.cmdImportSelected_Click();
@@ -54,7 +58,12 @@ TEST_P(ImportOrdersEndToEnd, ImportSelectedTakesInTheChosenSoftwareOrder)
     EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
     EXPECT_EQ(Count(QStringLiteral("Recipient"), QStringLiteral("\"CompanyID\" = ?"), {QStringLiteral("ORDERP1000-PAYER1")}), 3);
     EXPECT_EQ(TmpEntries(), QStringList());
-    EXPECT_TRUE(ProcessingFlags::ReloadOrders);
+
+    // Shown again, Manage Orders lists the newest orders without GO: the search is dropped.
+    orders.activateScreen();
+    EXPECT_EQ(Keys(orders.list()), QStringList({"1000"}));
+    EXPECT_EQ(orders.searchBox(QStringLiteral("OrderID"))->text(), QString());
+    EXPECT_EQ(orders.box(QStringLiteral("OrderID"))->text(), "1000");
 }
 
 TEST_P(ImportOrdersEndToEnd, ImportAllTakesEveryOrderFromTheTopAndStopsAtABadOne)
@@ -66,6 +75,7 @@ TEST_P(ImportOrdersEndToEnd, ImportAllTakesEveryOrderFromTheTopAndStopsAtABadOne
     ListServed({{QStringLiteral("1000"), QStringLiteral("SOFTWARE")}, {QStringLiteral("1002"), QStringLiteral("SOFTWARE")}});
     ASSERT_EQ(Rows().size(), 2);
     screen.lvOrders()->topLevelItem(1)->setSelected(true);
+    ShowManageOrdersSearching();
 
     screen.cmdImportOrders_Click();
     EXPECT_TRUE(Said().contains(QStringLiteral("Unable to import Order: 1002"))) << Said().toStdString();
@@ -75,6 +85,9 @@ TEST_P(ImportOrdersEndToEnd, ImportAllTakesEveryOrderFromTheTopAndStopsAtABadOne
     EXPECT_EQ(fake.retrievedOrders(), QStringList({"1000"}));
     EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
     EXPECT_EQ(TmpEntries(), QStringList());
+    // The order taken in before the bad one is listed at Manage Orders' next showing.
+    orders.activateScreen();
+    EXPECT_EQ(Keys(orders.list()), QStringList({"1000"}));
 }
 
 // An order that another operator's window took in already is named with who and when, only marked

@@ -51,7 +51,10 @@ TEST_P(PrePaymentRecords, ThePaymentCarriesTheAmountInDollarsAndTheCardOnlyInThe
     EXPECT_FALSE(body.contains("97399"));
 }
 
-TEST_P(PrePaymentRecords, OnlyAnApprovedReplyWithAnOrderNumberIsAccepted)
+// The service decides whether the card is charged: every reply with an order number makes a
+// receipt with the status as it came, and a status other than "APPROVED" is told with the order.
+// A reply that cannot make a receipt is refused, and nothing says the card was not charged.
+TEST_P(PrePaymentRecords, EveryReplyWithAnOrderNumberIsAcceptedWithItsStatus)
 {
     struct Case
     {
@@ -60,30 +63,37 @@ TEST_P(PrePaymentRecords, OnlyAnApprovedReplyWithAnOrderNumberIsAccepted)
         const char* says;
     };
     const Case cases[] = {
-        {{"", "", "", ""}, false, "holds no authorization"},
-        {{"DECLINED", "", "1001", "C1"}, false, "not approved (DECLINED)"},
-        {{"<b>NO</b>", "", "1001", "C1"}, false, "was not approved. Nothing"},
-        {{"APPROVED", "A1", "", "C1"}, false, "no valid order number"},
+        {{"", "", "", ""}, false, "could not be read (no valid order number). No receipt"},
+        {{"DECLINED", "", "", ""}, false, "(no valid order number, authorization status DECLINED)"},
+        {{"<b>NO</b>", "", "1001", "C1"}, false, "(no valid order number). No receipt"},
         {{"APPROVED", "A1", "../1001", "C1"}, false, "no valid order number"},
         {{"APPROVED", "A1", "1001", "C1<script>"}, false, "no valid order number"},
-        {{"approved", "A1", " 1001 ", "C1"}, true, ""},
+        {{"approved", "A1", " 1001 ", "C1"}, true, "Payment Submission Complete!"},
+        {{"DECLINED", "", "1001", "C1"}, true,
+         "Payment Submission Complete!\r\n\r\nThe service's authorization status is \"DECLINED\" for this payment "
+         "(order 1001, confirmation C1)"},
+        {{"", "A1", "1001", "C1"}, true, "The service gave no authorization status for this payment (order 1001"},
     };
     for (const Case& c : cases) {
         cOrder p = payment;
         QString message;
         EXPECT_EQ(PrePayment::Accept(p, c.reply, &message), c.accepted) << c.says;
-        EXPECT_TRUE(message.contains(QLatin1String(c.says))) << message.toStdString();
         if (!c.accepted) {
+            EXPECT_TRUE(message.contains(QLatin1String(c.says))) << message.toStdString();
+            EXPECT_FALSE(message.contains(QLatin1String("not approved"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QLatin1String("contact support"))) << message.toStdString();
             EXPECT_EQ(p.OrderID, QString());
             EXPECT_EQ(p.Receipts[0].CardCVV, kCvv);
         } else {
+            EXPECT_TRUE(PrePayment::CompletedMessage(p).contains(QLatin1String(c.says)))
+                << PrePayment::CompletedMessage(p).toStdString();
             EXPECT_EQ(p.OrderID, "1001");
             EXPECT_EQ(p.ConfNumber, "C1");
             EXPECT_EQ(p.Receipts[0].OrderID, "1001");
             EXPECT_EQ(p.Receipts[0].OrderSeq, "0");
             EXPECT_EQ(p.Receipts[0].Seq, "0");
-            EXPECT_EQ(p.Receipts[0].AuthStatus, "approved");
-            EXPECT_EQ(p.Receipts[0].AuthCode, "A1");
+            EXPECT_EQ(p.Receipts[0].AuthStatus, c.reply.AuthStatus);
+            EXPECT_EQ(p.Receipts[0].AuthCode, c.reply.AuthCode);
             EXPECT_EQ(p.Receipts[0].CardCVV, QString());
         }
     }

@@ -212,9 +212,11 @@ TEST_P(PaymentsScreen, ARefusedOrFailedPaymentRecordsNothingAndKeepsTheEntryOpen
         std::function<void(FakeProcessingService&)> arrange;
         const char* says;
     } cases[] = {
-        {"declined", [](FakeProcessingService& f) { f.setDeclineCards(true); }, "not approved (DECLINED)"},
+        {"declined, no order", [](FakeProcessingService& f) { f.setDeclineCards(true); },
+         "(no valid order number, authorization status DECLINED). No receipt was recorded here. If your card was "
+         "charged, please contact support before paying again."},
         {"empty reply", [](FakeProcessingService& f) { f.setReply("PrePayment", "<TWKDoc></TWKDoc>"); },
-         "holds no authorization"},
+         "could not be read (no valid order number)"},
         {"error reply", [](FakeProcessingService& f) { f.setFault(FakeProcessingService::Fault::ErrorReply); },
          "ERROR: 5001-The request could not be processed"},
         {"empty body", [](FakeProcessingService& f) { f.setFault(FakeProcessingService::Fault::EmptyBody); },
@@ -241,6 +243,26 @@ TEST_P(PaymentsScreen, ARefusedOrFailedPaymentRecordsNothingAndKeepsTheEntryOpen
         EXPECT_EQ(status_.disabled, 0) << c.name;
         screen.cmdCancel_Click();
     }
+}
+
+// The service's word on the card stands: a reply with an order number is a completed payment
+// whatever its authorization status, recorded with that status, and the status is told.
+TEST_P(PaymentsScreen, AReplyWithAnOrderIsRecordedWithTheStatusTheServiceGave)
+{
+    fake.setReply("PrePayment", "<TWKDoc><Order><AUTHSTATUS>DECLINED</AUTHSTATUS><AUTHCODE></AUTHCODE>"
+                                "<ORDERID>1234</ORDERID><CONFNUMBER>C9</CONFNUMBER></Order></TWKDoc>");
+    TypeCard();
+    QTest::keyClicks(box("TTLPrice"), "40");
+    Submit();
+    const QStringList texts = prompter_.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join("\n").toStdString();
+    EXPECT_EQ(texts[1], "Payment Submission Complete!\r\n\r\nThe service's authorization status is \"DECLINED\" for "
+                        "this payment (order 1234, confirmation C9); it is kept on the receipt. If you are unsure "
+                        "whether your card was charged, please contact support before paying again.");
+    EXPECT_EQ(Count("Orders", "\"OrderID\" = 1234"), 1);
+    EXPECT_EQ(Value("SELECT \"AuthStatus\" FROM \"OrderReceipts\" WHERE \"OrderID\" = 1234").toString(), "DECLINED");
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(text("CardNumber"), "");
 }
 
 TEST_P(PaymentsScreen, FailedChecksOrANoSendNothing)

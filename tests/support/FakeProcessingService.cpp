@@ -465,11 +465,8 @@ struct FakeProcessingService::Impl
         }
         if (a == QLatin1String("GetOrder")) {
             for (const Order& o : accepted + pending)
-                if (o.orderId == tag(x, "OrderID")) {
-                    QString doc = o.xml;
-                    doc.remove(QStringLiteral("<?xml version=\"1.0\"?>"));
-                    return doc;
-                }
+                if (o.orderId == tag(x, "OrderID"))
+                    return valueReply(QStringLiteral("PrePayment"), prepaymentRecord(o));
             return errorReply(QStringLiteral("404"), QStringLiteral("No such order"));
         }
         if (a == QLatin1String("SetPOrders")) {
@@ -487,14 +484,10 @@ struct FakeProcessingService::Impl
         }
         if (a == QLatin1String("PostSecFile")) {
             secureFiles << r;
-            if (tag(x, "Type") == QLatin1String("BTIN")) {
-                for (qsizetype i = accepted.size() - 1; i >= 0; --i)
-                    if (accepted[i].submissionType == QLatin1String("BTIN")) {
-                        results << BTINResult{accepted[i].orderId, QString::number(nextFileId++),
-                                              tag(x, "RealFileName"), r.file, false};
-                        break;
-                    }
-            }
+            // A result waits for the customer of the order it names.
+            if (tag(x, "Type") == QLatin1String("BTIN"))
+                results << BTINResult{tag(x, "OrderID"), QString::number(nextFileId++), tag(x, "RealFileName"), r.file,
+                                      false};
             return valueReply(QStringLiteral("Result"), {{QStringLiteral("Status"), QStringLiteral("Received")}});
         }
         return errorReply(QStringLiteral("400"), QStringLiteral("Unknown action"));
@@ -519,6 +512,38 @@ struct FakeProcessingService::Impl
                                                    {QStringLiteral("AUTHCODE"), QStringLiteral("AUTH") + o.orderId},
                                                    {QStringLiteral("ORDERID"), o.orderId},
                                                    {QStringLiteral("CONFNUMBER"), o.confNumber}});
+    }
+
+    // The service's own record of a charged prepayment (the request it took), as its GetOrder
+    // reply gives it: never the request itself. The customer is the one the request's contact block
+    // names: the service knows its customers by their e-mail address, so UserID and CustomerID are
+    // that address. The card comes back masked to its last four digits, without its security code.
+    static Pairs prepaymentRecord(const Order& o)
+    {
+        const QString& request = o.xml;
+        const QString email = tag(request, "EmailAddr");
+        const QString card = tag(request, "CardNumber");
+        return {{QStringLiteral("CustomerID"), email},
+                {QStringLiteral("UserID"), email},
+                {QStringLiteral("FirstName"), tag(request, "FirstName")},
+                {QStringLiteral("LastName"), tag(request, "LastName")},
+                {QStringLiteral("Address1"), tag(request, "Address1")},
+                {QStringLiteral("Address2"), tag(request, "Address2")},
+                {QStringLiteral("City"), tag(request, "City")},
+                {QStringLiteral("State"), tag(request, "State")},
+                {QStringLiteral("ZipCode"), tag(request, "ZipCode")},
+                {QStringLiteral("Country"), QStringLiteral("US")},
+                {QStringLiteral("PhoneNumber"), tag(request, "TelephoneNumber")},
+                {QStringLiteral("FaxNumber"), tag(request, "FaxNumber")},
+                {QStringLiteral("CCFirstName"), tag(request, "ContactFirstName")},
+                {QStringLiteral("CCLastName"), tag(request, "ContactLastName")},
+                {QStringLiteral("CCNum"), QStringLiteral("XXXXXXXXXXXX") + card.right(4)},
+                {QStringLiteral("ExpDate"), tag(request, "CardExp")},
+                {QStringLiteral("ResponseCode"), QStringLiteral("1")},
+                {QStringLiteral("AvsCode"), QStringLiteral("Y")},
+                {QStringLiteral("TransID"), QStringLiteral("TX") + o.orderId},
+                {QStringLiteral("RecvDate"), QStringLiteral("2013-01-15 10:30:00")},
+                {QStringLiteral("Amount"), o.price}};
     }
 
     QString orderSub(const Request& r)
@@ -666,7 +691,10 @@ void FakeProcessingService::setReply(const QString& action, const QString& body)
 
 void FakeProcessingService::setHandler(const QString& action, std::function<QByteArray(const Request&)> handler)
 {
-    d->handlers.insert(action, std::move(handler));
+    if (handler)
+        d->handlers.insert(action, std::move(handler));
+    else
+        d->handlers.remove(action);
 }
 
 void FakeProcessingService::setFault(Fault fault)
@@ -712,6 +740,14 @@ QStringList FakeProcessingService::retrievedBTIN() const
     for (const auto& result : d->results)
         if (result.retrieved)
             out << result.orderId + QLatin1Char('/') + result.fileId;
+    return out;
+}
+
+QStringList FakeProcessingService::btinResults() const
+{
+    QStringList out;
+    for (const auto& result : d->results)
+        out << result.orderId + QLatin1Char('/') + result.fileId;
     return out;
 }
 

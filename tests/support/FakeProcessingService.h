@@ -18,8 +18,9 @@
 //     CalcAmtDue       AMTDUE (amountDue, "0.00" unless set)
 //     PriceQuote       PRICE: 1.00 a recipient, +0.75 a recipient for print and mail, +0.10 a
 //                      recipient for TIN matching, +5.00 for secure file delivery
-//     PrePayment       AUTHSTATUS "APPROVED" (or "DECLINED" with declineCards), AUTHCODE,
-//                      ORDERID, CONFNUMBER; an approved one becomes a pending "PREPAY" order
+//     PrePayment       AUTHSTATUS "APPROVED", AUTHCODE, ORDERID, CONFNUMBER; the charged payment
+//                      becomes a pending "PREPAY" order of the customer the contact block names
+//                      (with declineCards: AUTHSTATUS "DECLINED" and no order)
 //     OrderSub         a new order (ORDERID 1000, 1001, ...), CONFNUMBER, PRICE as a quote of
 //                      ChargeForRecipients (NumRecipients for a Bulk TIN order), AUTHSTATUS,
 //                      AUTHCODE, DUPLICATE "N"; an OrderHash seen before (without IgnoreDupeHash
@@ -33,11 +34,14 @@
 //                      WHOSTAMP, DATESTAMP
 //     GetOrder         a file: the order's tags (UserID, contact, PrintMail, SecureFileDeliv,
 //                      DateStamp, TTLPrices) in its first lines, then the file the customer sent;
-//                      with <PrePay>Y</PrePay> a text reply with the prepayment's values
+//                      with <PrePay>Y</PrePay> a text reply of the service's record of the
+//                      prepayment: CustomerID and UserID (the contact block's e-mail address), the
+//                      customer's contact tags, CCFirstName, CCLastName, CCNum (masked), ExpDate,
+//                      ResponseCode, AvsCode, TransID, RecvDate, Amount
 //     SetPOrders       marks an order retrieved; NumProcessed
 //     SendEM           keeps the e-mail; a plain success reply
-//     PostSecFile      keeps the file; one of Type "BTIN" becomes the result of the latest Bulk
-//                      TIN order, waiting for the customer
+//     PostSecFile      keeps the file; one of Type "BTIN" becomes a result of the order its
+//                      OrderID names, waiting for the customer
 //
 // A request with another token or PageName, or an XMLReq that is not one line of Base64, gets an
 // error reply. It runs on the test's own thread: the client's local event loop serves it.
@@ -70,7 +74,8 @@ public:
 
     // A fixed reply body for an action, instead of the modelled one.
     void setReply(const QString& action, const QString& body);
-    // A reply made by the test for an action (the whole body, as bytes).
+    // A reply made by the test for an action (the whole body, as bytes); none gives the modelled
+    // reply back.
     void setHandler(const QString& action, std::function<QByteArray(const Request&)> handler);
 
     enum class Fault {
@@ -112,6 +117,8 @@ public:
                        const QByteArray& content);
     // "orderId/fileId" marked by SetBTINOrder.
     QStringList retrievedBTIN() const;
+    // "orderId/fileId" of every result held, added or posted, in order.
+    QStringList btinResults() const;
 
     struct Order
     {

@@ -305,9 +305,8 @@ void frmSysCompanies::MakeActive(const cCompany& company)
 {
     cTWK& twk = cTWK::Instance();
     twk.CurrentCompany = company;
+    // The recipients screen lists the active company's recipients at its next showing.
     SetMainCaption(company);
-    // The recipients screen reloads its list at its next activation.
-    emit activeCompanyChanged();
 }
 
 void frmSysCompanies::SetMainCaption(const cCompany& company) const
@@ -319,23 +318,17 @@ void frmSysCompanies::SetMainCaption(const cCompany& company) const
 void frmSysCompanies::Form_Activate()
 {
     iActiveScreen = ScreenId;
-    if (bRefreshAutoImport) {
-        const QString active = cTWK::Instance().CurrentCompany.CompanyID;
-        bSupressMarkActivePU = true;
-        PopulateCompanies(CompanySearch());
-        if (const std::optional<int> row = FindListItemIndex(lvCompanies_, active))
-            SelectAndHandle(*row);
-        else
-            Prompter::current().error(QString(), QStringLiteral("Error: 0-The active company is no longer listed."));
-        bSupressMarkActivePU = false;
-        bRefreshAutoImport = false;
-    }
-    if (bRefreshPriorYearImport) {
-        PopulateCompanies(CompanySearch());
-        // The list's first company became the active one; with none imported, none is active.
-        if (lvCompanies_->topLevelItemCount() == 0)
-            MakeActive(cCompany());
-        bSupressMarkActivePU = false;
-        bRefreshPriorYearImport = false;
-    }
+    if (iEditMode != EditModeBrowse || !stale_.take())
+        return;
+    const QString active = cTWK::Instance().CurrentCompany.CompanyID;
+    bSupressMarkActivePU = true;
+    for (QLineEdit* box : search_->boxes())
+        box->clear();
+    PopulateCompanies(CompanySearch());
+    if (const std::optional<int> row = FindListItemIndex(lvCompanies_, active); row && *row > 1)
+        SelectAndHandle(*row);
+    // With none listed, none is active.
+    if (lvCompanies_->topLevelItemCount() == 0)
+        MakeActive(cCompany());
+    bSupressMarkActivePU = false;
 }

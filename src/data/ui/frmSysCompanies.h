@@ -2,6 +2,7 @@
 
 #include "data/cCompany.h"
 #include "widgets/ControlArrays.h"
+#include "widgets/DataNotice.h"
 #include "widgets/FormModeTarget.h"
 #include "widgets/TwkScreen.h"
 
@@ -28,12 +29,6 @@ public:
 
     explicit frmSysCompanies(QWidget* parent = nullptr);
 
-    // Set by the recipients screen when it loads: saving the active company refreshes it too.
-    bool bDoRefreshRList = false;
-    // Set after an import of companies: the next activation reloads the list, keeping the
-    // active company (bRefreshAutoImport) or making the first one active (bRefreshPriorYearImport).
-    bool bRefreshAutoImport = false;
-    bool bRefreshPriorYearImport = false;
     // While true, making a company active says nothing.
     bool bSupressMarkActivePU = false;
 
@@ -43,6 +38,8 @@ public:
 
     // The list: every company, or those the search boxes match; the first row becomes active.
     void PopulateCompanies(const CompanySearch& search);
+    // After an import of companies the list is read afresh, its search dropped: the active company
+    // stays active when it is listed, else the first row becomes active; quietly either way.
     void Form_Activate();
     // New (0), Edit (1), Delete (2): the same as the buttons.
     void editCompany(int index);
@@ -68,14 +65,6 @@ public:
     QListWidget* lstDefaultForm() const { return lstDefaultForm_; }
     QPushButton* button(const QString& objectName) const;
     frmSysCompaniesImage* logoDialog() const { return logoDialog_; }
-
-signals:
-    // Another company became active (or the active one was dropped): the recipients screen
-    // reloads its list at its next activation.
-    void activeCompanyChanged();
-    // The active company was saved with new data: the recipients screen, once loaded, takes its
-    // payer data and reloads its list at its next activation.
-    void activeCompanySaved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,4 +102,5 @@ private:
 
     cCompany cCurCompany_;
     int lCurIndex_ = 0;
+    StaleMark stale_{DataKind::Companies};
 };

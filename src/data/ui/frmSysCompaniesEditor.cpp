@@ -369,8 +369,6 @@ void frmSysCompanies::cmdSave_Click()
     if (wasActive) {
         twk.CurrentCompany = saved;
         SetMainCaption(saved);
-        if (bDoRefreshRList)
-            emit activeCompanySaved();
     }
     SelectAndHandle(lCurIndex_);
     iEditMode = EditModeBrowse;
@@ -436,7 +434,6 @@ void frmSysCompanies::cmdDelete_Click()
         twk.CurrentCompany = cCompany();
         SetMainCaption(cCompany());
     }
-    emit activeCompanyChanged();
 }
 
 void frmSysCompanies::cmdAddLogo_Click()

@@ -268,14 +268,14 @@ void frmSysRecipients::activateScreen()
 {
     iActiveScreen = ScreenId;
     cTWK& twk = cTWK::Instance();
+    const bool stale = stale_.take();
     if (!loaded_) {
         loaded_ = true;
         if (!bFromHandOver)
             UpdateRecipientList();
-    } else if (bRefreshList || twk.CurrentCompany.CompanyID != listedCompany_) {
+    } else if (stale || twk.CurrentCompany.CompanyID != listedCompany_) {
         UpdateRecipientList();
     }
-    bRefreshList = false;
     if (!twk.CurrentCompany.CompanyID.trimmed().isEmpty()) {
         ApplyCompanyDataToForms();
         SetAllFormsYear();

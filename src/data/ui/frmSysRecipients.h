@@ -3,6 +3,7 @@
 #include "data/RecipientListQuery.h"
 #include "data/cBatch.h"
 #include "data/cMiscInfo.h"
+#include "widgets/DataNotice.h"
 #include "widgets/FormModeTarget.h"
 #include "widgets/TwkScreen.h"
 
@@ -92,7 +93,6 @@ public:
     // The dialog, made on first use and kept for the run.
     class frmSysRecipientsAddlInfo* addlInfoDialog();
 
-    bool bRefreshList = false;
     // Set while Validate Recipients or Bulk TIN Matching opens this screen to list its own findings:
     // the screen's first load then leaves the list to them instead of listing the whole company first.
     static inline bool bFromHandOver = false;
@@ -184,6 +184,8 @@ private:
     QPushButton* cmdMarkCorrected_ = nullptr;
     QPushButton* cmdAddAddlInfo_ = nullptr;
     bool loaded_ = false;
+    // Recipients imported: the next showing lists them.
+    StaleMark stale_{DataKind::Recipients};
     // The company whose recipients the list shows: another active company lists anew.
     QString listedCompany_;
     // The payer block the 29 panels show (as its document text): refilling them for every click or

@@ -3,11 +3,10 @@
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
 #include "data/cTWK.h"
-#include "data/ui/frmSysCompanies.h"
-#include "data/ui/frmSysRecipients.h"
 #include "forms/FormCatalogue.h"
 #include "import/ImportFiles.h"
 #include "import/ImportSetupMemory.h"
+#include "widgets/DataNotice.h"
 #include "widgets/ScreenHost.h"
 
 #include <QApplication>
@@ -97,8 +96,6 @@ frmSysImpRecipients::frmSysImpRecipients(QWidget* parent)
     build();
 
     run_.ShowCounter = [this](bool visible, int count) { showCounter(visible, count); };
-    run_.RefreshRecipients = [this] { refreshRecipients(); };
-    run_.bDoRefreshRList = true;
     run_.ReloadFileFields = [this] {
         run_.Map.LoadFileFields(ImportFiles::GetHeaders(run_.iImportFormat, txtFileName_->text(), hasHeaders(),
                                                         selectedSheet()));
@@ -116,10 +113,6 @@ frmSysImpRecipients::frmSysImpRecipients(QWidget* parent)
     template_.CompanyRestored = [this](const cCompany& company) {
         if (ScreenHost* host = ScreenHost::Of(this))
             host->SetMainCaption(company.CompanyID, company.Name1, company.Name2);
-    };
-    template_.Imported = [this] {
-        refreshRecipients();
-        refreshCompanies();
     };
 
     // The screen opens on the format and form of the last import; the first time on a workbook
@@ -646,6 +639,7 @@ void frmSysImpRecipients::cmdImportData_Click()
         run_.FormID = item ? item->text() : QString();
     }
     if (run_.cmdImportData_Click()) {
+        DataNotice::Send({DataKind::Recipients});
         // The next visit starts here, and the next file with these headers comes mapped alike.
         ImportSetupMemory::RememberChoice({run_.iImportFormat, run_.FormID});
         if (run_.iImportFormat != RecipientImport::QuickBooks)
@@ -662,18 +656,4 @@ void frmSysImpRecipients::showCounter(bool visible, int count)
 {
     lblICntr_->setText(QString::number(count));
     lblICntr_->setVisible(visible);
-}
-
-void frmSysImpRecipients::refreshRecipients()
-{
-    if (ScreenHost* host = ScreenHost::Of(this))
-        if (auto* recipients = dynamic_cast<frmSysRecipients*>(host->screen(frmSysRecipients::ScreenId)))
-            recipients->bRefreshList = true;
-}
-
-void frmSysImpRecipients::refreshCompanies()
-{
-    if (ScreenHost* host = ScreenHost::Of(this))
-        if (auto* companies = dynamic_cast<frmSysCompanies*>(host->screen(frmSysCompanies::ScreenId)))
-            companies->bRefreshAutoImport = true;
 }

@@ -92,10 +92,6 @@ private:
     // Joins the columns of a newly read file: as the last import of these headers did, or else
     // by the headers that name a field.
     void autoJoin();
-    // Tells the recipients and companies screens, once loaded, to reload at their next activation.
-    void refreshRecipients();
-    void refreshCompanies();
-
     RecipientImport run_;
     TemplateImport template_;
 

@@ -5,7 +5,6 @@
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "data/cTWK.h"
-#include "data/ui/frmSysRecipients.h"
 #include "fire/FireLeftOut.h"
 #include "processing/BTINRequestFile.h"
 #include "processing/BTINResultsPost.h"
@@ -161,11 +160,9 @@ void Wire(frmProcOrders& screen)
         cTWK& twk = cTWK::Instance();
         // An id without a company row leaves an empty company current, as the companies screen does.
         twk.CurrentCompany = twk.GetCompany(id).value_or(cCompany());
-        if (ScreenHost* host = ScreenHost::Of(s)) {
+        // The recipients screen lists the active company's recipients at its next showing.
+        if (ScreenHost* host = ScreenHost::Of(s))
             host->SetMainCaption(twk.CurrentCompany.CompanyID, twk.CurrentCompany.Name1, twk.CurrentCompany.Name2);
-            if (auto* recipients = dynamic_cast<frmSysRecipients*>(host->screen(frmSysRecipients::ScreenId)))
-                recipients->bRefreshList = true;
-        }
         Prompter::current().info(QString(), id + QStringLiteral(" Set as active company."));
     });
 

@@ -454,19 +454,9 @@ void ProcessingScreen::Populate(ListFill why)
     for (const QString& column : table_.listColumns)
         listColumnAt_.push_back(shape.indexOf(column));
     QList<QTreeWidgetItem*> items;
-    while (q->next()) {
-        auto* item = new QTreeWidgetItem;
-        for (int c = 0; c < table_.listColumns.size(); ++c)
-            item->setText(c, cellText(table_.listColumns[c], listColumnAt_[std::size_t(c)], *q));
-        // The key as the database gives it (a number where the column is one), to select the row by.
-        if (listColumnAt_.front() >= 0)
-            item->setData(0, Qt::UserRole, q->value(listColumnAt_.front()));
-        items << item;
-    }
+    while (q->next())
+        items << listItem(*q);
     q->finish();
-    // Coloured before they join the list: every change to a listed item is a signal to the view.
-    for (QTreeWidgetItem* item : items)
-        decorateRow(item);
     list_->addTopLevelItems(items);
     // Keys, dates and amounts show whole; a long text (a comment, a message) keeps to a screenful.
     // Sized once, from the first rows listed: measuring every cell of every search would cost more
@@ -489,6 +479,49 @@ void ProcessingScreen::Populate(ListFill why)
     remembered_ = rememberedRecordRow().value_or(items.isEmpty() ? 0 : 1);
     if (remembered_ > 0)
         list_->setCurrentItem(list_->topLevelItem(remembered_ - 1));
+}
+
+QTreeWidgetItem* ProcessingScreen::listItem(const QSqlQuery& row)
+{
+    auto* item = new QTreeWidgetItem;
+    for (int c = 0; c < table_.listColumns.size(); ++c)
+        item->setText(c, cellText(table_.listColumns[c], listColumnAt_[std::size_t(c)], row));
+    // The key as the database gives it (a number where the column is one), to select the row by.
+    if (listColumnAt_.front() >= 0)
+        item->setData(0, Qt::UserRole, row.value(listColumnAt_.front()));
+    // Coloured before it joins the list: every change to a listed item is a signal to the view.
+    decorateRow(item);
+    return item;
+}
+
+void ProcessingScreen::ShowList(StaleMark& stale)
+{
+    // Populate marks the list as filled: its first fill titles a failure apart from later ones.
+    if (listed_ && (editMode_ != EditModeBrowse || !stale.take()))
+        return;
+    stale.take();
+    ClearTextBoxes(search_);
+    Populate();
+}
+
+std::optional<int> ProcessingScreen::listRowOf(const QString& key)
+{
+    DbConnection* db = cTWK::Instance().Connection();
+    if (!db || listColumnAt_.empty())
+        return std::nullopt;
+    QStringList conditions;
+    QVariantList binds;
+    fixedConditions(conditions, binds);
+    // The key compared as text, as the list shows it: numeric keys (OrderID) included.
+    conditions << QStringLiteral("CAST(%1 AS TEXT) = ?").arg(SqlDialect::quote(table_.keyColumn));
+    binds << key;
+    std::optional<QSqlQuery> q = db->select({QStringLiteral("SELECT * FROM %1 WHERE ").arg(SqlDialect::quote(table_.table))
+                                                 + conditions.join(QStringLiteral(" AND ")),
+                                             binds});
+    if (!q || !q->next())
+        return std::nullopt;
+    list_->insertTopLevelItem(0, listItem(*q));
+    return 1;
 }
 
 std::optional<int> ProcessingScreen::rememberedRecordRow() const
@@ -700,7 +733,11 @@ void ProcessingScreen::cmdSave_Click()
     SetEditMode(false);
     const QString key = typed.value(table_.keyColumn);
     Populate();
-    if (const std::optional<int> row = FindListItemIndex(list_, key))
+    // The saved record stays in view even where the search boxes leave it out.
+    std::optional<int> row = FindListItemIndex(list_, key);
+    if (!row)
+        row = listRowOf(key);
+    if (row)
         loadRow(*row);
 }
 

@@ -3,6 +3,7 @@
 #include "app/PreparedStatements.h"
 #include "data/StoredRow.h"
 #include "widgets/ControlArrays.h"
+#include "widgets/DataNotice.h"
 #include "widgets/SearchStrip.h"
 #include "widgets/TwkScreen.h"
 
@@ -93,6 +94,10 @@ public:
     enum class ListFill { Again, Search };
     // Fills the list with the rows that match the search boxes' conditions (none: the default rows).
     void Populate(ListFill why = ListFill::Again);
+    // The list as the screen shows it: filled on the first showing, and on a showing after a
+    // notice of what it lists filled afresh with the default rows, the search boxes emptied. A
+    // notice that comes while a row is new or in edit waits for a showing in browse.
+    void ShowList(StaleMark& stale);
     // Loads the selected row into the record boxes; nothing happens with an empty list, nor while
     // a row is new or in edit (the boxes hold what the operator typed).
     void lvList_Click();
@@ -174,6 +179,9 @@ private:
     void loadRow(int row);
     void clearBoxes();
     QString filtered(const QString& field, QString text) const;
+    QTreeWidgetItem* listItem(const QSqlQuery& row);
+    // Lists the stored row of a key above the others when the search left it out; its 1-based row.
+    std::optional<int> listRowOf(const QString& key);
 
     ProcessingTable table_;
     QTreeWidget* list_ = nullptr;

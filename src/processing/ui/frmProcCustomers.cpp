@@ -75,11 +75,9 @@ frmProcCustomers::frmProcCustomers(QWidget* parent) : ProcessingScreen(Table(), 
 void frmProcCustomers::activateScreen()
 {
     ProcessingScreen::activateScreen();
-    // Every customer on the first showing; later showings keep the list and the search.
-    if (!loaded_) {
-        loaded_ = true;
-        Populate();
-    }
+    // Every customer on the first showing; later showings keep the list and the search, unless
+    // orders brought customers in or changed them meanwhile.
+    ShowList(stale_);
 }
 
 std::optional<QMap<QString, QString>> frmProcCustomers::loadRecord(const QString& key)

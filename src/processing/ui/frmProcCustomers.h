@@ -24,6 +24,6 @@ protected:
 
 private:
     static ProcessingTable Table();
-    bool loaded_ = false;
+    StaleMark stale_{DataKind::Customers}; // orders imported: the next showing lists afresh
     std::optional<cTWKCustomers> stored_; // the record last loaded, as stored
 };

@@ -4,11 +4,9 @@
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "data/DatabaseTools.h"
-#include "data/ui/frmSysCompanies.h"
 #include "processing/OrderImportSteps.h"
-#include "processing/ProcessingFlags.h"
 #include "processing/ui/frmProcKeyPair.h"
-#include "widgets/ScreenHost.h"
+#include "widgets/DataNotice.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -209,6 +207,12 @@ bool frmProcImportOrders::importRow(QTreeWidgetItem* row)
             say(QStringLiteral("Unable to import Order: ") + order.OrderID);
         return false;
     }
+    // Committed: the lists of what it wrote follow at their next showing, even when a later order
+    // of the run stops it.
+    if (table == QLatin1String("TWKPayments"))
+        DataNotice::Send({DataKind::Payments, DataKind::Customers});
+    else
+        DataNotice::Send({DataKind::Orders, DataKind::Customers, DataKind::Companies});
     // The order is in and no longer waits at the service: its own row leaves the list, whatever
     // row the operator selected meanwhile.
     delete row;
@@ -224,11 +228,6 @@ void frmProcImportOrders::importsCompleted()
         say(QStringLiteral("No order was imported: the orders listed were imported already."));
     else
         say(QStringLiteral("Completed Importing Orders"));
-    // A companies screen not yet opened loads its list fresh anyway.
-    if (ScreenHost* host = ScreenHost::Of(this))
-        if (auto* companies = dynamic_cast<frmSysCompanies*>(host->screen(frmSysCompanies::ScreenId)))
-            companies->bRefreshAutoImport = true;
-    ProcessingFlags::ReloadOrders = true;
 }
 
 bool frmProcImportOrders::readyToImport()

@@ -157,11 +157,7 @@ frmProcOrders::frmProcOrders(QWidget* parent) : ProcessingScreen(Table(), parent
 void frmProcOrders::activateScreen()
 {
     ProcessingScreen::activateScreen();
-    if (!loaded_ || ReloadOrders) {
-        loaded_ = true;
-        ReloadOrders = false;
-        Populate();
-    }
+    ShowList(stale_);
 }
 
 QColor frmProcOrders::StatusColour(const QString& s)

@@ -17,9 +17,6 @@ public:
 
     explicit frmProcOrders(QWidget* parent = nullptr);
 
-    // Set by the order import; the next activation reloads the list.
-    bool ReloadOrders = false;
-
     void activateScreen() override;
 
     // The text colour of a status: orange pending, green complete, red canceled; invalid otherwise.
@@ -49,7 +46,7 @@ protected:
 
 private:
     static ProcessingTable Table();
-    bool loaded_ = false;
+    StaleMark stale_{DataKind::Orders}; // orders imported: the next showing lists the newest afresh
     QString storedCard_; // the loaded order's card number, never shown
     int statusColumn_ = -1;
     QLabel* lblStatus_ = nullptr;

@@ -65,11 +65,7 @@ frmProcViewPayments::frmProcViewPayments(QWidget* parent) : ProcessingScreen(Tab
 void frmProcViewPayments::activateScreen()
 {
     ProcessingScreen::activateScreen();
-    if (!loaded_ || ReloadOrders) {
-        loaded_ = true;
-        ReloadOrders = false;
-        Populate();
-    }
+    ShowList(stale_);
 }
 
 void frmProcViewPayments::cmdViewONotes_Click()

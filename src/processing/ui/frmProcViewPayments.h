@@ -14,9 +14,6 @@ public:
 
     explicit frmProcViewPayments(QWidget* parent = nullptr);
 
-    // Reloads the list on the next activation when set.
-    bool ReloadOrders = false;
-
     void activateScreen() override;
     // Opens the notes of the selected payment's order; nothing with an empty list.
     void cmdViewONotes_Click();
@@ -30,6 +27,6 @@ protected:
 
 private:
     static ProcessingTable Table();
-    bool loaded_ = false;
+    StaleMark stale_{DataKind::Payments}; // prepayments imported: the next showing lists them
     std::optional<cTWKPayments> stored_; // the payment last loaded, as stored
 };

@@ -99,7 +99,7 @@ void frmTranPrePay::PaymentCompleted(cOrder& payment)
     // The charged card is done with: nothing of it stays on the screen.
     ClearTextBoxes(txtCompInfo_);
     if (stored)
-        Prompter::current().info(QString(), PrePayment::CompletedMessage());
+        Prompter::current().info(QString(), PrePayment::CompletedMessage(payment));
     else
         Prompter::current().warning(QString(), why);
     iEditMode = EditModeBrowse;
