@@ -14,9 +14,12 @@ JOIN pg_catalog.pg_class child ON child.oid = k.conrelid
 JOIN pg_catalog.pg_class parent ON parent.oid = k.confrelid
 WHERE k.contype = 'f' AND pg_catalog.pg_table_is_visible(child.oid))";
 
-// A table's columns with their types as the server writes them ("text", "integer", "bytea").
+// A table's columns with their bare types as the server writes them ("text", "integer", "bytea",
+// "character varying", "bpchar"), without a length: an array cast to varchar(3)[] would cut a
+// longer text silently, where the column refuses it, as a one-row INSERT does, once the array's
+// values reach it. The type modifier -1 (not NULL) keeps char(n) from turning into character(1).
 const char* const kColumnTypes = R"(
-SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod)
+SELECT a.attname, pg_catalog.format_type(a.atttypid, -1)
 FROM pg_catalog.pg_attribute a
 WHERE a.attrelid = CAST(? AS regclass) AND a.attnum > 0 AND NOT a.attisdropped)";
 

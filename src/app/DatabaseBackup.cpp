@@ -95,8 +95,7 @@ bool DatabaseBackup::Backup(const QString& sTarget, const QString& sPassword, co
 
     BusyGuard busy(QStringLiteral("Copying database..."));
     // The clear copy lives only in the private Tmp folder, and only until it is encrypted.
-    DataFolder::makeOwnerOnly(sDataFolder + QStringLiteral("Tmp"));
-    QTemporaryFile snapshot(sDataFolder + QStringLiteral("Tmp/TWKBackup.XXXXXX"));
+    QTemporaryFile snapshot(DataFolder::workFolder() + QStringLiteral("TWKBackup.XXXXXX"));
     try {
         DbError e;
         if (!snapshot.open())

@@ -93,6 +93,12 @@ QStringList DbSchema::statements(DbEngine engine)
     return split(text) + DetailTableStatements(engine, DetailLink::CascadeFromRecipient);
 }
 
+QStringList DbSchema::migrationStatements(int version, DbEngine engine)
+{
+    const QString text = readResource(QStringLiteral(":/db/migrations/%1.sql").arg(version));
+    return text.isEmpty() ? QStringList() : split(SqlDialect::of(engine).substitute(text));
+}
+
 bool DbSchema::create(DbConnection& db, DbError* error)
 {
     const QStringList all = statements(db.engine());
@@ -131,15 +137,14 @@ bool DbSchema::check(DbConnection& db, DbError* error)
     TransactionScope tx(db, error);
     if (!tx.ok())
         return false;
-    const SqlDialect& dialect = db.dialect();
     for (int v = version + 1; v <= CurrentVersion; ++v) {
-        const QString text = readResource(QStringLiteral(":/db/migrations/%1.sql").arg(v));
-        if (text.isEmpty()) {
+        const QStringList statements = migrationStatements(v, db.engine());
+        if (statements.isEmpty()) {
             if (error)
                 *error = DbError::own(QStringLiteral("No upgrade to schema version %1.").arg(v));
             return false;
         }
-        if (!runMigration(db, v, split(dialect.substitute(text)), error))
+        if (!runMigration(db, v, statements, error))
             return false;
     }
     return db.exec({QStringLiteral("UPDATE \"SchemaVersion\" SET \"Version\" = ?"), {CurrentVersion}}, error)

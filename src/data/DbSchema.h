@@ -22,6 +22,10 @@ public:
     // Every CREATE statement for the engine, in order.
     static QStringList statements(DbEngine engine);
 
+    // The statements that bring a database of the version before up to version, for the engine;
+    // empty when the program has none.
+    static QStringList migrationStatements(int version, DbEngine engine);
+
     // Creates every table and the version row in one transaction on an empty database.
     static bool create(DbConnection& db, DbError* error = nullptr);
 

@@ -211,7 +211,7 @@ QByteArray FireValue::GetDate(const QString& value, int width)
 
 QByteArray FireValue::GetDateYear(const QString& value, int width)
 {
-    static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
+    static const QRegularExpression year(QRegularExpression::anchoredPattern(QStringLiteral("\\d{4}")));
     if (year.match(value.trimmed()).hasMatch())
         return StringPad(value.trimmed().toLatin1(), width, ' ', true);
     const auto date = readDate(value);

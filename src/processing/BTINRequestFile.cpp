@@ -2,9 +2,11 @@
 
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
+#include "app/DataFolder.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "processing/OrderAttachments.h"
+#include "processing/OrderImportSteps.h"
 #include "processing/mTWKProcessing.h"
 #include "service/cBTINFormat.h"
 
@@ -34,11 +36,14 @@ bool Generate(const QString& orderId, const QString& orderType, QString* request
     const QString type = orderType.toUpper();
     if (type != QLatin1String("BTIN") && type != QLatin1String("SOFTWARE"))
         return Fail(QStringLiteral("Invalid Order Type. Order Type must be BTIN"));
+    // The order id names folders and files: only an order number may, never a path.
+    if (!OrderImportSteps::OrderIdValid(orderId))
+        return false;
     BusyGuard busy(QStringLiteral("Extracting, decrypting, and generating BTIN file..."));
     const QString folder = sDataFolder + QStringLiteral("BTINProc/") + orderId + QLatin1Char('-') + Stamp();
     if (!QDir().mkpath(folder))
         return Fail(QStringLiteral("Error: the folder ") + folder + QStringLiteral(" could not be made."));
-    const QString tmp = sDataFolder + QStringLiteral("Tmp/") + orderId + QLatin1Char('-');
+    const QString tmp = DataFolder::workFolder() + orderId + QLatin1Char('-');
     const QString decrypted = tmp + Stamp() + QStringLiteral("-decrypted.xml");
     const QString workingCopy = tmp + Stamp() + QStringLiteral(".xml.enc");
     const QString request = folder + QLatin1Char('/') + orderId + QStringLiteral("BTIN") + Stamp() + QStringLiteral(".txt");

@@ -2,10 +2,12 @@
 
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
+#include "app/DataFolder.h"
 #include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
+#include "processing/OrderImportSteps.h"
 #include "processing/SecureFileSend.h"
 #include "service/ServiceCall.h"
 #include "service/ServiceProtocol.h"
@@ -111,6 +113,9 @@ bool Post(const Order& order, const QString& resultFile, const NoteAppender& app
         Say(QStringLiteral("Invalid Order Type. Order Type must be BTIN or Software."));
         return false;
     }
+    // The order id names the results file: only an order number may, never a path.
+    if (!OrderImportSteps::OrderIdValid(order.orderId))
+        return false;
     if (!QFileInfo(resultFile).isFile()) {
         Say(QStringLiteral("File does not exist at specified location. Please try again."));
         return false;
@@ -138,7 +143,7 @@ bool Post(const Order& order, const QString& resultFile, const NoteAppender& app
         return false;
     }
     const QString finalFile = base + QStringLiteral(".final.txt");
-    const QString outFolder = QDir(sDataFolder).filePath(QStringLiteral("Tmp/BTINOUT"));
+    const QString outFolder = DataFolder::workFolder() + QStringLiteral("BTINOUT");
     const QString outFile = outFolder + QLatin1Char('/') + order.orderId
         + Clock::current().now().toString(QStringLiteral("MMddyyyyHHmmss")) + QStringLiteral(".txt");
     // The final file holds TINs and names in the clear: gone when the post ends, however it ends.

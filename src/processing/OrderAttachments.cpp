@@ -2,12 +2,14 @@
 
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
+#include "app/DataFolder.h"
 #include "app/DbConnection.h"
 #include "app/DbError.h"
 #include "app/Desktop.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
+#include "processing/OrderImportSteps.h"
 #include "processing/mTWKProcessing.h"
 
 #include <QDir>
@@ -124,11 +126,12 @@ bool CouldRunCode(const QString& fileName, const QByteArray& head)
 
 bool ExportXML(const QString& orderId, const QString& orderType, const QString& folder, QString* written)
 {
-    if (folder.isEmpty())
+    // The order id names files: only an order number may, never a path.
+    if (folder.isEmpty() || !OrderImportSteps::OrderIdValid(orderId))
         return false;
     BusyGuard busy(kWorking);
     const QString target = QDir(folder).filePath(orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml"));
-    const QString workingCopy = sDataFolder + QStringLiteral("Tmp/") + orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml.enc");
+    const QString workingCopy = DataFolder::workFolder() + orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml.enc");
     QString docName;
     if (!ReadStoredDocument(orderId, workingCopy, &docName))
         return false;
@@ -160,11 +163,11 @@ bool SaveAttachment(const QString& orderId, const QString& orderType, const QStr
         Say(QStringLiteral("Invalid Order Type. Order Type must be Excel or BTIN"));
         return false;
     }
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !OrderImportSteps::OrderIdValid(orderId))
         return false;
     BusyGuard busy(kWorking);
     const QString document = QDir(folder).filePath(orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml"));
-    const QString workingCopy = sDataFolder + QStringLiteral("Tmp/") + orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml.enc");
+    const QString workingCopy = DataFolder::workFolder() + orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml.enc");
     QString docName;
     if (!ReadStoredDocument(orderId, workingCopy, &docName))
         return false;

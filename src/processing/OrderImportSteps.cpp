@@ -3,6 +3,7 @@
 #include "app/AnsiText.h"
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
+#include "app/DataFolder.h"
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/TextHelpers.h"
@@ -38,7 +39,7 @@ void Fail(const QString& text)
 
 bool OrderIdValid(const QString& orderId)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
     if (digits.match(orderId).hasMatch())
         return true;
     Fail(QStringLiteral("\"") + orderId + QStringLiteral("\" is not an order number of the service."));
@@ -50,8 +51,7 @@ namespace {
 // The folder's name pattern, inside the data folder's Tmp folder, made when missing.
 QString WorkFolderTemplate(const QString& orderId)
 {
-    QDir().mkpath(sDataFolder + QStringLiteral("Tmp"));
-    return sDataFolder + QStringLiteral("Tmp/Order") + orderId + QStringLiteral("-XXXXXX");
+    return DataFolder::workFolder() + QStringLiteral("Order") + orderId + QStringLiteral("-XXXXXX");
 }
 
 } // namespace
@@ -62,7 +62,7 @@ WorkFolder::WorkFolder(const QString& orderId)
     , decrypted_(dir_.filePath(orderId + QStringLiteral("Decrypted.xml")))
 {
     if (!dir_.isValid())
-        Fail(QStringLiteral("Cannot create a working folder in ") + sDataFolder + QStringLiteral("Tmp: ")
+        Fail(QStringLiteral("Cannot create a working folder in ") + DataFolder::workFolder() + QStringLiteral(": ")
             + dir_.errorString());
 }
 

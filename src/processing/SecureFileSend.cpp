@@ -3,6 +3,8 @@
 #include "app/AppGlobals.h"
 #include "app/Cipher.h"
 #include "app/Clock.h"
+#include "app/DataFolder.h"
+#include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/cZip.h"
@@ -108,8 +110,10 @@ bool Send(const Request& request, const NoteAppender& appendNote, Outcome* outco
         r.orderId = QStringLiteral("SecureFolder");
     Outcome done;
     done.packageName = r.orderId + QLatin1Char('-') + Clock::current().now().toString(QStringLiteral("MMddyyyyHHmmss"));
+    // The copies hold the customer's files in the clear (TINs) until the next Send clears them:
+    // the package folder and every copy are the owner's only, whatever the source's mode.
     const QString folder = root + done.packageName + QLatin1Char('/');
-    if (!QDir().mkpath(folder)) {
+    if (!DataFolder::makeOwnerOnly(folder)) {
         Say(QStringLiteral("Fatal Error submitting file...."));
         return false;
     }
@@ -124,7 +128,7 @@ bool Send(const Request& request, const NoteAppender& appendNote, Outcome* outco
         }
         const QString copy = folder + QFileInfo(path).fileName();
         QFile::remove(copy);
-        if (!QFile::copy(path, copy)) {
+        if (!QFile::copy(path, copy) || !OwnerOnly::Restrict(copy)) {
             Say(QStringLiteral("Fatal Error submitting file...."));
             return false;
         }

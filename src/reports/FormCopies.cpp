@@ -31,7 +31,7 @@ DefinitionFile FindDefinitionFile(const QString& dataFolder, const QString& form
         return {{}, QStringLiteral("Missing report definition folder. Please reinstall Tarnwick or contact support!")};
     const QString path = QDir(folder).filePath(QStringLiteral("RecipientForms") + formYear + QStringLiteral(".xml"));
     // The year names a file inside the folder, never another place.
-    static const QRegularExpression plainYear(QStringLiteral("^[A-Za-z0-9]*$"));
+    static const QRegularExpression plainYear(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]*")));
     if (!plainYear.match(formYear).hasMatch() || !QFileInfo(path).isFile())
         return {{},
             QStringLiteral("Missing '") + path

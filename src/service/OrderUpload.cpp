@@ -45,8 +45,8 @@ OrderReply OrderReply::Of(const ServiceCall& call)
 
 QString OrderReply::Problem() const
 {
-    static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,9}$"));
-    static const QRegularExpression amount(QStringLiteral("^[0-9]{1,12}(\\.[0-9]{0,4})?$"));
+    static const QRegularExpression wholeNumber(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}")));
+    static const QRegularExpression amount(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,12}(\\.[0-9]{0,4})?")));
     if (!wholeNumber.match(OrderID.trimmed()).hasMatch())
         return QStringLiteral("The reply holds no usable order number ('") + OrderID.left(40) + QStringLiteral("').");
     if (!Price.trimmed().isEmpty() && !amount.match(Price.trimmed()).hasMatch())

@@ -69,7 +69,7 @@ bool PrePayment::Accept(cOrder& payment, const Reply& reply, QString* message)
     // Whether the card was charged is the service's word: its status is recorded as it came and
     // shown, never judged here. Only a reply that cannot make a receipt is refused.
     const QString status = reply.AuthStatus.trimmed();
-    static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,15}$"));
+    static const QRegularExpression wholeNumber(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,15}")));
     const QString orderId = reply.OrderID.trimmed();
     if (!wholeNumber.match(orderId).hasMatch() || !Plain(status, 60) || !Plain(reply.AuthCode, 60)
         || !Plain(reply.ConfNumber, 60)) {

@@ -2,6 +2,7 @@
 
 #include "app/AnsiText.h"
 #include "app/AppGlobals.h"
+#include "app/DataFolder.h"
 #include "app/StatusReporter.h"
 #include "service/ServiceProtocol.h"
 #include "service/ServiceSettings.h"
@@ -27,13 +28,16 @@
 
 namespace {
 
-// Where a reply taken as a file goes: the data folder's Tmp folder, made when missing.
+// Where a reply taken as a file goes: this run's working folder in the data folder's Tmp folder,
+// made when missing; it ends in "/".
 QString replyFolder()
 {
-    const QString base = sDataFolder.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : sDataFolder;
-    const QString folder = base + QStringLiteral("Tmp");
-    QDir().mkpath(folder);
-    return folder;
+    if (sDataFolder.isEmpty()) {
+        const QString folder = QDir::tempPath() + QStringLiteral("/Tmp/");
+        QDir().mkpath(folder);
+        return folder;
+    }
+    return DataFolder::workFolder();
 }
 
 QHttpPart textPart(const QString& name, const QByteArray& value)
@@ -107,7 +111,7 @@ void ServiceTransport::fail(int number, const QString& description)
 
 QString ServiceTransport::GetPageData()
 {
-    return run([](QNetworkAccessManager& manager, QNetworkRequest& request) { return manager.get(request); });
+    return run(0, [](QNetworkAccessManager& manager, QNetworkRequest& request) { return manager.get(request); });
 }
 
 QString ServiceTransport::SendString(const QString& sString)
@@ -116,7 +120,7 @@ QString ServiceTransport::SendString(const QString& sString)
                    ServiceProtocol::EncodeXMLReq(sString)};
     const QByteArray body = formField("ServerToken", f.token) + '&' + formField("PageName", f.pageName) + '&'
         + formField("Action", f.action) + '&' + formField("XMLReq", f.xmlReq);
-    return run([&body](QNetworkAccessManager& manager, QNetworkRequest& request) {
+    return run(body.size(), [&body](QNetworkAccessManager& manager, QNetworkRequest& request) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
         return manager.post(request, body);
     });
@@ -133,7 +137,8 @@ QString ServiceTransport::SendFile(const QString& sXMlReq, const QString& sFile)
     }
     const Fields f{ServiceSettings::ServerToken().toUtf8(), PageName.toUtf8(), Action.toUtf8(),
                    ServiceProtocol::EncodeXMLReq(sXMlReq)};
-    return run([&](QNetworkAccessManager& manager, QNetworkRequest& request) {
+    const qint64 requestBytes = file->size() + f.token.size() + f.pageName.size() + f.action.size() + f.xmlReq.size();
+    return run(requestBytes, [&](QNetworkAccessManager& manager, QNetworkRequest& request) {
         auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         multi->append(textPart(QStringLiteral("ServerToken"), f.token));
         multi->append(textPart(QStringLiteral("PageName"), f.pageName));
@@ -160,7 +165,13 @@ qint64 ServiceTransport::DeadlineMsecs(qint64 idleMsecs, qint64 bytesMoved)
     return 2 * idleMsecs + bytesMoved * 1000 / kSlowestBytesPerSecond;
 }
 
-QString ServiceTransport::run(
+qint64 ServiceTransport::CeilingMsecs(qint64 baseMsecs, qint64 floorBytesPerSecond, qint64 requestBytes, qint64 replyLimit)
+{
+    const qint64 rate = qMax<qint64>(floorBytesPerSecond, 1);
+    return baseMsecs + (qMax<qint64>(requestBytes, 0) + qMax<qint64>(replyLimit, 0)) / rate * 1000;
+}
+
+QString ServiceTransport::run(qint64 requestBytes,
     const std::function<QNetworkReply*(QNetworkAccessManager&, QNetworkRequest&)>& start)
 {
     HasError = false;
@@ -187,7 +198,7 @@ QString ServiceTransport::run(
     std::unique_ptr<QFile> replyFile;
     if (ResponseAsFileName) {
         // Created owner-only: a reply may carry customer data in the clear.
-        QTemporaryFile temp(replyFolder() + QStringLiteral("/Reply-XXXXXX.xml"));
+        QTemporaryFile temp(replyFolder() + QStringLiteral("Reply-XXXXXX.xml"));
         temp.setAutoRemove(false);
         if (!temp.open()) {
             fail(kFileUnreadable, QStringLiteral("The reply file cannot be created in the Tmp folder."));
@@ -223,6 +234,10 @@ QString ServiceTransport::run(
     bool writeFailed = false;
     QStringList certificateErrors;
     const qint64 idleMsecs = ServiceSettings::TimeoutMsecs();
+    // The call ends by the earlier of its deadline, which grows with the idle time-out and the
+    // bytes moved, and its ceiling, which does not.
+    const qint64 ceiling = CeilingMsecs(CeilingBaseMsecs, CeilingFloorBytesPerSecond, requestBytes, limit);
+    const auto endBy = [&] { return qMin(DeadlineMsecs(idleMsecs, sent + received), ceiling); };
     QElapsedTimer clock;
     clock.start();
     QEventLoop loop;
@@ -232,7 +247,7 @@ QString ServiceTransport::run(
     QTimer deadline;
     deadline.setSingleShot(true);
     const auto armDeadline = [&] {
-        const qint64 left = qMin<qint64>(DeadlineMsecs(idleMsecs, sent + received) - clock.elapsed(), INT_MAX);
+        const qint64 left = qMin<qint64>(endBy() - clock.elapsed(), INT_MAX);
         deadline.start(int(qMax<qint64>(left, 0)));
     };
     const auto giveUp = [&](bool& why) {
@@ -243,7 +258,7 @@ QString ServiceTransport::run(
     };
     QObject::connect(&idle, &QTimer::timeout, &loop, [&] { giveUp(idleOut); });
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        if (DeadlineMsecs(idleMsecs, sent + received) > clock.elapsed())
+        if (endBy() > clock.elapsed())
             armDeadline();
         else
             giveUp(deadlineOut);

@@ -17,7 +17,8 @@ class QNetworkRequest;
 //
 // Nothing the service sends is taken without bounds: a reply larger than its limit is cut off and
 // refused, a request that goes without progress for the idle time-out is given up, and so is one
-// that is not over by its deadline, however it trickles.
+// that is not over by its deadline, however it trickles, or by its ceiling, however long the idle
+// time-out is set.
 //
 // The transport says nothing to the user: the wording of every failure belongs to the callers,
 // which find why the request failed in Reason.
@@ -36,6 +37,11 @@ public:
     // The most bytes the reply body may hold; 0 for the default of its kind (kTextReplyLimit, or
     // kFileReplyLimit for a reply taken as a file). Never above kFileReplyLimit.
     qint64 MaxReplyBytes = 0;
+    // The whole call's ceiling: CeilingBaseMsecs, and a second more for every
+    // CeilingFloorBytesPerSecond bytes of the request and of the most its reply may hold. Unlike
+    // the deadline it does not grow with the idle time-out. Tests shorten it.
+    qint64 CeilingBaseMsecs = kCeilingBaseMsecs;
+    qint64 CeilingFloorBytesPerSecond = kSlowestBytesPerSecond;
     // The reply body (or its file's path). After a request that could not be made at all:
     // "<error number>: <description>", and the send returned an empty text.
     QString Response;
@@ -77,8 +83,14 @@ public:
     // every kSlowestBytesPerSecond bytes moved (sent and received). A transfer that keeps up that
     // pace is never cut; one that trickles is given up.
     static qint64 DeadlineMsecs(qint64 idleMsecs, qint64 bytesMoved);
+    // The client's own time-out for a whole call: 1,200 seconds.
+    static constexpr qint64 kCeilingBaseMsecs = 1200 * 1000;
+    // The longest a whole request may take, whatever else: baseMsecs, and a second for every
+    // floorBytesPerSecond bytes of the request and of the reply's limit.
+    static qint64 CeilingMsecs(qint64 baseMsecs, qint64 floorBytesPerSecond, qint64 requestBytes, qint64 replyLimit);
 
 private:
-    QString run(const std::function<QNetworkReply*(QNetworkAccessManager&, QNetworkRequest&)>& start);
+    // requestBytes: the size of what is sent, for the ceiling.
+    QString run(qint64 requestBytes, const std::function<QNetworkReply*(QNetworkAccessManager&, QNetworkRequest&)>& start);
     void fail(int number, const QString& description);
 };

@@ -50,7 +50,9 @@ StartResult StartupController::StartApplication()
     sLocalAppData = DataFolder::parent();
     sDataFolder = DataFolder::path(sProgramYear);
     firstStartSetUp();
-    // A run that ended in the middle of a backup leaves its clear copy of the database behind.
+    // A run that ended in the middle of a backup leaves its clear copy of the database behind; a
+    // second instance on the same data folder keeps its own working files.
+    DataFolder::claimRun(sDataFolder);
     DataFolder::clearWorkingFiles(sDataFolder);
     bIniFound = QFileInfo::exists(sDataFolder + QStringLiteral("twk.ini"));
 

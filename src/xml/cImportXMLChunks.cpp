@@ -1,3 +1,4 @@
+#include "app/OwnerOnly.h"
 #include "app/StatusReporter.h"
 #include "xml/cImportXML.h"
 
@@ -167,7 +168,9 @@ public:
         close();
         file_.setFileName(path);
         QFile::remove(path);
-        return file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        // A chunk holds the order's recipients in the clear: created the owner's only.
+        return file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered, OwnerOnly::kPermissions)
+            && OwnerOnly::Restrict(file_);
     }
     bool isOpen() const { return file_.isOpen(); }
     void write(QByteArrayView text)
@@ -564,7 +567,8 @@ void cImportXML::DeleteChunkFiles(const QString& sFile) const
     // ...and those a run on the same document left behind when it was cut short. Chunks of other
     // documents in the folder belong to their own imports.
     static const QRegularExpression chunkName(
-        QStringLiteral(R"(\.(chunk-Company|chunk-Batches|chunk-Batches-\d+|Chunk-Recipient-\d+-\d+)$)"),
+        QRegularExpression::anchoredPattern(
+            QStringLiteral(R"(\.(chunk-Company|chunk-Batches|chunk-Batches-\d+|Chunk-Recipient-\d+-\d+))")),
         QRegularExpression::CaseInsensitiveOption);
     const QFileInfo document(sFile);
     const QString prefix = document.fileName() + QLatin1Char('.');

@@ -5,6 +5,7 @@
 #include "app/Cipher.h"
 #include "app/Clock.h"
 #include "app/CommonDialogs.h"
+#include "app/DataFolder.h"
 #include "app/DbConnection.h"
 #include "app/OwnerOnly.h"
 #include "app/ProgramVersion.h"
@@ -19,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <functional>
 
@@ -176,7 +178,9 @@ bool Generate(const QString& path, const SqlStatement& preCheck, bool noDetail, 
         Prompter::current().info(QString(), QStringLiteral("Unable to encrypt transmittal file, please try again."));
         return false;
     }
-    const QString payload = path + QStringLiteral(".payload");
+    // The payload is this run's working file until the envelope takes it in: a run cut short
+    // leaves it where the next start clears it, and a second instance leaves it alone.
+    const QString payload = DataFolder::workFolder() + QFileInfo(path).fileName() + QStringLiteral(".payload");
     TWKDocWriter doc(*Db(), noDetail);
     const bool created = bEncrypt ? doc.CreateSealed(payload, key) : doc.Create(path);
     const bool written = created && doc.Start() && companies(doc) && doc.End() && doc.Commit();

@@ -331,6 +331,47 @@ TEST_P(Database, BulkWriteThatFailsOrIsUndoneLeavesNothing)
     EXPECT_EQ(count(db), 2);
 }
 
+// A column of limited length refuses a longer text in a bulk write as it does in a one-row
+// INSERT: the rows' arrays are read as the column's bare type, and the column itself checks the
+// length, never cuts it.
+TEST_P(Database, BulkWriteRefusesATextTooLongForItsColumnAsOneRowDoes)
+{
+    if (GetParam() != DbEngine::PostgreSQL)
+        GTEST_SKIP() << "SQLite keeps any length in a varchar column, by either path";
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"Short\" (\"Key\" TEXT PRIMARY KEY, \"Code\" VARCHAR(3), "
+                                        "\"Mark\" CHAR(2))"),
+                         {}}));
+    const auto row = [](const QString& key, const QString& code, const QString& mark = QStringLiteral("x")) -> SqlStatement {
+        return {QStringLiteral("INSERT INTO \"Short\" (\"Key\", \"Code\", \"Mark\") VALUES (?, ?, ?)"), {key, code, mark}};
+    };
+    const auto stored = [&] {
+        QStringList rows;
+        auto q = db.select({QStringLiteral("SELECT \"Key\", \"Code\", \"Mark\" FROM \"Short\" ORDER BY \"Key\""), {}});
+        while (q && q->next())
+            rows << q->value(0).toString() + u'|' + q->value(1).toString() + u'|' + q->value(2).toString();
+        return rows;
+    };
+    DbError oneRow;
+    EXPECT_FALSE(db.exec(row(QStringLiteral("one"), QStringLiteral("abcdef")), &oneRow));
+    for (const QString& code : {QStringLiteral("abcdef"), QStringLiteral("abc")}) {
+        TransactionScope run(db);
+        run.writeInBulk();
+        ASSERT_TRUE(db.exec(row(QStringLiteral("b0"), QStringLiteral("ab"), QStringLiteral("yz"))));
+        ASSERT_TRUE(db.exec(row(QStringLiteral("b1"), code)));
+        DbError bulk;
+        EXPECT_EQ(run.commit(&bulk), code.size() <= 3) << code.toStdString();
+        if (code.size() > 3) {
+            EXPECT_TRUE(bulk.text.contains(QStringLiteral("too long"))) << bulk.text.toStdString();
+            EXPECT_TRUE(oneRow.text.contains(QStringLiteral("too long"))) << oneRow.text.toStdString();
+            EXPECT_EQ(stored(), QStringList());
+        }
+    }
+    // A fixed-width column keeps its width: "x" is stored padded as the one-row path stores it.
+    EXPECT_EQ(stored(), (QStringList {QStringLiteral("b0|ab|yz"), QStringLiteral("b1|abc|x ")}));
+}
+
 // A server plans a query over rows written moments before from its statistics: without them a
 // join of 100,000 rows ran for minutes. Bulk writes that become permanent leave fresh statistics
 // behind; a rolled-back bulk write and a few rows do not pay for them.

@@ -1,5 +1,8 @@
 #include "Corpus.h"
 
+#include "FuzzTargets.h"
+#include "app/DbConnection.h"
+#include "data/DbSchema.h"
 #include "import/HostileFiles.h"
 #include "import/WorkbookFixtures.h"
 #include "import/XlsStructure.h"
@@ -36,6 +39,59 @@ const char* const kOrder =
     "<Recipient>\r\n<Seq>2</Seq>\r\n<RecipName>M\xfcller</RecipName>\r\n<Rents>5</Rents>\r\n</Recipient>\r\n"
     "</Batch>\r\n</Company>\r\n</TWKDoc>\r\n";
 
+// More order documents: two batches of two forms with tags in other letter cases and with
+// attributes, a recipient spread over lines and one on a line of its own; and a Bulk TIN order
+// whose batch holds no recipient before one that does.
+const char* const kOrderTwoForms =
+    "<?xml version=\"1.0\"?>\n<TWKDoc>\n<UserID>CUST2</UserID><OrderType>BTIN</OrderType>\n<ZipCode>62701</ZipCode>\n"
+    "<company id=\"1\">\n<CompanyID>B&amp;B</CompanyID>\n"
+    "<BATCH>\n<BatchID>1099INT_Base</BatchID>\n<FormID>1099INT</FormID>\n"
+    "<Recipient><Seq>0</Seq><TaxID>123456789</TaxID><Name1>One</Name1></Recipient>\n"
+    "<recipient>\n<Seq>1</Seq>\n<Name1>Two\r\nlines</Name1>\n<Interest>1,000.00</Interest>\n</recipient>\n</BATCH>\n"
+    "<Batch><BatchID>W2G_Base</BatchID><FormID>W2G</FormID>\n"
+    "<Recipient>\n<Seq>2</Seq>\n<GrossWinnings>-5</GrossWinnings>\n</Recipient>\n</Batch>\n</company>\n</TWKDoc>";
+const char* const kOrderEmptyBatch =
+    "<TWKDoc>\r\n<UserID>CUST3</UserID>\r\n<Company>\r\n<CompanyID>E</CompanyID>\r\n"
+    "<Batch>\r\n<BatchID>1099MISC_Base</BatchID>\r\n</Batch>\r\n"
+    "<Batch>\r\n<BatchID>1098_Base</BatchID>\r\n<FormID>1098</FormID>\r\n"
+    "<Recipient>\r\n<Seq>0</Seq>\r\n</Recipient>\r\n</Batch>\r\n</Company>\r\n</TWKDoc>\r\n";
+
+// A prior year's database of this program (a company, its base batch and two recipients), in the
+// engine's smallest pages so that the replay's mutations reach every part of it; extra changes
+// its schema.
+QByteArray priorYearFile(const QString& extra = {})
+{
+    FuzzTargets::EnsureApplication();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TWK2011.sqlite"));
+    DbError e;
+    if (!DbSchema::createSQLiteFile(path, &e))
+        return {};
+    {
+        std::shared_ptr<DbConnection> db = DbConnection::openSQLite(path, &e);
+        if (!db)
+            return {};
+        for (const char* sql :
+            {"INSERT INTO \"Company\" (\"CompanyID\", \"Name1\", \"FormYear\") VALUES ('A', 'A Payer', '2011')",
+                "INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\", \"BatchName\") VALUES ('A', "
+                "'1099MISC', '1099MISC_Base', 'Base')",
+                "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", "
+                "\"Encrypted\", \"Name1\", \"ZipCode\", \"EFileStatus\") VALUES ('A', '1099MISC', '1099MISC_Base', "
+                "1, '123456789', 'N', 'Payee', '62701', 'T')",
+                "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", "
+                "\"Encrypted\", \"Name1\", \"CorrectedReturn\") VALUES ('A', '1099MISC', '1099MISC_Base', 2, "
+                "'987654321', 'N', 'Corrected', 'G')"})
+            db->exec({QString::fromLatin1(sql), {}});
+        if (!extra.isEmpty())
+            db->exec({extra, {}});
+        db->exec({QStringLiteral("PRAGMA page_size = 512"), {}});
+        db->exec({QStringLiteral("VACUUM"), {}});
+        db->close();
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 QList<Input> Seeds(const char* target)
@@ -58,7 +114,12 @@ QList<Input> Seeds(const char* target)
                 {QStringLiteral("quoted.csv"), "\xEF\xBB\xBF\"Name\",\"Note\"\n\"O\"\"Hara, Pat\",\"two\nlines\"\n"},
                 {QStringLiteral("ansi.csv"), "M\xfcller,\"x\"y,\"open\rJos\xe9,\xE2\x82\xAC\r"}};
     if (is(target, "order_document"))
-        return {{QStringLiteral("order.xml"), kOrder}};
+        return {{QStringLiteral("order.xml"), kOrder}, {QStringLiteral("two-forms.xml"), kOrderTwoForms},
+                {QStringLiteral("empty-batch.xml"), kOrderEmptyBatch}};
+    if (is(target, "prior_year"))
+        return {{QStringLiteral("TWK2011.sqlite"), priorYearFile()},
+                {QStringLiteral("expression-index.sqlite"),
+                 priorYearFile(QStringLiteral("CREATE INDEX \"Wide\" ON \"Recipient\" (printf('%.*c', 1000, \"Name1\"))"))}};
     if (is(target, "service_reply"))
         return {{QStringLiteral("value.xml"), "<TWKDoc><Reply><OrderID>1000</OrderID><Amount>25.00</Amount></Reply></TWKDoc>"},
                 {QStringLiteral("items.xml"), "<?xml version=\"1.0\"?>\r\n<TWKDoc><Orders><Order><OrderID>1</OrderID>"

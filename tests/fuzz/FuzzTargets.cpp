@@ -1,6 +1,9 @@
 #include "FuzzTargets.h"
 
 #include "app/AnsiText.h"
+#include "app/AppGlobals.h"
+#include "app/DbConnection.h"
+#include "import/PriorYearSource.h"
 #include "import/CsvRecordReader.h"
 #include "import/WorkbookSource.h"
 #include "import/XlsFormulaCells.h"
@@ -11,6 +14,7 @@
 #include "xml/cImportXML.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,6 +134,32 @@ void ServiceReply(QByteArrayView bytes)
         }
 }
 
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static const std::unique_ptr<QCoreApplication> app(
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv));
+}
+
+void PriorYear(QByteArrayView bytes)
+{
+    EnsureApplication();
+    static QTemporaryDir dataFolder;
+    sDataFolder = dataFolder.path() + QLatin1Char('/');
+    PriorYearSource source;
+    DbError error;
+    if (!source.open(inputFile(bytes, "TWK2011.sqlite"), &error))
+        return;
+    for (const char* table : {"Users", "Defaults", "Company", "Batch", "Recipient", "1099MISCDetail"}) {
+        std::optional<QSqlQuery> rows
+            = source.db().select({QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(table)), {}}, &error);
+        while (rows && rows->next()) {
+        }
+    }
+}
+
 const std::vector<Target>& All()
 {
     static const std::vector<Target> targets{
@@ -140,6 +170,7 @@ const std::vector<Target>& All()
         {"csv", &Csv},
         {"order_document", &OrderDocument},
         {"service_reply", &ServiceReply},
+        {"prior_year", &PriorYear},
     };
     return targets;
 }

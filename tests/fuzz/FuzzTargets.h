@@ -17,6 +17,10 @@ void XlsFormulas(QByteArrayView bytes);  // the formula walk over a workbook str
 void Csv(QByteArrayView bytes);          // a CSV file, record by record
 void OrderDocument(QByteArrayView bytes); // a customer's order document: tags, chunks, each chunk parsed
 void ServiceReply(QByteArrayView bytes); // a service reply as text and as a file
+void PriorYear(QByteArrayView bytes);    // a prior year's database: schema check, copy, upgrade, the rows read
+
+// The application object some readers need (the database driver is a plugin); made once.
+void EnsureApplication();
 
 struct Target
 {

@@ -228,8 +228,9 @@ TEST_P(PriorYearImportRun, FailureLeavesEverythingAsItWas)
         const char* said;
     };
     const Case cases[] = {
+        // A file from elsewhere is read only when its schema is the program's, word for word.
         {"a column this database lacks", "ALTER TABLE \"UserPermissions\" ADD COLUMN \"Extra\" TEXT",
-            "has the column Extra"},
+            "holds the table \"UserPermissions\", which this program does not make"},
         {"a batch of no known form, after recipients were written",
             "INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES ('B', 'XYZ', 'XYZ_Base')",
             "is of no known form"},
@@ -239,7 +240,7 @@ TEST_P(PriorYearImportRun, FailureLeavesEverythingAsItWas)
         {"an endless view", "CREATE VIEW \"Rows\" AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
             "SELECT x FROM c", "holds the view \"Rows\""},
         {"a computed column", "ALTER TABLE \"Users\" ADD COLUMN \"Huge\" BLOB GENERATED ALWAYS AS "
-            "(zeroblob(1000000000)) VIRTUAL", "holds the computed column \"Huge\" of the table \"Users\""},
+            "(zeroblob(1000000000)) VIRTUAL", "holds the table \"Users\""},
     };
     const QString before = snapshot();
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <map>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace {
@@ -143,6 +144,27 @@ TEST_P(SecureFileSendTest, ThreeFilesGoAsOneEncryptedArchiveWithTheirElementsAnd
     EXPECT_TRUE(prompter_.said.join('\n').contains(QStringLiteral("Secure file transmission complete!")));
 }
 
+// The package keeps the customer's files in the clear until the next Send: its folder and the
+// copies are the owner's only, though the sources are readable by others and the umask allows it.
+TEST_P(SecureFileSendTest, PackageFolderAndCopiesAreOwnerOnly)
+{
+    const mode_t previous = umask(022);
+    const QStringList files {Source(QStringLiteral("a/tins.csv"), "123456789,Ann\r\n"), Source(QStringLiteral("b/more.csv"), "x")};
+    for (const QString& file : files)
+        ASSERT_NE(QFileInfo(file).permissions() & QFile::ReadOther, 0) << "the source is readable by others";
+    SecureFileSend::Outcome out;
+    const bool sent = Send(Ask(files), &out);
+    umask(previous);
+    ASSERT_TRUE(sent) << prompter_.said.join('\n').toStdString();
+    const QString folder = SecureFileSend::PackageRoot() + out.packageName;
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0) << "the package folder";
+    const QFileInfoList copies = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(copies.size(), 2);
+    for (const QFileInfo& copy : copies)
+        EXPECT_EQ(copy.permissions() & 0x0077, 0) << copy.fileName().toStdString();
+    EXPECT_EQ(QFileInfo(out.sentFile).permissions() & 0x0077, 0) << "the archive";
+}
+
 TEST_P(SecureFileSendTest, OneFileIsSentAsItsOwnCopyWithoutAnArchive)
 {
     SecureFileSend::Request r = Ask({QString(), Source(QStringLiteral("only.pdf"), "just me")});
@@ -174,6 +196,8 @@ TEST_P(SecureFileSendTest, StopsWithItsMessageAndSendsNothing)
         {"no file", [](auto& r) { r.files.clear(); }, QStringLiteral("Unable to encrypt file, please try again.")},
         {"an order id that is a path", [](auto& r) { r.orderId = QStringLiteral("../../Outside"); },
             QStringLiteral("\"../../Outside\" is not an order number of the service.")},
+        {"an order id with a line end after its digits", [](auto& r) { r.orderId = QStringLiteral("1000\n"); },
+            QStringLiteral("\"1000\n\" is not an order number of the service.")},
         {"two files of one name", [&](auto& r) { r.files << Source(QStringLiteral("other/f.txt"), "g"); },
             QStringLiteral("Two of the files are named f.txt: rename one and send again.")},
     };
@@ -186,6 +210,7 @@ TEST_P(SecureFileSendTest, StopsWithItsMessageAndSendsNothing)
         EXPECT_EQ(status_.disabled, 0) << c.what;
     }
     EXPECT_TRUE(QDir(SecureFileSend::PackageRoot() + QStringLiteral("../..")).entryList({QStringLiteral("Outside*")}).isEmpty());
+    EXPECT_TRUE(QDir(SecureFileSend::PackageRoot()).entryList({QStringLiteral("1000*")}, QDir::AllEntries).isEmpty());
     QDir(SecureFileSend::PackageRoot()).removeRecursively();
     EXPECT_FALSE(Send(Ask({file})));
     EXPECT_TRUE(prompter_.said.join('\n').contains(QStringLiteral("SecPackage Dir does not exist!")));

@@ -182,6 +182,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "(time-out)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// However long the idle time-out is set, a service that trickles is given up at the call's
+// ceiling: its base and the request's and the reply limit's bytes at the floor rate, none of which
+// grows with the time-out. The ceiling is shortened here; the deadline (twice the time-out) is far
+// off.
+TEST_F(ServiceFixture, TrickleIsGivenUpAtTheCeilingWhateverTheIdleTimeOut)
+{
+    RecordingProgress progress;
+    fake.setTrickleInterval(200);
+    fake.setFault(Fault::Trickle);
+    qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "600000");
+    ServiceTransport t = transportTo(fake);
+    t.CeilingBaseMsecs = 1000;
+    t.CeilingFloorBytesPerSecond = ServiceTransport::kTextReplyLimit; // the reply's limit adds a second
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(t.SendString("<TWKDoc></TWKDoc>"), "");
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_TRUE(t.HasError);
+    EXPECT_EQ(t.Reason.toStdString(),
+        "The service did not finish its reply in time: the request was given up after 2 seconds (time-out).");
+    EXPECT_TRUE(tmpFiles().isEmpty());
+    EXPECT_EQ(progress.ended, 1);
+    EXPECT_FALSE(progress.cancellable()) << "the transfer window's Cancel is gone with the call";
+
+    EXPECT_EQ(ServiceTransport::CeilingMsecs(ServiceTransport::kCeilingBaseMsecs, ServiceTransport::kSlowestBytesPerSecond,
+                  16 * 1024, ServiceTransport::kTextReplyLimit),
+        (1200 + 1 + 256) * 1000);
+}
+
 // A reply that announces more than its limit is refused before any of it is read; one just
 // within the limit is taken whole.
 TEST_F(ServiceFixture, ReplyOverItsDeclaredLimitIsRefused)

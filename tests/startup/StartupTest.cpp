@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 
@@ -81,6 +82,8 @@ protected:
         prompter.said.clear();
     }
     QString dbFile() const { return folder.file(QStringLiteral("DBFile/TWK2012.sqlite")); }
+    // The folder in Tmp/ that the latest start claimed for its working files.
+    static QString runFolderName() { return QFileInfo(QDir::cleanPath(DataFolder::workFolder())).fileName(); }
 
     TempDataFolder folder;
     TestPrompter prompter;
@@ -333,9 +336,58 @@ TEST_F(Startup, WorkFoldersLeftInTmpAreGoneAfterTheNextStart)
     ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("DBFile")), tmp + QStringLiteral("/folderlink")));
 
     EXPECT_EQ(start(), StartResult::Ready);
-    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList {runFolderName()})
+        << "only this run's own folder";
     EXPECT_TRUE(QFileInfo::exists(outside));
     EXPECT_TRUE(QFileInfo::exists(dbFile()));
+}
+
+// Two instances on one data folder. A start clears what no running instance holds (the payload of
+// an order file whose writing was cut short, beside it in XMLTrans as earlier programs wrote it or
+// in the folder of a run that was killed) and leaves the working files of the other instance,
+// which still runs and holds its lock, alone.
+TEST_F(Startup, StartClearsStaleWorkingFilesButNotThoseOfARunningInstance)
+{
+    setUpOnce();
+    const QString tmp = folder.file(QStringLiteral("Tmp"));
+    const QString live = tmp + QStringLiteral("/Run-live/");
+    writeFile(live + QStringLiteral("TWKXML-1.xml.payload"), "sealed");
+    writeFile(live + QStringLiteral("Order1000-AbC123/1000Decrypted.xml"), "<TaxID>111111111</TaxID>");
+    QLockFile running(live + QStringLiteral("run.lock"));
+    ASSERT_TRUE(running.tryLock(0));
+    // A killed run: its lock names a process that has ended.
+    const QString dead = tmp + QStringLiteral("/Run-dead/");
+    writeFile(dead + QStringLiteral("TWKXML-2.xml.payload"), "sealed");
+    {
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        ASSERT_TRUE(ended.waitForStarted());
+        const qint64 gone = ended.processId();
+        ASSERT_TRUE(ended.waitForFinished());
+        QFile own(live + QStringLiteral("run.lock"));
+        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        QByteArray lock = own.readAll();
+        lock.replace(0, lock.indexOf('\n'), QByteArray::number(gone));
+        writeFile(dead + QStringLiteral("run.lock"), lock);
+    }
+    writeFile(folder.file(QStringLiteral("XMLTrans/TWKXML-0.xml.payload")), "sealed");
+    writeFile(folder.file(QStringLiteral("XMLTrans/TWKXML-0.xml")), "<TWKEnvelope>");
+
+    EXPECT_EQ(start(), StartResult::Ready);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("XMLTrans/TWKXML-0.xml.payload"))));
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("XMLTrans/TWKXML-0.xml")))) << "an order file stays";
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(live + QStringLiteral("TWKXML-1.xml.payload")));
+    EXPECT_TRUE(QFileInfo::exists(live + QStringLiteral("Order1000-AbC123/1000Decrypted.xml")));
+    QStringList left = QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected {QStringLiteral("Run-live"), runFolderName()};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    // This run's folder is owner-only and takes its working files.
+    EXPECT_EQ(QFileInfo(DataFolder::workFolder()).permissions() & 0x0077, 0);
+    EXPECT_TRUE(DataFolder::workFolder().startsWith(tmp + QStringLiteral("/Run-")));
 }
 
 TEST_F(Startup, CaptionNamesModeAndCompany)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,8 +46,15 @@ TEST_P(ChunkInputFile, CutsBatchesIntoRecipientChunks)
     const QString file = dir_.filePath("doc.xml");
     ASSERT_TRUE(doc.save(file));
 
+    // The chunks hold the recipients' TINs in the clear: the owner's only, whatever the umask.
+    const mode_t previous = umask(022);
     cImportXML importer;
     EXPECT_EQ(importer.ChunkInputFile(file, 128), QString::fromLatin1(c.result));
+    umask(previous);
+    const QFileInfoList written = QDir(dir_.path()).entryInfoList({QStringLiteral("doc.xml.*")}, QDir::Files);
+    EXPECT_GE(written.size(), 3);
+    for (const QFileInfo& chunk : written)
+        EXPECT_EQ(chunk.permissions() & 0x0077, 0) << chunk.fileName().toStdString();
 
     QStringList made;
     for (const QString& chunk : importer.RecipientChunks()) {
@@ -150,7 +158,7 @@ TEST(DeleteChunkFiles, RemovesTheDocumentsOwnChunksOnly)
     QTemporaryDir dir;
     const QStringList names = {"a.xml.chunk-Company", "a.xml.chunk-Batches", "a.xml.chunk-Batches-12",
         "a.xml.Chunk-Recipient-1-2", "A.XML.CHUNK-RECIPIENT-1-2", "o4711.xml.chunk-Company", "notes.chunk.txt",
-        "a.xml.chunk-Batches-x", "a.xml"};
+        "a.xml.chunk-Batches-x", "a.xml", "a.xml.chunk-Company\n"};
     for (const QString& n : names) {
         QFile f(dir.filePath(n));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -160,8 +168,8 @@ TEST(DeleteChunkFiles, RemovesTheDocumentsOwnChunksOnly)
     importer.DeleteChunkFiles(dir.filePath("a.xml"));
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
     left.sort();
-    EXPECT_EQ(left, (QStringList {"A.XML.CHUNK-RECIPIENT-1-2", "a.xml", "a.xml.chunk-Batches-x", "notes.chunk.txt",
-                        "o4711.xml.chunk-Company"}));
+    EXPECT_EQ(left, (QStringList {"A.XML.CHUNK-RECIPIENT-1-2", "a.xml", "a.xml.chunk-Batches-x",
+                        "a.xml.chunk-Company\n", "notes.chunk.txt", "o4711.xml.chunk-Company"}));
 }
 
 } // namespace

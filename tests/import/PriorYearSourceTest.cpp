@@ -1,0 +1,135 @@
+#include "PriorYearFixture.h"
+
+#include "import/PriorYearSource.h"
+#include "service/TransferProgress.h"
+
+namespace {
+
+const QString kCopying = QStringLiteral("Copying the prior year's database...");
+
+// The transfer window as the copy sees it: the states it is told, and a Cancel pressed at one.
+struct RecordingProgress final : TransferProgress
+{
+    RecordingProgress() { TransferProgress::install(this); }
+    ~RecordingProgress() override { TransferProgress::install(nullptr); }
+    QStringList states;
+    QString cancelAt;
+    int begun = 0, ended = 0;
+    void begin() override { ++begun; }
+    void state(const QString& text) override
+    {
+        states << text;
+        if (text == cancelAt)
+            cancel();
+    }
+    void end() override { ++ended; }
+};
+
+class PriorYearSourceTest : public PriorYearTest
+{
+protected:
+    // A prior year's database of this program with a company, its batch and count recipients;
+    // then each of changes.
+    void Make(const QStringList& changes, int count = 1)
+    {
+        QFile::remove(defaultSourcePath());
+        PriorYearFile src(defaultSourcePath());
+        src.company(QStringLiteral("A"), QStringLiteral("2011"));
+        src.batch(QStringLiteral("A"), QStringLiteral("1099MISC"));
+        src.exec(QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Name1\") "
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                "SELECT 'A', '1099MISC', '1099MISC_Base', i, 'Payee ' || i FROM n"),
+            {count});
+        for (const QString& change : changes)
+            src.exec(change);
+    }
+};
+
+// Before anything is copied, the file's schema is read (read-only) and held against what this
+// program makes, at any of its versions, word for word: an index over an expression, an index
+// given a WHERE clause, any object or column of anyone else's making refuses the file, and no copy
+// is begun. The program's own database, of this version or an older one, is copied and opened.
+TEST_P(PriorYearSourceTest, SchemaIsCheckedBeforeAnythingIsCopied)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList changes;
+        const char* refused; // empty: the file is taken
+    };
+    const Case cases[] = {
+        {"this program's database", {}, ""},
+        {"a database of schema version 1, with an index of version 3",
+            {QStringLiteral("DROP TRIGGER \"RecipientChangeCount\""),
+                QStringLiteral("ALTER TABLE \"Recipient\" DROP COLUMN \"ChangeCount\""),
+                QStringLiteral("CREATE INDEX \"TWKFBOrdersOrder\" ON \"TWKFBOrders\" (\"OrderID\")"),
+                QStringLiteral("UPDATE \"SchemaVersion\" SET \"Version\" = 1")},
+            ""},
+        {"an index over an expression that builds a large text",
+            {QStringLiteral("CREATE INDEX \"Wide\" ON \"Recipient\" (printf('%.*c', 3000000, \"Name1\"))")},
+            "the index \"Wide\""},
+        {"one of the program's indexes with a WHERE clause",
+            {QStringLiteral("DROP INDEX \"RecipientTaxID\""),
+                QStringLiteral("CREATE INDEX \"RecipientTaxID\" ON \"Recipient\" (\"TaxID\") WHERE "
+                               "length(printf('%.*c', 3000000, 'x')) > 0")},
+            "the index \"RecipientTaxID\""},
+        {"an index of its own over a column", {QStringLiteral("CREATE INDEX \"ByName\" ON \"Recipient\" (\"Name1\")")},
+            "the index \"ByName\""},
+        {"a table of its own", {QStringLiteral("CREATE TABLE \"Notes\" (\"Text\" TEXT)")}, "the table \"Notes\""},
+        {"a column of its own", {QStringLiteral("ALTER TABLE \"Users\" ADD COLUMN \"Extra\" TEXT DEFAULT 'x'")},
+            "the table \"Users\""},
+        {"a view", {QStringLiteral("CREATE VIEW \"Everyone\" AS SELECT * FROM \"Recipient\"")}, "the view \"Everyone\""},
+        {"a trigger of the program's name with other words",
+            {QStringLiteral("DROP TRIGGER \"RecipientChangeCount\""),
+                QStringLiteral("CREATE TRIGGER \"RecipientChangeCount\" AFTER UPDATE ON \"Recipient\" BEGIN SELECT 1; "
+                               "END")},
+            "the trigger \"RecipientChangeCount\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.changes);
+        RecordingProgress progress;
+        PriorYearSource source;
+        DbError e;
+        const bool opened = source.open(defaultSourcePath(), &e);
+        if (!*c.refused) {
+            ASSERT_TRUE(opened) << e.text.toStdString();
+            auto q = source.db().select({QStringLiteral("SELECT \"Name1\", \"ChangeCount\" FROM \"Recipient\""), {}});
+            ASSERT_TRUE(q && q->next());
+            EXPECT_EQ(q->value(0).toString(), QStringLiteral("Payee 1"));
+            EXPECT_TRUE(progress.states.contains(kCopying));
+            source.close();
+        } else {
+            EXPECT_FALSE(opened);
+            EXPECT_TRUE(e.text.contains(QStringLiteral("it holds %1, which this program does not make").arg(c.refused)))
+                << e.text.toStdString();
+            EXPECT_FALSE(progress.states.contains(kCopying)) << "refused before any copy was begun";
+            EXPECT_TRUE(source.copyPath().isEmpty());
+        }
+        EXPECT_EQ(progress.begun, 1);
+        EXPECT_EQ(progress.ended, 1);
+        EXPECT_FALSE(progress.cancellable());
+        EXPECT_TRUE(tmpFiles().isEmpty());
+    }
+}
+
+// The transfer window's Cancel stops the copy where it is: the open fails saying so and leaves no
+// copy behind.
+TEST_P(PriorYearSourceTest, CancelStopsTheCopy)
+{
+    Make({}, 3000);
+    RecordingProgress progress;
+    progress.cancelAt = kCopying;
+    PriorYearSource source;
+    DbError e;
+    EXPECT_FALSE(source.open(defaultSourcePath(), &e));
+    EXPECT_EQ(e.text, QStringLiteral("The copy of the prior year's database was cancelled."));
+    EXPECT_TRUE(source.copyPath().isEmpty());
+    EXPECT_TRUE(tmpFiles().isEmpty());
+    EXPECT_EQ(progress.ended, 1);
+    EXPECT_FALSE(progress.cancellable());
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, PriorYearSourceTest, ::testing::Values(DbEngine::SQLite), TestEngineName);
+
+} // namespace
