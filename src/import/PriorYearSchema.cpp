@@ -123,7 +123,7 @@ const Reference& reference()
                 for (const QString& drop : made)
                     QSqlQuery(mem).exec(drop);
                 static const QRegularExpression addColumn(
-                    QRegularExpression::anchoredPattern(QStringLiteral(R"(ALTER\s+TABLE\s+"([^"]+)"\s+ADD\s+(?:COLUMN\s+)?(.+))")),
+                    QRegularExpression::anchoredPattern(QStringLiteral(R"re(ALTER\s+TABLE\s+"([^"]+)"\s+ADD\s+(?:COLUMN\s+)?(.+))re")),
                     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
                 for (int v = 2; v <= DbSchema::CurrentVersion; ++v) {
                     for (const QString& statement : DbSchema::migrationStatements(v, DbEngine::SQLite)) {

@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    static constexpr int kSteps = 10000;
+    static constexpr int kSteps = 1000;
 
     static int step(void* self)
     {
