@@ -114,19 +114,64 @@ TEST_P(PlainReportsRender, Labels5161GiveTwentyToAPage)
     Picture(big, QStringLiteral("RecipientLabels5162"));
 }
 
-// A 1042-S recipient abroad has its country, from its box 13e code, on the label's last line;
-// other recipients' labels keep four lines.
-TEST_P(PlainReportsRender, LabelsOfA1042SRecipientAbroadNameItsCountry)
+// A label carries every delivery line its copy's window shows, without gaps: a 1042-S recipient
+// abroad its additional line (13d), its city line with the province and its country (13e); a
+// recipient at home its ZIP+4 as the copies print it.
+TEST_P(PlainReportsRender, LabelsCarryEveryDeliveryLine)
 {
-    const SeedRecipient abroad {"1042S", 1, "123456789", {}, "Berlin Recipient"};
+    const SeedRecipient abroad {"1042S", 1, "123456789", {}, "Toronto Recipient"};
     Seed(db(), abroad);
-    SeedDetail(db(), abroad, {{"RecipCountryCode", "GM"}});
-    Seed(db(), {"1099MISC", 1, "987654321", "OR", "Portland Recipient"});
-    const PageModel& sheet =
-        Render(QStringLiteral("RecipientLabels5161"), GenReportsQueries::RecipientLabels(db().dialect(), "ACME", {}));
-    EXPECT_EQ(Named(sheet, QStringLiteral("RecipientName1")).value(0),
-        QStringList({"Berlin Recipient", "Portland Recipient"}));
-    EXPECT_EQ(Named(sheet, QStringLiteral("RecipientCountry")).value(0), QStringList({"Germany"}));
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"Address1\" = '10 King St W', \"City\" = 'Toronto', "
+                                          "\"ZipCode\" = 'M5H 1A1', \"State\" = NULL WHERE \"FormID\" = '1042S'"),
+        {}}));
+    SeedDetail(db(), abroad, {{"RecipCountryCode", "CA"}, {"RecipProvCode", "ON"}, {"RecipAddress2", "Suite 400"}});
+    const SeedRecipient berlin {"1042S", 2, "123456780", {}, "Berlin Recipient"};
+    Seed(db(), berlin);
+    SeedDetail(db(), berlin, {{"RecipCountryCode", "GM"}});
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"City\" = 'Berlin', \"ZipCode\" = '10115' "
+                                          "WHERE \"Seq\" = 2"),
+        {}}));
+    Seed(db(), {"1099MISC", 1, "987654321", "IL", "Springfield Recipient"});
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"City\" = 'Springfield', \"ZipCode\" = '627011234' "
+                                          "WHERE \"FormID\" = '1099MISC'"),
+        {}}));
+    for (const char* sheetName : {"RecipientLabels5161", "RecipientLabels5162"}) {
+        SCOPED_TRACE(sheetName);
+        const PageModel& sheet =
+            Render(QLatin1String(sheetName), GenReportsQueries::RecipientLabels(db().dialect(), "ACME", {}));
+        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientName1")).value(0),
+            QStringList({"Berlin Recipient", "Toronto Recipient", "Springfield Recipient"}));
+        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine4")).value(0),
+            QStringList({"Berlin, 10115", "Suite 400", "Springfield, IL 62701-1234"}));
+        // Lines left empty are not drawn.
+        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine5")).value(0), QStringList({"Germany", "Toronto, ON M5H 1A1"}));
+        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine6")).value(0), QStringList({"Canada"}));
+        Picture(sheet, QLatin1String(sheetName) + QStringLiteral("-abroad"));
+    }
+}
+
+// Every page of a totals report heads itself with the payer, its EIN dashed, the last page (which
+// holds only the totals) as well.
+TEST_P(PlainReportsRender, TotalsPagesAllNameThePayer)
+{
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"TaxID\" = '931234567' WHERE \"CompanyID\" = 'ACME'"), {}}));
+    for (int i = 1; i <= 40; ++i) {
+        const SeedRecipient r {"1099MISC", i, QStringLiteral("1000000%1").arg(i, 2, 10, QLatin1Char('0')),
+            i <= 20 ? "CA" : "OR", QStringLiteral("Recipient %1").arg(i)};
+        Seed(db(), r);
+        SeedDetail(db(), r, {{QStringLiteral("Rents"), "100.00"}});
+    }
+    const auto st = GenReportsQueries::FormTotals(db().dialect(), QStringLiteral("ACME"), QStringLiteral("1099MISC"), {});
+    ASSERT_TRUE(st);
+    const PageModel& pages = Render(QStringLiteral("1099MISC_Totals"), *st);
+    const QList<QStringList> names = Named(pages, QStringLiteral("CompanyName1"));
+    const QList<QStringList> tins = Named(pages, QStringLiteral("CompanyTaxID"));
+    ASSERT_GE(names.size(), 2);
+    for (int page = 0; page < names.size(); ++page) {
+        EXPECT_EQ(names[page], QStringList({"Acme Payer"})) << "page " << page + 1;
+        EXPECT_EQ(tins.value(page), QStringList({"93-1234567"})) << "page " << page + 1;
+    }
+    EXPECT_EQ(Named(pages, QStringLiteral("TotalSumRents")).constLast(), QStringList({"4,000.00"}));
 }
 
 TEST_P(PlainReportsRender, TotalsReportSumsByState)
