@@ -427,8 +427,9 @@ std::vector<Builder::Printed> Builder::printedBoxes() const
     for (const auto& [number, index] : order) {
         Printed& p = out[index];
         Printed* previous = sorted.empty() ? nullptr : &sorted.back();
-        if (previous && previous->text && !previous->note && p.isCheck()) {
-            // A heading keeps its check boxes with it, in one cell.
+        if (previous && previous->text && !previous->note && p.isCheck() && !NumberOf(p.caption)) {
+            // A heading keeps its check boxes with it, in one cell; a check box with a number of its
+            // own (1099-B 2b after "Reported to IRS") is a box of its own.
             previous->checks.push_back(std::move(p));
         } else if (previous && previous->isValue() && p.isValue() && IsContinuation(p.caption, previous->caption)) {
             previous->more.push_back(p.box);

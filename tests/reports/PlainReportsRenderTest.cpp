@@ -76,15 +76,15 @@ protected:
     }
 
     // The first page as a PNG in the build folder, to be looked at.
-    void Picture(const PageModel& pages, const QString& name)
+    void Picture(const PageModel& pages, const QString& name, int page = 0)
     {
-        if (GetParam() != DbEngine::SQLite || pages.pages.isEmpty())
+        if (GetParam() != DbEngine::SQLite || pages.pages.size() <= page)
             return;
         const QString folder = QDir(TARNWICK_TEST_BUILD_DIR).filePath(QStringLiteral("plainreports"));
         QDir().mkpath(folder);
         PngPagesSink sink(QDir(folder).filePath(name));
         ASSERT_TRUE(sink.begin(pages.pageWidth, pages.pageHeight));
-        ASSERT_TRUE(sink.page(pages.pages.first()));
+        ASSERT_TRUE(sink.page(pages.pages[page]));
         ASSERT_TRUE(sink.finish(true));
     }
 
@@ -150,28 +150,36 @@ TEST_P(PlainReportsRender, LabelsCarryEveryDeliveryLine)
     }
 }
 
-// Every page of a totals report heads itself with the payer, its EIN dashed, the last page (which
-// holds only the totals) as well.
+// Every page of a totals report heads itself with the payer, its EIN dashed, also a last page
+// that holds only the totals (opened after the last row): the counts of recipients below run
+// through the places where the totals fall onto a page of their own.
 TEST_P(PlainReportsRender, TotalsPagesAllNameThePayer)
 {
     ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"TaxID\" = '931234567' WHERE \"CompanyID\" = 'ACME'"), {}}));
+    bool footersAlone = false;
     for (int i = 1; i <= 40; ++i) {
-        const SeedRecipient r {"1099MISC", i, QStringLiteral("1000000%1").arg(i, 2, 10, QLatin1Char('0')),
-            i <= 20 ? "CA" : "OR", QStringLiteral("Recipient %1").arg(i)};
+        const SeedRecipient r {"1099MISC", i, QStringLiteral("1000000%1").arg(i, 2, 10, QLatin1Char('0')), "CA",
+            QStringLiteral("Recipient %1").arg(i)};
         Seed(db(), r);
         SeedDetail(db(), r, {{QStringLiteral("Rents"), "100.00"}});
+        if (i < 10)
+            continue;
+        const auto st = GenReportsQueries::FormTotals(db().dialect(), QStringLiteral("ACME"), QStringLiteral("1099MISC"), {});
+        ASSERT_TRUE(st);
+        const PageModel& pages = Render(QStringLiteral("1099MISC_Totals"), *st);
+        const QList<QStringList> names = Named(pages, QStringLiteral("CompanyName1"));
+        const QList<QStringList> tins = Named(pages, QStringLiteral("CompanyTaxID"));
+        ASSERT_EQ(names.size(), pages.pages.size());
+        for (int page = 0; page < names.size(); ++page) {
+            EXPECT_EQ(names[page], QStringList({"Acme Payer"})) << i << " recipients, page " << page + 1;
+            EXPECT_EQ(tins.value(page), QStringList({"93-1234567"})) << i << " recipients, page " << page + 1;
+        }
+        if (Named(pages, QStringLiteral("RecipientName1")).constLast().isEmpty() && !footersAlone) {
+            footersAlone = true;
+            Picture(pages, QStringLiteral("1099MISC_Totals-last"), int(pages.pages.size()) - 1);
+        }
     }
-    const auto st = GenReportsQueries::FormTotals(db().dialect(), QStringLiteral("ACME"), QStringLiteral("1099MISC"), {});
-    ASSERT_TRUE(st);
-    const PageModel& pages = Render(QStringLiteral("1099MISC_Totals"), *st);
-    const QList<QStringList> names = Named(pages, QStringLiteral("CompanyName1"));
-    const QList<QStringList> tins = Named(pages, QStringLiteral("CompanyTaxID"));
-    ASSERT_GE(names.size(), 2);
-    for (int page = 0; page < names.size(); ++page) {
-        EXPECT_EQ(names[page], QStringList({"Acme Payer"})) << "page " << page + 1;
-        EXPECT_EQ(tins.value(page), QStringList({"93-1234567"})) << "page " << page + 1;
-    }
-    EXPECT_EQ(Named(pages, QStringLiteral("TotalSumRents")).constLast(), QStringList({"4,000.00"}));
+    EXPECT_TRUE(footersAlone) << "no count put the totals on a page of their own";
 }
 
 TEST_P(PlainReportsRender, TotalsReportSumsByState)

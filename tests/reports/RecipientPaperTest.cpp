@@ -3,6 +3,7 @@
 #include "CopyRows.h"
 #include "ReportTestSupport.h"
 #include "TwkSwitches.h"
+#include "support/TestPaths.h"
 
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
@@ -11,7 +12,9 @@
 #include "reports/PayeeCopies.h"
 #include "reports/PrintCopies.h"
 #include "reports/PrintedFormFixups.h"
+#include "reports/ReportOutput.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <optional>
@@ -279,6 +282,13 @@ TEST_F(CopyFiles, Corrected1042SPdfReadsAmendedWithItsWholeAddress)
     };
     EXPECT_GT(top(0, "RecipientCSZ") - top(0, "RecipientAddress1A"), top(1, "RecipientCSZ") - top(1, "RecipientAddress1A"));
     EXPECT_EQ(top(1, "RecipientCSZ"), top(0, "RecipientAddress2")) << "back at the definition's place";
+    // The page, to be looked at.
+    const QString folder = QStringLiteral(TARNWICK_TEST_BUILD_DIR "/copies");
+    QDir().mkpath(folder);
+    PngPagesSink png(folder + QStringLiteral("/2012_1042S_CopyC-abroad"), 110);
+    ASSERT_TRUE(png.begin(pages.pageWidth, pages.pageHeight));
+    ASSERT_TRUE(png.page(pages.pages[0]));
+    ASSERT_TRUE(png.finish(true));
 }
 
 // ---- Layout
