@@ -13,6 +13,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+const QString kMaskTaxIDHelp = QStringLiteral(
+    "Prints a recipient's SSN, ITIN or ATIN as its last four digits (XXX-XX-1234) on the copies the recipient "
+    "keeps of the 1098, 1099 and 5498 forms: Copy B, the 1099-B and 1099-R instruction pages, the 1099-R's "
+    "Copy C and the 1099-LTC insured's Copy C. Every other copy shows the whole number: the copies for the "
+    "filer and for a state (Copy 1 and Copy 2), an EIN or a number of unknown type, and every copy of the "
+    "1042-S, 1097-BTC, 1098-C, W-2G, 3921 and 3922. The Recipient report masks every number.");
+
 const std::array<ConfigSwitches::Switch, ConfigSwitches::Count>& table()
 {
     static const std::array<ConfigSwitches::Switch, ConfigSwitches::Count> switches {{
@@ -27,7 +34,7 @@ const std::array<ConfigSwitches::Switch, ConfigSwitches::Count>& table()
         {QStringLiteral("Enable Encryption"), EncryptionSwitch::kSwitchRow,
             QStringLiteral("Encrypt Recipient TaxID Configuration Option."), true},
         {QStringLiteral("Mask Recipient TaxID"), QStringLiteral("MaskTaxID"),
-            QStringLiteral("Mask TaxID Configuration Option."), true},
+            QStringLiteral("Mask TaxID Configuration Option."), true, kMaskTaxIDHelp},
         {QStringLiteral("Enable Multi-User"), QStringLiteral("EnableMultiUser"),
             QStringLiteral("Multi-User Environment Configuration Option."), false},
         {QStringLiteral("Enable Order Edit"), QStringLiteral("EditOrders"), QString(), false},

@@ -31,6 +31,7 @@ public:
         QString defaultID;
         QString description; // written with a new row
         bool shown; // in the menu
+        QString help = {}; // what the item does, where the menu shows it (status bar, tip)
     };
     static const Switch& At(int index);
 

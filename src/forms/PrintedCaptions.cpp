@@ -26,6 +26,12 @@ constexpr Row N(std::string_view form, std::string_view key, std::string_view ca
 {
     return {form, key, caption, Part::Note};
 }
+// The "2nd TIN not." check box: the form has it on the copies the IRS and the filer keep, not on
+// the payee's Copy B nor on the state copies.
+constexpr Row T(std::string_view form, std::string_view key)
+{
+    return {form, key, "2nd TIN not.", Part::Box, {}, false, true};
+}
 
 constexpr std::string_view kPayer = "PAYER’S name, street address, city, state, ZIP code, and telephone no.";
 constexpr std::string_view kPayerTin = "PAYER’S federal identification number";
@@ -47,9 +53,6 @@ constexpr Row kRows[] = {
     B("1042S", "TotalWithCredit", "9 Total withholding credit"),
     B("1042S", "AmountRepaid", "10 Amount repaid to recipient"),
     B("1042S", "RecipCode", "13b Recipient code"),
-    B("1042S", "RecipAddress2", "13d Additional address line (room or suite no.)"),
-    B("1042S", "RecipProvCode", "13e"),
-    B("1042S", "RecipCountryCode", "13e"),
     H("1042S", "RecipUSTINType", "14"),
     M("1042S", "RecipUSTINType", "1", "SSN or ITIN"),
     M("1042S", "RecipUSTINType", "2", "EIN"),
@@ -62,9 +65,6 @@ constexpr Row kRows[] = {
     B("1042S", "NQIFlowThroughPTPStreet1", "19a NQI’s/Entity’s address (number and street)"),
     B("1042S", "NQIFlowThroughPTPStreet2", "19b Additional address line (room or suite no.)"),
     B("1042S", "NQIFlowThroughPTPCity", "19c City or town, province or state, country, ZIP or foreign postal code"),
-    B("1042S", "NQIFlowThroughPTPStateCode", "19c"),
-    B("1042S", "NQIFlowThroughPTPProvCode", "19c"),
-    B("1042S", "NQIFlowThroughPTPZipCode", "19c"),
     B("1042S", "NQIFlowThroughPTPUSTIN", "20 NQI’s/Entity’s U.S. TIN, if any"),
     B("1042S", "PayersName", "21 PAYER’S name and TIN (if different from withholding agent’s)"),
     B("1042S", "PayersUSTIN", "21"),
@@ -162,7 +162,7 @@ constexpr Row kRows[] = {
     B("1099A", "DescriptionOfProperty", "6 Description of property"),
 
     // ---- 1099-B
-    B("1099B", "SecondTINNotice", "2nd TIN not."),
+    T("1099B", "SecondTINNotice"),
     B("1099B", "CUSIPNum", "CUSIP number"),
     B("1099B", "DateOfSaleOrExchange", "1a Date of sale or exchange"),
     B("1099B", "DateOfAquisition", "1b Date of acquisition"),
@@ -209,7 +209,7 @@ constexpr Row kRows[] = {
     N("1099CAP", "ShareholderInd", "* The shareholder cannot claim a loss based on the amount in box 2."),
 
     // ---- 1099-DIV
-    B("1099DIV", "SecondTINNot", "2nd TIN not."),
+    T("1099DIV", "SecondTINNot"),
     B("1099DIV", "TotalOrdDiv", "1a Total ordinary dividends"),
     B("1099DIV", "QualifiedDiv", "1b Qualified dividends"),
     B("1099DIV", "TotalCapGainDist", "2a Total capital gain distr."),
@@ -260,7 +260,7 @@ constexpr Row kRows[] = {
     B("1099H", "AmtAdvPayDec", "14 December"),
 
     // ---- 1099-INT
-    B("1099INT", "SecondTINNot", "2nd TIN not."),
+    T("1099INT", "SecondTINNot"),
     B("1099INT", "SpecialDataEnt", "Payer’s RTN (optional)"),
     B("1099INT", "IntIncNotAmtCode3", "1 Interest income"),
     B("1099INT", "EarlyWithPenalty", "2 Early withdrawal penalty"),
@@ -312,15 +312,13 @@ constexpr Row kRows[] = {
     B("1099LTC", "NameOfInsured", "INSURED’S name"),
     B("1099LTC", "AddressOfInsured", "Street address (including apt. no.)"),
     B("1099LTC", "CityOfInsured", "City, state, and ZIP code"),
-    B("1099LTC", "StateOfInsured", ""),
-    B("1099LTC", "ZipCodeOfInsured", ""),
     H("1099LTC", "StatusOfIllInd", "5 Check, if applicable: (optional)"),
     M("1099LTC", "StatusOfIllInd", "1", "Chronically ill"),
     M("1099LTC", "StatusOfIllInd", "2", "Terminally ill"),
     B("1099LTC", "DateCertified", "Date certified"),
 
     // ---- 1099-MISC
-    B("1099MISC", "SecondTINNot", "2nd TIN not."),
+    T("1099MISC", "SecondTINNot"),
     B("1099MISC", "Rents", "1 Rents"),
     B("1099MISC", "Royalties", "2 Royalties"),
     B("1099MISC", "OtherIncome", "3 Other income"),
@@ -341,7 +339,7 @@ constexpr Row kRows[] = {
     B("1099MISC", "StateIncome", "18 State income"),
 
     // ---- 1099-OID
-    B("1099OID", "SecondTINNot", "2nd TIN not."),
+    T("1099OID", "SecondTINNot"),
     B("1099OID", "OriginalIssueDiscCur", "1 Original issue discount for 20XX"),
     B("1099OID", "OtherPerInt", "2 Other periodic interest"),
     B("1099OID", "EarlyWithPen", "3 Early withdrawal penalty"),
@@ -354,7 +352,7 @@ constexpr Row kRows[] = {
     B("1099OID", "StateIncTaxWith", "10 State tax withheld"),
 
     // ---- 1099-PATR
-    B("1099PATR", "SecondTINNot", "2nd TIN not."),
+    T("1099PATR", "SecondTINNot"),
     B("1099PATR", "PatronageDiv", "1 Patronage dividends"),
     B("1099PATR", "NonPatronageDiv", "2 Nonpatronage distributions"),
     B("1099PATR", "PerUnitRetAlloc", "3 Per-unit retain allocations"),
@@ -497,11 +495,11 @@ constexpr Row kRows[] = {
 
 constexpr Blocks kBlocks[] = {
     {"1042S",
-        "12a WITHHOLDING AGENT’S name; 12b Address (number and street); 12d City or town, province or state, "
-        "country, ZIP or foreign postal code",
+        "12a WITHHOLDING AGENT’S name; 12b Address (number and street); 12c Additional address line (room or suite "
+        "no.); 12d City or town, province or state, country, ZIP or foreign postal code",
         "11 Withholding agent’s EIN", "14 Recipient’s U.S. TIN, if any",
-        "13a RECIPIENT’S name; 13c Address (number and street); 13e City or town, province or state, country, ZIP or "
-        "foreign postal code",
+        "13a RECIPIENT’S name; 13c Address (number and street); 13d Additional address line (room or suite no.); "
+        "13e City or town, province or state, country, ZIP or foreign postal code",
         "22 Recipient account number (optional)", "", ""},
     {"1097BTC", "FORM 1097-BTC ISSUER’S name, street address, city, state, ZIP code, and telephone no.",
         "FORM 1097-BTC ISSUER’S federal identification number", "RECIPIENT’S federal identification number",

@@ -29,6 +29,7 @@ struct Row
     Part part = Part::Box;
     std::string_view code = {}; // a member's code
     bool checkBox = false; // a Yes/No field the form shows as one check box, marked for Yes
+    bool filerCopyOnly = false; // printed on the filer's own copy only ("2nd TIN not.")
 };
 
 // The captions of the payer and recipient blocks.

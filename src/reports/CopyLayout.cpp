@@ -5,6 +5,7 @@
 #include "forms/PrintedCaptions.h"
 #include "reports/CopyLegends.h"
 #include "reports/FormPrintInfo.h"
+#include "reports/PayeeCopies.h"
 #include "reports/PrintCopies.h"
 
 #include <QFont>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 const CopyItem* CopyReport::item(const QString& itemName) const
 {
@@ -50,6 +52,49 @@ int lineHeight(double pt)
 QString qs(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// A box's number as its caption begins: "2a Taxable amount" gives 2 and "a". Captions without one
+// ("2nd TIN not.", "a Noncovered security", "%") give none.
+struct BoxNumber
+{
+    int number = 0;
+    QString letters;
+    bool operator<(const BoxNumber& o) const { return number != o.number ? number < o.number : letters < o.letters; }
+    bool operator==(const BoxNumber& o) const = default;
+};
+
+std::optional<BoxNumber> NumberOf(const QString& caption)
+{
+    qsizetype i = 0;
+    while (i < caption.size() && caption[i].isDigit())
+        ++i;
+    if (i == 0)
+        return std::nullopt;
+    qsizetype j = i;
+    while (j < caption.size() && caption[j].isLower())
+        ++j;
+    if (j < caption.size() && caption[j] != u' ')
+        return std::nullopt; // "2nd TIN not."
+    return BoxNumber {caption.left(i).toInt(), caption.mid(i, j - i)};
+}
+
+// A stored field that continues the box before it: its caption is that box's number alone ("17"
+// after "17 NQI’s/FLOW-THROUGH ENTITY’S name"), or the percent sign of a box with an amount and a
+// percentage (1099-R box 8).
+bool IsContinuation(const QString& caption, const QString& previousCaption)
+{
+    if (caption == u"%")
+        return true;
+    const std::optional<BoxNumber> n = NumberOf(caption);
+    const std::optional<BoxNumber> before = NumberOf(previousCaption);
+    return n && before && *n == *before && caption.size() == n->letters.size() + QString::number(n->number).size();
+}
+
+// The boxes whose value is a percentage.
+bool IsPercentage(const QString& formId, const QString& key)
+{
+    return formId == u"1099R" && (key == u"PercentTotalDistrib" || key == u"OtherPerc");
 }
 
 // Which recipient block a copy shows.
@@ -136,6 +181,16 @@ private:
         bool text = false; // a heading or a note: printed text without a value
         bool note = false; // a note reads as the form prints it, not as a heading
         bool checkBox = false; // a Yes/No pair printed as the form's one check box
+        // A heading's check boxes, printed in its cell under it.
+        std::vector<Printed> checks;
+        // Further stored fields of the same box (17's second name line, 21's TIN, 8's percentage),
+        // printed under its value.
+        std::vector<const PanelBox*> more;
+        bool isCheck() const
+        {
+            return !text && (checkBox || box->kind == BoxKind::Indicator || box->kind == BoxKind::GroupMember);
+        }
+        bool isValue() const { return !text && !isCheck() && box->kind != BoxKind::YesNo; }
     };
     std::vector<Printed> printedBoxes() const;
     int boxCell(const Printed& p, const QRect& cellTop, bool measureOnly);
@@ -160,6 +215,7 @@ private:
     const PrintedCaptions::Blocks& blocks_;
     int index_ = 1;
     int headerFloor_ = 0;
+    QString copy_; // the code of the copy being laid out
 };
 
 int Builder::header(const Block& block, int y0)
@@ -230,10 +286,16 @@ int Builder::payerAndRecipient(const Block& block, int y0)
         QStringLiteral("CompanyAddress1"), QStringLiteral("CompanyCSZ"), QStringLiteral("CompanyContactInfo")};
     const QString payerBind[] = {QStringLiteral("A.Name1"), QStringLiteral("A.Name2"), QStringLiteral("A.Address1"),
         QString(), QString()};
+    // The 1042-S withholding agent has a second address line (12c) under the street; the fix-ups
+    // move the lines under it down when it is filled.
+    const bool agent = formId_ == u"1042S";
+    const int payerWidth = kLeftWidth - 2 * kPad - 15;
     for (int i = 0; i < 5; ++i)
-        field(nm(payer[i]), payerBind[i], QRect(kPad + 15, y + i * line(), kLeftWidth - 2 * kPad - 15, blockHeight()),
-            kBlockPt);
-    y += 5 * line() + 40;
+        field(nm(payer[i]), payerBind[i], QRect(kPad + 15, y + i * line(), payerWidth, blockHeight()), kBlockPt);
+    if (agent)
+        field(nm(QStringLiteral("CompanyAddress2")), QStringLiteral("A.Address2"),
+            QRect(kPad + 15, y + 3 * line(), payerWidth, blockHeight()), kBlockPt);
+    y += (agent ? 6 : 5) * line() + 40;
     box(QRect(0, y0, kLeftWidth, y - y0));
 
     // The two identification numbers side by side.
@@ -277,17 +339,24 @@ int Builder::payerAndRecipient(const Block& block, int y0)
     }
     field(first ? QStringLiteral("RecipientCSZ") : nm(QStringLiteral("RecipientCSZ")), QString(),
         QRect(kPad + 15, y + 3 * line(), w, blockHeight()), kBlockPt);
+    // The 1042-S recipient's every delivery line stands in the block a window envelope shows: the
+    // additional line (13d) under the street, the country (13e) under the city line. The fix-ups
+    // move the city line down a line when 13d is filled, and what is under it with it.
+    const bool abroad = formId_ == u"1042S" && block.recip == RecipBlock::A;
+    if (abroad)
+        field(QStringLiteral("RecipientAddress2"), DetailBind(QStringLiteral("RecipAddress2")),
+            QRect(kPad + 15, y + 3 * line(), w, blockHeight()), kBlockPt);
     if (first) {
         add(Kind::Picture, QStringLiteral("RecipientBarCode"), QRect(kPad + 15, y + 4 * line() + 20, 3600, 220)).bind =
             QStringLiteral("Image");
         // A 1042-S recipient abroad gets the country of its box 13e code under the city line, where
         // a recipient in the United States has the postal barcode.
-        if (formId_ == u"1042S")
+        if (abroad)
             field(QStringLiteral("RecipientCountry"), QString(), QRect(kPad + 15, y + 4 * line(), w, blockHeight()),
                 kBlockPt);
     }
     // Only the first copy has the postal barcode; a compact later copy needs no room for it.
-    y += 4 * line() + (first || !compact_ ? 20 + 220 : 0) + 60;
+    y += (abroad ? 5 : 4) * line() + (first || !compact_ ? 20 + 220 : 0) + 60;
     box(QRect(0, recipTop, kLeftWidth, y - recipTop));
 
     if (!panel_.has(kNoName2NoAccount) && !panel_.has(kAccountHidden)) {
@@ -331,10 +400,44 @@ std::vector<Builder::Printed> Builder::printedBoxes() const
         } else {
             row = PrintedCaptions::box(panel_.formId, b.key);
         }
-        if (row)
-            out.push_back({&b, BoxCaption(year_, qs(b.key), qs(row->caption)), text, isNote, row->checkBox});
+        if (!row)
+            continue;
+        // The form's "2nd TIN not." box is the filer's: the copies the payee or a state gets have none.
+        if (row->filerCopyOnly && PayeeCopies::HolderOf(formId_, copy_) != PayeeCopies::Holder::Filer)
+            continue;
+        Printed p;
+        p.box = &b;
+        p.caption = BoxCaption(year_, qs(b.key), qs(row->caption));
+        p.text = text;
+        p.note = isNote;
+        p.checkBox = row->checkBox;
+        out.push_back(std::move(p));
     }
-    return out;
+    // The boxes in the form's number order (1099-R's 10 before 11, 1098-C's 6a before 6b); a box
+    // without a number travels with the numbered one before it.
+    std::vector<std::pair<BoxNumber, std::size_t>> order;
+    BoxNumber last;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (const std::optional<BoxNumber> n = NumberOf(out[i].caption))
+            last = *n;
+        order.push_back({last, i});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Printed> sorted;
+    for (const auto& [number, index] : order) {
+        Printed& p = out[index];
+        Printed* previous = sorted.empty() ? nullptr : &sorted.back();
+        if (previous && previous->text && !previous->note && p.isCheck() && !NumberOf(p.caption)) {
+            // A heading keeps its check boxes with it, in one cell; a check box with a number of its
+            // own (1099-B 2b after "Reported to IRS") is a box of its own.
+            previous->checks.push_back(std::move(p));
+        } else if (previous && previous->isValue() && p.isValue() && IsContinuation(p.caption, previous->caption)) {
+            previous->more.push_back(p.box);
+        } else {
+            sorted.push_back(std::move(p));
+        }
+    }
+    return sorted;
 }
 
 // The height of a box's cell for a width, and (unless measuring) its items.
@@ -368,7 +471,11 @@ int Builder::boxCell(const Printed& p, const QRect& cell, bool measureOnly)
         const int ch = std::max(1, TextLines(cap, w, cp, bold)) * lh;
         if (!measureOnly)
             label(cap, QRect(x, cell.y() + 30, w, ch), cp, bold, true);
-        return ch + 60;
+        // Its check boxes under it, each as tall as its own caption needs.
+        int y = cell.y() + ch;
+        for (const Printed& c : p.checks)
+            y += boxCell(c, QRect(cell.x(), y, cell.width(), 0), measureOnly) - 40;
+        return y - cell.y() + 60;
     }
     case BoxKind::YesNo: {
         const int ch = std::max(1, TextLines(cap, w, cp)) * lh;
@@ -386,25 +493,37 @@ int Builder::boxCell(const Printed& p, const QRect& cell, bool measureOnly)
         const int ch = TextLines(cap, w, cp) * lh;
         const bool multi = b.has(kMultiLine);
         const int vh = multi ? 3 * lineHeight(vpt) : valueH;
+        // The box's own value, then those of the fields that continue it, one under the other.
+        std::vector<const PanelBox*> values {&b};
+        values.insert(values.end(), p.more.begin(), p.more.end());
         if (!measureOnly) {
             label(cap, QRect(x, cell.y() + 30, w, ch), cp, false, true);
-            const int vy = cell.y() + 30 + ch + 10;
-            QString name = key;
-            if (b.kind == BoxKind::Year)
-                name = QStringLiteral("Year_") + key;
-            else if (b.kind == BoxKind::Mirror)
-                name = QStringLiteral("Mirror_") + key;
-            if (b.kind == BoxKind::Amount) {
-                label(QStringLiteral("$"), QRect(x, vy, 150, vh), vpt);
-                CopyItem& f = field(nm(name), DetailBind(key), QRect(x + 150, vy, w - 150, vh), vpt);
-                f.format = QStringLiteral("#,###.##");
-                f.align = 'r';
-            } else {
-                CopyItem& f = field(nm(name), DetailBind(key), QRect(x, vy, w, vh), vpt);
-                f.wrap = multi;
+            int vy = cell.y() + 30 + ch + 10;
+            for (const PanelBox* v : values) {
+                const QString vkey = qs(v->key);
+                QString name = vkey;
+                if (v->kind == BoxKind::Year)
+                    name = QStringLiteral("Year_") + vkey;
+                else if (v->kind == BoxKind::Mirror)
+                    name = QStringLiteral("Mirror_") + vkey;
+                if (v->kind == BoxKind::Amount) {
+                    label(QStringLiteral("$"), QRect(x, vy, 150, vh), vpt);
+                    CopyItem& f = field(nm(name), DetailBind(vkey), QRect(x + 150, vy, w - 150, vh), vpt);
+                    f.format = QStringLiteral("#,###.##");
+                    f.align = 'r';
+                } else if (IsPercentage(formId_, vkey)) {
+                    // A percentage prints with its sign, as the form has it after the box.
+                    CopyItem& f = field(nm(name), DetailBind(vkey), QRect(x, vy, w - 200, vh), vpt);
+                    f.align = 'r';
+                    label(QStringLiteral("%"), QRect(x + w - 180, vy, 180, vh), vpt);
+                } else {
+                    CopyItem& f = field(nm(name), DetailBind(vkey), QRect(x, vy, w, vh), vpt);
+                    f.wrap = multi;
+                }
+                vy += vh + 20;
             }
         }
-        return 30 + ch + 10 + vh + pad;
+        return 30 + ch + 10 + int(values.size()) * (vh + 20) - 20 + pad;
     }
     }
 }
@@ -473,6 +592,7 @@ int Builder::copy(const Block& block, int index, int y0, int height)
 {
     index_ = index;
     compact_ = block.compact;
+    copy_ = block.copy;
     const int headerBottom = std::max(header(block, y0), y0 + headerFloor_);
     const int leftBottom = payerAndRecipient(block, y0);
     if (!block.boxes)
@@ -527,9 +647,21 @@ void Builder::helpers()
         f.visible = false;
         x += 100;
     }
-    if (formId_ == u"1042S")
+    for (const CityBox& c : kCityBoxes) {
+        if (c.formId != form_.formId)
+            continue;
+        for (std::string_view part : {c.state, c.province, c.zip})
+            if (!part.empty()) {
+                field(QStringLiteral("CityPart_") + qs(part), DetailBind(qs(part)), QRect(x, 0, 100, 100)).visible = false;
+                x += 100;
+            }
+    }
+    if (formId_ == u"1042S") {
         field(QStringLiteral("RecipientCountryCode"), DetailBind(QStringLiteral("RecipCountryCode")), QRect(x, 0, 100, 100))
             .visible = false;
+        field(QStringLiteral("RecipientProvince"), DetailBind(QStringLiteral("RecipProvCode")), QRect(x + 100, 0, 100, 100))
+            .visible = false;
+    }
 }
 
 void Builder::instructions(int y0, int height)

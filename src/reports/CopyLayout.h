@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string_view>
 #include <vector>
 
 // One report of RecipientForms<FormYear>.xml as items placed in twips: the printed copy (or two or
@@ -55,6 +56,20 @@ struct CopyReport
 };
 
 namespace CopyLayout {
+
+// A box that prints one city line from several stored fields, "City, ST ZIP" (a province in the
+// place of the state): the city's field shows the line, the others ride hidden as "CityPart_" and
+// their key.
+struct CityBox
+{
+    std::string_view formId;
+    std::string_view city, state, province, zip;
+};
+inline constexpr CityBox kCityBoxes[] = {
+    {"1042S", "NQIFlowThroughPTPCity", "NQIFlowThroughPTPStateCode", "NQIFlowThroughPTPProvCode",
+        "NQIFlowThroughPTPZipCode"},
+    {"1099LTC", "CityOfInsured", "StateOfInsured", {}, "ZipCodeOfInsured"},
+};
 
 // The report that prints a copy caption of a form for a form year, named as the copy tables name
 // it; nullopt-like empty name for a FormID outside the catalogue.

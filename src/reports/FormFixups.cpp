@@ -22,6 +22,11 @@ public:
     QRect Rect() const override { return QRect(f_.Left(), f_.Top(), f_.Width(), f_.Height()); }
     void SetLeft(int twips) override { f_.SetLeft(twips); }
     void SetTop(int twips) override { f_.SetTop(twips); }
+    QRect HomeRect() const override
+    {
+        const ReportItem& i = f_.item();
+        return QRect(i.left, i.top, i.width, i.height);
+    }
     void ClearPicture() override { f_.ClearPicture(); }
 
 private:

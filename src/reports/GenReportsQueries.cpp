@@ -115,13 +115,17 @@ SqlStatement RecipientAreaReport(
 SqlStatement RecipientLabels(
     const SqlDialect& dialect, const QString& companyId, const QString& taxId, const TinCipher& cipher)
 {
-    // A 1042-S recipient's country code (box 13e) comes along for the label's country line.
-    SqlStatement st {QStringLiteral("SELECT R.*, (SELECT X.\"RecipCountryCode\" FROM \"1042SDetail\" X "
-                                    "WHERE X.\"CompanyID\" = R.\"CompanyID\" AND X.\"FormID\" = R.\"FormID\" "
-                                    "AND X.\"BatchID\" = R.\"BatchID\" AND X.\"Seq\" = R.\"Seq\") AS \"CountryCode\" "
-                                    "FROM \"Recipient\" R WHERE ")
-            + kNotCopies.arg(QString()),
-        {}};
+    // A 1042-S recipient's delivery lines of its form come along for the label: the additional
+    // address line (13d), the province and the country code (13e).
+    QString select = QStringLiteral("SELECT R.*");
+    const std::pair<const char*, const char*> parts[] = {
+        {"RecipAddress2", "Address2"}, {"RecipProvCode", "Province"}, {"RecipCountryCode", "CountryCode"}};
+    for (const auto& [column, label] : parts)
+        select += QStringLiteral(", (SELECT X.\"%1\" FROM \"1042SDetail\" X WHERE X.\"CompanyID\" = R.\"CompanyID\" "
+                                 "AND X.\"FormID\" = R.\"FormID\" AND X.\"BatchID\" = R.\"BatchID\" "
+                                 "AND X.\"Seq\" = R.\"Seq\") AS \"%2\"")
+                      .arg(QLatin1String(column), QLatin1String(label));
+    SqlStatement st {select + QStringLiteral(" FROM \"Recipient\" R WHERE ") + kNotCopies.arg(QString()), {}};
     addTaxId(st, dialect, taxId, cipher);
     finishRecipients(st, companyId);
     return st;

@@ -3,6 +3,7 @@
 #include "data/CardNumber.h"
 #include "data/FieldCipher.h"
 #include "data/cTWK.h"
+#include "reports/AddressLines.h"
 #include "reports/CountryCodes.h"
 #include "reports/ReportSectionFields.h"
 
@@ -82,6 +83,30 @@ void PlainReportFixups::fixTaxId(ReportSectionFields& report, bool enciphered) c
     report.SetFieldValue(index, tin);
 }
 
+void PlainReportFixups::composeLabelLines(ReportSectionFields& report)
+{
+    const auto value = [&report](const char* name) {
+        const int index = report.FindField(QLatin1String(name));
+        return index >= 0 ? report.FieldValue(index).trimmed() : QString();
+    };
+    const QString code = value("RecipientCountry");
+    const QString country
+        = code.isEmpty() || code.compare(u"US", Qt::CaseInsensitive) == 0 ? QString() : CountryCodes::CountryName(code);
+    const QString state = value("RecipientState");
+    QStringList lines;
+    for (const QString& line : {value("RecipientAddress2"),
+             AddressLines::CityLine(value("RecipientCity"), state.isEmpty() ? value("RecipientProvince") : state,
+                 value("RecipientZipCode")),
+             country})
+        if (!line.isEmpty())
+            lines << line;
+    for (int i = 0; i < 3; ++i) {
+        const int index = report.FindField(QStringLiteral("RecipientLine%1").arg(i + 4));
+        if (index >= 0)
+            report.SetFieldValue(index, lines.value(i));
+    }
+}
+
 void PlainReportFixups::FormatReportSection(ReportSectionFields& report) const
 {
     const Kind kind = kindOf(report.ReportName());
@@ -98,14 +123,9 @@ void PlainReportFixups::FormatReportSection(ReportSectionFields& report) const
             report.SetFieldValue(index, CardNumber::Mask(report.FieldValue(index)));
         return;
     }
-    if (kind == Kind::Labels) {
-        const int country = report.FindField(QStringLiteral("RecipientCountry"));
-        if (country >= 0) {
-            const QString code = report.FieldValue(country).trimmed();
-            report.SetFieldValue(country,
-                code.isEmpty() || code.compare(u"US", Qt::CaseInsensitive) == 0 ? QString() : CountryCodes::CountryName(code));
-        }
-    }
+    if (kind == Kind::Labels)
+        composeLabelLines(report);
+
     // The row says whether it is stored enciphered; a definition without that field relies on the
     // session's switch, under which every row is enciphered.
     const int encrypted = report.FindField(QStringLiteral("Encrypted"));
@@ -114,4 +134,13 @@ void PlainReportFixups::FormatReportSection(ReportSectionFields& report) const
     decipherNames(report, enciphered);
     if (kind == Kind::Recipients)
         fixTaxId(report, enciphered);
+}
+
+void PlainReportFixups::FormatPageHeader(ReportSectionFields& report)
+{
+    // The payer's number a page header shows (the totals reports) is an EIN, dashed as the copies
+    // print it.
+    const int payer = report.FindField(QStringLiteral("CompanyTaxID"));
+    if (payer >= 0)
+        report.SetFieldValue(payer, AddressLines::DashedEIN(report.FieldValue(payer)));
 }

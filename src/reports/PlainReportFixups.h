@@ -29,6 +29,9 @@ public:
     // Runs once per detail row, before the row is laid out.
     void FormatReportSection(ReportSectionFields& report) const;
 
+    // Runs for every page header: the payer's EIN dashed.
+    static void FormatPageHeader(ReportSectionFields& report);
+
     static QString MaskTaxID(const QString& tin);
 
 private:
@@ -36,6 +39,9 @@ private:
     QString clear(const QString& stored, bool enciphered) const;
     void decipherNames(ReportSectionFields& report, bool enciphered) const;
     void fixTaxId(ReportSectionFields& report, bool enciphered) const;
+    // A label's lines after the street: the 1042-S's additional line, the city line (ZIP+4, or the
+    // province abroad), the country; those a row lacks leave no gap.
+    static void composeLabelLines(ReportSectionFields& report);
 
     bool maskTaxId_;
     const FieldCipher* cipher_;

@@ -3,12 +3,16 @@
 #include "data/FieldCipher.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
+#include "reports/AddressLines.h"
+#include "reports/CopyLayout.h"
 #include "reports/CountryCodes.h"
 #include "reports/LeadingNumber.h"
+#include "reports/PayeeCopies.h"
 #include "validation/FormFieldRules.h"
 #include "validation/TextCleaner.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -27,19 +31,6 @@ QString valueOf(FormFixupReport& report, const QString& name)
 {
     FormFixupField* f = report.Field(name);
     return f ? f->Value() : QString();
-}
-
-// "City, ST ZIP", with a nine-digit ZIP code as ZIP+4.
-QString cityLine(const QString& city, const QString& state, QString zip)
-{
-    zip = zip.trimmed();
-    if (zip.size() == 9 && std::all_of(zip.begin(), zip.end(), [](QChar c) { return c.isDigit(); }))
-        zip = zip.left(5) + u'-' + zip.right(4);
-    QString tail = (state.trimmed() + u' ' + zip).trimmed();
-    const QString c = city.trimmed();
-    if (c.isEmpty())
-        return tail;
-    return tail.isEmpty() ? c : c + QStringLiteral(", ") + tail;
 }
 
 QString rawContact(FormFixupReport& report)
@@ -73,6 +64,48 @@ QString BoxKey(const QString& name)
     if (name.size() > 2 && name[name.size() - 2] == u'_' && (name.back() == u'2' || name.back() == u'3'))
         return name.left(name.size() - 2);
     return name;
+}
+
+const CopyLayout::CityBox* cityBoxOf(const QString& formId, const QString& key)
+{
+    for (const CopyLayout::CityBox& c : CopyLayout::kCityBoxes)
+        if (QLatin1StringView(c.formId.data(), qsizetype(c.formId.size())) == formId
+            && QLatin1StringView(c.city.data(), qsizetype(c.city.size())) == key)
+            return &c;
+    return nullptr;
+}
+
+// A line that only some records have (the 1042-S's 12c and 13d) stands under the street line; when
+// it is filled, the city line and what stands under it move down a line.
+struct StackedBlock
+{
+    const char* street;
+    const char* extra;
+    const char* city;
+    std::initializer_list<const char*> below;
+};
+const StackedBlock kStackedBlocks[] = {
+    {"CompanyAddress1", "CompanyAddress2", "CompanyCSZ", {"CompanyContactInfo"}},
+    {"RecipientAddress1A", "RecipientAddress2", "RecipientCSZ", {"RecipientBarCode"}},
+};
+
+// A moved position holds for the rest of the rendering: the lines a record pushed down start
+// from the definition's places again for the next record.
+void HomeStackedLines(FormFixupReport& report)
+{
+    for (const StackedBlock& b : kStackedBlocks) {
+        if (!report.Field(QLatin1String(b.extra)))
+            continue;
+        std::vector<const char*> names {b.extra, b.city};
+        names.insert(names.end(), b.below.begin(), b.below.end());
+        if (b.city == std::string_view("RecipientCSZ"))
+            names.push_back("RecipientCountry");
+        for (const char* name : names)
+            if (FormFixupField* f = report.Field(QLatin1String(name))) {
+                f->SetLeft(f->HomeRect().left());
+                f->SetTop(f->HomeRect().top());
+            }
+    }
 }
 
 } // namespace
@@ -118,7 +151,9 @@ PrintedFormFixups::PrintedFormFixups(cTWK& twk, QString sEnvID)
 void PrintedFormFixups::FormatFormSection(FormFixupReport& report)
 {
     ComposeFormFields(report);
+    HomeStackedLines(report);
     AssignEnvelope(report);
+    StackAddressLines(report);
     FixCContactInfo(report);
     AdjustRecipInfo(report);
     FixCurrency(report);
@@ -126,10 +161,14 @@ void PrintedFormFixups::FormatFormSection(FormFixupReport& report)
 
 void PrintedFormFixups::ComposeFormFields(FormFixupReport& report)
 {
-    const QString companyLine = cityLine(valueOf(report, QStringLiteral("CompanyCity")),
+    const QString companyLine = AddressLines::CityLine(valueOf(report, QStringLiteral("CompanyCity")),
         valueOf(report, QStringLiteral("CompanyState")), valueOf(report, QStringLiteral("CompanyZip")));
-    const QString recipientLine = cityLine(valueOf(report, QStringLiteral("RecipientCity")),
-        valueOf(report, QStringLiteral("RecipientState")), valueOf(report, QStringLiteral("RecipientZip")));
+    // A recipient abroad (1042-S box 13e) has a province in the place of the state.
+    QString recipientState = valueOf(report, QStringLiteral("RecipientState"));
+    if (recipientState.trimmed().isEmpty())
+        recipientState = valueOf(report, QStringLiteral("RecipientProvince"));
+    const QString recipientLine = AddressLines::CityLine(
+        valueOf(report, QStringLiteral("RecipientCity")), recipientState, valueOf(report, QStringLiteral("RecipientZip")));
     const QString contact = rawContact(report);
     const QString formId = report.ReportName().section(u'_', 1, 1);
     const FieldSection* section = FormFieldRules::Section(formId);
@@ -162,12 +201,13 @@ void PrintedFormFixups::ComposeFormFields(FormFixupReport& report)
         } else if (name.startsWith(u"CompanyContactInfo_")) {
             f->SetValue(contact.isEmpty() ? contact : FormatContactLine(contact));
         } else if (name.startsWith(u"CorrectedMark")) {
-            f->SetValue(IsCorrected(f->Value()) ? QStringLiteral("CORRECTED") : QString());
+            // The 1042-S of the year says AMENDED where the other forms say CORRECTED.
+            f->SetValue(!IsCorrected(f->Value()) ? QString()
+                    : formId == u"1042S"         ? QStringLiteral("AMENDED")
+                                                 : QStringLiteral("CORRECTED"));
         } else if (name.startsWith(u"CompanyTaxID")) {
             // The payer's number is an EIN: dashed as the recipient's EIN is, and never masked.
-            const QString tin = f->Value().trimmed();
-            if (tin.size() == 9 && std::all_of(tin.begin(), tin.end(), [](QChar c) { return c.isDigit(); }))
-                f->SetValue(PrintedTaxID(tin, QStringLiteral("1"), false));
+            f->SetValue(AddressLines::DashedEIN(f->Value()));
         } else if (name.startsWith(u"Mark_")) {
             const auto [key, code] = markParts(name);
             f->SetValue(!code.isEmpty() && f->Value().trimmed() == code ? QStringLiteral("X") : QString());
@@ -175,6 +215,14 @@ void PrintedFormFixups::ComposeFormFields(FormFixupReport& report)
             const QString v = f->Value().trimmed();
             if (v.contains(u'/'))
                 f->SetValue(v.section(u'/', -1));
+        } else if (const CopyLayout::CityBox* c = cityBoxOf(formId, BoxKey(name))) {
+            // One line of the city's field and its hidden parts.
+            const auto part = [&](std::string_view key) {
+                return key.empty() ? QString()
+                                   : valueOf(report, QStringLiteral("CityPart_") + QString::fromLatin1(key.data(), qsizetype(key.size())));
+            };
+            const QString state = part(c->state).trimmed();
+            f->SetValue(AddressLines::CityLine(f->Value(), state.isEmpty() ? part(c->province) : state, part(c->zip)));
         } else if (section && f->Format().isEmpty() && section->Names(BoxKey(name))) {
             f->SetValue(PrintedBoxValue(formId, BoxKey(name), f->Value()));
         }
@@ -223,13 +271,41 @@ void PrintedFormFixups::AssignEnvelope(FormFixupReport& report)
             f.SetLeft(std::min(int(x), limit));
         }
     }
-    // The country line of a foreign address stays under the city line wherever the layout puts it.
+}
+
+void PrintedFormFixups::StackAddressLines(FormFixupReport& report)
+{
+    const QSize section = report.SectionSize();
+    const auto setTop = [&](FormFixupField& f, int top) {
+        f.SetTop(std::min(top, std::max(0, section.height() - f.Rect().height())));
+    };
+    for (const StackedBlock& b : kStackedBlocks) {
+        FormFixupField* extra = report.Field(QLatin1String(b.extra));
+        FormFixupField* street = report.Field(QLatin1String(b.street));
+        FormFixupField* city = report.Field(QLatin1String(b.city));
+        if (!extra || !street || !city)
+            continue;
+        const int pitch = std::max(street->Rect().height(), city->HomeRect().top() - street->HomeRect().top());
+        extra->SetLeft(street->Rect().left());
+        setTop(*extra, street->Rect().top() + pitch);
+        if (extra->Value().trimmed().isEmpty())
+            continue;
+        const int cityTop = city->Rect().top();
+        const int delta = extra->Rect().top() + pitch - cityTop;
+        if (delta <= 0)
+            continue;
+        for (const char* name : b.below)
+            if (FormFixupField* f = report.Field(QLatin1String(name)); f && f->Rect().top() >= cityTop)
+                setTop(*f, f->Rect().top() + delta);
+        setTop(*city, cityTop + delta);
+    }
+    // The country line of a foreign address stays under the city line wherever it stands.
     FormFixupField* country = report.Field(QStringLiteral("RecipientCountry"));
     FormFixupField* cityLine = report.Field(QStringLiteral("RecipientCSZ"));
     if (country && cityLine) {
         const QRect c = cityLine->Rect();
         country->SetLeft(c.left());
-        country->SetTop(std::min(c.top() + c.height(), std::max(0, section.height() - country->Rect().height())));
+        setTop(*country, c.top() + c.height());
     }
 }
 
@@ -303,7 +379,7 @@ void PrintedFormFixups::AdjustRecipInfo(FormFixupReport& report)
     const bool secondBlock = caseW || caseR || caseC;
 
     FormFixupField& tinField = need(report, QStringLiteral("RecipientTaxID"));
-    QString t = tinField.Value();
+    const QString t = tinField.Value();
     const bool tinBlank = t.trimmed().isEmpty();
     const bool mask = twk_.GetDefaultObj(QStringLiteral("MaskTaxID")).DValue == u"Y";
     const FieldCipher* cipher = twk_.RecipientCipher();
@@ -355,11 +431,22 @@ void PrintedFormFixups::AdjustRecipInfo(FormFixupReport& report)
     FormFixupField* combined = caseK ? &need(report, QStringLiteral("RecipientNameCombined")) : nullptr;
 
     if (!tinBlank) {
-        t = PrintedTaxID(clear(t), need(report, QStringLiteral("TINCheck")).Value(), mask);
-        tinField.SetValue(t);
-        for (Slot& s : tins)
-            if (!s.bound.isEmpty())
-                s.field->SetValue(t);
+        // Each recipient block of the page is masked or whole by its own copy: the 1099-R page of
+        // copies C and 2 shortens the number on the recipient's records copy only.
+        const QString plain = clear(t);
+        const QString type = need(report, QStringLiteral("TINCheck")).Value();
+        const QString formId = name.section(u'_', 1, 1);
+        const QStringList copies = PayeeCopies::CopiesOnPage(name);
+        const auto printed = [&](int block) {
+            return PrintedTaxID(plain, type, mask && PayeeCopies::MayMaskTaxID(formId, copies.value(block), type));
+        };
+        std::vector<QString> values {printed(0)};
+        for (std::size_t i = 0; i < tins.size(); ++i)
+            values.push_back(printed(int(i) + 1));
+        tinField.SetValue(values[0]);
+        for (std::size_t i = 0; i < tins.size(); ++i)
+            if (!tins[i].bound.isEmpty())
+                tins[i].field->SetValue(values[i + 1]);
     }
     for (Slot& s : texts)
         if (!s.bound.isEmpty())

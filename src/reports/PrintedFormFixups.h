@@ -21,6 +21,8 @@ public:
     virtual QRect Rect() const = 0;
     virtual void SetLeft(int twips) = 0;
     virtual void SetTop(int twips) = 0;
+    // Where the definition places the field, whatever the fix-ups moved since.
+    virtual QRect HomeRect() const = 0;
     // A picture field shows nothing for this record.
     virtual void ClearPicture() = 0;
 };
@@ -58,14 +60,18 @@ public:
     // cipher) are read from twk afresh for every record.
     PrintedFormFixups(cTWK& twk, QString sEnvID);
 
-    // Every step in order: the composed lines and marks, AssignEnvelope, FixCContactInfo,
-    // AdjustRecipInfo, FixCurrency. A FormFixupError ends the record's fix-ups where it is thrown.
+    // Every step in order: the composed lines and marks, AssignEnvelope, StackAddressLines,
+    // FixCContactInfo, AdjustRecipInfo, FixCurrency. A FormFixupError ends the record's fix-ups where it is thrown.
     void FormatFormSection(FormFixupReport& report);
 
     // The lines and marks the definitions leave to the program: "City, ST ZIP" lines, the raw
-    // contact line, check-box marks, year-only dates and "CORRECTED". Never fails.
+    // contact line, check-box marks, year-only dates and "CORRECTED" ("AMENDED" on the 1042-S).
+    // Never fails.
     static void ComposeFormFields(FormFixupReport& report);
     void AssignEnvelope(FormFixupReport& report);
+    // The 1042-S's extra address lines (12c, 13d) under their street lines, pushing the city line
+    // down when filled; the country line of a foreign recipient under its city line.
+    static void StackAddressLines(FormFixupReport& report);
     static void FixCContactInfo(FormFixupReport& report);
     void AdjustRecipInfo(FormFixupReport& report);
     static void FixCurrency(FormFixupReport& report);
@@ -75,6 +81,8 @@ public:
     static QString FormatContactLine(const QString& sContact);
     // The TIN as printed: masked to its last four characters when bMask, then dashed by its TIN
     // type (1 EIN, 2 SSN). Throws FormFixupError for a type that is neither blank nor a number.
+    // AdjustRecipInfo asks for the mask only where the MaskTaxID switch is on and the copy of each
+    // recipient block may show a shortened number (PayeeCopies).
     static QString PrintedTaxID(const QString& sTaxID, const QString& sTinType, bool bMask);
     // A box that is not an amount as its entry rule formats it (a date "MM/DD/YYYY", a state in
     // capitals), the tax rate kept in hundredths ("3000") as its percentage ("30.00"). A value the

@@ -131,6 +131,15 @@ private:
     HeaderTotals headerTotals_;
     std::vector<size_t> headerTaken_;
     QDateTime now_;
+    // The last row laid out: a page that footers open after the rows ran out heads and foots
+    // itself with it, as every earlier page does with its current row.
+    QVariantList lastRow_;
+    const QVariantList* pageRow() const
+    {
+        if (!cur_.row().isEmpty())
+            return &cur_.row();
+        return lastRow_.isEmpty() ? nullptr : &lastRow_;
+    }
 
     Page page_;
     bool pageOpen_ = false;
@@ -439,7 +448,7 @@ void ReportLayoutRun::openPage()
     page_.items.clear();
     pageOpen_ = true;
     y_ = L_.marginTop;
-    const QVariantList* row = cur_.row().isEmpty() ? nullptr : &cur_.row();
+    const QVariantList* row = pageRow();
     if (pageNo_ == 1 && L_.reportHeader.present) {
         const Aggregate running = aggregates_[0];
         const bool ahead = lookAhead(0);
@@ -462,7 +471,7 @@ bool ReportLayoutRun::closePage()
     if (!pageOpen_)
         return true;
     if (L_.pageFooter.present) {
-        const QVariantList* row = cur_.row().isEmpty() ? nullptr : &cur_.row();
+        const QVariantList* row = pageRow();
         prepare(L_.pageFooter, kPageFooter, row, 0);
         layOutItems(L_.pageFooter, L_.marginLeft, L_.pageHeight() - L_.marginBottom - L_.pageFooter.height);
     }
@@ -584,6 +593,7 @@ bool ReportLayoutRun::run(DbError* error)
         if (e_.events_)
             e_.events_->OnCurrency(e_);
         previous = row;
+        lastRow_ = row;
         if (sinkFailed_)
             break;
         if (e_.cancel_) {

@@ -9,5 +9,6 @@ ReportFixupTable ReportFixupTable::Standard()
     t.SetSection(QStringLiteral("FORMS"), FormatFormSection);
     t.SetSection(QStringLiteral("REPORTS"), FormatReportSection);
     t.SetCurrency(FixCurrency);
+    t.SetPageHeader(FormatReportPageHeader);
     return t;
 }

@@ -15,12 +15,16 @@ public:
 
     void SetSection(const QString& source, ReportFixup fixup) { sections_.insert(source, std::move(fixup)); }
     void SetCurrency(ReportFixup fixup) { currency_ = std::move(fixup); }
+    // Runs for the page header of every page, whatever the source.
+    void SetPageHeader(ReportFixup fixup) { pageHeader_ = std::move(fixup); }
 
     // nullptr (an empty function) when the source has none.
     ReportFixup Section(const QString& source) const { return sections_.value(source); }
     ReportFixup Currency() const { return currency_; }
+    ReportFixup PageHeader() const { return pageHeader_; }
 
 private:
     QHash<QString, ReportFixup> sections_;
     ReportFixup currency_;
+    ReportFixup pageHeader_;
 };

@@ -30,3 +30,9 @@ void FormatReportSection(ReportFixupContext& context)
     EngineFields fields(context.engine);
     PlainReportFixups::ForSession(&context.c8949Dict).FormatReportSection(fields);
 }
+
+void FormatReportPageHeader(ReportFixupContext& context)
+{
+    EngineFields fields(context.engine);
+    PlainReportFixups::FormatPageHeader(fields);
+}

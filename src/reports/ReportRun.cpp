@@ -175,6 +175,10 @@ void ReportRun::runFixup(ReportEngine& engine, const ReportFixup& fixup)
 
 void ReportRun::OnSectionFormat(ReportEngine& engine, int section)
 {
+    if (section == 3 && current_) {
+        runFixup(engine, fixups_.PageHeader());
+        return;
+    }
     if (section != 0 || !current_)
         return;
     runFixup(engine, fixups_.Section(current_->FromSource));

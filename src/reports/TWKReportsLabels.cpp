@@ -1,6 +1,8 @@
 #include "reports/ReportParts.h"
 #include "reports/TWKReportsDefinition.h"
 
+#include <algorithm>
+
 namespace TWKReportsDefinition {
 
 namespace {
@@ -27,18 +29,28 @@ void writeSheet(DefinitionWriter& w, const LabelSheet& sheet)
             {"marginBottom", Num(sheet.topMargin)}, {"fontName", QStringLiteral("Arial")}, {"fontSize", QStringLiteral("9")}});
     w.beginSection("Detail", sheet.labelHeight,
         {{"columns", QStringLiteral("2")}, {"columnWidth", Num(kLabelWidth + kColumnGap)}, {"keepTogether", QStringLiteral("1")}});
-    // Four lines centred in the label's height (five for a 1042-S recipient abroad, whose country
-    // follows the city line), a little in from its left edge.
+    // Up to six lines centred in the label's height, a little in from its left edge: the two name
+    // lines and the street, then the lines the fix-ups compose from the row (a 1042-S recipient's
+    // additional line, the city line with ZIP+4 or the province, the country abroad), without
+    // gaps for those it lacks.
     const int left = 240, width = kLabelWidth - 2 * left;
-    const int top = (sheet.labelHeight - 5 * kLine) / 2;
-    w.field(QStringLiteral("RecipientName1"), {left, top, width, kLine}, {{"bind", QStringLiteral("Name1")}});
-    w.field(QStringLiteral("RecipientName2"), {left, top + kLine, width, kLine}, {{"bind", QStringLiteral("Name2")}});
-    w.field(QStringLiteral("RecipientAddress1"), {left, top + 2 * kLine, width, kLine}, {{"bind", QStringLiteral("Address1")}});
-    w.field(QStringLiteral("RecipientCity"), {left, top + 3 * kLine, 3300, kLine}, {{"bind", QStringLiteral("City")}});
-    w.field(QStringLiteral("RecipientState"), {left + 3350, top + 3 * kLine, 450, kLine}, {{"bind", QStringLiteral("State")}});
-    w.field(QStringLiteral("RecipientZipCode"), {left + 3850, top + 3 * kLine, width - 3850, kLine},
-        {{"bind", QStringLiteral("ZipCode")}});
-    w.field(QStringLiteral("RecipientCountry"), {left, top + 4 * kLine, width, kLine}, {{"bind", QStringLiteral("CountryCode")}});
+    const int pitch = std::min(kLine, (sheet.labelHeight - 120) / 6);
+    const int top = (sheet.labelHeight - 6 * pitch) / 2;
+    const std::pair<const char*, const char*> shown[] = {{"RecipientName1", "Name1"}, {"RecipientName2", "Name2"},
+        {"RecipientAddress1", "Address1"}, {"RecipientLine4", ""}, {"RecipientLine5", ""}, {"RecipientLine6", ""}};
+    for (int i = 0; i < 6; ++i) {
+        const auto& [name, bind] = shown[i];
+        if (*bind)
+            w.field(QLatin1String(name), {left, top + i * pitch, width, pitch}, {{"bind", QLatin1String(bind)}});
+        else
+            w.field(QLatin1String(name), {left, top + i * pitch, width, pitch}, {});
+    }
+    // The parts of the composed lines.
+    const char* parts[][2] = {{"RecipientAddress2", "Address2"}, {"RecipientCity", "City"},
+        {"RecipientState", "State"}, {"RecipientProvince", "Province"}, {"RecipientZipCode", "ZipCode"},
+        {"RecipientCountry", "CountryCode"}};
+    for (const auto& [name, bind] : parts)
+        w.field(QLatin1String(name), {0, 0, 10, 10}, {{"bind", QLatin1String(bind)}, {"visible", QStringLiteral("0")}});
     w.field(QStringLiteral("Encrypted"), {0, 0, 10, 10}, {{"bind", QStringLiteral("Encrypted")}, {"visible", QStringLiteral("0")}});
     w.endSection();
     w.endReport();

@@ -34,12 +34,15 @@ ConfigMenu::ConfigMenu(QMenuBar* bar, QAction* before, mfrmTarnwick* window, Dat
     , database_(database)
 {
     menu_->setObjectName(QStringLiteral("mnuConfig"));
+    menu_->setToolTipsVisible(true);
     for (int i = 0; i < ConfigSwitches::Count; ++i) {
         const ConfigSwitches::Switch& s = ConfigSwitches::At(i);
         QAction* a = menu_->addAction(s.caption);
         a->setObjectName(QStringLiteral("mnuConfigOps%1").arg(i));
         a->setCheckable(true);
         a->setVisible(s.shown);
+        a->setStatusTip(s.help);
+        a->setToolTip(s.help.isEmpty() ? s.caption : s.help);
         // The mark follows the stored switch, not the click: the handler sets it.
         connect(a, &QAction::triggered, this, [this, a, i] {
             a->setChecked(!a->isChecked());

@@ -3,7 +3,7 @@
 class CopyRecord::Item final : public FormFixupField
 {
 public:
-    Item(const CopyItem& item, QString value) : item_(item), value_(std::move(value)) { }
+    Item(const CopyItem& item, QString value) : item_(item), home_(item.rect), value_(std::move(value)) { }
     QString Name() const override { return item_.name; }
     QString Value() const override { return value_; }
     void SetValue(const QString& value) override { value_ = value; }
@@ -11,10 +11,12 @@ public:
     QRect Rect() const override { return item_.rect; }
     void SetLeft(int twips) override { item_.rect.moveLeft(twips); }
     void SetTop(int twips) override { item_.rect.moveTop(twips); }
+    QRect HomeRect() const override { return home_; }
     void ClearPicture() override { value_.clear(); }
 
 private:
     CopyItem item_;
+    QRect home_;
     QString value_;
 };
 

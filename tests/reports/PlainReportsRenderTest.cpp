@@ -76,15 +76,15 @@ protected:
     }
 
     // The first page as a PNG in the build folder, to be looked at.
-    void Picture(const PageModel& pages, const QString& name)
+    void Picture(const PageModel& pages, const QString& name, int page = 0)
     {
-        if (GetParam() != DbEngine::SQLite || pages.pages.isEmpty())
+        if (GetParam() != DbEngine::SQLite || pages.pages.size() <= page)
             return;
         const QString folder = QDir(TARNWICK_TEST_BUILD_DIR).filePath(QStringLiteral("plainreports"));
         QDir().mkpath(folder);
         PngPagesSink sink(QDir(folder).filePath(name));
         ASSERT_TRUE(sink.begin(pages.pageWidth, pages.pageHeight));
-        ASSERT_TRUE(sink.page(pages.pages.first()));
+        ASSERT_TRUE(sink.page(pages.pages[page]));
         ASSERT_TRUE(sink.finish(true));
     }
 
@@ -114,19 +114,72 @@ TEST_P(PlainReportsRender, Labels5161GiveTwentyToAPage)
     Picture(big, QStringLiteral("RecipientLabels5162"));
 }
 
-// A 1042-S recipient abroad has its country, from its box 13e code, on the label's last line;
-// other recipients' labels keep four lines.
-TEST_P(PlainReportsRender, LabelsOfA1042SRecipientAbroadNameItsCountry)
+// A label carries every delivery line its copy's window shows, without gaps: a 1042-S recipient
+// abroad its additional line (13d), its city line with the province and its country (13e); a
+// recipient at home its ZIP+4 as the copies print it.
+TEST_P(PlainReportsRender, LabelsCarryEveryDeliveryLine)
 {
-    const SeedRecipient abroad {"1042S", 1, "123456789", {}, "Berlin Recipient"};
+    const SeedRecipient abroad {"1042S", 1, "123456789", {}, "Toronto Recipient"};
     Seed(db(), abroad);
-    SeedDetail(db(), abroad, {{"RecipCountryCode", "GM"}});
-    Seed(db(), {"1099MISC", 1, "987654321", "OR", "Portland Recipient"});
-    const PageModel& sheet =
-        Render(QStringLiteral("RecipientLabels5161"), GenReportsQueries::RecipientLabels(db().dialect(), "ACME", {}));
-    EXPECT_EQ(Named(sheet, QStringLiteral("RecipientName1")).value(0),
-        QStringList({"Berlin Recipient", "Portland Recipient"}));
-    EXPECT_EQ(Named(sheet, QStringLiteral("RecipientCountry")).value(0), QStringList({"Germany"}));
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"Address1\" = '10 King St W', \"City\" = 'Toronto', "
+                                          "\"ZipCode\" = 'M5H 1A1', \"State\" = NULL WHERE \"FormID\" = '1042S'"),
+        {}}));
+    SeedDetail(db(), abroad, {{"RecipCountryCode", "CA"}, {"RecipProvCode", "ON"}, {"RecipAddress2", "Suite 400"}});
+    const SeedRecipient berlin {"1042S", 2, "123456780", {}, "Berlin Recipient"};
+    Seed(db(), berlin);
+    SeedDetail(db(), berlin, {{"RecipCountryCode", "GM"}});
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"City\" = 'Berlin', \"ZipCode\" = '10115' "
+                                          "WHERE \"Seq\" = 2"),
+        {}}));
+    Seed(db(), {"1099MISC", 1, "987654321", "IL", "Springfield Recipient"});
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"City\" = 'Springfield', \"ZipCode\" = '627011234' "
+                                          "WHERE \"FormID\" = '1099MISC'"),
+        {}}));
+    for (const char* sheetName : {"RecipientLabels5161", "RecipientLabels5162"}) {
+        SCOPED_TRACE(sheetName);
+        const PageModel& sheet =
+            Render(QLatin1String(sheetName), GenReportsQueries::RecipientLabels(db().dialect(), "ACME", {}));
+        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientName1")).value(0),
+            QStringList({"Berlin Recipient", "Toronto Recipient", "Springfield Recipient"}));
+        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine4")).value(0),
+            QStringList({"Berlin, 10115", "Suite 400", "Springfield, IL 62701-1234"}));
+        // Lines left empty are not drawn.
+        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine5")).value(0), QStringList({"Germany", "Toronto, ON M5H 1A1"}));
+        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine6")).value(0), QStringList({"Canada"}));
+        Picture(sheet, QLatin1String(sheetName) + QStringLiteral("-abroad"));
+    }
+}
+
+// Every page of a totals report heads itself with the payer, its EIN dashed, also a last page
+// that holds only the totals (opened after the last row): the counts of recipients below run
+// through the places where the totals fall onto a page of their own.
+TEST_P(PlainReportsRender, TotalsPagesAllNameThePayer)
+{
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"TaxID\" = '931234567' WHERE \"CompanyID\" = 'ACME'"), {}}));
+    bool footersAlone = false;
+    for (int i = 1; i <= 40; ++i) {
+        const SeedRecipient r {"1099MISC", i, QStringLiteral("1000000%1").arg(i, 2, 10, QLatin1Char('0')), "CA",
+            QStringLiteral("Recipient %1").arg(i)};
+        Seed(db(), r);
+        SeedDetail(db(), r, {{QStringLiteral("Rents"), "100.00"}});
+        if (i < 10)
+            continue;
+        const auto st = GenReportsQueries::FormTotals(db().dialect(), QStringLiteral("ACME"), QStringLiteral("1099MISC"), {});
+        ASSERT_TRUE(st);
+        const PageModel& pages = Render(QStringLiteral("1099MISC_Totals"), *st);
+        const QList<QStringList> names = Named(pages, QStringLiteral("CompanyName1"));
+        const QList<QStringList> tins = Named(pages, QStringLiteral("CompanyTaxID"));
+        ASSERT_EQ(names.size(), pages.pages.size());
+        for (int page = 0; page < names.size(); ++page) {
+            EXPECT_EQ(names[page], QStringList({"Acme Payer"})) << i << " recipients, page " << page + 1;
+            EXPECT_EQ(tins.value(page), QStringList({"93-1234567"})) << i << " recipients, page " << page + 1;
+        }
+        if (Named(pages, QStringLiteral("RecipientName1")).constLast().isEmpty() && !footersAlone) {
+            footersAlone = true;
+            Picture(pages, QStringLiteral("1099MISC_Totals-last"), int(pages.pages.size()) - 1);
+        }
+    }
+    EXPECT_TRUE(footersAlone) << "no count put the totals on a page of their own";
 }
 
 TEST_P(PlainReportsRender, TotalsReportSumsByState)

@@ -93,13 +93,16 @@ TEST(FormFixupsRecord, MaskedTinContactCurrencyAndCorrection)
 
     auto row = recipientRow();
     row["CorrectedReturn"] = "";
-    row["SecondTINNot"] = "Y";
     CopyRecord plain(copyOf("1099MISC", "Copy B - For Recipient"), row);
     sw.mask("y"); // only an upper-case Y masks
     PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(plain);
     EXPECT_EQ(plain.value("RecipientTaxID"), "123-45-6789");
     EXPECT_EQ(plain.value("CorrectedMark"), "");
-    EXPECT_EQ(plain.value("Mark_SecondTINNot_Y"), "X");
+    // The payer's copy has the "2nd TIN not." box.
+    row["SecondTINNot"] = "Y";
+    CopyRecord payers(copyOf("1099MISC", "Copy C - For Payer"), row);
+    PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(payers);
+    EXPECT_EQ(payers.value("Mark_SecondTINNot_Y"), "X");
 }
 
 // Every copy of a corrected record says so: the correction rows the print screen prints and the
@@ -169,7 +172,7 @@ TEST(FormFixupsRecord, NonAmountBoxesPrintAsTheirRuleFormatsThem)
             ++checked;
         }
     }
-    EXPECT_GT(checked, 100);
+    EXPECT_GT(checked, 90);
     // The rate in hundredths of a percent, and values the rule cannot read, which print as stored.
     EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "0450"), "4.50");
     EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "4.5"), "4.50");

@@ -302,7 +302,7 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "6 Description of property"}},
         {"1099B",
             payerBlock
-                + QStringList{"2nd TIN not.", "CUSIP number", "1a Date of sale or exchange", "1b Date of acquisition",
+                + QStringList{"CUSIP number", "1a Date of sale or exchange", "1b Date of acquisition",
                     "1c Type of gain or loss", "Short-term", "Long-term", "1d Stock or other symbol",
                     "1e Quantity sold", "2a Stocks, bonds, etc.", "Reported to IRS", "Gross proceeds",
                     "Gross proceeds less commissions and option premiums",
@@ -329,7 +329,7 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "* The shareholder cannot claim a loss based on the amount in box 2."}},
         {"1099DIV",
             payerBlock
-                + QStringList{"2nd TIN not.", "1a Total ordinary dividends", "1b Qualified dividends",
+                + QStringList{"1a Total ordinary dividends", "1b Qualified dividends",
                     "2a Total capital gain distr.", "2b Unrecap. Sec. 1250 gain", "2c Section 1202 gain",
                     "2d Collectibles (28%) gain", "3 Nondividend distributions", "4 Federal income tax withheld",
                     "5 Investment expenses", "6 Foreign tax paid", "7 Foreign country or U.S. possession",
@@ -350,7 +350,7 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "12 October", "13 November", "14 December"}},
         {"1099INT",
             payerBlock
-                + QStringList{"2nd TIN not.", "Payer’s RTN (optional)", "1 Interest income", "2 Early withdrawal penalty",
+                + QStringList{"Payer’s RTN (optional)", "1 Interest income", "2 Early withdrawal penalty",
                     "3 Interest on U.S. Savings Bonds and Treas. obligations", "4 Federal income tax withheld",
                     "5 Investment expenses", "6 Foreign tax paid", "7 Foreign country or U.S. possession",
                     "8 Tax-exempt interest", "9 Specified private activity bond interest",
@@ -374,7 +374,7 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "Terminally ill", "Date certified"}},
         {"1099MISC",
             payerBlock
-                + QStringList{"2nd TIN not.", "1 Rents", "2 Royalties", "3 Other income", "4 Federal income tax withheld",
+                + QStringList{"1 Rents", "2 Royalties", "3 Other income", "4 Federal income tax withheld",
                     "5 Fishing boat proceeds", "6 Medical and health care payments", "7 Nonemployee compensation",
                     "8 Substitute payments in lieu of dividends or interest",
                     "9 Payer made direct sales of $5,000 or more of consumer products to a buyer (recipient) for "
@@ -384,13 +384,13 @@ const QHash<QString, QStringList>& OfficialCaptions()
                     "16 State tax withheld", "17 State/Payer’s state no.", "18 State income"}},
         {"1099OID",
             payerBlock
-                + QStringList{"2nd TIN not.", "1 Original issue discount for 2012", "2 Other periodic interest",
+                + QStringList{"1 Original issue discount for 2012", "2 Other periodic interest",
                     "3 Early withdrawal penalty", "4 Federal income tax withheld", "5 Description",
                     "6 Original issue discount on U.S. Treasury obligations", "7 Investment expenses", "8 State",
                     "9 State identification no.", "10 State tax withheld"}},
         {"1099PATR",
             payerBlock
-                + QStringList{"2nd TIN not.", "1 Patronage dividends", "2 Nonpatronage distributions",
+                + QStringList{"1 Patronage dividends", "2 Nonpatronage distributions",
                     "3 Per-unit retain allocations", "4 Federal income tax withheld",
                     "5 Redemption of nonqualified notices and retain allocations",
                     "6 Domestic production activities deduction", "7 Investment credit", "8 Work opportunity credit",

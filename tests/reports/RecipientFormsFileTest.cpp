@@ -4,6 +4,7 @@
 #include "reports/CopyLayout.h"
 #include "reports/CopyLegends.h"
 #include "reports/FormPrintInfo.h"
+#include "reports/PayeeCopies.h"
 #include "reports/PrintCopies.h"
 #include "reports/RecipientFormsFile.h"
 #include "reports/ReportDefsInstaller.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -93,6 +95,21 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
     // Entry-screen choices with no box on the paper form.
     const Left notPrinted[] = {{"1042S", "USFedTaxWithInd", nullptr}, {"1042S", "RecipUSTINType", "0"},
         {"1042S", "RecipUSTINType", "4"}};
+    // Fields the form prints inside another line rather than in a box of their own: the 1042-S
+    // recipient's additional line, province and country in its address block, and the parts of
+    // the composed city lines (1042-S box 19c, the 1099-LTC insured's).
+    const std::pair<const char*, const char*> inLine[] = {{"1042S", "RecipAddress2"}, {"1042S", "RecipProvCode"},
+        {"1042S", "RecipCountryCode"}, {"1042S", "NQIFlowThroughPTPStateCode"}, {"1042S", "NQIFlowThroughPTPProvCode"},
+        {"1042S", "NQIFlowThroughPTPZipCode"}, {"1099LTC", "StateOfInsured"}, {"1099LTC", "ZipCodeOfInsured"}};
+    const auto printedInLine = [&](std::string_view formId, std::string_view key) {
+        for (const auto& [f, k] : inLine)
+            if (formId == f && key == k)
+                return true;
+        return false;
+    };
+    // A caption that is only its box's number (or the percent sign) names a field printed inside
+    // the box it continues.
+    const QRegularExpression continuation(QStringLiteral("^(\\d+[a-z]*|%)$"));
     const auto isLeft = [&](std::string_view formId, const PanelBox& b) {
         for (const Left& l : notPrinted)
             if (formId == l.formId && b.key == l.key && (!l.code || b.code == l.code))
@@ -125,6 +142,13 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
                     if (!b.isInput() || b.has(kHidden) || b.has(kRetired))
                         continue;
                     const QString key = q(b.key);
+                    if (printedInLine(form.formId, b.key)) {
+                        bool carried = false;
+                        for (const CopyItem& i : r.items)
+                            carried = carried || (i.kind == CopyItem::Kind::Field && i.bind == CopyLayout::DetailBind(key));
+                        EXPECT_TRUE(carried) << what << " does not carry " << key.toStdString();
+                        continue;
+                    }
                     const PrintedCaptions::Row* row = PrintedCaptions::note(form.formId, b.key);
                     if (row) {
                         EXPECT_EQ(bound.value(CopyLayout::DetailBind(key)), 0) << what << " prints a box for " << key.toStdString();
@@ -135,17 +159,24 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
                             EXPECT_TRUE(isLeft(form.formId, b)) << what << " has no printed caption for " << key.toStdString();
                             continue;
                         }
+                        // "2nd TIN not." is the filer's own copy's box only.
+                        if (row->filerCopyOnly) {
+                            const bool filers = PayeeCopies::HolderOf(id, PrintCopies::CopyCode(caption))
+                                == PayeeCopies::Holder::Filer;
+                            EXPECT_EQ(bound.value(CopyLayout::DetailBind(key)) > 0, filers) << what << " " << key.toStdString();
+                            continue;
+                        }
                         EXPECT_GE(bound.value(CopyLayout::DetailBind(key)), copies)
                             << what << " has no box for " << key.toStdString() << " on each copy";
                     }
-                    if (!row->caption.empty()) {
+                    if (!row->caption.empty() && !continuation.match(q(row->caption)).hasMatch()) {
                         EXPECT_TRUE(texts.contains(CopyLayout::BoxCaption(year, key, q(row->caption))))
                             << what << " lacks the caption of " << key.toStdString();
                     }
                 }
                 for (const FormField& f : form.fields) {
                     const QString bind = CopyLayout::DetailBind(q(f.key));
-                    if (bound.value(bind) == 0)
+                    if (bound.value(bind) == 0 || printedInLine(form.formId, f.key))
                         continue;
                     bool captioned = false;
                     for (const PrintedCaptions::Row& row : PrintedCaptions::rows())
@@ -177,9 +208,16 @@ TEST(RecipientFormsFile, CopiesStayOnThePageWithoutOverlappingText)
                     if (i.visible && !mark && (i.kind == CopyItem::Kind::Label || i.kind == CopyItem::Kind::Field))
                         text.push_back(&i);
                 }
+                // A 1042-S extra address line shares the city line's place until it is filled; the
+                // fix-ups then move the city line down (StackAddressLines).
+                const auto shared = [](const CopyItem* a, const CopyItem* b) {
+                    const QStringList pair = {a->name, b->name};
+                    return (pair.contains("CompanyAddress2") && pair.contains("CompanyCSZ"))
+                        || (pair.contains("RecipientAddress2") && pair.contains("RecipientCSZ"));
+                };
                 for (std::size_t a = 0; a < text.size(); ++a)
                     for (std::size_t b = a + 1; b < text.size(); ++b)
-                        EXPECT_FALSE(text[a]->rect.intersects(text[b]->rect))
+                        EXPECT_FALSE(!shared(text[a], text[b]) && text[a]->rect.intersects(text[b]->rect))
                             << r.name.toStdString() << ": '" << (text[a]->name + text[a]->text).left(30).toStdString()
                             << "' over '" << (text[b]->name + text[b]->text).left(30).toStdString() << "'";
             }
