@@ -225,8 +225,9 @@ TEST_F(Transmittal, MissingServiceKeyCanBeChosenAndIsCopiedWhenItIsAPublicKey)
                 << prompter.said[2].toStdString();
             EXPECT_TRUE(prompter.said[2].endsWith(" Nothing was copied.")) << prompter.said[2].toStdString();
         }
-        if (!c.installed)
+        if (!c.installed) {
             EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing written";
+        }
     }
     const QString installed = data + "/public.key";
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList {"public.key"});
