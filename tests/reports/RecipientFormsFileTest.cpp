@@ -169,19 +169,22 @@ TEST(RecipientFormsFile, CopiesStayOnThePageWithoutOverlappingText)
             for (const QString& caption : PrintCopies::Captions(id, year).captions) {
                 const CopyReport r = CopyLayout::Build(year, id, caption);
                 const QRect page(0, 0, r.sectionWidth(), r.sectionHeight());
-                std::vector<const CopyItem*> text;
-                for (const CopyItem& i : r.items) {
-                    EXPECT_TRUE(page.contains(i.rect)) << r.name.toStdString() << " " << i.name.toStdString()
-                                                       << i.text.left(20).toStdString();
-                    const bool mark = i.name.startsWith("Mark_");
-                    if (i.visible && !mark && (i.kind == CopyItem::Kind::Label || i.kind == CopyItem::Kind::Field))
-                        text.push_back(&i);
+                for (const auto* items : {&r.items, &r.nextPage}) {
+                    std::vector<const CopyItem*> text;
+                    for (const CopyItem& i : *items) {
+                        EXPECT_TRUE(page.contains(i.rect)) << r.name.toStdString() << " " << i.name.toStdString()
+                                                           << i.text.left(20).toStdString();
+                        const bool mark = i.name.startsWith("Mark_");
+                        if (i.visible && !mark && (i.kind == CopyItem::Kind::Label || i.kind == CopyItem::Kind::Field))
+                            text.push_back(&i);
+                    }
+                    for (std::size_t a = 0; a < text.size(); ++a)
+                        for (std::size_t b = a + 1; b < text.size(); ++b)
+                            EXPECT_FALSE(text[a]->rect.intersects(text[b]->rect))
+                                << r.name.toStdString() << ": '"
+                                << (text[a]->name + text[a]->text).left(30).toStdString() << "' over '"
+                                << (text[b]->name + text[b]->text).left(30).toStdString() << "'";
                 }
-                for (std::size_t a = 0; a < text.size(); ++a)
-                    for (std::size_t b = a + 1; b < text.size(); ++b)
-                        EXPECT_FALSE(text[a]->rect.intersects(text[b]->rect))
-                            << r.name.toStdString() << ": '" << (text[a]->name + text[a]->text).left(30).toStdString()
-                            << "' over '" << (text[b]->name + text[b]->text).left(30).toStdString() << "'";
             }
         }
 }
