@@ -7,6 +7,7 @@
 #include "reports/FormPrintInfo.h"
 #include "reports/PayeeCopies.h"
 #include "reports/PrintCopies.h"
+#include "reports/RecipientInstructions.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -131,7 +132,6 @@ public:
     // Copies sharing a page start their boxes at the same depth, so that they are laid out alike.
     void setHeaderFloor(int height) { headerFloor_ = height; }
     void helpers();
-    void instructions(int y0, int height);
 
 private:
     QString nm(const QString& base) const { return index_ == 1 ? base : base + u'_' + QString::number(index_); }
@@ -664,13 +664,6 @@ void Builder::helpers()
     }
 }
 
-void Builder::instructions(int y0, int height)
-{
-    const QString text = FormPrintInfo::Instructions(formId_);
-    CopyItem& l = label(text, QRect(0, y0, r_.sectionWidth(), height), 8.5, false, true);
-    (void)l;
-}
-
 } // namespace
 
 QString DetailBind(const QString& sKey)
@@ -770,11 +763,11 @@ CopyReport Build(const QString& sFormYear, const QString& sFormID, const QString
         b.copy(copyC, 1, 0, h / 2 - 120);
         b.copy(copy2, 2, h / 2 + 120, h / 2 - 120);
     } else if (suffix == u"_CopyBAndInstr") {
-        const int end = b.copy({B, RecipBlock::A}, 1, 0, h * 2 / 3);
-        b.instructions(end + 300, h - end - 300);
+        const int end = b.copy({B, RecipBlock::A}, 1, 0, h);
+        RecipientInstructions::Place(report, sFormID, sFormYear, end + 300);
     } else if (suffix == u"_Instructions") {
         const int end = b.copy({QStringLiteral("S"), RecipBlock::A, QStringLiteral("RecipientTaxID"), false}, 1, 0, h);
-        b.instructions(end + 300, h - end - 300);
+        RecipientInstructions::Place(report, sFormID, sFormYear, end + 300);
     } else {
         b.copy({PrintCopies::CopyCode(sCaption), RecipBlock::A}, 1, 0, h);
     }

@@ -49,6 +49,9 @@ struct CopyReport
     int pageWidth = 12240; // Letter
     int pageHeight = 15840;
     std::vector<CopyItem> items;
+    // A second page that follows each recipient's first (the rest of the instructions for the
+    // recipient); empty for a copy of one page.
+    std::vector<CopyItem> nextPage;
 
     int sectionWidth() const { return pageWidth - 2 * margin; }
     int sectionHeight() const { return pageHeight - 2 * margin; }

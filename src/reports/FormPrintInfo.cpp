@@ -45,23 +45,4 @@ const FormTitle* find(std::string_view formId)
     return nullptr;
 }
 
-QString Instructions(const QString& sFormID)
-{
-    const FormEntry* form = FormCatalogue::find(QStringView(sFormID));
-    const QString caption = form ? FormCatalogue::toQString(form->caption) : sFormID;
-    return QStringLiteral(
-               "Instructions for Recipient\n"
-               "This statement shows the amounts that the payer reported to the Internal Revenue Service on Form %1 "
-               "for you. Each amount stands in the numbered box of the official form with the same caption.\n"
-               "Recipient's identification number. For your protection, this form may show only the last four digits "
-               "of your identification number. The payer has reported your complete identification number to the "
-               "IRS.\n"
-               "Account number. May show an account or other unique number the payer assigned to distinguish your "
-               "account.\n"
-               "Federal income tax withheld. Include this amount on your income tax return as tax withheld.\n"
-               "If you believe an amount on this statement is wrong, contact the payer at the telephone number shown. "
-               "Do not send this statement to the IRS. Keep it with your records.")
-        .arg(caption);
-}
-
 } // namespace FormPrintInfo

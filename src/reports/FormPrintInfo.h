@@ -22,7 +22,4 @@ extern const std::array<FormTitle, 29> kTitles;
 // The row of a FormID, or nullptr.
 const FormTitle* find(std::string_view formId);
 
-// The paragraphs printed on the recipient's instructions page of a form.
-QString Instructions(const QString& sFormID);
-
 } // namespace FormPrintInfo

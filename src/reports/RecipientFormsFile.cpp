@@ -107,6 +107,23 @@ QByteArray Contents(const QString& sFormYear)
             w.writeAttribute(QStringLiteral("fontName"), QStringLiteral("Arial"));
             w.writeAttribute(QStringLiteral("fontSize"), QStringLiteral("9"));
             w.writeAttribute(QStringLiteral("columns"), QStringLiteral("1"));
+            // A second page per recipient is the footer of a group that holds one recipient: rows
+            // come ordered by Seq and BatchID, and the two together name one.
+            if (!r.nextPage.empty()) {
+                w.writeStartElement(QStringLiteral("Group"));
+                w.writeAttribute(QStringLiteral("name"), QStringLiteral("BySeq"));
+                w.writeAttribute(QStringLiteral("expression"), QStringLiteral("D.Seq"));
+                w.writeEndElement();
+                w.writeStartElement(QStringLiteral("Group"));
+                w.writeAttribute(QStringLiteral("name"), QStringLiteral("ByRecipient"));
+                w.writeAttribute(QStringLiteral("expression"), QStringLiteral("D.BatchID"));
+                w.writeStartElement(QStringLiteral("GroupFooter"));
+                w.writeAttribute(QStringLiteral("height"), QString::number(r.sectionHeight()));
+                for (const CopyItem& item : r.nextPage)
+                    writeItem(w, item);
+                w.writeEndElement();
+                w.writeEndElement();
+            }
             // One detail section per recipient, a page each.
             w.writeStartElement(QStringLiteral("Detail"));
             w.writeAttribute(QStringLiteral("height"), QString::number(r.sectionHeight()));

@@ -11,17 +11,22 @@
 
 // In-memory rows for a copy definition, with a column for every bind it names (as the joined
 // query of the print run returns them); a record gives the values it sets, the rest are empty.
+// A copy of two pages per recipient tells the recipients apart by D.Seq and D.BatchID: a record
+// that sets no D.Seq gets its place in the list, so each record is a recipient of its own.
 inline ReportRows CopyRows(const CopyReport& report, const QList<QHash<QString, QVariant>>& records)
 {
     QStringList columns;
-    for (const CopyItem& i : report.items)
-        if (!i.bind.isEmpty() && !columns.contains(i.bind))
-            columns << i.bind;
+    for (const auto* items : {&report.items, &report.nextPage})
+        for (const CopyItem& i : *items)
+            if (!i.bind.isEmpty() && !columns.contains(i.bind))
+                columns << i.bind;
+    if (!report.nextPage.empty())
+        columns << QStringLiteral("D.Seq") << QStringLiteral("D.BatchID");
     QList<QVariantList> rows;
     for (const auto& record : records) {
         QVariantList row;
         for (const QString& c : columns)
-            row << record.value(c, QString());
+            row << (c == u"D.Seq" && !record.contains(c) ? QVariant(rows.size() + 1) : record.value(c, QString()));
         rows << row;
     }
     return ReportRows::FromMemory(columns, rows);

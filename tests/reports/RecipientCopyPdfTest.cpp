@@ -151,7 +151,7 @@ TEST_F(CopyFiles, BadInputPrintsWithoutClipping)
         full["A.Name2"] = wide;
         PageModel pages;
         ASSERT_TRUE(render(name, CopyRows(copy, {full, {}}), &pages)) << name.toStdString();
-        ASSERT_EQ(pages.pages.size(), 2) << name.toStdString();
+        ASSERT_EQ(pages.pages.size(), copy.nextPage.empty() ? 2 : 4) << name.toStdString();
         for (const Page& page : pages.pages)
             for (const PageItem& item : page.items) {
                 if (item.kind != PageItem::Text || item.text.isEmpty())
@@ -188,6 +188,8 @@ TEST_F(CopyFiles, PngPagesOfEachForm)
     }
     copies.append({"2012", "1099R", "Copy C2 - For Recipient's records"});
     copies.append({"2010", "1099R", "Copy BC2 - For Recipient Combined"});
+    copies.append({"2012", "1042S", "Instructions - Instructions for Recipient"});
+    copies.append({"2012", "1099B", "Instructions - Instructions for Recipient"});
     for (const QStringList& c : copies) {
         const CopyReport copy = CopyLayout::Build(c[0], c[1], c[2]);
         auto record = FilledRecord(c[1], "999999999.99");
@@ -195,13 +197,14 @@ TEST_F(CopyFiles, PngPagesOfEachForm)
         record["CorrectedReturn"] = "G";
         PageModel pages;
         ASSERT_TRUE(render(copy.name, CopyRows(copy, {record}), &pages)) << copy.name.toStdString();
-        ASSERT_EQ(pages.pages.size(), 1);
+        ASSERT_EQ(pages.pages.size(), copy.nextPage.empty() ? 1 : 2);
         const QString base = folder + u'/' + copy.name;
         PngPagesSink png(base, 110);
         ASSERT_TRUE(png.begin(pages.pageWidth, pages.pageHeight));
-        ASSERT_TRUE(png.page(pages.pages[0]));
+        for (const Page& page : pages.pages)
+            ASSERT_TRUE(png.page(page));
         ASSERT_TRUE(png.finish(true));
-        EXPECT_TRUE(QFile::exists(PngPagesSink::PageFile(base, 1))) << copy.name.toStdString();
+        EXPECT_TRUE(QFile::exists(PngPagesSink::PageFile(base, int(pages.pages.size())))) << copy.name.toStdString();
     }
 }
 

@@ -58,6 +58,38 @@ TEST_P(CopyFromQuery, StoredRecipientsPrintThroughTheFormQuery)
     EXPECT_TRUE(pages.texts(2).contains(QStringLiteral("987,654,321.09")));
 }
 
+// A copy with a second page (the 1099-R Copy B and its instructions) prints, for each stored
+// recipient the query returns, its copy and then its instructions.
+TEST_P(CopyFromQuery, EachRecipientsCopyIsFollowedByItsInstructions)
+{
+    TwkSwitches sw;
+    sw.mask("N");
+    QFile defs(definitionFile());
+    ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
+    defs.write(RecipientFormsFile::Contents(QStringLiteral("2012")));
+    defs.close();
+    for (int seq = 1; seq <= 2; ++seq)
+        Store(QStringLiteral("ACME"), QStringLiteral("1099R"), seq);
+    const auto rows = FormQuery::Rows(db(),
+        {QStringLiteral("ACME"), QStringLiteral("1099R"), FormQuery::RecipientType::Uncorrected,
+            FormQuery::RecipientCriteria::All},
+        0);
+    ASSERT_TRUE(rows);
+
+    ReportRun run;
+    run.FromSource = QStringLiteral("FORMS");
+    run.FormID = QStringLiteral("1099R");
+    ASSERT_TRUE(run.RenderReport(ReportRows::FromStatement(database().connection(), *rows), definitionFile(),
+        QStringLiteral("2012_1099R_CopyBAndInstr")));
+    const PageModel& pages = run.Pages();
+    ASSERT_EQ(pages.pages.size(), 4);
+    for (int n = 0; n < 4; ++n) {
+        const QString text = pages.texts(n).join(u'|');
+        EXPECT_EQ(text.contains(QStringLiteral("Recipient %1").arg(n / 2 + 1)), n % 2 == 0) << n;
+        EXPECT_EQ(text.contains(QStringLiteral("Box 7 distribution codes")), n % 2 == 1) << n;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CopyFromQuery, TestEngines(), TestEngineName);
 
 } // namespace

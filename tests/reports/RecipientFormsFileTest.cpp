@@ -200,14 +200,6 @@ TEST(RecipientFormsFile, CopiesStayOnThePageWithoutOverlappingText)
             for (const QString& caption : PrintCopies::Captions(id, year).captions) {
                 const CopyReport r = CopyLayout::Build(year, id, caption);
                 const QRect page(0, 0, r.sectionWidth(), r.sectionHeight());
-                std::vector<const CopyItem*> text;
-                for (const CopyItem& i : r.items) {
-                    EXPECT_TRUE(page.contains(i.rect)) << r.name.toStdString() << " " << i.name.toStdString()
-                                                       << i.text.left(20).toStdString();
-                    const bool mark = i.name.startsWith("Mark_");
-                    if (i.visible && !mark && (i.kind == CopyItem::Kind::Label || i.kind == CopyItem::Kind::Field))
-                        text.push_back(&i);
-                }
                 // A 1042-S extra address line shares the city line's place until it is filled; the
                 // fix-ups then move the city line down (StackAddressLines).
                 const auto shared = [](const CopyItem* a, const CopyItem* b) {
@@ -215,11 +207,22 @@ TEST(RecipientFormsFile, CopiesStayOnThePageWithoutOverlappingText)
                     return (pair.contains("CompanyAddress2") && pair.contains("CompanyCSZ"))
                         || (pair.contains("RecipientAddress2") && pair.contains("RecipientCSZ"));
                 };
-                for (std::size_t a = 0; a < text.size(); ++a)
-                    for (std::size_t b = a + 1; b < text.size(); ++b)
-                        EXPECT_FALSE(!shared(text[a], text[b]) && text[a]->rect.intersects(text[b]->rect))
-                            << r.name.toStdString() << ": '" << (text[a]->name + text[a]->text).left(30).toStdString()
-                            << "' over '" << (text[b]->name + text[b]->text).left(30).toStdString() << "'";
+                for (const auto* items : {&r.items, &r.nextPage}) {
+                    std::vector<const CopyItem*> text;
+                    for (const CopyItem& i : *items) {
+                        EXPECT_TRUE(page.contains(i.rect)) << r.name.toStdString() << " " << i.name.toStdString()
+                                                           << i.text.left(20).toStdString();
+                        const bool mark = i.name.startsWith("Mark_");
+                        if (i.visible && !mark && (i.kind == CopyItem::Kind::Label || i.kind == CopyItem::Kind::Field))
+                            text.push_back(&i);
+                    }
+                    for (std::size_t a = 0; a < text.size(); ++a)
+                        for (std::size_t b = a + 1; b < text.size(); ++b)
+                            EXPECT_FALSE(!shared(text[a], text[b]) && text[a]->rect.intersects(text[b]->rect))
+                                << r.name.toStdString() << ": '"
+                                << (text[a]->name + text[a]->text).left(30).toStdString() << "' over '"
+                                << (text[b]->name + text[b]->text).left(30).toStdString() << "'";
+                }
             }
         }
 }
