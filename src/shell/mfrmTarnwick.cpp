@@ -687,9 +687,13 @@ void mfrmTarnwick::EnableMainForm(bool enabled)
     if (enabled == isEnabled())
         return;
     // Disabling the window takes the focus from its control for good: it comes back after the work,
-    // so that a keyboard user goes on where he was (after GO, the list's refresh, a save).
-    if (!enabled && isAncestorOf(QApplication::focusWidget()))
-        busyFocus_ = QApplication::focusWidget();
+    // so that a keyboard user goes on where he was (after GO, the list's refresh, a save). Work that
+    // starts as a question box closes finds the window not yet active again (the window manager
+    // gives it back later): the control it will give the focus to is the one to come back to.
+    if (!enabled) {
+        QWidget* focus = QApplication::focusWidget();
+        busyFocus_ = isAncestorOf(focus) ? focus : focusWidget();
+    }
     setEnabled(enabled);
     if (enabled) {
         QApplication::restoreOverrideCursor();

@@ -186,7 +186,7 @@ TEST_F(FileCipher, Base64ConversionOfAMissingFileSaysSo)
     EXPECT_FALSE(FileToBase64(path("missing")));
     EXPECT_FALSE(Base64ToFile(path("missing")));
     ASSERT_EQ(prompter.said.size(), 2);
-    EXPECT_TRUE(prompter.said[0].startsWith("error||1:"));
+    EXPECT_TRUE(prompter.said[0].startsWith("error||Cannot read " + path("missing")));
     EXPECT_TRUE(prompter.said[0].endsWith(", unable to convert to base64!"));
     EXPECT_TRUE(leftovers().isEmpty());
 }

@@ -259,13 +259,20 @@ TEST_F(KeyboardWalk, TheFocusComesBackFromBusyWorkWhereItWas)
     w.xpbMainMenu_ItemClick("SYS_RECIPIMP");
     auto* importData = w.screen(iActiveScreen)->findChild<QPushButton*>("cmdImportData");
     ASSERT_NE(importData, nullptr);
-    importData->setFocus(Qt::TabFocusReason);
-    w.EnableMainForm(false);
-    FocusToBarOnEnable qtsChoice(w);
-    w.installEventFilter(&qtsChoice);
-    w.EnableMainForm(true);
-    w.removeEventFilter(&qtsChoice);
-    EXPECT_EQ(QApplication::focusWidget(), importData);
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "window active" : "a question box just closed, the window not active yet");
+        importData->setFocus(Qt::TabFocusReason);
+        if (!active)
+            QApplication::setActiveWindow(nullptr);
+        w.EnableMainForm(false);
+        FocusToBarOnEnable qtsChoice(w);
+        w.installEventFilter(&qtsChoice);
+        w.EnableMainForm(true);
+        w.removeEventFilter(&qtsChoice);
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_EQ(QApplication::focusWidget(), importData);
+    }
 }
 
 } // namespace
