@@ -84,7 +84,7 @@ bool encryptFileWith(const QString& sSource, const QString& sTarget, const QStri
         CipherFile::encrypt(sSource, sTarget, sPassword.toUtf8(), kind);
         return true;
     } catch (const CipherError& e) {
-        Prompter::current().error(kEncryptError, e.message());
+        Prompter::current().error(kEncryptError, e.description());
         return false;
     }
 }
@@ -132,7 +132,7 @@ bool DecryptFile(const QString& sSource, const QString& sTarget, const QString& 
         CipherFile::decrypt(sSource, sTarget, sPassword.toUtf8());
         return true;
     } catch (const CipherError& e) {
-        Prompter::current().error(kDecryptError, e.message() + QStringLiteral(" Check your password and try again."));
+        Prompter::current().error(kDecryptError, e.description() + QStringLiteral(" Check your password and try again."));
         return false;
     }
 }
@@ -163,7 +163,7 @@ bool MakeTransmittalKey(QString& sKey, QString& sSealedKey, const QString& sKeyF
         sSealedKey = base64(sealed);
         return true;
     } catch (const CipherError& e) {
-        Prompter::current().error(kEncryptError, e.message());
+        Prompter::current().error(kEncryptError, e.description());
         return false;
     }
 }
@@ -194,7 +194,7 @@ bool EncryptTransmittalFile(QString& sPath, QString& vSealedKey, const QString& 
         vSealedKey = sealed;
         return true;
     } catch (const CipherError& e) {
-        Prompter::current().error(kEncryptError, e.message());
+        Prompter::current().error(kEncryptError, e.description());
         return false;
     }
 }
@@ -210,7 +210,7 @@ bool UnsealTransmittalKey(
         sKey = key;
         return true;
     } catch (const CipherError& e) {
-        Prompter::current().error(kDecryptError, e.message());
+        Prompter::current().error(kDecryptError, e.description());
         return false;
     }
 }
@@ -224,7 +224,7 @@ bool DecryptTransmittalFile(const QString& sPath, const QString& sKey)
         rewriteInPlace(sPath, [&](const QString& copy) { CipherFile::decrypt(copy, sPath, sKey.toLatin1()); });
         return true;
     } catch (const CipherError& e) {
-        Prompter::current().error(kDecryptError, e.message());
+        Prompter::current().error(kDecryptError, e.description());
         return false;
     }
 }
@@ -255,7 +255,7 @@ bool convertInPlace(const QString& path, const std::function<void(QFile& in, QSa
         });
         return true;
     } catch (const CipherError& e) {
-        Prompter::current().error(QString(), e.message() + QStringLiteral(", unable to convert to base64!"));
+        Prompter::current().error(QString(), e.description() + QStringLiteral(", unable to convert to base64!"));
         return false;
     }
 }

@@ -26,9 +26,9 @@ public:
     { }
 
     Code code() const { return code_; }
+    // What a message shows: the number is for the code that tells the failures apart, not for
+    // the reader.
     const QString& description() const { return description_; }
-    // The form the messages show: the number, ":" and the description.
-    QString message() const { return QString::number(code_) + QLatin1Char(':') + description_; }
 
 private:
     Code code_;

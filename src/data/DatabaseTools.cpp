@@ -105,7 +105,7 @@ bool DatabaseTools::writeKeyPair(const QString& sFolder, const QString& sPassPhr
         try {
             KeyPair::generate(keyFile(sFolder, "public.key"), keyFile(sFolder, "private.key"), sPassPhrase);
         } catch (const CipherError& e) {
-            failure = e.message();
+            failure = e.description();
         }
     }
     if (!failure.isEmpty()) {

@@ -188,7 +188,7 @@ bool ArgumentsValid(const QString& source, const QString& target)
 
 void SayDecryptError(const CipherError& e)
 {
-    Prompter::current().error(kDecryptError, e.message() + QStringLiteral(" Check your password and try again."));
+    Prompter::current().error(kDecryptError, e.description() + QStringLiteral(" Check your password and try again."));
 }
 
 // What sets the two kinds of order envelope apart: the element that holds the enciphered document,
@@ -257,7 +257,7 @@ QString GetProcessingKey()
     } catch (const CipherError& e) {
         // A key sealed under another password: nothing could open private.key with it.
         Prompter::current().error(kDecryptError,
-            e.message() + QStringLiteral(" Your processing key does not open with your login password; "
+            e.description() + QStringLiteral(" Your processing key does not open with your login password; "
                                          "have it assigned again."));
         return {};
     }

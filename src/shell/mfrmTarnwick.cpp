@@ -687,15 +687,23 @@ void mfrmTarnwick::EnableMainForm(bool enabled)
     if (enabled == isEnabled())
         return;
     // Disabling the window takes the focus from its control for good: it comes back after the work,
-    // so that a keyboard user goes on where he was (after GO, the list's refresh, a save).
-    if (!enabled && isAncestorOf(QApplication::focusWidget()))
-        busyFocus_ = QApplication::focusWidget();
+    // so that a keyboard user goes on where he was (after GO, the list's refresh, a save). Work that
+    // starts as a question box closes finds the window not yet active again (the window manager
+    // gives it back later): the control it will give the focus to is the one to come back to.
+    if (!enabled) {
+        QWidget* focus = QApplication::focusWidget();
+        busyFocus_ = isAncestorOf(focus) ? focus : focusWidget();
+    }
     setEnabled(enabled);
     if (enabled) {
         QApplication::restoreOverrideCursor();
         // A control the work disabled or hid (a Save that ended its edit) leaves the focus to the
-        // screen's first control.
-        if (busyFocus_ && !QApplication::focusWidget()) {
+        // screen's first control. Nothing inside a disabled window takes the focus, so a control of
+        // the window that holds it now was put there by Qt alone: after a message box shown during
+        // the work (an import's result), the window's first control, the navigation bar, where the
+        // next typed letter would open another screen.
+        const QWidget* now = QApplication::focusWidget();
+        if (busyFocus_ && (!now || now == this || isAncestorOf(now))) {
             if (busyFocus_->isEnabled() && busyFocus_->isVisible())
                 busyFocus_->setFocus(Qt::OtherFocusReason);
             else if (TwkScreen* shown = screen(iActiveScreen); shown && shown->isVisible())

@@ -2,12 +2,15 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -237,6 +240,11 @@ std::optional<int> FindListItemIndex(const QTreeWidget* lvList, const QString& s
             return i + 1;
     }
     return std::nullopt;
+}
+
+void SetColumnWidth(QTreeWidget* lvList, int column, int pixels)
+{
+    lvList->setColumnWidth(column, std::max(pixels, lvList->header()->sectionSizeHint(column)));
 }
 
 void SelectListRow(QTreeWidget* lvList, int& lIndex)

@@ -59,6 +59,9 @@ void SetYesNoOption(const ControlArray<QRadioButton>& optArray, const QString& s
 // List views (QTreeWidget). A column's key is set with SetColumnKey; rows count from 1; the
 // column position is the sub-item number (0 the row text).
 void SetColumnKey(QTreeWidget* lvList, int column, const QString& key);
+// Sets a column's width, but never narrower than its heading needs: a width in twips laid out for
+// another font would cut the heading short, and the heading is the only name the column has.
+void SetColumnWidth(QTreeWidget* lvList, int column, int pixels);
 // The first column whose key matches sKey trimmed and in any letter case; -1 when none does.
 int GetColumnIndex(const QTreeWidget* lvList, const QString& sKey);
 // The first row whose sub-item equals sText exactly; 0 when none does.

@@ -43,7 +43,7 @@ bool TWKDocWriter::CreateSealed(const QString& payloadPath, const QString& trans
                 throw CipherError(CipherError::TargetUnwritable, QString());
         });
     } catch (const CipherError& e) {
-        return payload_.error() != QFileDevice::NoError ? FailFile(payload_) : Fail(e.message());
+        return payload_.error() != QFileDevice::NoError ? FailFile(payload_) : Fail(e.description());
     }
     return true;
 }
@@ -145,7 +145,7 @@ bool TWKDocWriter::Commit()
     try {
         hash_ = sealed_->finish();
     } catch (const CipherError& e) {
-        return payload_.error() != QFileDevice::NoError ? FailFile(payload_) : Fail(e.message());
+        return payload_.error() != QFileDevice::NoError ? FailFile(payload_) : Fail(e.description());
     }
     if (!payload_.flush())
         return FailFile(payload_);
@@ -163,7 +163,7 @@ bool TWKDocWriter::Line(const QString& text)
     try {
         sealed_->write(line_);
     } catch (const CipherError& e) {
-        return payload_.error() != QFileDevice::NoError ? FailFile(payload_) : Fail(e.message());
+        return payload_.error() != QFileDevice::NoError ? FailFile(payload_) : Fail(e.description());
     }
     return true;
 }

@@ -116,6 +116,7 @@ TEST_F(FileCipher, BadInputFailsWithoutTouchingTheTarget)
         EXPECT_FALSE(DecryptFile(path("bad.enc"), path("existing"), c.password));
         ASSERT_EQ(prompter.said.size(), 2);
         EXPECT_TRUE(prompter.said[0].startsWith("error|Decrypt Error|"));
+        EXPECT_FALSE(prompter.said[0].at(prompter.said[0].indexOf("Error|") + 6).isDigit()) << "no error number";
         EXPECT_TRUE(prompter.said[0].endsWith(" Check your password and try again."));
         EXPECT_FALSE(prompter.said[0].contains(c.password));
         EXPECT_FALSE(QFile::exists(path("out")));
@@ -129,9 +130,9 @@ TEST_F(FileCipher, UnreadableSourceAndUnwritableTargetAreEncryptErrors)
     EXPECT_FALSE(EncryptFile(path("missing"), path("out.enc"), kPassword));
     writeTestFile(path("plain"), "data");
     EXPECT_FALSE(EncryptFile(path("plain"), path("no/such/folder/out.enc"), kPassword));
-    ASSERT_EQ(prompter.said.size(), 2);
-    EXPECT_TRUE(prompter.said[0].startsWith("error|Encrypt Error|1:"));
-    EXPECT_TRUE(prompter.said[1].startsWith("error|Encrypt Error|2:"));
+    // The box says what went wrong and nothing else: no number of the cipher's own before it.
+    EXPECT_EQ(prompter.said, (QStringList {"error|Encrypt Error|Cannot read " + path("missing") + ".",
+                                 "error|Encrypt Error|Cannot write " + path("no/such/folder/out.enc") + "."}));
     EXPECT_EQ(leftovers(), QStringList {"plain"});
 }
 
@@ -185,7 +186,7 @@ TEST_F(FileCipher, Base64ConversionOfAMissingFileSaysSo)
     EXPECT_FALSE(FileToBase64(path("missing")));
     EXPECT_FALSE(Base64ToFile(path("missing")));
     ASSERT_EQ(prompter.said.size(), 2);
-    EXPECT_TRUE(prompter.said[0].startsWith("error||1:"));
+    EXPECT_TRUE(prompter.said[0].startsWith("error||Cannot read " + path("missing")));
     EXPECT_TRUE(prompter.said[0].endsWith(", unable to convert to base64!"));
     EXPECT_TRUE(leftovers().isEmpty());
 }

@@ -13,6 +13,7 @@
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
 #include "widgets/DataNotice.h"
+#include "widgets/KeyboardUse.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -178,6 +179,40 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     for (int i = 0; i < next.lvFieldMap()->topLevelItemCount(); ++i)
         mapped << next.lvFieldMap()->topLevelItem(i)->text(0);
     EXPECT_EQ(mapped, (QStringList {"TaxID/SSN", "Name1/Name", "ZipCode/Zip", "Rents/Rents"}));
+}
+
+// From the keyboard alone: every caption of the file layout has a key of its own, the two field
+// lists included, so Alt goes from one list to the other; and the arrow keys move a row the list
+// shows chosen, the one Join takes.
+TEST_F(ImportScreen, FieldListsAnswerTheKeyboardAsTheyShow)
+{
+    const QString path = WriteCsv("TaxID,Name1,Rent paid\r\n11-1111111,Alder Supply,1500\r\n");
+    frmSysImpRecipients s;
+    KeyboardUse::PrepareScreen(&s);
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    s.opIFormat(1)->click();
+    prompter.fileAnswers = {path};
+    s.button("cmdSelIFile")->click();
+    EXPECT_EQ(KeylessCaptions(&s), QStringList());
+    EXPECT_FALSE(AccessKeys::Of(s.findChild<QLabel*>("lblSysFields")->text()).isNull());
+    EXPECT_FALSE(AccessKeys::Of(s.findChild<QLabel*>("lblFileFields")->text()).isNull());
+
+    QTreeWidget* list = s.lvSysFields();
+    list->setFocus();
+    const int rents = RowOf(list, "Rents");
+    ASSERT_GT(rents, 0);
+    for (int i = list->indexOfTopLevelItem(list->currentItem()); i < rents; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentItem()->text(1), "Rents");
+    EXPECT_FALSE(list->isColumnHidden(list->currentIndex().column())) << "drawn where the row shows";
+    EXPECT_TRUE(list->currentItem()->isSelected());
+    s.lvImportFields()->setFocus();
+    QTest::keyClick(s.lvImportFields(), Qt::Key_Return);
+    ASSERT_GE(s.lvFieldMap()->topLevelItemCount(), 1);
+    EXPECT_EQ(s.lvFieldMap()->topLevelItem(s.lvFieldMap()->topLevelItemCount() - 1)->text(3), "Box 1-Rents/Rent paid");
+    for (QTreeWidget* l : {s.lvSysFields(), s.lvFieldMap()})
+        EXPECT_FALSE(l->isColumnHidden(l->currentIndex().column())) << l->objectName().toStdString();
 }
 
 // Picking a second workbook asks nothing; a damaged or empty file is said once; a failed run says

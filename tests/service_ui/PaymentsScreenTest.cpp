@@ -1,7 +1,9 @@
 #include "service/ui/frmTranPrePay.h"
 #include "service_ui/ServiceScreenTest.h"
+#include "support/CaptionFit.h"
 #include "support/TestPaths.h"
 #include "widgets/ControlArrays.h"
+#include "widgets/KeyboardUse.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,6 +111,15 @@ TEST_P(PaymentsScreen, NewNeedsTheContactBlockAndCancelKeepsTheTexts)
     EXPECT_EQ(text("ContactCity"), "Salem");
     screen.cmdNew_Click();
     EXPECT_EQ(text("ContactCity"), "");
+}
+
+// Cancel answers to L, as on every screen; the captions hold one letter fewer than there are of
+// them, so Last Name, the box after First Name's, goes without, with the read-only quote.
+TEST_P(PaymentsScreen, CancelHasItsKeyAndEveryOtherCaptionItsOwn)
+{
+    KeyboardUse::PrepareScreen(&screen);
+    EXPECT_EQ(screen.cmdCancel()->text(), "Cance&l");
+    EXPECT_EQ(KeylessCaptions(&screen), (QStringList {"\"Last Name:\": no key", "\"Quote Price:\": no key"}));
 }
 
 TEST_P(PaymentsScreen, TypedTextIsFilteredAndTheAmountFormattedWhenLeft)

@@ -223,3 +223,56 @@ TEST_F(KeyboardWalk, AccessKeysAnswerOnAScreenInTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Qt's own choice when a disabled window comes back: its first control, the navigation bar.
+class FocusToBarOnEnable : public QObject
+{
+public:
+    explicit FocusToBarOnEnable(mfrmTarnwick& w)
+        : w_(w)
+    { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &w_ && event->type() == QEvent::EnabledChange && w_.isEnabled())
+            w_.xpbMainMenu()->item("GEN", "GEN_REG")->setFocus(Qt::ActiveWindowFocusReason);
+        return false;
+    }
+
+private:
+    mfrmTarnwick& w_;
+};
+
+// Work that kept the window disabled, and showed its outcome in a message box meanwhile (an
+// import's result), gives the focus back to the control it came from, not to wherever Qt put it
+// when the window came back: there the next typed letter would open another screen.
+TEST_F(KeyboardWalk, TheFocusComesBackFromBusyWorkWhereItWas)
+{
+    mfrmTarnwick w(data);
+    w.resize(1024, 768);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.xpbMainMenu_ItemClick("SYS_RECIPIMP");
+    auto* importData = w.screen(iActiveScreen)->findChild<QPushButton*>("cmdImportData");
+    ASSERT_NE(importData, nullptr);
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "window active" : "a question box just closed, the window not active yet");
+        importData->setFocus(Qt::TabFocusReason);
+        if (!active)
+            QApplication::setActiveWindow(nullptr);
+        w.EnableMainForm(false);
+        FocusToBarOnEnable qtsChoice(w);
+        w.installEventFilter(&qtsChoice);
+        w.EnableMainForm(true);
+        w.removeEventFilter(&qtsChoice);
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_EQ(QApplication::focusWidget(), importData);
+    }
+}
+
+} // namespace

@@ -1,13 +1,16 @@
 #pragma once
 
-// Checks that a window shows its captions whole, and a scaled application font to check it with.
-// Header-only: only the UI test folders include it.
+// Checks that a window shows its captions whole and gives each its own access key, and a scaled
+// application font to check it with. Header-only: only the UI test folders include it.
+
+#include "widgets/AccessKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QStringList>
 #include <QWidget>
 
@@ -60,6 +63,35 @@ inline QStringList Clipped(QWidget* top, WrappedLabels wrapped = WrappedLabels::
         } else if (auto* g = qobject_cast<QGroupBox*>(w); g && !g->title().isEmpty()) {
             check(w, g->title(), g->width(), CaptionWidth(fm, g->title()));
         }
+    }
+    return out;
+}
+
+// Every visible button, and every visible label that leads to a box, under top without an access key
+// of its own: none, a letter of the menu bar, or one an earlier caption has. A keyboard user reaches
+// what these name only by counting Tabs.
+inline QStringList KeylessCaptions(QWidget* top)
+{
+    QStringList out;
+    QMap<QChar, QString> taken;
+    const auto check = [&](const QString& text) {
+        const QChar key = AccessKeys::Of(text);
+        if (key.isNull())
+            out << QStringLiteral("\"%1\": no key").arg(text);
+        else if (AccessKeys::kMenuBarKeys.contains(key))
+            out << QStringLiteral("\"%1\": the menu bar's %2").arg(text, key);
+        else if (taken.contains(key))
+            out << QStringLiteral("\"%1\": %2 is \"%3\"'s").arg(text, key, taken.value(key));
+        else
+            taken.insert(key, text);
+    };
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty())
+            check(b->text());
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            check(l->text());
     }
     return out;
 }

@@ -145,7 +145,7 @@ void frmSysCompanies::buildList()
     lvCompanies_->setHeaderLabels(headers);
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
         SetColumnKey(lvCompanies_, i, QLatin1String(kColumns[i].key));
-        lvCompanies_->setColumnWidth(i, Twips::toPixels(kColumns[i].twips));
+        SetColumnWidth(lvCompanies_, i, Twips::toPixels(kColumns[i].twips));
     }
     lvCompanies_->header()->setSectionsClickable(true);
     lvCompanies_->viewport()->installEventFilter(this);

@@ -143,7 +143,7 @@ void frmSysRecipients::buildUpperFrame(QGroupBox* frame)
         if (kColumns[i].width == 1)
             lvRecips_->setColumnHidden(i, true);
         else
-            lvRecips_->setColumnWidth(i, Twips::toPixels(kColumns[i].width));
+            SetColumnWidth(lvRecips_, i, Twips::toPixels(kColumns[i].width));
     }
     lvRecips_->setMinimumHeight(Twips::toPixels(2400));
     lvRecips_->installEventFilter(this);

@@ -72,13 +72,20 @@ QTreeWidget* FieldList(const QStringList& headers, const QString& name, const QS
     return list;
 }
 
+// The current cell sits in the shown description column: in a hidden one the arrow keys would move
+// the current row without the list drawing it, and Join would take a row the user never saw chosen.
+void SelectRow(QTreeWidget* list, int row)
+{
+    if (list->topLevelItemCount() > 0)
+        list->setCurrentItem(list->topLevelItem(std::clamp(row, 0, list->topLevelItemCount() - 1)), list->columnCount() - 1);
+}
+
 void Fill(QTreeWidget* list, const QList<ImportFieldMap::ListRow>& rows, int select)
 {
     list->clear();
     for (const ImportFieldMap::ListRow& r : rows)
         list->addTopLevelItem(new QTreeWidgetItem({r.SortKey, r.FieldName, r.Description}));
-    if (list->topLevelItemCount() > 0)
-        list->setCurrentItem(list->topLevelItem(std::clamp(select, 0, list->topLevelItemCount() - 1)));
+    SelectRow(list, select);
 }
 
 int Row(const QTreeWidget* list)
@@ -168,7 +175,9 @@ QWidget* frmSysImpRecipients::buildSetup()
     grid->addWidget(new QLabel(QStringLiteral("Import Format:")), 0, 0);
     auto* formats = new QHBoxLayout;
     formatGroup_ = new QButtonGroup(this);
-    const QStringList formatCaptions = {QStringLiteral("XLS"), QStringLiteral("CSV"), QStringLiteral("Quickbooks")};
+    // CSV leaves S to the system field list: a mapping is made from the keyboard by going from one
+    // field list to the other, so both lists need a key, and their captions have few letters free.
+    const QStringList formatCaptions = {QStringLiteral("XLS"), QStringLiteral("CS&V"), QStringLiteral("Quickbooks")};
     for (int i = 0; i < 3; ++i) {
         opIFormat_[std::size_t(i)] = new QRadioButton(formatCaptions.at(i));
         opIFormat_[std::size_t(i)]->setObjectName(QStringLiteral("opIFormat%1").arg(i));
@@ -262,10 +271,10 @@ QWidget* frmSysImpRecipients::buildLists()
     lvFieldMap_ = FieldList({QStringLiteral("FieldMap"), QStringLiteral("Type"), QStringLiteral("ImpFieldLoc"),
                              QStringLiteral("Map Description")},
                             QStringLiteral("lvFieldMap"), QStringLiteral("Recipient Street Address/Column Heading"));
-    auto* lblSysFields = new QLabel(QStringLiteral("System Fields"));
+    auto* lblSysFields = new QLabel(QStringLiteral("&System Fields"));
     lblSysFields->setObjectName(QStringLiteral("lblSysFields"));
     lblSysFields->setBuddy(lvSysFields_);
-    auto* lblFileFields = new QLabel(QStringLiteral("File Fields"));
+    auto* lblFileFields = new QLabel(QStringLiteral("Fi&le Fields"));
     lblFileFields->setObjectName(QStringLiteral("lblFileFields"));
     lblFileFields->setBuddy(lvImportFields_);
     auto* lblMap = new QLabel(QStringLiteral("Field Mapping"));
@@ -300,7 +309,7 @@ QWidget* frmSysImpRecipients::buildLists()
     grid->setColumnStretch(3, 3);
 
     auto* commands = new QHBoxLayout;
-    auto* cmdClearImport = new QPushButton(QStringLiteral("C&lear"));
+    auto* cmdClearImport = new QPushButton(QStringLiteral("Clear"));
     cmdClearImport->setObjectName(QStringLiteral("cmdClearImport"));
     auto* cmdImportData = new QPushButton(QStringLiteral("&Import Data"));
     cmdImportData->setObjectName(QStringLiteral("cmdImportData"));
@@ -432,8 +441,7 @@ void frmSysImpRecipients::showLists(int sysRow, int fileRow, int mapRow)
     lvFieldMap_->clear();
     for (const ImportFieldMap::MapRow& m : run_.Map.FieldMap)
         lvFieldMap_->addTopLevelItem(new QTreeWidgetItem({m.FieldMap, m.Type, m.ImpFieldLoc, m.MapDescrip}));
-    if (lvFieldMap_->topLevelItemCount() > 0)
-        lvFieldMap_->setCurrentItem(lvFieldMap_->topLevelItem(std::clamp(mapRow, 0, lvFieldMap_->topLevelItemCount() - 1)));
+    SelectRow(lvFieldMap_, mapRow);
 }
 
 void frmSysImpRecipients::LoadSystemFields()

@@ -37,7 +37,9 @@ struct PaymentBox
 // In Index order; the first six are the contact, the rest the card.
 const PaymentBox kBoxes[] = {
     {"ContactFirstName", "Fi&rst Name:", 40, "Enter the first name of the customer making the prepayment."},
-    {"ContactLastName", "&Last Name:", 40, "Enter the last name of the customer making the prepayment."},
+    // No key of its own: the screen's captions hold one letter fewer than it has captions, and the
+    // box follows First Name's. L is Cancel's, as on every screen.
+    {"ContactLastName", "Last Name:", 40, "Enter the last name of the customer making the prepayment."},
     {"ContactAddress1", "Addre&ss:", 40, "Enter the address of the customer making the prepayment."},
     {"ContactCity", "Cit&y:", 40, "Enter the city of the customer making the prepayment."},
     {"ContactState", "St&ate:", 2, "Enter the State of the customer making the prepayment."},
@@ -153,7 +155,7 @@ QWidget* frmTranPrePay::buildEntry()
 
     cmdSave_ = new QPushButton(QStringLiteral("Su&bmit Payment"));
     cmdSave_->setObjectName(QStringLiteral("cmdSave"));
-    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"));
+    cmdCancel_ = new QPushButton(QStringLiteral("Cance&l"));
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
     connect(cmdSave_, &QPushButton::clicked, this, &frmTranPrePay::cmdSave_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmTranPrePay::cmdCancel_Click);
