@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -129,6 +130,43 @@ TEST_P(ProcessingLists, TheRightClickMenuActsOnTheScreen)
     rightClick(*orders, 1);
     EXPECT_EQ(orders->editMode(), EditModeEdit);
     orders->cmdCancel_Click();
+}
+
+// The same menu from the keyboard: on a list with the focus, the Menu key and Shift+F10 put it up
+// beside the current row, on every list that has it (processing screens, batch screens, the
+// filer's companies).
+TEST_P(ProcessingLists, TheRecordMenuComesUpFromTheKeyboard)
+{
+    SeedCustomers(db(), 3);
+    SeedOrder(5, QStringLiteral("P"));
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    w.resize(1024, 740);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QMenu* menu = w.recordMenu(mfrmTarnwick::RecordMenu::Company);
+    for (const auto& [key, name] : {std::pair {"PROC_CUSTOMERS", "lvList"}, std::pair {"PROC_ORDERS", "lvList"},
+             std::pair {"PROC_FIREFILES", "lvBatches"}, std::pair {"SYS_COMP", "lvCompanies"}}) {
+        w.xpbMainMenu_ItemClick(QLatin1String(key));
+        QApplication::processEvents();
+        auto* list = w.screen(iActiveScreen)->findChild<QTreeWidget*>(QLatin1String(name));
+        ASSERT_NE(list, nullptr) << key;
+        if (list->topLevelItemCount() > 1)
+            list->setCurrentItem(list->topLevelItem(1));
+        for (const auto& [pressed, modifiers] :
+            {std::pair {Qt::Key_Menu, Qt::NoModifier}, std::pair {Qt::Key_F10, Qt::ShiftModifier}}) {
+            SCOPED_TRACE(std::string(key) + (modifiers ? " Shift+F10" : " Menu"));
+            list->setFocus();
+            QTest::keyClick(list, pressed, modifiers);
+            EXPECT_TRUE(menu->isVisible());
+            const QRect row = list->visualRect(list->currentIndex());
+            if (row.isValid()) {
+                const QPoint rowBottom = list->viewport()->mapToGlobal(row.bottomLeft());
+                EXPECT_NEAR(menu->pos().y(), rowBottom.y(), row.height() + 2);
+            }
+            menu->hide();
+        }
+    }
 }
 
 // Maximised on a 1366 x 768 screen, Manage Orders and Customers show ten rows or more; pictures go
