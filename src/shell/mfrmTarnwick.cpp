@@ -687,15 +687,18 @@ void mfrmTarnwick::EnableMainForm(bool enabled)
     if (enabled == isEnabled())
         return;
     // Disabling the window takes the focus from its control for good: it comes back after the work,
-    // so that a keyboard user goes on where he was (after GO, the list's refresh, a save).
-    if (!enabled && isAncestorOf(QApplication::focusWidget()))
-        busyFocus_ = QApplication::focusWidget();
+    // so that a keyboard user goes on where he was (after GO, the list's refresh, a save). The
+    // window's own focus control counts, also while a window of the work (the transfer window of a
+    // service call) is in front: an import takes in order after order, each with its own call.
+    if (!enabled)
+        busyFocus_ = focusWidget();
     setEnabled(enabled);
     if (enabled) {
         QApplication::restoreOverrideCursor();
         // A control the work disabled or hid (a Save that ended its edit) leaves the focus to the
-        // screen's first control.
-        if (busyFocus_ && !QApplication::focusWidget()) {
+        // screen's first control. Without a focus control of its own the window would give the
+        // focus to the bar's first item once it is active again.
+        if (busyFocus_ && !focusWidget()) {
             if (busyFocus_->isEnabled() && busyFocus_->isVisible())
                 busyFocus_->setFocus(Qt::OtherFocusReason);
             else if (TwkScreen* shown = screen(iActiveScreen); shown && shown->isVisible())
