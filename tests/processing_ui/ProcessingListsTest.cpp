@@ -201,6 +201,22 @@ TEST_P(ProcessingLists, ShowTenRowsOrMoreAt1366By768)
     }
 }
 
+// A value longer than its box shows its beginning: an imported order's company id starts with
+// "ORDERP" and the order number, which a box scrolled to the end cuts off.
+TEST_P(ProcessingLists, ALongValueShowsItsBeginning)
+{
+    SeedOrder(5, QStringLiteral("P"));
+    const QString company = QStringLiteral("ORDERP1008-HARBOR-HOLDINGS-OF-THE-NORTH-SHORE-LLC");
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CompanyID\" = ?"), {company}}));
+    frmProcOrders screen;
+    screen.resize(1024, 700);
+    screen.show();
+    screen.activateScreen();
+    QLineEdit* box = screen.box(QStringLiteral("CompanyID"));
+    ASSERT_EQ(box->text(), company);
+    EXPECT_EQ(box->cursorPosition(), 0);
+}
+
 // After a search that finds nothing the boxes still show the order loaded before: the actions on
 // the listed order do nothing, as with no orders at all.
 TEST_P(ProcessingLists, OrderActionsDoNothingWithoutAListedOrder)

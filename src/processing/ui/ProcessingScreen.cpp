@@ -557,8 +557,11 @@ void ProcessingScreen::showRecord(const QMap<QString, QString>& record)
     for (auto it = current_.cbegin(); it != current_.cend(); ++it) {
         if (QPlainTextEdit* m = memo(it.key()))
             m->setPlainText(it.value());
-        else if (QLineEdit* e = box(it.key()))
+        else if (QLineEdit* e = box(it.key())) {
             e->setText(it.value());
+            // A value longer than its box shows its beginning ("ORDERP1008-…"), not its end.
+            e->home(false);
+        }
     }
     afterLoad();
 }
