@@ -30,6 +30,23 @@ bool Exists(DbConnection& db, const BatchKind& kind, const QString& batchId, DbE
     return true;
 }
 
+// After a failed write of a new or renamed header: the batch another user saved under its id in the
+// meantime, told by name ("" when no other batch has the id, so the failure was another one).
+QString TakenMeanwhile(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader* before, const QString& batchId)
+{
+    if (before && before->BatchID == batchId)
+        return {};
+    DbError error;
+    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"WhoStamp\", \"DateStamp\" FROM %1 WHERE \"BatchID\" = ?")
+                                                .arg(SqlDialect::quote(kind.headerTable)),
+                                               {batchId}},
+        &error);
+    if (!q || !q->next())
+        return {};
+    return QStringLiteral("-%1 %2 was saved by %3 at %4 while this one was being made.")
+        .arg(kind.batchName, batchId, q->value(0).toString(), q->value(1).toString());
+}
+
 // Marks one order transmitted (FIRE) or printed and mailed.
 bool MarkOrder(DbConnection& db, const BatchKind& kind, qint64 orderId, const QString& fileId,
     const QString& transDate, DbError& error)
@@ -362,6 +379,15 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
         return SaveOutcome::Refused;
     const SqlStatement header = before ? before->Update(edited) : edited.Insert();
     if (!header.isEmpty() && !db.exec(header, &error)) {
+        tx.rollback();
+        // Two operators can both find a new BatchID free and save it: the header's key lets the
+        // first in, and the second is told whose batch has the id, not the key's own words.
+        if (const QString taken = TakenMeanwhile(db, kind, before, edited.BatchID); !taken.isEmpty()) {
+            prompter.info(QString(), QStringLiteral("The following errors were encountered while saving your data:") + kCrLf
+                    + QStringLiteral("-A batch with this ID already exists. Please choose another ID and try again.") + kCrLf
+                    + taken + kCrLf);
+            return SaveOutcome::Refused;
+        }
         prompter.error(QString(), error.message());
         return SaveOutcome::Refused;
     }

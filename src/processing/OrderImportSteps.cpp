@@ -138,10 +138,30 @@ bool StoreCustomer(const QString& tags, bool strip, const QString& detail)
         return false;
     }
     if (stored->CustomerID.isEmpty()) {
-        if (twk.Insert(customer, QStringLiteral("TWKCUSTOMER"), false))
+        // Another operator may be taking in an order of the same new customer: his row, once
+        // committed, makes this insert write nothing, and his row is brought up to date instead.
+        SqlStatement insert = customer.Insert();
+        insert.sql += QStringLiteral(" ON CONFLICT DO NOTHING");
+        DbError error;
+        int rows = 0;
+        if (!twk.Connection()->exec(insert, &error, &rows)) {
+            if (error.text == DbError::LockWaitText())
+                Fail(QStringLiteral("Customer %1 is being written by another user's import right now, so this order "
+                                    "was not imported. List the unprocessed orders again in a moment.")
+                         .arg(customer.CustomerID));
+            else {
+                Fail(databaseError(error));
+                Fail(kCustomerInsertFailed + detail);
+            }
+            return false;
+        }
+        if (rows == 1)
             return true;
-        Fail(kCustomerInsertFailed + detail);
-        return false;
+        stored = twk.GetTWKCustomer(customer.CustomerID);
+        if (!stored || stored->CustomerID.isEmpty()) {
+            Fail(kCustomerInsertFailed + detail);
+            return false;
+        }
     }
     // What orders do not carry stays as the operator kept it.
     customer.Contact = stored->Contact;

@@ -6,10 +6,9 @@
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
 #include "shell/frmGenUsersPerm.h"
-#include "shell/mfrmTarnwick.h"
+#include "widgets/ScreenHost.h"
 #include "widgets/DialogRunner.h"
 
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -99,7 +98,9 @@ frmGenUsers::frmGenUsers(QWidget* parent)
     lvUsers_->setHeaderLabels(headers);
     lvUsers_->hideColumn(kPasswordColumn);
     lvUsers_->header()->setSectionsClickable(true);
-    lvUsers_->viewport()->installEventFilter(this);
+    // The right button or the menu keys put up the main window's user menu; its items come back
+    // as editUser.
+    ScreenHost::OfferRecordMenu(lvUsers_, this, ScreenHost::RecordMenu::User);
     auto* identify = new QGroupBox(QStringLiteral("Identify Users"));
     auto* identifyBox = new QVBoxLayout(identify);
     identifyBox->addWidget(lvUsers_);
@@ -176,19 +177,6 @@ frmGenUsers::frmGenUsers(QWidget* parent)
 void frmGenUsers::activateScreen()
 {
     iActiveScreen = ScreenId;
-}
-
-bool frmGenUsers::eventFilter(QObject* watched, QEvent* event)
-{
-    // A right click puts up the main window's user menu; its items come back as editUser.
-    if (watched == lvUsers_->viewport() && event->type() == QEvent::ContextMenu) {
-        if (auto* main = qobject_cast<mfrmTarnwick*>(window())) {
-            main->PopupRecordMenu(
-                mfrmTarnwick::RecordMenu::User, this, static_cast<QContextMenuEvent*>(event)->globalPos());
-            return true;
-        }
-    }
-    return TwkScreen::eventFilter(watched, event);
 }
 
 QLineEdit* frmGenUsers::box(const QString& dataField) const

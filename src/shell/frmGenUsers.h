@@ -49,9 +49,6 @@ public:
     QLineEdit* txtConfirm() const { return txtConfirm_; }
     QPushButton* button(const QString& objectName) const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void SetEditMode(bool bEnabled);
     QString selectedUserID() const;

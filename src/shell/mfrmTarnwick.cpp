@@ -689,7 +689,9 @@ void mfrmTarnwick::EnableMainForm(bool enabled)
     // Disabling the window takes the focus from its control for good: it comes back after the work,
     // so that a keyboard user goes on where he was (after GO, the list's refresh, a save). Work that
     // starts as a question box closes finds the window not yet active again (the window manager
-    // gives it back later): the control it will give the focus to is the one to come back to.
+    // gives it back later), and so does work begun while a window of its own (the transfer window of
+    // a service call, one per imported order) is in front: the control the window will give the
+    // focus to is the one to come back to.
     if (!enabled) {
         QWidget* focus = QApplication::focusWidget();
         busyFocus_ = isAncestorOf(focus) ? focus : focusWidget();

@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractItemView;
 class QPoint;
 class QString;
 class QWidget;
@@ -41,6 +42,9 @@ public:
     // The recipients screen's hot keys: on while that screen is active and the HotKeys switch is on.
     virtual void setHotKeysActive(bool on) = 0;
     virtual void PopupRecordMenu(RecordMenu menu, TwkScreen* screen, const QPoint& globalPos) = 0;
+    // Puts the record menu of the screen up over its list: with the right button where it was
+    // pressed, and from the keyboard (the Menu key, Shift+F10) at the list's current row.
+    static void OfferRecordMenu(QAbstractItemView* list, TwkScreen* screen, RecordMenu menu);
     // The window's caption for the active company.
     virtual void SetMainCaption(const QString& companyId, const QString& name1, const QString& name2) = 0;
 };

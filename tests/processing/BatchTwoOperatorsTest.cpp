@@ -1,20 +1,17 @@
 #include "BatchFixture.h"
 
-#include "app/TransactionScope.h"
 #include "data/DbSchema.h"
 #include "fire/FireTestRow.h"
 #include "processing/BatchEMails.h"
 #include "processing/BatchMembers.h"
 #include "processing/BatchOutputs.h"
+#include "support/CommitWhenWaitedOn.h"
 #include "support/FakeProcessingService.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
-#include <future>
-#include <thread>
 
 using BatchStore::SaveOutcome;
 
@@ -114,48 +111,55 @@ TEST_P(BatchTwoOperators, TheUniqueKeyStopsASaveThatPassedTheCheckWithTheSameMes
 
     // The other operator's save is under way: its member row is written, not yet committed. It
     // commits once this operator's insert waits for it.
-    std::promise<void> written;
-    QString trouble;
-    std::thread other([&] {
-        PgSettings settings = *TestDatabase::server();
-        settings.database = tdb->location();
-        DbError e;
-        auto c = DbConnection::openPostgreSQL(settings, &e);
-        if (!c) {
-            trouble = e.message();
-            written.set_value();
-            return;
-        }
-        const QString stamp = QStringLiteral("2013-01-15 10:30:00");
-        TransactionScope tx(*c, &e);
-        const bool begun = tx.ok()
-            && c->exec({R"(INSERT INTO "TWKFBatches" ("BatchID", "BatchDescription") VALUES ('B2', 'theirs'))", {}}, &e)
-            && c->exec({R"(INSERT INTO "TWKFBOrders" ("BatchID", "Seq", "OrderID", "WhoStamp", "DateStamp") VALUES (?, ?, ?, ?, ?))",
-                           {"B2", 0, 101, "OPER2", stamp}},
-                &e);
-        written.set_value();
-        if (!begun) {
-            trouble = e.message();
-            return;
-        }
-        for (int tries = 0; tries < 2000; ++tries) {
-            auto q = c->select({R"(SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock')", {}}, &e);
-            if (q && q->next() && q->value(0).toInt() > 0)
-                break;
-            QThread::msleep(5);
-        }
-        if (!tx.commit(&e))
-            trouble = e.message();
-    });
-    written.get_future().wait();
+    CommitWhenWaitedOn other(*tdb,
+        {{R"(INSERT INTO "TWKFBatches" ("BatchID", "BatchDescription") VALUES ('B2', 'theirs'))", {}},
+            {R"(INSERT INTO "TWKFBOrders" ("BatchID", "Seq", "OrderID", "WhoStamp", "DateStamp") VALUES (?, ?, ?, ?, ?))",
+                {"B2", 0, 101, "OPER2", "2013-01-15 10:30:00"}}});
     auto b1 = Header(BatchKind::Fire(), "B1");
     const SaveOutcome outcome = BatchStore::Save(db(), BatchKind::Fire(), nullptr, *b1, *mine, "OPER1");
-    other.join();
-    ASSERT_EQ(trouble, QString());
+    ASSERT_EQ(other.join(), QString());
     EXPECT_EQ(outcome, SaveOutcome::Refused);
     EXPECT_EQ(prompter.texts(), QStringList {HeldMessage("101", "FIRE batch", "B2", "OPER2")});
     EXPECT_EQ(Column(R"(SELECT "BatchID" FROM "TWKFBatches")"), QStringList {"B2"});
     EXPECT_EQ(MemberRows(BatchKind::Fire()), QStringList {"B2:101"});
+}
+
+// Both operators press New and type the same BatchID, each finding it free. The batch committed
+// first keeps it; the other save is told whose batch has the id, and writes nothing. On SQLite the
+// second writer waits for the first and its check then finds the id taken; on the server the
+// header's key stops it.
+TEST_P(BatchTwoOperators, TheSameNewBatchIdSavedByTwoIsRefusedByName)
+{
+    Order(101);
+    Order(102);
+    const auto mine = BatchMembers::Fill(db(), BatchKind::Fire(), "B1", "10", "2012", {}, "OPER1");
+    ASSERT_EQ(Orders(mine), (QStringList {"101", "102"}));
+    {
+        // The other operator's batch B1 with order 102, saved while this one was being made.
+        const QList<SqlStatement> theirs {
+            {R"(INSERT INTO "TWKFBatches" ("BatchID", "BatchDescription", "WhoStamp", "DateStamp") VALUES ('B1', 'theirs', 'OPER2', '2013-01-15 10:30:00'))", {}},
+            {R"(INSERT INTO "TWKFBOrders" ("BatchID", "Seq", "OrderID", "WhoStamp", "DateStamp") VALUES ('B1', 0, 102, 'OPER2', '2013-01-15 10:30:00'))", {}}};
+        std::unique_ptr<CommitWhenWaitedOn> other;
+        if (GetParam() == DbEngine::PostgreSQL)
+            other = std::make_unique<CommitWhenWaitedOn>(*tdb, theirs);
+        else
+            for (const SqlStatement& st : theirs)
+                ASSERT_TRUE(second->exec(st));
+        auto b1 = Header(BatchKind::Fire(), "B1");
+        EXPECT_EQ(BatchStore::Save(db(), BatchKind::Fire(), nullptr, *b1, *mine, "OPER1"), SaveOutcome::Refused);
+        if (other)
+            ASSERT_EQ(other->join(), QString());
+    }
+    const QString taken = QStringLiteral("The following errors were encountered while saving your data:\r\n"
+                                         "-A batch with this ID already exists. Please choose another ID and try again.\r\n");
+    ASSERT_EQ(prompter.said.size(), 1) << prompter.said.join('\n').toStdString();
+    if (GetParam() == DbEngine::PostgreSQL)
+        EXPECT_EQ(prompter.texts().value(0),
+            taken + "-FIRE batch B1 was saved by OPER2 at 2013-01-15 10:30:00 while this one was being made.\r\n");
+    else
+        EXPECT_EQ(prompter.texts().value(0), taken);
+    EXPECT_EQ(Column(R"(SELECT "BatchDescription" FROM "TWKFBatches")"), QStringList {"theirs"});
+    EXPECT_EQ(MemberRows(BatchKind::Fire()), QStringList {"B1:102"});
 }
 
 // The rule is the schema's too: a member row of an order another batch of the kind holds is

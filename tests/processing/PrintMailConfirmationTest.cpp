@@ -66,6 +66,28 @@ TEST_P(PrintMailConfirmationTest, NothingIsSentOrNotedWhenCancelledWithoutCustom
     EXPECT_EQ(status_.disabled, 0);
 }
 
+// A cancelled order was left out of the print-and-mail batches: its customer is not told it was
+// printed and mailed, and the operator is told why before typing a message.
+TEST_P(PrintMailConfirmationTest, ACancelledOrderGetsNoConfirmation)
+{
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKOrders\" (\"OrderID\", \"CustomerID\", \"OrderStatus\") "
+                                          "VALUES (1234, 'ann@example.com', 'X')"),
+        {}}));
+    prompter_.inputAnswers = {QStringLiteral("hi")};
+    EXPECT_FALSE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com")));
+    EXPECT_EQ(prompter_.texts(),
+        QStringList {"Order 1234 is cancelled (Order State X), so no print-and-mail confirmation was sent to its customer."});
+    EXPECT_EQ(prompter_.inputAnswers.size(), 1) << "no message asked for";
+    EXPECT_FALSE(PrintMailConfirmation::SendMessage(QStringLiteral("1234"), QStringLiteral("ann@example.com"), "hi", {}));
+    EXPECT_TRUE(fake.emails().isEmpty());
+    EXPECT_TRUE(notes.isEmpty());
+
+    // Made pending again, it is confirmed as any other.
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"OrderStatus\" = 'P'"), {}}));
+    EXPECT_TRUE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com"))) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(fake.emails().size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PrintMailConfirmationTest, TestEngines(), TestEngineName);
 
 } // namespace

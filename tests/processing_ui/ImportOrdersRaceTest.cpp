@@ -5,6 +5,7 @@
 #include "processing/OrderImportSteps.h"
 #include "processing/OrderIntakeFixture.h"
 #include "processing/ui/frmProcImportOrders.h"
+#include "support/CommitWhenWaitedOn.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -131,6 +132,49 @@ TEST_P(ImportOrdersRace, AnOrderTheOtherOperatorTakesInMeanwhileIsToldOnce)
         ExpectNothingWrittenHere();
         EXPECT_EQ(Count(QLatin1String(r.table), QStringLiteral("\"OrderID\" = ?"), {id.toLongLong()}), 1);
     }
+}
+
+// Two orders of one new customer, imported by two operators at once: the other operator's import
+// writes the customer while this one fetches its order. This order is taken in all the same, and
+// the customer stays one row, brought up to date by the later import. (On SQLite the other import
+// has committed before this one writes; on the server it commits once this one waits on its row.)
+TEST_P(ImportOrdersRace, TwoOrdersOfANewCustomerAreBothTakenIn)
+{
+    const QByteArray reply = Serve(QStringLiteral("1010"), QStringLiteral("SOFTWARE"),
+        Tags(kAnn, QStringLiteral("Annie"), QStringLiteral("3.00")), orderFile());
+    fake.setReply(QStringLiteral("ListPOrders"),
+        QStringLiteral("<TWKDoc><Orders><Order><ORDERID>1010</ORDERID><SUBMISSIONTYPE>SOFTWARE</SUBMISSIONTYPE>"
+                       "<TTLPRICES>3.00</TTLPRICES><NUMPAYEES>3</NUMPAYEES></Order></Orders></TWKDoc>"));
+    screen.cmdListOrders_Click();
+    ASSERT_EQ(screen.lvOrders()->topLevelItemCount(), 1) << Said().toStdString();
+    const QList<SqlStatement> theirs {
+        {QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"WhoStamp\", \"DateStamp\") "
+                        "VALUES (?, 'Ann', 'OPB', '2013-01-16 09:00:00')"),
+            {kAnn}},
+        {QStringLiteral("INSERT INTO \"TWKOrders\" (\"OrderID\", \"CustomerID\", \"WhoStamp\", \"DateStamp\") "
+                        "VALUES (1011, ?, 'OPB', '2013-01-16 09:00:00')"),
+            {kAnn}}};
+    std::unique_ptr<CommitWhenWaitedOn> other;
+    fake.setHandler(QStringLiteral("GetOrder"), [&](const FakeProcessingService::Request&) {
+        if (GetParam() == DbEngine::PostgreSQL)
+            other = std::make_unique<CommitWhenWaitedOn>(database(), theirs);
+        else
+            for (const SqlStatement& st : theirs)
+                EXPECT_TRUE(other_->exec(st));
+        return reply;
+    });
+    prompter_.said.clear();
+    screen.lvOrders()->topLevelItem(0)->setSelected(true);
+    screen.cmdImportSelected_Click();
+    if (other)
+        EXPECT_EQ(other->join(), QString());
+    EXPECT_EQ(Count(QStringLiteral("TWKOrders"), QStringLiteral("\"OrderID\" = 1010 AND \"CustomerID\" = ?"), {kAnn}), 1)
+        << Said().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("TWKCustomers")), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"FirstName\" FROM \"TWKCustomers\"")).toString(), "Annie");
+    EXPECT_TRUE(fake.retrievedOrders().contains(QStringLiteral("1010")));
+    for (const QString& said : prompter_.said)
+        EXPECT_FALSE(said.startsWith(QStringLiteral("error")) || said.contains(QStringLiteral("Failed"))) << said.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ImportOrdersRace, TestEngines(), TestEngineName);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -131,6 +132,43 @@ TEST_P(ProcessingLists, TheRightClickMenuActsOnTheScreen)
     orders->cmdCancel_Click();
 }
 
+// The same menu from the keyboard: on a list with the focus, the Menu key and Shift+F10 put it up
+// beside the current row, on every list that has it (processing screens, batch screens, the
+// filer's companies).
+TEST_P(ProcessingLists, TheRecordMenuComesUpFromTheKeyboard)
+{
+    SeedCustomers(db(), 3);
+    SeedOrder(5, QStringLiteral("P"));
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    w.resize(1024, 740);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QMenu* menu = w.recordMenu(mfrmTarnwick::RecordMenu::Company);
+    for (const auto& [key, name] : {std::pair {"PROC_CUSTOMERS", "lvList"}, std::pair {"PROC_ORDERS", "lvList"},
+             std::pair {"PROC_FIREFILES", "lvBatches"}, std::pair {"SYS_COMP", "lvCompanies"}}) {
+        w.xpbMainMenu_ItemClick(QLatin1String(key));
+        QApplication::processEvents();
+        auto* list = w.screen(iActiveScreen)->findChild<QTreeWidget*>(QLatin1String(name));
+        ASSERT_NE(list, nullptr) << key;
+        if (list->topLevelItemCount() > 1)
+            list->setCurrentItem(list->topLevelItem(1));
+        for (const auto& [pressed, modifiers] :
+            {std::pair {Qt::Key_Menu, Qt::NoModifier}, std::pair {Qt::Key_F10, Qt::ShiftModifier}}) {
+            SCOPED_TRACE(std::string(key) + (modifiers ? " Shift+F10" : " Menu"));
+            list->setFocus();
+            QTest::keyClick(list, pressed, modifiers);
+            EXPECT_TRUE(menu->isVisible());
+            const QRect row = list->visualRect(list->currentIndex());
+            if (row.isValid()) {
+                const QPoint rowBottom = list->viewport()->mapToGlobal(row.bottomLeft());
+                EXPECT_NEAR(menu->pos().y(), rowBottom.y(), row.height() + 2);
+            }
+            menu->hide();
+        }
+    }
+}
+
 // Maximised on a 1366 x 768 screen, Manage Orders and Customers show ten rows or more; pictures go
 // to screens/proc-orders-1366.png and screens/proc-customers-1366.png.
 TEST_P(ProcessingLists, ShowTenRowsOrMoreAt1366By768)
@@ -161,6 +199,22 @@ TEST_P(ProcessingLists, ShowTenRowsOrMoreAt1366By768)
         frames->verticalScrollBar()->setValue(frames->verticalScrollBar()->maximum());
         EXPECT_TRUE(w.grab().save(QDir(out).filePath(QStringLiteral("proc-%1-1366-end.png").arg(name))));
     }
+}
+
+// A value longer than its box shows its beginning: an imported order's company id starts with
+// "ORDERP" and the order number, which a box scrolled to the end cuts off.
+TEST_P(ProcessingLists, ALongValueShowsItsBeginning)
+{
+    SeedOrder(5, QStringLiteral("P"));
+    const QString company = QStringLiteral("ORDERP1008-HARBOR-HOLDINGS-OF-THE-NORTH-SHORE-LLC");
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CompanyID\" = ?"), {company}}));
+    frmProcOrders screen;
+    screen.resize(1024, 700);
+    screen.show();
+    screen.activateScreen();
+    QLineEdit* box = screen.box(QStringLiteral("CompanyID"));
+    ASSERT_EQ(box->text(), company);
+    EXPECT_EQ(box->cursorPosition(), 0);
 }
 
 // After a search that finds nothing the boxes still show the order loaded before: the actions on

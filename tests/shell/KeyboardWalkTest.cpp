@@ -4,6 +4,7 @@
 // screen.
 #include "app/AppGlobals.h"
 #include "app/BasicStartupData.h"
+#include "app/StatusReporter.h"
 #include "data/cTWK.h"
 #include "shell/NavigationBar.h"
 #include "shell/mfrmTarnwick.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -220,6 +222,35 @@ TEST_F(KeyboardWalk, AccessKeysAnswerOnAScreenInTheWindow)
     ASSERT_TRUE(w.screen(iActiveScreen)->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.said.isEmpty(); }, 2000));
+}
+
+// Work that goes on under several busy spells, each with a window of its own in front (an import
+// takes in order after order, each through a service call with its transfer window): once the
+// last window is gone, the control the user left has the focus again, not the bar's first item.
+TEST_F(KeyboardWalk, TheFocusComesBackAfterWorkWithAWindowInFront)
+{
+    mfrmTarnwick w(data);
+    w.resize(1024, 768);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.xpbMainMenu_ItemClick("SYS_RECIP");
+    QWidget* left = QApplication::focusWidget();
+    ASSERT_TRUE(w.screen(iActiveScreen)->isAncestorOf(left));
+    QDialog transfer(&w);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &transfer);
+    for (int order = 0; order < 3; ++order) {
+        BusyGuard busy;
+        transfer.show();
+        QApplication::setActiveWindow(&transfer);
+        cancel->setFocus();
+        QApplication::processEvents();
+        transfer.hide();
+    }
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), left) << (QApplication::focusWidget()
+            ? QApplication::focusWidget()->objectName().toStdString() : std::string("no focus"));
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -148,7 +147,9 @@ void frmSysCompanies::buildList()
         SetColumnWidth(lvCompanies_, i, Twips::toPixels(kColumns[i].twips));
     }
     lvCompanies_->header()->setSectionsClickable(true);
-    lvCompanies_->viewport()->installEventFilter(this);
+    // The right button or the menu keys put up the main window's company menu; its items come
+    // back as editCompany.
+    ScreenHost::OfferRecordMenu(lvCompanies_, this, ScreenHost::RecordMenu::Company);
 
     // Every way of selecting a row makes its company active: a click or the arrow keys move the
     // current row, Enter (or a double click) confirms the row that is current.
@@ -163,19 +164,6 @@ void frmSysCompanies::buildList()
         QSignalBlocker quiet(lvCompanies_);
         lvCompanies_->sortItems(column, Qt::AscendingOrder);
     });
-}
-
-bool frmSysCompanies::eventFilter(QObject* watched, QEvent* event)
-{
-    // A right click puts up the main window's company menu; its items come back as editCompany.
-    if (watched == lvCompanies_->viewport() && event->type() == QEvent::ContextMenu) {
-        if (ScreenHost* host = ScreenHost::Containing(this)) {
-            host->PopupRecordMenu(
-                ScreenHost::RecordMenu::Company, this, static_cast<QContextMenuEvent*>(event)->globalPos());
-            return true;
-        }
-    }
-    return TwkScreen::eventFilter(watched, event);
 }
 
 QLineEdit* frmSysCompanies::box(const QString& dataField) const

@@ -66,9 +66,6 @@ public:
     QPushButton* button(const QString& objectName) const;
     frmSysCompaniesImage* logoDialog() const { return logoDialog_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildList();
     QWidget* buildEditor();

@@ -153,7 +153,10 @@ void frmSysRecipients::buildUpperFrame(QGroupBox* frame)
     lvRecips_->header()->setSectionsClickable(true);
     lvRecips_->header()->setSortIndicatorShown(true);
     connect(lvRecips_->header(), &QHeaderView::sectionClicked, this, &frmSysRecipients::lvRecips_ColumnClick);
+    // A left press where there is no row reopens the selected one (eventFilter); the right button
+    // or the menu keys put up the main window's recipient menu, whose items come back as editRecip.
     lvRecips_->viewport()->installEventFilter(this);
+    ScreenHost::OfferRecordMenu(lvRecips_, this, ScreenHost::RecordMenu::Recipient);
     grid->addWidget(lvRecips_, 1, 0, 1, 2);
 
     lblDisplaying_ = new QLabel(frame);

@@ -12,7 +12,6 @@
 #include "widgets/ListRow.h"
 #include "widgets/ScreenHost.h"
 
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -240,14 +239,6 @@ void frmSysRecipients::lvRecips_ColumnClick(int column)
 
 bool frmSysRecipients::eventFilter(QObject* watched, QEvent* event)
 {
-    // A right click puts up the main window's recipient menu; its items come back as editRecip.
-    if (watched == lvRecips_->viewport() && event->type() == QEvent::ContextMenu) {
-        if (ScreenHost* host = ScreenHost::Containing(this)) {
-            host->PopupRecordMenu(
-                ScreenHost::RecordMenu::Recipient, this, static_cast<QContextMenuEvent*>(event)->globalPos());
-            return true;
-        }
-    }
     // A left press where there is no row opens the selected row again (a press on a row opens that
     // row through the click), so the panel can be brought back to the stored record at any time.
     if (watched == lvRecips_->viewport() && event->type() == QEvent::MouseButtonPress) {

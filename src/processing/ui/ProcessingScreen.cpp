@@ -13,7 +13,6 @@
 #include "widgets/MemoBox.h"
 #include "widgets/ScreenHost.h"
 
-#include <QContextMenuEvent>
 #include <QDate>
 #include <algorithm>
 #include <QEvent>
@@ -120,8 +119,9 @@ void ProcessingScreen::buildLayout()
     // The boxes follow the selection, by mouse, Enter or the arrow keys, while browsing.
     connect(list_, &QTreeWidget::currentItemChanged, this, &ProcessingScreen::lvList_Click);
     connect(list_, &QTreeWidget::itemActivated, this, &ProcessingScreen::lvList_Click);
-    // The right button puts up the main window's New / Edit / Delete menu (editRecord).
-    list_->viewport()->installEventFilter(this);
+    // The right button or the menu keys put up the main window's New / Edit / Delete menu
+    // (editRecord).
+    ScreenHost::OfferRecordMenu(list_, this, ScreenHost::RecordMenu::Company);
     // Ten rows in view however low the screen is: the record frames scroll instead.
     {
         const auto* probe = new QTreeWidgetItem(list_, QStringList {QStringLiteral("0")});
@@ -352,13 +352,6 @@ QPushButton* ProcessingScreen::button(const QString& objectName) const
 
 bool ProcessingScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list_->viewport() && event->type() == QEvent::ContextMenu) {
-        if (ScreenHost* host = ScreenHost::Containing(this)) {
-            host->PopupRecordMenu(
-                ScreenHost::RecordMenu::Company, this, static_cast<QContextMenuEvent*>(event)->globalPos());
-            return true;
-        }
-    }
     if (event->type() == QEvent::FocusIn && watched->property("helpTag").isValid())
         emit helpText(watched->property("helpTag").toString());
     // A box of several lines is filtered whole when it is left.
@@ -564,8 +557,11 @@ void ProcessingScreen::showRecord(const QMap<QString, QString>& record)
     for (auto it = current_.cbegin(); it != current_.cend(); ++it) {
         if (QPlainTextEdit* m = memo(it.key()))
             m->setPlainText(it.value());
-        else if (QLineEdit* e = box(it.key()))
+        else if (QLineEdit* e = box(it.key())) {
             e->setText(it.value());
+            // A value longer than its box shows its beginning ("ORDERP1008-…"), not its end.
+            e->home(false);
+        }
     }
     afterLoad();
 }

@@ -11,7 +11,6 @@
 #include "widgets/ScreenHost.h"
 #include "widgets/SearchStrip.h"
 
-#include <QContextMenuEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,27 +47,6 @@ QTreeWidget* KeyedList(const QString& name, const QStringList& keys)
     list->header()->resizeSections(QHeaderView::ResizeToContents);
     return list;
 }
-
-// The right button puts up the main window's New / Edit / Delete menu for the screen.
-class RecordMenuFilter : public QObject
-{
-public:
-    RecordMenuFilter(TwkScreen* screen) : QObject(screen), screen_(screen) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ContextMenu) {
-            if (ScreenHost* host = ScreenHost::Containing(screen_)) {
-                host->PopupRecordMenu(
-                    ScreenHost::RecordMenu::Company, screen_, static_cast<QContextMenuEvent*>(event)->globalPos());
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TwkScreen* screen_;
-};
 
 } // namespace
 
@@ -113,7 +91,8 @@ void frmProcBatchFiles::build()
     connect(search_, &SearchStrip::search, this, &frmProcBatchFiles::cmdSearch_Click);
     lvBatches_->header()->setSortIndicator(0, Qt::AscendingOrder);
     lvBatches_->setSortingEnabled(true);
-    lvBatches_->viewport()->installEventFilter(new RecordMenuFilter(this));
+    // The right button or the menu keys put up the main window's New / Edit / Delete menu.
+    ScreenHost::OfferRecordMenu(lvBatches_, this, ScreenHost::RecordMenu::Company);
     // The batch the list's highlight is on is the batch the boxes show and the buttons act on,
     // whichever way the highlight got there: any key, the mouse, or the screen itself.
     connect(lvBatches_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {

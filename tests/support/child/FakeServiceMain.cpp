@@ -1,0 +1,203 @@
+// The fake processing service in a process of its own: prints its address and CA file on two lines
+// and serves until it is ended (or its parent is).
+//
+//   tarnwick_fake_service                              uploads are not kept (the upload benchmark)
+//   tarnwick_fake_service --operator-day N FOLDER...   first readies an operator's day: the server
+//                                                      database of the first data folder (its twk.ini)
+//                                                      gets two operators with processing keys and
+//                                                      logins required, the transmitter details, and
+//                                                      every folder the service's key pair; then a
+//                                                      filer on a data folder of its own sends N
+//                                                      orders of four customers, which wait here
+//
+// The operators are "oper1" and "oper2", both with the login password "walk-password".
+
+#include "app/AppGlobals.h"
+#include "app/DataFolder.h"
+#include "app/KeyPair.h"
+#include "app/Prompter.h"
+#include "data/DBConnect.h"
+#include "data/DataFixture.h"
+#include "data/DbSchema.h"
+#include "data/MultiUserSetup.h"
+#include "data/UserAdmin.h"
+#include "data/cTWK.h"
+#include "fire/FireTransmitter.h"
+#include "processing_ui/TransmitterValues.h"
+#include "service/OrderUpload.h"
+#include "support/FakeProcessingService.h"
+#include "xml/mXMlGen.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("walk-password");
+const QString kPassPhrase = QStringLiteral("walk processing key");
+
+void Fail(const char* step)
+{
+    auto& said = static_cast<AgreeingPrompter&>(Prompter::current());
+    std::fprintf(stderr, "%s failed: %s\n", step, qPrintable(said.lastError));
+    std::exit(1);
+}
+
+// The program's start on a data folder, as far as the database: a first start makes the folder
+// and its SQLite file; a twk.ini names the server instead.
+void Open(const QString& folder)
+{
+    cTWK::Release();
+    qputenv("TARNWICK_DATA_DIR", QFile::encodeName(folder));
+    sProgramYear = QStringLiteral("2012");
+    sDataFolder = DataFolder::path(sProgramYear);
+    const bool first = !QFileInfo::exists(sDataFolder + QStringLiteral("DBFile"));
+    DataFolder::ensure(sDataFolder);
+    bIniFound = QFileInfo::exists(sDataFolder + QStringLiteral("twk.ini"));
+    if (first && !bIniFound)
+        DbSchema::createSQLiteFile(DefaultDatabasePath());
+    sXMLTransFolder = sDataFolder + QStringLiteral("XMLTrans/");
+    if (!DBConnect())
+        Fail("connecting");
+    cTWK::Instance().SetConnection(adbDB1);
+    if (!cTWK::Instance().SetupTWK())
+        Fail("reading the set-up");
+    cTWK::Instance().UseBuiltInUser();
+}
+
+void ReadyOperators(const QStringList& folders)
+{
+    Open(folders.first());
+    cTWK& twk = cTWK::Instance();
+    KeyPair::generate(
+        sDataFolder + QStringLiteral("public.key"), sDataFolder + QStringLiteral("private.key"), kPassPhrase);
+    for (const QString& folder : folders.mid(1))
+        for (const char* name : {"public.key", "private.key"})
+            QFile::copy(sDataFolder + QLatin1String(name), folder + u'/' + QLatin1String(name));
+    const QStringList names{QStringLiteral("Ann"), QStringLiteral("Bob")};
+    for (int i = 0; i < names.size(); ++i) {
+        cUser user;
+        user.UserID = QStringLiteral("oper%1").arg(i + 1);
+        user.FirstName = names[i];
+        user.LastName = QStringLiteral("Operator");
+        if (!UserAdmin::SaveUser(nullptr, user, kPassword, kPassword))
+            Fail("saving an operator");
+        if (!UserAdmin::AssignProcessingKey(user.UserID, kPassPhrase, kPassword))
+            Fail("assigning a processing key");
+    }
+    if (!MultiUserSetup(twk).SetRequireAuth(true))
+        Fail("requiring logins");
+    FireTransmitter sender;
+    for (const auto& [name, value] : CompleteTransmitter())
+        sender.set(name.toStdString(), value);
+    const auto stored = FireTransmitter::Load(*adbDB1);
+    QString refusal;
+    if (!stored
+        || !sender.Save(*adbDB1, stored->row, QStringLiteral("oper1"),
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), &refusal))
+        Fail("storing the transmitter details");
+    cTWK::Release();
+}
+
+// The recipients the test fixtures write, with the names and numbers of the walk.
+struct Rows : DataTest
+{
+    using DataTest::Company;
+    using DataTest::Recipient;
+    void TestBody() override { }
+};
+
+// A filer sends `count` orders of four customers, one company each, some with print and mail.
+void SendOrders(int count, const QString& publicKey)
+{
+    QTemporaryDir filer;
+    Open(filer.filePath(QStringLiteral("Tarnwick 2012")));
+    qputenv("TARNWICK_SERVICE_PUBLIC_KEY", QFile::encodeName(publicKey));
+    cTWK& twk = cTWK::Instance();
+    const QStringList customers{QStringLiteral("Harbor"), QStringLiteral("Quarry"), QStringLiteral("Lantern"),
+        QStringLiteral("Orchard")};
+    const QStringList payees{QStringLiteral("Quay Traders"), QStringLiteral("Mill Pond Farm"),
+        QStringLiteral("North Star Rentals"), QStringLiteral("Cedar & Sons"), QStringLiteral("Blue Gate Bakery")};
+    const QStringList forms{QStringLiteral("1099MISC"), QStringLiteral("1099INT"), QStringLiteral("1099DIV")};
+    for (int n = 0; n < count; ++n) {
+        const QString& customer = customers[n % customers.size()];
+        cRegistration& contact = twk.Registration;
+        contact.FirstName = customer;
+        contact.LastName = QStringLiteral("Books");
+        contact.Address1 = QStringLiteral("%1 Main St").arg(10 + n);
+        contact.City = QStringLiteral("Salem");
+        contact.State = QStringLiteral("MA");
+        contact.ZipCode = QStringLiteral("01970");
+        contact.TelephoneNumber = QStringLiteral("9785550111");
+        contact.EmailAddr = customer.toLower() + QStringLiteral("@example.com");
+        const QString company = QStringLiteral("%1%2").arg(customer.left(3).toUpper()).arg(n + 1, 2, 10, QChar(u'0'));
+        cCompany c = Rows::Company(company);
+        c.Name1 = customer + QStringLiteral(" Holdings ") + QString::number(n + 1);
+        c.TaxID = QStringLiteral("04%1").arg(1000000 + n * 7919, 7, 10, QChar(u'0'));
+        if (!twk.Insert(c, QStringLiteral("COMPANY"), false))
+            Fail("writing a company");
+        for (int r = 0; r < 3 + n % 3; ++r) {
+            cBatch b = Rows::Recipient(company, forms[(n + r) % forms.size()], r + 1);
+            b.Recipient->Name1 = payees[(n + r) % payees.size()];
+            b.Recipient->TaxID = QStringLiteral("3%1").arg(10000000 + n * 100 + r, 8, 10, QChar(u'0'));
+            b.Recipient->SysValidated = QStringLiteral("Y");
+            if (!twk.Insert(b, QStringLiteral("RECIPIENT"), false))
+                Fail("writing a recipient");
+        }
+        const bool printMail = n % 2 == 0;
+        TransmittalFile file;
+        if (!GenerateTransmittalFile(company, printMail ? 1 : 0, 0, true, file))
+            Fail("writing an order file");
+        const OrderUpload upload(company, OrderElections{printMail, false}, QString::number(file.RecipientCount));
+        if (!upload.UploadFile(sXMLTransFolder + file.FileName, file.FileHash, file.RecipientCount))
+            Fail("sending an order");
+        MarkRecipientsTransmitted(company, printMail ? 1 : 0, file.Written);
+    }
+    cTWK::Release();
+    qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool operatorDay = argc >= 4 && qstrcmp(argv[1], "--operator-day") == 0;
+    // The filer's recipients are drawn (their barcodes): a window system, if only an offscreen one.
+    if (operatorDay)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = operatorDay ? std::make_unique<QGuiApplication>(argc, argv)
+                                                        : std::make_unique<QCoreApplication>(argc, argv);
+    FakeProcessingService service;
+    if (operatorDay) {
+        AgreeingPrompter agree;
+        Prompter::install(&agree);
+        QStringList folders;
+        for (int i = 3; i < argc; ++i)
+            folders << QDir(QFile::decodeName(argv[i])).absolutePath();
+        service.use();
+        ReadyOperators(folders);
+        SendOrders(QByteArray(argv[2]).toInt(), folders.first() + QStringLiteral("/public.key"));
+        Prompter::install(nullptr);
+    } else {
+        service.setKeepUploads(false);
+    }
+    std::printf("%s\n%s\n", qPrintable(service.url()), qPrintable(service.caFile()));
+    std::fflush(stdout);
+    // Ends with the process that started it, however that ended.
+    const pid_t parent = getppid();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, app.get(), [parent] {
+        if (getppid() != parent)
+            QCoreApplication::quit();
+    });
+    watch.start(500);
+    return QCoreApplication::exec();
+}
