@@ -83,6 +83,9 @@ private:
     bool assemble(
         FireRecordSpec spec, const FireRow* row, std::vector<int>* columns, const Context& ctx, QByteArray& record);
     std::optional<QString> unitValue(const cSpecUnit& u, const FireRow* row, int column, const Context& ctx);
+    // A unit joined from several fields of the form record (fire::kJoinedFields).
+    std::optional<QString> joinedValue(
+        const cSpecUnit& u, const FireRow& payee, const std::array<int, 3>& columns, const Context& ctx) const;
     // cents: the amount the value was already read as, when it is one.
     std::optional<QByteArray> unitText(
         const cSpecUnit& u, const QString& value, const Context& ctx, std::optional<qint64> cents = {});
@@ -116,6 +119,9 @@ private:
     bool directSalesOnly_ = false; // a 1099-MISC payee reports the direct sales indicator alone
     FireRecordSpec payeeSpec_;
     std::vector<int> payeeColumns_;
+    // A joined unit's entry in payeeColumns_ is kJoined minus its place here.
+    static constexpr int kJoined = -2;
+    std::vector<std::array<int, 3>> joinedColumns_;
     const FireRow* boundRow_ = nullptr;
     int stateColumn_ = -1;
     int seqColumn_ = -1;
