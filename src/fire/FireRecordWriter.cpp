@@ -254,8 +254,9 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
             const int at = *column++;
             if (isFiller(u))
                 continue;
-            std::optional<QString> value = at <= kJoined ? joinedValue(u, payee, joinedColumns_[size_t(kJoined - at)], ctx)
-                                                         : unitValue(u, &payee, at, ctx);
+            std::optional<QString> value = at <= kJoined
+                ? joinedValue(u, payee, joinedColumns_[size_t(kJoined - at)], ctx)
+                : unitValue(u, &payee, at, ctx);
             if (!value)
                 return false;
             if (isCountField(u)) {

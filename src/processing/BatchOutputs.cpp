@@ -31,7 +31,10 @@ void QuantityNotRecorded(const QString& what, const QStringList& files, int quan
         ? QStringLiteral("The %1 %2 was written, but its").arg(what, shown.first())
         : QStringLiteral("The %1s %2 were written, but their").arg(what, shown.join(QStringLiteral(" and ")));
     Prompter::current().warning(QString(),
-        QStringLiteral("%1 quantity processed (%2) was not recorded on the batch: %3").arg(written).arg(quantity).arg(why));
+        QStringLiteral("%1 quantity processed (%2) was not recorded on the batch: %3")
+            .arg(written)
+            .arg(quantity)
+            .arg(why));
 }
 
 // The FIRE files a run wrote, each with the upload type the FIRE system must be given for it.

@@ -99,7 +99,8 @@ QString FormLines(const cIRSForm& form, const QString& formId)
             out += QStringLiteral("-%1 cannot be less than 0 (%2).\n").arg(fault.box, fault.value);
             break;
         case FormRules::FieldFault::Kind::Code:
-            out += QStringLiteral("-Invalid %1: %2. Valid codes are: %3.\n").arg(fault.box, fault.value, fault.validCodes);
+            out += QStringLiteral("-Invalid %1: %2. Valid codes are: %3.\n")
+                       .arg(fault.box, fault.value, fault.validCodes);
             break;
         }
     }

@@ -253,7 +253,11 @@ TEST_P(FireAllForms, EveryAmountStandsUnderTheCodeOfItsBox)
                 EXPECT_EQ(at(599, 3), "199");
             } else if (formId == "1098C") {
                 EXPECT_EQ(at(549, 39),
-                    QStringLiteral("%1 %2 200%3").arg(v.value("Make"), v.value("Model")).arg(p + 1).toUpper().toLatin1()
+                    QStringLiteral("%1 %2 200%3")
+                        .arg(v.value("Make"), v.value("Model"))
+                        .arg(p + 1)
+                        .toUpper()
+                        .toLatin1()
                         .leftJustified(39, ' '));
             } else if (formId == "3921" || formId == "3922") {
                 EXPECT_EQ(at(563, 8), QByteArray::number(101 + p).rightJustified(8, '0'));

@@ -432,6 +432,7 @@ QStringList FireFileValidator::validate(const QByteArray& file)
         for (const Record* b : g.payees)
             ++(b->at(6) == ' ' ? originals : corrections);
     if (originals > 0 && corrections > 0)
-        c.problems << QStringLiteral("the file mixes %1 original returns and %2 corrections").arg(originals).arg(corrections);
+        c.problems
+            << QStringLiteral("the file mixes %1 original returns and %2 corrections").arg(originals).arg(corrections);
     return c.problems;
 }

@@ -86,7 +86,8 @@ TEST(FireWholeNumbers, NoFieldOfTheFileTakesAFractionWithItsPointDropped)
             std::optional<cIRSForm> form = cIRSForm::Create(formId);
             ASSERT_TRUE(form);
             form->SetField(key, typed);
-            EXPECT_TRUE(RecipientSaveChecks::FormLines(*form, formId).contains("must be a whole number of shares, not 10.5"))
+            EXPECT_TRUE(
+                RecipientSaveChecks::FormLines(*form, formId).contains("must be a whole number of shares, not 10.5"))
                 << RecipientSaveChecks::FormLines(*form, formId).toStdString();
             EXPECT_TRUE(FormRules::Validate(*form).contains("must be a whole number of shares, not 10.5"));
             form->SetField(key, "12.00");
@@ -98,7 +99,8 @@ TEST(FireWholeNumbers, NoFieldOfTheFileTakesAFractionWithItsPointDropped)
             ASSERT_EQ(refused.size(), 1);
             EXPECT_TRUE(refused[0].contains(key + ") holds a fraction (10.5)")) << refused[0].toStdString();
             const auto [whole, fine] = record(layout, u, "12.00");
-            EXPECT_EQ(whole, QByteArray("12").rightJustified(u.length, u.type == FireType::NumericPadBlank ? ' ' : '0'));
+            EXPECT_EQ(
+                whole, QByteArray("12").rightJustified(u.length, u.type == FireType::NumericPadBlank ? ' ' : '0'));
             EXPECT_TRUE(fine.isEmpty());
         }
     }

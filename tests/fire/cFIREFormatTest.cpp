@@ -66,6 +66,16 @@ void recipient(DbConnection& db, const QString& companyId, const QString& formId
     insert(db, formId + "Detail", detail);
 }
 
+// Order 1 of company C1: one base batch of the form, its payees in OH with these detail fields.
+void oneForm(DbConnection& db, const QString& formId, const QList<QList<std::pair<QString, QVariant>>>& payees)
+{
+    company(db, "C1");
+    order(db, 1, "C1");
+    batch(db, "C1", formId, formId + "_Base");
+    for (int seq = 1; seq <= payees.size(); ++seq)
+        recipient(db, "C1", formId, formId + "_Base", seq, "OH", payees[seq - 1]);
+}
+
 // Two companies: C1 with 1099-INT and 1099-MISC (base, one-step and two-step corrections),
 // C2 with 1099-DIV in two combined federal/state states and W-2G.
 void seed(DbConnection& db)
@@ -250,11 +260,7 @@ TEST_P(FireRun, RefusesBadInputAndLeavesNoFile)
             {1}, {"\"1099XYZ\", which is no form"}},
         {"amount too large",
             [](DbConnection& db) {
-                company(db, "C1");
-                order(db, 1, "C1");
-                batch(db, "C1", "1099MISC", "1099MISC_Base");
-                recipient(db, "C1", "1099MISC", "1099MISC_Base", 1, "OH", {{"Rents", "1.00"}});
-                recipient(db, "C1", "1099MISC", "1099MISC_Base", 2, "OH", {{"Rents", "99999999999.00"}});
+                oneForm(db, "1099MISC", {{{"Rents", "1.00"}}, {{"Rents", "99999999999.00"}}});
             },
             {1}, {"payee 2 (Recipient 2) of company C1, form 1099MISC"}},
         {"payers of two years",
@@ -268,32 +274,21 @@ TEST_P(FireRun, RefusesBadInputAndLeavesNoFile)
                 "these payers file for another year: C3 (2011)."}},
         {"a negative amount on a form without losses",
             [](DbConnection& db) {
-                company(db, "C1");
-                order(db, 1, "C1");
-                batch(db, "C1", "1099MISC", "1099MISC_Base");
-                recipient(db, "C1", "1099MISC", "1099MISC_Base", 1, "OH", {{"Rents", "-5.00"}});
+                oneForm(db, "1099MISC", {{{"Rents", "-5.00"}}});
             },
             {1}, {"payee 1 (Recipient 1) of company C1, form 1099MISC: Box 1 (Rents) is negative (-5.00)"}},
         {"a fraction of a share, never filed as ten times as many",
             [](DbConnection& db) {
-                company(db, "C1");
-                order(db, 1, "C1");
-                batch(db, "C1", "3921", "3921_Base");
-                recipient(db, "C1", "3921", "3921_Base", 1, "OH",
-                    {{"NumSharesTran", "10.5"}, {"ExPricePerShare", "2.00"}});
-                recipient(db, "C1", "3921", "3921_Base", 2, "OH",
-                    {{"NumSharesTran", "12.00"}, {"ExPricePerShare", "2.00"}});
+                oneForm(db, "3921",
+                    {{{"NumSharesTran", "10.5"}, {"ExPricePerShare", "2.00"}},
+                        {{"NumSharesTran", "12.00"}, {"ExPricePerShare", "2.00"}}});
             },
             {1},
             {"payee 1 (Recipient 1) of company C1, form 3921: Box 5 (NumSharesTran) holds a fraction (10.5); the file "
              "takes whole numbers only"}},
         {"a negative 1097-BTC credit and an identifier longer than its field",
             [](DbConnection& db) {
-                company(db, "C1");
-                order(db, 1, "C1");
-                batch(db, "C1", "1097BTC", "1097BTC_Base");
-                recipient(db, "C1", "1097BTC", "1097BTC_Base", 1, "OH",
-                    {{"Total", "-5.00"}, {"JanAmt", "-5.00"}, {"UniqueID", QString(40, '7')}});
+                oneForm(db, "1097BTC", {{{"Total", "-5.00"}, {"JanAmt", "-5.00"}, {"UniqueID", QString(40, '7')}}});
             },
             {1},
             {"payee 1 (Recipient 1) of company C1, form 1097BTC: Box 1 (Total) is negative (-5.00), which form 1097BTC "

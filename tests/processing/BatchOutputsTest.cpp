@@ -78,8 +78,7 @@ TEST_P(BatchOutputsTest, ANewFireBatchFilledSavedAndGeneratedRecordsItsPayees)
     EXPECT_EQ(Column(R"(SELECT "OrderQty" FROM "TWKFBatches" WHERE "BatchID" = 'FB1')"), QStringList {"4"});
     EXPECT_EQ(prompter.texts().last(),
         "Processing of IRS Spec File Complete!\n\nUpload as an Original File: "
-            + QDir::toNativeSeparators(out.filePath("IRST-FB1-20130115103000.irs"))
-            + "\nUpload as a Correction File: "
+            + QDir::toNativeSeparators(out.filePath("IRST-FB1-20130115103000.irs")) + "\nUpload as a Correction File: "
             + QDir::toNativeSeparators(out.filePath("IRST-FB1-20130115103000-Correction.irs")));
 
     // A cancelled folder writes nothing and says the file failed.

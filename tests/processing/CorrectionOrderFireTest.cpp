@@ -3,7 +3,6 @@
 // its own, and never the originals the first order filed.
 
 #include "OrderIntakeFixture.h"
-
 #include "fire/FireFileValidator.h"
 #include "fire/FireTestRow.h"
 #include "fire/cFIREFormat.h"
@@ -22,8 +21,8 @@ protected:
         TransmittalFile order;
         EXPECT_TRUE(GenerateTransmittalFile(QStringLiteral("PAYER1"), 1, 0, true, order)) << Said().toStdString();
         const QString path = sXMLTransFolder + order.FileName;
-        Serve(orderID, QStringLiteral("SOFTWARE"), Tags(QStringLiteral("ann@example.com"), QStringLiteral("Ann"),
-            QStringLiteral("3.00")), readTestFile(path));
+        Serve(orderID, QStringLiteral("SOFTWARE"),
+            Tags(QStringLiteral("ann@example.com"), QStringLiteral("Ann"), QStringLiteral("3.00")), readTestFile(path));
         QFile::remove(path);
         return order;
     }
@@ -76,8 +75,8 @@ TEST_P(CorrectionOrder, ABatchFilesItsOwnOrdersAndNeverTheOriginalsFiledBefore)
     const TransmittalFile first = Order(QStringLiteral("1001"));
     ASSERT_EQ(first.RecipientCount, 2);
     ASSERT_TRUE(MarkRecipientsTransmitted(QStringLiteral("PAYER1"), 1, first.Written));
-    ASSERT_TRUE(ImportPendingOrder(QStringLiteral("1001"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"),
-        QStringLiteral("2")))
+    ASSERT_TRUE(ImportPendingOrder(
+        QStringLiteral("1001"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"), QStringLiteral("2")))
         << Said().toStdString();
 
     // Recipient 1 is corrected in one step, its copy validated, and ordered again.
@@ -89,8 +88,8 @@ TEST_P(CorrectionOrder, ABatchFilesItsOwnOrdersAndNeverTheOriginalsFiledBefore)
     ASSERT_TRUE(db().exec({R"(UPDATE "Recipient" SET "SysValidated" = 'Y' WHERE "CorrectedReturn" = 'G')", {}}));
     const TransmittalFile second = Order(QStringLiteral("1002"));
     ASSERT_EQ(second.RecipientCount, 2); // the corrected original travels beside its copy
-    ASSERT_TRUE(ImportPendingOrder(QStringLiteral("1002"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"),
-        QStringLiteral("2")))
+    ASSERT_TRUE(ImportPendingOrder(
+        QStringLiteral("1002"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"), QStringLiteral("2")))
         << Said().toStdString();
 
     // A batch of the correction order: the correction alone, in its corrections' file.

@@ -84,7 +84,8 @@ TEST(RecipientSaveChecks, FractionsNegativesAndCodesTheFileCannotCarry)
 
     std::optional<cIRSForm> iso = cIRSForm::Create(u"3921");
     iso->SetField(u"NumSharesTran", "10.5");
-    EXPECT_EQ(RecipientSaveChecks::FormLines(*iso, "3921"), "-Box 5 (NumSharesTran) must be a whole number of shares, not 10.5.\n");
+    EXPECT_EQ(RecipientSaveChecks::FormLines(*iso, "3921"),
+        "-Box 5 (NumSharesTran) must be a whole number of shares, not 10.5.\n");
     iso->SetField(u"NumSharesTran", "10.0");
     EXPECT_EQ(RecipientSaveChecks::FormLines(*iso, "3921"), "");
 
