@@ -30,10 +30,11 @@ struct FormEntry;
 // enciphered field that does not decipher) fails the record with a message naming the payee.
 //
 // TINs and ZIP codes are written without the hyphens and blanks they may be stored with. What the
-// IRS would refuse although it can be written (a required name, address, city or payer TIN that is
-// missing, a TIN or ZIP code that is not one, a negative amount on a form that takes none) does
-// not stop the record: it is listed in problems(), one line per payer and payee, so that one run
-// names them all, and the driver keeps no file that has any.
+// IRS would refuse or misread (a required name, address, city or payer TIN that is missing, a TIN
+// or ZIP code that is not one, a negative amount on a form that takes none, a fraction in a field
+// of whole numbers, whose point dropped would multiply it, a right-justified identifier longer
+// than its field) does not stop the record: it is listed in problems(), one line per payer and
+// payee, so that one run names them all, and the driver keeps no file that has any.
 class FireRecordWriter
 {
 public:
