@@ -10,7 +10,7 @@ namespace fire {
 
 // The 2012 form: the total and the twelve monthly credits under the codes 1 to D, the issuer
 // indicator, the code that says what the unique identifier is (A account number, C CUSIP, O other),
-// the identifier and the bond type. The comments box is not filed.
+// the identifier (right-justified, blank-filled) and the bond type. The comments box is not filed.
 // SetB1097BTCIndSpecs
 inline constexpr cSpecUnit k1097BTCLayout[] = {
     Amount(55, "Total", "1"),
@@ -34,7 +34,7 @@ inline constexpr cSpecUnit k1097BTCLayout[] = {
     Blank(548, 8),
     Detail(556, 1, FireType::String, "Code"),
     Blank(557, 3),
-    Detail(560, 39, FireType::String, "UniqueID"),
+    Detail(560, 39, FireType::StringRight, "UniqueID"),
     Detail(599, 3, FireType::String, "BondType"),
     Blank(602, 61),
     Blank(663, 60),
@@ -68,7 +68,8 @@ inline constexpr cSpecUnit k1098Layout[] = {
 static_assert(std::size(k1098Layout) == 19 && coversRecord({kPayeeCommonLayout, k1098Layout}));
 
 
-// SetB1098CIndSpecs
+// SetB1098CIndSpecs. The vehicle's make, model and year stand together at 549-587 (see
+// kJoinedFields).
 inline constexpr cSpecUnit k1098CLayout[] = {
     NoAmount(55),
     NoAmount(67),
@@ -916,9 +917,32 @@ inline constexpr FirePayeeLayout kPayeeLayouts[] = {
 // positions carry what an empty value writes (zeros for amounts, blanks otherwise).
 inline constexpr std::pair<std::string_view, std::string_view> kKeysWithoutFormField[] = {
     {"1098", "MortInsPrem"},
-    {"1098C", "MakeModelYear"},
     {"1099C", "BankruptInd"},
 };
+
+// A text unit the file fills from several fields of the form record: the text fields joined by
+// one blank, then the year field's four digits (a year stored as "01/01/2005" is 2005). When the
+// whole is longer than the unit, the texts are cut so that the year stays.
+struct FireJoinedField
+{
+    std::string_view formId;
+    std::string_view key; // the unit's key
+    std::array<std::string_view, 2> texts;
+    std::string_view year;
+};
+
+// The 1098-C vehicle as the 2012 layout has it at 549-587: make, model and year.
+inline constexpr FireJoinedField kJoinedFields[] = {
+    {"1098C", "MakeModelYear", {"Make", "Model"}, "VYear"},
+};
+
+constexpr const FireJoinedField* JoinedField(std::string_view formId, std::string_view key)
+{
+    for (const FireJoinedField& joined : kJoinedFields)
+        if (joined.formId == formId && joined.key == key)
+            return &joined;
+    return nullptr;
+}
 
 // The form's own units, chosen by the FormID exactly as the catalogue spells it; empty for a form
 // without a payee layout.
@@ -930,14 +954,27 @@ constexpr FireRecordSpec SetBIndSpecs(std::string_view formId)
     return {};
 }
 
-// Every form field a layout names is a field of that form's record, or one of the listed keys
-// (which no form record has); a keyed amount is an amount field.
+// Every form field a layout names is a field of that form's record, one of the listed keys (which
+// no form record has) or a joined unit of fields the record has; a keyed amount is an amount field.
 constexpr bool layoutKeysKnown()
 {
+    for (const FireJoinedField& joined : kJoinedFields) {
+        const FormEntry* form = FormCatalogue::find(joined.formId);
+        if (!form || !form->field(joined.year))
+            return false;
+        for (std::string_view text : joined.texts)
+            if (!form->field(text))
+                return false;
+    }
     for (const FirePayeeLayout& layout : kPayeeLayouts) {
         for (const cSpecUnit& u : layout.units) {
             if (u.source != FireSource::FormDetail)
                 continue;
+            if (JoinedField(layout.formId, u.key)) {
+                if (u.type != FireType::String || FormCatalogue::find(layout.formId)->field(u.key))
+                    return false;
+                continue;
+            }
             bool listed = false;
             for (const auto& [formId, key] : kKeysWithoutFormField)
                 listed = listed || (formId == layout.formId && key == u.key);

@@ -5,6 +5,7 @@
 #include "fire/FireReturnCodes.h"
 #include "fire/FireValue.h"
 #include "forms/FormCatalogue.h"
+#include "validation/FormRules.h"
 
 namespace {
 
@@ -46,6 +47,13 @@ bool isNumberField(const cSpecUnit& u)
     default:
         return false;
     }
+}
+
+// A number the form record holds that the file writes as digits alone: a count of shares.
+bool isCountField(const cSpecUnit& u)
+{
+    return u.source == FireSource::FormDetail
+        && (u.type == FireType::Numeric || u.type == FireType::NumericBlank || u.type == FireType::NumericPadBlank);
 }
 
 // What a payer or payee field is called in a message.
@@ -97,7 +105,7 @@ FireRecordWriter::FireRecordWriter(FireTransmitter transmitter, QString programY
 
 bool FireRecordWriter::AllowsNegativeAmounts(const QString& formId)
 {
-    return formId == QLatin1String("1099B") || formId == QLatin1String("1099Q");
+    return FormRules::AllowsNegativeAmounts(formId.toStdString());
 }
 
 void FireRecordWriter::beginPayer(const QString& companyId, const QString& formYear)
@@ -164,6 +172,26 @@ QString FireRecordWriter::payeeName(const FireRow& payee) const
     return name.trimmed();
 }
 
+std::optional<QString> FireRecordWriter::joinedValue(
+    const cSpecUnit& u, const FireRow& payee, const std::array<int, 3>& columns, const Context& ctx) const
+{
+    QStringList texts;
+    for (int i = 0; i < 2; ++i)
+        if (const QString text = payee.text(columns[size_t(i)]).simplified(); !text.isEmpty())
+            texts << text;
+    QString text = texts.join(QLatin1Char(' '));
+    const QString year = QString::fromLatin1(FireValue::GetDateYear(payee.text(columns[2]), 4)).trimmed();
+    const int room = u.length - (year.isEmpty() ? 0 : int(year.size()) + 1);
+    if (FireValue::ToFileText(text).size() > room) {
+        text = QString::fromLatin1(FireValue::ToFileText(text).left(room)).trimmed();
+        if (ctx.cut)
+            *ctx.cut << QStringLiteral("vehicle make and model");
+    }
+    if (!year.isEmpty())
+        text = text.isEmpty() ? year : text + QLatin1Char(' ') + year;
+    return text;
+}
+
 bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
 {
     if (boundRow_ != &payee) {
@@ -171,9 +199,21 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
         // once for the group.
         boundRow_ = &payee;
         payeeColumns_.clear();
-        for (FireRecordSpec part : {FireRecordSpec(fire::kPayeeCommonLayout), payeeSpec_})
-            for (const cSpecUnit& u : part)
+        joinedColumns_.clear();
+        for (FireRecordSpec part : {FireRecordSpec(fire::kPayeeCommonLayout), payeeSpec_}) {
+            for (const cSpecUnit& u : part) {
+                const fire::FireJoinedField* joined
+                    = u.source == FireSource::FormDetail ? fire::JoinedField(formId_.toStdString(), u.key) : nullptr;
+                if (joined) {
+                    payeeColumns_.push_back(kJoined - int(joinedColumns_.size()));
+                    joinedColumns_.push_back({payee.column(FireSource::FormDetail, joined->texts[0]),
+                        payee.column(FireSource::FormDetail, joined->texts[1]),
+                        payee.column(FireSource::FormDetail, joined->year)});
+                    continue;
+                }
                 payeeColumns_.push_back(u.source == FireSource::Constant ? -1 : payee.column(u.source, u.key));
+            }
+        }
         stateColumn_ = payee.column(FireSource::Recipient, "State");
         seqColumn_ = payee.column(FireSource::Recipient, "Seq");
         nameColumn_ = payee.column(FireSource::Recipient, "Name1");
@@ -214,9 +254,20 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
             const int at = *column++;
             if (isFiller(u))
                 continue;
-            const std::optional<QString> value = unitValue(u, &payee, at, ctx);
+            std::optional<QString> value = at <= kJoined
+                ? joinedValue(u, payee, joinedColumns_[size_t(kJoined - at)], ctx)
+                : unitValue(u, &payee, at, ctx);
             if (!value)
                 return false;
+            if (isCountField(u)) {
+                const std::optional<QString> whole = FireValue::WholeNumber(*value);
+                if (!whole)
+                    issues << QStringLiteral("%1 holds a fraction (%2); the file takes whole numbers only")
+                                  .arg(boxOf(u), value->trimmed());
+                value = whole.value_or(QString()); // never the digits without their point
+            }
+            if (u.type == FireType::StringRight && FireValue::ToFileText(value->trimmed()).size() > u.length)
+                issues << QStringLiteral("%1 is longer than its %2 positions").arg(boxOf(u)).arg(u.length);
             std::optional<qint64> cents;
             if (const int slot = slotOf(u.amountCode); slot >= 0) {
                 cents = FireValue::ParseCents(*value);
@@ -450,6 +501,8 @@ std::optional<QByteArray> FireRecordWriter::unitText(
     switch (u.type) {
     case FireType::String:
         return FireValue::GetString(value, width);
+    case FireType::StringRight:
+        return FireValue::GetStringRight(value, width);
     case FireType::Numeric:
         return FireValue::GetNumber(value, width);
     case FireType::NumericBlank:

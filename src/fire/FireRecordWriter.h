@@ -30,10 +30,11 @@ struct FormEntry;
 // enciphered field that does not decipher) fails the record with a message naming the payee.
 //
 // TINs and ZIP codes are written without the hyphens and blanks they may be stored with. What the
-// IRS would refuse although it can be written (a required name, address, city or payer TIN that is
-// missing, a TIN or ZIP code that is not one, a negative amount on a form that takes none) does
-// not stop the record: it is listed in problems(), one line per payer and payee, so that one run
-// names them all, and the driver keeps no file that has any.
+// IRS would refuse or misread (a required name, address, city or payer TIN that is missing, a TIN
+// or ZIP code that is not one, a negative amount on a form that takes none, a fraction in a field
+// of whole numbers, whose point dropped would multiply it, a right-justified identifier longer
+// than its field) does not stop the record: it is listed in problems(), one line per payer and
+// payee, so that one run names them all, and the driver keeps no file that has any.
 class FireRecordWriter
 {
 public:
@@ -83,6 +84,9 @@ private:
     bool assemble(
         FireRecordSpec spec, const FireRow* row, std::vector<int>* columns, const Context& ctx, QByteArray& record);
     std::optional<QString> unitValue(const cSpecUnit& u, const FireRow* row, int column, const Context& ctx);
+    // A unit joined from several fields of the form record (fire::kJoinedFields).
+    std::optional<QString> joinedValue(
+        const cSpecUnit& u, const FireRow& payee, const std::array<int, 3>& columns, const Context& ctx) const;
     // cents: the amount the value was already read as, when it is one.
     std::optional<QByteArray> unitText(
         const cSpecUnit& u, const QString& value, const Context& ctx, std::optional<qint64> cents = {});
@@ -116,6 +120,9 @@ private:
     bool directSalesOnly_ = false; // a 1099-MISC payee reports the direct sales indicator alone
     FireRecordSpec payeeSpec_;
     std::vector<int> payeeColumns_;
+    // A joined unit's entry in payeeColumns_ is kJoined minus its place here.
+    static constexpr int kJoined = -2;
+    std::vector<std::array<int, 3>> joinedColumns_;
     const FireRow* boundRow_ = nullptr;
     int stateColumn_ = -1;
     int seqColumn_ = -1;

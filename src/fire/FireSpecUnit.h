@@ -8,6 +8,7 @@
 // How a unit's text is made (the "Type" of a spec unit).
 enum class FireType : std::uint8_t {
     String,           // Val left-aligned, blank-filled, upper case
+    StringRight,      // Val right-aligned, blank-filled, upper case
     Numeric,          // Val without points, right-aligned, zero-filled
     NumericBlank,     // as Numeric; blanks when Val is blank
     NumericPadBlank,  // Val without points, right-aligned, blank-filled; blanks when Val is blank

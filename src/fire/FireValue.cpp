@@ -170,6 +170,22 @@ QByteArray FireValue::GetString(const QString& value, int width)
     return out;
 }
 
+QByteArray FireValue::GetStringRight(const QString& value, int width)
+{
+    return StringPad(ToFileText(value.trimmed()).toUpper(), width, ' ', true);
+}
+
+std::optional<QString> FireValue::WholeNumber(const QString& value)
+{
+    const qsizetype point = value.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return value;
+    for (QChar c : QStringView(value).mid(point + 1))
+        if (c.isDigit() && c != QLatin1Char('0'))
+            return std::nullopt;
+    return value.left(point);
+}
+
 QByteArray FireValue::GetNumber(const QString& value, int width)
 {
     return numberPadded(value, width, '0');

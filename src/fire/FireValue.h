@@ -30,6 +30,12 @@ public:
 
     // Left-aligned, blank-filled, upper case.
     static QByteArray GetString(const QString& value, int width);
+    // Right-aligned, blank-filled, upper case; leftmost characters dropped when too long.
+    static QByteArray GetStringRight(const QString& value, int width);
+    // The value as a whole number for a numeric field: digits with no fraction, or a zero fraction
+    // dropped ("10.00" is "10"). Nullopt when a digit other than 0 follows the point: removing
+    // the point would write ten times, a hundred times the value.
+    static std::optional<QString> WholeNumber(const QString& value);
     // Points removed, right-aligned, zero-filled, leftmost characters dropped when too long.
     static QByteArray GetNumber(const QString& value, int width);
     // As GetNumber; blanks when the value is blank.

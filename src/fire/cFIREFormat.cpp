@@ -53,6 +53,54 @@ bool put(QSaveFile& out, const QByteArray& record)
 
 } // namespace
 
+// One FIRE file of the run: its records' writer (which numbers them and keeps their totals) and
+// the save file they go to.
+struct cFIREFormat::Output
+{
+    Output(const FireTransmitter& transmitter, const QString& programYear, const FireRecordWriter::Decryptor& decrypt,
+        const QString& path)
+        : writer(transmitter, programYear)
+        , file(path)
+    {
+        writer.setDecryptor(decrypt);
+    }
+
+    // Created owner-only, with room for the transmitter record, which is made last.
+    bool open(QString& error)
+    {
+        // The file holds payees' TINs in the clear: its owner alone may read it.
+        if (!file.open(QIODevice::WriteOnly) || !OwnerOnly::Restrict(file)) {
+            error = QStringLiteral("Unable to create the FIRE file %1: %2")
+                        .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+            return false;
+        }
+        if (!put(file, QByteArray(fire::kRecordLength, ' '))) {
+            error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    // The transmitter record in its room and the end of transmission record last.
+    bool finish(QString& error)
+    {
+        QByteArray t, f;
+        if (!writer.GetTRecord(t) || !writer.GetFRecord(f)) {
+            error = writer.lastError();
+            return false;
+        }
+        if (!file.seek(0) || !put(file, t) || !file.seek(file.size()) || !put(file, f)) {
+            error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    FireRecordWriter writer;
+    QSaveFile file;
+    int groups = 0;
+};
+
 cFIREFormat::cFIREFormat(DbConnection& db, FireTransmitter transmitter, QString programYear)
     : db_(db)
     , transmitter_(std::move(transmitter))
@@ -66,10 +114,24 @@ bool cFIREFormat::fail(const QString& message)
     return false;
 }
 
+QString cFIREFormat::CorrectionFileName(const QString& originalFileName)
+{
+    QString name = originalFileName;
+    if (name.endsWith(QLatin1String(".irs")))
+        name.chop(4);
+    return name + QStringLiteral("-Correction.irs");
+}
+
+int cFIREFormat::payeesWritten() const
+{
+    return originals_->writer.payeesWritten() + corrections_->writer.payeesWritten();
+}
+
 bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& sTransBatch)
 {
     error_.clear();
-    outputFile_.clear();
+    originalFile_.clear();
+    correctionFile_.clear();
     ordersWritten_.clear();
     leftOut_.clear();
 
@@ -99,24 +161,21 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
     const QString stamp = Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
     const QString path = QDir(folder).filePath(QStringLiteral("IRST-%1-%2.irs").arg(batch, stamp));
 
-    FireRecordWriter writer(transmitter_, programYear_);
-    writer.setDecryptor(decryptor_);
-    writer_ = &writer;
-    QSaveFile out(path);
-    int groups = 0;
-    // The file holds payees' TINs in the clear: its owner alone may read it.
-    bool ok = (out.open(QIODevice::WriteOnly) && OwnerOnly::Restrict(out))
-        || fail(QStringLiteral("Unable to create the FIRE file %1: %2")
-                    .arg(QDir::toNativeSeparators(path), out.errorString()));
-    // Room for the transmitter record, which is made last.
-    ok = ok && (put(out, QByteArray(fire::kRecordLength, ' ')) || fail(out.errorString()));
-    ok = ok && run(orderIds, out, groups);
-    if (ok && groups == 0)
+    Output originals(transmitter_, programYear_, decryptor_, path);
+    Output corrections(transmitter_, programYear_, decryptor_, CorrectionFileName(path));
+    originals_ = &originals;
+    corrections_ = &corrections;
+    const auto done = qScopeGuard([this] { originals_ = corrections_ = nullptr; });
+    QString why;
+    bool ok = (originals.open(why) && corrections.open(why)) || fail(why);
+    ok = ok && run(orderIds);
+    if (ok && originals.groups + corrections.groups == 0)
         ok = fail(QStringLiteral("The orders of FIRE batch %1 hold no recipients to file.").arg(sTransBatch));
-    if (ok && !writer.problems().isEmpty())
+    const QStringList problems = originals.writer.problems() + corrections.writer.problems();
+    if (ok && !problems.isEmpty())
         ok = fail(QStringLiteral("The FIRE file was not written: the IRS would refuse these payers' and "
                                  "recipients' records. Please correct the following:\n%1")
-                      .arg(writer.problems().join(QLatin1Char('\n'))));
+                      .arg(problems.join(QLatin1Char('\n'))));
     // The recipients the file leaves out are named to the operator, who must file them otherwise.
     if (ok) {
         DbError e;
@@ -125,27 +184,46 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
         if (groups)
             leftOut_ = FireLeftOut::LeftOut(*groups);
     }
-    QByteArray t, f;
-    ok = ok && ((writer.GetTRecord(t) && writer.GetFRecord(f)) || fail(writer.lastError()));
-    ok = ok && ((out.seek(0) && put(out, t) && out.seek(out.size()) && put(out, f)) || fail(out.errorString()));
-    ok = ok
-        && (out.commit()
-            || fail(QStringLiteral("Unable to write the FIRE file %1: %2")
-                        .arg(QDir::toNativeSeparators(path), out.errorString())));
-    writer_ = nullptr;
+    // A file without payer groups is not made.
+    QList<Output*> written;
+    for (Output* output : {&originals, &corrections}) {
+        if (output->groups > 0)
+            written << output;
+        else
+            output->file.cancelWriting();
+    }
+    for (Output* output : written)
+        ok = ok && (output->finish(why) || fail(why));
+    QStringList committed;
+    for (Output* output : written) {
+        ok = ok
+            && (output->file.commit()
+                || fail(QStringLiteral("Unable to write the FIRE file %1: %2")
+                            .arg(QDir::toNativeSeparators(output->file.fileName()), output->file.errorString())));
+        if (ok)
+            committed << output->file.fileName();
+    }
     if (!ok) {
-        out.cancelWriting();
+        // Both files or neither: the one already in place goes again.
+        for (const QString& file : committed)
+            QFile::remove(file);
+        for (Output* output : written)
+            output->file.cancelWriting();
         Prompter::current().error(kTitle, error_);
         return false;
     }
 
-    RecipProc = writer.payeesWritten();
-    outputFile_ = path;
-    if (!writer.cutTexts().isEmpty())
+    RecipProc = payeesWritten();
+    if (originals.groups > 0)
+        originalFile_ = originals.file.fileName();
+    if (corrections.groups > 0)
+        correctionFile_ = corrections.file.fileName();
+    const QStringList cut = originals.writer.cutTexts() + corrections.writer.cutTexts();
+    if (!cut.isEmpty())
         Prompter::current().warning(kTitle,
-            QStringLiteral("The FIRE file was written. These recipients' names or addresses are longer than "
-                           "their fields in the file and were cut:\n%1")
-                .arg(writer.cutTexts().join(QLatin1Char('\n'))));
+            QStringLiteral("The FIRE file was written. These recipients' texts are longer than their fields in the "
+                           "file and were cut:\n%1")
+                .arg(cut.join(QLatin1Char('\n'))));
     if (!leftOut_.isEmpty()) {
         QStringList forms, lines;
         for (const FireLeftOut::Group& g : leftOut_) {
@@ -159,7 +237,7 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
     return true;
 }
 
-bool cFIREFormat::run(const QList<qint64>& orderIds, QSaveFile& out, int& groups)
+bool cFIREFormat::run(const QList<qint64>& orderIds)
 {
     if (orderIds.isEmpty())
         return fail(QStringLiteral("The FIRE batch has no orders."));
@@ -188,7 +266,7 @@ bool cFIREFormat::run(const QList<qint64>& orderIds, QSaveFile& out, int& groups
     if (!oneFilingYear(companies))
         return false;
     for (const auto& [orderId, companyId] : companies) {
-        if (!writeCompany(orderId, companyId, out, groups))
+        if (!writeCompany(orderId, companyId))
             return false;
         ordersWritten_ << orderId.toLongLong();
     }
@@ -236,9 +314,8 @@ bool cFIREFormat::oneFilingYear(const QList<std::pair<QString, QString>>& compan
     return true;
 }
 
-bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId, QSaveFile& out, int& groups)
+bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId)
 {
-    FireRecordWriter& writer = *writer_;
     DbError e;
     std::optional<CompanyRow> company;
     {
@@ -253,7 +330,9 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             return fail(
                 QStringLiteral("Order %1 names the company %2, which is not in the database.").arg(orderId, companyId));
     }
-    writer.beginPayer(companyId, company->text(company->column(FireSource::Company, "FormYear")));
+    const QString formYear = company->text(company->column(FireSource::Company, "FormYear"));
+    originals_->writer.beginPayer(companyId, formYear);
+    corrections_->writer.beginPayer(companyId, formYear);
 
     QStringList formIds;
     {
@@ -278,6 +357,9 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
         }
         for (FirePayeeQuery::Pass pass :
             {FirePayeeQuery::Pass::Base, FirePayeeQuery::Pass::CorrectionG, FirePayeeQuery::Pass::CorrectionC}) {
+            Output& output = pass == FirePayeeQuery::Pass::Base ? *originals_ : *corrections_;
+            FireRecordWriter& writer = output.writer;
+            QSaveFile& out = output.file;
             const auto st = FirePayeeQuery::GetRecipQuery(
                 db_, companyId, formId, FirePayeeQuery::batchId(formId, pass), &e, &columnLists_);
             if (!st)
@@ -302,7 +384,7 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
                     return fail(writer.lastError());
                 if (!put(out, record))
                     return fail(out.errorString());
-                const int written = writer.payeesWritten();
+                const int written = payeesWritten();
                 status.SetStatusText(QStringLiteral("Processed %1 receipt...").arg(written));
                 if (written % 256 == 0)
                     status.ProcessEvents();
@@ -324,7 +406,7 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             if (!out.seek(payerAt) || !put(out, record) || !out.seek(end))
                 return fail(out.errorString());
             writer.endGroup();
-            ++groups;
+            ++output.groups;
         }
     }
     return true;

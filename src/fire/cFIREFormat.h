@@ -10,23 +10,30 @@
 #include <QString>
 
 class DbConnection;
-class QSaveFile;
 
-// The writer of the IRS FIRE file of one FIRE production batch: the transmitter record, for each
+// The writer of the IRS FIRE files of one FIRE production batch: the transmitter record, for each
 // payer group (one company, one FormID, one pass: base, G correction, C correction) its payer
 // record, payee records, end of payer record and state totals records, and the end of
-// transmission record, in the file "IRST-<BatchID>-<YYYYMMDDHHNNSS>.irs" of a folder the operator
-// picks. One object serves one run.
+// transmission record. One object serves one run.
 //
-// The file is written through a save file: it appears in the folder only when every record has
-// been written; a refused record, a database error or a write error leaves no file behind, says
-// why through the prompter and gives false. So does a run the IRS would refuse: payers of more
-// than one filing year, or payers and payees with required values missing, malformed identifying
-// numbers or negative amounts their form does not allow, all of which one message lists. Names
-// and addresses cut to their fields are listed in a warning after the file is written, and so are
-// the recipients of forms the file does not carry (the 1042-S, which needs its own filing). Payee rows are read one at a
-// time and written at once, so a run's memory does not grow with its payees: the transmitter record and each payer
-// record, which are made after what follows them, are written into room kept for them.
+// The FIRE system takes a file as an original, a correction, a replacement or a test file, and
+// originals and corrections are not combined in one file: the base passes go to
+// "IRST-<BatchID>-<YYYYMMDDHHNNSS>.irs" and the G and C correction passes to
+// "IRST-<BatchID>-<YYYYMMDDHHNNSS>-Correction.irs", each a complete file of its own (transmitter
+// record, record sequence numbers and end of transmission record), in a folder the operator picks.
+// A batch without corrections makes the first file alone, one of corrections alone the second.
+//
+// The files are written through save files: they appear in the folder only when every record of
+// both has been written; a refused record, a database error or a write error leaves no file
+// behind, says why through the prompter and gives false. So does a run the IRS would refuse:
+// payers of more than one filing year, or payers and payees with required values missing,
+// malformed identifying numbers, negative amounts their form does not allow or fractions of what
+// it counts whole, all of which one message lists. Names, addresses and vehicles cut to their
+// fields are listed in a warning after the files are written, and so are the recipients of forms
+// the file does not carry (the 1042-S, which needs its own filing). Payee rows are read one at a
+// time and written at once, so a run's memory does not grow with its payees: the transmitter
+// record and each payer record, which are made after what follows them, are written into room
+// kept for them.
 class cFIREFormat
 {
 public:
@@ -40,10 +47,14 @@ public:
     // said), or after a message when the run cannot be made.
     bool ProcessSpecFile(const QList<qint64>& orderIds, const QString& sTransBatch);
 
-    // Payee records written by the last successful run.
+    // Payee records written by the last successful run, in both files.
     int RecipProc = 0;
-    // The file the last successful run wrote.
-    QString outputFile() const { return outputFile_; }
+    // The files the last successful run wrote: the original returns' file and the corrections'
+    // file, each empty when the batch had no such returns.
+    QString originalFile() const { return originalFile_; }
+    QString correctionFile() const { return correctionFile_; }
+    // The name the corrections' file takes beside the originals' file of the same run.
+    static QString CorrectionFileName(const QString& originalFileName);
     // The recipients of the last successful run's orders that the file leaves out (their form has
     // no FIRE payee layout), by order, company and form; told to the operator as a warning.
     const QList<FireLeftOut::Group>& leftOut() const { return leftOut_; }
@@ -51,10 +62,12 @@ public:
     QString lastError() const { return error_; }
 
 private:
-    bool run(const QList<qint64>& orderIds, QSaveFile& out, int& groups);
+    struct Output; // one of the two files being written
+    bool run(const QList<qint64>& orderIds);
     bool oneFilingYear(const QList<std::pair<QString, QString>>& companies);
-    bool writeCompany(const QString& orderId, const QString& companyId, QSaveFile& out, int& groups);
+    bool writeCompany(const QString& orderId, const QString& companyId);
     bool fail(const QString& message);
+    int payeesWritten() const;
 
     DbConnection& db_;
     // A batch of many orders asks the same few statements for every payer: prepared once, and the
@@ -64,9 +77,11 @@ private:
     FireTransmitter transmitter_;
     QString programYear_;
     FireRecordWriter::Decryptor decryptor_;
-    FireRecordWriter* writer_ = nullptr;
+    Output* originals_ = nullptr; // while a run writes
+    Output* corrections_ = nullptr;
     QList<qint64> ordersWritten_;
     QList<FireLeftOut::Group> leftOut_;
-    QString outputFile_;
+    QString originalFile_;
+    QString correctionFile_;
     QString error_;
 };

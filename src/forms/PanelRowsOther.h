@@ -82,9 +82,10 @@ inline constexpr PanelBox k1097BTCBoxes[] = {
         "all of that credit to others"),
         kLeftCol),
     help(amount("Total", "1 Total", 50, kNewRow), " "),
-    help(text("Code", "2a Code", 39, kNewRow), " "),
-    help(text("UniqueID", "2b Unique Identifier", 10, kNewRow), " "),
-    help(text("BondType", "3 Bond Type", 13, kNewRow), " "),
+    // A one-letter code, an identifier of up to 39 characters and a three-digit bond type.
+    help(text("Code", "2a Code", 1, kNewRow), " "),
+    help(text("UniqueID", "2b Unique Identifier", 39, kNewRow), " "),
+    help(text("BondType", "3 Bond Type", 3, kNewRow), " "),
     heading("4"),
     help(amount("JanAmt", "5a January", 0, kNewRow), " "),
     help(amount("FebAmt", "5b February"), " "),

@@ -106,9 +106,9 @@ constexpr Row kRows[] = {
 
     // ---- 1098-C
     B("1098C", "DateOfContribution", "1 Date of contribution"),
-    B("1098C", "VYear", "2b Year"),
-    B("1098C", "Make", "2c Make"),
-    B("1098C", "Model", "2d Model"),
+    B("1098C", "VYear", "2a Year"),
+    B("1098C", "Make", "2b Make"),
+    B("1098C", "Model", "2c Model"),
     B("1098C", "VehicleOrOthID", "3 Vehicle or other identification number"),
     B("1098C", "TransIndicator",
         "4a Donee certifies that vehicle was sold in arm’s length transaction to unrelated party"),

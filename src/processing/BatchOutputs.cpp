@@ -22,13 +22,30 @@ namespace {
 const QString kNotCopy = QStringLiteral("(R.\"CorrectedReturn\" IS NULL OR R.\"CorrectedReturn\" NOT IN ('G', 'C'))");
 
 // The file stays where it was written: the operator is told so, and what the batch lacks.
-void QuantityNotRecorded(const QString& what, const QString& file, int quantity, const QString& why)
+void QuantityNotRecorded(const QString& what, const QStringList& files, int quantity, const QString& why)
 {
+    QStringList shown;
+    for (const QString& file : files)
+        shown << QDir::toNativeSeparators(file);
+    const QString written = shown.size() == 1
+        ? QStringLiteral("The %1 %2 was written, but its").arg(what, shown.first())
+        : QStringLiteral("The %1s %2 were written, but their").arg(what, shown.join(QStringLiteral(" and ")));
     Prompter::current().warning(QString(),
-        QStringLiteral("The %1 %2 was written, but its quantity processed (%3) was not recorded on the batch: %4")
-            .arg(what, QDir::toNativeSeparators(file))
+        QStringLiteral("%1 quantity processed (%2) was not recorded on the batch: %3")
+            .arg(written)
             .arg(quantity)
             .arg(why));
+}
+
+// The FIRE files a run wrote, each with the upload type the FIRE system must be given for it.
+QStringList FireFileLines(const cFIREFormat& fire)
+{
+    QStringList lines;
+    if (!fire.originalFile().isEmpty())
+        lines << QStringLiteral("Upload as an Original File: ") + QDir::toNativeSeparators(fire.originalFile());
+    if (!fire.correctionFile().isEmpty())
+        lines << QStringLiteral("Upload as a Correction File: ") + QDir::toNativeSeparators(fire.correctionFile());
+    return lines;
 }
 
 } // namespace
@@ -53,11 +70,14 @@ bool GenerateFireFile(DbConnection& db, const QString& batchId, const QList<Batc
         *payees = fire.RecipProc;
     status.SetStatusText(QString());
     QString why;
+    const QStringList files = FireFileLines(fire);
     if (!BatchStore::UpdateQtyProc(db, kind, batchId, fire.RecipProc, &why)) {
-        QuantityNotRecorded(QStringLiteral("IRS Spec File"), fire.outputFile(), fire.RecipProc, why);
+        QStringList written {fire.originalFile(), fire.correctionFile()};
+        written.removeAll(QString());
+        QuantityNotRecorded(QStringLiteral("IRS Spec File"), written, fire.RecipProc, why);
         return false;
     }
-    Prompter::current().info(QString(), kind.specSuccess);
+    Prompter::current().info(QString(), kind.specSuccess + QStringLiteral("\n\n") + files.join(u'\n'));
     return true;
 }
 
@@ -76,7 +96,7 @@ bool GeneratePMFile(DbConnection& db, const QString& batchId, const QList<BatchM
     }
     QString why;
     if (!BatchStore::UpdateQtyProc(db, kind, batchId, file.RecipientCount, &why)) {
-        QuantityNotRecorded(QStringLiteral("PM XML File"), file.FileName, file.RecipientCount, why);
+        QuantityNotRecorded(QStringLiteral("PM XML File"), {file.FileName}, file.RecipientCount, why);
         return false;
     }
     Prompter::current().info(QString(), kind.specSuccess);

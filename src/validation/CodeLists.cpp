@@ -131,3 +131,23 @@ bool CodeLists::IsValidW2GWagerCode(QString& sWagerCode)
 {
     return OneOf(sWagerCode, u"123456789");
 }
+
+bool CodeLists::IsValid1097BTCCode(QString& sCode)
+{
+    return OneOf(sCode, u"ACO");
+}
+
+bool CodeLists::IsValid1097BTCBondType(QString& sBondType)
+{
+    return sBondType == u"101" || sBondType == u"199";
+}
+
+QString CodeLists::GetValid1097BTCCode()
+{
+    return QStringLiteral("A (account number), C (CUSIP number), O (other identifier)");
+}
+
+QString CodeLists::GetValid1097BTCBondType()
+{
+    return QStringLiteral("101 (clean renewable energy bond), 199 (other)");
+}

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The accepted state codes and the code lists of 1042-S, 1099-R, 1099-SA and W-2G. The code
+// The accepted state codes and the code lists of 1042-S, 1097-BTC, 1099-R, 1099-SA and W-2G. The code
 // predicates upper-case the caller's text in place, then compare it exactly: nothing is trimmed.
 class CodeLists
 {
@@ -22,4 +22,12 @@ public:
     static bool IsValid1099RDistribCode(QString& sDistribCode);
     static bool IsValid1099SADistribCode(QString& sDistribCode);
     static bool IsValidW2GWagerCode(QString& sWagerCode);
+
+    // 1097-BTC box 2a, what the unique identifier is: A account number, C CUSIP number, O other.
+    static bool IsValid1097BTCCode(QString& sCode);
+    // 1097-BTC box 3: 101 clean renewable energy bond, 199 other.
+    static bool IsValid1097BTCBondType(QString& sBondType);
+    // The codes with their meanings, as shown to the user.
+    static QString GetValid1097BTCCode();
+    static QString GetValid1097BTCBondType();
 };

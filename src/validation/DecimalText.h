@@ -17,6 +17,10 @@ public:
     // True when at least one digit was read.
     bool hasDigits() const { return !m_whole.isEmpty() || !m_fraction.isEmpty(); }
     bool isZero() const;
+    // Below zero: a minus sign in front of a number that is not zero.
+    bool isNegative() const { return m_negative && !isZero(); }
+    // No digit other than 0 after the point ("10", "10.", "10.00").
+    bool isWhole() const { return m_fraction.count(u'0') == m_fraction.size(); }
 
     // The number with exactly two decimals, no grouping, a leading "-" when negative ("0.00"
     // pattern); a half cent goes away from zero.

@@ -123,7 +123,10 @@ QString FieldRule::Apply(const TextCleaner& cleaner, QString value, bool format)
         value = Digits(cleaner, value, {.allChars = true, .currency = true, .allowNegAmts = true});
         return format ? FormatTaxRate(value) : value;
     case FieldHandling::Decimal:
+    case FieldHandling::WholeCount:
         return KeepFirstPoint(Digits(cleaner, value, {.allChars = true, .currency = true}));
+    case FieldHandling::Code:
+        return cleaner.StripNonAlphaChars(value, {.allChars = true}).toUpper();
     case FieldHandling::Date:
         cleaner.StripNonAlphaChars(value, {.date = true});
         return format ? FormatDate(value) : value;

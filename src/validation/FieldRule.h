@@ -24,6 +24,12 @@ enum class FieldHandling : unsigned char
     WholeDollar, // signed money rounded to whole dollars: "1235.00"
     TaxRate, // a percentage in hundredths, four digits: "0450"
     Decimal, // digits and at most one point (share quantities, percentages)
+    // As Decimal: a typed or imported fraction stays visible, and the form's checks refuse it (a
+    // count of shares the IRS takes whole)
+    WholeCount,
+    // Letters and digits, upper-cased: a code the form's checks hold against its list, kept as
+    // typed so that a wrong one is named rather than dropped
+    Code,
     StateCode, // text; upper-cased when formatted
 };
 

@@ -20,6 +20,8 @@ constexpr FieldRule kYear {H::Year};
 constexpr FieldRule kIndicator {H::Indicator};
 constexpr FieldRule kAlphanumeric {H::Alphanumeric};
 constexpr FieldRule kDecimal {H::Decimal};
+constexpr FieldRule kWholeCount {H::WholeCount};
+constexpr FieldRule kCode {H::Code};
 constexpr FieldRule kStateCode {H::StateCode};
 constexpr FieldRule kOneOrTwo {H::CodeList, "12"};
 constexpr FieldRule kOneToThree {H::CodeList, "123"};
@@ -28,7 +30,10 @@ constexpr FieldRule kZeroToTwo {H::CodeList, "012"};
 constexpr FieldRule kTinType {H::CodeList, "01234"};
 
 // The form fields a section names. Share quantities and percentages keep their point (fractional
-// shares, 12.5%), a CUSIP keeps its letters, and two-letter state codes are upper-cased.
+// shares, 12.5%), a CUSIP keeps its letters, and two-letter state codes are upper-cased. The share
+// counts that the FIRE file carries keep a typed point too, so that the save and the validation
+// name a fraction instead of the file reading 10.5 shares as 105. The 1097-BTC credits are never
+// negative, and its code and bond type are held against their lists.
 // clang-format off
 constexpr Row kRows[] = {
     {"1042S", "PayersUSTIN", kDigits},
@@ -47,19 +52,21 @@ constexpr Row kRows[] = {
     {"1042S", "PayersStateCode", kStateCode},
     {"1042S", "NQIFlowThroughPTPStateCode", kStateCode},
     {"1097BTC", "IssuerIsInd", kOneOrTwo},
-    {"1097BTC", "Total", kSignedMoney},
-    {"1097BTC", "JanAmt", kSignedMoney},
-    {"1097BTC", "FebAmt", kSignedMoney},
-    {"1097BTC", "MarAmt", kSignedMoney},
-    {"1097BTC", "AprilAmt", kSignedMoney},
-    {"1097BTC", "MayAmt", kSignedMoney},
-    {"1097BTC", "JuneAmt", kSignedMoney},
-    {"1097BTC", "JulyAmt", kSignedMoney},
-    {"1097BTC", "AugAmt", kSignedMoney},
-    {"1097BTC", "SeptAmt", kSignedMoney},
-    {"1097BTC", "OctAmt", kSignedMoney},
-    {"1097BTC", "NovAmt", kSignedMoney},
-    {"1097BTC", "DecAmt", kSignedMoney},
+    {"1097BTC", "Total", kMoney},
+    {"1097BTC", "JanAmt", kMoney},
+    {"1097BTC", "FebAmt", kMoney},
+    {"1097BTC", "MarAmt", kMoney},
+    {"1097BTC", "AprilAmt", kMoney},
+    {"1097BTC", "MayAmt", kMoney},
+    {"1097BTC", "JuneAmt", kMoney},
+    {"1097BTC", "JulyAmt", kMoney},
+    {"1097BTC", "AugAmt", kMoney},
+    {"1097BTC", "SeptAmt", kMoney},
+    {"1097BTC", "OctAmt", kMoney},
+    {"1097BTC", "NovAmt", kMoney},
+    {"1097BTC", "DecAmt", kMoney},
+    {"1097BTC", "Code", kCode},
+    {"1097BTC", "BondType", kCode},
     {"1098", "Box4Info", kDatabaseText},
     {"1098", "MortRecvFromPB", kMoney},
     {"1098", "PointsPaidOnPPR", kMoney},
@@ -120,6 +127,7 @@ constexpr Row kRows[] = {
     {"1099CAP", "ShareholderInd", kIndicator},
     {"1099CAP", "AggregateAmtReceived", kMoney},
     {"1099CAP", "DateOfSaleOrExch", kDate},
+    {"1099CAP", "NumSharesExch", kWholeCount},
     {"1099DIV", "SecondTINNot", kIndicator},
     {"1099DIV", "TotalOrdDiv", kMoney},
     {"1099DIV", "QualifiedDiv", kMoney},
@@ -317,12 +325,12 @@ constexpr Row kRows[] = {
     {"W2G", "StateIncTaxWith", kMoney},
     {"W2G", "LocalIncTaxWith", kMoney},
     {"W2G", "DateWon", kDate},
-    {"3921", "NumSharesTran", kDecimal},
+    {"3921", "NumSharesTran", kWholeCount},
     {"3921", "ExPricePerShare", kMoney},
     {"3921", "FMVOfShareOnExDate", kMoney},
     {"3921", "DateGrantOption", kDate},
     {"3921", "DateOptionExercised", kDate},
-    {"3922", "NumSharesTrans", kDecimal},
+    {"3922", "NumSharesTrans", kWholeCount},
     {"3922", "FMVPShareOnGrantDate", kMoney},
     {"3922", "FMVOfShareOnExDate", kMoney},
     {"3922", "ExPricePerShare", kMoney},

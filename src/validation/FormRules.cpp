@@ -3,6 +3,7 @@
 #include "forms/cIRSForm.h"
 #include "validation/CodeLists.h"
 #include "validation/DecimalText.h"
+#include "validation/FormFieldRules.h"
 
 #include <functional>
 #include <string_view>
@@ -140,6 +141,27 @@ void TotalOrdinaryDividends(const cIRSForm& form, QString& messages)
     }
 }
 
+// The codes a form's rules hold a field against, beyond the distribution and wager codes above.
+struct CodeField
+{
+    std::string_view formId;
+    std::u16string_view key;
+    bool (*isValid)(QString&);
+    QString (*validCodes)();
+};
+
+constexpr CodeField kCodeFields[] = {
+    {"1097BTC", u"Code", &CodeLists::IsValid1097BTCCode, &CodeLists::GetValid1097BTCCode},
+    {"1097BTC", u"BondType", &CodeLists::IsValid1097BTCBondType, &CodeLists::GetValid1097BTCBondType},
+};
+
+QString BoxOf(const FormField& field)
+{
+    const QString key = FormCatalogue::toQString(field.key);
+    return field.importLabel.empty() ? key
+                                     : QStringLiteral("%1 (%2)").arg(FormCatalogue::toQString(field.importLabel), key);
+}
+
 constexpr FormRuleSet kRuleSets[] = {
     {"1042S", NoAmountRule::Standard, false, {}, &Rules1042S},
     {"1098C", NoAmountRule::None},
@@ -166,6 +188,36 @@ FormRuleSet RuleSetOf(std::string_view formId)
 } // namespace
 
 namespace FormRules {
+
+bool AllowsNegativeAmounts(std::string_view formId)
+{
+    return RuleSetOf(formId).negativeAllowed;
+}
+
+QList<FieldFault> FieldFaults(const cIRSForm& form)
+{
+    const FormEntry& entry = form.Form();
+    const FieldSection* section = FormFieldRules::Section(FormCatalogue::toQString(entry.formId));
+    const bool negativeAllowed = AllowsNegativeAmounts(entry.formId);
+    QList<FieldFault> faults;
+    for (const FormField& field : entry.fields) {
+        const QString key = FormCatalogue::toQString(field.key);
+        const QString value = Text(form, key).trimmed();
+        if (value.isEmpty())
+            continue;
+        const DecimalText number = DecimalText::Read(value);
+        if (field.amount && !negativeAllowed && number.isNegative())
+            faults.append({FieldFault::Kind::Negative, BoxOf(field), value, {}});
+        if (section && section->RuleFor(key).handling == FieldHandling::WholeCount && !number.isWhole())
+            faults.append({FieldFault::Kind::Fraction, BoxOf(field), value, {}});
+        for (const CodeField& code : kCodeFields) {
+            QString copy = value;
+            if (code.formId == entry.formId && QStringView(code.key) == key && !code.isValid(copy))
+                faults.append({FieldFault::Kind::Code, BoxOf(field), value, code.validCodes()});
+        }
+    }
+    return faults;
+}
 
 QString Validate(const cIRSForm& form)
 {
@@ -205,6 +257,14 @@ QString Validate(const cIRSForm& form)
     }
     if (rules.further)
         rules.further(form, messages);
+    // A negative amount is said by the amount rules above.
+    for (const FieldFault& fault : FieldFaults(form)) {
+        if (fault.kind == FieldFault::Kind::Fraction)
+            messages += QStringLiteral("//%1 must be a whole number of shares, not %2.").arg(fault.box, fault.value);
+        else if (fault.kind == FieldFault::Kind::Code)
+            messages += QStringLiteral("//%1 is not a valid %2 code. Valid codes are: %3.")
+                            .arg(fault.value, fault.box, fault.validCodes);
+    }
     return messages;
 }
 

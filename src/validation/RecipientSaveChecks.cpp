@@ -3,6 +3,7 @@
 #include "data/cRecipient.h"
 #include "validation/CodeLists.h"
 #include "validation/DecimalText.h"
+#include "validation/FormRules.h"
 
 namespace RecipientSaveChecks {
 
@@ -86,6 +87,22 @@ QString FormLines(const cIRSForm& form, const QString& formId)
             months += DecimalText::Read(Value(form, m)).toCents();
         if (months != DecimalText::Read(Value(form, "GrossAmtOfMerchTPNetPay")).toCents())
             out += Line("-Gross amount of payments must equal the sum of all individual payment fields. ");
+    }
+    // What the FIRE file cannot carry as the user meant it: a fraction of a share, a negative amount
+    // on a form that takes none, a code outside its list.
+    for (const FormRules::FieldFault& fault : FormRules::FieldFaults(form)) {
+        switch (fault.kind) {
+        case FormRules::FieldFault::Kind::Fraction:
+            out += QStringLiteral("-%1 must be a whole number of shares, not %2.\n").arg(fault.box, fault.value);
+            break;
+        case FormRules::FieldFault::Kind::Negative:
+            out += QStringLiteral("-%1 cannot be less than 0 (%2).\n").arg(fault.box, fault.value);
+            break;
+        case FormRules::FieldFault::Kind::Code:
+            out += QStringLiteral("-Invalid %1: %2. Valid codes are: %3.\n")
+                       .arg(fault.box, fault.value, fault.validCodes);
+            break;
+        }
     }
     if (formId == u"5498") {
         const bool amount = DecimalText::Read(Value(form, "FairMarkVOA")).toCents() > 0

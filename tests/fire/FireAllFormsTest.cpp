@@ -90,6 +90,10 @@ const cSpecUnit* unitOf(FireRecordSpec units, std::string_view key)
 // distinct over the whole file.
 QString valueFor(const FormField& field, const cSpecUnit* unit, int p, int index)
 {
+    // What the layout reads of these fields beyond their own unit, or from a code list.
+    static const QHash<QString, QString> special {{"VYear", "01/01/200%1"}, {"Code", "C"}, {"BondType", "199"}};
+    if (special.contains(toQString(field.key)))
+        return special.value(toQString(field.key)).arg(p);
     if (field.amount)
         return QStringLiteral("%1.%2").arg(p * 1000 + index).arg((p * 31 + index) % 100, 2, 10, QLatin1Char('0'));
     if (field.xml == XmlTreatment::Date || (unit && unit->type == FireType::Date))
@@ -201,7 +205,7 @@ TEST_P(FireAllForms, EveryAmountStandsUnderTheCodeOfItsBox)
     cFIREFormat fire(db, testTransmitter());
     ASSERT_TRUE(fire.ProcessSpecFile(orders, "ALL")) << fire.lastError().toStdString();
     EXPECT_EQ(fire.RecipProc, 84);
-    QFile f(fire.outputFile());
+    QFile f(fire.originalFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray file = f.readAll();
     EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "");
@@ -237,6 +241,28 @@ TEST_P(FireAllForms, EveryAmountStandsUnderTheCodeOfItsBox)
                 << formId.toStdString() << " " << field.toStdString();
         }
         EXPECT_EQ(a.mid(27, 16).trimmed().toStdString(), codes.toStdString()) << formId.toStdString();
+
+        // Values the IRS would misread when written otherwise: the 1097-BTC identifier stands
+        // right-justified, the 1098-C vehicle is its make, model and year, share counts are whole.
+        for (int p = 0; p < 3; ++p) {
+            const auto& v = stored[formId][p];
+            const auto at = [&](int from, int length) { return payees[p].mid(from - 1, length); };
+            if (formId == "1097BTC") {
+                EXPECT_EQ(at(556, 1), "C");
+                EXPECT_EQ(at(560, 39), v.value("UniqueID").toUpper().toLatin1().rightJustified(39, ' '));
+                EXPECT_EQ(at(599, 3), "199");
+            } else if (formId == "1098C") {
+                EXPECT_EQ(at(549, 39),
+                    QStringLiteral("%1 %2 200%3")
+                        .arg(v.value("Make"), v.value("Model"))
+                        .arg(p + 1)
+                        .toUpper()
+                        .toLatin1()
+                        .leftJustified(39, ' '));
+            } else if (formId == "3921" || formId == "3922") {
+                EXPECT_EQ(at(563, 8), QByteArray::number(101 + p).rightJustified(8, '0'));
+            }
+        }
     }
     EXPECT_EQ(file.mid(at, 1), "F");
 }

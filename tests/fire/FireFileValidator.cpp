@@ -426,5 +426,13 @@ QStringList FireFileValidator::validate(const QByteArray& file)
         c.fail(last, QStringLiteral("positions 10-30 are not zeros"));
     if (auto n = c.number(last, 50, 57, "total number of payees"); n && *n != payees)
         c.fail(last, QStringLiteral("total number of payees %1, file has %2").arg(*n).arg(payees));
+    // The FIRE system takes a file as an original or a correction file, never both at once.
+    int originals = 0, corrections = 0;
+    for (const Group& g : groups)
+        for (const Record* b : g.payees)
+            ++(b->at(6) == ' ' ? originals : corrections);
+    if (originals > 0 && corrections > 0)
+        c.problems
+            << QStringLiteral("the file mixes %1 original returns and %2 corrections").arg(originals).arg(corrections);
     return c.problems;
 }

@@ -8,6 +8,7 @@
 //
 // - every record is 750 bytes, positions 1-748 printable ASCII, 749-750 CR LF;
 // - record order T, then groups of A, B..., C, K..., then F;
+// - original returns and corrections (G or C in position 6) not in one file;
 // - record sequence numbers (500-507) run 1, 2, 3 ... in file order;
 // - numeric fields hold digits, payment amounts digits with an optional sign in front;
 // - a non-zero payment amount has its amount code in the payer record, codes ascending;

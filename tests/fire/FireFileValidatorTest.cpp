@@ -62,7 +62,7 @@ std::vector<QByteArray> validRecords()
     r.push_back(record(
         with({{1, "A2012"}, {12, "111222333"}, {26, "6"}, {28, "1"}, {53, "PAYER ONE"}, {133, "1"}, {500, seq(7)}},
             payerAddress)));
-    r.push_back(record(with({{1, "B2012G"}, {12, "999887777"}, {55, money(42)}, {248, "PAYEE THREE"}, {500, seq(8)},
+    r.push_back(record(with({{1, "B2012"}, {12, "999887777"}, {55, money(42)}, {248, "PAYEE THREE"}, {500, seq(8)},
                                 {723, money(0)}, {735, money(0)}},
         payeeAddress)));
     QByteArray c2 = record({{1, "C"}, {2, seq(1)}, {500, seq(9)}});
@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FireFileValidatorFaults,
         Fault {"F zeros", [](auto& r) { r.back()[12] = ' '; }, "10-30"},
         Fault {"type of return", [](auto& r) { r[6].replace(25, 2, "ZZ"); }, "type of return"},
         Fault {"corrected indicator", [](auto& r) { r[7][5] = 'X'; }, "corrected return indicator"},
+        Fault {"a correction among originals", [](auto& r) { r[7][5] = 'G'; },
+            "mixes 2 original returns and 1 corrections"},
         Fault {"negative amount on 1099-MISC", [](auto& r) { r[2].replace(126, 12, money(-2550)); },
             "payment amount 7 is negative on type of return A"},
         Fault {

@@ -73,6 +73,8 @@ QByteArray expectedText(const cSpecUnit& u, const QString& stored)
         return v.toLatin1().rightJustified(n, '0');
     case FireType::String:
         return v.toUpper().toLatin1().leftJustified(n, ' ', true);
+    case FireType::StringRight:
+        return v.toUpper().toLatin1().rightJustified(n, ' ', true);
     default:
         return {};
     }
@@ -98,6 +100,16 @@ TEST_P(FirePayeeLayoutGolden, EveryFieldLandsWhereTheLayoutSays)
         const FormField& f = form->fields[i];
         stored.insert(q(f.key), sampleValue(f, unitOf(layout, f.key), int(i)));
         row.set("FormDetail." + q(f.key), stored.value(q(f.key)));
+    }
+    // A joined unit holds its texts and its year's four digits, a blank between each.
+    for (const fire::FireJoinedField& joined : fire::kJoinedFields) {
+        if (joined.formId != layout.formId)
+            continue;
+        row.set("FormDetail." + q(joined.year), "01/01/2011");
+        QStringList parts;
+        for (std::string_view text : joined.texts)
+            parts << stored.value(q(text));
+        stored.insert(q(joined.key), parts.join(' ') + " 2011");
     }
 
     FireRecordWriter w(testTransmitter());

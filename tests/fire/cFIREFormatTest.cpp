@@ -66,6 +66,16 @@ void recipient(DbConnection& db, const QString& companyId, const QString& formId
     insert(db, formId + "Detail", detail);
 }
 
+// Order 1 of company C1: one base batch of the form, its payees in OH with these detail fields.
+void oneForm(DbConnection& db, const QString& formId, const QList<QList<std::pair<QString, QVariant>>>& payees)
+{
+    company(db, "C1");
+    order(db, 1, "C1");
+    batch(db, "C1", formId, formId + "_Base");
+    for (int seq = 1; seq <= payees.size(); ++seq)
+        recipient(db, "C1", formId, formId + "_Base", seq, "OH", payees[seq - 1]);
+}
+
 // Two companies: C1 with 1099-INT and 1099-MISC (base, one-step and two-step corrections),
 // C2 with 1099-DIV in two combined federal/state states and W-2G.
 void seed(DbConnection& db)
@@ -104,18 +114,25 @@ protected:
             GTEST_SKIP() << "the database has no processing tables yet";
     }
 
-    // Runs the engine with the folder answered; the file's bytes, or empty when no file was made.
+    // Runs the engine with the folder answered; the original returns' file's bytes (else the
+    // corrections' file's), or empty when no file was made.
     QByteArray run(cFIREFormat& fire, const QList<qint64>& orders, bool* ok = nullptr, const QString& batch = "FB1")
     {
         prompter.fileAnswers.push_back(out.path());
         const bool result = fire.ProcessSpecFile(orders, batch);
         if (ok)
             *ok = result;
-        const QStringList files = QDir(out.path()).entryList(QDir::Files);
-        if (files.isEmpty())
+        if (!result) {
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList()); // nor a half-written one
             return {};
-        QFile f(QDir(out.path()).filePath(files.first()));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        }
+        return bytes(fire.originalFile().isEmpty() ? fire.correctionFile() : fire.originalFile());
+    }
+
+    static QByteArray bytes(const QString& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
         return f.readAll();
     }
 
@@ -136,38 +153,84 @@ QList<char> types(const QByteArray& file)
 
 } // namespace
 
-TEST_P(FireRun, WritesTheBatchAsOneValidFile)
+TEST_P(FireRun, WritesOriginalsAndCorrectionsAsTwoValidFiles)
 {
     seed(tdb->db());
     cFIREFormat fire(tdb->db(), testTransmitter());
     bool ok = false;
     const QByteArray file = run(fire, {102, 101, 103}, &ok);
     ASSERT_TRUE(ok) << fire.lastError().toStdString();
-    EXPECT_EQ(fire.outputFile(), QDir(out.path()).filePath("IRST-FB1-20130220091530.irs"));
+    EXPECT_EQ(fire.originalFile(), QDir(out.path()).filePath("IRST-FB1-20130220091530.irs"));
+    EXPECT_EQ(fire.correctionFile(), QDir(out.path()).filePath("IRST-FB1-20130220091530-Correction.irs"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 2);
+    const QByteArray corrections = bytes(fire.correctionFile());
     EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "");
-    // Payees' TINs are in the clear: only the owner may read the file.
-    EXPECT_EQ(QFileInfo(fire.outputFile()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(FireFileValidator::validate(corrections).join('\n').toStdString(), "");
+    // Payees' TINs are in the clear: only the owner may read the files.
+    for (const QString& path : {fire.originalFile(), fire.correctionFile()})
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
-    // C1 (order 101) first: 1099-INT, then 1099-MISC base, G and C passes; then C2's 1099-DIV with
-    // its two state records and W-2G.
-    const QList<char> expected {'T', 'A', 'B', 'C', 'K', 'A', 'B', 'B', 'B', 'C', 'K', 'K', 'A', 'B', 'C', 'K', 'A',
-        'B', 'C', 'A', 'B', 'B', 'B', 'C', 'K', 'K', 'A', 'B', 'C', 'F'};
+    // The originals: C1 (order 101) first, its 1099-INT and 1099-MISC base passes; then C2's 1099-DIV
+    // with its two state records and W-2G.
+    const QList<char> expected {'T', 'A', 'B', 'C', 'K', 'A', 'B', 'B', 'B', 'C', 'K', 'K', 'A', 'B', 'B', 'B', 'C',
+        'K', 'K', 'A', 'B', 'C', 'F'};
     EXPECT_EQ(types(file), expected);
+    // The corrections: C1's 1099-MISC G pass, then its C pass, numbered from 1 in a file of their own.
+    EXPECT_EQ(types(corrections), (QList<char> {'T', 'A', 'B', 'C', 'K', 'A', 'B', 'C', 'F'}));
     EXPECT_EQ(fire.RecipProc, 10);
     const auto rec = [&](int n) { return file.mid(qsizetype(n) * 750, 750); };
+    const auto corr = [&](int n) { return corrections.mid(qsizetype(n) * 750, 750); };
+    for (int n = 1; n < 22; ++n) {
+        if (rec(n).at(0) == 'B')
+            EXPECT_EQ(rec(n).at(5), ' ') << n; // no correction among the originals
+    }
+    EXPECT_EQ(rec(0).mid(295, 8), "00000008");
+    EXPECT_EQ(corr(0).mid(295, 8), "00000002");
     EXPECT_EQ(rec(5).mid(25, 18), "A 127             "); // 1099-MISC base: amount codes 1, 2, 7
     EXPECT_EQ(rec(6).mid(499, 8), "00000007");
     EXPECT_EQ(rec(6).mid(247, 12), "RECIPIENT 9 "); // Seq 9 before Seq 10; the B-G row stays out
-    EXPECT_EQ(rec(13).mid(5, 1), "G");
-    EXPECT_EQ(rec(17).mid(5, 1), "C");
+    EXPECT_EQ(corr(2).mid(5, 1), "G");
+    EXPECT_EQ(corr(2).mid(499, 8), "00000003");
+    EXPECT_EQ(corr(6).mid(5, 1), "C");
+    EXPECT_EQ(corr(8).mid(499, 8), "00000009");
     EXPECT_EQ(rec(10).mid(746, 2), "34"); // Seq 9's "nj", met first
     EXPECT_EQ(rec(11).mid(746, 2), "39");
-    EXPECT_EQ(rec(24).mid(746, 2), "06"); // CA first met
-    EXPECT_EQ(rec(24).mid(1, 8), "00000002");
-    EXPECT_EQ(rec(24).mid(15, 18), "000000000000001000");
-    EXPECT_EQ(rec(25).mid(15, 18), "000000000000000200");
+    EXPECT_EQ(rec(17).mid(746, 2), "06"); // CA first met
+    EXPECT_EQ(rec(17).mid(1, 8), "00000002");
+    EXPECT_EQ(rec(17).mid(15, 18), "000000000000001000");
+    EXPECT_EQ(rec(18).mid(15, 18), "000000000000000200");
     EXPECT_EQ(status.texts.contains("Processed 10 receipt..."), true);
     EXPECT_EQ(prompter.said, QStringList {"folder|Select SpecFile Output Directory|"});
+}
+
+TEST_P(FireRun, OneFileWhenTheBatchHoldsOneKindOfReturn)
+{
+    seed(tdb->db());
+    cFIREFormat originals(tdb->db(), testTransmitter());
+    bool ok = false;
+    EXPECT_FALSE(run(originals, {102}, &ok).isEmpty());
+    ASSERT_TRUE(ok) << originals.lastError().toStdString();
+    EXPECT_TRUE(originals.correctionFile().isEmpty());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList {"IRST-FB1-20130220091530.irs"});
+
+    // An order of corrections alone: their file alone.
+    DbConnection& db = tdb->db();
+    company(db, "C9");
+    order(db, 109, "C9");
+    batch(db, "C9", "1099MISC", "1099MISC_Base");
+    batch(db, "C9", "1099MISC", "1099MISC_CorrectionG");
+    recipient(db, "C9", "1099MISC", "1099MISC_Base", 1, "OH", {{"Rents", "70.00"}}, "B-G");
+    recipient(db, "C9", "1099MISC", "1099MISC_CorrectionG", 1, "OH", {{"Rents", "75.00"}}, "G");
+    QTemporaryDir other;
+    prompter.fileAnswers.push_back(other.path());
+    cFIREFormat corrections(db, testTransmitter());
+    ASSERT_TRUE(corrections.ProcessSpecFile({109}, "FB2")) << corrections.lastError().toStdString();
+    EXPECT_TRUE(corrections.originalFile().isEmpty());
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList {"IRST-FB2-20130220091530-Correction.irs"});
+    const QByteArray file = bytes(corrections.correctionFile());
+    EXPECT_EQ(types(file), (QList<char> {'T', 'A', 'B', 'C', 'K', 'F'}));
+    EXPECT_EQ(file.mid(750 * 2 + 5, 1), "G");
+    EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "");
 }
 
 TEST_P(FireRun, RefusesBadInputAndLeavesNoFile)
@@ -197,11 +260,7 @@ TEST_P(FireRun, RefusesBadInputAndLeavesNoFile)
             {1}, {"\"1099XYZ\", which is no form"}},
         {"amount too large",
             [](DbConnection& db) {
-                company(db, "C1");
-                order(db, 1, "C1");
-                batch(db, "C1", "1099MISC", "1099MISC_Base");
-                recipient(db, "C1", "1099MISC", "1099MISC_Base", 1, "OH", {{"Rents", "1.00"}});
-                recipient(db, "C1", "1099MISC", "1099MISC_Base", 2, "OH", {{"Rents", "99999999999.00"}});
+                oneForm(db, "1099MISC", {{{"Rents", "1.00"}}, {{"Rents", "99999999999.00"}}});
             },
             {1}, {"payee 2 (Recipient 2) of company C1, form 1099MISC"}},
         {"payers of two years",
@@ -215,12 +274,26 @@ TEST_P(FireRun, RefusesBadInputAndLeavesNoFile)
                 "these payers file for another year: C3 (2011)."}},
         {"a negative amount on a form without losses",
             [](DbConnection& db) {
-                company(db, "C1");
-                order(db, 1, "C1");
-                batch(db, "C1", "1099MISC", "1099MISC_Base");
-                recipient(db, "C1", "1099MISC", "1099MISC_Base", 1, "OH", {{"Rents", "-5.00"}});
+                oneForm(db, "1099MISC", {{{"Rents", "-5.00"}}});
             },
             {1}, {"payee 1 (Recipient 1) of company C1, form 1099MISC: Box 1 (Rents) is negative (-5.00)"}},
+        {"a fraction of a share, never filed as ten times as many",
+            [](DbConnection& db) {
+                oneForm(db, "3921",
+                    {{{"NumSharesTran", "10.5"}, {"ExPricePerShare", "2.00"}},
+                        {{"NumSharesTran", "12.00"}, {"ExPricePerShare", "2.00"}}});
+            },
+            {1},
+            {"payee 1 (Recipient 1) of company C1, form 3921: Box 5 (NumSharesTran) holds a fraction (10.5); the file "
+             "takes whole numbers only"}},
+        {"a negative 1097-BTC credit and an identifier longer than its field",
+            [](DbConnection& db) {
+                oneForm(db, "1097BTC", {{{"Total", "-5.00"}, {"JanAmt", "-5.00"}, {"UniqueID", QString(40, '7')}}});
+            },
+            {1},
+            {"payee 1 (Recipient 1) of company C1, form 1097BTC: Box 1 (Total) is negative (-5.00), which form 1097BTC "
+             "does not allow; Box 5a (JanAmt) is negative",
+                "Box 2b (UniqueID) is longer than its 39 positions"}},
         {"required values missing, all of them in one message",
             [set](DbConnection& db) {
                 seed(db);
@@ -247,6 +320,41 @@ TEST_P(FireRun, RefusesBadInputAndLeavesNoFile)
         for (const QString& piece : c.says)
             EXPECT_TRUE(prompter.said.last().contains(piece)) << prompter.said.last().toStdString();
     }
+}
+
+TEST_P(FireRun, VehicleAndBondIdentifierStandAsThe2012LayoutHasThem)
+{
+    DbConnection& db = tdb->db();
+    company(db, "C1");
+    order(db, 1, "C1");
+    batch(db, "C1", "1097BTC", "1097BTC_Base");
+    recipient(db, "C1", "1097BTC", "1097BTC_Base", 1, "OH",
+        {{"Total", "10.00"}, {"JanAmt", "10.00"}, {"Code", "C"}, {"UniqueID", "12345ABC7"}, {"BondType", "101"}});
+    batch(db, "C1", "1098C", "1098C_Base");
+    // An imported year is stored as January 1 of it, a typed one as the year.
+    recipient(db, "C1", "1098C", "1098C_Base", 1, "OH",
+        {{"VYear", "01/01/2005"}, {"Make", "Ford"}, {"Model", "Taurus SE"}, {"GrossProcFromSale", "900.00"}});
+    recipient(db, "C1", "1098C", "1098C_Base", 2, "OH",
+        {{"VYear", "2011"}, {"Make", "Mercedes-Benz of North America"}, {"Model", "Sprinter 2500 Cargo Van"}});
+    cFIREFormat fire(db, testTransmitter());
+    bool ok = false;
+    const QByteArray file = run(fire, {1}, &ok);
+    ASSERT_TRUE(ok) << fire.lastError().toStdString();
+    EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "");
+    ASSERT_EQ(types(file), (QList<char> {'T', 'A', 'B', 'C', 'A', 'B', 'B', 'C', 'F'}));
+    const auto rec = [&](int n) { return file.mid(qsizetype(n) * 750, 750); };
+
+    // 1097-BTC: code at 556, the identifier right-justified and blank-filled in 560-598, bond type.
+    EXPECT_EQ(rec(2).mid(555, 1), "C");
+    EXPECT_EQ(rec(2).mid(559, 39), QByteArray(30, ' ') + "12345ABC7");
+    EXPECT_EQ(rec(2).mid(598, 3), "101");
+    // 1098-C: make, model and year at 549-587; a make and model too long for it are cut, the year kept.
+    EXPECT_EQ(rec(5).mid(548, 39), QByteArray("FORD TAURUS SE 2005").leftJustified(39, ' '));
+    EXPECT_EQ(rec(6).mid(548, 39), "MERCEDES-BENZ OF NORTH AMERICA SPR 2011");
+    EXPECT_EQ(rec(6).mid(587, 1), " ");
+    ASSERT_EQ(prompter.said.size(), 2);
+    EXPECT_TRUE(prompter.said[1].endsWith("payee 2 (Recipient 2) of company C1, form 1098C: vehicle make and model"))
+        << prompter.said[1].toStdString();
 }
 
 TEST_P(FireRun, WrongEncryptionPasswordFailsWithoutAFile)
@@ -305,8 +413,8 @@ TEST_P(FireRun, CutNamesAreListedOnceTheFileIsWritten)
     EXPECT_EQ(file.mid(750 * 2 + 247, 40), "A RECIPIENT WHOSE NAME IS LONGER THAN FO");
     ASSERT_EQ(prompter.said.size(), 2);
     EXPECT_EQ(prompter.said[1].toStdString(),
-        "warning|FIRE File|The FIRE file was written. These recipients' names or addresses are longer than their "
-        "fields in the file and were cut:\npayee 1 (A recipient whose name is longer than forty characters) of "
+        "warning|FIRE File|The FIRE file was written. These recipients' texts are longer than their fields in the "
+        "file and were cut:\npayee 1 (A recipient whose name is longer than forty characters) of "
         "company C1, form 1099MISC: name");
 }
 
@@ -317,7 +425,8 @@ TEST_P(FireRun, BatchIdCannotLeadTheFileOutOfItsFolder)
     bool ok = false;
     EXPECT_FALSE(run(fire, {101}, &ok, "../up").isEmpty());
     EXPECT_TRUE(ok);
-    EXPECT_EQ(QFileInfo(fire.outputFile()).fileName(), "IRST-___up-20130220091530.irs");
+    EXPECT_EQ(QFileInfo(fire.originalFile()).fileName(), "IRST-___up-20130220091530.irs");
+    EXPECT_EQ(QFileInfo(fire.correctionFile()).fileName(), "IRST-___up-20130220091530-Correction.irs");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FireRun, TestEngines(), TestEngineName);
@@ -339,11 +448,14 @@ TEST(FireRunEngines, PostgreSQLWritesTheSameBytesAsSQLite)
         prompter.fileAnswers.push_back(out.path());
         cFIREFormat fire(tdb.db(), testTransmitter());
         ASSERT_TRUE(fire.ProcessSpecFile({101, 102}, "FB1")) << fire.lastError().toStdString();
-        QFile f(fire.outputFile());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        files << f.readAll();
+        for (const QString& path : {fire.originalFile(), fire.correctionFile()}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            files << f.readAll();
+        }
     }
-    EXPECT_EQ(files[0], files[1]);
+    EXPECT_EQ(files[0], files[2]);
+    EXPECT_EQ(files[1], files[3]);
 }
 
 TEST(FirePayeeQuery, PassesAreRecognisedFromTheBatchIdInAnyCase)

@@ -62,15 +62,24 @@ TEST_P(BatchOutputsTest, ANewFireBatchFilledSavedAndGeneratedRecordsItsPayees)
     int payees = 0;
     ASSERT_TRUE(BatchOutputs::GenerateFireFile(db(), "FB1", *members, testTransmitter(), &payees))
         << prompter.said.join('\n').toStdString();
+    // The originals in one file, the correction in one of its own, each named for its upload type.
     const QByteArray file = Only("IRST-FB1-20130115103000.irs");
-    EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "");
-    int bRecords = 0;
-    for (qsizetype i = 0; i < file.size(); i += 750)
-        bRecords += file.at(i) == 'B';
-    EXPECT_EQ(bRecords, 4);
-    EXPECT_EQ(payees, bRecords);
+    const QByteArray corrections = Only("IRST-FB1-20130115103000-Correction.irs");
+    QByteArray marks;
+    for (const QByteArray* f : {&file, &corrections}) {
+        EXPECT_EQ(FireFileValidator::validate(*f).join('\n').toStdString(), "");
+        for (qsizetype i = 0; i < f->size(); i += 750)
+            if (f->at(i) == 'B')
+                marks += f->at(i + 5);
+        marks += '|';
+    }
+    EXPECT_EQ(marks, "   |G|");
+    EXPECT_EQ(payees, 4);
     EXPECT_EQ(Column(R"(SELECT "OrderQty" FROM "TWKFBatches" WHERE "BatchID" = 'FB1')"), QStringList {"4"});
-    EXPECT_EQ(prompter.texts().last(), "Processing of IRS Spec File Complete!");
+    EXPECT_EQ(prompter.texts().last(),
+        "Processing of IRS Spec File Complete!\n\nUpload as an Original File: "
+            + QDir::toNativeSeparators(out.filePath("IRST-FB1-20130115103000.irs")) + "\nUpload as a Correction File: "
+            + QDir::toNativeSeparators(out.filePath("IRST-FB1-20130115103000-Correction.irs")));
 
     // A cancelled folder writes nothing and says the file failed.
     prompter.said.clear();
@@ -191,7 +200,8 @@ TEST_P(BatchOutputsTest, RecipientsOfThe1042SAreLeftOutAndNamedNotFiled)
         (QStringList {"warning|FIRE File|The FIRE file was written. These recipients are not in this file (Publication "
                       "1220); the 1042-S needs its own filing:\n1042-S of company P101 (order 101): 1 recipient\n"
                       "1042-S of company P102 (order 102): 2 recipients",
-            "info||Processing of IRS Spec File Complete!"}));
+            "info||Processing of IRS Spec File Complete!\n\nUpload as an Original File: "
+                + QDir::toNativeSeparators(out.filePath("IRST-FB1-20130115103000.irs"))}));
 
     const auto read = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
     const BatchStore::StoredBatch atEdit {*read, members};

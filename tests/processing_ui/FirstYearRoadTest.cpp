@@ -230,6 +230,10 @@ TEST_F(FirstYearRoad, FromEmptyDataFoldersToTheFirstOrderAndTheFirstFireFile)
     batches.button("cmdGenSpecFile")->click();
     const QStringList files = QDir(out.path()).entryList({"IRST-FB1-*.irs"}, QDir::Files);
     ASSERT_EQ(files.size(), 1) << Said().toStdString();
+    // The screen ends the run naming the file and the upload type it takes.
+    EXPECT_TRUE(Said().contains("Processing of IRS Spec File Complete!\n\nUpload as an Original File: "
+        + QDir::toNativeSeparators(out.filePath(files.first()))))
+        << Said().toStdString();
     const QByteArray file = readTestFile(out.filePath(files.first()));
     EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "");
     EXPECT_EQ(file.mid(6, 9), "987654321") << "the transmitter's TIN from the details dialog";

@@ -139,6 +139,8 @@ TEST(FormFixupsRecord, NonAmountBoxesPrintAsTheirRuleFormatsThem)
         {H::Year, {"2011", "2011"}},
         {H::TaxRate, {"3000", "30.00"}},
         {H::Decimal, {"12.5", "12.5"}},
+        {H::WholeCount, {"12.5", "12.5"}},
+        {H::Code, {"c", "C"}},
         {H::Digits, {"12-34", "1234"}},
         {H::StateCode, {"or", "OR"}},
         {H::Alphanumeric, {"AB-12", "AB12"}},

@@ -262,7 +262,7 @@ const QHash<QString, QStringList>& OfficialCaptions()
         {"1098C",
             {"DONEE’S name, street address, city, state, ZIP code, and telephone no.",
                 "DONEE’S federal identification number", "DONOR’S identification number", "DONOR’S name", street,
-                city, "1 Date of contribution", "2b Year", "2c Make", "2d Model",
+                city, "1 Date of contribution", "2a Year", "2b Make", "2c Model",
                 "3 Vehicle or other identification number",
                 "4a Donee certifies that vehicle was sold in arm’s length transaction to unrelated party",
                 "4b Date of sale", "4c Gross proceeds from sale (see instructions)",

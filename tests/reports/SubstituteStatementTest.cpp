@@ -54,7 +54,7 @@ const Statement kStatements[] = {
         "1 2 3"},
     {"1098C", "Copy B - For Donor", "Form 1098-C", "1545-1959", "Contributions of Motor Vehicles, Boats, and Airplanes",
         "Copy B For Donor", "In order to take a deduction of more than $500 for this contribution, you must attach this "
-        "copy to your federal tax return.", "1 2b 2c 2d 3 4a 4b 4c 5a 5b 5c 6a 6b 6c 7"},
+        "copy to your federal tax return.", "1 2a 2b 2c 3 4a 4b 4c 5a 5b 5c 6a 6b 6c 7"},
     {"1098E", "Copy B - For Borrower", "Form 1098-E", "1545-1576", "Student Loan Interest Statement",
         "Copy B For Borrower", "This is important tax information and is being furnished to the Internal Revenue "
         "Service. If you are required to file a return, a negligence penalty or other sanction may be imposed on you if "

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Money, FormatFieldTable,
         FormatCase {"1099MISC", "Rents", "-3", "-3.00", true}, FormatCase {"5498", "RMDAmount", "$1,234.5", "1234.50"},
         FormatCase {"1099Q", "Earnings", "-3", "-3.00"}, FormatCase {"1099Q", "Earnings", "-125.5", "-125.50"},
         FormatCase {"1097BTC", "Total", "1,234.56", "1234.56"}, FormatCase {"1097BTC", "Total", "1234.00", "1234.00"},
-        FormatCase {"1097BTC", "Total", "-5", "-5.00"},
+        FormatCase {"1097BTC", "Total", "-5", "5.00"}, FormatCase {"1097BTC", "DecAmt", "-5", "-5.00", true},
         FormatCase {"1099DIV", "TotalOrdDiv", "-250", "-250.00", true}));
 
 INSTANTIATE_TEST_SUITE_P(WholeDollarsAndTaxRate, FormatFieldTable,
@@ -87,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(IndicatorsAndCodes, FormatFieldTable,
         FormatCase {"1099K", "TransRepInd", "3", ""}, FormatCase {"1099LTC", "TypeOfPayInd", "2", "2"},
         FormatCase {"1042S", "USFedTaxWithInd", "0", "0"}, FormatCase {"1042S", "USFedTaxWithInd", "3", ""},
         FormatCase {"1042S", "RecipUSTINType", "3", "3"}, FormatCase {"1042S", "RecipUSTINType", "5", ""},
-        FormatCase {"1099C", "IdentEventCode", "A", "A"}));
+        FormatCase {"1099C", "IdentEventCode", "A", "A"},
+        // Kept whole and upper-cased, so that the save names a code its list does not hold.
+        FormatCase {"1097BTC", "Code", " c ", "C"}, FormatCase {"1097BTC", "Code", "X", "X"},
+        FormatCase {"1097BTC", "BondType", "1-01", "101"}, FormatCase {"1097BTC", "BondType", "102", "102"}));
 
 INSTANTIATE_TEST_SUITE_P(DigitsAndText, FormatFieldTable,
     ::testing::Values(FormatCase {"1042S", "ZipCode", "SW1A 1AA", "SW1A 1AA"},
@@ -108,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Mended, FormatFieldTable,
         FormatCase {"1099INT", "CUSIPNumber", "3825 9P-508", "38259P508"},
         FormatCase {"1099B", "QuantitySold", "10.5", "10.5"}, FormatCase {"1099B", "QuantitySold", "1,000", "1000"},
         FormatCase {"1099B", "QuantitySold", "1.2.3", "1.23"}, FormatCase {"3921", "NumSharesTran", "1,000 sh", "1000"},
-        FormatCase {"3922", "NumSharesTrans", "2.5", "2.5"},
+        FormatCase {"3922", "NumSharesTrans", "2.5", "2.5"}, FormatCase {"1099CAP", "NumSharesExch", "10.5", "10.5"},
+        FormatCase {"1099CAP", "NumSharesExch", "10.5", "10.5", true},
         FormatCase {"1099R", "PercentTotalDistrib", "12.5%", "12.5"},
         FormatCase {"1099R", "OtherPerc", "-33.33", "33.33", true}, FormatCase {"1099MISC", "State", "ny", "NY"},
         FormatCase {"1042S", "State", "on", "ON"}, FormatCase {"1099G", "StateCode", "ca", "CA"}));

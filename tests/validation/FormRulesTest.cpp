@@ -113,6 +113,16 @@ TEST(FormRules, MessagesInTheOrderOfTheChecks)
         {"5498 SEP", "5498", {{"RolloverContrib", "1000.00"}, {"SEPInd", "Y"}}, {}},
         {"5498 lower-case y", "5498", {{"FairMarkVOA", "1000.00"}, {"SEPInd", "y"}}, {kRollover}},
         {"5498 nothing", "5498", {}, {kNoAmount}},
+        {"3921 whole shares", "3921", {{"ExPricePerShare", "1"}, {"NumSharesTran", "100.00"}}, {}},
+        {"3922 fraction of a share", "3922", {{"ExPricePerShare", "1"}, {"NumSharesTrans", "12.5"}},
+            {QStringLiteral("//Box 6 (NumSharesTrans) must be a whole number of shares, not 12.5.")}},
+        {"1097-BTC codes", "1097BTC", {{"Total", "1"}, {"Code", "O"}, {"BondType", "199"}}, {}},
+        {"1097-BTC negative and codes", "1097BTC", {{"Total", "-1"}, {"Code", "B"}, {"BondType", "1"}},
+            {kBelowZero,
+                QStringLiteral("//B is not a valid Box 2a (Code) code. Valid codes are: A (account number), C (CUSIP "
+                               "number), O (other identifier)."),
+                QStringLiteral("//1 is not a valid Box 3 (BondType) code. Valid codes are: 101 (clean renewable "
+                               "energy bond), 199 (other).")}},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);

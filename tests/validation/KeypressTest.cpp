@@ -94,6 +94,12 @@ TEST(Keypress, KeysByHandling)
         {"1097BTC", "IssuerIsInd", '1', true},
         {"1097BTC", "IssuerIsInd", '3', false},
         {"1097BTC", "IssuerIsInd", 'Y', false},
+        {"1097BTC", "Total", '-', false},
+        {"1097BTC", "Code", 'C', true},
+        {"1097BTC", "Code", '-', false},
+        {"1097BTC", "BondType", '1', true},
+        {"3921", "NumSharesTran", '.', true},
+        {"1099CAP", "NumSharesExch", '.', true},
         {"5498", "RMDDate", '/', true},
         {"5498", "RMDDate", '.', false},
         {"1099MISC", "Name1", '&', true},
@@ -124,6 +130,12 @@ TEST(Keypress, MinusInMoneyPassesOnlyDuringAnImport)
     EXPECT_EQ(v.ValidateKeypress(QStringLiteral("1099MISC"), QStringLiteral("Rents"), '-'), 0);
     cValidator::ImportScope import(v);
     EXPECT_EQ(v.ValidateKeypress(QStringLiteral("1099MISC"), QStringLiteral("Rents"), '-'), '-');
+}
+
+TEST(Keypress, CodeLettersAreTakenInUpperCase)
+{
+    const cValidator v;
+    EXPECT_EQ(v.ValidateKeypress(QStringLiteral("1097BTC"), QStringLiteral("Code"), 'a'), 'A');
 }
 
 TEST(Keypress, FormTaxIdIsOnlyChecked)

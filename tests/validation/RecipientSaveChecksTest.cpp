@@ -66,4 +66,33 @@ TEST(RecipientSaveChecks, FormLines)
     EXPECT_TRUE(RecipientSaveChecks::FormLines(*s, "1042S").startsWith("-Invalid 1042-S Income Code \nValid codes are:"));
 }
 
+// What the FIRE file could not carry as meant is refused at the save, each box named with its value.
+TEST(RecipientSaveChecks, FractionsNegativesAndCodesTheFileCannotCarry)
+{
+    std::optional<cIRSForm> btc = cIRSForm::Create(u"1097BTC");
+    btc->SetField(u"Total", "10.00");
+    btc->SetField(u"Code", "C");
+    btc->SetField(u"BondType", "101");
+    EXPECT_EQ(RecipientSaveChecks::FormLines(*btc, "1097BTC"), "");
+    btc->SetField(u"JanAmt", "-5.00");
+    btc->SetField(u"Code", "X");
+    btc->SetField(u"BondType", "102");
+    EXPECT_EQ(RecipientSaveChecks::FormLines(*btc, "1097BTC").toStdString(),
+        "-Invalid Box 2a (Code): X. Valid codes are: A (account number), C (CUSIP number), O (other identifier).\n"
+        "-Invalid Box 3 (BondType): 102. Valid codes are: 101 (clean renewable energy bond), 199 (other).\n"
+        "-Box 5a (JanAmt) cannot be less than 0 (-5.00).\n");
+
+    std::optional<cIRSForm> iso = cIRSForm::Create(u"3921");
+    iso->SetField(u"NumSharesTran", "10.5");
+    EXPECT_EQ(RecipientSaveChecks::FormLines(*iso, "3921"),
+        "-Box 5 (NumSharesTran) must be a whole number of shares, not 10.5.\n");
+    iso->SetField(u"NumSharesTran", "10.0");
+    EXPECT_EQ(RecipientSaveChecks::FormLines(*iso, "3921"), "");
+
+    // A loss stays a loss where the form takes one.
+    std::optional<cIRSForm> b = cIRSForm::Create(u"1099B");
+    b->SetField(u"ProfitOrLossCur", "-5.00");
+    EXPECT_EQ(RecipientSaveChecks::FormLines(*b, "1099B"), "");
+}
+
 } // namespace
