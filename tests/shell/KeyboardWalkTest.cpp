@@ -48,6 +48,18 @@ protected:
 
     static QAbstractScrollArea* Area(mfrmTarnwick& w) { return w.findChild<QAbstractScrollArea*>("mdiArea"); }
 
+    // The window at 1024x768, shown and active, with the navigation item's screen open.
+    static ::testing::AssertionResult ShowOn(mfrmTarnwick& w, const char* item)
+    {
+        w.resize(1024, 768);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        if (!QTest::qWaitForWindowActive(&w))
+            return ::testing::AssertionFailure() << "the window never became active";
+        w.xpbMainMenu_ItemClick(item);
+        return ::testing::AssertionSuccess();
+    }
+
     TestDatabase tdb;
     TestPrompter prompter;
     TestDesktop desktop;
@@ -214,11 +226,7 @@ namespace {
 TEST_F(KeyboardWalk, AccessKeysAnswerOnAScreenInTheWindow)
 {
     mfrmTarnwick w(data);
-    w.resize(1024, 768);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.xpbMainMenu_ItemClick("SYS_RECIP");
+    ASSERT_TRUE(ShowOn(w, "SYS_RECIP"));
     ASSERT_TRUE(w.screen(iActiveScreen)->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.said.isEmpty(); }, 2000));
@@ -230,11 +238,7 @@ TEST_F(KeyboardWalk, AccessKeysAnswerOnAScreenInTheWindow)
 TEST_F(KeyboardWalk, TheFocusComesBackAfterWorkWithAWindowInFront)
 {
     mfrmTarnwick w(data);
-    w.resize(1024, 768);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.xpbMainMenu_ItemClick("SYS_RECIP");
+    ASSERT_TRUE(ShowOn(w, "SYS_RECIP"));
     QWidget* left = QApplication::focusWidget();
     ASSERT_TRUE(w.screen(iActiveScreen)->isAncestorOf(left));
     QDialog transfer(&w);
@@ -283,11 +287,7 @@ private:
 TEST_F(KeyboardWalk, TheFocusComesBackFromBusyWorkWhereItWas)
 {
     mfrmTarnwick w(data);
-    w.resize(1024, 768);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.xpbMainMenu_ItemClick("SYS_RECIPIMP");
+    ASSERT_TRUE(ShowOn(w, "SYS_RECIPIMP"));
     auto* importData = w.screen(iActiveScreen)->findChild<QPushButton*>("cmdImportData");
     ASSERT_NE(importData, nullptr);
     for (const bool active : {true, false}) {
