@@ -332,8 +332,10 @@ TEST(CopyLayoutOrder, BoxesInTheFormsNumberOrder)
         for (const CopyItem& i : copy.items) {
             if (i.kind != CopyItem::Kind::Label)
                 continue;
+            // Box captions only: the instructions page explains boxes 17 and 21 under their numbers.
             if (formId == u"1042S") {
-                EXPECT_FALSE(QStringList({"13e", "17", "19c", "21"}).contains(i.text)) << name.toStdString();
+                EXPECT_FALSE(QStringList({"13e", "17", "19c", "21"}).contains(i.text) && i.fontSize <= 6.5)
+                    << name.toStdString();
             }
             if (formId == u"1099LTC") {
                 EXPECT_FALSE(i.text.isEmpty() && i.fontSize <= 6.5) << name.toStdString();
