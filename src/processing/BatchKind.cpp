@@ -2,8 +2,7 @@
 
 const BatchKind& BatchKind::Fire()
 {
-    static const BatchKind kind {true, 20, QStringLiteral("PROC_FIREFILES"),
-        QStringLiteral("Location: Processing > FIRE Files"), QStringLiteral("Identify FIRE Batches"),
+    static const BatchKind kind {true, QStringLiteral("Identify FIRE Batches"),
         QStringLiteral("Manage FIRE Batches"), QStringLiteral("TWKFBatches"), QStringLiteral("TWKFBOrders"),
         QStringLiteral("TWKFBATCH"), QStringLiteral("IRSOrderID"), QStringLiteral("IRS ID:"), QStringLiteral("IRSID"),
         QStringLiteral("The IRS File ID of this Batch."), QStringLiteral("TWKFBatches"),
@@ -17,8 +16,7 @@ const BatchKind& BatchKind::Fire()
 
 const BatchKind& BatchKind::PrintMail()
 {
-    static const BatchKind kind {false, 21, QStringLiteral("PROC_PMFILES"),
-        QStringLiteral("Location: Processing > PM Files"), QStringLiteral("Identify Print and Mail Batches"),
+    static const BatchKind kind {false, QStringLiteral("Identify Print and Mail Batches"),
         QStringLiteral("Manage Print and Mail Batches"), QStringLiteral("TWKPMBatches"), QStringLiteral("TWKPMBOrders"),
         QStringLiteral("TWKPMBATCH"), QStringLiteral("PMOrderID"), QStringLiteral("Print and Mail ID:"),
         QStringLiteral("PMID"), QStringLiteral("The ID the Print and Mail Processing Company Provides for this batch."),

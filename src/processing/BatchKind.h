@@ -11,9 +11,6 @@
 struct BatchKind
 {
     bool fire = false;
-    int screenId = 0;
-    QString navigationKey;
-    QString location;
     QString searchCaption;
     QString detailCaption;
     QString headerTable;

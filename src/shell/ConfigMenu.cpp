@@ -8,6 +8,7 @@
 #include "shell/NavigationBar.h"
 #include "shell/mfrmTarnwick.h"
 #include "widgets/FormModeTarget.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 #include <QAction>
@@ -15,10 +16,6 @@
 #include <QMenuBar>
 
 namespace {
-
-constexpr int kUsersScreen = 2;
-constexpr int kCompaniesScreen = 7;
-constexpr int kRecipientsScreen = 9;
 
 FormModeTarget* target(mfrmTarnwick* window, int screenId)
 {
@@ -73,7 +70,7 @@ void ConfigMenu::mnuConfigOps_Click(int index)
     switch (index) {
     case ConfigSwitches::HotKeys:
         // Elsewhere the recipients screen starts them itself when it is shown.
-        if (iActiveScreen == kRecipientsScreen)
+        if (iActiveScreen == Screens::SysRecipients)
             window_->setHotKeysActive(on);
         break;
     case ConfigSwitches::GamblingMode:
@@ -85,7 +82,7 @@ void ConfigMenu::mnuConfigOps_Click(int index)
     case ConfigSwitches::MultiUser:
         database_->ShowItem(DatabaseMenu::MultiUserSetup, on);
         window_->ToggleGenUsers(on);
-        if (!on && iActiveScreen == kUsersScreen) {
+        if (!on && iActiveScreen == Screens::GenUsers) {
             // The users screen goes away with the switch, not only the active number.
             window_->HideActiveScreen();
             iActiveScreen = 0;
@@ -119,13 +116,13 @@ void ConfigMenu::setFormMode(int iState, const QString& tabCaption)
         QStringLiteral("2008"), QStringLiteral("2007")};
     if (on) {
         window_->xpbMainMenu_ItemClick(QStringLiteral("SYS_RECIP"));
-        if (FormModeTarget* recipients = target(window_, kRecipientsScreen))
+        if (FormModeTarget* recipients = target(window_, Screens::SysRecipients))
             recipients->SelectFormTab(tabCaption);
         window_->resize(window_->width(), Twips::toPixels(10825));
         years.prepend(QStringLiteral("2013"));
     }
-    if (FormModeTarget* companies = target(window_, kCompaniesScreen))
+    if (FormModeTarget* companies = target(window_, Screens::SysCompanies))
         companies->SetFilingYears(years);
-    if (FormModeTarget* recipients = target(window_, kRecipientsScreen))
+    if (FormModeTarget* recipients = target(window_, Screens::SysRecipients))
         recipients->SetTabActiveState(!on);
 }

@@ -12,6 +12,7 @@
 #include "shell/frmGenHelp.h"
 #include "shell/frmGenLicense.h"
 #include "shell/mfrmTarnwick.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 #include <QDir>
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int kCompaniesScreen = 7;
-constexpr int kRecipientsScreen = 9;
 constexpr int kImportPriorYear = 3;
 
 const char* const kRecipOps[] = {"&Apply Acount Numbers", "Rollback Uncorrected Transmitted Recipients",
@@ -160,12 +159,12 @@ void MainMenus::mnuDBRecipOps_Click(int index)
                                "information.\nAre you sure you wish to continue? "))) {
             run();
             // The companies and recipients the import brought in show on the screen in front.
-            if (iActiveScreen == kCompaniesScreen || iActiveScreen == kRecipientsScreen) {
-                if (TwkScreen* companies = window_.screen(kCompaniesScreen))
+            if (iActiveScreen == Screens::SysCompanies || iActiveScreen == Screens::SysRecipients) {
+                if (TwkScreen* companies = window_.screen(Screens::SysCompanies))
                     companies->activateScreen();
             }
-            if (iActiveScreen == kRecipientsScreen) {
-                if (TwkScreen* recipients = window_.screen(kRecipientsScreen))
+            if (iActiveScreen == Screens::SysRecipients) {
+                if (TwkScreen* recipients = window_.screen(Screens::SysRecipients))
                     recipients->activateScreen();
             }
         }

@@ -18,58 +18,77 @@
 #include "shell/frmGenSupport.h"
 #include "shell/frmGenUsers.h"
 #include "validation/ui/frmSysValRecipients.h"
+#include "widgets/ScreenIds.h"
+
+namespace {
+
+template <typename Screen>
+TwkScreen* Make(QWidget* parent)
+{
+    return new Screen(parent);
+}
+
+} // namespace
 
 NavigationTable NavigationTable::standard()
 {
     NavigationTable table;
-    table.add({QStringLiteral("GEN_SUPPORT"), frmGenSupport::ScreenId, QStringLiteral("Location: General > Support"),
-               [](QWidget* parent) { return new frmGenSupport(parent); }});
-    table.add({QStringLiteral("SYS_RECIPVAL"), frmSysValRecipients::ScreenId,
+    // The groups of the navigation bar, top to bottom; each shows its rows below in their order.
+    table.addGroup({QStringLiteral("GEN"), QStringLiteral("General"), QStringLiteral("General Tarnwick Setup")});
+    table.addGroup({QStringLiteral("SYS"), QStringLiteral("System"), QStringLiteral("Add your Companies and Recipients")});
+    table.addGroup({QStringLiteral("TRAN"), QStringLiteral("Transmit"), QStringLiteral("Transmit your data for processing.")});
+    // Shown only to an operator of the processing service (mfrmTarnwick::ShowProcessingGroup).
+    table.addGroup({QStringLiteral("PROC"), QStringLiteral("Processing"), QStringLiteral("Take in and produce customers' orders.")});
+
+    const QString gen = QStringLiteral("GEN");
+    table.add({QStringLiteral("GEN_REG"), Screens::GenRegDetails, QStringLiteral("Location: General > Registration Details"),
+               Make<frmGenRegDetails>, gen, QStringLiteral("Registration Details")});
+    table.add({QStringLiteral("GEN_SUPPORT"), Screens::GenSupport, QStringLiteral("Location: General > Support"),
+               Make<frmGenSupport>, gen, QStringLiteral("Support")});
+    table.add({QStringLiteral("TRAN_PREPAY"), Screens::TranPrePay, QStringLiteral("Location: General > Payments"),
+               Make<frmTranPrePay>, gen, QStringLiteral("Payments")});
+    table.add({QStringLiteral("GEN_USERS"), Screens::GenUsers, QStringLiteral("Location: General > System Users"),
+               Make<frmGenUsers>, gen, QStringLiteral("Multi-User Setup")});
+
+    const QString sys = QStringLiteral("SYS");
+    table.add({QStringLiteral("SYS_COMP"), Screens::SysCompanies, QStringLiteral("Location: System > Companies/Filers"),
+               Make<frmSysCompanies>, sys, QStringLiteral("Companies/Filers")});
+    table.add({QStringLiteral("SYS_RECIPIMP"), Screens::SysImpRecipients,
+               QStringLiteral("Location: System > Import Recipients"), Make<frmSysImpRecipients>, sys,
+               QStringLiteral("Import Recipients")});
+    table.add({QStringLiteral("SYS_RECIP"), Screens::SysRecipients, QStringLiteral("Location: System > Manage Recipients"),
+               Make<frmSysRecipients>, sys, QStringLiteral("Manage Recipients")});
+    table.add({QStringLiteral("SYS_RECIPVAL"), Screens::SysValRecipients,
                QStringLiteral("Location: System > Validate Recipients"),
-               [](QWidget* parent) {
+               [](QWidget* parent) -> TwkScreen* {
                    auto* screen = new frmSysValRecipients(parent);
                    RecipientsWiring::JoinValidation(*screen);
                    return screen;
-               }});
-    table.add({QStringLiteral("SYS_RECIPIMP"), frmSysImpRecipients::ScreenId,
-               QStringLiteral("Location: System > Import Recipients"),
-               [](QWidget* parent) { return new frmSysImpRecipients(parent); }});
-    table.add({QStringLiteral("SYS_RECIP"), frmSysRecipients::ScreenId,
-               QStringLiteral("Location: System > Manage Recipients"),
-               [](QWidget* parent) { return new frmSysRecipients(parent); }});
-    table.add({QStringLiteral("SYS_RECIPBULKTIN"), frmSysBulkTINMatch::ScreenId,
+               },
+               sys, QStringLiteral("Validate Recipients")});
+    table.add({QStringLiteral("SYS_RECIPBULKTIN"), Screens::SysBulkTINMatch,
                QStringLiteral("Location: System > Optional: TIN Matching"),
-               [](QWidget* parent) {
+               [](QWidget* parent) -> TwkScreen* {
                    auto* screen = new frmSysBulkTINMatch(parent, new ProcessAsFrame);
                    BulkTINWiring::Join(*screen);
                    return screen;
-               }});
-    table.add({QStringLiteral("SYS_PRINT"), frmSysPrintRecipients::ScreenId,
-               QStringLiteral("Location: System > Print Recipients"),
-               [](QWidget* parent) { return new frmSysPrintRecipients(parent); }});
+               },
+               sys, QStringLiteral("Optional: TIN Matching")});
+    table.add({QStringLiteral("SYS_PRINT"), Screens::SysPrintRecipients, QStringLiteral("Location: System > Print Recipients"),
+               Make<frmSysPrintRecipients>, sys, QStringLiteral("Print Recipients")});
+    table.add({QStringLiteral("SYS_REPO"), Screens::SysReports, QStringLiteral("Location: System > Generate Reports"),
+               Make<frmSysReports>, sys, QStringLiteral("Generate Reports")});
     // No bar item leads here; the location text stays as it was.
-    table.add({QStringLiteral("SYS_ADVRECIP"), frmSysAdvRecipients::ScreenId, QString(),
-               [](QWidget* parent) { return new frmSysAdvRecipients(parent); }});
-    table.add({QStringLiteral("GEN_REG"), frmGenRegDetails::ScreenId,
-               QStringLiteral("Location: General > Registration Details"),
-               [](QWidget* parent) { return new frmGenRegDetails(parent); }});
-    table.add({QStringLiteral("GEN_USERS"), frmGenUsers::ScreenId, QStringLiteral("Location: General > System Users"),
-               [](QWidget* parent) { return new frmGenUsers(parent); }});
-    table.add({QStringLiteral("SYS_COMP"), frmSysCompanies::ScreenId,
-               QStringLiteral("Location: System > Companies/Filers"),
-               [](QWidget* parent) { return new frmSysCompanies(parent); }});
-    table.add({QStringLiteral("SYS_REPO"), frmSysReports::ScreenId,
-               QStringLiteral("Location: System > Generate Reports"),
-               [](QWidget* parent) { return new frmSysReports(parent); }});
-    table.add({QStringLiteral("TRAN_SEND"), frmTranSubmitOrder::ScreenId,
-               QStringLiteral("Location: Transmit > Submit Order"),
-               [](QWidget* parent) { return new frmTranSubmitOrder(parent, new ProcessAsFrame); }});
-    table.add({QStringLiteral("TRAN_PREPAY"), frmTranPrePay::ScreenId, QStringLiteral("Location: General > Payments"),
-               [](QWidget* parent) { return new frmTranPrePay(parent); }});
-    table.add({QStringLiteral("TRAN_GENIV"), frmTranGenInvoices::ScreenId,
-               QStringLiteral("Location: Transmit > Order Receipts"),
-               [](QWidget* parent) { return new frmTranGenInvoices(parent); }});
-    for (ScreenRow& row : ProcessingNavigation::Rows())
+    table.add({QStringLiteral("SYS_ADVRECIP"), Screens::SysAdvRecipients, QString(), Make<frmSysAdvRecipients>, QString(), QString()});
+
+    const QString tran = QStringLiteral("TRAN");
+    table.add({QStringLiteral("TRAN_GENIV"), Screens::TranGenInvoices, QStringLiteral("Location: Transmit > Order Receipts"),
+               Make<frmTranGenInvoices>, tran, QStringLiteral("Generate Order Receipts")});
+    table.add({QStringLiteral("TRAN_SEND"), Screens::TranSubmitOrder, QStringLiteral("Location: Transmit > Submit Order"),
+               [](QWidget* parent) -> TwkScreen* { return new frmTranSubmitOrder(parent, new ProcessAsFrame); }, tran,
+               QStringLiteral("Transmit To Tarnwick")});
+
+    for (ScreenRow& row : ProcessingNavigation::Rows(QStringLiteral("PROC")))
         table.add(std::move(row));
     return table;
 }
@@ -90,4 +109,14 @@ const ScreenRow* NavigationTable::byId(int id) const
             return &row;
     }
     return nullptr;
+}
+
+std::vector<const ScreenRow*> NavigationTable::barItems(const QString& groupKey) const
+{
+    std::vector<const ScreenRow*> items;
+    for (const ScreenRow& row : rows_) {
+        if (!row.group.isEmpty() && row.group == groupKey)
+            items.push_back(&row);
+    }
+    return items;
 }

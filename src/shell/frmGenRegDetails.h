@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/ControlArrays.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 class QCheckBox;
@@ -14,7 +15,7 @@ class frmGenRegDetails : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 0;
+    static constexpr int ScreenId = Screens::GenRegDetails;
 
     explicit frmGenRegDetails(QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 #include <functional>
@@ -20,7 +21,7 @@ class frmGenSupport : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 1;
+    static constexpr int ScreenId = Screens::GenSupport;
 
     struct MailSettings
     {

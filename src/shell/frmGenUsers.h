@@ -2,6 +2,7 @@
 
 #include "data/cUser.h"
 #include "widgets/ControlArrays.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 #include <functional>
@@ -19,7 +20,7 @@ class frmGenUsers : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 2;
+    static constexpr int ScreenId = Screens::GenUsers;
 
     explicit frmGenUsers(QWidget* parent = nullptr);
 

@@ -24,6 +24,7 @@
 #include "shell/frmTWKSplash.h"
 #include "widgets/HelpTag.h"
 #include "widgets/KeyboardUse.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 #include <QApplication>
@@ -54,53 +55,6 @@ QList<mfrmTarnwick*>& LiveWindows()
     static QList<mfrmTarnwick*> windows;
     return windows;
 }
-
-constexpr int kRecipientsScreen = 9;
-
-struct BarItem
-{
-    const char* key;
-    const char* caption;
-};
-
-struct BarGroup
-{
-    const char* key;
-    const char* caption;
-    const char* description;
-    std::initializer_list<BarItem> items;
-};
-
-// The navigation bar as the program builds it; each item key is a key of the screen table.
-const BarGroup kBar[] = {
-    {"GEN",
-     "General",
-     "General Tarnwick Setup",
-     {{"GEN_REG", "Registration Details"},
-      {"GEN_SUPPORT", "Support"},
-      {"TRAN_PREPAY", "Payments"},
-      {"GEN_USERS", "Multi-User Setup"}}},
-    {"SYS",
-     "System",
-     "Add your Companies and Recipients",
-     {{"SYS_COMP", "Companies/Filers"},
-      {"SYS_RECIPIMP", "Import Recipients"},
-      {"SYS_RECIP", "Manage Recipients"},
-      {"SYS_RECIPVAL", "Validate Recipients"},
-      {"SYS_RECIPBULKTIN", "Optional: TIN Matching"},
-      {"SYS_PRINT", "Print Recipients"},
-      {"SYS_REPO", "Generate Reports"}}},
-    {"TRAN",
-     "Transmit",
-     "Transmit your data for processing.",
-     {{"TRAN_GENIV", "Generate Order Receipts"}, {"TRAN_SEND", "Transmit To Tarnwick"}}},
-    // Shown only to an operator of the processing service (ShowProcessingGroup).
-    {"PROC",
-     "Processing",
-     "Take in and produce customers' orders.",
-     {{"PROC_IMPORTORDERS", "Import Orders"}, {"PROC_ORDERS", "Manage Orders"}, {"PROC_FIREFILES", "FIRE Files"}, {"PROC_PMFILES", "PM Files"},
-      {"PROC_CUSTOMERS", "Customers"}, {"PROC_MESSAGES", "Messages"}, {"PROC_VIEWPAYMENTS", "View Payments"}}},
-};
 
 QFont boldFont(qreal points)
 {
@@ -259,10 +213,10 @@ mfrmTarnwick* mfrmTarnwick::Of(const QWidget* widget)
 
 void mfrmTarnwick::buildNavigationBar()
 {
-    for (const BarGroup& g : kBar) {
-        xpbMainMenu_->addGroup(QLatin1String(g.key), QLatin1String(g.caption), QLatin1String(g.description));
-        for (const BarItem& i : g.items)
-            xpbMainMenu_->addItem(QLatin1String(g.key), QLatin1String(i.key), QLatin1String(i.caption));
+    for (const NavigationGroup& g : table_.groups()) {
+        xpbMainMenu_->addGroup(g.key, g.caption, g.description);
+        for (const ScreenRow* row : table_.barItems(g.key))
+            xpbMainMenu_->addItem(g.key, row->key, row->caption);
     }
     xpbMainMenu_->setGroupVisible(QStringLiteral("PROC"), false);
     connect(xpbMainMenu_, &NavigationBar::itemClicked, this, &mfrmTarnwick::xpbMainMenu_ItemClick);
@@ -346,11 +300,11 @@ void mfrmTarnwick::onHotKey(HotKey key)
 {
     if (QApplication::activeModalWidget() || !hotKeysActive_)
         return;
-    if (iActiveScreen != kRecipientsScreen) {
+    if (iActiveScreen != Screens::SysRecipients) {
         hotKeysActive_ = false;
         return;
     }
-    TwkScreen* recipients = screen(kRecipientsScreen);
+    TwkScreen* recipients = screen(Screens::SysRecipients);
     auto* target = dynamic_cast<HotKeyTarget*>(recipients);
     if (!target)
         return;

@@ -1,3 +1,4 @@
+#include "StandInScreens.h"
 #include "app/AppGlobals.h"
 #include "app/BasicStartupData.h"
 #include "data/cTWK.h"
@@ -34,11 +35,8 @@ public:
 
 NavigationTable screens()
 {
-    NavigationTable table;
-    for (const auto& [key, id] :
-        {std::pair<const char*, int> {"GEN_REG", 0}, {"GEN_USERS", 2}, {"SYS_COMP", 7}, {"SYS_RECIP", 9}})
-        table.add({QString::fromLatin1(key), id, QString(), [id](QWidget* p) { return new ModeScreen(id, p); }});
-    return table;
+    const auto mode = [](QWidget* p, int id) -> TwkScreen* { return new ModeScreen(id, p); };
+    return WithStandIns({{"GEN_REG", mode}, {"GEN_USERS", mode}, {"SYS_COMP", mode}, {"SYS_RECIP", mode}});
 }
 
 // The main window over a database of its own, browsing, with the built-in user.

@@ -1,7 +1,9 @@
+#include "StandInScreens.h"
 #include "app/AppGlobals.h"
 #include "app/BasicStartupData.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/TestSeams.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 #include <QApplication>
@@ -16,7 +18,7 @@ namespace {
 class FakeRecipients : public TwkScreen, public HotKeyTarget
 {
 public:
-    explicit FakeRecipients(QWidget* parent) : TwkScreen(9, parent) {}
+    explicit FakeRecipients(QWidget* parent) : TwkScreen(Screens::SysRecipients, parent) {}
     QStringList calls;
     void editRecip(int index) override { calls << QStringLiteral("new%1").arg(index); }
     void cmdPrintRecip_Click() override { calls << "print"; }
@@ -39,13 +41,7 @@ protected:
 
     static NavigationTable table()
     {
-        // The stand-in first: a key leads to the first row that has it.
-        NavigationTable t;
-        t.add({"SYS_RECIP", 9, "Location: System > Manage Recipients", [](QWidget* p) { return new FakeRecipients(p); }});
-        const NavigationTable standard = NavigationTable::standard();
-        for (const ScreenRow& row : standard.rows())
-            t.add(row);
-        return t;
+        return WithStandIns({{"SYS_RECIP", [](QWidget* p, int) -> TwkScreen* { return new FakeRecipients(p); }}});
     }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)

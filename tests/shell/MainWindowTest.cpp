@@ -1,3 +1,4 @@
+#include "StandInScreens.h"
 #include "app/AppGlobals.h"
 #include "app/BasicStartupData.h"
 #include "app/DbConnection.h"
@@ -50,18 +51,10 @@ protected:
 
 NavigationTable tableWithRecordScreen()
 {
-    // The program's screens, with record screens of the test's own in place of the companies and
-    // the Bulk TIN Matching screens.
-    const NavigationTable standard = NavigationTable::standard();
-    NavigationTable table;
-    for (const ScreenRow& row : standard.rows())
-        if (row.key != "SYS_COMP" && row.key != "SYS_RECIPBULKTIN")
-            table.add(row);
-    table.add({"SYS_COMP", 7, "Location: System > Companies/Filers", [](QWidget* p) {
-                   return new FakeRecordScreen(7, p);
-               }});
-    table.add({"SYS_RECIPBULKTIN", 6, "", [](QWidget* p) { return new FakeRecordScreen(6, p); }});
-    return table;
+    // The program's screens, with record screens of the test's own in place of the companies, the
+    // Bulk TIN Matching and the advanced recipients screens.
+    const auto record = [](QWidget* p, int id) -> TwkScreen* { return new FakeRecordScreen(id, p); };
+    return WithStandIns({{"SYS_COMP", record}, {"SYS_RECIPBULKTIN", record}, {"SYS_ADVRECIP", record}});
 }
 
 } // namespace
@@ -123,7 +116,8 @@ TEST_F(MainWindow, EachKeyLeadsToItsScreenAndLocation)
     } cases[] = {
         {"GEN_SUPPORT", 1, "Location: General > Support"},
         {"SYS_COMP", 7, "Location: System > Companies/Filers"},
-        {"SYS_RECIPBULKTIN", 6, "Location: System > Companies/Filers"}, // leaves the location as it was
+        {"SYS_RECIPBULKTIN", 6, "Location: System > Optional: TIN Matching"},
+        {"SYS_ADVRECIP", 5, "Location: System > Optional: TIN Matching"}, // leaves the location as it was
     };
     for (const auto& c : cases) {
         w.xpbMainMenu_ItemClick(c.key);

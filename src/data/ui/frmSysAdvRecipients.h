@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 class irsfAdvEntryMode;
@@ -11,7 +12,7 @@ class frmSysAdvRecipients : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 5;
+    static constexpr int ScreenId = Screens::SysAdvRecipients;
 
     explicit frmSysAdvRecipients(QWidget* parent = nullptr);
 

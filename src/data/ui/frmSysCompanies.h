@@ -4,6 +4,7 @@
 #include "widgets/ControlArrays.h"
 #include "widgets/DataNotice.h"
 #include "widgets/FormModeTarget.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 class CompanySearch;
@@ -25,7 +26,7 @@ class frmSysCompanies : public TwkScreen, public FormModeTarget
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 7;
+    static constexpr int ScreenId = Screens::SysCompanies;
 
     explicit frmSysCompanies(QWidget* parent = nullptr);
 

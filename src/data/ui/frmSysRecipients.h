@@ -5,6 +5,7 @@
 #include "data/cMiscInfo.h"
 #include "widgets/DataNotice.h"
 #include "widgets/FormModeTarget.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 #include <array>
@@ -31,7 +32,7 @@ class frmSysRecipients : public TwkScreen, public HotKeyTarget, public FormModeT
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 9;
+    static constexpr int ScreenId = Screens::SysRecipients;
     static constexpr int kForms = 29;
 
     explicit frmSysRecipients(QWidget* parent = nullptr);

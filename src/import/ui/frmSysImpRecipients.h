@@ -2,6 +2,7 @@
 
 #include "import/RecipientImport.h"
 #include "import/TemplateImport.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 #include <array>
@@ -27,7 +28,7 @@ class frmSysImpRecipients : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 8;
+    static constexpr int ScreenId = Screens::SysImpRecipients;
 
     explicit frmSysImpRecipients(QWidget* parent = nullptr);
 

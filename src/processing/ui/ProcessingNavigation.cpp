@@ -7,6 +7,7 @@
 #include "processing/ui/frmProcOrders.h"
 #include "processing/ui/frmProcViewPayments.h"
 #include "widgets/AccessKeys.h"
+#include "widgets/ScreenIds.h"
 
 #include <utility>
 
@@ -21,29 +22,30 @@ TwkScreen* Make(Args&&... args)
     AccessKeys::Assign(screen);
     return screen;
 }
+
+template <typename Screen>
+std::function<TwkScreen*(QWidget*)> Maker()
+{
+    return [](QWidget* parent) { return Make<Screen>(parent); };
+}
 } // namespace
 
-std::vector<ScreenRow> Rows()
+std::vector<ScreenRow> Rows(const QString& group)
 {
     std::vector<ScreenRow> table;
-    table.push_back({QStringLiteral("PROC_IMPORTORDERS"), frmProcImportOrders::ScreenId,
-               QStringLiteral("Location: Processing > Import Orders"),
-               [](QWidget* parent) { return Make<frmProcImportOrders>(parent); }});
-    table.push_back({QStringLiteral("PROC_ORDERS"), frmProcOrders::ScreenId,
-               QStringLiteral("Location: Processing > Manage Orders"),
-               [](QWidget* parent) { return Make<frmProcOrders>(parent); }});
-    table.push_back({QStringLiteral("PROC_CUSTOMERS"), frmProcCustomers::ScreenId,
-               QStringLiteral("Location: Processing > Customers"),
-               [](QWidget* parent) { return Make<frmProcCustomers>(parent); }});
-    table.push_back({QStringLiteral("PROC_MESSAGES"), frmProcMessages::ScreenId,
-               QStringLiteral("Location: Processing > Messages"),
-               [](QWidget* parent) { return Make<frmProcMessages>(parent); }});
-    table.push_back({QStringLiteral("PROC_VIEWPAYMENTS"), frmProcViewPayments::ScreenId,
-               QStringLiteral("Location: Processing > View Payments"),
-               [](QWidget* parent) { return Make<frmProcViewPayments>(parent); }});
-    for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()})
-        table.push_back({kind->navigationKey, kind->screenId, kind->location,
-                   [kind](QWidget* parent) { return Make<frmProcBatchFiles>(*kind, parent); }});
+    const auto add = [&](const char* key, int id, const char* caption, std::function<TwkScreen*(QWidget*)> create) {
+        table.push_back({QLatin1String(key), id, QStringLiteral("Location: Processing > ") + QLatin1String(caption),
+            std::move(create), group, QLatin1String(caption)});
+    };
+    add("PROC_IMPORTORDERS", Screens::ProcImportOrders, "Import Orders", Maker<frmProcImportOrders>());
+    add("PROC_ORDERS", Screens::ProcOrders, "Manage Orders", Maker<frmProcOrders>());
+    add("PROC_FIREFILES", Screens::ProcFireFiles, "FIRE Files",
+        [](QWidget* parent) { return Make<frmProcBatchFiles>(BatchKind::Fire(), parent); });
+    add("PROC_PMFILES", Screens::ProcPMFiles, "PM Files",
+        [](QWidget* parent) { return Make<frmProcBatchFiles>(BatchKind::PrintMail(), parent); });
+    add("PROC_CUSTOMERS", Screens::ProcCustomers, "Customers", Maker<frmProcCustomers>());
+    add("PROC_MESSAGES", Screens::ProcMessages, "Messages", Maker<frmProcMessages>());
+    add("PROC_VIEWPAYMENTS", Screens::ProcViewPayments, "View Payments", Maker<frmProcViewPayments>());
     return table;
 }
 

@@ -4,9 +4,10 @@
 
 #include <vector>
 
-// The screens of the Processing group of the navigation bar.
+// The rows of the Processing screens for the navigation table, in the order the bar shows them
+// in the group.
 namespace ProcessingNavigation {
 
-std::vector<ScreenRow> Rows();
+std::vector<ScreenRow> Rows(const QString& group);
 
 } // namespace ProcessingNavigation

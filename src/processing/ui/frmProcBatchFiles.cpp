@@ -9,6 +9,7 @@
 #include "widgets/KeypressFilter.h"
 #include "widgets/MemoBox.h"
 #include "widgets/ScreenHost.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/SearchStrip.h"
 
 #include <QFormLayout>
@@ -51,7 +52,7 @@ QTreeWidget* KeyedList(const QString& name, const QStringList& keys)
 } // namespace
 
 frmProcBatchFiles::frmProcBatchFiles(const BatchKind& kind, QWidget* parent)
-    : TwkScreen(kind.screenId, parent)
+    : TwkScreen(kind.fire ? Screens::ProcFireFiles : Screens::ProcPMFiles, parent)
     , kind_(kind)
     , lvBatches_(KeyedList(QStringLiteral("lvBatches"), BatchStore::ListColumns(kind)))
     , lvBatchOrders_(KeyedList(QStringLiteral("lvBatchOrders"),
@@ -224,7 +225,7 @@ DbConnection* frmProcBatchFiles::db() const
 
 void frmProcBatchFiles::activateScreen()
 {
-    iActiveScreen = kind_.screenId;
+    iActiveScreen = screenId();
 }
 
 QLineEdit* frmProcBatchFiles::box(const QString& dataField) const

@@ -2,6 +2,7 @@
 
 #include "data/cTWKCustomers.h"
 #include "processing/ui/ProcessingScreen.h"
+#include "widgets/ScreenIds.h"
 
 // Customers: the service's customers, searched by id, contact, e-mail, names and address lines,
 // and created, edited (a changed id renames the row) and deleted one at a time.
@@ -10,7 +11,7 @@ class frmProcCustomers : public ProcessingScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 16;
+    static constexpr int ScreenId = Screens::ProcCustomers;
 
     explicit frmProcCustomers(QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "processing/OrderImports.h"
 #include "processing/PendingOrders.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 class QLineEdit;
@@ -17,7 +18,7 @@ class frmProcImportOrders : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 19;
+    static constexpr int ScreenId = Screens::ProcImportOrders;
     // The list's columns: the order id, then the values the import reads by position.
     enum Column { colOrderID = 0, colSubmissionType, colTTLPrices, colWhoStamp, colDateStamp, colNumRecip };
 

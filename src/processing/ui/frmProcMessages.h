@@ -2,6 +2,7 @@
 
 #include "data/cTWKMessage.h"
 #include "processing/ui/ProcessingScreen.h"
+#include "widgets/ScreenIds.h"
 
 // Messages: the operator's table of message texts, searched by id, type, text and comment, and
 // created, edited (a changed id renames the row) and deleted one at a time.
@@ -10,7 +11,7 @@ class frmProcMessages : public ProcessingScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 17;
+    static constexpr int ScreenId = Screens::ProcMessages;
 
     explicit frmProcMessages(QWidget* parent = nullptr);
 

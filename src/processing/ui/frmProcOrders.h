@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processing/ui/ProcessingScreen.h"
+#include "widgets/ScreenIds.h"
 
 #include <QColor>
 
@@ -13,7 +14,7 @@ class frmProcOrders : public ProcessingScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 18;
+    static constexpr int ScreenId = Screens::ProcOrders;
 
     explicit frmProcOrders(QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "data/cTWKPayments.h"
 #include "processing/ui/ProcessingScreen.h"
+#include "widgets/ScreenIds.h"
 
 // View Payments: the newest card prepayments, searched by order, customer, names, card, amount and
 // the day received. Only the operator's comment can be changed; card numbers are shown masked.
@@ -10,7 +11,7 @@ class frmProcViewPayments : public ProcessingScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 22;
+    static constexpr int ScreenId = Screens::ProcViewPayments;
 
     explicit frmProcViewPayments(QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "reports/FormOutput.h"
 #include "widgets/ControlArrays.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 class QListWidget;
@@ -17,7 +18,7 @@ class frmSysPrintRecipients : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 11;
+    static constexpr int ScreenId = Screens::SysPrintRecipients;
 
     explicit frmSysPrintRecipients(QWidget* parent = nullptr);
     ~frmSysPrintRecipients() override;

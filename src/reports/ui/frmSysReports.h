@@ -2,6 +2,7 @@
 
 #include "app/SqlStatement.h"
 #include "widgets/ControlArrays.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 class QComboBox;
@@ -17,7 +18,7 @@ class frmSysReports : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 12;
+    static constexpr int ScreenId = Screens::SysReports;
 
     explicit frmSysReports(QWidget* parent = nullptr);
 

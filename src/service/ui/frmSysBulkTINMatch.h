@@ -2,6 +2,7 @@
 
 #include "data/cTWKBTINResults.h"
 #include "validation/RecipientValidation.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 class QCheckBox;
@@ -19,7 +20,7 @@ class frmSysBulkTINMatch : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 6;
+    static constexpr int ScreenId = Screens::SysBulkTINMatch;
 
     // processAs: the operator's "Process As" frame, shown above the steps (none: no frame).
     explicit frmSysBulkTINMatch(QWidget* parent = nullptr, AccessFrame* processAs = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 class QProgressBar;
@@ -13,7 +14,7 @@ class frmTranGenInvoices : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 14;
+    static constexpr int ScreenId = Screens::TranGenInvoices;
 
     explicit frmTranGenInvoices(QWidget* parent = nullptr);
 

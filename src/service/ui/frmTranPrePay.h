@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/ControlArrays.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ class frmTranPrePay : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 15;
+    static constexpr int ScreenId = Screens::TranPrePay;
 
     explicit frmTranPrePay(QWidget* parent = nullptr);
 

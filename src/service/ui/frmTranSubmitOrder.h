@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/OrderUpload.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 #include "xml/mXMlGen.h"
 
@@ -20,7 +21,7 @@ class frmTranSubmitOrder : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 13;
+    static constexpr int ScreenId = Screens::TranSubmitOrder;
     // The options of an election: the button ids of its group.
     enum Election
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "validation/RecipientValidation.h"
+#include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
 class QLabel;
@@ -16,7 +17,7 @@ class frmSysValRecipients : public TwkScreen
     Q_OBJECT
 
 public:
-    static constexpr int ScreenId = 10;
+    static constexpr int ScreenId = Screens::SysValRecipients;
 
     explicit frmSysValRecipients(QWidget* parent = nullptr);
 
