@@ -116,7 +116,7 @@ void Import(benchmark::State& state, int n, int format, DbEngine engine)
         RecipientImport run;
         SetUpRun(run, format, file);
         state.ResumeTiming();
-        const bool ok = run.cmdImportData_Click();
+        const bool ok = run.Run();
         state.PauseTiming();
         const int written = run.Count();
         cTWK::Release();
@@ -157,13 +157,13 @@ void Reimport(benchmark::State& state, int n, DbEngine engine)
         {
             RecipientImport first;
             SetUpRun(first, RecipientImport::CSV, filed);
-            ok = first.cmdImportData_Click()
+            ok = first.Run()
                 && db->exec({QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = 'S', \"SysValidated\" = 'Y'"), {}});
         }
         RecipientImport run;
         SetUpRun(run, RecipientImport::CSV, again);
         state.ResumeTiming();
-        ok = ok && run.cmdImportData_Click();
+        ok = ok && run.Run();
         state.PauseTiming();
         const int written = run.Count();
         const int matched = run.Filed.Total();

@@ -24,7 +24,8 @@ inline bool bIniFound = false;
 inline int iDBType = 0;
 // The SQLite file in use; keeps its earlier value on the server engine. DBConnect.
 inline QString sDBLoc;
-// The one shared connection. DBConnect; released by ReleaseDataObjects.
+// The one shared connection. DBConnect; released by ReleaseDataObjects. Whoever replaces it hands
+// the new one to cTWK (cTWK::SetConnection), which keeps its own hold under the same name.
 inline std::shared_ptr<DbConnection> adbDB1;
 // The service addresses. Start-up.
 inline QString sProcessingURL;

@@ -6,8 +6,8 @@ class DbConnection;
 
 // One unit of work on a connection. The outermost scope begins and commits the transaction; a
 // scope opened inside another becomes a savepoint, so an operation can always take a scope, and
-// a caller that owns the transaction (bIgnoreTrans) simply opens its own around it. A scope that
-// is not committed rolls back its own work when it ends, on every path.
+// a caller that owns the transaction simply opens its own around it. A scope that is not
+// committed rolls back its own work when it ends, on every path.
 //
 //     TransactionScope tx(db);
 //     if (!tx.ok() || !db.exec(a, &err) || !db.exec(b, &err) || !tx.commit(&err))

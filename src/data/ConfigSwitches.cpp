@@ -135,7 +135,7 @@ ConfigSwitches::Outcome ConfigSwitches::Choose(int index)
     }
     const Switch& s = At(index);
     if (!DefaultSwitches::Store(
-            s.defaultID, on ? QStringLiteral("Y") : QStringLiteral("N"), s.description, true, false))
+            s.defaultID, on ? QStringLiteral("Y") : QStringLiteral("N"), s.description, true))
         return Outcome::Unchanged;
     return on ? Outcome::On : Outcome::Off;
 }

@@ -4,7 +4,7 @@
 #include "data/cTWK.h"
 
 bool DefaultSwitches::Store(const QString& sDefaultID, const QString& sValue, const QString& sDescription,
-    bool bKeepDescription, bool bIgnoreTrans)
+    bool bKeepDescription)
 {
     cTWK& twk = cTWK::Instance();
     cDefault stored = twk.GetDefaultObj(sDefaultID);
@@ -15,14 +15,14 @@ bool DefaultSwitches::Store(const QString& sDefaultID, const QString& sValue, co
     if (stored.DefaultID.isEmpty()) {
         row.DefaultID = sDefaultID;
         row.Description = sDescription;
-        return twk.Insert(row, QStringLiteral("DEFAULT"), bIgnoreTrans);
+        return twk.Insert(row, QStringLiteral("DEFAULT"), false);
     }
     row.DefaultID = stored.DefaultID;
     row.Description = bKeepDescription ? stored.Description : sDescription;
-    return twk.CompareAndUpdate(stored, row, QStringLiteral("DEFAULT"), bIgnoreTrans);
+    return twk.CompareAndUpdate(stored, row, QStringLiteral("DEFAULT"), false);
 }
 
 bool DefaultSwitches::SaveCheckDefault(bool bChecked, const QString& sDefaultID, const QString& sDescription)
 {
-    return Store(sDefaultID, bChecked ? QStringLiteral("Y") : QStringLiteral("N"), sDescription, false, false);
+    return Store(sDefaultID, bChecked ? QStringLiteral("Y") : QStringLiteral("N"), sDescription, false);
 }

@@ -227,14 +227,14 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
     if (encipher) {
         if (!newSalt.isEmpty())
             written = DefaultSwitches::Store(RecipientEncryption::kSaltRow, QString::fromLatin1(newSalt.toBase64()),
-                QStringLiteral("Field cipher salt of this database."), true, true);
+                QStringLiteral("Field cipher salt of this database."), true);
         if (written && !RecipientEncryption::PasswordMatches(key))
             written = DefaultSwitches::Store(RecipientEncryption::kKeyRow, PasswordVerifier::make(key),
-                QStringLiteral("Encryption key hash."), true, true);
+                QStringLiteral("Encryption key hash."), true);
     }
     written = written
         && DefaultSwitches::Store(kSwitchRow, encipher ? QStringLiteral("Y") : QStringLiteral("N"),
-            QStringLiteral("Encrypt Recipient TaxID Configuration Option."), true, true);
+            QStringLiteral("Encrypt Recipient TaxID Configuration Option."), true);
     if (!written || !tx.commit(&e)) {
         if (written)
             fail(e.number, e.text);

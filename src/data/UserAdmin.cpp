@@ -290,7 +290,7 @@ bool UserAdmin::DeleteUser(const QString& sUserID)
         if (!twk.Users.isEmpty())
             return true;
         return DefaultSwitches::Store(QStringLiteral("RequireAuth"), QStringLiteral("N"),
-            QStringLiteral("Require Users to Authenticate before using the System."), true, true);
+            QStringLiteral("Require Users to Authenticate before using the System."), true);
     });
 }
 
@@ -367,5 +367,5 @@ bool UserAdmin::AssignProcessingKey(const QString& sUserID, const QString& sKey,
         Prompter::current().error(QString(), QStringLiteral("The processing key could not be sealed."));
         return false;
     }
-    return DefaultSwitches::Store(ProcessingKeyID(user.UserID), sealed, QStringLiteral("Key"), true, false);
+    return DefaultSwitches::Store(ProcessingKeyID(user.UserID), sealed, QStringLiteral("Key"), true);
 }

@@ -136,23 +136,22 @@ bool cTWK::Write(const QString& title, const std::function<bool()>& work)
 
 // ---- The three generic writes ----
 
-bool cTWK::Insert(cRecord& objIns, const QString& sObjType, bool bIgnoreTrans)
+// bIgnoreTrans changes nothing: a caller that owns the transaction gets a savepoint of the write
+// inside it (see Write), one that does not gets a transaction of the write's own.
+
+bool cTWK::Insert(cRecord& objIns, const QString& sObjType, bool /*bIgnoreTrans*/)
 {
-    // A caller that owns the transaction gets a savepoint of this write inside it (see above).
-    (void)bIgnoreTrans;
     return Write(QStringLiteral("Insert()"), [&] { return InsertByKey(objIns, sObjType); });
 }
 
-bool cTWK::CompareAndUpdate(cRecord& objCur, cRecord& objNew, const QString& sObjType, bool bIgnoreTrans)
+bool cTWK::CompareAndUpdate(cRecord& objCur, cRecord& objNew, const QString& sObjType, bool /*bIgnoreTrans*/)
 {
-    (void)bIgnoreTrans;
     knownBatch_ = {}; // a company's or batch's new key moves the Batch row
     return Write(QStringLiteral("CompareAndUpdate()"), [&] { return UpdateByKey(objCur, objNew, sObjType); });
 }
 
-bool cTWK::Delete(cRecord& objDel, const QString& sObjType, bool bIgnoreTrans)
+bool cTWK::Delete(cRecord& objDel, const QString& sObjType, bool /*bIgnoreTrans*/)
 {
-    (void)bIgnoreTrans;
     knownBatch_ = {}; // the Batch row may go with what is removed
     return Write(QString(), [&] { return DeleteByKey(objDel, sObjType); });
 }

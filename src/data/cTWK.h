@@ -38,9 +38,12 @@ class RowReader;
 // and collection upkeep that the object-type key calls for.
 //
 // Every write takes a transaction unit of its own. Units nest (savepoints), so a caller that owns
-// the transaction (bIgnoreTrans True) and the write compose: a failed write leaves nothing of
-// itself behind, and the caller decides about the rest. Failures are reported through the
-// prompter and give false.
+// the transaction and the write compose: a failed write leaves nothing of itself behind, and the
+// caller decides about the rest. Failures are reported through the prompter and give false.
+//
+// bIgnoreTrans, which Insert, CompareAndUpdate, Delete and CreateCorrection take, changes nothing:
+// callers pass True where they own the transaction, but the nesting above serves a caller that
+// owns one and a caller that does not alike, whichever it passes.
 class cTWK
 {
 public:
@@ -204,6 +207,9 @@ private:
     bool DeleteCompany(const cCompany& company);
     bool DeleteCopy(const cBatch& info, const QString& batchID);
 
+    // cTWK's own hold on the connection, set only by SetConnection: the object the global adbDB1
+    // (app/AppGlobals.h) held when it was handed over. Inside cTWK this one is meant, never the
+    // global; outside, Connection() reaches it.
     std::shared_ptr<DbConnection> adbDB1;
     // Prepared statements by their text, reused while the connection stays the same.
     PreparedStatements prepared_;

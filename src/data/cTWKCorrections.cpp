@@ -86,10 +86,10 @@ bool cTWK::DeleteCopy(const cBatch& info, const QString& batchID)
         && DeleteRecipDetail({r.CompanyID, r.FormID, batchID, r.Seq, 0}, false);
 }
 
-bool cTWK::CreateCorrection(int iCorType, cBatch& cCurInfo, cBatch& cNewInfo, bool bIgnoreTrans)
+bool cTWK::CreateCorrection(int iCorType, cBatch& cCurInfo, cBatch& cNewInfo, bool /*bIgnoreTrans*/)
 {
-    // The copies and the recipient's own row are one unit inside whatever the caller holds open.
-    (void)bIgnoreTrans;
+    // The copies and the recipient's own row are one unit inside whatever the caller holds open,
+    // whether or not the caller says it holds one.
     return Write(QStringLiteral("CreateCorrection()"), [&] {
         if (!cCurInfo.Recipient || !cNewInfo.Recipient)
             return Fail(QStringLiteral("No recipient to correct."));

@@ -1,5 +1,6 @@
 #include "import/ImportFiles.h"
 
+#include "import/RecipientImport.h"
 #include "import/cImportCSV.h"
 #include "import/cImportExcel.h"
 
@@ -53,7 +54,7 @@ private:
 
 QString GetHeaders(int format, const QString& path, bool hasHeaders, const QString& sheetName)
 {
-    if (format == 1) {
+    if (format == RecipientImport::CSV) {
         cImportCSV reader;
         reader.FileLoc = path;
         reader.HasHeaders = hasHeaders;
@@ -77,7 +78,7 @@ QString GetSheetItems(const QString& path)
 
 std::unique_ptr<ImportRowSource> OpenRows(int format, const QString& path, bool hasHeaders, const QString& sheetName)
 {
-    if (format == 1) {
+    if (format == RecipientImport::CSV) {
         auto reader = std::make_unique<cImportCSV>();
         reader->FileLoc = path;
         reader->HasHeaders = hasHeaders;

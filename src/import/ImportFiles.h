@@ -8,7 +8,7 @@
 
 // The import's reach into the files it reads, over the spreadsheet and CSV readers: the header
 // list of a file's columns, the sheets of a workbook, the rows of a sheet or CSV file, and single
-// cells of a sheet. format is the import format (0 a workbook, 1 a CSV file).
+// cells of a sheet. format is the import format (RecipientImport::XLS or CSV).
 namespace ImportFiles {
 
 // "0-Name//1-Street//"; the empty text when the file gives no headers.

@@ -62,7 +62,7 @@ std::optional<Choice> LastChoice()
     s.beginGroup(QStringLiteral("ImportScreen"));
     bool ok = false;
     const int format = s.value(QStringLiteral("Format")).toString().toInt(&ok);
-    if (!ok || format < 0 || format > 2)
+    if (!ok || format < RecipientImport::XLS || format > RecipientImport::QuickBooks)
         return std::nullopt;
     return Choice {format, s.value(QStringLiteral("Form")).toString()};
 }

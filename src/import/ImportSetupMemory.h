@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/RecipientImport.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,7 +22,7 @@ std::optional<Pairs> RecallMapping(const QString& formID, const QString& headerL
 
 struct Choice
 {
-    int format = 0;
+    int format = RecipientImport::XLS;
     QString formID;
 };
 void RememberChoice(const Choice& choice);

@@ -108,7 +108,7 @@ void RecipientImport::showCounter(bool visible)
         ShowCounter(visible, count_);
 }
 
-bool RecipientImport::cmdImportData_Click()
+bool RecipientImport::Run()
 {
     if (iImportFormat != QuickBooks && Map.FieldMap.isEmpty())
         return false;
@@ -417,11 +417,15 @@ bool RecipientImport::DeleteOrphanDetails(DbConnection& db, const QString& compa
 
 bool RecipientImport::ImportFromXLS()
 {
-    std::unique_ptr<ImportRowSource> source = OpenSource ? OpenSource() : nullptr;
-    return source && ImportRows(*source);
+    return importChosenFile();
 }
 
 bool RecipientImport::ImportFromCSV()
+{
+    return importChosenFile();
+}
+
+bool RecipientImport::importChosenFile()
 {
     std::unique_ptr<ImportRowSource> source = OpenSource ? OpenSource() : nullptr;
     return source && ImportRows(*source);

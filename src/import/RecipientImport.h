@@ -47,9 +47,9 @@ public:
     // Refreshes the two field lists from the file after Clear (the screen's file fields).
     std::function<void()> ReloadFileFields;
 
-    // The Import Data command: checks, question, deletion and import in one transaction, commit,
-    // then the closing message. True when the import was committed.
-    bool cmdImportData_Click();
+    // One import, as the Import Data command runs it: checks, question, deletion and import in one
+    // transaction, commit, then the closing message. True when the import was committed.
+    bool Run();
     // The Clear command: empties the mapping and rebuilds the system fields (and, through
     // ReloadFileFields, the file fields). Nothing happens without a mapping.
     void cmdClearImport_Click();
@@ -66,7 +66,8 @@ public:
 
     // The two drivers: the rows of the chosen sheet or CSV file become recipients of FormID,
     // numbered after the recipients the run keeps. Rows without any text are passed over; rows
-    // with no name and no address are passed over and listed in Skipped.
+    // with no name and no address are passed over and listed in Skipped. They are one: OpenSource
+    // opens the reader of the format, and ImportRows reads either the same way.
     bool ImportFromXLS();
     bool ImportFromCSV();
     // The rows of a source as recipients (both drivers). False when the source cannot be opened
@@ -123,6 +124,8 @@ public:
     QStringList Skipped;
 
 private:
+    // Both drivers: the rows of the source OpenSource opens.
+    bool importChosenFile();
     bool deleteChunked(bool wholeCompany);
     void showCounter(bool visible);
 

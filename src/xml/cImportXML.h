@@ -55,8 +55,9 @@ public:
     QString CompanyID;
     // The company id as the document has it.
     QString OrigCompanyID;
-    // The caller owns the transaction. The import still undoes its own work when it fails
-    // (through a savepoint), and leaves the caller's transaction open for the caller to decide.
+    // Set by a caller that owns the transaction; it changes nothing, as the import's own unit
+    // nests in whatever the caller holds open: the import undoes its own work when it fails (a
+    // savepoint there), and leaves the caller's transaction open for the caller to decide.
     bool IgnoreTrans = false;
     // Recipients written from the last recipient chunk, and by the whole import.
     int RecipientCount = 0;

@@ -29,7 +29,7 @@ protected:
     }
     void Store(const QString& id, const QString& value)
     {
-        ASSERT_TRUE(DefaultSwitches::Store(id, value, QStringLiteral("as found"), false, false));
+        ASSERT_TRUE(DefaultSwitches::Store(id, value, QStringLiteral("as found"), false));
     }
     ConfigSwitches switches {twk()};
 };

@@ -56,7 +56,7 @@ protected:
         run.iImportFormat = RecipientImport::QuickBooks;
         run.FormID = QStringLiteral("1042S");
         prompter_.yesNoAnswers = {true};
-        return run.cmdImportData_Click();
+        return run.Run();
     }
     QString Field(int seq, const QString& column)
     {

@@ -59,7 +59,7 @@ TEST_P(RecipientImportRun, ThreeRowsReplaceTheFormsRecipientsNumberedFromZero)
     RecipientImport run;
     SetUpMiscImport(run, {Row(0), Row(1), Row(2)});
 
-    ASSERT_TRUE(run.cmdImportData_Click()) << prompter.said.join('\n').toStdString();
+    ASSERT_TRUE(run.Run()) << prompter.said.join('\n').toStdString();
 
     EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 3);
     EXPECT_EQ(Recipients(QStringLiteral("1099INT")), 1) << "another form's recipients stay";
@@ -135,7 +135,7 @@ TEST_P(RecipientImportFailure, LeavesTheFormAsItWas)
         RecipientImport run;
         SetUpMiscImport(run, {Row(0), shortLine, Row(2)});
 
-        EXPECT_FALSE(run.cmdImportData_Click());
+        EXPECT_FALSE(run.Run());
 
         EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 2);
         EXPECT_EQ(Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"Seq\" = 1").toString(), before);
@@ -203,7 +203,7 @@ TEST_P(RecipientImportRun, RefusalsChangeNothing)
         RecipientImport run;
         SetUpMiscImport(run, {Row(0)});
         c.arrange(run, prompter);
-        EXPECT_FALSE(run.cmdImportData_Click());
+        EXPECT_FALSE(run.Run());
         EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 2);
         if (c.said.isEmpty())
             EXPECT_TRUE(prompter.said.isEmpty());
@@ -228,7 +228,7 @@ TEST_P(RecipientImportRun, RowsWithoutNameAndAddressAreSkippedAndListed)
         accountOnly[6] = QStringLiteral("99");
         RecipientImport run;
         SetUpMiscImport(run, {Row(0), dateOnly, Row(1), QStringList(9), accountOnly, Row(2)}, format);
-        ASSERT_TRUE(run.cmdImportData_Click()) << prompter.said.join('\n').toStdString();
+        ASSERT_TRUE(run.Run()) << prompter.said.join('\n').toStdString();
         EXPECT_EQ(run.Count(), 3);
         EXPECT_EQ(Value("SELECT MAX(\"Seq\") FROM \"Recipient\"").toInt(), 2);
         EXPECT_EQ(Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"Seq\" = 2").toString().toUpper(), "PAYEE 2");
@@ -249,7 +249,7 @@ TEST_P(RecipientImportRun, AFileOfSkippedRowsChangesNothing)
     dateOnly[0] = QStringLiteral("12/31/2012");
     RecipientImport run;
     SetUpMiscImport(run, {dateOnly}, RecipientImport::XLS);
-    EXPECT_FALSE(run.cmdImportData_Click());
+    EXPECT_FALSE(run.Run());
     EXPECT_EQ(Rows(QStringLiteral("Recipient")), before);
     EXPECT_EQ(prompter.said.last(), "The file holds no recipient to import.\r\n\r\nNothing was imported: the "
                                     "recipients of form 1099-MISC are as they were.\r\n\r\n1 row was skipped:\r\n"
@@ -297,7 +297,7 @@ TEST_P(RecipientImportRun, ReimportKeepsTransmittedRecipientsAndCorrectionCopies
         DepthPrompter prompter(db());
         RecipientImport run;
         SetUpMiscImport(run, {Row(0), Row(1).mid(0, 5)});
-        EXPECT_FALSE(run.cmdImportData_Click());
+        EXPECT_FALSE(run.Run());
         EXPECT_EQ(filedRows(), before);
         EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 4);
     }
@@ -305,7 +305,7 @@ TEST_P(RecipientImportRun, ReimportKeepsTransmittedRecipientsAndCorrectionCopies
     DepthPrompter prompter(db());
     RecipientImport run;
     SetUpMiscImport(run, {Row(0), Row(1)});
-    ASSERT_TRUE(run.cmdImportData_Click()) << prompter.said.join('\n').toStdString();
+    ASSERT_TRUE(run.Run()) << prompter.said.join('\n').toStdString();
 
     EXPECT_EQ(filedRows(), before);
     EXPECT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_Base' AND \"Seq\" = 0"), 0) << "the pending one is replaced";
@@ -365,7 +365,7 @@ TEST_P(RecipientImportRun, CsvFilesWithStrayQuotesFieldsAndRows)
         SetUpMiscImport(run, {});
         run.OpenSource = [path] { return ImportFiles::OpenRows(RecipientImport::CSV, path, true, QString()); };
 
-        EXPECT_EQ(run.cmdImportData_Click(), c.imports);
+        EXPECT_EQ(run.Run(), c.imports);
         ASSERT_FALSE(prompter.said.isEmpty());
         EXPECT_TRUE(prompter.said.last().contains(c.said)) << prompter.said.last().toStdString();
         if (c.imports) {

@@ -24,7 +24,7 @@ protected:
         prompter_.yesNoAnswers.push_back(true);
         RecipientImport run;
         SetUpMiscImport(run, rows);
-        return run.cmdImportData_Click();
+        return run.Run();
     }
 
     void Validate()

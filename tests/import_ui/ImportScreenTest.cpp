@@ -85,7 +85,7 @@ TEST_F(ImportScreen, OpensOnAWorkbookOf1099MiscPayeesTheFirstTime)
     frmSysImpRecipients s;
     s.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
-    EXPECT_TRUE(s.opIFormat(0)->isChecked());
+    EXPECT_TRUE(s.opIFormat(RecipientImport::XLS)->isChecked());
     EXPECT_EQ(s.lstFormType()->currentItem()->text(), "1099MISC");
     EXPECT_EQ(s.lstFormType()->count(), 29);
     EXPECT_TRUE(s.txtFileName()->isVisible());
@@ -97,7 +97,7 @@ TEST_F(ImportScreen, OpensOnAWorkbookOf1099MiscPayeesTheFirstTime)
         places << s.opIFormat(i)->mapTo(&s, QPoint());
 
     // To the accounting package with no file named: no question; its layout, the buttons in place.
-    s.opIFormat(2)->click();
+    s.opIFormat(RecipientImport::QuickBooks)->click();
     QApplication::processEvents();
     EXPECT_TRUE(prompter.said.isEmpty());
     EXPECT_TRUE(s.fmeQBHelp()->isVisible());
@@ -119,7 +119,7 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     frmSysImpRecipients s;
     s.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
-    s.opIFormat(1)->click();
+    s.opIFormat(RecipientImport::CSV)->click();
     prompter.fileAnswers = {path};
     s.button("cmdSelIFile")->click();
     EXPECT_EQ(s.txtFileName()->text(), path);
@@ -171,7 +171,7 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     // The next visit opens on CSV and 1099-MISC, and a file with the same headers comes mapped
     // as this one was.
     frmSysImpRecipients next;
-    EXPECT_TRUE(next.opIFormat(1)->isChecked());
+    EXPECT_TRUE(next.opIFormat(RecipientImport::CSV)->isChecked());
     EXPECT_EQ(next.lstFormType()->currentItem()->text(), "1099MISC");
     prompter.fileAnswers = {WriteCsv("SSN,Name,Zip,Rents\r\n1,2,3,4\r\n", QStringLiteral("more.csv"))};
     next.button("cmdSelIFile")->click();
@@ -191,7 +191,7 @@ TEST_F(ImportScreen, FieldListsAnswerTheKeyboardAsTheyShow)
     KeyboardUse::PrepareScreen(&s);
     s.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
-    s.opIFormat(1)->click();
+    s.opIFormat(RecipientImport::CSV)->click();
     prompter.fileAnswers = {path};
     s.button("cmdSelIFile")->click();
     EXPECT_EQ(KeylessCaptions(&s), QStringList());
@@ -245,11 +245,12 @@ TEST_F(ImportScreen, FileChoicesSayWhatIsWrongOnce)
         QByteArray content;
     };
     const QList<Case> cases = {
-        {"empty workbook", 0, "empty.xlsx", ""},
-        {"damaged workbook", 0, "damaged.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x')},
-        {"text named a workbook", 0, "notes.xlsx", "SSN,Name\r\n1,2\r\n"},
-        {"empty CSV file", 1, "empty.csv", ""},
-        {"binary CSV file", 1, "binary.csv", QByteArray("SS\0N,Name\n", 11)},
+        {"empty workbook", RecipientImport::XLS, "empty.xlsx", ""},
+        {"damaged workbook", RecipientImport::XLS, "damaged.xls",
+            QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x')},
+        {"text named a workbook", RecipientImport::XLS, "notes.xlsx", "SSN,Name\r\n1,2\r\n"},
+        {"empty CSV file", RecipientImport::CSV, "empty.csv", ""},
+        {"binary CSV file", RecipientImport::CSV, "binary.csv", QByteArray("SS\0N,Name\n", 11)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +267,7 @@ TEST_F(ImportScreen, FileChoicesSayWhatIsWrongOnce)
 
     frmSysImpRecipients s;
     s.show();
-    s.opIFormat(1)->click();
+    s.opIFormat(RecipientImport::CSV)->click();
     prompter.fileAnswers = {WriteCsv("SSN,Name,Rents\r\n1,\"Ann\"x,5\r\n")};
     s.button("cmdSelIFile")->click();
     prompter.said.clear();
@@ -286,7 +287,7 @@ TEST_F(ImportScreen, FileLayoutShowsItsCaptionsWholeAtOneAndAHalfTimesTheFont)
     {
         const QString path = WriteCsv("SSN,Name,Zip\r\n1,2,3\r\n");
         frmSysImpRecipients s;
-        s.opIFormat(1)->click();
+        s.opIFormat(RecipientImport::CSV)->click();
         prompter.fileAnswers = {path};
         s.button("cmdSelIFile")->click();
         s.resize(s.sizeHint());

@@ -66,7 +66,7 @@ protected:
     void AssignKey(const QString& key)
     {
         ASSERT_TRUE(DefaultSwitches::Store(UserAdmin::ProcessingKeyID(twk().CurrentUser.UserID),
-            EncryptWithKey(key, kLoginPassword), QStringLiteral("Key"), false, false));
+            EncryptWithKey(key, kLoginPassword), QStringLiteral("Key"), false));
     }
 
     // The tag block the service puts before the customer's file.

@@ -646,7 +646,7 @@ void frmSysImpRecipients::cmdImportData_Click()
         const QListWidgetItem* item = lstFormType_->currentItem();
         run_.FormID = item ? item->text() : QString();
     }
-    if (run_.cmdImportData_Click()) {
+    if (run_.Run()) {
         DataNotice::Send({DataKind::Recipients});
         // The next visit starts here, and the next file with these headers comes mapped alike.
         ImportSetupMemory::RememberChoice({run_.iImportFormat, run_.FormID});
