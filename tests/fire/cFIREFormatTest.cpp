@@ -181,8 +181,9 @@ TEST_P(FireRun, WritesOriginalsAndCorrectionsAsTwoValidFiles)
     const auto rec = [&](int n) { return file.mid(qsizetype(n) * 750, 750); };
     const auto corr = [&](int n) { return corrections.mid(qsizetype(n) * 750, 750); };
     for (int n = 1; n < 22; ++n) {
-        if (rec(n).at(0) == 'B')
+        if (rec(n).at(0) == 'B') {
             EXPECT_EQ(rec(n).at(5), ' ') << n; // no correction among the originals
+        }
     }
     EXPECT_EQ(rec(0).mid(295, 8), "00000008");
     EXPECT_EQ(corr(0).mid(295, 8), "00000002");

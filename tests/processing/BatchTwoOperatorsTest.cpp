@@ -147,8 +147,9 @@ TEST_P(BatchTwoOperators, TheSameNewBatchIdSavedByTwoIsRefusedByName)
                 ASSERT_TRUE(second->exec(st));
         auto b1 = Header(BatchKind::Fire(), "B1");
         EXPECT_EQ(BatchStore::Save(db(), BatchKind::Fire(), nullptr, *b1, *mine, "OPER1"), SaveOutcome::Refused);
-        if (other)
+        if (other) {
             ASSERT_EQ(other->join(), QString());
+        }
     }
     const QString taken = QStringLiteral("The following errors were encountered while saving your data:\r\n"
                                          "-A batch with this ID already exists. Please choose another ID and try again.\r\n");

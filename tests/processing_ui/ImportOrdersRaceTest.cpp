@@ -166,8 +166,9 @@ TEST_P(ImportOrdersRace, TwoOrdersOfANewCustomerAreBothTakenIn)
     prompter_.said.clear();
     screen.lvOrders()->topLevelItem(0)->setSelected(true);
     screen.cmdImportSelected_Click();
-    if (other)
+    if (other) {
         EXPECT_EQ(other->join(), QString());
+    }
     EXPECT_EQ(Count(QStringLiteral("TWKOrders"), QStringLiteral("\"OrderID\" = 1010 AND \"CustomerID\" = ?"), {kAnn}), 1)
         << Said().toStdString();
     EXPECT_EQ(Count(QStringLiteral("TWKCustomers")), 1);
