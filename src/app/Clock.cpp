@@ -9,18 +9,12 @@ public:
 };
 
 SystemClock g_system;
-const Clock* g_current = nullptr;
 
 } // namespace
 
-const Clock& Clock::current()
+const Clock& Clock::fallback()
 {
-    return g_current ? *g_current : g_system;
-}
-
-void Clock::install(const Clock* clock)
-{
-    g_current = clock;
+    return g_system;
 }
 
 QString Clock::stamp()

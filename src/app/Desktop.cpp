@@ -28,16 +28,10 @@ public:
 };
 
 RealDesktop g_real;
-Desktop* g_current = nullptr;
 
 } // namespace
 
-Desktop& Desktop::current()
+Desktop& Desktop::fallback()
 {
-    return g_current ? *g_current : g_real;
-}
-
-void Desktop::install(Desktop* desktop)
-{
-    g_current = desktop;
+    return g_real;
 }

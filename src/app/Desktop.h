@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/Seam.h"
+
 #include <QString>
 #include <QStringList>
 
 // What the program asks of the desktop: ending or restarting the run, opening a web page or a
 // document. The real one talks to Qt; tests install one that records the calls.
-class Desktop
+class Desktop : public Seam<Desktop>
 {
 public:
     virtual ~Desktop() = default;
@@ -16,6 +18,6 @@ public:
     virtual bool openUrl(const QString& url) = 0;
     virtual bool openFile(const QString& path) = 0;
 
-    static Desktop& current();
-    static void install(Desktop* desktop); // not owned; nullptr restores the real one
+    // The real one, while no other is installed.
+    static Desktop& fallback();
 };

@@ -20,23 +20,17 @@ public:
 };
 
 SilentPrompter g_silent;
-Prompter* g_current = nullptr;
 
 } // namespace
 
-Prompter& Prompter::current()
+Prompter& Prompter::fallback()
 {
-    return g_current ? *g_current : g_silent;
-}
-
-void Prompter::install(Prompter* prompter)
-{
-    g_current = prompter;
+    return g_silent;
 }
 
 MessageLimit::MessageLimit(int allowed)
     : former_(Prompter::current())
-    , installed_(g_current)
+    , installed_(installed())
     , allowed_(allowed)
 {
     install(this);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/Seam.h"
+
 #include <QString>
 #include <optional>
 
 // Every message box, input box and file or folder dialog of the program goes through the current
 // Prompter. The UI installs one that shows real dialogs; tests install one that answers from a
 // queue and records what was said. Core code only ever talks to this interface.
-class Prompter
+class Prompter : public Seam<Prompter>
 {
 public:
     virtual ~Prompter() = default;
@@ -28,11 +30,8 @@ public:
     virtual QString saveFileName(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString folderName(const QString& title, const QString& dir) = 0;
 
-    // The prompter in force. Never null: before anything is installed, a silent one that answers
-    // "no"/cancel and logs nothing.
-    static Prompter& current();
-    // Installs a prompter (not owned); nullptr restores the silent default.
-    static void install(Prompter* prompter);
+    // Before anything is installed, a silent one that answers "no"/cancel and logs nothing.
+    static Prompter& fallback();
 };
 
 // For runs nobody watches (a process of its own, a benchmark): says yes to every question, shows

@@ -10,19 +10,13 @@ public:
 };
 
 SilentReporter g_silent;
-StatusReporter* g_current = nullptr;
 int g_busyDepth = 0;
 
 } // namespace
 
-StatusReporter& StatusReporter::current()
+StatusReporter& StatusReporter::fallback()
 {
-    return g_current ? *g_current : g_silent;
-}
-
-void StatusReporter::install(StatusReporter* reporter)
-{
-    g_current = reporter;
+    return g_silent;
 }
 
 BusyGuard::BusyGuard(const QString& text)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/Seam.h"
+
 #include <QString>
 
 // The status bar text and the busy state of the main window. Core code reports progress through
 // the current reporter; the main window implements it, tests record it.
-class StatusReporter
+class StatusReporter : public Seam<StatusReporter>
 {
 public:
     virtual ~StatusReporter() = default;
@@ -16,8 +18,8 @@ public:
     // Optional progress bar: maximum <= 0 hides it.
     virtual void SetProgress(int value, int maximum) { (void)value; (void)maximum; }
 
-    static StatusReporter& current();
-    static void install(StatusReporter* reporter); // not owned; nullptr restores the silent one
+    // A silent one, while no other is installed.
+    static StatusReporter& fallback();
 };
 
 // Busy for the lifetime of the guard: disables the main window on construction and restores it

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 
@@ -57,3 +59,18 @@ private:
     QString prefix_;
     Places places_;
 };
+
+// Every row of a query as a record that reads itself (T::Read(const RowReader&)); nullopt when the
+// query failed.
+template <typename T> std::optional<QList<T>> ReadRecords(std::optional<QSqlQuery> q)
+{
+    if (!q)
+        return std::nullopt;
+    QList<T> records;
+    while (q->next()) {
+        T record;
+        record.Read(RowReader(q->record()));
+        records.append(record);
+    }
+    return records;
+}

@@ -27,24 +27,12 @@ constexpr C kData[] = {
     {"Price", &O::Price},
     {"TTLPrice", &O::TTLPrice},
 };
-constexpr C kXml[] = {
+// The XML names the order by its key without the company; the data follows as stored.
+constexpr C kXmlKey[] = {
     {"OrderID", &O::OrderID},
     {"OrderSeq", &O::OrderSeq},
     {"FormID", &O::FormID},
     {"BatchID", &O::BatchID},
-    {"OrderType", &O::OrderType},
-    {"OrderDate", &O::OrderDate},
-    {"ConfNumber", &O::ConfNumber},
-    {"RecipientCount", &O::RecipientCount},
-    {"ContactFirstName", &O::ContactFirstName},
-    {"ContactLastName", &O::ContactLastName},
-    {"ContactAddress1", &O::ContactAddress1},
-    {"ContactCity", &O::ContactCity},
-    {"ContactState", &O::ContactState},
-    {"ContactZipCode", &O::ContactZipCode},
-    {"Tax", &O::Tax},
-    {"Price", &O::Price},
-    {"TTLPrice", &O::TTLPrice},
 };
 
 RowKey KeyOf(const O& o)
@@ -95,7 +83,8 @@ QString cOrder::GetReceiptsXML() const
 QString cOrder::GetXML() const
 {
     return XmlLines()
-        .Add(*this, kXml)
+        .Add(*this, kXmlKey)
+        .Add(*this, kData)
         .Raw(QStringLiteral("<Receipts>") + GetReceiptsXML() + QStringLiteral("</Receipts>\r\n"))
         .Add(QStringLiteral("WhoStamp"), WhoStamp)
         .Add(QStringLiteral("DateStamp"), DateStamp)

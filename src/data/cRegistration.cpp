@@ -9,20 +9,9 @@
 namespace {
 using C = Column<cRegistration>;
 const QString kTable = QStringLiteral("Registration");
-constexpr C kData[] = {
-    {"FirstName", &cRegistration::FirstName},
-    {"LastName", &cRegistration::LastName},
-    {"Address1", &cRegistration::Address1},
-    {"Address2", &cRegistration::Address2},
-    {"City", &cRegistration::City},
-    {"State", &cRegistration::State},
-    {"ZipCode", &cRegistration::ZipCode},
-    {"TaxID", &cRegistration::TaxID},
-    {"TelephoneNumber", &cRegistration::TelephoneNumber},
-    {"FaxNumber", &cRegistration::FaxNumber},
-    {"EmailAddr", &cRegistration::EmailAddr},
-};
-constexpr C kXml[] = {
+const QString kTaxID = QStringLiteral("TaxID");
+// The contact in the order of its XML elements; the tax ID is stored beside them but never sent.
+constexpr C kContact[] = {
     {"EmailAddr", &cRegistration::EmailAddr},
     {"FirstName", &cRegistration::FirstName},
     {"LastName", &cRegistration::LastName},
@@ -38,22 +27,26 @@ constexpr C kXml[] = {
 
 SqlStatement cRegistration::Update(const cRegistration& newReg) const
 {
-    return UpdateBuilder(kTable).Values(*this, newReg, kData).Build(newReg.WhoStamp, newReg.DateStamp);
+    return UpdateBuilder(kTable)
+        .Values(*this, newReg, kContact)
+        .Value(kTaxID, TaxID, newReg.TaxID)
+        .Build(newReg.WhoStamp, newReg.DateStamp);
 }
 
 SqlStatement cRegistration::Insert() const
 {
-    return InsertBuilder(kTable).IfSet(*this, kData).Stamps(WhoStamp, DateStamp).Build();
+    return InsertBuilder(kTable).IfSet(*this, kContact).IfSet(kTaxID, TaxID).Stamps(WhoStamp, DateStamp).Build();
 }
 
 QString cRegistration::GetXML() const
 {
-    return XmlLines().Add(*this, kXml).Text();
+    return XmlLines().Add(*this, kContact).Text();
 }
 
 void cRegistration::Read(const RowReader& row)
 {
-    row.Fill(*this, kData);
+    row.Fill(*this, kContact);
+    TaxID = row.Text(kTaxID);
     WhoStamp = row.Text(QStringLiteral("WhoStamp"));
     DateStamp = row.Text(QStringLiteral("DateStamp"));
 }

@@ -197,30 +197,13 @@ std::optional<cEnvelope> cTWK::GetEnvelope(const QString& sEnvID)
 
 // ---- Users, switches, contact block ----
 
-namespace {
-// Every row of a query as a record; nullopt when the query failed.
-template<typename T>
-std::optional<QList<T>> ReadAll(std::optional<QSqlQuery> q)
-{
-    if (!q)
-        return std::nullopt;
-    QList<T> records;
-    while (q->next()) {
-        T record;
-        record.Read(RowReader(q->record()));
-        records.append(record);
-    }
-    return records;
-}
-} // namespace
-
 bool cTWK::LoadUsers()
 {
-    std::optional<QList<cUser>> users = ReadAll<cUser>(Select({QStringLiteral("SELECT * FROM \"Users\""), {}}));
+    std::optional<QList<cUser>> users = ReadRecords<cUser>(Select({QStringLiteral("SELECT * FROM \"Users\""), {}}));
     if (!users)
         return false;
     for (cUser& u : *users) {
-        std::optional<QList<cUserPerm>> rights = ReadAll<cUserPerm>(
+        std::optional<QList<cUserPerm>> rights = ReadRecords<cUserPerm>(
             Select({QStringLiteral("SELECT * FROM \"UserPermissions\" WHERE \"UserID\" = ?"), {u.UserID}}));
         if (!rights)
             return false;
@@ -233,7 +216,7 @@ bool cTWK::LoadUsers()
 bool cTWK::LoadDefaults()
 {
     std::optional<QList<cDefault>> defaults
-        = ReadAll<cDefault>(Select({QStringLiteral("SELECT * FROM \"Defaults\""), {}}));
+        = ReadRecords<cDefault>(Select({QStringLiteral("SELECT * FROM \"Defaults\""), {}}));
     if (!defaults)
         return false;
     Defaults = *defaults;

@@ -4,9 +4,6 @@
 #include "app/SqlDialect.h"
 #include "data/RowReader.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 const QList<CustomerSearch::Box>& CustomerSearch::Boxes()
 {
     static const QList<Box> boxes {
@@ -38,25 +35,10 @@ void CustomerSearch::add(const QString& column, const QString& value)
 
 SqlStatement CustomerSearch::Select(const SqlDialect& dialect) const
 {
-    SqlStatement st;
-    st.sql = QStringLiteral("SELECT * FROM \"TWKCustomers\"");
-    const QStringList where = criteria_.Conditions(dialect, st);
-    if (!where.isEmpty())
-        st.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    st.sql += QStringLiteral(" ORDER BY \"CustomerID\"");
-    return st;
+    return criteria_.SelectAll(dialect, QStringLiteral("\"TWKCustomers\""), QStringLiteral("\"CustomerID\""));
 }
 
 std::optional<QList<cTWKCustomers>> CustomerSearch::Run(DbConnection& db, DbError* error) const
 {
-    auto q = db.select(Select(db.dialect()), error);
-    if (!q)
-        return std::nullopt;
-    QList<cTWKCustomers> rows;
-    while (q->next()) {
-        cTWKCustomers c;
-        c.Read(RowReader(q->record()));
-        rows.append(c);
-    }
-    return rows;
+    return ReadRecords<cTWKCustomers>(db.select(Select(db.dialect()), error));
 }

@@ -17,3 +17,14 @@ QStringList LikeCriteria::Conditions(const SqlDialect& dialect, SqlStatement& st
     }
     return where;
 }
+
+SqlStatement LikeCriteria::SelectAll(const SqlDialect& dialect, const QString& table, const QString& orderBy) const
+{
+    SqlStatement st;
+    st.sql = QStringLiteral("SELECT * FROM ") + table;
+    const QStringList where = Conditions(dialect, st);
+    if (!where.isEmpty())
+        st.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    st.sql += QStringLiteral(" ORDER BY ") + orderBy;
+    return st;
+}

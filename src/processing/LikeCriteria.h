@@ -21,6 +21,8 @@ public:
 
     // The conditions, each with its bind appended to the statement's binds.
     QStringList Conditions(const SqlDialect& dialect, SqlStatement& st) const;
+    // Every column of the rows of table (quoted) that meet all the conditions, ordered by orderBy.
+    SqlStatement SelectAll(const SqlDialect& dialect, const QString& table, const QString& orderBy) const;
 
 private:
     struct Term

@@ -6,9 +6,6 @@
 #include "data/RowReader.h"
 #include "data/cTWK.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 namespace {
 const QString kObjType = QStringLiteral("TWKMESSAGE");
 }
@@ -38,27 +35,12 @@ void MessageTemplates::add(const QString& column, const QString& value)
 
 SqlStatement MessageTemplates::Select(const SqlDialect& dialect) const
 {
-    SqlStatement st;
-    st.sql = QStringLiteral("SELECT * FROM \"TWKEMessages\"");
-    const QStringList where = criteria_.Conditions(dialect, st);
-    if (!where.isEmpty())
-        st.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    st.sql += QStringLiteral(" ORDER BY \"MsgID\"");
-    return st;
+    return criteria_.SelectAll(dialect, QStringLiteral("\"TWKEMessages\""), QStringLiteral("\"MsgID\""));
 }
 
 std::optional<QList<cTWKMessage>> MessageTemplates::Run(DbConnection& db, DbError* error) const
 {
-    auto q = db.select(Select(db.dialect()), error);
-    if (!q)
-        return std::nullopt;
-    QList<cTWKMessage> rows;
-    while (q->next()) {
-        cTWKMessage m;
-        m.Read(RowReader(q->record()));
-        rows.append(m);
-    }
-    return rows;
+    return ReadRecords<cTWKMessage>(db.select(Select(db.dialect()), error));
 }
 
 QStringList MessageTemplates::Problems(const cTWKMessage& typed, bool isNew, cTWK& twk)

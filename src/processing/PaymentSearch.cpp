@@ -5,9 +5,6 @@
 #include "data/CardNumber.h"
 #include "data/RowReader.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 namespace {
 const QString kRecvDate = QStringLiteral("RecvDate");
 const QString kOrderID = QStringLiteral("OrderID");
@@ -79,15 +76,10 @@ SqlStatement PaymentSearch::Select(const SqlDialect& dialect) const
 
 std::optional<QList<cTWKPayments>> PaymentSearch::Run(DbConnection& db, DbError* error) const
 {
-    auto q = db.select(Select(db.dialect()), error);
-    if (!q)
-        return std::nullopt;
-    QList<cTWKPayments> rows;
-    while (q->next()) {
-        cTWKPayments p;
-        p.Read(RowReader(q->record()));
-        p.CCNum = CardNumber::Mask(p.CCNum);
-        rows.append(p);
+    std::optional<QList<cTWKPayments>> rows = ReadRecords<cTWKPayments>(db.select(Select(db.dialect()), error));
+    if (rows) {
+        for (cTWKPayments& p : *rows)
+            p.CCNum = CardNumber::Mask(p.CCNum);
     }
     return rows;
 }

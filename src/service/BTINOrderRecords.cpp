@@ -22,17 +22,9 @@ std::optional<int> LoadRecipientCount(const QString& companyID, DbError* error)
 
 std::optional<QList<cTWKBTINResults>> ListOrders(const QString& companyID, DbError* error)
 {
-    std::optional<QSqlQuery> q = cTWK::Instance().Connection()->select(
-        {QStringLiteral("SELECT * FROM \"BTINResults\" WHERE \"CompanyID\" = ? ORDER BY \"OrderID\""), {companyID}}, error);
-    if (!q)
-        return std::nullopt;
-    QList<cTWKBTINResults> orders;
-    while (q->next()) {
-        cTWKBTINResults order;
-        order.Read(RowReader(q->record()));
-        orders.append(order);
-    }
-    return orders;
+    return ReadRecords<cTWKBTINResults>(cTWK::Instance().Connection()->select(
+        {QStringLiteral("SELECT * FROM \"BTINResults\" WHERE \"CompanyID\" = ? ORDER BY \"OrderID\""), {companyID}},
+        error));
 }
 
 std::optional<cTWKBTINResults> RecordAcceptedOrder(

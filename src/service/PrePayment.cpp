@@ -25,6 +25,14 @@ bool Plain(const QString& value, int maxLength)
 cOrder PrePayment::BuildPayment(const PaymentEntry& entry, const QString& userID, const QString& stamp)
 {
     const QString amount = PaymentChecks::AmountText(entry.box(QStringLiteral("TTLPrice")));
+    // The order and its one receipt carry the same untaxed amount and the same stamps.
+    const auto charge = [&](auto& row) {
+        row.Tax = QStringLiteral("0.00");
+        row.Price = amount;
+        row.TTLPrice = amount;
+        row.WhoStamp = userID;
+        row.DateStamp = stamp;
+    };
     cOrder order;
     order.OrderSeq = QStringLiteral("0");
     order.CompanyID = kGlobal;
@@ -39,22 +47,14 @@ cOrder PrePayment::BuildPayment(const PaymentEntry& entry, const QString& userID
     order.ContactCity = entry.box(QStringLiteral("ContactCity"));
     order.ContactState = entry.box(QStringLiteral("ContactState"));
     order.ContactZipCode = entry.box(QStringLiteral("ContactZipCode"));
-    order.Tax = QStringLiteral("0.00");
-    order.Price = amount;
-    order.TTLPrice = amount;
-    order.WhoStamp = userID;
-    order.DateStamp = stamp;
+    charge(order);
 
     cOrderReceipts receipt;
     receipt.CardType = entry.cardType;
     receipt.CardNumber = entry.box(QStringLiteral("CardNumber"));
     receipt.CardExp = entry.box(QStringLiteral("CardExp"));
     receipt.CardCVV = entry.box(QStringLiteral("CardCVV"));
-    receipt.Tax = QStringLiteral("0.00");
-    receipt.Price = amount;
-    receipt.TTLPrice = amount;
-    receipt.WhoStamp = userID;
-    receipt.DateStamp = stamp;
+    charge(receipt);
     order.Receipts.append(receipt);
     return order;
 }

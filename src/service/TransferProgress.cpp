@@ -3,16 +3,10 @@
 namespace {
 
 TransferProgress g_silent;
-TransferProgress* g_current = nullptr;
 
 } // namespace
 
-TransferProgress& TransferProgress::current()
+TransferProgress& TransferProgress::fallback()
 {
-    return g_current ? *g_current : g_silent;
-}
-
-void TransferProgress::install(TransferProgress* progress)
-{
-    g_current = progress;
+    return g_silent;
 }

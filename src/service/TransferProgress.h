@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Seam.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,7 +9,7 @@
 // What the user sees while a request to the processing service runs. The transport reports
 // through the current one; the program installs its transfer window, everything else (tests,
 // runs without a screen) gets a silent one.
-class TransferProgress
+class TransferProgress : public Seam<TransferProgress>
 {
 public:
     virtual ~TransferProgress() = default;
@@ -29,10 +31,8 @@ public:
     void setCancelHandler(std::function<void()> handler) { cancel_ = std::move(handler); }
     bool cancellable() const { return bool(cancel_); }
 
-    // The one in force; never null.
-    static TransferProgress& current();
-    // Installs one (not owned); nullptr restores the silent default.
-    static void install(TransferProgress* progress);
+    // A silent one, while no other is installed.
+    static TransferProgress& fallback();
 
 private:
     std::function<void()> cancel_;

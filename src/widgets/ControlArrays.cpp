@@ -214,6 +214,19 @@ void SetColumnKey(QTreeWidget* lvList, int column, const QString& key)
     lvList->headerItem()->setData(column, Qt::UserRole, key);
 }
 
+QTreeWidgetItem* AddListRow(
+    QTreeWidget* lvList, const QString& sText, std::initializer_list<std::pair<QString, QString>> keyedTexts)
+{
+    auto* row = new QTreeWidgetItem(lvList);
+    row->setText(0, sText);
+    for (const auto& [key, text] : keyedTexts) {
+        const int column = GetColumnIndex(lvList, key);
+        if (column >= 0)
+            row->setText(column, text);
+    }
+    return row;
+}
+
 int GetColumnIndex(const QTreeWidget* lvList, const QString& sKey)
 {
     const QString key = sKey.trimmed();

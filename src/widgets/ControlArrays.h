@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 #include <map>
 #include <optional>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -11,6 +13,7 @@ class QListWidget;
 class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 // The screens and entry panels address their boxes by field key, not one by one. A control array
@@ -64,6 +67,10 @@ void SetColumnKey(QTreeWidget* lvList, int column, const QString& key);
 void SetColumnWidth(QTreeWidget* lvList, int column, int pixels);
 // The first column whose key matches sKey trimmed and in any letter case; -1 when none does.
 int GetColumnIndex(const QTreeWidget* lvList, const QString& sKey);
+// A new last row: sText as its row text, each further value in the column of its key (a key no
+// column has is passed over).
+QTreeWidgetItem* AddListRow(
+    QTreeWidget* lvList, const QString& sText, std::initializer_list<std::pair<QString, QString>> keyedTexts);
 // The first row whose sub-item equals sText exactly; 0 when none does.
 int FindSubItemRow(const QTreeWidget* lvList, int vSubItem, const QString& sText);
 // The first row whose text equals sText in any letter case; nullopt when none does.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 // One fresh database per test, on each engine, handed to the shared cTWK; messages and the clock
 // are the test's own.
@@ -40,6 +41,28 @@ protected:
         if (!q || !q->next())
             return -1;
         return q->value(0).toInt();
+    }
+
+    // The keys of the rows a search finds, in its order, for (column, value) boxes: Search takes
+    // add(column, value) and Run(db, error). A failing query fails the test and finds nothing; so
+    // does a box refused by a search whose add() says whether it took it.
+    template <typename Search, typename Row>
+    QStringList SearchKeys(const QList<std::pair<QString, QString>>& boxes, QString Row::*key)
+    {
+        Search search;
+        for (const auto& [column, value] : boxes) {
+            if constexpr (std::is_same_v<decltype(search.add(column, value)), bool>)
+                EXPECT_TRUE(search.add(column, value)) << value.toStdString();
+            else
+                search.add(column, value);
+        }
+        DbError error;
+        auto rows = search.Run(db(), &error);
+        EXPECT_TRUE(rows.has_value()) << error.message().toStdString();
+        QStringList keys;
+        for (const Row& row : rows.value_or(QList<Row>()))
+            keys << row.*key;
+        return keys;
     }
 
     // One value of the first row of a query.

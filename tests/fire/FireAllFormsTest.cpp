@@ -5,7 +5,6 @@
 
 #include "FireFileValidator.h"
 #include "FireTestRow.h"
-#include "app/SqlDialect.h"
 #include "fire/FirePayeeLayouts.h"
 #include "fire/cFIREFormat.h"
 #include "forms/FormCatalogue.h"
@@ -118,23 +117,6 @@ QString valueFor(const FormField& field, const cSpecUnit* unit, int p, int index
     return QStringLiteral("%1 %2").arg(toQString(field.key)).arg(p);
 }
 
-void insert(DbConnection& db, const QString& table, const QList<std::pair<QString, QVariant>>& values)
-{
-    QStringList columns, marks;
-    QVariantList binds;
-    for (const auto& [column, value] : values) {
-        columns << SqlDialect::quote(column);
-        marks << QStringLiteral("?");
-        binds << value;
-    }
-    DbError e;
-    ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(SqlDialect::quote(table), columns.join(','), marks.join(',')),
-                            binds},
-        &e))
-        << e.message().toStdString();
-}
-
 qint64 cents(const QString& amount)
 {
     const QStringList parts = amount.split('.');
@@ -163,18 +145,18 @@ TEST_P(FireAllForms, EveryAmountStandsUnderTheCodeOfItsBox)
         const QString formId = toQString(layout.formId);
         const QString company = "P" + formId;
         forms << formId;
-        insert(db, "Company",
+        InsertRow(db, "Company",
             {{"CompanyID", company}, {"TaxID", QStringLiteral("%1").arg(100000000 + ++orderId)},
                 {"Name1", "Payer of " + formId}, {"Address1", "1 Main St"}, {"City", "Columbus"}, {"State", "OH"},
                 {"ZipCode", "43215"}, {"FormYear", "2012"}, {"TransferAgentInd", "N"}, {"LastFilingInd", "N"}});
-        insert(db, "TWKOrders", {{"OrderID", orderId}, {"CompanyID", company}, {"OrderType", "SOFTWARE"}});
+        InsertRow(db, "TWKOrders", {{"OrderID", orderId}, {"CompanyID", company}, {"OrderType", "SOFTWARE"}});
         const QString batch = formId + "_Base";
-        insert(db, "Batch", {{"CompanyID", company}, {"FormID", formId}, {"BatchID", batch}});
+        InsertRow(db, "Batch", {{"CompanyID", company}, {"FormID", formId}, {"BatchID", batch}});
         const FormEntry* form = FormCatalogue::find(layout.formId);
         ASSERT_TRUE(form);
         const char* states[] = {"OH", "CA", "TX"};
         for (int p = 1; p <= 3; ++p) {
-            insert(db, "Recipient",
+            InsertRow(db, "Recipient",
                 {{"CompanyID", company}, {"FormID", formId}, {"BatchID", batch}, {"Seq", p},
                     {"TaxID", QStringLiteral("40000000%1").arg(p)}, {"TINType", "2"},
                     {"Name1", QStringLiteral("Payee %1 of %2").arg(p).arg(formId)}, {"Name2", "In care of"},
@@ -189,7 +171,7 @@ TEST_P(FireAllForms, EveryAmountStandsUnderTheCodeOfItsBox)
                 values.insert(toQString(f.key), v);
                 detail << std::pair {toQString(f.key), QVariant(v)};
             }
-            insert(db, formId + "Detail", detail);
+            InsertRow(db, formId + "Detail", detail);
             stored[formId] << values;
         }
     }

@@ -2,7 +2,6 @@
 
 #include "FireFileValidator.h"
 #include "FireTestRow.h"
-#include "app/SqlDialect.h"
 #include "fire/FirePayeeQuery.h"
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
@@ -14,26 +13,9 @@
 
 namespace {
 
-void insert(DbConnection& db, const QString& table, const QList<std::pair<QString, QVariant>>& values)
-{
-    QStringList columns, marks;
-    QVariantList binds;
-    for (const auto& [column, value] : values) {
-        columns << SqlDialect::quote(column);
-        marks << QStringLiteral("?");
-        binds << value;
-    }
-    DbError e;
-    ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(SqlDialect::quote(table), columns.join(','), marks.join(',')),
-                            binds},
-        &e))
-        << e.message().toStdString();
-}
-
 void company(DbConnection& db, const QString& id, const QString& formYear = "2012")
 {
-    insert(db, "Company",
+    InsertRow(db, "Company",
         {{"CompanyID", id}, {"TaxID", "12345678" + id.right(1)}, {"Name1", "Payer " + id}, {"Address1", "1 Main St"},
             {"City", "Columbus"}, {"State", "OH"}, {"ZipCode", "43215"}, {"FormYear", formYear},
             {"TransferAgentInd", "N"}, {"LastFilingInd", "N"}});
@@ -41,12 +23,12 @@ void company(DbConnection& db, const QString& id, const QString& formYear = "201
 
 void order(DbConnection& db, qint64 id, const QString& companyId, const QString& type = "SOFTWARE")
 {
-    insert(db, "TWKOrders", {{"OrderID", id}, {"CompanyID", companyId}, {"OrderType", type}});
+    InsertRow(db, "TWKOrders", {{"OrderID", id}, {"CompanyID", companyId}, {"OrderType", type}});
 }
 
 void batch(DbConnection& db, const QString& companyId, const QString& formId, const QString& batchId)
 {
-    insert(db, "Batch", {{"CompanyID", companyId}, {"FormID", formId}, {"BatchID", batchId}});
+    InsertRow(db, "Batch", {{"CompanyID", companyId}, {"FormID", formId}, {"BatchID", batchId}});
 }
 
 // A recipient and its form detail row: `fields` are the detail columns.
@@ -54,7 +36,7 @@ void recipient(DbConnection& db, const QString& companyId, const QString& formId
     const QString& state, const QList<std::pair<QString, QVariant>>& fields, const QString& corrected = {},
     const QString& name = {})
 {
-    insert(db, "Recipient",
+    InsertRow(db, "Recipient",
         {{"CompanyID", companyId}, {"FormID", formId}, {"BatchID", batchId}, {"Seq", seq},
             {"TaxID", QStringLiteral("5000000%1").arg(seq, 2, 10, QLatin1Char('0'))}, {"TINType", "2"},
             {"Name1", name.isEmpty() ? QStringLiteral("Recipient %1").arg(seq) : name}, {"Address1", "2 Elm St"},
@@ -63,7 +45,7 @@ void recipient(DbConnection& db, const QString& companyId, const QString& formId
     QList<std::pair<QString, QVariant>> detail {
         {"CompanyID", companyId}, {"FormID", formId}, {"BatchID", batchId}, {"Seq", seq}};
     detail << fields;
-    insert(db, formId + "Detail", detail);
+    InsertRow(db, formId + "Detail", detail);
 }
 
 // Order 1 of company C1: one base batch of the form, its payees in OH with these detail fields.

@@ -36,19 +36,7 @@ protected:
 
     void Insert(const QString& table, const QList<std::pair<QString, QVariant>>& values)
     {
-        QStringList columns, marks;
-        QVariantList binds;
-        for (const auto& [column, value] : values) {
-            columns << SqlDialect::quote(column);
-            marks << QStringLiteral("?");
-            binds << value;
-        }
-        DbError e;
-        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(SqlDialect::quote(table), columns.join(','), marks.join(',')),
-                                  binds},
-            &e))
-            << e.message().toStdString();
+        InsertRow(db(), table, values);
     }
 
     // An imported order of the program: its ORDERP company and the order row, pending for both

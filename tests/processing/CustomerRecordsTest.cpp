@@ -24,16 +24,7 @@ protected:
 
     QStringList Found(const QList<std::pair<QString, QString>>& boxes)
     {
-        CustomerSearch search;
-        for (const auto& [column, value] : boxes)
-            search.add(column, value);
-        DbError error;
-        auto rows = search.Run(db(), &error);
-        EXPECT_TRUE(rows.has_value()) << error.message().toStdString();
-        QStringList ids;
-        for (const cTWKCustomers& c : rows.value_or(QList<cTWKCustomers>()))
-            ids << c.CustomerID;
-        return ids;
+        return SearchKeys<CustomerSearch>(boxes, &cTWKCustomers::CustomerID);
     }
 };
 

@@ -19,16 +19,7 @@ protected:
     }
     QStringList Found(const QList<std::pair<QString, QString>>& boxes)
     {
-        MessageTemplates search;
-        for (const auto& [column, value] : boxes)
-            search.add(column, value);
-        DbError error;
-        auto rows = search.Run(db(), &error);
-        EXPECT_TRUE(rows.has_value()) << error.message().toStdString();
-        QStringList ids;
-        for (const cTWKMessage& m : rows.value_or(QList<cTWKMessage>()))
-            ids << m.MsgID;
-        return ids;
+        return SearchKeys<MessageTemplates>(boxes, &cTWKMessage::MsgID);
     }
 };
 

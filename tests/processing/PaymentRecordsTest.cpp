@@ -21,16 +21,7 @@ protected:
     }
     QStringList Found(const QList<std::pair<QString, QString>>& boxes)
     {
-        PaymentSearch search;
-        for (const auto& [column, value] : boxes)
-            EXPECT_TRUE(search.add(column, value)) << value.toStdString();
-        DbError error;
-        auto rows = search.Run(db(), &error);
-        EXPECT_TRUE(rows.has_value()) << error.message().toStdString();
-        QStringList ids;
-        for (const cTWKPayments& p : rows.value_or(QList<cTWKPayments>()))
-            ids << p.OrderID;
-        return ids;
+        return SearchKeys<PaymentSearch>(boxes, &cTWKPayments::OrderID);
     }
 };
 

@@ -30,13 +30,7 @@ TEST_P(CustomersScreen, SearchBindsItsValuesAndTakesWildcardsLiterally)
     screen.activateScreen();
     EXPECT_EQ(iActiveScreen, frmProcCustomers::ScreenId);
     EXPECT_EQ(SortedKeys(screen.list()), QStringList({"a%b", "a_b", "axb", "zed"}));
-    struct Case
-    {
-        const char* field;
-        const char* text;
-        QStringList keys;
-    };
-    const Case cases[] = {
+    const SearchCase cases[] = {
         {"CustomerID", "a%b", {"a%b"}},
         {"CustomerID", "a_b", {"a_b"}},
         {"CustomerID", "A*", {"a%b", "a_b", "axb"}},
@@ -45,11 +39,8 @@ TEST_P(CustomersScreen, SearchBindsItsValuesAndTakesWildcardsLiterally)
         {"LastName", "smith", {"a%b"}},
         {"LastName", "nobody", {}},
     };
-    for (const Case& c : cases) {
-        for (const auto& [i, e] : screen.searchBoxes())
-            e->clear();
-        screen.searchBox(QLatin1String(c.field))->setText(QLatin1String(c.text));
-        screen.cmdSearch_Click();
+    for (const SearchCase& c : cases) {
+        SearchFor(screen, QLatin1String(c.field), QLatin1String(c.text));
         EXPECT_EQ(SortedKeys(screen.list()), c.keys) << c.field << " " << c.text;
     }
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
@@ -105,10 +96,7 @@ TEST_P(CustomersScreen, NewEditAndDeleteWriteOnlyTheCustomerRow)
     EXPECT_EQ(Count("TWKCustomers", "\"CustomerID\" = 'C1'"), 0);
 
     // Delete asks first; No keeps the row, Yes removes it and nothing else.
-    for (const auto& [i, e] : screen.searchBoxes())
-        e->clear();
-    screen.searchBox("CustomerID")->setText("C9");
-    screen.cmdSearch_Click();
+    SearchFor(screen, "CustomerID", "C9");
     screen.cmdDelete_Click();
     EXPECT_EQ(Count("TWKCustomers", "\"CustomerID\" = 'C9'"), 1);
     prompter_.yesNoAnswers.push_back(true);

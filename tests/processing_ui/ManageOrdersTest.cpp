@@ -46,13 +46,7 @@ TEST_P(ManageOrders, SearchBindsItsValuesAndTakesWildcardsLiterally)
     SeedOrder(7, "P", "A_B");
     frmProcOrders screen;
     screen.activateScreen();
-    struct Case
-    {
-        const char* field;
-        const char* text;
-        QStringList keys;
-    };
-    const Case cases[] = {
+    const SearchCase cases[] = {
         {"OrderID", "12*", {"123", "120", "12"}},
         {"OrderID", "12", {"12"}},
         {"CustomerID", "A%B", {"12"}},
@@ -62,11 +56,8 @@ TEST_P(ManageOrders, SearchBindsItsValuesAndTakesWildcardsLiterally)
         {"RecvDate", "3/6/2012", {"123"}},
         {"RecvDate", "nothing", {}},
     };
-    for (const Case& c : cases) {
-        for (const auto& [i, e] : screen.searchBoxes())
-            e->clear();
-        screen.searchBox(QLatin1String(c.field))->setText(QLatin1String(c.text));
-        screen.cmdSearch_Click();
+    for (const SearchCase& c : cases) {
+        SearchFor(screen, QLatin1String(c.field), QLatin1String(c.text));
         EXPECT_EQ(Keys(screen.list()), c.keys) << c.field << " " << c.text;
     }
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();

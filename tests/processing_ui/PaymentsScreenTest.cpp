@@ -52,24 +52,15 @@ TEST_P(PaymentsScreen, SearchByDayAndTextWithWildcardsTakenLiterally)
     SeedPayment(3, "O'Hara", "2012-03-06 09:00:00");
     frmProcViewPayments screen;
     screen.activateScreen();
-    struct Case
-    {
-        const char* field;
-        const char* text;
-        QStringList keys;
-    };
-    const Case cases[] = {
+    const SearchCase cases[] = {
         {"RecvDate", "3/5/2012", {"2", "1"}},
         {"CustomerID", "A%B", {"1"}},
         {"CustomerID", "A_B", {}},
         {"CustomerID", "O'Hara", {"3"}},
         {"OrderID", "3", {"3"}},
     };
-    for (const Case& c : cases) {
-        for (const auto& [i, e] : screen.searchBoxes())
-            e->clear();
-        screen.searchBox(QLatin1String(c.field))->setText(QLatin1String(c.text));
-        screen.cmdSearch_Click();
+    for (const SearchCase& c : cases) {
+        SearchFor(screen, QLatin1String(c.field), QLatin1String(c.text));
         EXPECT_EQ(Keys(screen.list()), c.keys) << c.field << " " << c.text;
     }
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();

@@ -1,11 +1,10 @@
 #include "app/AppGlobals.h"
-#include "app/PasswordVerifier.h"
-#include "data/TwkStartupData.h"
 #include "data/cTWK.h"
 #include "processing/ui/frmProcImportOrders.h"
 #include "shell/NavigationBar.h"
 #include "shell/frmLoginUser.h"
 #include "shell/mfrmTarnwick.h"
+#include "support/FreshStart.h"
 #include "support/TestSeams.h"
 #include "widgets/DialogRunner.h"
 
@@ -17,37 +16,17 @@
 namespace {
 
 // The real start-up on a fresh data folder with the user "clerk", logging in when logins are on.
-class ProcessingGroup : public ::testing::Test
+class ProcessingGroup : public FreshStart
 {
 protected:
-    ProcessingGroup() { iEditMode = EditModeBrowse; }
-    ~ProcessingGroup() override
-    {
-        DialogRunner::install({});
-        cTWK::Release();
-    }
-
     void prepare(bool logins, const QString& keyOf)
     {
-        mfrmTarnwick w(data);
-        ASSERT_EQ(w.MDIForm_Load(), StartResult::Ready);
-        cTWK& twk = cTWK::Instance();
-        cUser u;
-        u.UserID = QStringLiteral("clerk");
-        u.UserPassword = PasswordVerifier::make(QStringLiteral("pw one"));
-        ASSERT_TRUE(twk.Insert(u, QStringLiteral("USER"), false));
         QList<std::pair<QString, QString>> rows;
         if (logins)
             rows << std::pair {QStringLiteral("RequireAuth"), QStringLiteral("Y")};
         if (!keyOf.isEmpty())
             rows << std::pair {keyOf + QStringLiteral("-PKEY"), QStringLiteral("sealed key")};
-        for (const auto& [id, value] : rows) {
-            cDefault d;
-            d.DefaultID = id;
-            d.DValue = value;
-            ASSERT_TRUE(twk.Insert(d, QStringLiteral("DEFAULT"), false));
-        }
-        w.close();
+        ASSERT_NO_FATAL_FAILURE(StoreClerk(rows));
         DialogRunner::install([](QDialog& d) {
             auto& login = dynamic_cast<frmLoginUser&>(d);
             login.txtUserID()->setText(QStringLiteral("clerk"));
@@ -56,12 +35,6 @@ protected:
             return d.result();
         });
     }
-
-    TempDataFolder folder;
-    TestPrompter prompter;
-    TestDesktop desktop;
-    TestClock clock;
-    TwkStartupData data;
 };
 
 TEST_F(ProcessingGroup, OnlyALoggedInUserWithAProcessingKeySeesIt)

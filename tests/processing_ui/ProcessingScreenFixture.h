@@ -3,7 +3,10 @@
 #include "app/AppGlobals.h"
 #include "app/TransactionScope.h"
 #include "data/DataFixture.h"
+#include "processing/ui/ProcessingScreen.h"
 #include "support/ReversingCipher.h"
+
+#include <QLineEdit>
 
 #include <functional>
 
@@ -33,6 +36,24 @@ protected:
         work();
         twk().CurrentUser.UserID = me;
         twk().SetConnection(database().connection());
+    }
+
+    // One search of a table of cases: the box, what is typed into it, the keys then listed.
+    struct SearchCase
+    {
+        const char* field;
+        const char* text;
+        QStringList keys;
+    };
+
+    // The search strip used for one box: every box cleared, the text typed into the one of field,
+    // and the search run.
+    static void SearchFor(ProcessingScreen& screen, const QString& field, const QString& text)
+    {
+        for (const auto& [i, e] : screen.searchBoxes())
+            e->clear();
+        screen.searchBox(field)->setText(text);
+        screen.cmdSearch_Click();
     }
 
     void SeedOrder(int id, const QString& status, const QString& customer = QStringLiteral("C1"),

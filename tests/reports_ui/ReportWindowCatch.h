@@ -1,9 +1,15 @@
 #pragma once
 
+#include "app/AppGlobals.h"
+#include "reports/TWKReportsDefinition.h"
 #include "reports/ui/frmSysGenReports.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -31,4 +37,16 @@ inline void ReleaseReportWindow()
 {
     frmSysGenReports::SetShowHook({});
     frmSysGenReports::SetPrintDialogHook({});
+}
+
+// Makes folder the data folder, holding the shipped report definitions; the data folder it
+// replaces goes into saved, for the test to put back.
+inline void UseReportsDataFolder(const QTemporaryDir& folder, QString& saved)
+{
+    saved = sDataFolder;
+    sDataFolder = folder.path() + QLatin1Char('/');
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ReportDefs")));
+    QFile defs(folder.filePath(QStringLiteral("ReportDefs/TWKReports.xml")));
+    ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
+    defs.write(TWKReportsDefinition::Xml().toUtf8());
 }

@@ -26,13 +26,7 @@ protected:
         DataTest::SetUp();
         twk().CurrentUser = cUser::BuiltIn();
         twk().CurrentCompany.CompanyID = QStringLiteral("ACME");
-        savedFolder_ = sDataFolder;
-        sDataFolder = folder_.path() + QLatin1Char('/');
-        ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("ReportDefs")));
-        QFile defs(folder_.filePath(QStringLiteral("ReportDefs/TWKReports.xml")));
-        ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
-        defs.write(TWKReportsDefinition::Xml().toUtf8());
-        defs.close();
+        ASSERT_NO_FATAL_FAILURE(UseReportsDataFolder(folder_, savedFolder_));
 
         SeedCompany(db(), QStringLiteral("ACME"), QStringLiteral("Acme Payer"));
         for (const SeedRecipient& r : {SeedRecipient {"1099MISC", 1, "123456789", "CA", "Ann"},

@@ -27,13 +27,7 @@ protected:
         twk().Registration.FirstName = QStringLiteral("Ann");
         twk().Registration.LastName = QStringLiteral("Lee");
         twk().Registration.EmailAddr = QStringLiteral("ann@example.com");
-        savedFolder_ = sDataFolder;
-        sDataFolder = folder_.path() + QLatin1Char('/');
-        ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("ReportDefs")));
-        QFile defs(folder_.filePath(QStringLiteral("ReportDefs/TWKReports.xml")));
-        ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
-        defs.write(TWKReportsDefinition::Xml().toUtf8());
-        defs.close();
+        ASSERT_NO_FATAL_FAILURE(UseReportsDataFolder(folder_, savedFolder_));
         fake.use();
         CatchReportWindow([this](const QString&, const QStringList& texts) { shown << texts; }, pdf, printDialogs,
             printAnswer);

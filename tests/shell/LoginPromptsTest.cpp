@@ -2,11 +2,11 @@
 #include "app/FieldCipherKey.h"
 #include "app/PasswordVerifier.h"
 #include "data/RecipientEncryption.h"
-#include "data/TwkStartupData.h"
 #include "data/cTWK.h"
 #include "shell/frmGenEncryptPasswd.h"
 #include "shell/frmLoginUser.h"
 #include "shell/mfrmTarnwick.h"
+#include "support/FreshStart.h"
 #include "support/TestSeams.h"
 #include "widgets/DialogRunner.h"
 
@@ -23,33 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // Start-up of the real program on a fresh data folder; the prompts are answered by the test.
-class StartupPrompts : public ::testing::Test
+class StartupPrompts : public FreshStart
 {
 protected:
-    StartupPrompts() { iEditMode = EditModeBrowse; }
-    ~StartupPrompts() override
+    // The user "clerk" and the given switches stored, and nothing said yet.
+    void prepare(const QList<std::pair<QString, QString>>& switches)
     {
-        DialogRunner::install({});
-        cTWK::Release();
-    }
-
-    // A first start lays out the database; then the user "clerk" and the given switches are stored.
-    void prepare(const QHash<QString, QString>& switches)
-    {
-        mfrmTarnwick w(data);
-        ASSERT_EQ(w.MDIForm_Load(), StartResult::Ready);
-        cTWK& twk = cTWK::Instance();
-        cUser u;
-        u.UserID = QStringLiteral("clerk");
-        u.UserPassword = PasswordVerifier::make(QStringLiteral("pw one"));
-        ASSERT_TRUE(twk.Insert(u, QStringLiteral("USER"), false));
-        for (auto it = switches.begin(); it != switches.end(); ++it) {
-            cDefault d;
-            d.DefaultID = it.key();
-            d.DValue = it.value();
-            ASSERT_TRUE(twk.Insert(d, QStringLiteral("DEFAULT"), false));
-        }
-        w.close();
+        ASSERT_NO_FATAL_FAILURE(StoreClerk(switches));
         prompter.said.clear();
     }
 
@@ -73,11 +53,6 @@ protected:
         dlg.cmdLogin_Click();
     }
 
-    TempDataFolder folder;
-    TestPrompter prompter;
-    TestDesktop desktop;
-    TestClock clock;
-    TwkStartupData data;
     QStringList shown;
 };
 

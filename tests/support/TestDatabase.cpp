@@ -1,5 +1,6 @@
 #include "support/TestDatabase.h"
 
+#include "app/SqlDialect.h"
 #include "data/DbSchema.h"
 
 #include <QCoreApplication>
@@ -107,4 +108,21 @@ std::string TestEngineName(const ::testing::TestParamInfo<DbEngine>& info)
 void PrintTo(DbEngine engine, std::ostream* os)
 {
     *os << (engine == DbEngine::SQLite ? "SQLite" : "PostgreSQL");
+}
+
+void InsertRow(DbConnection& db, const QString& table, const QList<std::pair<QString, QVariant>>& values)
+{
+    QStringList columns, marks;
+    QVariantList binds;
+    for (const auto& [column, value] : values) {
+        columns << SqlDialect::quote(column);
+        marks << QStringLiteral("?");
+        binds << value;
+    }
+    DbError e;
+    ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(SqlDialect::quote(table), columns.join(','), marks.join(',')),
+                            binds},
+        &e))
+        << e.message().toStdString();
 }

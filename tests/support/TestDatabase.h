@@ -57,6 +57,10 @@ private:
     std::shared_ptr<DbConnection> connection_;
 };
 
+// One row from (column, value) pairs, the values bound; a failure fails the test with the
+// database's message.
+void InsertRow(DbConnection& db, const QString& table, const QList<std::pair<QString, QVariant>>& values);
+
 // The engines the database suites run on.
 void PrintTo(DbEngine engine, std::ostream* os);
 std::vector<DbEngine> TestEngineList();

@@ -367,12 +367,9 @@ void frmProcBatchFiles::setMembers(const QList<BatchMember>& rows)
 
 void frmProcBatchFiles::appendMember(const BatchMember& row)
 {
-    auto* item = new QTreeWidgetItem(lvBatchOrders_);
-    item->setText(0, row.BatchID);
-    item->setText(GetColumnIndex(lvBatchOrders_, QStringLiteral("Seq")), row.Seq);
-    item->setText(GetColumnIndex(lvBatchOrders_, QStringLiteral("OrderID")), row.OrderID);
-    item->setText(GetColumnIndex(lvBatchOrders_, QStringLiteral("WhoStamp")), row.WhoStamp);
-    item->setText(GetColumnIndex(lvBatchOrders_, QStringLiteral("DateStamp")), row.DateStamp);
+    AddListRow(lvBatchOrders_, row.BatchID,
+        {{QStringLiteral("Seq"), row.Seq}, {QStringLiteral("OrderID"), row.OrderID},
+            {QStringLiteral("WhoStamp"), row.WhoStamp}, {QStringLiteral("DateStamp"), row.DateStamp}});
 }
 
 QList<BatchMember> frmProcBatchFiles::members() const

@@ -207,12 +207,9 @@ void frmSysPrintRecipients::ListPrintableForms()
             QStringLiteral("ListPrintableForms"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
         return;
     }
-    for (const PrintableForm& f : *forms) {
-        auto* row = new QTreeWidgetItem(lvForms_);
-        row->setText(0, f.CompanyID);
-        row->setText(GetColumnIndex(lvForms_, QStringLiteral("FormID")), f.FormID);
-        row->setText(GetColumnIndex(lvForms_, QStringLiteral("NumRecips")), f.Summary());
-    }
+    for (const PrintableForm& f : *forms)
+        AddListRow(lvForms_, f.CompanyID,
+            {{QStringLiteral("FormID"), f.FormID}, {QStringLiteral("NumRecips"), f.Summary()}});
     int first = 1;
     ListRow::Show(lvForms_, first);
 }

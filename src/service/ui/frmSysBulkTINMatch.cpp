@@ -282,14 +282,10 @@ void frmSysBulkTINMatch::PopulateBTINResults()
 
 void frmSysBulkTINMatch::appendOrderRow(const cTWKBTINResults& order)
 {
-    auto* row = new QTreeWidgetItem(lvBTINResults_);
-    row->setText(0, order.OrderID);
-    row->setText(GetColumnIndex(lvBTINResults_, QStringLiteral("Status")), order.Status);
-    row->setText(GetColumnIndex(lvBTINResults_, QStringLiteral("ReceiveDate")), order.RecvDate);
-    row->setText(GetColumnIndex(lvBTINResults_, QStringLiteral("TransDate")), order.TransDate);
-    row->setText(GetColumnIndex(lvBTINResults_, QStringLiteral("NumberOfRecipients")), order.NumRecips);
-    row->setText(GetColumnIndex(lvBTINResults_, QStringLiteral("WhoStamp")), order.WhoStamp);
-    row->setText(GetColumnIndex(lvBTINResults_, QStringLiteral("DateStamp")), order.DateStamp);
+    QTreeWidgetItem* row = AddListRow(lvBTINResults_, order.OrderID,
+        {{QStringLiteral("Status"), order.Status}, {QStringLiteral("ReceiveDate"), order.RecvDate},
+            {QStringLiteral("TransDate"), order.TransDate}, {QStringLiteral("NumberOfRecipients"), order.NumRecips},
+            {QStringLiteral("WhoStamp"), order.WhoStamp}, {QStringLiteral("DateStamp"), order.DateStamp}});
     if (!lvBTINResults_->currentItem())
         lvBTINResults_->setCurrentItem(row);
 }

@@ -6,6 +6,7 @@
 #include "data/cTWK.h"
 #include "service/BTINResultProcessing.h"
 #include "service/BTINRetrieval.h"
+#include "validation/ui/RecipientsToCorrect.h"
 #include "widgets/ControlArrays.h"
 
 #include <QFile>
@@ -46,16 +47,11 @@ void frmSysBulkTINMatch::cmdProcess_Click()
     QList<BTINResultProcessing::Row> rows;
     BTINResultProcessing(cTWK::Instance().CurrentCompany.CompanyID, orderID).Process(rows);
     // The rows found before a failure stay listed.
-    for (const BTINResultProcessing::Row& r : std::as_const(rows)) {
-        auto* item = new QTreeWidgetItem(lvBTINErrors_);
-        item->setText(0, r.CompanyID);
-        item->setText(GetColumnIndex(lvBTINErrors_, QStringLiteral("FormID")), r.FormID);
-        item->setText(GetColumnIndex(lvBTINErrors_, QStringLiteral("BatchID")), r.BatchID);
-        item->setText(GetColumnIndex(lvBTINErrors_, QStringLiteral("Seq")), r.Seq);
-        item->setText(GetColumnIndex(lvBTINErrors_, QStringLiteral("TaxID")), r.TaxID);
-        item->setText(GetColumnIndex(lvBTINErrors_, QStringLiteral("Name1")), r.Name1);
-        item->setText(GetColumnIndex(lvBTINErrors_, QStringLiteral("Problem")), r.Problem);
-    }
+    for (const BTINResultProcessing::Row& r : std::as_const(rows))
+        AddListRow(lvBTINErrors_, r.CompanyID,
+            {{QStringLiteral("FormID"), r.FormID}, {QStringLiteral("BatchID"), r.BatchID},
+                {QStringLiteral("Seq"), r.Seq}, {QStringLiteral("TaxID"), r.TaxID}, {QStringLiteral("Name1"), r.Name1},
+                {QStringLiteral("Problem"), r.Problem}});
     if (lvBTINErrors_->topLevelItemCount() > 0)
         lvBTINErrors_->setCurrentItem(lvBTINErrors_->topLevelItem(0));
 }
@@ -81,26 +77,9 @@ void frmSysBulkTINMatch::cmdExportAll_Click()
 
 void frmSysBulkTINMatch::lvBTINErrors_DblClick()
 {
-    const QTreeWidgetItem* selected = lvBTINErrors_->currentItem();
-    if (lvBTINErrors_->topLevelItemCount() == 0 || !selected)
+    const QList<RecipientSearchKey> keys = RecipientsToCorrect::Pick(lvBTINErrors_);
+    if (keys.isEmpty())
         return;
-    const int formColumn = GetColumnIndex(lvBTINErrors_, QStringLiteral("FormID"));
-    const int batchColumn = GetColumnIndex(lvBTINErrors_, QStringLiteral("BatchID"));
-    const int seqColumn = GetColumnIndex(lvBTINErrors_, QStringLiteral("Seq"));
-    auto keyOf = [&](const QTreeWidgetItem* row) {
-        return RecipientSearchKey {row->text(formColumn), row->text(batchColumn), row->text(seqColumn).toInt()};
-    };
-    const bool all = Prompter::current().yesNo(QString(),
-        QStringLiteral("Would you like me to load ALL recipients that failed validation into the Recipients screen for "
-                       "correction? If you select 'NO', only the selected recipient record will be listed."));
-    QList<RecipientSearchKey> keys;
-    if (all) {
-        for (int i = 0; i < lvBTINErrors_->topLevelItemCount(); ++i)
-            keys << keyOf(lvBTINErrors_->topLevelItem(i));
-    } else {
-        keys << keyOf(selected);
-    }
     emit correctRecipients(keys);
-    emit helpText(QStringLiteral("If you wish to relist your first 100 recipients, click the 'GO!' button once you "
-                                 "have finished correcting the current item."));
+    emit helpText(RecipientsToCorrect::HelpText());
 }

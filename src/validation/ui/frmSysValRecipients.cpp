@@ -5,6 +5,7 @@
 #include "app/Twips.h"
 #include "data/cTWK.h"
 #include "widgets/ControlArrays.h"
+#include "validation/ui/RecipientsToCorrect.h"
 #include "widgets/ListRow.h"
 
 #include <QGridLayout>
@@ -37,11 +38,6 @@ QFont frameFont()
     font.setPointSizeF(9.75);
     font.setBold(true);
     return font;
-}
-
-RecipientSearchKey keyOf(const QTreeWidgetItem* row)
-{
-    return {row->text(FormID), row->text(BatchID), row->text(Seq).toInt()};
 }
 
 } // namespace
@@ -218,21 +214,9 @@ void frmSysValRecipients::addFinding(const ValidationFinding& f)
 
 void frmSysValRecipients::lvValErrors_DblClick()
 {
-    const QTreeWidgetItem* selected = lvValErrors_->currentItem();
-    if (lvValErrors_->topLevelItemCount() == 0 || !selected)
+    const QList<RecipientSearchKey> keys = RecipientsToCorrect::Pick(lvValErrors_);
+    if (keys.isEmpty())
         return;
-    QList<RecipientSearchKey> keys;
-    const bool all = Prompter::current().yesNo(QString(),
-        QStringLiteral("Would you like me to load ALL recipients that failed validation into the "
-                       "Recipients screen for correction? If you select 'NO', only the selected "
-                       "recipient record will be listed."));
-    if (all) {
-        for (int i = 0; i < lvValErrors_->topLevelItemCount(); ++i)
-            keys << keyOf(lvValErrors_->topLevelItem(i));
-    } else {
-        keys << keyOf(selected);
-    }
     emit correctRecipients(keys);
-    emit helpText(QStringLiteral("If you wish to relist your first 100 recipients, click the 'GO!' button once you "
-                                 "have finished correcting the current item."));
+    emit helpText(RecipientsToCorrect::HelpText());
 }
