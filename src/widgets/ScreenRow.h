@@ -15,6 +15,6 @@ struct ScreenRow
     int id = -1;      // the screen id (iActiveScreen), one of widgets/ScreenIds.h
     QString location; // "Location: General > Support"; empty leaves the location text as it was
     std::function<TwkScreen*(QWidget* parent)> create;
-    QString group;    // the bar group that shows the item ("GEN"); empty: no item leads here
-    QString caption;  // the item's caption on the bar ("Support")
+    QString group {}; // the bar group that shows the item ("GEN"); empty: no item leads here
+    QString caption {}; // the item's caption on the bar ("Support")
 };
