@@ -436,9 +436,16 @@ struct PriorYearImport::Run
         if (!form)
             return failOwn(QStringLiteral("The prior year's batch ") + carrier.BatchID + QStringLiteral(" of company ")
                 + carrier.CompanyID + QStringLiteral(" is of no known form (") + carrier.FormID + QStringLiteral(")."));
+        // Keyed now, as the formatting reads its FormID; the write keys and stamps the new
+        // additional information.
+        form->CompanyID = carrier.CompanyID;
+        form->FormID = carrier.FormID;
+        form->BatchID = carrier.BatchID;
+        form->Seq = seq;
         if (!carryPendingForm(*form, row, formYear))
             return false;
-        // The write keys and stamps the form record and the new additional information.
+        form->WhoStamp = who;
+        form->DateStamp = now;
         r.IRSForm = std::move(*form);
 
         cValidator::oValidator().FormatRecipientObject(carrier);

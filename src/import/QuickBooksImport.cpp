@@ -192,8 +192,13 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
                 continue;
             }
 
-            // The write keys and stamps the form record and the additional information.
+            // Keyed now, as the formatting reads its FormID; the write keys and stamps the
+            // additional information.
             cIRSForm form = *cIRSForm::Create(kForm);
+            form.CompanyID = company;
+            form.FormID = kForm;
+            form.BatchID = batch.BatchID;
+            form.Seq = seq;
             bool qualifies = false;
             for (const Box& b : kBoxes) {
                 const QString amount = report->GetVendorBoxAmount(r.TaxID, mapping, QLatin1String(b.key));
@@ -208,6 +213,8 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
             }
             if (!qualifies)
                 continue;
+            form.WhoStamp = who;
+            form.DateStamp = now;
             r.IRSForm = std::move(form);
             cValidator::oValidator().FormatRecipientObject(batch);
             if (!NewRecipient::SetBarcode(r))
