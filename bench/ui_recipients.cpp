@@ -7,6 +7,7 @@
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
 #include "app/TransactionScope.h"
+#include "data/NewRecipient.h"
 #include "data/RecipientListQuery.h"
 #include "data/cTWK.h"
 #include "data/ui/frmSysRecipients.h"
@@ -170,20 +171,9 @@ void RecipientInsertAlone(benchmark::State& state, DbEngine engine)
     int seq = 0;
     bool failed = false;
     for (auto _ : state) {
-        cBatch b;
-        b.CompanyID = kCompany;
-        b.FormID = QStringLiteral("1099MISC");
-        b.BatchID = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchID"));
-        b.BatchName = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchName"));
-        b.Description = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchDescription"));
-        b.WhoStamp = twk.CurrentUser.UserID;
-        b.DateStamp = QStringLiteral("2013-01-15 10:30:00");
-        b.Recipient = std::make_unique<cRecipient>();
-        cRecipient& r = *b.Recipient;
-        r.CompanyID = b.CompanyID;
-        r.FormID = b.FormID;
-        r.BatchID = b.BatchID;
-        r.Seq = ++seq;
+        cBatch b = NewRecipient::BaseBatch(kCompany, QStringLiteral("1099MISC"), twk.CurrentUser.UserID,
+                                           QStringLiteral("2013-01-15 10:30:00"));
+        cRecipient& r = NewRecipient::Start(b, ++seq);
         r.TaxID = QStringLiteral("123456789");
         r.TINType = QStringLiteral("1");
         r.Name1 = QStringLiteral("Harbor Supply");
@@ -191,11 +181,6 @@ void RecipientInsertAlone(benchmark::State& state, DbEngine engine)
         r.City = QStringLiteral("Salem");
         r.State = QStringLiteral("MA");
         r.ZipCode = QStringLiteral("01970");
-        for (QString* s : {&r.BTINStatus, &r.MailingStatus, &r.PrintingStatus, &r.EFileStatus})
-            *s = QStringLiteral("P");
-        r.SysValidated = QStringLiteral("N");
-        r.WhoStamp = b.WhoStamp;
-        r.DateStamp = b.DateStamp;
         r.IRSForm = cIRSForm::Create(u"1099MISC");
         r.IRSForm->SetField(u"Rents", QStringLiteral("1250.50"));
         r.IRSForm->SetField(u"NonemployeeComp", QStringLiteral("300.00"));

@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 const QString kTable = QStringLiteral("RecipientBarcode");
@@ -297,7 +298,8 @@ std::optional<cRecipientBarcode> cRecipientBarcode::CreateRecipientBarcode(const
                                                                            const QString& zipCode,
                                                                            const QString& address1,
                                                                            const QString& whoStamp,
-                                                                           const QString& dateStamp)
+                                                                           const QString& dateStamp,
+                                                                           std::optional<QByteArray> picture)
 {
     cRecipientBarcode b;
     b.CompanyID = companyID;
@@ -306,7 +308,7 @@ std::optional<cRecipientBarcode> cRecipientBarcode::CreateRecipientBarcode(const
     b.Seq = seq;
     b.WhoStamp = whoStamp;
     b.DateStamp = dateStamp;
-    b.Image = RenderPostnet(BarcodeData(zipCode, address1));
+    b.Image = picture ? std::move(picture) : RenderPostnet(BarcodeData(zipCode, address1));
     if (!b.Image) {
         Prompter::current().warning(QString(), QStringLiteral("Unable to find barcode file. Please try again"));
         return std::nullopt;

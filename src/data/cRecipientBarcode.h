@@ -42,13 +42,15 @@ public:
     cRecipientBarcode Clone() const;
 
     // The barcode record of a recipient as every writer of recipients makes it: the recipient's
-    // key, the given writer and time, and the POSTNET picture of its ZIP code and delivery point.
+    // key, the given writer and time, and the POSTNET picture of its ZIP code and delivery point
+    // (picture, when the caller has one drawn already for the same data, else drawn now).
     // nullopt, after the message "Unable to find barcode file. Please try again", when the
     // picture cannot be made.
     static std::optional<cRecipientBarcode> CreateRecipientBarcode(const QString& companyID, const QString& formID,
                                                                    const QString& batchID, int seq,
                                                                    const QString& zipCode, const QString& address1,
-                                                                   const QString& whoStamp, const QString& dateStamp);
+                                                                   const QString& whoStamp, const QString& dateStamp,
+                                                                   std::optional<QByteArray> picture = std::nullopt);
 
     // The barcode data for a ZIP code: the ZIP itself for 5 or 9 digits, with the address's
     // delivery point added to a 9-digit ZIP; "99999999999" for anything else.

@@ -1,6 +1,7 @@
 #include "import/ImportRecipientBuilder.h"
 
 #include "app/Clock.h"
+#include "data/NewRecipient.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
 #include "validation/FiledRecipients.h"
@@ -27,31 +28,14 @@ std::optional<QString> Cell(const QStringList& row, int column, bool padsRows, Q
 } // namespace
 
 ImportRecipientBuilder::ImportRecipientBuilder(QString companyID, QString formID, QString batchFormID, QString userID)
-    : companyID_(std::move(companyID))
-    , formID_(std::move(formID))
-    , batchFormID_(std::move(batchFormID))
-    , userID_(std::move(userID))
-    , batchID_(cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchID")))
-    , batchName_(cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchName")))
-    , batchDescription_(cTWK::GetRecipVar(batchFormID_, QStringLiteral("BatchDescription")))
-    , stamp_(Clock::stamp())
+    : base_(NewRecipient::BaseBatch(companyID, formID, userID, Clock::stamp(), batchFormID))
 {
 }
 
 cBatch ImportRecipientBuilder::NewBatch(int seq) const
 {
-    cBatch batch;
-    batch.CompanyID = companyID_;
-    batch.FormID = formID_;
-    batch.BatchID = batchID_;
-    batch.BatchName = batchName_;
-    batch.Description = batchDescription_;
-    batch.WhoStamp = userID_;
-    batch.DateStamp = stamp_;
-
-    cRecipient& r = batch.StartRecipient(seq);
-    r.BTINStatus = r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
-    r.SysValidated = QStringLiteral("N");
+    cBatch batch = base_;
+    NewRecipient::Start(batch, seq);
     return batch;
 }
 
@@ -79,7 +63,7 @@ bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pai
     // The kind of TIN is read from the TaxID as the file writes it, before formatting.
     r.TINType = r.GetTINType();
 
-    if (!SetFormInfo(batch, formID_, pairs, row, padsRows, error))
+    if (!SetFormInfo(batch, base_.FormID, pairs, row, padsRows, error))
         return false;
 
     cMiscInfo& misc = r.MiscInfo;
@@ -99,7 +83,7 @@ bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pai
             return false;
         *field = *value;
     }
-    misc.WhoStamp = userID_;
+    misc.WhoStamp = batch.WhoStamp;
     misc.DateStamp = batch.DateStamp;
     return true;
 }
@@ -124,26 +108,13 @@ bool ImportRecipientBuilder::Finish(cBatch& batch) const
     cRecipient& r = *batch.Recipient;
     const QString data = cRecipientBarcode::BarcodeData(r.ZipCode, r.Address1);
     const auto known = pictures_.constFind(data);
-    if (known != pictures_.constEnd()) {
-        cRecipientBarcode& b = r.BarCode;
-        b = cRecipientBarcode();
-        b.CompanyID = r.CompanyID;
-        b.FormID = r.FormID;
-        b.BatchID = r.BatchID;
-        b.Seq = r.Seq;
-        b.WhoStamp = userID_;
-        b.DateStamp = batch.DateStamp;
-        b.Image = *known;
-        return true;
-    }
-    std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
-        r.CompanyID, r.FormID, r.BatchID, r.Seq, r.ZipCode, r.Address1, userID_, batch.DateStamp);
-    if (!barcode)
+    if (known != pictures_.constEnd())
+        return NewRecipient::SetBarcode(r, *known);
+    if (!NewRecipient::SetBarcode(r))
         return false;
     if (pictures_.size() >= kMaxPictures)
         pictures_.clear();
-    pictures_.insert(data, barcode->Image.value_or(QByteArray()));
-    r.BarCode = std::move(*barcode);
+    pictures_.insert(data, r.BarCode.Image.value_or(QByteArray()));
     return true;
 }
 

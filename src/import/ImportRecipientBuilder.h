@@ -20,8 +20,8 @@ public:
     // the batch (its "_Base" batch); the stamps carry userID.
     ImportRecipientBuilder(QString companyID, QString formID, QString batchFormID, QString userID);
 
-    // A batch carrying a new recipient of the key, Seq seq, the stamps of now and the status
-    // letters of an imported recipient (P, P, P, P, N); no form record yet.
+    // A batch carrying a new recipient of the key, Seq seq, the stamps of the run and the status
+    // letters of a new recipient (NewRecipient::Start); no form record yet.
     cBatch NewBatch(int seq) const;
 
     // Fills the batch's recipient from a row through the mapping pairs (ImportFieldMap::Pairs):
@@ -46,19 +46,13 @@ public:
     // The recipient field of a key ("TaxID", "Name1" ...), or nullptr for any other key.
     static QString* RecipientField(cRecipient& recipient, const QString& key);
 
-    const QString& CompanyID() const { return companyID_; }
-    const QString& FormID() const { return formID_; }
+    const QString& CompanyID() const { return base_.CompanyID; }
+    const QString& FormID() const { return base_.FormID; }
 
 private:
-    QString companyID_;
-    QString formID_;
-    QString batchFormID_;
-    QString userID_;
-    QString batchID_;
-    QString batchName_;
-    QString batchDescription_;
-    // The time of the run: every row of the import carries it.
-    QString stamp_;
+    // The batch every row goes into, stamped with the user and the time of the run: every row of
+    // the import carries them.
+    cBatch base_;
     // The pictures drawn so far by their barcode data: payees of one region share ZIP codes, and
     // a picture is the same for the same digits. Bounded, so that it does not grow with the file.
     mutable QHash<QString, QByteArray> pictures_;

@@ -11,6 +11,7 @@
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
 #include "data/EncryptionSwitch.h"
+#include "data/NewRecipient.h"
 #include "data/RecipientEncryption.h"
 #include "data/RowReader.h"
 #include "data/SessionFieldCipher.h"
@@ -405,7 +406,7 @@ struct PriorYearImport::Run
         const QString now = Clock::stamp();
         carrier.WhoStamp = who;
         carrier.DateStamp = now;
-        cRecipient& r = carrier.StartRecipient(seq);
+        cRecipient& r = NewRecipient::Start(carrier, seq);
         QString* protectedFields[] = {&r.TaxID, &r.Name1, &r.Name2, &r.Address1};
         const char* const protectedNames[] = {"TaxID", "Name1", "Name2", "Address1"};
         for (int i = 0; i < 4; ++i) {
@@ -430,13 +431,13 @@ struct PriorYearImport::Run
         r.City = row.Text(QStringLiteral("City"));
         r.State = row.Text(QStringLiteral("State"));
         r.ZipCode = row.Text(QStringLiteral("ZipCode"));
-        r.BTINStatus = r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
-        r.SysValidated = QStringLiteral("N");
 
         std::optional<cIRSForm> form = cIRSForm::Create(carrier.FormID.toUpper());
         if (!form)
             return failOwn(QStringLiteral("The prior year's batch ") + carrier.BatchID + QStringLiteral(" of company ")
                 + carrier.CompanyID + QStringLiteral(" is of no known form (") + carrier.FormID + QStringLiteral(")."));
+        // Keyed now, as the formatting reads its FormID; the write keys and stamps the new
+        // additional information.
         form->CompanyID = carrier.CompanyID;
         form->FormID = carrier.FormID;
         form->BatchID = carrier.BatchID;
@@ -446,14 +447,6 @@ struct PriorYearImport::Run
         form->WhoStamp = who;
         form->DateStamp = now;
         r.IRSForm = std::move(*form);
-
-        r.MiscInfo = cMiscInfo();
-        r.MiscInfo.CompanyID = r.CompanyID;
-        r.MiscInfo.BatchID = r.BatchID;
-        r.MiscInfo.FormID = r.FormID;
-        r.MiscInfo.Seq = seq;
-        r.MiscInfo.WhoStamp = who;
-        r.MiscInfo.DateStamp = now;
 
         cValidator::oValidator().FormatRecipientObject(carrier);
 
@@ -470,13 +463,10 @@ struct PriorYearImport::Run
             }
         }
 
-        std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
-            r.CompanyID, r.FormID, r.BatchID, seq, r.ZipCode, r.Address1, who, now);
-        if (!barcode) {
+        if (!NewRecipient::SetBarcode(r)) {
             reported = true;
             return false;
         }
-        r.BarCode = std::move(*barcode);
         if (!twk.Insert(carrier, QStringLiteral("RECIPIENT"), true)) {
             reported = true;
             return false;

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
+#include "data/NewRecipient.h"
 #include "data/cTWK.h"
 #include "import/QuickBooksReport.h"
 #include "import/cQuickBooks.h"
@@ -169,15 +170,8 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
         for (const QuickBooksVendor& v : *vendors) {
             const int seq = run.NextSeq();
             const QString now = Clock::stamp();
-            cBatch batch;
-            batch.CompanyID = company;
-            batch.FormID = kForm;
-            batch.BatchID = cTWK::GetRecipVar(kForm, QStringLiteral("BatchID"));
-            batch.BatchName = cTWK::GetRecipVar(kForm, QStringLiteral("BatchName"));
-            batch.Description = cTWK::GetRecipVar(kForm, QStringLiteral("BatchDescription"));
-            batch.WhoStamp = who;
-            batch.DateStamp = now;
-            cRecipient& r = batch.StartRecipient(seq);
+            cBatch batch = NewRecipient::BaseBatch(company, kForm, who, now);
+            cRecipient& r = NewRecipient::Start(batch, seq);
             r.TaxID = v.value(QStringLiteral("VendorTaxIdent"));
             r.TINType = r.GetTINType();
             r.Name1 = v.value(QStringLiteral("Name"));
@@ -186,8 +180,6 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
             r.City = v.value(QStringLiteral("VendorAddress.City"));
             r.State = v.value(QStringLiteral("VendorAddress.State"));
             r.ZipCode = v.value(QStringLiteral("VendorAddress.PostalCode"));
-            r.BTINStatus = r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
-            r.SysValidated = QStringLiteral("N");
             bool blank = true;
             for (const QString* s : {&r.TaxID, &r.Name1, &r.Name2, &r.Address1, &r.City, &r.State, &r.ZipCode})
                 blank = blank && s->trimmed().isEmpty();
@@ -200,6 +192,8 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
                 continue;
             }
 
+            // Keyed now, as the formatting reads its FormID; the write keys and stamps the
+            // additional information.
             cIRSForm form = *cIRSForm::Create(kForm);
             form.CompanyID = company;
             form.FormID = kForm;
@@ -222,19 +216,9 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
             form.WhoStamp = who;
             form.DateStamp = now;
             r.IRSForm = std::move(form);
-            r.MiscInfo.CompanyID = company;
-            r.MiscInfo.BatchID = batch.BatchID;
-            r.MiscInfo.FormID = kForm;
-            r.MiscInfo.Seq = seq;
-            r.MiscInfo.WhoStamp = who;
-            r.MiscInfo.DateStamp = now;
             cValidator::oValidator().FormatRecipientObject(batch);
-            std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
-                company, kForm, batch.BatchID, seq, r.ZipCode, r.Address1, who, now);
-            if (!barcode) {
+            if (!NewRecipient::SetBarcode(r))
                 return giveUp(QString());
-            }
-            r.BarCode = std::move(*barcode);
             if (!run.WriteRecipient(batch)) {
                 return giveUp(QString());
             }

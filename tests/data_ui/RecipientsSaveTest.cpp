@@ -1,4 +1,5 @@
 #include "RecipientsFixture.h"
+#include "import/ImportFixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -278,6 +279,77 @@ TEST_P(Save, EmptyYesNoValueShownAfterAYesIsSavedAsItWas)
                       .toString(),
             "640.00");
     }
+}
+
+// A payee typed on the screen and the same payee imported from a file are stored alike: the
+// batch, the key of every part, the stamps, the status letters and the barcode picture.
+TEST_P(Save, ATypedAndAnImportedRecipientAreStoredAlike)
+{
+    frmSysRecipients& s = screen();
+    s.cmdNew_Click();
+    ASSERT_EQ(s.currentPanel()->formCode(), "1099MISC");
+    TypeRecipient(s.currentPanel());
+    Type(FormBox(s.currentPanel(), "Rents"), "1250.5");
+    s.cmdSave_Click();
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+
+    // The same payee imported into a second company, so that it is no payee filed already.
+    cCompany beta = Company(QStringLiteral("BETA"));
+    ASSERT_TRUE(twk().Insert(beta, QStringLiteral("COMPANY"), false));
+    twk().CurrentCompany = beta;
+    RecipientImport run;
+    run.FormID = QStringLiteral("1099MISC");
+    run.Map.LoadSystemFields(run.FormID);
+    const QStringList columns = {"TaxID", "Name1", "Address1", "City", "State", "ZipCode", "Rents"};
+    QString headers;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        headers += QString::number(i) + u'-' + columns.at(i) + QStringLiteral("//");
+    run.Map.LoadFileFields(headers);
+    for (const QString& key : columns)
+        ASSERT_EQ(run.Map.Join(ImportFieldMap::FindRow(run.Map.SysFields, key),
+                      ImportFieldMap::FindRow(run.Map.ImportFields, key), false),
+            ImportFieldMap::JoinResult::Joined)
+            << key.toStdString();
+    RowsSource rows({{"12-3456789", "Harbor Supply", "45 Dock St", "Salem", "MA", "01970", "1250.50"}});
+    ASSERT_TRUE(run.ImportRows(rows)) << run.LastError.toStdString();
+    ASSERT_EQ(run.Count(), 1);
+
+    // Each part is read through its recipient's full key: a part keyed otherwise is missing.
+    const auto stored = [&](const QString& company) {
+        QStringList lines;
+        const QString batch = QStringLiteral("SELECT \"FormID\", \"BatchID\", \"BatchName\", \"Description\", "
+                                             "\"WhoStamp\", \"DateStamp\" FROM \"Batch\" WHERE \"CompanyID\" = ?");
+        const QString recipient = QStringLiteral(
+            "SELECT \"FormID\", \"BatchID\", \"BTINStatus\", \"MailingStatus\", \"PrintingStatus\", \"EFileStatus\", "
+            "\"SysValidated\", \"CorrectedReturn\", \"WhoStamp\", \"DateStamp\" FROM \"Recipient\" WHERE \"CompanyID\" = ?");
+        QStringList queries = {batch, recipient};
+        for (const char* part : {"1099MISCDetail", "MiscInfo", "RecipientBarcode"})
+            queries << QStringLiteral("SELECT P.\"WhoStamp\", P.\"DateStamp\"%1 FROM \"%2\" P JOIN \"Recipient\" R ON "
+                                      "R.\"CompanyID\" = P.\"CompanyID\" AND R.\"FormID\" = P.\"FormID\" AND "
+                                      "R.\"BatchID\" = P.\"BatchID\" AND R.\"Seq\" = P.\"Seq\" WHERE R.\"CompanyID\" = ?")
+                           .arg(qstrcmp(part, "RecipientBarcode") == 0 ? QStringLiteral(", P.\"Image\"") : QString(),
+                               QString::fromLatin1(part));
+        for (const QString& sql : queries) {
+            auto q = db().select({sql, {company}});
+            int found = 0;
+            while (q && q->next()) {
+                ++found;
+                QStringList cells;
+                for (int i = 0; i < q->record().count(); ++i)
+                    cells << (q->value(i).isNull() ? QStringLiteral("<null>")
+                                                   : q->value(i).metaType().id() == QMetaType::QByteArray
+                                                   ? QString::fromLatin1(q->value(i).toByteArray().toBase64())
+                                                   : q->value(i).toString());
+                lines << cells.join(u'|');
+            }
+            EXPECT_EQ(found, 1) << sql.toStdString() << " of " << company.toStdString();
+        }
+        return lines;
+    };
+    const QStringList typed = stored(QStringLiteral("ACME"));
+    EXPECT_EQ(typed.value(1), "1099MISC|1099MISC_Base|P|P|P|P|N|<null>|" + twk().CurrentUser.UserID
+            + "|2013-01-15 10:30:00");
+    EXPECT_EQ(typed, stored(QStringLiteral("BETA")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Save, TestEngines(), TestEngineName);

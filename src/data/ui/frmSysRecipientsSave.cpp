@@ -6,6 +6,7 @@
 #include "app/Clock.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
+#include "data/NewRecipient.h"
 #include "data/RecipientSave.h"
 #include "data/cTWK.h"
 #include "forms/FormRecordBuilder.h"
@@ -26,21 +27,19 @@ std::optional<cBatch> frmSysRecipients::BuildBatch(int mode)
     const QString now = Clock::stamp();
 
     cBatch b;
-    b.CompanyID = twk.CurrentCompany.CompanyID;
     if (isNew) {
-        b.FormID = GetCurrentFormID();
-        b.BatchID = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchID"));
-        b.BatchName = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchName"));
-        b.Description = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchDescription"));
+        b = NewRecipient::BaseBatch(twk.CurrentCompany.CompanyID, GetCurrentFormID(), who, now);
     } else {
+        b.CompanyID = twk.CurrentCompany.CompanyID;
         b.FormID = cCurRecipient_->FormID;
         b.BatchID = cCurRecipient_->BatchID;
         b.BatchName = cCurRecipient_->BatchName;
         b.Description = cCurRecipient_->Description;
+        b.WhoStamp = who;
+        b.DateStamp = now;
     }
-    b.WhoStamp = who;
-    b.DateStamp = now;
-    cRecipient& r = b.StartRecipient(isNew ? 0 : stored->Seq);
+    // A save makes the return pending again, new or not; the TIN match of an unchanged payee stands.
+    cRecipient& r = NewRecipient::Start(b, isNew ? 0 : stored->Seq);
     if (isNew) {
         const std::optional<int> seq = twk.GetNextSeq(QStringLiteral("Recipient"), b);
         if (!seq)
@@ -64,9 +63,8 @@ std::optional<cBatch> frmSysRecipients::BuildBatch(int mode)
             r.BTINResult = stored->BTINResult;
         }
     }
-    r.BTINStatus = isNew || RecipientSave::AddressChanged(*stored, r) ? QStringLiteral("P") : stored->BTINStatus;
-    r.MailingStatus = r.PrintingStatus = r.EFileStatus = QStringLiteral("P");
-    r.SysValidated = QStringLiteral("N");
+    if (!isNew && !RecipientSave::AddressChanged(*stored, r))
+        r.BTINStatus = stored->BTINStatus;
     return b;
 }
 
@@ -93,11 +91,8 @@ void frmSysRecipients::cmdSave_Click()
         [this](const QString& kind, const QString& key) { return GetFormValue(kind, key); });
     if (!r.IRSForm)
         return;
+    // The writes key the form record from the recipient; its stamps are this save's.
     cIRSForm& form = *r.IRSForm;
-    form.CompanyID = batch.CompanyID;
-    form.FormID = batch.FormID;
-    form.BatchID = batch.BatchID;
-    form.Seq = r.Seq;
     form.WhoStamp = r.WhoStamp;
     form.DateStamp = r.DateStamp;
     if (mode == EditModeCorrection)
@@ -108,23 +103,16 @@ void frmSysRecipients::cmdSave_Click()
         return;
     }
 
-    std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
-        r.CompanyID, r.FormID, r.BatchID, r.Seq, r.ZipCode, r.Address1, r.WhoStamp, r.DateStamp);
-    if (!barcode) {
+    if (!NewRecipient::SetBarcode(r)) {
         StatusReporter::current().SetStatusText(QString());
         return;
     }
-    r.BarCode = *barcode;
-    cMiscInfo misc = cMiscInfoUnderWork.value_or(cMiscInfo {});
+    // Keyed by the writes, as the form record is.
+    r.MiscInfo = cMiscInfoUnderWork.value_or(cMiscInfo {});
     if (!cMiscInfoUnderWork) {
-        misc.WhoStamp = r.WhoStamp;
-        misc.DateStamp = r.DateStamp;
+        r.MiscInfo.WhoStamp = r.WhoStamp;
+        r.MiscInfo.DateStamp = r.DateStamp;
     }
-    misc.CompanyID = r.CompanyID;
-    misc.BatchID = r.BatchID;
-    misc.FormID = r.FormID;
-    misc.Seq = r.Seq;
-    r.MiscInfo = misc;
 
     if ((mode == EditModeEdit || mode == EditModeCorrection)
         && !RecipientSave(twk).StillAsLoaded(*cCurRecipient_->Recipient))
