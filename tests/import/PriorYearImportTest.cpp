@@ -52,7 +52,7 @@ protected:
                                 "\"Rents\") VALUES ('A', '1099MISC', '1099MISC_Base', 5, '100.00')"));
         src.exec(QStringLiteral("INSERT INTO \"1098CDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
                                 "\"GrossProcFromSale\", \"VehicleOrOthID\", \"VYear\") VALUES ('A', '1098C', "
-                                "'1098C_Base', 2, '1500.00', 'VIN123', '2005')"));
+                                "'1098C_Base', 2, '1500', 'VIN123', '2005')"));
         for (const auto& [company, seq] : {std::pair {"A", 4}, std::pair {"A", 9}, std::pair {"B", 1}})
             src.exec(QStringLiteral("INSERT INTO \"W2GDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
                                     "\"GrossWinnings\", \"Window\") VALUES (?, 'W2G', 'W2G_Base', ?, '2500.00', '7')"),
@@ -98,8 +98,9 @@ TEST_P(PriorYearImportRun, CarriesTheSetUpAndReplacesWhatWasHere)
     EXPECT_EQ(Count("1099MISCDetail"), 3);
     EXPECT_EQ(Count("1099MISCDetail", "\"Rents\" IS NOT NULL AND \"Rents\" <> ''"), 0);
 
-    // Pending forms of this program year keep their boxes (not the 1098-C's vehicle year); those
-    // of a company still on last year do not. The notice comes once.
+    // Pending forms of this program year keep their boxes (not the 1098-C's vehicle year), formatted
+    // as the form's own amounts are; those of a company still on last year do not. The notice comes
+    // once.
     EXPECT_EQ(Value("SELECT \"GrossProcFromSale\" FROM \"1098CDetail\" WHERE \"Seq\" = 0").toString(),
         QStringLiteral("1500.00"));
     EXPECT_EQ(Value("SELECT COALESCE(\"VYear\", '') FROM \"1098CDetail\" WHERE \"Seq\" = 0").toString(), QString());
