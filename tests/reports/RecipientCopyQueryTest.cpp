@@ -8,7 +8,31 @@
 
 namespace {
 
-using CopyFromQuery = PrintTest;
+// The installed 2012 copy definitions, and a run over the company's uncorrected recipients of a
+// form as the print screen's query gives them.
+class CopyFromQuery : public PrintTest
+{
+protected:
+    void InstallDefinitions()
+    {
+        QFile defs(definitionFile());
+        ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
+        defs.write(RecipientFormsFile::Contents(QStringLiteral("2012")));
+    }
+
+    ::testing::AssertionResult Render(ReportRun& run, const QString& formID, const QString& report)
+    {
+        const auto rows = FormQuery::Rows(db(),
+            {QStringLiteral("ACME"), formID, FormQuery::RecipientType::Uncorrected, FormQuery::RecipientCriteria::All}, 0);
+        if (!rows)
+            return ::testing::AssertionFailure() << "no query for " << formID.toStdString();
+        run.FromSource = QStringLiteral("FORMS");
+        run.FormID = formID;
+        if (!run.RenderReport(ReportRows::FromStatement(database().connection(), *rows), definitionFile(), report))
+            return ::testing::AssertionFailure() << "the report " << report.toStdString() << " did not render";
+        return ::testing::AssertionSuccess();
+    }
+};
 
 // Stored recipients through the print run's own query and the installed copy definition: what the
 // database holds (amounts as typed, the payer's phone, the TIN) prints where the copy shows it.
@@ -16,10 +40,7 @@ TEST_P(CopyFromQuery, StoredRecipientsPrintThroughTheFormQuery)
 {
     TwkSwitches sw;
     sw.mask("Y");
-    QFile defs(definitionFile());
-    ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
-    defs.write(RecipientFormsFile::Contents(QStringLiteral("2012")));
-    defs.close();
+    ASSERT_NO_FATAL_FAILURE(InstallDefinitions());
     ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"TelephoneNumber\" = ?, \"TelephoneExtension\" = ?, "
                                           "\"City\" = ?, \"State\" = ?, \"ZipCode\" = ? WHERE \"CompanyID\" = ?"),
         {QStringLiteral("5035551212"), QStringLiteral("12"), QStringLiteral("Salem"), QStringLiteral("OR"),
@@ -30,16 +51,8 @@ TEST_P(CopyFromQuery, StoredRecipientsPrintThroughTheFormQuery)
             b.Recipient->TaxID = QStringLiteral("12345678%1").arg(seq);
             b.Recipient->IRSForm->SetField(u"Rents", QString::fromLatin1(rents[seq - 1]));
         });
-    const auto rows = FormQuery::Rows(db(),
-        {QStringLiteral("ACME"), QStringLiteral("1099MISC"), FormQuery::RecipientType::Uncorrected,
-            FormQuery::RecipientCriteria::All},
-        0);
-    ASSERT_TRUE(rows);
-
     ReportRun run;
-    run.FromSource = QStringLiteral("FORMS");
-    run.FormID = QStringLiteral("1099MISC");
-    ASSERT_TRUE(run.RenderReport(ReportRows::FromStatement(database().connection(), *rows), definitionFile(), QStringLiteral("2012_1099MISC_CopyB")));
+    ASSERT_TRUE(Render(run, QStringLiteral("1099MISC"), QStringLiteral("2012_1099MISC_CopyB")));
     const PageModel& pages = run.Pages();
     ASSERT_EQ(pages.pages.size(), 3);
     for (int n = 0; n < 3; ++n) {
@@ -64,23 +77,11 @@ TEST_P(CopyFromQuery, EachRecipientsCopyIsFollowedByItsInstructions)
 {
     TwkSwitches sw;
     sw.mask("N");
-    QFile defs(definitionFile());
-    ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
-    defs.write(RecipientFormsFile::Contents(QStringLiteral("2012")));
-    defs.close();
+    ASSERT_NO_FATAL_FAILURE(InstallDefinitions());
     for (int seq = 1; seq <= 2; ++seq)
         Store(QStringLiteral("ACME"), QStringLiteral("1099R"), seq);
-    const auto rows = FormQuery::Rows(db(),
-        {QStringLiteral("ACME"), QStringLiteral("1099R"), FormQuery::RecipientType::Uncorrected,
-            FormQuery::RecipientCriteria::All},
-        0);
-    ASSERT_TRUE(rows);
-
     ReportRun run;
-    run.FromSource = QStringLiteral("FORMS");
-    run.FormID = QStringLiteral("1099R");
-    ASSERT_TRUE(run.RenderReport(ReportRows::FromStatement(database().connection(), *rows), definitionFile(),
-        QStringLiteral("2012_1099R_CopyBAndInstr")));
+    ASSERT_TRUE(Render(run, QStringLiteral("1099R"), QStringLiteral("2012_1099R_CopyBAndInstr")));
     const PageModel& pages = run.Pages();
     ASSERT_EQ(pages.pages.size(), 4);
     for (int n = 0; n < 4; ++n) {
