@@ -229,7 +229,8 @@ inline constexpr cSpecUnit k1099BLayout[] = {
 static_assert(std::size(k1099BLayout) == 31 && coversRecord({kPayeeCommonLayout, k1099BLayout}));
 
 
-// SetB1099CIndSpecs
+// SetB1099CIndSpecs. Box 6, the identifiable event code, stands at 547; the 2012 record takes
+// only "A" (bankruptcy) there and a blank for every other event.
 inline constexpr cSpecUnit k1099CLayout[] = {
     NoAmount(55),
     Amount(67, "AmtDebtCanc", "2"),
@@ -248,7 +249,7 @@ inline constexpr cSpecUnit k1099CLayout[] = {
     NoAmount(223),
     NoAmount(235),
     Blank(544, 3),
-    Detail(547, 1, FireType::String, "BankruptInd", "Y=1/N=Blank"),
+    Detail(547, 1, FireType::String, "IdentEventCode", "B=Blank/C=Blank/D=Blank/E=Blank/F=Blank/G=Blank/H=Blank"),
     Detail(548, 8, FireType::Date, "DateCanceled"),
     Detail(556, 39, FireType::String, "DebtDescription"),
     Detail(595, 1, FireType::String, "PersonalLiabInd", "Y=1/N=Blank"),
@@ -917,7 +918,69 @@ inline constexpr FirePayeeLayout kPayeeLayouts[] = {
 // positions carry what an empty value writes (zeros for amounts, blanks otherwise).
 inline constexpr std::pair<std::string_view, std::string_view> kKeysWithoutFormField[] = {
     {"1098", "MortInsPrem"},
-    {"1099C", "BankruptInd"},
+};
+
+// The form fields no payee record carries, with the reason; every other field of a form with a
+// layout has its position (checked below, and through the writer by the tests).
+struct FireFieldNotFiled
+{
+    std::string_view formId;
+    std::string_view key;
+    std::string_view reason;
+};
+
+namespace notfiled {
+inline constexpr std::string_view kStateDetail
+    = "state detail for the state's copy: the payee record carries only the state and local tax withheld";
+inline constexpr std::string_view kCombinedCode
+    = "the combined federal/state code at 747-748 is taken from the payee's state";
+inline constexpr std::string_view kUnconfirmed = "its place in the 2012 payee record is not confirmed";
+} // namespace notfiled
+
+inline constexpr FireFieldNotFiled kFieldsNotFiled[] = {
+    {"1097BTC", "Comments", notfiled::kUnconfirmed},
+    {"1098", "Box4Info", "free text for the copies: the 2012 1098 record carries no text"},
+    {"1099B", "NumberOfSharesExch", "a box of the forms before 2011, not of the 2012 form"},
+    {"1099B", "ClassesOfStockExch", "a box of the forms before 2011, not of the 2012 form"},
+    {"1099B", "CorpName", notfiled::kUnconfirmed},
+    {"1099B", "StockOrOtherSymbol", notfiled::kUnconfirmed},
+    {"1099B", "QuantitySold", notfiled::kUnconfirmed},
+    {"1099B", "LossNotAllowBox2aInd", notfiled::kUnconfirmed},
+    {"1099B", "BasisRepIrsInd", notfiled::kUnconfirmed},
+    {"1099B", "State", notfiled::kStateDetail},
+    {"1099B", "StateIDNo", notfiled::kStateDetail},
+    {"1099CAP", "ShareholderInd", notfiled::kUnconfirmed},
+    {"1099DIV", "CombFedStateCode", notfiled::kCombinedCode},
+    {"1099DIV", "ExemptIntDiv", notfiled::kUnconfirmed},
+    {"1099DIV", "SpecPrivBIntDiv", notfiled::kUnconfirmed},
+    {"1099DIV", "State", notfiled::kStateDetail},
+    {"1099DIV", "StateIDNo", notfiled::kStateDetail},
+    {"1099G", "CombFedStateCode", notfiled::kCombinedCode},
+    {"1099G", "StateIDNo", notfiled::kStateDetail},
+    {"1099G", "StateCode", notfiled::kStateDetail},
+    {"1099INT", "CombFedStateCode", notfiled::kCombinedCode},
+    {"1099INT", "SpecialDataEnt", notfiled::kUnconfirmed},
+    {"1099INT", "StateIDNo", notfiled::kStateDetail},
+    {"1099INT", "State", notfiled::kStateDetail},
+    {"1099K", "TransRepInd", "its place in the 2012 payee record is not confirmed: 548-564 stay blank"},
+    {"1099K", "NumPurchTrans", "its place in the 2012 payee record is not confirmed: 548-564 stay blank"},
+    {"1099MISC", "CombFedStateCode", notfiled::kCombinedCode},
+    {"1099MISC", "StatePayerStateNoA", notfiled::kStateDetail},
+    {"1099MISC", "StatePayerStateNoB", notfiled::kStateDetail},
+    {"1099MISC", "StateIncome", notfiled::kStateDetail},
+    {"1099MISC", "LocalIncome", notfiled::kStateDetail},
+    {"1099OID", "CombFedStateCode", notfiled::kCombinedCode},
+    {"1099OID", "StateIDNo", notfiled::kStateDetail},
+    {"1099OID", "State", notfiled::kStateDetail},
+    {"1099PATR", "CombFedStateCode", notfiled::kCombinedCode},
+    {"1099R", "CombFedStateCode", notfiled::kCombinedCode},
+    {"1099R", "OtherPerc", notfiled::kUnconfirmed},
+    {"1099R", "StatePayerStateNo", notfiled::kStateDetail},
+    {"1099R", "StateDistrib", notfiled::kStateDetail},
+    {"1099R", "NameOfLocality", notfiled::kStateDetail},
+    {"1099R", "LocalDistrib", notfiled::kStateDetail},
+    {"5498", "CombFedStateCode", notfiled::kCombinedCode},
+    {"W2G", "StatePayerStateNo", notfiled::kStateDetail},
 };
 
 // A text unit the file fills from several fields of the form record: the text fields joined by
@@ -988,5 +1051,29 @@ constexpr bool layoutKeysKnown()
     return true;
 }
 static_assert(layoutKeysKnown());
+
+// Every field of a form with a layout is either written by a unit (or a joined unit) or listed as
+// not filed, never both.
+constexpr bool everyFieldPlacedOrExplained()
+{
+    for (const FirePayeeLayout& layout : kPayeeLayouts) {
+        for (const FormField& field : FormCatalogue::find(layout.formId)->fields) {
+            bool written = false;
+            for (const cSpecUnit& u : layout.units)
+                written = written || (u.source == FireSource::FormDetail && u.key == field.key);
+            for (const FireJoinedField& joined : kJoinedFields)
+                written = written
+                    || (joined.formId == layout.formId
+                        && (joined.year == field.key || joined.texts[0] == field.key || joined.texts[1] == field.key));
+            bool listed = false;
+            for (const FireFieldNotFiled& n : kFieldsNotFiled)
+                listed = listed || (n.formId == layout.formId && n.key == field.key);
+            if (written == listed)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(everyFieldPlacedOrExplained(), "a form field has neither a position nor a reason it is not filed");
 
 } // namespace fire

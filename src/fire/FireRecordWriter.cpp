@@ -49,7 +49,8 @@ bool isNumberField(const cSpecUnit& u)
     }
 }
 
-// A number the form record holds that the file writes as digits alone: a count of shares.
+// A number the form record holds that the file writes as digits alone: a count of shares, a code
+// of digits, an identifier.
 bool isCountField(const cSpecUnit& u)
 {
     return u.source == FireSource::FormDetail
@@ -124,6 +125,7 @@ void FireRecordWriter::beginGroup(const QString& formId)
         ++recordSeq_; // number 1 stays the transmitter record's
     anyGroup_ = true;
     formId_ = formId;
+    formKey_ = formId.toStdString();
     form_ = FormCatalogue::find(QStringView(formId));
     negativeAllowed_ = AllowsNegativeAmounts(formId);
     curARecSeq_ = recordSeq_++;
@@ -133,6 +135,7 @@ void FireRecordWriter::beginGroup(const QString& formId)
 void FireRecordWriter::endGroup()
 {
     formId_.clear();
+    formKey_.clear();
     form_ = nullptr;
     negativeAllowed_ = false;
     directSalesOnly_ = false;
@@ -180,7 +183,11 @@ std::optional<QString> FireRecordWriter::joinedValue(
         if (const QString text = payee.text(columns[size_t(i)]).simplified(); !text.isEmpty())
             texts << text;
     QString text = texts.join(QLatin1Char(' '));
-    const QString year = QString::fromLatin1(FireValue::GetDateYear(payee.text(columns[2]), 4)).trimmed();
+    const QString stored = payee.text(columns[2]).trimmed();
+    const QString year = QString::fromLatin1(FireValue::GetDateYear(stored, 4)).trimmed();
+    if (ctx.issues && !stored.isEmpty() && year.isEmpty())
+        *ctx.issues
+            << QStringLiteral("%1 is not a year (%2)").arg(boxOf(fire::JoinedField(formKey_, u.key)->year), stored);
     const int room = u.length - (year.isEmpty() ? 0 : int(year.size()) + 1);
     if (FireValue::ToFileText(text).size() > room) {
         text = QString::fromLatin1(FireValue::ToFileText(text).left(room)).trimmed();
@@ -259,13 +266,8 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
                 : unitValue(u, &payee, at, ctx);
             if (!value)
                 return false;
-            if (isCountField(u)) {
-                const std::optional<QString> whole = FireValue::WholeNumber(*value);
-                if (!whole)
-                    issues << QStringLiteral("%1 holds a fraction (%2); the file takes whole numbers only")
-                                  .arg(boxOf(u), value->trimmed());
-                value = whole.value_or(QString()); // never the digits without their point
-            }
+            if (isCountField(u))
+                value = numberDigits(u, *value, issues); // never the digits without their point, never cut
             if (u.type == FireType::StringRight && FireValue::ToFileText(value->trimmed()).size() > u.length)
                 issues << QStringLiteral("%1 is longer than its %2 positions").arg(boxOf(u)).arg(u.length);
             std::optional<qint64> cents;
@@ -289,6 +291,12 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
             const std::optional<QByteArray> text = unitText(u, *value, ctx, cents);
             if (!text)
                 return false;
+            // A date or year that is none is written as blanks: the payee is refused instead.
+            if ((u.type == FireType::Date || u.type == FireType::DateYear) && u.source == FireSource::FormDetail
+                && !value->trimmed().isEmpty() && text->trimmed().isEmpty())
+                issues << QStringLiteral("%1 is not a %2 (%3)")
+                              .arg(boxOf(u), u.type == FireType::Date ? QStringLiteral("date") : QStringLiteral("year"),
+                                  value->trimmed());
             record.replace(u.start - 1, text->size(), *text);
         }
     }
@@ -419,6 +427,17 @@ std::optional<QString> FireRecordWriter::unitValue(
     }
     if (isNumberField(u))
         value = FireValue::WithoutSeparators(value);
+    if (u.source == FireSource::FormDetail && !value.isEmpty()) {
+        // A code is held against the list entry holds it against, and written as that list spells it.
+        if (const FormRules::CodeList* list = FormRules::CodeListOf(formKey_, u.key)) {
+            QString code = value.trimmed();
+            if (list->isValid(code))
+                value = code;
+            else if (ctx.issues)
+                *ctx.issues << QStringLiteral("%1 holds \"%2\", which is not one of its codes: %3")
+                                   .arg(boxOf(u), value.trimmed(), list->validCodes());
+        }
+    }
     if (ctx.issues)
         check(u, value, ctx);
     if (!u.translation.empty())
@@ -456,10 +475,49 @@ void FireRecordWriter::check(const cSpecUnit& u, const QString& value, const Con
 
 QString FireRecordWriter::boxOf(const cSpecUnit& u) const
 {
-    const FormField* field = form_ ? form_->field(u.key) : nullptr;
+    return boxOf(u.key);
+}
+
+QString FireRecordWriter::boxOf(std::string_view key) const
+{
+    const FormField* field = form_ ? form_->field(key) : nullptr;
     if (!field || field->importLabel.empty())
-        return toQString(u.key);
-    return QStringLiteral("%1 (%2)").arg(toQString(field->importLabel), toQString(u.key));
+        return toQString(key);
+    return QStringLiteral("%1 (%2)").arg(toQString(field->importLabel), toQString(key));
+}
+
+QString FireRecordWriter::numberDigits(const cSpecUnit& u, const QString& value, QStringList& issues) const
+{
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return trimmed; // zeros or blanks, as the type writes an empty value
+    if (u.type == FireType::NumericPadBlank) {
+        // An identifier that may hold letters (a CUSIP number): its points go, nothing else.
+        const std::optional<QString> whole = FireValue::WholeNumber(trimmed);
+        if (!whole)
+            issues
+                << QStringLiteral("%1 holds a fraction (%2); the file takes whole numbers only").arg(boxOf(u), trimmed);
+        else if (FireValue::ToFileText(*whole).size() > u.length)
+            issues
+                << QStringLiteral("%1 is longer than its %2 positions (%3)").arg(boxOf(u)).arg(u.length).arg(trimmed);
+        return whole.value_or(QString());
+    }
+    // A count: digits, US thousands commas and a zero fraction as typed ("1,200", "12.00").
+    const std::optional<QString> digits = FormRules::WholeCountDigits(trimmed);
+    if (!digits) {
+        issues << (FireValue::WholeNumber(trimmed)
+                ? QStringLiteral("%1 is not a whole number (%2)").arg(boxOf(u), trimmed)
+                : QStringLiteral("%1 holds a fraction (%2); the file takes whole numbers only").arg(boxOf(u), trimmed));
+        return {};
+    }
+    if (digits->size() > u.length) {
+        issues << QStringLiteral("%1 has more digits than the %2 its field holds (%3)")
+                      .arg(boxOf(u))
+                      .arg(u.length)
+                      .arg(trimmed);
+        return {};
+    }
+    return *digits;
 }
 
 QString FireRecordWriter::runValue(std::string_view name) const

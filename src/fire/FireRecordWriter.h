@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct FormEntry;
@@ -29,12 +30,14 @@ struct FormEntry;
 // written as the layout says (an amount too large for its field, an amount that is no number, an
 // enciphered field that does not decipher) fails the record with a message naming the payee.
 //
-// TINs and ZIP codes are written without the hyphens and blanks they may be stored with. What the
-// IRS would refuse or misread (a required name, address, city or payer TIN that is missing, a TIN
-// or ZIP code that is not one, a negative amount on a form that takes none, a fraction in a field
-// of whole numbers, whose point dropped would multiply it, a right-justified identifier longer
-// than its field) does not stop the record: it is listed in problems(), one line per payer and
-// payee, so that one run names them all, and the driver keeps no file that has any.
+// TINs and ZIP codes are written without the hyphens and blanks they may be stored with, share
+// counts without their US thousands commas. What the IRS would refuse or misread (a required name,
+// address, city or payer TIN that is missing, a TIN or ZIP code that is not one, a negative amount
+// on a form that takes none, a fraction in a field of whole numbers, whose point dropped would
+// multiply it, a number or right-justified identifier longer than its field, a date or year that
+// is none, a code outside the list entry holds it against) does not stop the record: it is listed
+// in problems(), one line per payer and payee, naming the box, so that one run names them all, and
+// the driver keeps no file that has any.
 class FireRecordWriter
 {
 public:
@@ -93,6 +96,10 @@ private:
     QString runValue(std::string_view name) const;
     void check(const cSpecUnit& u, const QString& value, const Context& ctx) const;
     QString boxOf(const cSpecUnit& u) const;
+    QString boxOf(std::string_view key) const;
+    // The digits a numeric field of the form record writes; what it cannot write as meant (a
+    // fraction, a malformed count, more digits than the field holds) goes to issues.
+    QString numberDigits(const cSpecUnit& u, const QString& value, QStringList& issues) const;
     bool fail(const QString& message);
     QString payeeName(const FireRow& payee) const;
 
@@ -115,6 +122,7 @@ private:
 
     // The payer group.
     QString formId_;
+    std::string formKey_; // the same, as the layouts and rules spell keys
     const FormEntry* form_ = nullptr;
     bool negativeAllowed_ = false;
     bool directSalesOnly_ = false; // a 1099-MISC payee reports the direct sales indicator alone

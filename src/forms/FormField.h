@@ -16,7 +16,8 @@ enum class XmlTreatment
 };
 
 // TrimFields leaves a field of width kNoTrim alone; a field of width kUncut loses its surrounding
-// blanks but is never cut (identifying numbers and percentages must stay whole).
+// blanks but is never cut (identifying numbers, percentages and share counts must stay whole: a
+// count too long for the FIRE file is refused by the save, never cut to fit).
 inline constexpr int kNoTrim = 0;
 inline constexpr int kUncut = std::numeric_limits<int>::max();
 

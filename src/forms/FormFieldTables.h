@@ -189,7 +189,7 @@ inline constexpr std::string_view k1099CImportOrder[] = {"DateCanceled", "AmtDeb
 inline constexpr FormField k1099CAPFields[] = {
     amount("AggregateAmtReceived", "Box 2"),
     date("DateOfSaleOrExch", 16, "Box 1"),
-    text("NumSharesExch", 10, "Box 3"),
+    text("NumSharesExch", kUncut, "Box 3"),
     text("ClassesOfStockExch", 10, "Box 4"),
     text("ShareholderInd", 1, "Box 6"),
 };
@@ -550,7 +550,7 @@ inline constexpr FormField k3921Fields[] = {
     amount("FMVOfShareOnExDate", "Box 4"),
     date("DateGrantOption", 16, "Box 1"),
     date("DateOptionExercised", 16, "Box 2"),
-    text("NumSharesTran", 8, "Box 5"),
+    text("NumSharesTran", kUncut, "Box 5"),
     text("IfOtherThanTransInfo", 80, "Box 6"),
 };
 inline constexpr std::string_view k3921ImportOrder[] = {"DateGrantOption", "DateOptionExercised", "ExPricePerShare",
@@ -562,7 +562,7 @@ inline constexpr FormField k3922Fields[] = {
     amount("ExPricePerShare", "Box 5"),
     amount("ExPricePerShareDet", "Box 8"),
     date("DateOptGrantToTrans", 16, "Box 1"),
-    text("NumSharesTrans", 8, "Box 6"),
+    text("NumSharesTrans", kUncut, "Box 6"),
     date("DateOptionExByTrans", 16, "Box 2"),
     date("DateLegalTitleTransByTrans", 16, "Box 7"),
 };

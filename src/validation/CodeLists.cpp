@@ -151,3 +151,16 @@ QString CodeLists::GetValid1097BTCBondType()
 {
     return QStringLiteral("101 (clean renewable energy bond), 199 (other)");
 }
+
+bool CodeLists::IsValid1099CEventCode(QString& sCode)
+{
+    return OneOf(sCode, u"ABCDEFGH");
+}
+
+QString CodeLists::GetValid1099CEventCode()
+{
+    return QStringLiteral("A (bankruptcy), B (other judicial debt relief), C (statute of limitations or expiration of "
+                          "deficiency period), D (foreclosure election), E (debt relief from probate or similar "
+                          "proceeding), F (by agreement), G (decision or policy to discontinue collection), H "
+                          "(expiration of nonpayment testing period)");
+}

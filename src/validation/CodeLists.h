@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The accepted state codes and the code lists of 1042-S, 1097-BTC, 1099-R, 1099-SA and W-2G. The code
+// The accepted state codes and the code lists of 1042-S, 1097-BTC, 1099-C, 1099-R, 1099-SA and W-2G. The code
 // predicates upper-case the caller's text in place, then compare it exactly: nothing is trimmed.
 class CodeLists
 {
@@ -30,4 +30,8 @@ public:
     // The codes with their meanings, as shown to the user.
     static QString GetValid1097BTCCode();
     static QString GetValid1097BTCBondType();
+
+    // 1099-C box 6, the identifiable event code: A (bankruptcy) to H.
+    static bool IsValid1099CEventCode(QString& sCode);
+    static QString GetValid1099CEventCode();
 };

@@ -33,7 +33,7 @@ constexpr FieldRule kTinType {H::CodeList, "01234"};
 // shares, 12.5%), a CUSIP keeps its letters, and two-letter state codes are upper-cased. The share
 // counts that the FIRE file carries keep a typed point too, so that the save and the validation
 // name a fraction instead of the file reading 10.5 shares as 105. The 1097-BTC credits are never
-// negative, and its code and bond type are held against their lists.
+// negative, and its code and bond type, like the 1099-C event code, are held against their lists.
 // clang-format off
 constexpr Row kRows[] = {
     {"1042S", "PayersUSTIN", kDigits},
@@ -124,6 +124,7 @@ constexpr Row kRows[] = {
     {"1099C", "InterestIfIncAmt2", kMoney},
     {"1099C", "FairMarketValue", kMoney},
     {"1099C", "DateCanceled", kDate},
+    {"1099C", "IdentEventCode", kCode},
     {"1099CAP", "ShareholderInd", kIndicator},
     {"1099CAP", "AggregateAmtReceived", kMoney},
     {"1099CAP", "DateOfSaleOrExch", kDate},

@@ -145,15 +145,20 @@ void TotalOrdinaryDividends(const cIRSForm& form, QString& messages)
 struct CodeField
 {
     std::string_view formId;
-    std::u16string_view key;
-    bool (*isValid)(QString&);
-    QString (*validCodes)();
+    std::string_view key;
+    FormRules::CodeList list;
 };
 
 constexpr CodeField kCodeFields[] = {
-    {"1097BTC", u"Code", &CodeLists::IsValid1097BTCCode, &CodeLists::GetValid1097BTCCode},
-    {"1097BTC", u"BondType", &CodeLists::IsValid1097BTCBondType, &CodeLists::GetValid1097BTCBondType},
+    {"1097BTC", "Code", {&CodeLists::IsValid1097BTCCode, &CodeLists::GetValid1097BTCCode}},
+    {"1097BTC", "BondType", {&CodeLists::IsValid1097BTCBondType, &CodeLists::GetValid1097BTCBondType}},
+    {"1099C", "IdentEventCode", {&CodeLists::IsValid1099CEventCode, &CodeLists::GetValid1099CEventCode}},
 };
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 QString BoxOf(const FormField& field)
 {
@@ -194,6 +199,49 @@ bool AllowsNegativeAmounts(std::string_view formId)
     return RuleSetOf(formId).negativeAllowed;
 }
 
+std::optional<QString> WholeCountDigits(const QString& value)
+{
+    QStringView text = QStringView(value).trimmed();
+    // A zero fraction is no fraction: "12.00" counts twelve.
+    if (const qsizetype point = text.indexOf(u'.'); point >= 0) {
+        for (QChar c : text.mid(point + 1))
+            if (c != u'0')
+                return std::nullopt;
+        text = text.left(point);
+        if (text.isEmpty())
+            return std::nullopt;
+    }
+    // Digits, or groups of three after commas with one to three digits in front.
+    QString digits;
+    qsizetype sinceComma = -1; // digits since the last comma; -1 before the first
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (IsDigit(c)) {
+            digits += c;
+            if (sinceComma >= 0)
+                ++sinceComma;
+        } else if (c == u',' && i > 0 && (sinceComma < 0 ? i <= 3 : sinceComma == 3)) {
+            sinceComma = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (sinceComma >= 0 && sinceComma != 3)
+        return std::nullopt;
+    qsizetype first = 0;
+    while (first + 1 < digits.size() && digits[first] == u'0')
+        ++first;
+    return digits.mid(first);
+}
+
+const CodeList* CodeListOf(std::string_view formId, std::string_view key)
+{
+    for (const CodeField& code : kCodeFields)
+        if (code.formId == formId && code.key == key)
+            return &code.list;
+    return nullptr;
+}
+
 QList<FieldFault> FieldFaults(const cIRSForm& form)
 {
     const FormEntry& entry = form.Form();
@@ -205,15 +253,19 @@ QList<FieldFault> FieldFaults(const cIRSForm& form)
         const QString value = Text(form, key).trimmed();
         if (value.isEmpty())
             continue;
-        const DecimalText number = DecimalText::Read(value);
-        if (field.amount && !negativeAllowed && number.isNegative())
+        if (field.amount && !negativeAllowed && DecimalText::Read(value).isNegative())
             faults.append({FieldFault::Kind::Negative, BoxOf(field), value, {}});
-        if (section && section->RuleFor(key).handling == FieldHandling::WholeCount && !number.isWhole())
-            faults.append({FieldFault::Kind::Fraction, BoxOf(field), value, {}});
-        for (const CodeField& code : kCodeFields) {
+        if (section && section->RuleFor(key).handling == FieldHandling::WholeCount) {
+            const std::optional<QString> digits = WholeCountDigits(value);
+            if (!digits)
+                faults.append({FieldFault::Kind::Fraction, BoxOf(field), value, {}});
+            else if (digits->size() > kShareCountDigits)
+                faults.append({FieldFault::Kind::TooManyDigits, BoxOf(field), value, {}});
+        }
+        if (const CodeList* list = CodeListOf(entry.formId, field.key)) {
             QString copy = value;
-            if (code.formId == entry.formId && QStringView(code.key) == key && !code.isValid(copy))
-                faults.append({FieldFault::Kind::Code, BoxOf(field), value, code.validCodes()});
+            if (!list->isValid(copy))
+                faults.append({FieldFault::Kind::Code, BoxOf(field), value, list->validCodes()});
         }
     }
     return faults;
@@ -261,6 +313,11 @@ QString Validate(const cIRSForm& form)
     for (const FieldFault& fault : FieldFaults(form)) {
         if (fault.kind == FieldFault::Kind::Fraction)
             messages += QStringLiteral("//%1 must be a whole number of shares, not %2.").arg(fault.box, fault.value);
+        else if (fault.kind == FieldFault::Kind::TooManyDigits)
+            messages += QStringLiteral("//%1 cannot hold more than %2 digits: %3.")
+                            .arg(fault.box)
+                            .arg(kShareCountDigits)
+                            .arg(fault.value);
         else if (fault.kind == FieldFault::Kind::Code)
             messages += QStringLiteral("//%1 is not a valid %2 code. Valid codes are: %3.")
                             .arg(fault.value, fault.box, fault.validCodes);

@@ -88,12 +88,18 @@ QString FormLines(const cIRSForm& form, const QString& formId)
         if (months != DecimalText::Read(Value(form, "GrossAmtOfMerchTPNetPay")).toCents())
             out += Line("-Gross amount of payments must equal the sum of all individual payment fields. ");
     }
-    // What the FIRE file cannot carry as the user meant it: a fraction of a share, a negative amount
-    // on a form that takes none, a code outside its list.
+    // What the FIRE file cannot carry as the user meant it: a share count that is no whole number or
+    // too long for the file, a negative amount on a form that takes none, a code outside its list.
     for (const FormRules::FieldFault& fault : FormRules::FieldFaults(form)) {
         switch (fault.kind) {
         case FormRules::FieldFault::Kind::Fraction:
             out += QStringLiteral("-%1 must be a whole number of shares, not %2.\n").arg(fault.box, fault.value);
+            break;
+        case FormRules::FieldFault::Kind::TooManyDigits:
+            out += QStringLiteral("-%1 cannot hold more than %2 digits (%3).\n")
+                       .arg(fault.box)
+                       .arg(FormRules::kShareCountDigits)
+                       .arg(fault.value);
             break;
         case FormRules::FieldFault::Kind::Negative:
             out += QStringLiteral("-%1 cannot be less than 0 (%2).\n").arg(fault.box, fault.value);

@@ -90,9 +90,10 @@ const cSpecUnit* unitOf(FireRecordSpec units, std::string_view key)
 QString valueFor(const FormField& field, const cSpecUnit* unit, int p, int index)
 {
     // What the layout reads of these fields beyond their own unit, or from a code list.
-    static const QHash<QString, QString> special {{"VYear", "01/01/200%1"}, {"Code", "C"}, {"BondType", "199"}};
+    static const QHash<QString, QString> special {
+        {"VYear", "01/01/200%1"}, {"Code", "C"}, {"BondType", "199"}, {"IdentEventCode", "A"}};
     if (special.contains(toQString(field.key)))
-        return special.value(toQString(field.key)).arg(p);
+        return special.value(toQString(field.key)).replace(QStringLiteral("%1"), QString::number(p));
     if (field.amount)
         return QStringLiteral("%1.%2").arg(p * 1000 + index).arg((p * 31 + index) % 100, 2, 10, QLatin1Char('0'));
     if (field.xml == XmlTreatment::Date || (unit && unit->type == FireType::Date))
@@ -225,7 +226,8 @@ TEST_P(FireAllForms, EveryAmountStandsUnderTheCodeOfItsBox)
         EXPECT_EQ(a.mid(27, 16).trimmed().toStdString(), codes.toStdString()) << formId.toStdString();
 
         // Values the IRS would misread when written otherwise: the 1097-BTC identifier stands
-        // right-justified, the 1098-C vehicle is its make, model and year, share counts are whole.
+        // right-justified, the 1098-C vehicle is its make, model and year, the 1099-C event code
+        // is filed, share counts are whole.
         for (int p = 0; p < 3; ++p) {
             const auto& v = stored[formId][p];
             const auto at = [&](int from, int length) { return payees[p].mid(from - 1, length); };
@@ -241,6 +243,8 @@ TEST_P(FireAllForms, EveryAmountStandsUnderTheCodeOfItsBox)
                         .toUpper()
                         .toLatin1()
                         .leftJustified(39, ' '));
+            } else if (formId == "1099C") {
+                EXPECT_EQ(at(547, 1), "A"); // the event code of a bankruptcy
             } else if (formId == "3921" || formId == "3922") {
                 EXPECT_EQ(at(563, 8), QByteArray::number(101 + p).rightJustified(8, '0'));
             }

@@ -3,8 +3,11 @@
 #include "FireFileValidator.h"
 #include "FireTestRow.h"
 #include "fire/FirePayeeQuery.h"
+#include "forms/cIRSForm.h"
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
+#include "validation/FormRules.h"
+#include "validation/RecipientSaveChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -338,6 +341,81 @@ TEST_P(FireRun, VehicleAndBondIdentifierStandAsThe2012LayoutHasThem)
     ASSERT_EQ(prompter.said.size(), 2);
     EXPECT_TRUE(prompter.said[1].endsWith("payee 2 (Recipient 2) of company C1, form 1098C: vehicle make and model"))
         << prompter.said[1].toStdString();
+}
+
+// Values of the boxes the file writes as digits, dates and codes, through the real run: each is
+// written as meant or refused by name (company, recipient, box) with no file left, never written
+// wrong. A count or code the file refuses is refused by the save and the validation alike.
+TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
+{
+    struct Case
+    {
+        const char* form;
+        const char* key;
+        const char* value;
+        int at; // the field's first position and its text; none when refused
+        QByteArray written;
+        const char* refused; // what the run's message says of the payee's box
+        bool entryRefuses = false;
+    };
+    const QList<Case> cases {
+        {"1099CAP", "NumSharesExch", "12345678", 608, "12345678", nullptr},
+        {"1099CAP", "NumSharesExch", "123456789", 0, {},
+            "Box 3 (NumSharesExch) has more digits than the 8 its field holds (123456789)", true},
+        {"1099CAP", "NumSharesExch", "1,200", 608, "00001200", nullptr},
+        {"1099CAP", "NumSharesExch", "12,345,678", 608, "12345678", nullptr},
+        {"1099CAP", "NumSharesExch", "1200.00", 608, "00001200", nullptr},
+        {"1099CAP", "NumSharesExch", "1,20", 0, {}, "Box 3 (NumSharesExch) is not a whole number (1,20)", true},
+        {"1099CAP", "NumSharesExch", "1200,000", 0, {}, "Box 3 (NumSharesExch) is not a whole number (1200,000)", true},
+        {"1099CAP", "NumSharesExch", "10.5", 0, {}, "Box 3 (NumSharesExch) holds a fraction (10.5)", true},
+        {"3921", "NumSharesTran", "1,200", 563, "00001200", nullptr},
+        {"3922", "NumSharesTrans", "100000000", 0, {}, "Box 6 (NumSharesTrans) has more digits than the 8", true},
+        // Box 2 as the layout has it, one digit then a blank.
+        {"1099H", "NoMonthsElig", "3", 547, "3 ", nullptr},
+        {"1099A", "DateOfLAcqOrKnowAbnd", "3/5/2012", 548, "20120305", nullptr},
+        {"1099A", "DateOfLAcqOrKnowAbnd", "13/45/2012", 0, {},
+            "Box 1 (DateOfLAcqOrKnowAbnd) is not a date (13/45/2012)"},
+        {"1099G", "TaxYearRefund", "11", 0, {}, "Box 3 (TaxYearRefund) is not a year (11)"},
+        {"1098C", "VYear", "20x5", 0, {}, "Box 2a (VYear) is not a year (20x5)"},
+        {"1097BTC", "Code", "c", 556, "C", nullptr},
+        {"1097BTC", "Code", "X", 0, {}, "Box 2a (Code) holds \"X\", which is not one of its codes: A (account number)",
+            true},
+        {"1097BTC", "BondType", "555", 0, {}, "Box 3 (BondType) holds \"555\", which is not one of its codes: 101",
+            true},
+        {"1099C", "IdentEventCode", "A", 547, "A", nullptr},
+        // The 2012 record takes the code of a bankruptcy alone; every other event leaves 547 blank.
+        {"1099C", "IdentEventCode", "g", 547, " ", nullptr},
+        {"1099C", "IdentEventCode", "Z", 0, {}, "Box 6 (IdentEventCode) holds \"Z\", which is not one of its codes",
+            true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.form) + " " + c.key + " " + c.value;
+        TestDatabase db(GetParam());
+        oneForm(db.db(), c.form, {{{c.key, c.value}}});
+        cFIREFormat fire(db.db(), testTransmitter());
+        prompter.said.clear();
+        bool ok = false;
+        const QByteArray file = run(fire, {1}, &ok);
+        if (c.refused) {
+            EXPECT_FALSE(ok) << name;
+            EXPECT_TRUE(
+                prompter.said.last().contains(QStringLiteral("payee 1 (Recipient 1) of company C1, form %1: %2")
+                                                  .arg(QString::fromLatin1(c.form), QString::fromLatin1(c.refused))))
+                << name << ": " << prompter.said.last().toStdString();
+        } else {
+            ASSERT_TRUE(ok) << name << ": " << fire.lastError().toStdString();
+            EXPECT_EQ(file.mid(750 * 2 + c.at - 1, c.written.size()), c.written) << name;
+            QFile::remove(fire.originalFile()); // the next case's folder starts empty
+        }
+
+        // The save and the validation refuse what the file refuses of a count or a code.
+        std::optional<cIRSForm> form = cIRSForm::Create(QString::fromLatin1(c.form));
+        ASSERT_TRUE(form);
+        form->SetField(QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        EXPECT_EQ(!RecipientSaveChecks::FormLines(*form, QString::fromLatin1(c.form)).isEmpty(), c.entryRefuses)
+            << name;
+        EXPECT_EQ(!FormRules::FieldFaults(*form).isEmpty(), c.entryRefuses) << name;
+    }
 }
 
 TEST_P(FireRun, WrongEncryptionPasswordFailsWithoutAFile)

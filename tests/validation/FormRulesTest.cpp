@@ -116,6 +116,19 @@ TEST(FormRules, MessagesInTheOrderOfTheChecks)
         {"3921 whole shares", "3921", {{"ExPricePerShare", "1"}, {"NumSharesTran", "100.00"}}, {}},
         {"3922 fraction of a share", "3922", {{"ExPricePerShare", "1"}, {"NumSharesTrans", "12.5"}},
             {QStringLiteral("//Box 6 (NumSharesTrans) must be a whole number of shares, not 12.5.")}},
+        {"1099-CAP count with thousands commas", "1099CAP",
+            {{"AggregateAmtReceived", "1"}, {"NumSharesExch", "12,345,678"}}, {}},
+        {"1099-CAP count too long for the file", "1099CAP",
+            {{"AggregateAmtReceived", "1"}, {"NumSharesExch", "123456789"}},
+            {QStringLiteral("//Box 3 (NumSharesExch) cannot hold more than 8 digits: 123456789.")}},
+        {"1099-CAP comma out of place", "1099CAP", {{"AggregateAmtReceived", "1"}, {"NumSharesExch", "1,20"}},
+            {QStringLiteral("//Box 3 (NumSharesExch) must be a whole number of shares, not 1,20.")}},
+        {"1099-C event code", "1099C", {{"AmtDebtCanc", "1"}, {"IdentEventCode", "Z"}},
+            {QStringLiteral("//Z is not a valid Box 6 (IdentEventCode) code. Valid codes are: A (bankruptcy), B "
+                            "(other judicial debt relief), C (statute of limitations or expiration of deficiency "
+                            "period), D (foreclosure election), E (debt relief from probate or similar proceeding), F "
+                            "(by agreement), G (decision or policy to discontinue collection), H (expiration of "
+                            "nonpayment testing period).")}},
         {"1097-BTC codes", "1097BTC", {{"Total", "1"}, {"Code", "O"}, {"BondType", "199"}}, {}},
         {"1097-BTC negative and codes", "1097BTC", {{"Total", "-1"}, {"Code", "B"}, {"BondType", "1"}},
             {kBelowZero,
