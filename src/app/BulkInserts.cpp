@@ -3,7 +3,6 @@
 #include <QSqlError>
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
@@ -139,13 +138,9 @@ bool CanSend(const QVariant& v)
 }
 
 // One element of an array literal: NULL, or the value's text in double quotes with the quote and
-// the backslash escaped; bytes in the server's hex form. Every value of a bulk write passes here:
-// the literal grows in a plain buffer, and the runs between the characters escaped go in whole.
-void AppendElement(std::u16string& out, const QVariant& v)
+// the backslash escaped; bytes in the server's hex form.
+void AppendElement(QString& out, const QVariant& v)
 {
-    const auto append = [&out](QStringView text) {
-        out.append(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-    };
     if (IsNullValue(v)) {
         out += u"NULL";
         return;
@@ -154,33 +149,34 @@ void AppendElement(std::u16string& out, const QVariant& v)
     case QMetaType::QString: {
         const QString& text = *static_cast<const QString*>(v.constData());
         out += u'"';
-        const char16_t* const begin = reinterpret_cast<const char16_t*>(text.utf16());
-        const char16_t* const end = begin + text.size();
-        const char16_t* run = begin;
-        for (const char16_t* c = begin; c != end; ++c) {
+        // Every value of a bulk write passes here: the runs between the characters escaped are
+        // appended whole, not a character at a time.
+        const QChar* const begin = text.constData();
+        const QChar* const end = begin + text.size();
+        const QChar* run = begin;
+        for (const QChar* c = begin; c != end; ++c) {
             if (*c != u'"' && *c != u'\\')
                 continue;
-            out.append(run, size_t(c - run));
+            out.append(run, c - run);
             out += u'\\';
             run = c;
         }
-        out.append(run, size_t(end - run));
+        out.append(run, end - run);
         out += u'"';
         return;
     }
     case QMetaType::QByteArray: {
         out += u"\"\\\\x";
-        const QByteArray hex = static_cast<const QByteArray*>(v.constData())->toHex();
-        out.append(hex.cbegin(), hex.cend());
+        out += QLatin1StringView(static_cast<const QByteArray*>(v.constData())->toHex());
         out += u'"';
         return;
     }
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        append(QString::number(v.toULongLong()));
+        out += QString::number(v.toULongLong());
         return;
     default:
-        append(QString::number(v.toLongLong()));
+        out += QString::number(v.toLongLong());
         return;
     }
 }
@@ -329,9 +325,9 @@ bool BulkInserts::sendRows(const QSqlDatabase& db, Queue& q, qsizetype count, Db
     }
     QSqlQuery& query = *it;
     const qsizetype columns = q.rows.front().size();
-    std::u16string array;
     for (qsizetype c = 0; c < columns; ++c) {
-        array.clear();
+        QString array;
+        array.reserve(count * 12 + 2);
         array += u'{';
         for (qsizetype r = 0; r < count; ++r) {
             if (r > 0)
@@ -339,7 +335,7 @@ bool BulkInserts::sendRows(const QSqlDatabase& db, Queue& q, qsizetype count, Db
             AppendElement(array, q.rows[size_t(r)][c]);
         }
         array += u'}';
-        query.bindValue(int(c), QString(reinterpret_cast<const QChar*>(array.data()), qsizetype(array.size())));
+        query.bindValue(int(c), array);
     }
     if (!query.exec()) {
         if (error)
