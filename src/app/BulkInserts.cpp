@@ -149,11 +149,19 @@ void AppendElement(QString& out, const QVariant& v)
     case QMetaType::QString: {
         const QString& text = *static_cast<const QString*>(v.constData());
         out += u'"';
-        for (const QChar c : text) {
-            if (c == u'"' || c == u'\\')
-                out += u'\\';
-            out += c;
+        // Every value of a bulk write passes here: the runs between the characters escaped are
+        // appended whole, not a character at a time.
+        const QChar* const begin = text.constData();
+        const QChar* const end = begin + text.size();
+        const QChar* run = begin;
+        for (const QChar* c = begin; c != end; ++c) {
+            if (*c != u'"' && *c != u'\\')
+                continue;
+            out.append(run, c - run);
+            out += u'\\';
+            run = c;
         }
+        out.append(run, end - run);
         out += u'"';
         return;
     }

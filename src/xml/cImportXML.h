@@ -127,7 +127,7 @@ private:
     bool InsertFormDetails(const SimpleElement& root);
     bool InsertMiscInfo(const SimpleElement& root);
     bool InsertRecipientBarcode(const QString& companyID, const QString& batchID, const QString& formID, int seq,
-        const QString& zipCode, const QString& address1);
+        const QString& zipCode, const QString& address1, const QString& stamp);
     // Calls write for every Recipient container of the chunk's batches.
     bool ForEachRecipient(const SimpleElement& root, const std::function<bool(const SimpleElement&)>& write);
     // The fields of a container as a row of the table; false when a field is refused.

@@ -46,17 +46,37 @@ struct Tag
 
 // The first tag "<name" (end: "</name") from "from" on, whose name is followed by ">", a blank or
 // "/" (then it is an empty element: see isEmptyElement).
+// Every line of a document is searched for several tags in every pass: the search stays in this
+// file (memchr for each "<", the name compared in place) rather than calling out per character.
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool sameNameNoCase(const char* text, QByteArrayView name)
+{
+    for (qsizetype k = 0; k < name.size(); ++k)
+        if (lowerAscii(text[k]) != lowerAscii(name[k]))
+            return false;
+    return true;
+}
+
 Tag findTag(QByteArrayView line, QByteArrayView name, bool end, qsizetype from = 0)
 {
     const qsizetype nameAt = end ? 2 : 1;
-    for (qsizetype i = line.indexOf('<', from); i >= 0; i = line.indexOf('<', i + 1)) {
-        if (end != (i + 1 < line.size() && line[i + 1] == '/'))
-            continue;
+    const char* const data = line.data();
+    const qsizetype size = line.size();
+    qsizetype i = from;
+    while (i < size) {
+        const void* lt = std::memchr(data + i, '<', size_t(size - i));
+        if (!lt)
+            break;
+        i = static_cast<const char*>(lt) - data;
         const qsizetype e = i + nameAt + name.size();
-        if (e > line.size() || qstrnicmp(line.data() + i + nameAt, name.size(), name.data(), name.size()) != 0)
-            continue;
-        if (e == line.size() || !isNameChar(line[e]))
+        if (end == (i + 1 < size && data[i + 1] == '/') && e <= size && sameNameNoCase(data + i + nameAt, name)
+            && (e == size || !isNameChar(data[e])))
             return {i, e};
+        ++i;
     }
     return {};
 }
@@ -173,11 +193,19 @@ public:
             && OwnerOnly::Restrict(file_);
     }
     bool isOpen() const { return file_.isOpen(); }
+    // Copied straight into the block's room: a chunk is written a line and a line end at a time.
     void write(QByteArrayView text)
     {
-        pending_.append(text);
-        if (pending_.size() >= kBlock)
+        if (pending_.size() < kBlock)
+            pending_.resize(kBlock);
+        if (used_ + text.size() > kBlock)
             flushPending();
+        if (text.size() > kBlock) {
+            ok_ = file_.write(text.data(), text.size()) == text.size() && ok_;
+            return;
+        }
+        std::memcpy(pending_.data() + used_, text.data(), size_t(text.size()));
+        used_ += text.size();
     }
     void writeLine(QByteArrayView text)
     {
@@ -200,13 +228,14 @@ private:
 
     void flushPending()
     {
-        if (!pending_.isEmpty())
-            ok_ = file_.write(pending_) == pending_.size() && ok_;
-        pending_.resize(0);
+        if (used_ > 0)
+            ok_ = file_.write(pending_.constData(), used_) == used_ && ok_;
+        used_ = 0;
     }
 
     QFile file_;
     QByteArray pending_;
+    qsizetype used_ = 0;
     bool ok_ = true;
 };
 

@@ -125,8 +125,23 @@ std::optional<QString> ReadDocumentStamp(QStringView t)
     const QTime time(number(11, 2), number(14, 2), number(17, 2));
     if (!digits || !date.isValid() || !time.isValid())
         return std::nullopt;
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(), time.hour(),
-        time.minute(), time.second());
+    // Every row of a document carries a stamp: written digit by digit, not through a format.
+    QString out(19, Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(out.data());
+    const auto put = [&at](int value, int digits, char16_t after) {
+        for (int k = digits - 1; k >= 0; --k, value /= 10)
+            at[k] = char16_t(u'0' + value % 10);
+        at += digits;
+        if (after)
+            *at++ = after;
+    };
+    put(date.year(), 4, u'-');
+    put(date.month(), 2, u'-');
+    put(date.day(), 2, u' ');
+    put(time.hour(), 2, u':');
+    put(time.minute(), 2, u':');
+    put(time.second(), 2, 0);
+    return out;
 }
 
 } // namespace
@@ -312,6 +327,9 @@ bool cImportXML::ForEachRecipient(const SimpleElement& root, const std::function
 bool cImportXML::InsertRecipients(const SimpleElement& root)
 {
     const FieldCipher* cipher = cTWK::Instance().RecipientCipher();
+    // The barcodes of a chunk's recipients carry one stamp, as a file import's recipients do: the
+    // clock is read once, not formatted again for every recipient.
+    const QString stamp = Clock::stamp();
     int written = 0;
     const bool ok = ForEachRecipient(root, [&](const SimpleElement& recipient) {
         Row row;
@@ -342,7 +360,7 @@ bool cImportXML::InsertRecipients(const SimpleElement& root)
             return false;
         ++LastImportCount;
         ++written;
-        if (!InsertRecipientBarcode(companyID, batchID, formID, seq, zipCode, address1))
+        if (!InsertRecipientBarcode(companyID, batchID, formID, seq, zipCode, address1, stamp))
             return false;
         if (LastImportCount % 100 == 0) {
             StatusReporter& status = StatusReporter::current();
@@ -360,10 +378,10 @@ bool cImportXML::InsertRecipients(const SimpleElement& root)
 }
 
 bool cImportXML::InsertRecipientBarcode(const QString& companyID, const QString& batchID, const QString& formID,
-    int seq, const QString& zipCode, const QString& address1)
+    int seq, const QString& zipCode, const QString& address1, const QString& stamp)
 {
     const std::optional<cRecipientBarcode> barcode = cRecipientBarcode::CreateRecipientBarcode(
-        companyID, formID, batchID, seq, zipCode, address1, cTWK::Instance().CurrentUser.UserID, Clock::stamp());
+        companyID, formID, batchID, seq, zipCode, address1, cTWK::Instance().CurrentUser.UserID, stamp);
     if (!barcode)
         return true; // the user has been told; the recipient goes without its barcode
     DbError error;
