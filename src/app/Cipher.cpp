@@ -27,6 +27,8 @@ const QString kDecryptError = QStringLiteral("Decrypt Error");
 // Field cipher texts start with a format byte, which is also their associated data.
 constexpr char kSessionField = 1;
 constexpr char kKeyedField = 2;
+constexpr char kDataKeyField = 3;
+constexpr int kDataKeyNonceSize = 16;
 constexpr int kKeyedSaltSize = 16;
 constexpr int kKeyedHeaderSize = 1 + 4 + kKeyedSaltSize;
 
@@ -339,6 +341,33 @@ QString DecryptWithKey(const QString& sText, const QString& sKey)
 QString EncryptWithKey(const QString& sText, const QString& sKey)
 {
     return keyedFieldEncrypt(sText, sKey);
+}
+
+QString EncryptWithDataKey(const QString& sText, const SecretKey& key)
+{
+    if (sText.isEmpty())
+        return {};
+    // The nonce rides in the associated data, so that equal numbers give different cipher texts.
+    const QByteArray header = QByteArray(1, kDataKeyField) + CryptoPrimitives::randomBytes(kDataKeyNonceSize);
+    return base64(header + CryptoPrimitives::sivEncrypt(key, header, sText.toUtf8()));
+}
+
+QString DecryptWithDataKey(const QString& sText, const SecretKey& key)
+{
+    if (sText.isEmpty())
+        return {};
+    const QByteArray data = fromBase64(sText);
+    constexpr int headerSize = 1 + kDataKeyNonceSize;
+    if (data.size() <= headerSize || data[0] != kDataKeyField)
+        throw CipherError(CipherError::NotCipherText, QStringLiteral("The text was not enciphered with a data key."));
+    return QString::fromUtf8(
+        CryptoPrimitives::sivDecrypt(key, data.first(headerSize), QByteArrayView(data).sliced(headerSize)));
+}
+
+bool IsSessionFieldText(const QString& sText)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(sText.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && decoded.decoded.size() > 1 && decoded.decoded[0] == kSessionField;
 }
 
 QString HashText(const QString& sText)

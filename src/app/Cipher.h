@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppGlobals.h"
+#include "app/SecretKey.h"
 
 #include <QString>
 
@@ -61,6 +62,12 @@ QString EncryptField(const QString& vValue);
 // Field cipher under a key the caller gives (a processing key sealed with a login password).
 QString DecryptWithKey(const QString& sText, const QString& sKey);
 QString EncryptWithKey(const QString& sText, const QString& sKey);
+// Field cipher under a random data key the caller holds (orders' card numbers). Not
+// deterministic: each call draws a fresh nonce. The empty text stays empty.
+QString EncryptWithDataKey(const QString& sText, const SecretKey& key);
+QString DecryptWithDataKey(const QString& sText, const SecretKey& key);
+// The text has the form of a cipher text of EncryptField (whatever the key it was made under).
+bool IsSessionFieldText(const QString& sText);
 
 // SHA-256 of the text's UTF-8 bytes in standard Base64. Not for passwords: those are stored as
 // a PasswordVerifier.

@@ -174,6 +174,15 @@ bool KeyPair::opens(const QString& privateKeyPath, const QString& passPhrase)
     return opened;
 }
 
+QByteArray KeyPair::sealFor(const QString& privateKeyPath, const QString& passPhrase, QByteArrayView plain)
+{
+    Pkey key = loadPrivateKey(privateKeyPath, passPhrase);
+    if (!key)
+        unreadableKey(privateKeyPath);
+    return oaep(key.get(), EVP_PKEY_encrypt, plain,
+        CipherError(CipherError::CryptoFailure, QStringLiteral("The crypto library refused to seal a key.")));
+}
+
 QByteArray KeyPair::unseal(const QString& privateKeyPath, const QString& passPhrase, QByteArrayView sealed)
 {
     Pkey key = loadPrivateKey(privateKeyPath, passPhrase);

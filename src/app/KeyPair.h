@@ -17,6 +17,9 @@ public:
     static void generate(const QString& publicKeyPath, const QString& privateKeyPath, const QString& passPhrase);
 
     static QByteArray seal(const QString& publicKeyPath, QByteArrayView plain);
+    // Seals to the pair whose private key the file holds (its public half), for a side that keeps
+    // only private.key.
+    static QByteArray sealFor(const QString& privateKeyPath, const QString& passPhrase, QByteArrayView plain);
     static QByteArray unseal(const QString& privateKeyPath, const QString& passPhrase, QByteArrayView sealed);
     // Whether the pass phrase opens the private key file (false for a wrong phrase or a damaged
     // file; throws only when the file is missing or unreadable).

@@ -1,6 +1,7 @@
 #include "data/EncryptionSwitch.h"
 
 #include "app/AppGlobals.h"
+#include "app/Cipher.h"
 #include "app/CipherError.h"
 #include "app/Clock.h"
 #include "app/DbConnection.h"
@@ -49,6 +50,53 @@ QString LeftEncipheredMessage(const QStringList& keys)
     return text;
 }
 
+// Orders whose card number stays under the recipient cipher, by OrderID.
+QString CardsLeftMessage(const QStringList& orders)
+{
+    return QStringLiteral("%1 order(s) keep a card number enciphered with the encryption password, because it could "
+                          "not be moved to the card number key of the database: %2. Switch encryption on again "
+                          "with the same password to read them.")
+        .arg(orders.size())
+        .arg(orders.join(QStringLiteral(", ")));
+}
+
+// Orders' card numbers stored under the recipient cipher, before card numbers had a key of their
+// own, move to the card key while the session's key can still read them. One that cannot move
+// (no card key for this user, or a number this key does not open) stays as it is and is named in
+// left. False (e set) when the database fails.
+bool MoveCardNumbers(cTWK& twk, DbConnection& db, QStringList* left, DbError* e)
+{
+    QList<std::pair<QVariant, QString>> found;
+    {
+        std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"OrderID\", \"CCNumber\" FROM \"TWKOrders\" "
+                                                               "WHERE \"CCNumber\" IS NOT NULL ORDER BY \"OrderID\""),
+                                                   {}},
+            e);
+        if (!q)
+            return false;
+        while (q->next())
+            if (IsSessionFieldText(q->value(1).toString()))
+                found.append({q->value(0), q->value(1).toString()});
+    }
+    if (found.isEmpty())
+        return true;
+    const SessionFieldCipher session;
+    const FieldCipher* card = twk.CardCipher();
+    for (const auto& [orderID, stored] : found) {
+        const std::optional<QString> clear = card ? session.Decrypt(stored) : std::nullopt;
+        if (!clear) {
+            left->append(orderID.toString());
+            continue;
+        }
+        // A row another save moved meanwhile is under the card key already.
+        if (!db.exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CCNumber\" = ? WHERE \"OrderID\" = ? AND \"CCNumber\" = ?"),
+                         {card->Encrypt(*clear), orderID, stored}},
+                e))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QString> EncryptionSwitch::askNewKey()
@@ -90,10 +138,13 @@ bool EncryptionSwitch::SetEncryptionMode(int iState)
             return false;
         }
         QStringList leftEnciphered;
+        cardsLeft_.clear();
         if (!run(false, QString(), QByteArray(), &leftEnciphered))
             return false;
         if (!leftEnciphered.isEmpty())
             Prompter::current().warning(kTitle, LeftEncipheredMessage(leftEnciphered));
+        if (!cardsLeft_.isEmpty())
+            Prompter::current().warning(kTitle, CardsLeftMessage(cardsLeft_));
         RecipientEncryption::CloseSession();
     } else {
         const std::optional<QString> key = askNewKey();
@@ -220,6 +271,10 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
         status.ProcessEvents();
     }
     update.finish();
+    if (!encipher && !MoveCardNumbers(twk_, db, &cardsLeft_, &e)) {
+        fail(e.number, e.text);
+        return false;
+    }
 
     // The switch and the key's check change with the rows or not at all. cTWK reports its own
     // failures; the loaded switches are read again whenever the transaction does not commit.

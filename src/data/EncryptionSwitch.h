@@ -22,7 +22,9 @@ public:
 
     // Enciphers (iState 1) or deciphers (0). Turning on asks for the new key twice; turning off
     // uses the session's key, and a recipient that key cannot decipher is left enciphered and
-    // named in a warning while all the others are deciphered. Needs Gen_AdjDefaults. True when the run completed; false when
+    // named in a warning while all the others are deciphered. Turning off also moves orders'
+    // card numbers still under the recipient cipher to the card number key (CardKey); one that
+    // cannot move is left and named. Needs Gen_AdjDefaults. True when the run completed; false when
     // refused, cancelled or failed, and then nothing has changed.
     bool SetEncryptionMode(int iState);
 
@@ -34,4 +36,5 @@ private:
     void fail(const QString& number, const QString& description);
 
     cTWK& twk_;
+    QStringList cardsLeft_;
 };

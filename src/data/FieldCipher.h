@@ -4,9 +4,10 @@
 
 #include <optional>
 
-// The field cipher that protects recipients' TaxID, Name1, Name2 and Address1 and orders' card
-// numbers while recipient encryption is on. Deterministic: equal clear texts give equal cipher
-// texts, so a lookup by TIN still finds its row. The empty text stays empty both ways.
+// A field cipher: the one that protects recipients' TaxID, Name1, Name2 and Address1 while
+// recipient encryption is on (deterministic: equal clear texts give equal cipher texts, so a
+// lookup by TIN still finds its row), or that of orders' card numbers (CardKey). The empty text
+// stays empty both ways.
 class FieldCipher
 {
 public:

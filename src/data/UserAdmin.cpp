@@ -351,6 +351,22 @@ UserAdmin::KeyCheck UserAdmin::CheckProcessingKey(const QString& sKeyFolder, con
     }
 }
 
+UserAdmin::KeyOpening UserAdmin::OpenProcessingKey(
+    const QString& sUserID, const QString& sLoginPassword, QString* sKey)
+{
+    if (sLoginPassword.isEmpty())
+        return KeyOpening::NoLogin;
+    const cDefault row = cTWK::Instance().GetDefaultObj(ProcessingKeyID(sUserID));
+    if (row.DefaultID.isEmpty())
+        return KeyOpening::NotAssigned;
+    try {
+        *sKey = DecryptWithKey(row.DValue, sLoginPassword);
+        return KeyOpening::Opened;
+    } catch (const CipherError&) {
+        return KeyOpening::WrongPassword;
+    }
+}
+
 bool UserAdmin::AssignProcessingKey(const QString& sUserID, const QString& sKey, const QString& sPassword)
 {
     if (!ProcessingKeyValid(sKey))

@@ -65,6 +65,17 @@ public:
     // against the user's stored verifier.
     static bool AssignProcessingKey(const QString& sUserID, const QString& sKey, const QString& sPassword);
 
+    // The user's processing key in clear, opened from his "<UserID>-PKEY" row with his login
+    // password. Says nothing: each caller tells the operator in the words of what failed.
+    enum class KeyOpening
+    {
+        Opened,
+        NoLogin,       // logins are off: there is no password to open the key with
+        NotAssigned,   // the user has no processing-key row
+        WrongPassword  // the row is sealed under another password
+    };
+    static KeyOpening OpenProcessingKey(const QString& sUserID, const QString& sLoginPassword, QString* sKey);
+
     // The processing-key row of a user.
     static QString ProcessingKeyID(const QString& sUserID) { return sUserID + QStringLiteral("-PKEY"); }
 };

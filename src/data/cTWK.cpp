@@ -1,10 +1,14 @@
 #include "data/cTWK.h"
 
+#include "app/Cipher.h"
 #include "app/DbConnection.h"
 #include "app/PreparedStatements.h"
 #include "app/Prompter.h"
 #include "app/TransactionScope.h"
+#include "data/CardKey.h"
+#include "data/FieldCipher.h"
 #include "data/RowReader.h"
+#include "data/SqlText.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -37,13 +41,52 @@ void cTWK::Release()
     t.CurrentCompany = cCompany();
     t.fieldCipher_ = nullptr;
     t.cardCipher_ = nullptr;
+    t.openedCard_ = {};
 }
 
 void cTWK::SetConnection(std::shared_ptr<DbConnection> db)
 {
     prepared_.clear();
     knownBatch_ = {};
+    openedCard_ = {};
     adbDB1 = std::move(db);
+}
+
+const FieldCipher* cTWK::CardCipher()
+{
+    if (cardCipher_)
+        return cardCipher_;
+    const OpenedCardKey& o = openedCard_;
+    const bool holds = o.cipher && o.userID == CurrentUser.UserID
+        && (!o.inTransaction
+            || (adbDB1 && adbDB1->transactionDepth() > 0 && adbDB1->transactionSerial() == o.serial));
+    if (holds)
+        return o.cipher.get();
+    openedCard_ = {};
+    std::shared_ptr<FieldCipher> opened = CardKey::Open(*this);
+    if (!opened)
+        return nullptr;
+    openedCard_.cipher = std::move(opened);
+    openedCard_.userID = CurrentUser.UserID;
+    openedCard_.inTransaction = adbDB1 && adbDB1->transactionDepth() > 0;
+    openedCard_.serial = adbDB1 ? adbDB1->transactionSerial() : 0;
+    return openedCard_.cipher.get();
+}
+
+const FieldCipher* cTWK::CardCipherOf(const QString& stored)
+{
+    if (!cardCipher_ && fieldCipher_ && IsSessionFieldText(stored))
+        return fieldCipher_;
+    return CardCipher();
+}
+
+bool cTWK::CardUnderRecipientCipher(const QString& orderID)
+{
+    if (cardCipher_ || !adbDB1)
+        return false;
+    std::optional<QSqlQuery> q = adbDB1->select(
+        {QStringLiteral("SELECT \"CCNumber\" FROM \"TWKOrders\" WHERE \"OrderID\" = ?"), {SqlText::Number(orderID)}});
+    return q && q->next() && IsSessionFieldText(q->value(0).toString());
 }
 
 // ---- Running statements ----

@@ -63,9 +63,13 @@ public:
     const FieldCipher* RecipientCipher() const { return fieldCipher_; }
     bool EncryptOn() const { return fieldCipher_ != nullptr; }
     // The cipher of orders' card numbers, which are stored enciphered whether or not recipient
-    // encryption is on. Falls back to the field cipher when none is set. Not owned.
+    // encryption is on: the database's card key (CardKey), opened for the current user when it is
+    // first needed and kept while the connection and the user stay (one opened inside a
+    // transaction only while that transaction stays whole: the key it made may be undone with
+    // it). nullptr after a message when it cannot be opened. A cipher set here goes first (not
+    // owned; nullptr goes back to the card key).
     void SetCardCipher(const FieldCipher* cipher) { cardCipher_ = cipher; }
-    const FieldCipher* CardCipher() const { return cardCipher_ ? cardCipher_ : fieldCipher_; }
+    const FieldCipher* CardCipher();
 
     // ---- Run-time state ----
     cRegistration Registration;
@@ -224,6 +228,20 @@ private:
     bool BatchRowKnown(const cBatch& batch) const;
     const FieldCipher* fieldCipher_ = nullptr;
     const FieldCipher* cardCipher_ = nullptr;
+    // The card key as CardCipher opened it, and for whom.
+    struct OpenedCardKey
+    {
+        std::shared_ptr<FieldCipher> cipher;
+        QString userID;
+        bool inTransaction = false;
+        quint64 serial = 0;
+    } openedCard_;
+    // The cipher a stored card number opens with: one in the recipient cipher's form, stored
+    // before card numbers had a key of their own, with the recipient cipher while that is on;
+    // every other with the card cipher. nullptr (said) when there is none.
+    const FieldCipher* CardCipherOf(const QString& stored);
+    // The stored number of the order is one to move to the card key at the row's next write.
+    bool CardUnderRecipientCipher(const QString& orderID);
     DbError lastError_;
     bool reported_ = false;
 };

@@ -2,6 +2,7 @@
 // processing records. Joined rows name every column that is not the driving table's own by its
 // alias ("B.CompanyID"), so an empty column never picks up another table's value.
 
+#include "app/Cipher.h"
 #include "app/DbConnection.h"
 #include "app/RecordsetHelpers.h"
 #include "app/SqlDialect.h"
@@ -320,7 +321,13 @@ std::optional<cTWKOrders> cTWK::GetTWKOrder(const QString& sOrderID)
     if (!row)
         return std::nullopt;
     cTWKOrders order;
-    if (!order.Read(*row, CardCipher())) {
+    const QString stored = row->Text(QStringLiteral("CCNumber"));
+    if (!stored.isEmpty() && !cardCipher_ && !fieldCipher_ && IsSessionFieldText(stored)) {
+        Fail(QStringLiteral("The order's card number was stored under the recipient encryption key, before card "
+                            "numbers had a key of their own: switch recipient encryption on to read it."));
+        return std::nullopt;
+    }
+    if (!order.Read(*row, stored.isEmpty() ? nullptr : CardCipherOf(stored))) {
         Fail(QStringLiteral("The order's card number cannot be deciphered."));
         return std::nullopt;
     }

@@ -49,20 +49,23 @@ std::optional<T> Stored(const T& r, const FieldCipher* cardCipher)
 }
 } // namespace
 
-std::optional<SqlStatement> cTWKOrders::Update(const cTWKOrders& newOrder, const FieldCipher* cardCipher) const
+std::optional<SqlStatement> cTWKOrders::Update(
+    const cTWKOrders& newOrder, const FieldCipher* cardCipher, bool rewriteCard) const
 {
-    // Only the new number needs the cipher, and only when it changed.
+    // Only the new number needs the cipher, and only when it is written.
     T stored = *this;
     T edited = newOrder;
     if (CCNumber == newOrder.CCNumber) {
         stored.CCNumber.clear();
         edited.CCNumber.clear();
-    } else {
-        const std::optional<T> enciphered = Stored(newOrder, cardCipher);
-        if (!enciphered)
-            return std::nullopt;
-        edited.CCNumber = enciphered->CCNumber;
+        SqlStatement others = KeyedRecord<T>::Update(kTable, stored, edited, kKey, kData);
+        if (!rewriteCard || newOrder.CCNumber.isEmpty() || others.isEmpty())
+            return others;
     }
+    const std::optional<T> enciphered = Stored(newOrder, cardCipher);
+    if (!enciphered)
+        return std::nullopt;
+    edited.CCNumber = enciphered->CCNumber;
     return KeyedRecord<T>::Update(kTable, stored, edited, kKey, kData);
 }
 

@@ -42,9 +42,12 @@ public:
     QString WhoStamp;
     QString DateStamp;
 
-    // Both need the card cipher when the order carries a card number: nullopt without one, since
-    // a card number is never written in the clear.
-    std::optional<SqlStatement> Update(const cTWKOrders& newOrder, const FieldCipher* cardCipher) const;
+    // Both need the card cipher when they write a card number: nullopt without one, since a card
+    // number is never written in the clear. With rewriteCard an update that writes the row
+    // writes the number too, enciphered anew (a number stored under another key moves to the
+    // card cipher's); it adds no write of its own.
+    std::optional<SqlStatement> Update(
+        const cTWKOrders& newOrder, const FieldCipher* cardCipher, bool rewriteCard = false) const;
     SqlStatement Delete() const;
     std::optional<SqlStatement> Insert(const FieldCipher* cardCipher) const;
     void FormatMoney();

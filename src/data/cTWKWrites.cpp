@@ -32,15 +32,22 @@ struct cTWKWrites
         return t.Fail(QStringLiteral("A card number cannot be stored without its cipher."));
     }
 
+    // The card cipher is opened only for an order that carries a number to write.
     static bool InsertOrder(cTWK& t, cRecord& r)
     {
-        const std::optional<SqlStatement> st = static_cast<cTWKOrders&>(r).Insert(t.CardCipher());
+        auto& order = static_cast<cTWKOrders&>(r);
+        const std::optional<SqlStatement> st = order.Insert(order.CCNumber.isEmpty() ? nullptr : t.CardCipher());
         return st ? t.Run(*st, &t.LastNumRecsAff) : CardCipherMissing(t);
     }
     static bool UpdateOrder(cTWK& t, cRecord& cur, cRecord& nw)
     {
-        const std::optional<SqlStatement> st =
-            static_cast<cTWKOrders&>(cur).Update(static_cast<cTWKOrders&>(nw), t.CardCipher());
+        auto& stored = static_cast<cTWKOrders&>(cur);
+        auto& wanted = static_cast<cTWKOrders&>(nw);
+        // A number still under the recipient cipher moves to the card key with the row's next write.
+        const bool rekey = !stored.CCNumber.isEmpty() && t.CardUnderRecipientCipher(stored.OrderID);
+        const bool writesNumber = !wanted.CCNumber.isEmpty() && (rekey || stored.CCNumber != wanted.CCNumber);
+        const std::optional<SqlStatement> st
+            = stored.Update(wanted, writesNumber ? t.CardCipher() : nullptr, rekey);
         return st ? t.RunKeyed(*st) : CardCipherMissing(t);
     }
 

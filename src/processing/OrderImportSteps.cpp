@@ -300,7 +300,8 @@ bool OrderImportRun::OpenOrderFile(const QString& type, const QString& price, De
     header.TTLPrices = price;
     header.WhoStamp = twk.CurrentUser.UserID;
     header.DateStamp = stamp_;
-    return Claim(QStringLiteral("TWKOrders"), header.Insert(twk.CardCipher()));
+    // The header carries no card number: an attachment order's comes with its update.
+    return Claim(QStringLiteral("TWKOrders"), header.Insert(nullptr));
 }
 
 bool OrderImportRun::Claim(const QString& table, const std::optional<SqlStatement>& insert)

@@ -242,25 +242,23 @@ bool DecryptEnvelope(const QString& source, const QString& target, const QString
 
 QString GetProcessingKey()
 {
-    if (sLoginPassword.isEmpty()) {
+    QString key;
+    switch (UserAdmin::OpenProcessingKey(cTWK::Instance().CurrentUser.UserID, sLoginPassword, &key)) {
+    case UserAdmin::KeyOpening::Opened:
+        return key;
+    case UserAdmin::KeyOpening::NoLogin:
         Say(QStringLiteral("User authentication must be enabled to decrypt files! Decryption WILL FAIL!"));
-        return {};
-    }
-    cTWK& twk = cTWK::Instance();
-    const cDefault row = twk.GetDefaultObj(UserAdmin::ProcessingKeyID(twk.CurrentUser.UserID));
-    if (row.DefaultID.isEmpty()) {
+        break;
+    case UserAdmin::KeyOpening::NotAssigned:
         Say(QStringLiteral("Decryption will fail. You do not have an encrypted processing key assigned!"));
-        return {};
-    }
-    try {
-        return DecryptWithKey(row.DValue, sLoginPassword);
-    } catch (const CipherError& e) {
+        break;
+    case UserAdmin::KeyOpening::WrongPassword:
         // A key sealed under another password: nothing could open private.key with it.
         Prompter::current().error(kDecryptError,
-            e.description() + QStringLiteral(" Your processing key does not open with your login password; "
-                                         "have it assigned again."));
-        return {};
+            QStringLiteral("Your processing key does not open with your login password; have it assigned again."));
+        break;
     }
+    return {};
 }
 
 bool DecryptOrderFile(const QString& sSource, const QString& sTarget, const QString& sPassPhrase)

@@ -1,0 +1,209 @@
+#include "OrderIntakeFixture.h"
+
+#include "app/FieldCipherKey.h"
+#include "data/CardKey.h"
+#include "data/EncryptionSwitch.h"
+#include "data/RecipientEncryption.h"
+#include "processing/OrderImport.h"
+
+namespace {
+
+const QString kCard = QStringLiteral("4111111111111111");
+const QString kRecipientKey = QStringLiteral("recipient key");
+
+// Card numbers of orders taken in on the operator's workstation, with recipient encryption on or
+// off, read again by the operator who took them in and by a second operator on a connection of his
+// own, who holds the same processing key sealed under his own login password.
+class CardNumberKey : public OrderIntakeTest
+{
+protected:
+    static inline const QString kSecondPassword = QStringLiteral("second operator's password");
+
+    void SetUp() override
+    {
+        OrderIntakeTest::SetUp();
+        FieldCipherKey::close();
+        bEncryptOn = false;
+        cUserPerm right;
+        right.PermID = QStringLiteral("Gen_AdjDefaults");
+        right.PermValue = QStringLiteral("Y");
+        twk().CurrentUser.Permissions = {right};
+    }
+    void TearDown() override
+    {
+        RecipientEncryption::CloseSession();
+        second_.reset();
+        OrderIntakeTest::TearDown();
+    }
+
+    // An Excel order carrying a card, taken in through Import Orders.
+    void TakeIn(const QString& orderID)
+    {
+        Serve(orderID, QStringLiteral("EXCEL"),
+            Tags(QStringLiteral("ann@example.com"), QStringLiteral("Ann"), QStringLiteral("9.00")),
+            ExcelOrderFile(QByteArray("PK\x03\x04 workbook"),
+                QStringLiteral("<OriginalFName>payees.xlsx</OriginalFName><CCNumber>") + kCard
+                    + QStringLiteral("</CCNumber><ExpDate>12/14</ExpDate>")));
+        ASSERT_TRUE(ImportPendingOrder(orderID, QStringLiteral("EXCEL"), QStringLiteral("8.00"), QString()))
+            << Said().toStdString();
+    }
+    void SwitchRecipientEncryption(bool on)
+    {
+        if (on)
+            prompter_.inputAnswers = {kRecipientKey, kRecipientKey};
+        ASSERT_TRUE(EncryptionSwitch(twk()).SetEncryptionMode(on ? 1 : 0)) << Said().toStdString();
+        ASSERT_EQ(twk().EncryptOn(), on);
+    }
+    QString StoredCard(const QString& orderID)
+    {
+        return Value(QStringLiteral("SELECT \"CCNumber\" FROM \"TWKOrders\" WHERE \"OrderID\" = ?"), {orderID.toLongLong()})
+            .toString();
+    }
+    QString OpenedCard(const QString& orderID)
+    {
+        const std::optional<cTWKOrders> order = twk().GetTWKOrder(orderID);
+        EXPECT_TRUE(order) << twk().LastError().message().toStdString() << Said().toStdString();
+        return order ? order->CCNumber : QString();
+    }
+    // The second operator: his processing-key row, then the program on a connection of his own
+    // with him logged in.
+    void SecondOperatorLogsIn()
+    {
+        ASSERT_TRUE(DefaultSwitches::Store(UserAdmin::ProcessingKeyID(QStringLiteral("OPER2")),
+            EncryptWithKey(kProcessingKey, kSecondPassword), QStringLiteral("Key"), false));
+        second_ = database().openAnother();
+        ASSERT_TRUE(second_);
+        twk().SetConnection(second_);
+        twk().CurrentUser.UserID = QStringLiteral("OPER2");
+        sLoginPassword = kSecondPassword;
+    }
+
+    std::shared_ptr<DbConnection> second_;
+};
+
+// Recipient encryption off: the order is taken in, its number stored enciphered under the
+// database's card key and opened again, by the operator who took it in and by another.
+TEST_P(CardNumberKey, TakenInWithRecipientEncryptionOffOpensForEveryOperator)
+{
+    TakeIn(QStringLiteral("1001"));
+
+    const QString stored = StoredCard(QStringLiteral("1001"));
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains(QStringLiteral("1111"))) << "never in the clear";
+    EXPECT_FALSE(Value(QStringLiteral("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = ?"), {CardKey::kRow})
+                     .toString()
+                     .isEmpty());
+    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+
+    SecondOperatorLogsIn();
+    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+    // What he writes, the first operator reads.
+    cTWKOrders before = *twk().GetTWKOrder(QStringLiteral("1001"));
+    cTWKOrders after = before;
+    after.CCNumber = QStringLiteral("5500000000000004");
+    ASSERT_TRUE(twk().CompareAndUpdate(before, after, QStringLiteral("TWKORDER"), false)) << Said().toStdString();
+
+    twk().SetConnection(database().connection());
+    twk().CurrentUser.UserID = QStringLiteral("TESTER");
+    sLoginPassword = kLoginPassword;
+    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), QStringLiteral("5500000000000004"));
+}
+
+// Recipient encryption on when the order comes in: switching it off leaves the number readable.
+TEST_P(CardNumberKey, TakenInWithRecipientEncryptionOnOpensAfterItIsSwitchedOff)
+{
+    SwitchRecipientEncryption(true);
+    TakeIn(QStringLiteral("1001"));
+    EXPECT_FALSE(StoredCard(QStringLiteral("1001")).contains(QStringLiteral("1111")));
+    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+
+    SwitchRecipientEncryption(false);
+    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+    SecondOperatorLogsIn();
+    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+}
+
+// Numbers stored under the recipient cipher, before card numbers had a key of their own: one in a
+// database made then.
+class CardNumberKeyEarlierRows : public CardNumberKey
+{
+protected:
+    void SetUp() override
+    {
+        CardNumberKey::SetUp();
+        SwitchRecipientEncryption(true);
+        earlier = EncryptField(kCard);
+        for (const int id : {1001, 1002})
+            InsertRow(db(), QStringLiteral("TWKOrders"),
+                {{QStringLiteral("OrderID"), id}, {QStringLiteral("OrderType"), QStringLiteral("EXCEL")},
+                    {QStringLiteral("CCNumber"), earlier}});
+    }
+    QString earlier; // the number as the recipient cipher stores it
+};
+
+// They open while recipient encryption is on, and move to the card key with the row's next write
+// or when the operator switches recipient encryption off.
+TEST_P(CardNumberKeyEarlierRows, MoveToTheCardKeyWhenWrittenOrWhenEncryptionGoesOff)
+{
+    cTWKOrders before = *twk().GetTWKOrder(QStringLiteral("1001"));
+    EXPECT_EQ(before.CCNumber, kCard);
+
+    // The stamps alone write nothing, so the number stays where it is.
+    cTWKOrders stamped = before;
+    stamped.WhoStamp = QStringLiteral("OPER9");
+    ASSERT_TRUE(twk().CompareAndUpdate(before, stamped, QStringLiteral("TWKORDER"), false));
+    EXPECT_EQ(StoredCard(QStringLiteral("1001")), earlier);
+
+    cTWKOrders commented = before;
+    commented.InternalComment = QStringLiteral("called the customer");
+    ASSERT_TRUE(twk().CompareAndUpdate(before, commented, QStringLiteral("TWKORDER"), false)) << Said().toStdString();
+    EXPECT_NE(StoredCard(QStringLiteral("1001")), earlier);
+    EXPECT_EQ(StoredCard(QStringLiteral("1002")), earlier);
+
+    SwitchRecipientEncryption(false);
+    EXPECT_FALSE(Said().contains(QStringLiteral("keep a card number"))) << Said().toStdString();
+    SecondOperatorLogsIn();
+    for (const char* id : {"1001", "1002"})
+        EXPECT_EQ(OpenedCard(QLatin1String(id)), kCard) << id;
+}
+
+// Switched off by a user without a processing key: the numbers stay under the recipient cipher,
+// named, and are refused by name until encryption is on again with the same password.
+TEST_P(CardNumberKeyEarlierRows, StayNamedWhenTheSwitchCannotMoveThem)
+{
+    sLoginPassword.clear();
+    SwitchRecipientEncryption(false);
+    EXPECT_TRUE(Said().contains(QStringLiteral("2 order(s) keep a card number enciphered with the encryption password, "
+                                               "because it could not be moved to the card number key of the database: "
+                                               "1001, 1002.")))
+        << Said().toStdString();
+    EXPECT_EQ(StoredCard(QStringLiteral("1002")), earlier);
+    EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1002")));
+    EXPECT_TRUE(twk().LastError().message().contains(QStringLiteral("switch recipient encryption on")))
+        << twk().LastError().message().toStdString();
+
+    SwitchRecipientEncryption(true);
+    EXPECT_EQ(OpenedCard(QStringLiteral("1002")), kCard);
+}
+
+// Without a processing key the number is neither stored nor shown, and the operator is told why.
+TEST_P(CardNumberKey, WithoutAProcessingKeyNothingIsStoredInTheClear)
+{
+    TakeIn(QStringLiteral("1001"));
+    SecondOperatorLogsIn();
+    sLoginPassword = QStringLiteral("not his password");
+    EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1001")));
+    EXPECT_TRUE(Said().contains(QStringLiteral("Your processing key does not open with your login password")))
+        << Said().toStdString();
+
+    cTWKOrders order;
+    order.OrderID = QStringLiteral("1002");
+    order.CCNumber = kCard;
+    EXPECT_FALSE(twk().Insert(order, QStringLiteral("TWKORDER"), false));
+    EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CardNumberKey, TestEngines(), TestEngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, CardNumberKeyEarlierRows, TestEngines(), TestEngineName);
+
+} // namespace
