@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "data/cUserPerm.h"
 #include "fire/FireTestRow.h"
+#include "fire/FireTransmitter.h"
 #include "processing/BatchStore.h"
 #include "processing/ui/frmProcBatchFiles.h"
 #include "support/CaptionFit.h"
@@ -127,6 +128,10 @@ TEST_P(BatchScreenTest, TransmittedAndWrittenBatchesAreTakenApartOnlyOnPurpose)
     s.button("cmdSave")->click();
     ASSERT_EQ(iEditMode, 2) << prompter.said.join('\n').toStdString();
 
+    const auto stored = FireTransmitter::Load(db());
+    QString refusal;
+    ASSERT_TRUE(stored && testTransmitter().Save(db(), stored->row, "OPER", "2013-01-15 10:30:00", &refusal))
+        << refusal.toStdString();
     QTemporaryDir out;
     prompter.fileAnswers = {out.path()};
     s.button("cmdGenSpecFile")->click();
