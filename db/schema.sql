@@ -433,6 +433,25 @@ CREATE TABLE "TWKPMBOrders" (
 );
 CREATE UNIQUE INDEX "TWKPMBOrdersOneBatch" ON "TWKPMBOrders" ("OrderID");
 
+-- One row per batch file run: what a FIRE or print-and-mail batch file holds, so a batch is saved
+-- as transmitted only when its last file holds what the batch holds, and a run stopped before it
+-- finished is named as one whose files must not be uploaded. Kind is "FIRE" or "PM"; State "W"
+-- while the run writes (or after it was stopped), "D" once its files have their names. Files holds
+-- the run's file paths, one a line; Members the batch's member orders the files hold, in Seq order.
+CREATE TABLE "TWKBatchFiles" (
+    "Kind" TEXT NOT NULL,
+    "BatchID" TEXT NOT NULL,
+    "Seq" INTEGER NOT NULL,
+    "State" TEXT NOT NULL,
+    "Files" TEXT,
+    "Payees" INTEGER,
+    "Members" TEXT,
+    "Started" TEXT,
+    "Finished" TEXT,
+    "WhoStamp" TEXT,
+    PRIMARY KEY ("Kind", "BatchID", "Seq")
+);
+
 -- One row whose content is not used: the row source of reports that take their values elsewhere.
 CREATE TABLE "Forms" (
     "Item" TEXT

@@ -49,15 +49,19 @@ std::optional<StoredRow> StoredRow::ReadHeld(DbConnection& db, const QString& ta
     const QVariantList& binds, DbError* error)
 {
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(SqlDialect::quote(table), where);
-    if (db.engine() == DbEngine::PostgreSQL) {
+    if (db.engine() == DbEngine::PostgreSQL)
         sql += QStringLiteral(" FOR UPDATE");
-    } else {
-        // SQLite locks the whole file, and a transaction takes the write lock only with its first
-        // write: a write that touches no row takes it now, before the read.
-        if (!db.exec({QStringLiteral("DELETE FROM %1 WHERE 1 = 0").arg(SqlDialect::quote(table)), {}}, error))
-            return std::nullopt;
-    }
+    else if (!HoldForWrite(db, table, error))
+        return std::nullopt;
     return Select(db, sql, binds, error);
+}
+
+bool StoredRow::HoldForWrite(DbConnection& db, const QString& table, DbError* error)
+{
+    if (db.engine() == DbEngine::PostgreSQL)
+        return true;
+    // A write that touches no row takes the lock.
+    return db.exec({QStringLiteral("DELETE FROM %1 WHERE 1 = 0").arg(SqlDialect::quote(table)), {}}, error);
 }
 
 QString StoredRow::value(const QString& column) const

@@ -28,6 +28,12 @@ public:
     // transaction ends: the server locks the row; SQLite takes the database's write lock first.
     static std::optional<StoredRow> ReadHeld(DbConnection& db, const QString& table, const QString& where,
         const QVariantList& binds, DbError* error = nullptr);
+    // Inside the caller's open transaction, before its first read: on SQLite, which locks the
+    // whole file and gives the write lock only with a transaction's first write, takes the write
+    // lock now, so that what the transaction reads cannot go stale before it writes (another
+    // writer waits for it rather than this one failing at its first write). Nothing on the server,
+    // where the rows read are held one by one. False with `error` set when the lock is not had.
+    static bool HoldForWrite(DbConnection& db, const QString& table, DbError* error = nullptr);
 
     bool exists() const { return exists_; }
     // The column's stored text; empty for NULL and for a column the row does not have.

@@ -4,6 +4,7 @@
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/DbError.h"
+#include "app/FreeFileStem.h"
 #include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
@@ -127,14 +128,8 @@ int cFIREFormat::payeesWritten() const
     return originals_->writer.payeesWritten() + corrections_->writer.payeesWritten();
 }
 
-bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& sTransBatch)
+bool cFIREFormat::TransmitterComplete()
 {
-    error_.clear();
-    originalFile_.clear();
-    correctionFile_.clear();
-    ordersWritten_.clear();
-    leftOut_.clear();
-
     if (const QStringList missing = transmitter_.missing(); !missing.isEmpty()) {
         fail(QStringLiteral("The transmitter settings of the FIRE file are not complete. Please fill in: %1. "
                             "They are set on the FIRE Files screen with Transmitter Details.")
@@ -149,20 +144,40 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
         Prompter::current().error(kTitle, error_);
         return false;
     }
+    return true;
+}
 
+bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& sTransBatch)
+{
+    error_.clear();
+    if (!TransmitterComplete())
+        return false;
     const QString folder = BrowseForFolder(QStringLiteral("Select SpecFile Output Directory"));
     if (folder.isEmpty()) {
         StatusReporter::current().EnableMainForm(true);
         StatusReporter::current().SetStatusText(QString());
         return false;
     }
+    const QString stem = FreeFileStem(folder,
+        QStringLiteral("IRST-%1-%2").arg(BatchFileNamePart(sTransBatch), Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"))),
+        {QStringLiteral(".irs"), QStringLiteral("-Correction.irs")});
+    const QString path = QDir(folder).filePath(stem + QStringLiteral(".irs"));
+    return WriteSpecFiles(orderIds, sTransBatch, path, CorrectionFileName(path));
+}
 
-    const QString batch = BatchFileNamePart(sTransBatch);
-    const QString stamp = Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
-    const QString path = QDir(folder).filePath(QStringLiteral("IRST-%1-%2.irs").arg(batch, stamp));
+bool cFIREFormat::WriteSpecFiles(
+    const QList<qint64>& orderIds, const QString& sTransBatch, const QString& originalPath, const QString& correctionPath)
+{
+    error_.clear();
+    originalFile_.clear();
+    correctionFile_.clear();
+    ordersWritten_.clear();
+    leftOut_.clear();
+    if (!TransmitterComplete())
+        return false;
 
-    Output originals(transmitter_, programYear_, decryptor_, path);
-    Output corrections(transmitter_, programYear_, decryptor_, CorrectionFileName(path));
+    Output originals(transmitter_, programYear_, decryptor_, originalPath);
+    Output corrections(transmitter_, programYear_, decryptor_, correctionPath);
     originals_ = &originals;
     corrections_ = &corrections;
     const auto done = qScopeGuard([this] { originals_ = corrections_ = nullptr; });

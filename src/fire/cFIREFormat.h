@@ -46,6 +46,12 @@ public:
     // "SOFTWARE" are passed over). False when the operator cancels the folder choice (nothing
     // said), or after a message when the run cannot be made.
     bool ProcessSpecFile(const QList<qint64>& orderIds, const QString& sTransBatch);
+    // The same into the two paths given, asking nothing: the originals' file and the corrections'
+    // file (each made only when the batch has such returns). False after a message.
+    bool WriteSpecFiles(const QList<qint64>& orderIds, const QString& sTransBatch, const QString& originalPath,
+        const QString& correctionPath);
+    // Whether the transmitter values are complete and well formed; false after a message.
+    bool TransmitterComplete();
 
     // Payee records written by the last successful run, in both files.
     int RecipProc = 0;

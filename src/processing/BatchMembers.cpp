@@ -119,7 +119,7 @@ std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QS
     DbError error;
     if (isNumber) {
         std::optional<QSqlQuery> order = db.select(
-            {QStringLiteral("SELECT A.\"OrderID\" FROM \"TWKOrders\" A WHERE A.\"OrderID\" = ?"), {id}}, &error);
+            {QStringLiteral("SELECT A.\"OrderID\", A.\"OrderStatus\" FROM \"TWKOrders\" A WHERE A.\"OrderID\" = ?"), {id}}, &error);
         std::optional<QSqlQuery> eligible = order
             ? db.select({QStringLiteral("SELECT A.\"OrderID\" FROM \"TWKOrders\" A WHERE A.\"OrderID\" = ? AND ")
                                 + PendingCondition(kind).replace(QStringLiteral("A.\"OrderType\" = 'SOFTWARE'"),
@@ -137,9 +137,14 @@ std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QS
             ShowDbError(error);
             return std::nullopt;
         }
-        if (!order->next())
+        const bool exists = order->next();
+        const bool fits = exists && eligible->next();
+        if (!exists)
             collect(QStringLiteral("The Order you entered does not exist. Please enter a correct order ID!"));
-        else if (!eligible->next())
+        else if (!fits && order->value(1).toString() == QStringLiteral("X"))
+            collect(QStringLiteral("Order %1 was cancelled (Order State X); a cancelled order is put in no batch.")
+                        .arg(orderId.trimmed()));
+        else if (!fits)
             collect(QStringLiteral("The order you entered is valid but is not of the appropriate type, or is not "
                                    "pending transmission!"));
         if (member->next())
@@ -161,7 +166,7 @@ std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QS
     return BatchMember {batchId, NextSeq(list), orderId, user, Clock::stamp()};
 }
 
-std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>& members, DbError* error)
+std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>& members, DbError* error, bool held)
 {
     QStringList cancelled;
     const QList<qint64> ids = OrderNumbers(members);
@@ -170,22 +175,26 @@ std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>&
     QVariantList binds;
     for (qint64 id : ids)
         binds << id;
-    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"OrderID\" FROM \"TWKOrders\" WHERE \"OrderStatus\" = 'X' "
-                                                           "AND \"OrderID\" IN (%1) ORDER BY \"OrderID\"")
-                                                .arg(QStringLiteral("?, ").repeated(ids.size()).chopped(2)),
-                                               binds},
+    // Held, every member row is locked (not only the cancelled ones), so none turns cancelled later.
+    const bool lock = held && db.engine() == DbEngine::PostgreSQL;
+    std::optional<QSqlQuery> q = db.select(
+        {QStringLiteral("SELECT \"OrderID\", \"OrderStatus\" FROM \"TWKOrders\" WHERE \"OrderID\" IN (%1) ORDER BY "
+                        "\"OrderID\"%2")
+                .arg(QStringLiteral("?, ").repeated(ids.size()).chopped(2), lock ? QStringLiteral(" FOR UPDATE") : QString()),
+            binds},
         error);
     if (!q)
         return std::nullopt;
     while (q->next())
-        cancelled << q->value(0).toString();
+        if (q->value(1).toString() == QStringLiteral("X"))
+            cancelled << q->value(0).toString();
     return cancelled;
 }
 
-bool RefuseCancelled(DbConnection& db, const QList<BatchMember>& members, const QString& consequence)
+bool RefuseCancelled(DbConnection& db, const QList<BatchMember>& members, const QString& consequence, bool held)
 {
     DbError error;
-    const std::optional<QStringList> cancelled = Cancelled(db, members, &error);
+    const std::optional<QStringList> cancelled = Cancelled(db, members, &error, held);
     if (!cancelled) {
         ShowDbError(error);
         return false;

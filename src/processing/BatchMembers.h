@@ -30,12 +30,13 @@ std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QS
     const QString& orderId, const QList<BatchMember>& list, const QString& user);
 
 // The member orders cancelled (Order State X) since they were put in the batch, ascending; nullopt
-// when they cannot be read.
-std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>& members, DbError* error);
+// when they cannot be read. `held`, inside a transaction: the order rows stay locked until it ends
+// (on the server; SQLite's transaction is to hold the write lock already).
+std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>& members, DbError* error, bool held = false);
 // True when no member order is cancelled; otherwise false after a message that names them, says
 // what was therefore not done (`consequence`: "no IRS Spec File was written") and how to take
 // them out.
-bool RefuseCancelled(DbConnection& db, const QList<BatchMember>& members, const QString& consequence);
+bool RefuseCancelled(DbConnection& db, const QList<BatchMember>& members, const QString& consequence, bool held = false);
 
 // One above the highest Seq of the list; 1 for an empty list.
 QString NextSeq(const QList<BatchMember>& list);

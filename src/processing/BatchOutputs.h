@@ -7,18 +7,37 @@
 class DbConnection;
 
 // The files a saved production batch produces: the IRS FIRE file of a FIRE batch, the print
-// vendor's XML file and the CSV totals report of a print-and-mail batch. The output folder is
-// asked for at every run; a written batch file records its recipient count as the batch's
-// quantity processed. Each function tells its own outcome through the prompter.
+// vendor's XML file and the CSV totals report of a print-and-mail batch. Each is made of the
+// batch's members as stored, and only while they are the members the screen shows: a batch
+// another operator changed, renamed or deleted since it was shown is refused, with what changed,
+// and the screen shows it again. The output folder is asked for at every run. A batch file's run
+// is recorded before it writes, its files are written under names of their own, and they get
+// their names only when a short transaction finds the batch's members still the ones written; the
+// run is then recorded as written, with its payees, and the batch's quantity processed set. Each
+// function tells its own outcome through the prompter.
 namespace BatchOutputs {
 
-// The FIRE file through the FIRE engine. False after the failure message (or a cancelled folder).
-bool GenerateFireFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& members,
-    const FireTransmitter& transmitter, int* payees = nullptr);
+enum class Outcome
+{
+    Written,
+    NotWritten, // refused, failed or cancelled, after its message
+    Stale,      // the batch is not stored as shown: nothing written, the screen shows it again
+};
+
+// The FIRE file through the FIRE engine.
+Outcome GenerateFireFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& shown,
+    const FireTransmitter& transmitter, const QString& user, int* payees = nullptr);
 // The print-and-mail XML file of the members' ORDERP companies, plain.
-bool GeneratePMFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& members);
+Outcome GeneratePMFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& shown, const QString& user);
 // The totals report: per order company and form batch, the recipients that go to print and mail.
-// Written in the folder asked for, then opened. The path written, empty when none was.
-QString GenerateReport(DbConnection& db, const QString& batchId, const QList<BatchMember>& members);
+// Written in the folder asked for, then opened. The path written, empty when none was (`stale`
+// set when the batch is not stored as shown).
+QString GenerateReport(DbConnection& db, const QString& batchId, const QList<BatchMember>& shown, bool* stale = nullptr);
+
+// The batch's stored members when they are the ones shown; otherwise nullopt after the message,
+// which says that `consequence` ("no IRS Spec File was written") and what changed, `stale` set
+// unless the read failed.
+std::optional<QList<BatchMember>> StoredAsShown(DbConnection& db, const BatchKind& kind, const QString& batchId,
+    const QList<BatchMember>& shown, const QString& consequence, bool* stale);
 
 } // namespace BatchOutputs

@@ -6,8 +6,10 @@
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
 #include "data/RowReader.h"
+#include "data/StoredRow.h"
 #include "data/cTWKOrderNotes.h"
 #include "fire/FireLeftOut.h"
+#include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
 #include "processing/StaleEdit.h"
 
@@ -129,12 +131,12 @@ struct Holder
     QString when;
 };
 
-// The first holder among the orders, leaving out the batch being saved (its stored id and its new
-// one); nullopt with holder unset when none. False when it cannot be read.
-bool FindHolder(DbConnection& db, const BatchKind& kind, const QList<qint64>& orderIds, const QStringList& ownIds,
-    std::optional<Holder>& holder, DbError& error)
+// The holders among the orders, leaving out the batch being saved (its stored id and its new one);
+// empty when none. False when they cannot be read.
+bool FindHolders(DbConnection& db, const BatchKind& kind, const QList<qint64>& orderIds, const QStringList& ownIds,
+    QList<Holder>& holders, DbError& error)
 {
-    holder.reset();
+    holders.clear();
     if (orderIds.isEmpty())
         return true;
     QVariantList binds;
@@ -149,23 +151,41 @@ bool FindHolder(DbConnection& db, const BatchKind& kind, const QList<qint64>& or
         &error);
     if (!q)
         return false;
-    if (q->next())
-        holder = Holder {q->value(0).toString(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString()};
+    while (q->next())
+        holders << Holder {q->value(0).toString(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString()};
     return true;
 }
 
-void RefuseHeld(const BatchKind& kind, const Holder& h)
+// Names every order another batch holds, with that batch.
+void RefuseHeld(const BatchKind& kind, const QList<Holder>& holders)
 {
-    const QString by = h.who.isEmpty() ? QString() : QStringLiteral(" (put there by %1 at %2)").arg(h.who, h.when);
+    const auto by = [](const Holder& h) {
+        return h.who.isEmpty() ? QString() : QStringLiteral(" (put there by %1 at %2)").arg(h.who, h.when);
+    };
+    if (holders.size() == 1) {
+        const Holder& h = holders.first();
+        Prompter::current().info(QString(),
+            QStringLiteral("Order %1 is in %2 %3 already%4, so this batch was not saved. An order can be in one %2 "
+                           "only: remove it from this batch's Order List and save again.")
+                .arg(h.orderId, kind.batchName, h.batchId, by(h)));
+        return;
+    }
+    QStringList lines;
+    for (const Holder& h : holders)
+        lines << QStringLiteral("order %1 in %2 %3%4").arg(h.orderId, kind.batchName, h.batchId, by(h));
     Prompter::current().info(QString(),
-        QStringLiteral("Order %1 is in %2 %3 already%4, so this batch was not saved. An order can be in one %2 only: "
-                       "remove it from this batch's Order List and save again.")
-            .arg(h.orderId, kind.batchName, h.batchId, by));
+        QStringLiteral("These orders are in another %1 already, so this batch was not saved:\n%2\nAn order can be in "
+                       "one %1 only: remove them from this batch's Order List and save again.")
+            .arg(kind.batchName, lines.join(u'\n')));
 }
 
-// Whether the batch is stored as it was read when its edit began. Otherwise false after the
-// message, `changed` telling a change by another user from a failed read.
-bool UnchangedSinceEdit(DbConnection& db, const BatchKind& kind, const StoredBatch& stored, bool& changed)
+// Whether the batch is stored as it was read when its edit began (or as it was shown, for a
+// delete). Otherwise false after the message, `changed` telling a change by another user from a
+// failed read. `since` and `nothing` word the refusal: "since you began editing it", "nothing was
+// saved".
+bool UnchangedSinceEdit(DbConnection& db, const BatchKind& kind, const StoredBatch& stored, bool& changed,
+    const QString& since = QStringLiteral("since you began editing it"),
+    const QString& nothing = QStringLiteral("nothing was saved"))
 {
     changed = false;
     const QStringList columns = ListColumns(kind);
@@ -203,11 +223,12 @@ bool UnchangedSinceEdit(DbConnection& db, const BatchKind& kind, const StoredBat
         return true;
     changed = true;
     Prompter::current().warning(QString(),
-        gone ? QStringLiteral("%1 %2 was deleted by another user since you began editing it; nothing was saved.")
-                   .arg(kind.batchName, stored.header.BatchID)
-             : QStringLiteral("%1 %2 was changed by another user since you began editing it; nothing was saved. What "
-                              "changed:\n%3\nThe batch is shown as it is stored now: Edit it again to make your changes.")
-                   .arg(kind.batchName, stored.header.BatchID, StaleEdit::Describe(*changes)));
+        gone ? QStringLiteral("%1 %2; %3.").arg(GoneText(db, kind, stored.header.BatchID, stored.members), since, nothing)
+             : QStringLiteral("%1 %2 was changed by another user %3; %4. What changed:\n%5\nThe batch is shown as it is "
+                              "stored now%6.")
+                   .arg(kind.batchName, stored.header.BatchID, since, nothing, StaleEdit::Describe(*changes),
+                       since.contains(QStringLiteral("editing")) ? QStringLiteral(": Edit it again to make your changes")
+                                                                 : QString()));
     return false;
 }
 
@@ -363,8 +384,39 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     edited.DateStamp = Clock::stamp();
 
     DbError error;
+    // Saved as transmitted, the batch must hold what its last file holds: asked before the
+    // transaction (no question is put while rows are held), checked again inside it.
+    const QString filesOf = before ? before->BatchID : edited.BatchID;
+    const auto fileRefusal = [&](bool& noFile) -> std::optional<QString> {
+        const std::optional<QList<BatchFiles::Run>> runs = BatchFiles::Runs(db, kind, filesOf, &error);
+        if (!runs)
+            return std::nullopt;
+        return BatchFiles::TransmitRefusal(kind, edited.BatchID, *runs, members, noFile);
+    };
+    bool noFile = false;
+    if (transmitted) {
+        const std::optional<QString> refusal = fileRefusal(noFile);
+        if (!refusal) {
+            prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+            return SaveOutcome::Refused;
+        }
+        if (!refusal->isEmpty()) {
+            prompter.info(QString(), *refusal);
+            return SaveOutcome::Refused;
+        }
+        if (noFile
+            && !prompter.yesNo(QString(),
+                QStringLiteral("No file of %1 %2 is recorded as written, so nothing shows that the file uploaded holds "
+                               "the batch's orders. Save the batch as transmitted anyway?")
+                    .arg(kind.batchName, edited.BatchID),
+                Prompter::DefaultButton::No))
+            return SaveOutcome::Refused;
+    }
+
     TransactionScope tx(db, &error);
-    if (!tx.ok()) {
+    // On SQLite the write lock comes first, so that nothing read below goes stale before the
+    // writes; the server holds the rows read one by one.
+    if (!tx.ok() || !StoredRow::HoldForWrite(db, kind.headerTable, &error)) {
         prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
         return SaveOutcome::Refused;
     }
@@ -374,9 +426,26 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
         if (!UnchangedSinceEdit(db, kind, *stored, changed))
             return changed ? SaveOutcome::ChangedByOther : SaveOutcome::Refused;
     }
+    // The orders are held until the commit: a cancel another operator saves meanwhile waits, and
+    // one saved before is seen here.
     if (transmitted
-        && !BatchMembers::RefuseCancelled(db, members, QStringLiteral("the batch cannot be saved as transmitted")))
+        && !BatchMembers::RefuseCancelled(db, members, QStringLiteral("the batch cannot be saved as transmitted"), true))
         return SaveOutcome::Refused;
+    if (transmitted) {
+        bool noFileNow = false;
+        const std::optional<QString> refusal = fileRefusal(noFileNow);
+        if (!refusal || !refusal->isEmpty() || noFileNow != noFile) {
+            if (refusal)
+                prompter.info(QString(),
+                    !refusal->isEmpty() ? *refusal
+                                        : QStringLiteral("A file of %1 %2 was written by another user meanwhile; nothing "
+                                                         "was saved. Save again.")
+                                              .arg(kind.batchName, edited.BatchID));
+            else
+                prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+            return SaveOutcome::Refused;
+        }
+    }
     const SqlStatement header = before ? before->Update(edited) : edited.Insert();
     if (!header.isEmpty() && !db.exec(header, &error)) {
         tx.rollback();
@@ -400,15 +469,20 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
             return SaveOutcome::Refused;
         }
     }
+    // So do the records of its files.
+    if (before && !BatchFiles::Follow(db, kind, before->BatchID, edited.BatchID, &error)) {
+        prompter.error(QString(), error.message());
+        return SaveOutcome::Refused;
+    }
     // An order another batch of the kind holds stays there: two lists filled at the same time can
     // hold the same order, and the batch saved first keeps it.
-    std::optional<Holder> holder;
-    if (!FindHolder(db, kind, OrderNumbers(members), ownIds, holder, error)) {
+    QList<Holder> holders;
+    if (!FindHolders(db, kind, OrderNumbers(members), ownIds, holders, error)) {
         prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
         return SaveOutcome::Refused;
     }
-    if (holder) {
-        RefuseHeld(kind, *holder);
+    if (!holders.isEmpty()) {
+        RefuseHeld(kind, holders);
         return SaveOutcome::Refused;
     }
     std::optional<qint64> refusedOrder;
@@ -418,8 +492,8 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
         // check does, once this save is undone and that batch can be read.
         tx.rollback();
         DbError lookup;
-        if (refusedOrder && FindHolder(db, kind, {*refusedOrder}, ownIds, holder, lookup) && holder) {
-            RefuseHeld(kind, *holder);
+        if (refusedOrder && FindHolders(db, kind, OrderNumbers(members), ownIds, holders, lookup) && !holders.isEmpty()) {
+            RefuseHeld(kind, holders);
             return SaveOutcome::Refused;
         }
         prompter.error(QString(), error.message());
@@ -437,21 +511,49 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     return SaveOutcome::Saved;
 }
 
-bool Delete(DbConnection& db, const BatchKind& kind, const QString& batchId)
+DeleteOutcome Delete(DbConnection& db, const BatchKind& kind, const StoredBatch& shown)
 {
     DbError error;
     TransactionScope tx(db, &error);
-    const bool ok = tx.ok()
-        && db.exec({QStringLiteral("DELETE FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.memberTable)),
-                       {batchId}},
-            &error)
+    if (!tx.ok()) {
+        Prompter::current().error(QString(), error.message());
+        return DeleteOutcome::Failed;
+    }
+    bool changed = false;
+    if (!UnchangedSinceEdit(db, kind, shown, changed, QStringLiteral("since it was shown"), QStringLiteral("nothing was deleted")))
+        return changed ? DeleteOutcome::ChangedByOther : DeleteOutcome::Failed;
+    const QString batchId = shown.header.BatchID;
+    const bool ok = db.exec({QStringLiteral("DELETE FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.memberTable)),
+                                {batchId}},
+                        &error)
         && db.exec({QStringLiteral("DELETE FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.headerTable)),
                        {batchId}},
             &error)
-        && tx.commit(&error);
-    if (!ok)
+        && BatchFiles::Follow(db, kind, batchId, QString(), &error) && tx.commit(&error);
+    if (!ok) {
         Prompter::current().error(QString(), error.message());
-    return ok;
+        return DeleteOutcome::Failed;
+    }
+    return DeleteOutcome::Deleted;
+}
+
+QString GoneText(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& members)
+{
+    // A batch saved under another id took its member rows along: the batch now holding its first
+    // member is where it went.
+    const QList<qint64> ids = OrderNumbers(members);
+    if (!ids.isEmpty()) {
+        DbError error;
+        std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT M.\"BatchID\" FROM %1 M JOIN %2 H ON H.\"BatchID\" = M.\"BatchID\" WHERE "
+                            "M.\"OrderID\" = ? AND M.\"BatchID\" <> ?")
+                    .arg(SqlDialect::quote(kind.memberTable), SqlDialect::quote(kind.headerTable)),
+                {ids.first(), batchId}},
+            &error);
+        if (q && q->next())
+            return QStringLiteral("%1 %2 was renamed to %3 by another user").arg(kind.batchName, batchId, q->value(0).toString());
+    }
+    return QStringLiteral("%1 %2 was deleted by another user").arg(kind.batchName, batchId);
 }
 
 bool UpdateQtyProc(DbConnection& db, const BatchKind& kind, const QString& batchId, int qty, QString* why)

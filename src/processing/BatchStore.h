@@ -45,16 +45,32 @@ enum class SaveOutcome
 
 // stored: the batch as read when its edit began; nullptr for a new batch. The edited header
 // carries the user's values and is stamped here. A changed BatchID carries the member rows along.
-// An order that another batch of the kind holds is refused by name, also when that batch was
-// saved a moment before by another user; a batch saved as transmitted may hold no cancelled order.
+// Every order that another batch of the kind holds is refused by name, also when that batch was
+// saved a moment before by another user. A batch saved as transmitted may hold no cancelled order
+// (the orders are held until the commit, so a cancel saved meanwhile cannot slip in), and must hold
+// what its last written file holds; with no file recorded the user is asked first (default No).
 SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* stored, cTWKBatchHeader& edited,
     const QList<BatchMember>& members, const QString& user);
 
 // The header's columns in ListColumns order.
 QStringList HeaderRow(const BatchKind& kind, const cTWKBatchHeader& header);
 
-// Removes the header and its member rows together.
-bool Delete(DbConnection& db, const BatchKind& kind, const QString& batchId);
+enum class DeleteOutcome
+{
+    Deleted,
+    Failed,
+    // Nothing deleted: another user changed, renamed or deleted the batch since it was shown; the
+    // message says what changed.
+    ChangedByOther,
+};
+
+// Removes the header, its member rows and the records of its files together, only while the batch
+// is stored as `shown` (its header and members as the screen shows them).
+DeleteOutcome Delete(DbConnection& db, const BatchKind& kind, const StoredBatch& shown);
+
+// "FIRE batch FB1 was deleted by another user", or "... was renamed to FB9 by another user" when a
+// batch of another id holds its first member now.
+QString GoneText(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& members);
 
 // Records the number of recipients the last batch file held; changes no other column. False with
 // `why` set (nothing said) when it could not be recorded, also when no batch has the id any more.

@@ -2,6 +2,7 @@
 
 #include "app/DbConnection.h"
 #include "app/SqlDialect.h"
+#include "data/StoredRow.h"
 
 #include <QSqlQuery>
 
@@ -15,8 +16,10 @@ std::optional<QList<Change>> Compare(DbConnection& db, const QString& table, con
     QStringList columns;
     for (const auto& [column, value] : readAtEdit)
         columns << SqlDialect::quote(column);
-    // On SQLite a transaction that has read keeps every other writer from committing until it
-    // ends; the server needs the row locked.
+    // The server locks the row; SQLite takes the write lock before the read, so that a save of
+    // another batch that committed meanwhile makes this one wait instead of failing at its write.
+    if (!StoredRow::HoldForWrite(db, table, error))
+        return std::nullopt;
     const QString lock = db.engine() == DbEngine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
     std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
                                                 .arg(columns.join(QStringLiteral(", ")), SqlDialect::quote(table),

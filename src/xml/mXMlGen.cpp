@@ -7,6 +7,7 @@
 #include "app/CommonDialogs.h"
 #include "app/DataFolder.h"
 #include "app/DbConnection.h"
+#include "app/FreeFileStem.h"
 #include "app/OwnerOnly.h"
 #include "app/ProgramVersion.h"
 #include "app/Prompter.h"
@@ -240,9 +241,12 @@ bool GenerateBTINOrderFile(const QString& CompanyID, bool bEncrypt, TransmittalF
         [&](TWKDocWriter& doc) { return WriteCompanies(doc, {CompanyID}, kNotCopy); });
 }
 
-bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEncrypt, TransmittalFile& file)
+namespace {
+
+// The order numbers of a list like "101, 102,'001'", bare; they are bound one by one, never pasted
+// into a statement.
+QStringList BareOrderIds(const QString& OrderIDs)
 {
-    // The order numbers are bound one by one, never pasted into the statement.
     QStringList ids;
     for (const QString& id : OrderIDs.split(u',', Qt::SkipEmptyParts)) {
         QString bare = id.trimmed();
@@ -251,14 +255,30 @@ bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEn
         if (!bare.isEmpty())
             ids << bare;
     }
-    if (ids.isEmpty() || !Db())
+    return ids;
+}
+
+} // namespace
+
+bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEncrypt, TransmittalFile& file)
+{
+    if (BareOrderIds(OrderIDs).isEmpty() || !Db())
         return false;
     const QString folder = BrowseForFolder(QStringLiteral("Select PM XML Output Directory"), sXMLTransFolder);
     if (folder.isEmpty()) {
         StatusReporter::current().SetStatusText(QString());
         return false;
     }
-    file.FileName = QStringLiteral("TWK-PM-XML-") + BatchID + u'-' + TimeStamp() + QStringLiteral(".xml");
+    const QString stem = FreeFileStem(folder, QStringLiteral("TWK-PM-XML-") + BatchID + u'-' + TimeStamp(), {QStringLiteral(".xml")});
+    return GeneratePMXMLFileAt(OrderIDs, QDir(folder).filePath(stem + QStringLiteral(".xml")), bEncrypt, file);
+}
+
+bool GeneratePMXMLFileAt(const QString& OrderIDs, const QString& Path, bool bEncrypt, TransmittalFile& file)
+{
+    const QStringList ids = BareOrderIds(OrderIDs);
+    if (ids.isEmpty() || !Db())
+        return false;
+    file.FileName = QFileInfo(Path).fileName();
 
     QVariantList binds;
     for (const QString& id : ids)
@@ -272,19 +292,18 @@ bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEn
     const SqlStatement companies {QStringLiteral("SELECT \"CompanyID\" FROM \"Company\" WHERE \"TWKOrderID\" IN (")
             + inList + QStringLiteral(") AND \"RecordType\" = 'ORDERP' ORDER BY \"CompanyID\""),
         binds};
-    return Generate(
-        QDir(folder).filePath(file.FileName), preCheck, false, {0, 0, 1}, bEncrypt, file, [&](TWKDocWriter& doc) {
-            DbError error;
-            std::optional<QSqlQuery> q = Db()->select(companies, &error);
-            if (!q) {
-                Prompter::current().error(QString(), ErrorText(error));
-                return false;
-            }
-            QStringList companyIDs;
-            while (q->next())
-                companyIDs << GetFieldText(*q, QStringLiteral("CompanyID"));
-            return WriteCompanies(doc, companyIDs, kNotCopy);
-        });
+    return Generate(Path, preCheck, false, {0, 0, 1}, bEncrypt, file, [&](TWKDocWriter& doc) {
+        DbError error;
+        std::optional<QSqlQuery> q = Db()->select(companies, &error);
+        if (!q) {
+            Prompter::current().error(QString(), ErrorText(error));
+            return false;
+        }
+        QStringList companyIDs;
+        while (q->next())
+            companyIDs << GetFieldText(*q, QStringLiteral("CompanyID"));
+        return WriteCompanies(doc, companyIDs, kNotCopy);
+    });
 }
 
 namespace {

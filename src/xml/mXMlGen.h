@@ -32,6 +32,8 @@ bool GenerateBTINOrderFile(const QString& CompanyID, bool bEncrypt, TransmittalF
 // The print-and-mail file of received orders (OrderIDs: order numbers separated by commas), one
 // Company element per order company, in a folder the user picks.
 bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEncrypt, TransmittalFile& file);
+// The same at the path given, asking nothing; file.FileName is the path's file name.
+bool GeneratePMXMLFileAt(const QString& OrderIDs, const QString& Path, bool bEncrypt, TransmittalFile& file);
 
 // Rewrites the encrypted Base64 document at Path in place as its TWKEnvelope.
 bool WriteEnvelope(const QString& Path, int RecipientCount, int PrintMail, int SecureFileDeliv, const QString& CryptID,

@@ -119,14 +119,13 @@ TEST_P(BatchMembersTest, AddCollectsEveryRefusalAndNumbersAfterTheHighestSeq)
     Order(106, "2012", {{"ReqPrintMail", "N"}});
     EXPECT_FALSE(Add(db(), BatchKind::PrintMail(), "P1", "106", {}, "OPER").has_value());
     EXPECT_TRUE(Add(db(), BatchKind::Fire(), "F1", "106", {}, "OPER").has_value());
-    // A cancelled order is printed and mailed no more than it is filed.
+    // A cancelled order is printed and mailed no more than it is filed, and the refusal says so.
     Order(107, "2012", {{"OrderStatus", "X"}});
     for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
         prompter.said.clear();
         EXPECT_FALSE(Add(db(), *kind, "B9", "107", {}, "OPER").has_value());
         EXPECT_EQ(prompter.texts(),
-            QStringList {"The order you entered is valid but is not of the appropriate type, or is not pending "
-                         "transmission!\r\n"});
+            QStringList {"Order 107 was cancelled (Order State X); a cancelled order is put in no batch.\r\n"});
     }
 }
 

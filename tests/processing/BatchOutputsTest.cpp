@@ -60,7 +60,7 @@ TEST_P(BatchOutputsTest, ANewFireBatchFilledSavedAndGeneratedRecordsItsPayees)
 
     prompter.fileAnswers.push_back(out.path());
     int payees = 0;
-    ASSERT_TRUE(BatchOutputs::GenerateFireFile(db(), "FB1", *members, testTransmitter(), &payees))
+    ASSERT_TRUE(BatchOutputs::GenerateFireFile(db(), "FB1", *members, testTransmitter(), "OPER", &payees) == BatchOutputs::Outcome::Written)
         << prompter.said.join('\n').toStdString();
     // The originals in one file, the correction in one of its own, each named for its upload type.
     const QByteArray file = Only("IRST-FB1-20130115103000.irs");
@@ -83,7 +83,7 @@ TEST_P(BatchOutputsTest, ANewFireBatchFilledSavedAndGeneratedRecordsItsPayees)
 
     // A cancelled folder writes nothing and says the file failed.
     prompter.said.clear();
-    EXPECT_FALSE(BatchOutputs::GenerateFireFile(db(), "FB1", *members, testTransmitter()));
+    EXPECT_EQ(BatchOutputs::GenerateFireFile(db(), "FB1", *members, testTransmitter(), "OPER"), BatchOutputs::Outcome::NotWritten);
     EXPECT_EQ(prompter.texts().last(), "Failed to output IRS Spec File!");
 }
 
@@ -106,7 +106,7 @@ TEST_P(BatchOutputsTest, APrintAndMailBatchWritesItsXmlAndTotals)
     ASSERT_TRUE(Saved(BatchKind::PrintMail(), batch, members));
 
     prompter.fileAnswers.push_back(out.path());
-    ASSERT_TRUE(BatchOutputs::GeneratePMFile(db(), "PM1", members)) << prompter.said.join('\n').toStdString();
+    ASSERT_TRUE(BatchOutputs::GeneratePMFile(db(), "PM1", members, "OPER") == BatchOutputs::Outcome::Written) << prompter.said.join('\n').toStdString();
     const QByteArray xml = Only("TWK-PM-XML-PM1-*.xml");
     EXPECT_TRUE(xml.contains("<TWKDoc")) << xml.left(200).toStdString();
     EXPECT_EQ(xml.count("<Recipient>"), 4);
@@ -122,6 +122,7 @@ TEST_P(BatchOutputsTest, APrintAndMailBatchWritesItsXmlAndTotals)
     EXPECT_EQ(desktop.opened, QStringList {report});
 
     // Only correction copies: nothing to report, and no file.
+    SaveNew(BatchKind::PrintMail(), "PM2", Members("PM2", {"103"}));
     prompter.said.clear();
     prompter.fileAnswers.push_back(out.path());
     EXPECT_TRUE(BatchOutputs::GenerateReport(db(), "PM2", Members("PM2", {"103"})).isEmpty());
@@ -140,9 +141,9 @@ TEST_P(BatchOutputsTest, ABatchIdWithASlashNamesEveryFileByOneRule)
     SaveNew(BatchKind::PrintMail(), "2013/01 a", members);
 
     prompter.fileAnswers = {out.path(), out.path(), out.path()};
-    EXPECT_TRUE(BatchOutputs::GenerateFireFile(db(), "2013/01 a", members, testTransmitter()))
+    EXPECT_TRUE(BatchOutputs::GenerateFireFile(db(), "2013/01 a", members, testTransmitter(), "OPER") == BatchOutputs::Outcome::Written)
         << prompter.said.join('\n').toStdString();
-    EXPECT_TRUE(BatchOutputs::GeneratePMFile(db(), "2013/01 a", members)) << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(BatchOutputs::GeneratePMFile(db(), "2013/01 a", members, "OPER") == BatchOutputs::Outcome::Written) << prompter.said.join('\n').toStdString();
     EXPECT_FALSE(BatchOutputs::GenerateReport(db(), "2013/01 a", members).isEmpty()) << prompter.said.join('\n').toStdString();
     QStringList names = QDir(out.path()).entryList(QDir::Files);
     names.replaceInStrings(QRegularExpression("\\d{14}"), "<stamp>");
@@ -153,8 +154,9 @@ TEST_P(BatchOutputsTest, ABatchIdWithASlashNamesEveryFileByOneRule)
     EXPECT_EQ(Column(R"(SELECT "OrderQty" FROM "TWKPMBatches" WHERE "BatchID" = '2013/01 a')"), QStringList {"1"});
 }
 
-// A file written whose quantity cannot be recorded is told as written, with what the batch lacks.
-TEST_P(BatchOutputsTest, AFileWrittenWhoseQuantityIsNotRecordedIsToldAsWritten)
+// A file whose run cannot be recorded (another operator holds the batch's row past the lock wait)
+// is not left behind as if it could be uploaded: it is removed, and the operator told why.
+TEST_P(BatchOutputsTest, AFileWhoseRunCannotBeRecordedIsRemoved)
 {
     Order(101);
     Recipient(101, 1);
@@ -167,13 +169,14 @@ TEST_P(BatchOutputsTest, AFileWrittenWhoseQuantityIsNotRecordedIsToldAsWritten)
     ASSERT_TRUE(db().setLockWait(100));
 
     prompter.fileAnswers = {out.path()};
-    EXPECT_FALSE(BatchOutputs::GenerateFireFile(db(), "FB1", members, testTransmitter()));
-    const QString file = QDir(out.path()).filePath("IRST-FB1-20130115103000.irs");
-    EXPECT_TRUE(QFileInfo::exists(file));
-    EXPECT_EQ(prompter.texts().mid(1),
-        QStringList {"The IRS Spec File " + QDir::toNativeSeparators(file) + " was written, but its quantity processed "
-                     "(1) was not recorded on the batch: " + DbError::LockWaitText()});
+    EXPECT_EQ(BatchOutputs::GenerateFireFile(db(), "FB1", members, testTransmitter(), "OPER"), BatchOutputs::Outcome::NotWritten);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
+    ASSERT_EQ(prompter.said.size(), 3) << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(prompter.said[1].startsWith("error|")) << prompter.said[1].toStdString();
+    EXPECT_TRUE(prompter.said[1].contains(DbError::LockWaitText())) << prompter.said[1].toStdString();
+    EXPECT_EQ(prompter.texts().last(), "Failed to output IRS Spec File!");
     holding.rollback();
+    EXPECT_EQ(Column(R"(SELECT COUNT(*) FROM "TWKBatchFiles")"), QStringList {"0"});
 }
 
 // The 1042-S has no place in a FIRE file (Publication 1220): its recipients are named as left out
@@ -194,7 +197,7 @@ TEST_P(BatchOutputsTest, RecipientsOfThe1042SAreLeftOutAndNamedNotFiled)
 
     prompter.fileAnswers = {out.path()};
     int payees = 0;
-    ASSERT_TRUE(BatchOutputs::GenerateFireFile(db(), "FB1", members, testTransmitter(), &payees));
+    ASSERT_TRUE(BatchOutputs::GenerateFireFile(db(), "FB1", members, testTransmitter(), "OPER", &payees) == BatchOutputs::Outcome::Written);
     EXPECT_EQ(payees, 1);
     EXPECT_EQ(prompter.said.mid(1),
         (QStringList {"warning|FIRE File|The FIRE file was written. These recipients are not in this file (Publication "

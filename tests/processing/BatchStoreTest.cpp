@@ -43,6 +43,8 @@ TEST_P(BatchStoreTest, SavingATransmittedBatchMarksMembersAndMastersWithNotes)
     Order(103);
     Insert("TWKOrderNotes", {{"OrderID", 101}, {"Seq", 7}, {"Message0", "earlier"}});
     cTWKFBatches batch = Fire("FB1", "T");
+    // No file of these batches is recorded: each save as transmitted is asked first.
+    prompter.yesNoAnswers = {true, true};
     ASSERT_TRUE(Saved(BatchKind::Fire(), batch, Members("FB1", {"101", "102"})))
         << prompter.said.join('\n').toStdString();
 
@@ -96,6 +98,7 @@ TEST_P(BatchStoreTest, RefusedOrFailedSavesWriteNothing)
     };
     for (Case c : cases) {
         prompter.said.clear();
+        prompter.yesNoAnswers = {true};
         EXPECT_FALSE(Saved(BatchKind::Fire(), c.batch, Members("FB2", c.members))) << c.name;
         EXPECT_EQ(prompter.texts().value(prompter.texts().size() - 1), c.says) << c.name;
         EXPECT_EQ(Column(R"(SELECT "BatchID" FROM "TWKFBatches")"), QStringList {"FB1"}) << c.name;
@@ -132,7 +135,9 @@ TEST_P(BatchStoreTest, RenameAndDeleteCarryTheMemberRows)
     EXPECT_EQ(Column(R"(SELECT "OrderQty" || '|' || "DateStamp" FROM "TWKFBatches" WHERE "BatchID" = 'FB2')"),
         QStringList {"37|2013-01-15 10:30:00"});
 
-    ASSERT_TRUE(BatchStore::Delete(db(), BatchKind::Fire(), "FB2"));
+    const QList<BatchMember> renamedMembers = Members("FB2", {"102"});
+    const auto shown = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB2");
+    ASSERT_EQ(BatchStore::Delete(db(), BatchKind::Fire(), {*shown, renamedMembers}), BatchStore::DeleteOutcome::Deleted);
     EXPECT_EQ(Column(R"(SELECT "BatchID" FROM "TWKFBatches")"), QStringList {"FB9"});
     EXPECT_EQ(Column(R"(SELECT "OrderID" FROM "TWKFBOrders")"), QStringList());
 }

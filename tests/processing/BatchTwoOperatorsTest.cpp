@@ -87,7 +87,13 @@ TEST_P(BatchTwoOperators, TwoFillsTakeTheSameOrdersAndTheFirstSaveKeepsThem)
         prompter.said.clear();
         auto b2 = Header(*kind, "B2");
         EXPECT_EQ(BatchStore::Save(*second, *kind, nullptr, *b2, *theirs, "OPER2"), SaveOutcome::Refused);
-        EXPECT_EQ(prompter.texts(), QStringList {HeldMessage("101", kind->batchName, "B1", "OPER1")});
+        // Every order the other batch holds is named, not only the first.
+        EXPECT_EQ(prompter.texts(),
+            QStringList {"These orders are in another " + kind->batchName + " already, so this batch was not saved:\n"
+                    "order 101 in " + kind->batchName + " B1 (put there by OPER1 at 2013-01-15 10:30:00)\n"
+                    "order 102 in " + kind->batchName + " B1 (put there by OPER1 at 2013-01-15 10:30:00)\n"
+                    "An order can be in one " + kind->batchName + " only: remove them from this batch's Order List and "
+                    "save again."});
         EXPECT_EQ(Column(QStringLiteral("SELECT \"BatchID\" FROM %1").arg(SqlDialect::quote(kind->headerTable))),
             QStringList {"B1"});
         EXPECT_EQ(MemberRows(*kind), (QStringList {"B1:101", "B1:102"}));
@@ -286,7 +292,7 @@ TEST_P(BatchTwoOperators, AnEditDoesNotOverwriteAnotherOperatorsChange)
     ASSERT_TRUE(Saved(BatchKind::Fire(), *created, Members("FB1", {"101"})));
     auto read = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
     const QList<BatchMember> readMembers = Members("FB1", {"101"});
-    ASSERT_TRUE(BatchStore::Delete(*second, BatchKind::Fire(), "FB1"));
+    ASSERT_EQ(BatchStore::Delete(*second, BatchKind::Fire(), {*read, readMembers}), BatchStore::DeleteOutcome::Deleted);
     const BatchStore::StoredBatch atEdit {*read, readMembers};
     auto edit = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
     *edit = *read;
@@ -324,10 +330,10 @@ TEST_P(BatchTwoOperators, ACancelledOrderInABatchIsNotFiledPrintedOrConfirmed)
 
         prompter.said.clear();
         prompter.fileAnswers = {out.path()};
-        const bool generated = kind->fire
-            ? BatchOutputs::GenerateFireFile(db(), "B1", both, testTransmitter())
-            : BatchOutputs::GeneratePMFile(db(), "B1", both);
-        EXPECT_FALSE(generated);
+        const BatchOutputs::Outcome generated = kind->fire
+            ? BatchOutputs::GenerateFireFile(db(), "B1", both, testTransmitter(), "OPER1")
+            : BatchOutputs::GeneratePMFile(db(), "B1", both, "OPER1");
+        EXPECT_EQ(generated, BatchOutputs::Outcome::NotWritten);
         EXPECT_EQ(prompter.texts(),
             (QStringList {cancelled.arg(kind->fire ? "no IRS Spec File was written" : "no PM XML File was written"),
                 kind->specFailure}));
@@ -336,8 +342,9 @@ TEST_P(BatchTwoOperators, ACancelledOrderInABatchIsNotFiledPrintedOrConfirmed)
         prompter.said.clear();
         const BatchStore::StoredBatch atEdit {*saved, both};
         auto transmitted = Header(*kind, "B1", "T");
+        prompter.yesNoAnswers = {true}; // no file is recorded: saved as transmitted all the same
         EXPECT_EQ(BatchStore::Save(db(), *kind, &atEdit, *transmitted, both, "OPER1"), SaveOutcome::Refused);
-        EXPECT_EQ(prompter.texts(), QStringList {cancelled.arg("the batch cannot be saved as transmitted")});
+        EXPECT_EQ(prompter.texts().mid(1), QStringList {cancelled.arg("the batch cannot be saved as transmitted")});
         EXPECT_EQ(Column(R"(SELECT "IRSTransState" || "PrintMailState" FROM "TWKOrders" ORDER BY "OrderID")"),
             (QStringList {"PP", "PP"}));
         EXPECT_EQ(Column(R"(SELECT COUNT(*) FROM "TWKOrderNotes")"), QStringList {"0"});
@@ -351,6 +358,7 @@ TEST_P(BatchTwoOperators, ACancelledOrderInABatchIsNotFiledPrintedOrConfirmed)
         // Removed from the batch, the rest is transmitted and confirmed; the order, made pending
         // again, fills a later batch.
         const QList<BatchMember> rest = Members("B1", {"101"});
+        prompter.yesNoAnswers = {true};
         ASSERT_TRUE(Saved(*kind, *transmitted, rest, &atEdit, nullptr, "OPER1")) << prompter.said.join('\n').toStdString();
         ASSERT_TRUE(BatchEMails::Dispatch(db(), *kind, *transmitted, rest, "OPER1"));
         EXPECT_EQ(service.emails().size(), sent + 1);

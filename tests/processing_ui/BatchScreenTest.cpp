@@ -3,10 +3,12 @@
 #include "app/AppGlobals.h"
 #include "data/cUserPerm.h"
 #include "fire/FireTestRow.h"
+#include "fire/FireTransmitter.h"
 #include "processing/BatchStore.h"
 #include "processing/ui/frmProcBatchFiles.h"
 #include "support/CaptionFit.h"
 #include "support/TestPaths.h"
+#include "widgets/DataNotice.h"
 #include "widgets/MemoBox.h"
 
 #include <QApplication>
@@ -102,6 +104,76 @@ TEST_P(BatchScreenTest, NewBatchFilledSavedThenBrowsedKeepsItsMembers)
     EXPECT_EQ(s.lvBatches()->topLevelItemCount(), 0);
     EXPECT_EQ(s.lvBatchOrders()->topLevelItemCount(), 0);
     EXPECT_EQ(BatchTest::Column(R"(SELECT COUNT(*) FROM "TWKPMBOrders")"), QStringList {"0"});
+}
+
+// The keys go to the record after New and Edit; a save as transmitted tells Manage Orders; taking
+// an order out of a batch whose file was written says the file must be written again; a batch
+// transmitted with a written file is deleted only when asked for (default No) by state and file.
+TEST_P(BatchScreenTest, TransmittedAndWrittenBatchesAreTakenApartOnlyOnPurpose)
+{
+    Order(101);
+    Order(102);
+    Recipient(101, 1);
+    Recipient(102, 1);
+    frmProcBatchFiles s(BatchKind::Fire());
+    s.show();
+    QApplication::setActiveWindow(&s);
+    s.button("cmdNew")->click();
+    EXPECT_EQ(QApplication::focusWidget(), s.box("BatchID"));
+    Type(s, "BatchID", "FB1");
+    Type(s, "BatchDescription", "January");
+    s.lstFYear()->setCurrentRow(0);
+    s.txtNumOrders()->setText("10");
+    s.button("cmdFillBatchOrders")->click();
+    s.button("cmdSave")->click();
+    ASSERT_EQ(iEditMode, 2) << prompter.said.join('\n').toStdString();
+
+    const auto stored = FireTransmitter::Load(db());
+    QString refusal;
+    ASSERT_TRUE(stored && testTransmitter().Save(db(), stored->row, "OPER", "2013-01-15 10:30:00", &refusal))
+        << refusal.toStdString();
+    QTemporaryDir out;
+    prompter.fileAnswers = {out.path()};
+    s.button("cmdGenSpecFile")->click();
+    ASSERT_TRUE(prompter.texts().last().startsWith("Processing of IRS Spec File Complete!"))
+        << prompter.said.join('\n').toStdString();
+    const QString file = QDir::toNativeSeparators(out.filePath("IRST-FB1-20130115103000.irs"));
+    EXPECT_EQ(s.lblFiles()->text(), "Last file: " + file + ", written by " + cTWK::Instance().CurrentUser.UserID
+            + " at 2013-01-15 10:30:00 (2 payees).");
+
+    // Edit: order 102 taken out is named with the file that holds it.
+    s.button("cmdEdit")->click();
+    EXPECT_EQ(QApplication::focusWidget(), s.box("BatchID"));
+    s.lvBatchOrders()->setCurrentItem(s.lvBatchOrders()->topLevelItem(1));
+    prompter.said.clear();
+    s.button("cmdRBatchOrder")->click();
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith("Order 102 is taken out of this batch, but a batch file written already "
+                                               "holds it:\nFIRE batch FB1: its file " + file))
+        << prompter.texts()[0].toStdString();
+    s.button("cmdCancel")->click();
+
+    // Saved as transmitted (its file holds both), Manage Orders is told.
+    StaleMark orders({DataKind::Orders});
+    s.button("cmdEdit")->click();
+    Type(s, "TransState", "T");
+    Type(s, "TransDate", "01/15/2013");
+    Type(s, "IRSOrderID", "IRS-9");
+    prompter.said.clear();
+    s.button("cmdSave")->click();
+    ASSERT_EQ(iEditMode, 2) << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(orders.take());
+
+    // Delete asks by state and file, No the default; No keeps the batch.
+    prompter.said.clear();
+    prompter.yesNoDefaults.clear();
+    s.button("cmdDelete")->click();
+    EXPECT_EQ(prompter.texts(),
+        QStringList {"FIRE batch FB1 is marked transmitted (Trans State T, IRS ID: IRS-9, Trans Date 01/15/2013) and has "
+                     "its file " + file + " written by " + cTWK::Instance().CurrentUser.UserID
+            + " at 2013-01-15 10:30:00. Deleting it loses the record of which orders it holds. Delete it anyway?"});
+    EXPECT_EQ(prompter.yesNoDefaults, std::vector {Prompter::DefaultButton::No});
+    EXPECT_EQ(Column(s.lvBatches(), 0), QStringList {"FB1"});
 }
 
 TEST_P(BatchScreenTest, OutputsWaitForASavedBatch)

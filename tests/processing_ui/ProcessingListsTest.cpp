@@ -2,12 +2,14 @@
 // the list, the record menu on a right click, the customers' box lengths, at least ten rows in view
 // on a 1366 x 768 screen, and order actions that keep to the listed orders.
 #include "app/BasicStartupData.h"
+#include "processing/ui/frmProcBatchFiles.h"
 #include "processing/ui/frmProcCustomers.h"
 #include "processing/ui/frmProcOrders.h"
 #include "processing_ui/ProcessingScreenFixture.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
+#include "widgets/ScreenIds.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +25,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -198,6 +201,49 @@ TEST_P(ProcessingLists, ShowTenRowsOrMoreAt1366By768)
         ASSERT_NE(frames, nullptr);
         frames->verticalScrollBar()->setValue(frames->verticalScrollBar()->maximum());
         EXPECT_TRUE(w.grab().save(QDir(out).filePath(QStringLiteral("proc-%1-1366-end.png").arg(name))));
+    }
+}
+
+// Maximised on a 1366 x 768 screen, FIRE Files and PM Files show ten batch rows or more, and every
+// command is in view (the boxes above them scroll); pictures go to screens/proc-fire-1366.png and
+// screens/proc-pm-1366.png.
+TEST_P(ProcessingLists, BatchScreensShowTenRowsAndTheirCommandsAt1366By768)
+{
+    for (const char* table : {"TWKFBatches", "TWKPMBatches"})
+        for (int id = 1; id <= 15; ++id)
+            ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"%1\" (\"BatchID\", \"BatchDescription\") VALUES (?, ?)")
+                                       .arg(QLatin1String(table)),
+                {QStringLiteral("B%1").arg(id, 2, 10, QLatin1Char('0')), QStringLiteral("Batch %1").arg(id)}}));
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    w.resize(1366, 768 - 40 - 30);
+    w.show();
+    const QString out = QStringLiteral(TARNWICK_TEST_BUILD_DIR) + QStringLiteral("/screens");
+    QDir().mkpath(out);
+    for (const auto& [key, id, name] : {std::tuple {"PROC_FIREFILES", Screens::ProcFireFiles, "fire"},
+             std::tuple {"PROC_PMFILES", Screens::ProcPMFiles, "pm"}}) {
+        SCOPED_TRACE(key);
+        w.xpbMainMenu_ItemClick(QLatin1String(key));
+        QApplication::processEvents();
+        auto* screen = dynamic_cast<frmProcBatchFiles*>(w.screen(id));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_GE(RowsInView(screen->lvBatches()), 10);
+        const QRect window = w.rect();
+        for (QPushButton* b : screen->findChildren<QPushButton*>()) {
+            if (b->objectName() == QStringLiteral("cmdSearch") || !b->objectName().startsWith(QStringLiteral("cmd")))
+                continue;
+            // In the scrolled boxes (Fill, Add, Remove) a command is one scroll away; the rest are in view.
+            if (b->objectName() == QStringLiteral("cmdFillBatchOrders") || b->objectName() == QStringLiteral("cmdAddBOrder")
+                || b->objectName() == QStringLiteral("cmdRBatchOrder"))
+                continue;
+            const QRect at(b->mapTo(&w, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(b->isVisible() && window.contains(at)) << b->objectName().toStdString();
+        }
+        EXPECT_TRUE(w.grab().save(QDir(out).filePath(QStringLiteral("proc-%1-1366.png").arg(QLatin1String(name)))));
+        auto* frames = screen->findChild<QScrollArea*>(QStringLiteral("scrRecord"));
+        ASSERT_NE(frames, nullptr);
+        frames->verticalScrollBar()->setValue(frames->verticalScrollBar()->maximum());
+        EXPECT_TRUE(w.grab().save(QDir(out).filePath(QStringLiteral("proc-%1-1366-end.png").arg(QLatin1String(name)))));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // A prompter that answers from queues and records every message it was shown, as
@@ -111,7 +112,14 @@ public:
     QStringList texts;
     int disabled = 0; // EnableMainForm(false) minus EnableMainForm(true)
     int busySpells = 0; // EnableMainForm(false) calls
-    void SetStatusText(const QString& t) override { texts << t; }
+    // Called with each status text: what another user does while a long run is under way.
+    std::function<void(const QString&)> onText;
+    void SetStatusText(const QString& t) override
+    {
+        texts << t;
+        if (onText)
+            onText(t);
+    }
     void EnableMainForm(bool e) override
     {
         disabled += e ? -1 : 1;

@@ -1,5 +1,7 @@
 #include "processing/ui/ProcessingScreen.h"
 
+#include "processing/ui/RecordScroll.h"
+
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
 #include "app/DbError.h"
@@ -34,32 +36,6 @@
 
 namespace {
 const QString kDenied = QStringLiteral("Authorization Denied");
-// The list's rows in view at the least, on the lowest screen the program is used on.
-constexpr int kRowsInView = 10;
-
-// The record frames: as high as they would be when there is room, else scrolled; never narrower
-// than they are meant to be, so that only the height scrolls.
-class RecordScroll : public QScrollArea
-{
-public:
-    explicit RecordScroll(QWidget* parent) : QScrollArea(parent)
-    {
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    QSize sizeHint() const override
-    {
-        const QSize content = widget() ? widget()->sizeHint() : QSize();
-        return {content.width() + verticalScrollBar()->sizeHint().width(), content.height()};
-    }
-    QSize minimumSizeHint() const override
-    {
-        const int width = widget() ? widget()->minimumSizeHint().width() : 0;
-        return {width + verticalScrollBar()->sizeHint().width(), fontMetrics().height() * 4};
-    }
-};
-
 // Columns whose values a message never shows: an order's card number (enciphered) and its file
 // password, a payment's card number.
 const QStringList kSecretColumns {QStringLiteral("CCNumber"), QStringLiteral("FilePassword"), QStringLiteral("CCNum")};
@@ -122,14 +98,7 @@ void ProcessingScreen::buildLayout()
     // The right button or the menu keys put up the main window's New / Edit / Delete menu
     // (editRecord).
     ScreenHost::OfferRecordMenu(list_, this, ScreenHost::RecordMenu::Company);
-    // Ten rows in view however low the screen is: the record frames scroll instead.
-    {
-        const auto* probe = new QTreeWidgetItem(list_, QStringList {QStringLiteral("0")});
-        const int rowHeight = list_->sizeHintForRow(0);
-        delete probe;
-        list_->setMinimumHeight(rowHeight * kRowsInView + list_->header()->sizeHint().height()
-            + list_->horizontalScrollBar()->sizeHint().height() + 2 * list_->frameWidth());
-    }
+    KeepRowsInView(list_);
     listLayout->addWidget(list_, 1);
     outer->addWidget(listFrame, 1);
 

@@ -2,8 +2,10 @@
 
 #include "app/AppGlobals.h"
 #include "data/cTWK.h"
+#include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
 #include "processing/BatchStore.h"
+#include "processing/ui/RecordScroll.h"
 #include "validation/cValidator.h"
 #include "widgets/HelpTag.h"
 #include "widgets/KeypressFilter.h"
@@ -62,6 +64,7 @@ frmProcBatchFiles::frmProcBatchFiles(const BatchKind& kind, QWidget* parent)
     , txtSOrder_(new QLineEdit)
     , txtNumOrders_(new QLineEdit)
     , txtComment_(new MemoBox)
+    , lblFiles_(new QLabel)
 {
     setObjectName(kind.fire ? QStringLiteral("frmProcFIREFiles") : QStringLiteral("frmProcPMFiles"));
     build();
@@ -107,6 +110,7 @@ void frmProcBatchFiles::build()
     batchButtons->addStretch();
     auto* batchesBox = new QVBoxLayout(fmeBatches);
     batchesBox->addWidget(search_);
+    KeepRowsInView(lvBatches_);
     batchesBox->addWidget(lvBatches_, 1);
     batchesBox->addLayout(batchButtons);
 
@@ -182,21 +186,30 @@ void frmProcBatchFiles::build()
     memberButtons->addWidget(
         makeButton("cmdRBatchOrder", QStringLiteral("Remove"), &frmProcBatchFiles::cmdRBatchOrder_Click));
     memberButtons->addStretch();
-    auto* saveButtons = new QHBoxLayout;
-    saveButtons->addStretch();
-    saveButtons->addWidget(makeButton("cmdSave", QStringLiteral("Save"), &frmProcBatchFiles::cmdSave_Click));
-    saveButtons->addWidget(makeButton("cmdCancel", QStringLiteral("Cancel"), &frmProcBatchFiles::cmdCancel_Click));
     auto* members = new QVBoxLayout;
     members->addWidget(new QLabel(QStringLiteral("Order List:")));
     members->addWidget(lvBatchOrders_, 1);
     members->addLayout(memberButtons);
-    auto* detailBox = new QHBoxLayout(fmeCInfo);
+    // What the batch's files are: the last one written, and any run that did not finish.
+    lblFiles_->setObjectName(QStringLiteral("lblFiles"));
+    lblFiles_->setWordWrap(true);
+    lblFiles_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    members->addWidget(lblFiles_);
+    auto* content = new QWidget;
+    auto* detailBox = new QHBoxLayout(content);
+    detailBox->setContentsMargins(0, 0, 0, 0);
     auto* left = new QVBoxLayout;
     left->addLayout(form);
     left->addStretch();
-    left->addLayout(saveButtons);
     detailBox->addLayout(left, 1);
     detailBox->addLayout(members, 1);
+    // The boxes and the member list scroll when the screen is too low for them beside the
+    // batch list's rows; Save, Cancel and the batch's files stay in view under them.
+    auto* scroll = new RecordScroll(this);
+    scroll->setObjectName(QStringLiteral("scrRecord"));
+    scroll->setWidget(content);
+    auto* detailFrame = new QVBoxLayout(fmeCInfo);
+    detailFrame->addWidget(scroll, 1);
 
     // Post Batch Processing: the batch's files and e-mails.
     auto* cmdUpdates = new QGroupBox(QStringLiteral("Post Batch Processing"));
@@ -210,12 +223,16 @@ void frmProcBatchFiles::build()
     else
         post->addWidget(
             makeButton("cmdTransmitter", QStringLiteral("Transmitter Details..."), &frmProcBatchFiles::cmdTransmitter_Click));
-    post->addStretch();
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(makeButton("cmdSave", QStringLiteral("Save"), &frmProcBatchFiles::cmdSave_Click), 0, Qt::AlignBottom);
+    commands->addWidget(makeButton("cmdCancel", QStringLiteral("Cancel"), &frmProcBatchFiles::cmdCancel_Click), 0, Qt::AlignBottom);
+    commands->addStretch();
+    commands->addWidget(cmdUpdates);
+    detailFrame->addLayout(commands);
 
     auto* page = new QVBoxLayout(this);
     page->addWidget(fmeBatches, 1);
     page->addWidget(fmeCInfo, 1);
-    page->addWidget(cmdUpdates);
 }
 
 DbConnection* frmProcBatchFiles::db() const
@@ -334,6 +351,17 @@ void frmProcBatchFiles::lvBatches_Click()
     cCurBatch_ = std::move(header);
     showHeader(*cCurBatch_);
     LoadBatchOrders();
+    showFiles();
+}
+
+void frmProcBatchFiles::showFiles()
+{
+    lblFiles_->clear();
+    if (!cCurBatch_ || cCurBatch_->BatchID.isEmpty() || !db())
+        return;
+    DbError error;
+    if (const auto runs = BatchFiles::Runs(*db(), kind_, cCurBatch_->BatchID, &error))
+        lblFiles_->setText(BatchFiles::Summary(kind_, cCurBatch_->BatchID, *runs));
 }
 
 void frmProcBatchFiles::showHeader(const cTWKBatchHeader& h)

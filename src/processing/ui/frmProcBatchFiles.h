@@ -9,6 +9,7 @@
 
 class DbConnection;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class MemoBox;
@@ -66,6 +67,7 @@ public:
     QLineEdit* txtNumOrders() const { return txtNumOrders_; }
     MemoBox* txtComment() const { return txtComment_; }
     QPushButton* button(const QString& objectName) const;
+    QLabel* lblFiles() const { return lblFiles_; }
     QList<BatchMember> members() const;
 
 protected:
@@ -81,6 +83,8 @@ private:
     void showHeader(const cTWKBatchHeader& header);
     bool readyForOutput();
     void reselect(const QString& batchId);
+    // Shows what the batch's file runs wrote, and names the runs that did not finish.
+    void showFiles();
     // Makes the row the list's current one and loads its batch, also when it was current already.
     void selectBatch(QTreeWidgetItem* item);
     DbConnection* db() const;
@@ -100,4 +104,5 @@ private:
     QLineEdit* txtNumOrders_;
     // The Comment box, the one detail box of several lines.
     MemoBox* txtComment_;
+    QLabel* lblFiles_;
 };

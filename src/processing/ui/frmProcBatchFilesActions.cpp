@@ -5,10 +5,12 @@
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
 #include "processing/BatchEMails.h"
+#include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
 #include "processing/BatchOutputs.h"
 #include "processing/BatchStore.h"
 #include "processing/ui/frmProcTransmitter.h"
+#include "widgets/DataNotice.h"
 #include "widgets/MemoBox.h"
 
 #include <QLineEdit>
@@ -51,6 +53,9 @@ void frmProcBatchFiles::cmdNew_Click()
     clearBoxes();
     cCurBatch_.reset();
     lvBatchOrders_->clear();
+    showFiles();
+    // Typing goes into the record, not the search strip.
+    box(QStringLiteral("BatchID"))->setFocus();
 }
 
 void frmProcBatchFiles::cmdEdit_Click()
@@ -66,17 +71,19 @@ void frmProcBatchFiles::cmdEdit_Click()
     }
     // The edit starts from the batch as stored now, shown whole; the save checks that nobody
     // changes it meanwhile.
+    const QString shown = lvBatches_->currentItem()->text(0);
+    const QList<BatchMember> shownMembers = members();
     lvBatches_Click();
     if (!cCurBatch_ || cCurBatch_->BatchID.isEmpty()) {
         Prompter::current().info(QString(),
-            QStringLiteral("This batch is no longer stored; another user may have deleted it. The list is shown "
-                           "again."));
+            BatchStore::GoneText(*db(), kind_, shown, shownMembers) + QStringLiteral("; the list is shown again."));
         PopulateBatches();
         return;
     }
     membersAtEdit_ = members();
     iEditMode = 1;
     SetEditMode(true);
+    box(QStringLiteral("BatchID"))->setFocus();
     if (cCurBatch_->TransState == QStringLiteral("T")
         && !Prompter::current().yesNo(QString(),
             QStringLiteral("This batch is already marked as tranmistted. Editing the batch will cause all associated "
@@ -111,12 +118,43 @@ void frmProcBatchFiles::cmdDelete_Click()
             QString(), QStringLiteral("Please save or cancel your existing work before creating a new record."));
         return;
     }
+    if (!cCurBatch_ || cCurBatch_->BatchID != item->text(0))
+        lvBatches_Click();
+    if (!cCurBatch_)
+        return;
+    // A batch that went to the IRS or the vendor, or whose file was written, goes only on purpose.
+    DbError error;
+    const std::optional<QList<BatchFiles::Run>> runs = BatchFiles::Runs(*db(), kind_, cCurBatch_->BatchID, &error);
+    if (!runs) {
+        Prompter::current().error(QString(), error.message());
+        return;
+    }
+    const std::optional<BatchFiles::Run> last = BatchFiles::LastWritten(*runs);
+    const bool transmitted = cCurBatch_->TransState.trimmed().toUpper() == QStringLiteral("T");
+    bool sure = false;
+    if (transmitted || last) {
+        QStringList what;
+        if (transmitted)
+            what << QStringLiteral("is marked transmitted (Trans State %1, %2 %3, Trans Date %4)")
+                        .arg(cCurBatch_->TransState, kind_.fileIdLabel, cCurBatch_->FileID(), cCurBatch_->TransDate);
+        if (last)
+            what << QStringLiteral("has its file %1 written by %2 at %3").arg(BatchFiles::FileNames(*last), last->who, last->finished);
+        sure = Prompter::current().yesNo(QString(),
+            QStringLiteral("%1 %2 %3. Deleting it loses the record of which orders it holds. Delete it anyway?")
+                .arg(kind_.batchName, cCurBatch_->BatchID, what.join(QStringLiteral(" and "))),
+            Prompter::DefaultButton::No);
+    } else {
+        sure = Prompter::current().yesNo(QString(), QStringLiteral("WARNING! Are sure you wish to continue?"));
+    }
     StatusReporter& status = StatusReporter::current();
-    if (Prompter::current().yesNo(QString(), QStringLiteral("WARNING! Are sure you wish to continue?"))) {
+    if (sure) {
         status.SetStatusText(QStringLiteral("Deleting customer record...."));
         BusyGuard busy;
         const int position = lvBatches_->indexOfTopLevelItem(item);
-        if (BatchStore::Delete(*db(), kind_, item->text(0))) {
+        const QList<BatchMember> shownMembers = members();
+        const BatchStore::StoredBatch shown {*cCurBatch_, shownMembers};
+        switch (BatchStore::Delete(*db(), kind_, shown)) {
+        case BatchStore::DeleteOutcome::Deleted:
             {
                 // The row that takes its place is loaded once, below.
                 const QSignalBlocker quiet(lvBatches_);
@@ -128,7 +166,14 @@ void frmProcBatchFiles::cmdDelete_Click()
                 lvBatchOrders_->clear();
                 clearBoxes();
                 cCurBatch_.reset();
+                showFiles();
             }
+            break;
+        case BatchStore::DeleteOutcome::ChangedByOther:
+            reselect(cCurBatch_->BatchID);
+            break;
+        case BatchStore::DeleteOutcome::Failed:
+            break;
         }
     }
     status.SetStatusText(QString());
@@ -163,6 +208,9 @@ void frmProcBatchFiles::cmdSave_Click()
     }
     if (outcome == BatchStore::SaveOutcome::Refused)
         return;
+    // Saved as transmitted, the member orders' states changed: Manage Orders lists them afresh.
+    if (outcome == BatchStore::SaveOutcome::Saved && edited->TransState.trimmed().toUpper() == QStringLiteral("T"))
+        DataNotice::Send({DataKind::Orders});
     // Saved, or given up for another user's change: the batch is shown as the database holds it.
     const QString shown = outcome == BatchStore::SaveOutcome::Saved ? edited->BatchID : cCurBatch_->BatchID;
     iEditMode = 2;
@@ -199,7 +247,18 @@ void frmProcBatchFiles::cmdAddBOrder_Click()
 
 void frmProcBatchFiles::cmdRBatchOrder_Click()
 {
-    delete lvBatchOrders_->currentItem();
+    QTreeWidgetItem* item = lvBatchOrders_->currentItem();
+    if (!item)
+        return;
+    const QString order = item->text(2);
+    delete item;
+    // A stored member's file may be written already: it must then be written again without it.
+    if (iEditMode == 1 && cCurBatch_)
+        for (const BatchMember& m : membersAtEdit_)
+            if (m.OrderID == order) {
+                BatchFiles::WarnOfWrittenFiles(*db(), order, QStringLiteral("is taken out of this batch"), &kind_);
+                break;
+            }
 }
 
 bool frmProcBatchFiles::readyForOutput()
@@ -223,16 +282,18 @@ void frmProcBatchFiles::cmdGenSpecFile_Click()
         return;
     const QString batchId = GetTextByField(txtBatchInfo_, QStringLiteral("BatchID"));
     BusyGuard busy;
-    bool written = false;
+    BatchOutputs::Outcome outcome = BatchOutputs::Outcome::NotWritten;
     if (kind_.fire) {
-        const std::optional<FireTransmitter> transmitter = frmProcTransmitter::Current();
-        written = transmitter && BatchOutputs::GenerateFireFile(*db(), batchId, members(), *transmitter);
+        if (const std::optional<FireTransmitter> transmitter = frmProcTransmitter::Current())
+            outcome = BatchOutputs::GenerateFireFile(*db(), batchId, members(), *transmitter, User());
     } else {
-        written = BatchOutputs::GeneratePMFile(*db(), batchId, members());
+        outcome = BatchOutputs::GeneratePMFile(*db(), batchId, members(), User());
     }
-    // The file changed the batch's OrderQty: the list row and the boxes show it as stored now.
-    if (written)
+    // A written file changed the batch's OrderQty and its files; a stale batch is shown as stored.
+    if (outcome != BatchOutputs::Outcome::NotWritten)
         reselect(batchId);
+    else
+        showFiles();
 }
 
 void frmProcBatchFiles::cmdTransmitter_Click()
@@ -245,7 +306,11 @@ void frmProcBatchFiles::cmdGenReport_Click()
     if (!readyForOutput())
         return;
     BusyGuard busy;
-    BatchOutputs::GenerateReport(*db(), GetTextByField(txtBatchInfo_, QStringLiteral("BatchID")), members());
+    const QString batchId = GetTextByField(txtBatchInfo_, QStringLiteral("BatchID"));
+    bool stale = false;
+    BatchOutputs::GenerateReport(*db(), batchId, members(), &stale);
+    if (stale)
+        reselect(batchId);
 }
 
 void frmProcBatchFiles::cmdDEMail_Click()
@@ -257,5 +322,19 @@ void frmProcBatchFiles::cmdDEMail_Click()
         return;
     }
     BusyGuard busy;
-    BatchEMails::Dispatch(*db(), kind_, *fromBoxes(), members(), User());
+    // The confirmations go to the batch's members as stored, and only while they are the ones shown.
+    const std::unique_ptr<cTWKBatchHeader> shown = fromBoxes();
+    QList<BatchMember> confirmed = members();
+    if (!confirmed.isEmpty()) {
+        bool stale = false;
+        const std::optional<QList<BatchMember>> stored = BatchOutputs::StoredAsShown(
+            *db(), kind_, shown->BatchID, confirmed, QStringLiteral("no confirmation e-mails were sent"), &stale);
+        if (!stored) {
+            if (stale)
+                reselect(shown->BatchID);
+            return;
+        }
+        confirmed = *stored;
+    }
+    BatchEMails::Dispatch(*db(), kind_, *shown, confirmed, User());
 }

@@ -9,6 +9,7 @@
 #include "data/SqlText.h"
 #include "data/cTWK.h"
 #include "data/cTWKOrders.h"
+#include "processing/BatchFiles.h"
 #include "processing/OrderNotes.h"
 
 #include <QDateTime>
@@ -258,7 +259,11 @@ bool frmProcOrders::writeRecord(bool isNew, const QMap<QString, QString>& loaded
         return false;
     if (!twk.CompareAndUpdate(stored, changed, QStringLiteral("TWKORDER"), true))
         return false;
-    return unit.commit();
+    if (!unit.commit())
+        return false;
+    if (stored.OrderStatus != QStringLiteral("X") && changed.OrderStatus == QStringLiteral("X"))
+        BatchFiles::WarnOfWrittenFiles(*twk.Connection(), stored.OrderID, QStringLiteral("was cancelled"));
+    return true;
 }
 
 QString frmProcOrders::StatusSentence(const QString& s)

@@ -142,6 +142,16 @@ void SendOrders(int count, const QString& publicKey)
         cCompany c = Rows::Company(company);
         c.Name1 = customer + QStringLiteral(" Holdings ") + QString::number(n + 1);
         c.TaxID = QStringLiteral("04%1").arg(1000000 + n * 7919, 7, 10, QChar(u'0'));
+        // What a real filer's company has: its filing year and its address, which the FIRE file
+        // and the print vendor's file carry.
+        c.FormYear = sProgramYear;
+        c.Address1 = QStringLiteral("%1 Harbor Rd").arg(200 + n);
+        c.City = QStringLiteral("Salem");
+        c.State = QStringLiteral("MA");
+        c.ZipCode = QStringLiteral("01970");
+        c.TelephoneNumber = QStringLiteral("9785550%1").arg(100 + n, 3, 10, QChar(u'0'));
+        c.TransferAgentInd = QStringLiteral("N");
+        c.LastFilingInd = QStringLiteral("N");
         if (!twk.Insert(c, QStringLiteral("COMPANY"), false))
             Fail("writing a company");
         for (int r = 0; r < 3 + n % 3; ++r) {
