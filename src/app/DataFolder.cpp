@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -22,7 +23,9 @@ QString withSlash(QString p)
     return p;
 }
 
-const QString kRunLock = QStringLiteral("run.lock");
+// A run's folder "Run-x" is held by the lock file "Run-x.lock" beside it in Tmp, taken before the
+// folder is made: there is no moment in which the folder stands without its lock.
+const QString kLockSuffix = QStringLiteral(".lock");
 
 // A lock that no live process holds, by its holder's process id, whatever its age: a run may
 // last for days.
@@ -37,25 +40,16 @@ bool held(const QString& lockPath)
     return probe.error() == QLockFile::LockFailedError;
 }
 
-// This run's claim: its folder and the lock it holds there until the program ends.
-struct RunClaim
+std::function<void()>& claimHook()
 {
-    QString dataFolder;
-    QString folder;
-    std::unique_ptr<QLockFile> lock;
+    static std::function<void()> hook;
+    return hook;
+}
 
-    ~RunClaim()
-    {
-        if (lock) {
-            lock->unlock();
-            QDir(folder).removeRecursively();
-        }
-    }
-};
-
-RunClaim& claim()
+// This run's claim, for as long as the program runs.
+std::unique_ptr<DataFolder::RunClaim>& claim()
 {
-    static RunClaim theClaim;
+    static std::unique_ptr<DataFolder::RunClaim> theClaim;
     return theClaim;
 }
 
@@ -96,37 +90,64 @@ bool DataFolder::makeOwnerOnly(const QString& folder)
     return QDir().mkdir(clean, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || QFileInfo(clean).isDir();
 }
 
-bool DataFolder::claimRun(const QString& dataFolder)
+DataFolder::RunClaim::~RunClaim()
 {
-    RunClaim& run = claim();
-    if (run.lock) {
-        run.lock->unlock();
-        QDir(run.folder).removeRecursively();
-        run.lock.reset();
-    }
-    run.dataFolder = withSlash(dataFolder);
-    run.folder = run.dataFolder + QStringLiteral("Tmp/Run-")
-        + QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('/');
-    if (!makeOwnerOnly(run.dataFolder + QStringLiteral("Tmp")) || !makeOwnerOnly(run.folder))
-        return false;
-    auto lock = std::make_unique<QLockFile>(run.folder + kRunLock);
+    QDir(folder_).removeRecursively();
+    lock_->unlock();
+}
+
+std::unique_ptr<DataFolder::RunClaim> DataFolder::RunClaim::Take(const QString& dataFolder, QString* error)
+{
+    const QString tmp = withSlash(dataFolder) + QStringLiteral("Tmp");
+    const auto failed = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("Tarnwick cannot make a working folder in %1: %2").arg(QDir::toNativeSeparators(tmp), why);
+        return nullptr;
+    };
+    if (!makeOwnerOnly(tmp))
+        return failed(QStringLiteral("the folder cannot be made."));
+    const QString folder = tmp + QStringLiteral("/Run-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    auto lock = std::make_unique<QLockFile>(folder + kLockSuffix);
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        QDir(run.folder).removeRecursively();
-        return false;
+    if (!lock->tryLock(0))
+        return failed(QStringLiteral("its lock cannot be taken."));
+    if (const std::function<void()> hook = claimHook())
+        hook();
+    if (!makeOwnerOnly(folder)) {
+        lock->unlock();
+        return failed(QStringLiteral("the folder cannot be made."));
     }
-    run.lock = std::move(lock);
-    return true;
+    return std::unique_ptr<RunClaim>(new RunClaim(withSlash(dataFolder), folder + QLatin1Char('/'), std::move(lock)));
+}
+
+void DataFolder::RunClaim::SetClaimHook(std::function<void()> hook)
+{
+    claimHook() = std::move(hook);
+}
+
+bool DataFolder::claimRun(const QString& dataFolder, QString* error)
+{
+    claim().reset();
+    claim() = RunClaim::Take(dataFolder, error);
+    return claim() != nullptr;
 }
 
 QString DataFolder::workFolder()
 {
-    const RunClaim& run = claim();
-    const QString folder = run.lock && run.dataFolder == withSlash(sDataFolder)
-        ? run.folder
-        : withSlash(sDataFolder) + QStringLiteral("Tmp/");
-    makeOwnerOnly(folder);
-    return folder;
+    std::unique_ptr<RunClaim>& run = claim();
+    if (sDataFolder.isEmpty())
+        return {};
+    if ((!run || run->dataFolder() != withSlash(sDataFolder)) && !claimRun(sDataFolder))
+        return {};
+    if (!makeOwnerOnly(run->folder()))
+        return {};
+    return run->folder();
+}
+
+QString DataFolder::NoWorkFolder()
+{
+    return QStringLiteral("Tarnwick has no working folder in %1 for its working files, so nothing was done.")
+        .arg(QDir::toNativeSeparators(withSlash(sDataFolder) + QStringLiteral("Tmp")));
 }
 
 int DataFolder::clearWorkingFiles(const QString& dataFolder)
@@ -145,11 +166,11 @@ int DataFolder::clearWorkingFiles(const QString& dataFolder)
         = tmp.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const bool folder = entry.isDir() && !entry.isSymLink();
-        // A running instance's folder, this run's included, holds its lock.
-        if (folder && held(entry.absoluteFilePath() + QLatin1Char('/') + kRunLock))
+        // A running instance's folder, this run's included, and the lock beside it are held.
+        const QString path = entry.absoluteFilePath();
+        if (folder ? held(path + kLockSuffix) : path.endsWith(kLockSuffix) && !entry.isSymLink() && held(path))
             continue;
-        const bool gone = folder ? QDir(entry.absoluteFilePath()).removeRecursively()
-                                 : QFile::remove(entry.absoluteFilePath());
+        const bool gone = folder ? QDir(path).removeRecursively() : QFile::remove(path);
         removed += gone ? 1 : 0;
     }
     return removed;

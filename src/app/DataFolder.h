@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
 
 // The per-user data folder "Tarnwick 2012" and its subfolders. The user's generic data location
 // holds it ("~/.local/share/Tarnwick 2012/"); the environment variable TARNWICK_DATA_DIR names
@@ -24,15 +28,48 @@ public:
     // Creates the data folder and every missing subfolder, owner-only. True when all exist.
     static bool ensure(const QString& dataFolder);
 
-    // Takes this run's claim on the data folder: a folder of its own inside Tmp/ ("Run-" and a
-    // random name), held by a lock file in it (QLockFile) for as long as the program runs, so
-    // that another instance started on the same data folder leaves its working files alone.
-    // False when the folder or its lock cannot be made; working files then go straight into Tmp/.
-    // At a normal end the run's folder goes with it.
-    static bool claimRun(const QString& dataFolder);
-    // Where this run's working files go, with a trailing "/", made when missing (owner-only):
-    // its claimed folder, or the data folder's Tmp folder when it has claimed none (tests, tools).
+    // One run's claim on a data folder: a folder of its own inside Tmp/ ("Run-" and a random name),
+    // held by a lock file beside it ("Run-x.lock", a QLockFile) for as long as the claim lives, so
+    // that another instance started on the same data folder leaves its working files alone. The
+    // lock is taken before the folder is made. The folder goes with the claim.
+    class RunClaim
+    {
+    public:
+        // Nullptr, with *error saying why, when the folder or its lock cannot be made.
+        static std::unique_ptr<RunClaim> Take(const QString& dataFolder, QString* error = nullptr);
+        ~RunClaim();
+        RunClaim(const RunClaim&) = delete;
+        RunClaim& operator=(const RunClaim&) = delete;
+
+        QString dataFolder() const { return dataFolder_; }
+        // With a trailing "/".
+        QString folder() const { return folder_; }
+
+        // Called between taking the lock and making the folder (tests: another start at that
+        // moment); an empty function removes it.
+        static void SetClaimHook(std::function<void()> hook);
+
+    private:
+        RunClaim(QString dataFolder, QString folder, std::unique_ptr<QLockFile> lock)
+            : dataFolder_(std::move(dataFolder)), folder_(std::move(folder)), lock_(std::move(lock))
+        {
+        }
+        QString dataFolder_;
+        QString folder_;
+        std::unique_ptr<QLockFile> lock_;
+    };
+
+    // Takes this run's claim on the data folder (RunClaim), held until the program ends or claims
+    // again. False, with *error saying why, when none can be taken: the program has then no place
+    // for its working files and must not run.
+    static bool claimRun(const QString& dataFolder, QString* error = nullptr);
+    // Where this run's working files go, with a trailing "/", made when missing (owner-only): its
+    // claimed folder in the data folder's Tmp folder, claimed now when this process holds none for
+    // the data folder (tests, tools). Empty when no folder can be claimed: working files never go
+    // straight into Tmp/, where another start would remove them.
     static QString workFolder();
+    // What an operation says when workFolder() has none for it.
+    static QString NoWorkFolder();
 
     // Empties the data folder's Tmp folder of the working files and work folders a run left there
     // (a clear copy of the database when a backup was cut short, an order intake's folder with the

@@ -95,7 +95,10 @@ bool DatabaseBackup::Backup(const QString& sTarget, const QString& sPassword, co
 
     BusyGuard busy(QStringLiteral("Copying database..."));
     // The clear copy lives only in the private Tmp folder, and only until it is encrypted.
-    QTemporaryFile snapshot(DataFolder::workFolder() + QStringLiteral("TWKBackup.XXXXXX"));
+    const QString work = DataFolder::workFolder();
+    if (work.isEmpty())
+        return fatal(kBackupFatal, DataFolder::NoWorkFolder());
+    QTemporaryFile snapshot(work + QStringLiteral("TWKBackup.XXXXXX"));
     try {
         DbError e;
         if (!snapshot.open())

@@ -2,6 +2,7 @@
 #include "data/cRecipient.h"
 
 #include "data/Column.h"
+#include "data/RecipientWidths.h"
 #include "data/FieldCipher.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
@@ -139,15 +140,36 @@ QString cRecipient::GetImportFieldNames()
                           "State//ZipCode|Recipient ZipCode");
 }
 
+namespace {
+
+struct Width
+{
+    const char* name;
+    QString cRecipient::*field;
+    int width;
+};
+
+constexpr Width kWidths[] = {
+    {"TaxID", &cRecipient::TaxID, 9}, {"AccountNum", &cRecipient::AccountNum, 20},
+    {"ForeignCountry", &cRecipient::ForeignCountry, 1}, {"Name1", &cRecipient::Name1, 40},
+    {"Name2", &cRecipient::Name2, 40}, {"Address1", &cRecipient::Address1, 40}, {"City", &cRecipient::City, 40},
+    {"State", &cRecipient::State, 2}, {"ZipCode", &cRecipient::ZipCode, 9},
+};
+
+} // namespace
+
 void cRecipient::TrimFields()
 {
-    const std::pair<QString cRecipient::*, int> widths[] = {
-        {&cRecipient::TaxID, 9}, {&cRecipient::AccountNum, 20}, {&cRecipient::ForeignCountry, 1},
-        {&cRecipient::Name1, 40}, {&cRecipient::Name2, 40}, {&cRecipient::Address1, 40},
-        {&cRecipient::City, 40}, {&cRecipient::State, 2}, {&cRecipient::ZipCode, 9},
-    };
-    for (const auto& [field, width] : widths)
-        this->*field = (this->*field).trimmed().left(width);
+    for (const Width& w : kWidths)
+        this->*(w.field) = (this->*(w.field)).trimmed().left(w.width);
+}
+
+int RecipientWidths::Of(QStringView column)
+{
+    for (const Width& w : kWidths)
+        if (column == QLatin1StringView(w.name))
+            return w.width;
+    return 0;
 }
 
 std::optional<QString> cRecipient::GetXML(bool bSkipDetail) const

@@ -92,9 +92,24 @@ QStringList FireTransmitter::missing() const
     return out;
 }
 
-QStringList FireTransmitter::malformed() const
+QStringList FireTransmitter::tooLong() const
 {
     QStringList out;
+    for (const Setting& s : settings()) {
+        // The TIN and the ZIP codes are judged by their digits below.
+        if (s.name == "T_TransTIN" || s.name.ends_with("ZipCode"))
+            continue;
+        if (const int w = width(s.name); w > 0 && value(s.name).size() > w)
+            out << QStringLiteral("the %1 \"%2\" is longer than its %3 characters")
+                       .arg(toQString(s.caption), value(s.name))
+                       .arg(w);
+    }
+    return out;
+}
+
+QStringList FireTransmitter::malformed() const
+{
+    QStringList out = tooLong();
     const QString tin = FireValue::WithoutSeparators(value("T_TransTIN"));
     if (!tin.isEmpty() && !FireValue::IsDigits(tin, 9))
         out << QStringLiteral("the transmitter's TIN is not nine digits");
@@ -118,10 +133,15 @@ QString FireTransmitter::stored() const
 
 FireTransmitter FireTransmitter::fromStored(const QString& text)
 {
-    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonObject object = document.object();
     FireTransmitter t;
-    for (const Setting& s : settings())
-        t.set(s.name, object.value(toQString(s.name.substr(2))).toString());
+    t.unreadable_ = !text.isEmpty() && !document.isObject();
+    for (const Setting& s : settings()) {
+        const QJsonValue v = object.value(toQString(s.name.substr(2)));
+        t.unreadable_ = t.unreadable_ || !(v.isString() || v.isUndefined());
+        t.set(s.name, v.toString());
+    }
     return t;
 }
 

@@ -58,10 +58,16 @@ public:
     bool Save(DbConnection& db, const StoredRow& read, const QString& who, const QString& when, QString* refusal,
         DbError* error = nullptr) const;
 
+    // The stored row holds something, but no settings this program can read: every value is
+    // then blank, and that is no omission of the operator's.
+    bool unreadable() const { return unreadable_; }
     // The captions of the required settings that are blank.
     QStringList missing() const;
-    // What is wrong with the settings that are numbers: the TIN and the ZIP codes, read without
-    // hyphens and blanks (as the transmitter record writes them).
+    // The settings longer than the transmitter record holds them (a value is never cut); the
+    // TIN and the ZIP codes are judged by malformed.
+    QStringList tooLong() const;
+    // What is wrong with the values: tooLong, and the settings that are numbers, the TIN and the
+    // ZIP codes, read without hyphens and blanks (as the transmitter record writes them).
     QStringList malformed() const;
 
 private:
@@ -74,6 +80,7 @@ private:
     static QString Refusal(const StoredRow& read, const StoredRow& now);
 
     QMap<QString, QString> values_;
+    bool unreadable_ = false;
 };
 
 struct FireTransmitter::Stored

@@ -130,6 +130,12 @@ int cFIREFormat::payeesWritten() const
 
 bool cFIREFormat::TransmitterComplete()
 {
+    if (transmitter_.unreadable()) {
+        fail(QStringLiteral("The transmitter settings of the FIRE file stored in the database cannot be read. Please "
+                            "enter them again on the FIRE Files screen with Transmitter Details."));
+        Prompter::current().error(kTitle, error_);
+        return false;
+    }
     if (const QStringList missing = transmitter_.missing(); !missing.isEmpty()) {
         fail(QStringLiteral("The transmitter settings of the FIRE file are not complete. Please fill in: %1. "
                             "They are set on the FIRE Files screen with Transmitter Details.")

@@ -19,6 +19,7 @@
 #include "forms/FormCatalogue.h"
 #include "import/FiledRowTally.h"
 #include "import/PriorYearSource.h"
+#include "import/PriorYearValues.h"
 #include "import/RecipientImport.h"
 #include "validation/FiledRecipients.h"
 #include "validation/cValidator.h"
@@ -178,6 +179,9 @@ struct PriorYearImport::Run
             SqlStatement st {sql, {}};
             for (int i = 0; i < row.count(); ++i) {
                 QVariant v = row.value(i);
+                // A text comes as entry would take it.
+                if (v.typeId() == QMetaType::QString)
+                    v = PriorYearValues::Cleaned(v.toString());
                 if (adjust)
                     adjust(row.fieldName(i), v);
                 st.binds << copiedValue(v);

@@ -7,18 +7,19 @@
 #include "app/StatusReporter.h"
 #include "data/DbSchema.h"
 #include "import/PriorYearSchema.h"
+#include "import/PriorYearValues.h"
 #include "service/TransferProgress.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -31,38 +32,56 @@ bool fail(DbError* error, const DbError& e)
     return false;
 }
 
-DbError refusal(const QString& path, const QString& what)
+DbError refusal(const QString& path, const QString& why)
 {
-    return DbError::own(QStringLiteral("The database %1 cannot be used: it holds %2, which this program does not make.")
-                            .arg(QDir::toNativeSeparators(path), what));
+    return DbError::own(QStringLiteral("The database %1 cannot be used: %2.").arg(QDir::toNativeSeparators(path), why));
 }
 
-// Bounds the engine's work on a connection: every few thousand steps of its programs the window
-// gets its events, and the work is interrupted at the deadline or when the user cancels (the
-// transfer window's Cancel). The engine then fails the statement as interrupted.
+// Bounds the work of one open: the byte copy checks it between its chunks, and on the copy's
+// connection every few thousand steps of the engine's programs do. The window gets its events
+// meanwhile, and the work stops at the deadline or when the user cancels (the transfer window's
+// Cancel); the engine then fails the statement as interrupted.
 class WorkBound
 {
 public:
-    WorkBound(const QSqlDatabase& db, qint64 deadlineMsecs)
+    explicit WorkBound(qint64 deadlineMsecs)
         : deadline_(deadlineMsecs)
     {
+        clock_.start();
+    }
+    ~WorkBound() { detach(); }
+    WorkBound(const WorkBound&) = delete;
+    WorkBound& operator=(const WorkBound&) = delete;
+
+    void attach(const QSqlDatabase& db)
+    {
+        detach();
         const QVariant handle = db.driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             handle_ = *static_cast<sqlite3* const*>(handle.data());
         if (handle_)
             sqlite3_progress_handler(handle_, kSteps, &WorkBound::step, this);
-        clock_.start();
     }
-    ~WorkBound()
+    void detach()
     {
         if (handle_)
             sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+        handle_ = nullptr;
     }
-    WorkBound(const WorkBound&) = delete;
-    WorkBound& operator=(const WorkBound&) = delete;
 
     void cancel() { cancelled_ = true; }
-    // Why the work was interrupted, in the user's words; empty when it was not.
+    // Lets the window have its events now and then; true when the work is to stop.
+    bool stop()
+    {
+        if (sinceEvents_.isValid() && sinceEvents_.elapsed() < 100)
+            return cancelled_;
+        sinceEvents_.start();
+        StatusReporter::current().ProcessEvents();
+        if (clock_.elapsed() > deadline_)
+            timedOut_ = true;
+        return cancelled_ || timedOut_;
+    }
+    // Why the work was stopped, in the user's words; empty when it was not.
     QString reason() const
     {
         if (cancelled_)
@@ -73,21 +92,13 @@ public:
                 .arg(deadline_ / 1000);
         return {};
     }
+    // The error of a step that failed: the reason when the bound stopped it.
+    DbError errorOf(const DbError& e) const { return reason().isEmpty() ? e : DbError::own(reason()); }
 
 private:
     static constexpr int kSteps = 1000;
 
-    static int step(void* self)
-    {
-        auto* bound = static_cast<WorkBound*>(self);
-        if (bound->sinceEvents_.isValid() && bound->sinceEvents_.elapsed() < 100)
-            return bound->cancelled_ ? 1 : 0;
-        bound->sinceEvents_.start();
-        StatusReporter::current().ProcessEvents();
-        if (bound->clock_.elapsed() > bound->deadline_)
-            bound->timedOut_ = true;
-        return bound->cancelled_ || bound->timedOut_ ? 1 : 0;
-    }
+    static int step(void* self) { return static_cast<WorkBound*>(self)->stop() ? 1 : 0; }
 
     sqlite3* handle_ = nullptr;
     qint64 deadline_;
@@ -97,10 +108,21 @@ private:
     bool timedOut_ = false;
 };
 
-// A private name in folder the engine may write: it refuses a target that exists and is not empty.
+// The files that hold a database's committed data: the file itself, and its write-ahead log or
+// its rollback journal when the file has one beside it.
+const QString kCompanions[] = {QStringLiteral("-wal"), QStringLiteral("-journal")};
+
+std::function<void(qint64)>& chunkHook()
+{
+    static std::function<void(qint64)> hook;
+    return hook;
+}
+
+// A private name in folder for the copy, owner-only from the start.
 bool reserveName(const QString& folder, QString* target, DbError* error)
 {
-    QDir().mkpath(folder);
+    if (folder.isEmpty())
+        return fail(error, DbError::own(QStringLiteral("There is no working folder for the copy of the prior year's database.")));
     QTemporaryFile reserve(folder + QStringLiteral("PriorYear-XXXXXX.sqlite"));
     if (!reserve.open())
         return fail(error, DbError::own(QStringLiteral("Cannot write a working copy in ") + folder));
@@ -110,56 +132,100 @@ bool reserveName(const QString& folder, QString* target, DbError* error)
     return true;
 }
 
-// A consistent copy of the file at source into a new file of folder (target), written by the
-// engine from a read-only connection: the source is never written, and a journal it has is read
-// along. Its schema is checked first, on the same connection, and nothing is copied from a file
-// that holds anything of anyone else's making.
-bool copyReadOnly(const QString& source, const QString& folder, QString* target, DbError* error)
+// The bytes of source into target, as many as source held when it was opened, in chunks between
+// which the bound is checked. The source is only read, never by the engine.
+bool copyBytes(const QString& source, const QString& target, WorkBound& bound, DbError* error)
 {
-    const QString name = QStringLiteral("prior-year-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
-    {
-        QSqlDatabase src = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        src.setDatabaseName(source);
-        src.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(DbConnection::kLockWaitMs));
-        TransferProgress& progress = TransferProgress::current();
-        if (!src.open()) {
-            fail(error, DbError::from(src.lastError()));
-        } else {
-            WorkBound bound(src, PriorYearSource::CopyDeadlineMsecs(QFileInfo(source).size()));
-            progress.setCancelHandler([&bound] { bound.cancel(); });
-            progress.begin();
-            progress.state(QStringLiteral("Checking the prior year's database..."));
-            QSqlQuery(src).exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
-            QString foreign;
-            DbError e;
-            if (!PriorYearSchema::FindForeign(src, &foreign, &e)) {
-                fail(error, bound.reason().isEmpty() ? e : DbError::own(bound.reason()));
-            } else if (!foreign.isEmpty()) {
-                fail(error, refusal(source, foreign));
-            } else if (reserveName(folder, target, error)) {
-                progress.state(QStringLiteral("Copying the prior year's database..."));
-                QSqlQuery q(src);
-                if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-                    fail(error, DbError::from(q.lastError()));
-                } else {
-                    q.addBindValue(*target);
-                    ok = q.exec();
-                    if (!ok)
-                        fail(error, bound.reason().isEmpty() ? DbError::from(q.lastError()) : DbError::own(bound.reason()));
-                }
-                q.finish();
-            }
-            progress.setCancelHandler(nullptr);
-            progress.end();
-            src.close();
-        }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(error, DbError::own(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString())));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(error, DbError::own(QStringLiteral("Cannot write a working copy in %1: %2").arg(target, out.errorString())));
+    OwnerOnly::Restrict(out);
+    constexpr qint64 kChunk = 1 << 20;
+    const qint64 size = in.size();
+    QByteArray chunk(int(kChunk), Qt::Uninitialized);
+    for (qint64 copied = 0; copied < size;) {
+        if (const auto& hook = chunkHook())
+            hook(copied);
+        if (bound.stop())
+            return fail(error, DbError::own(bound.reason()));
+        const qint64 got = in.read(chunk.data(), qMin(kChunk, size - copied));
+        if (got < 0)
+            return fail(error, DbError::own(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString())));
+        if (got == 0)
+            break; // shorter now than when it was opened: the engine judges what there is
+        if (out.write(chunk.constData(), got) != got)
+            return fail(error, DbError::own(QStringLiteral("Cannot write a working copy in %1: %2").arg(target, out.errorString())));
+        copied += got;
     }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    if (!out.flush())
+        return fail(error, DbError::own(QStringLiteral("Cannot write a working copy in %1: %2").arg(target, out.errorString())));
+    return true;
 }
 
 } // namespace
+
+void PriorYearSource::SetChunkHook(std::function<void(qint64 copied)> hook)
+{
+    chunkHook() = std::move(hook);
+}
+
+bool PriorYearSource::copyAndCheck(const QString& path, DbError* error)
+{
+    qint64 bytes = QFileInfo(path).size();
+    QStringList companions;
+    for (const QString& suffix : kCompanions) {
+        if (QFileInfo(path + suffix).isFile()) {
+            companions << suffix;
+            bytes += QFileInfo(path + suffix).size();
+        }
+    }
+    WorkBound bound(CopyDeadlineMsecs(bytes));
+    TransferProgress& progress = TransferProgress::current();
+    progress.setCancelHandler([&bound] { bound.cancel(); });
+    progress.begin();
+    const auto ended = qScopeGuard([&progress] {
+        progress.setCancelHandler(nullptr);
+        progress.end();
+    });
+
+    progress.state(QStringLiteral("Copying the prior year's database..."));
+    if (!reserveName(DataFolder::workFolder(), &copy_, error) || !copyBytes(path, copy_, bound, error))
+        return false;
+    for (const QString& suffix : std::as_const(companions)) {
+        if (!copyBytes(path + suffix, copy_ + suffix, bound, error))
+            return false;
+    }
+
+    // Only the copy is opened. Its schema is checked word for word and its texts measured before
+    // anything else reads it, with trusted_schema off; then it is brought up to this program's
+    // schema, so that its tables have the columns of the current database. A database of a newer
+    // program, or none of this program, is refused.
+    progress.state(QStringLiteral("Checking the prior year's database..."));
+    DbError e;
+    db_ = DbConnection::openSQLite(copy_, &e);
+    if (!db_)
+        return fail(error, bound.errorOf(e));
+    bound.attach(db_->database());
+    PriorYearValues::CapValues(db_->database());
+    QString foreign;
+    QString refused;
+    if (!db_->exec({QStringLiteral("PRAGMA trusted_schema = OFF"), {}}, &e)
+        || !PriorYearSchema::FindForeign(db_->database(), &foreign, &e))
+        return fail(error, bound.errorOf(e));
+    if (!foreign.isEmpty())
+        return fail(error, refusal(path, QStringLiteral("it holds %1, which this program does not make").arg(foreign)));
+    if (!PriorYearValues::FindRefused(db_->database(), &refused, &e))
+        return fail(error, bound.errorOf(e));
+    if (!refused.isEmpty())
+        return fail(error, refusal(path, refused));
+    if (!DbSchema::check(*db_, &e))
+        return fail(error, bound.errorOf(e));
+    bound.detach();
+    return true;
+}
 
 PriorYearSource::~PriorYearSource()
 {
@@ -175,23 +241,7 @@ bool PriorYearSource::open(const QString& path, DbError* error)
 {
     close();
     DbError e;
-    if (!copyReadOnly(path, DataFolder::workFolder(), &copy_, &e)) {
-        close();
-        return fail(error, e);
-    }
-    OwnerOnly::Restrict(copy_);
-    db_ = DbConnection::openSQLite(copy_, &e);
-    // The copy is checked again (the file may have changed between the check and the copy) and
-    // read with trusted_schema off; it is brought up to this program's schema, so that its tables
-    // have the columns of the current database; a database of a newer program, or none of this
-    // program, is refused.
-    QString foreign;
-    if (db_ && (!db_->exec({QStringLiteral("PRAGMA trusted_schema = OFF"), {}}, &e)
-            || !PriorYearSchema::FindForeign(db_->database(), &foreign, &e) || !foreign.isEmpty())) {
-        close();
-        return fail(error, foreign.isEmpty() ? e : refusal(path, foreign));
-    }
-    if (!db_ || !DbSchema::check(*db_, &e)) {
+    if (!copyAndCheck(path, &e)) {
         close();
         return fail(error, e);
     }

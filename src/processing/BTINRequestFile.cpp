@@ -43,7 +43,10 @@ bool Generate(const QString& orderId, const QString& orderType, QString* request
     const QString folder = sDataFolder + QStringLiteral("BTINProc/") + orderId + QLatin1Char('-') + Stamp();
     if (!QDir().mkpath(folder))
         return Fail(QStringLiteral("Error: the folder ") + folder + QStringLiteral(" could not be made."));
-    const QString tmp = DataFolder::workFolder() + orderId + QLatin1Char('-');
+    const QString work = DataFolder::workFolder();
+    if (work.isEmpty())
+        return Fail(DataFolder::NoWorkFolder());
+    const QString tmp = work + orderId + QLatin1Char('-');
     const QString decrypted = tmp + Stamp() + QStringLiteral("-decrypted.xml");
     const QString workingCopy = tmp + Stamp() + QStringLiteral(".xml.enc");
     const QString request = folder + QLatin1Char('/') + orderId + QStringLiteral("BTIN") + Stamp() + QStringLiteral(".txt");

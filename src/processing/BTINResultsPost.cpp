@@ -143,7 +143,12 @@ bool Post(const Order& order, const QString& resultFile, const NoteAppender& app
         return false;
     }
     const QString finalFile = base + QStringLiteral(".final.txt");
-    const QString outFolder = DataFolder::workFolder() + QStringLiteral("BTINOUT");
+    const QString work = DataFolder::workFolder();
+    if (work.isEmpty()) {
+        Say(DataFolder::NoWorkFolder());
+        return false;
+    }
+    const QString outFolder = work + QStringLiteral("BTINOUT");
     const QString outFile = outFolder + QLatin1Char('/') + order.orderId
         + Clock::current().now().toString(QStringLiteral("MMddyyyyHHmmss")) + QStringLiteral(".txt");
     // The final file holds TINs and names in the clear: gone when the post ends, however it ends.

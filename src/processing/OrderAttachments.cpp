@@ -131,7 +131,12 @@ bool ExportXML(const QString& orderId, const QString& orderType, const QString& 
         return false;
     BusyGuard busy(kWorking);
     const QString target = QDir(folder).filePath(orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml"));
-    const QString workingCopy = DataFolder::workFolder() + orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml.enc");
+    const QString work = DataFolder::workFolder();
+    if (work.isEmpty()) {
+        Say(DataFolder::NoWorkFolder());
+        return false;
+    }
+    const QString workingCopy = work + orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml.enc");
     QString docName;
     if (!ReadStoredDocument(orderId, workingCopy, &docName))
         return false;
@@ -167,7 +172,12 @@ bool SaveAttachment(const QString& orderId, const QString& orderType, const QStr
         return false;
     BusyGuard busy(kWorking);
     const QString document = QDir(folder).filePath(orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml"));
-    const QString workingCopy = DataFolder::workFolder() + orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml.enc");
+    const QString work = DataFolder::workFolder();
+    if (work.isEmpty()) {
+        Say(DataFolder::NoWorkFolder());
+        return false;
+    }
+    const QString workingCopy = work + orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml.enc");
     QString docName;
     if (!ReadStoredDocument(orderId, workingCopy, &docName))
         return false;

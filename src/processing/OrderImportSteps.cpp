@@ -48,22 +48,21 @@ bool OrderIdValid(const QString& orderId)
 
 namespace {
 
-// The folder's name pattern, inside the data folder's Tmp folder, made when missing.
-QString WorkFolderTemplate(const QString& orderId)
-{
-    return DataFolder::workFolder() + QStringLiteral("Order") + orderId + QStringLiteral("-XXXXXX");
-}
-
 } // namespace
 
 WorkFolder::WorkFolder(const QString& orderId)
-    : dir_(WorkFolderTemplate(orderId))
-    , received_(dir_.filePath(orderId + QStringLiteral("Received.xml")))
-    , decrypted_(dir_.filePath(orderId + QStringLiteral("Decrypted.xml")))
 {
-    if (!dir_.isValid())
-        Fail(QStringLiteral("Cannot create a working folder in ") + DataFolder::workFolder() + QStringLiteral(": ")
-            + dir_.errorString());
+    // Inside this run's working folder, made when missing.
+    const QString folder = DataFolder::workFolder();
+    if (folder.isEmpty()) {
+        Fail(DataFolder::NoWorkFolder());
+        return;
+    }
+    dir_ = std::make_unique<QTemporaryDir>(folder + QStringLiteral("Order") + orderId + QStringLiteral("-XXXXXX"));
+    received_ = dir_->filePath(orderId + QStringLiteral("Received.xml"));
+    decrypted_ = dir_->filePath(orderId + QStringLiteral("Decrypted.xml"));
+    if (!dir_->isValid())
+        Fail(QStringLiteral("Cannot create a working folder in ") + folder + QStringLiteral(": ") + dir_->errorString());
 }
 
 bool WorkFolder::Take(const QString& receivedPath)

@@ -34,7 +34,7 @@ class WorkFolder
 {
 public:
     explicit WorkFolder(const QString& orderId);
-    bool ok() const { return dir_.isValid(); }
+    bool ok() const { return dir_ && dir_->isValid(); }
     // Moves the file the transport saved into the folder.
     bool Take(const QString& receivedPath);
     QString Received() const { return received_; }
@@ -42,7 +42,7 @@ public:
     QString Decrypted() const { return decrypted_; }
 
 private:
-    QTemporaryDir dir_;
+    std::unique_ptr<QTemporaryDir> dir_;
     QString received_;
     QString decrypted_;
 };

@@ -198,9 +198,10 @@ QString ServiceTransport::run(qint64 requestBytes,
     std::unique_ptr<QFile> replyFile;
     if (ResponseAsFileName) {
         // Created owner-only: a reply may carry customer data in the clear.
-        QTemporaryFile temp(replyFolder() + QStringLiteral("Reply-XXXXXX.xml"));
+        const QString folder = replyFolder();
+        QTemporaryFile temp(folder + QStringLiteral("Reply-XXXXXX.xml"));
         temp.setAutoRemove(false);
-        if (!temp.open()) {
+        if (folder.isEmpty() || !temp.open()) {
             fail(kFileUnreadable, QStringLiteral("The reply file cannot be created in the Tmp folder."));
             return QString();
         }

@@ -51,8 +51,14 @@ StartResult StartupController::StartApplication()
     sDataFolder = DataFolder::path(sProgramYear);
     firstStartSetUp();
     // A run that ended in the middle of a backup leaves its clear copy of the database behind; a
-    // second instance on the same data folder keeps its own working files.
-    DataFolder::claimRun(sDataFolder);
+    // second instance on the same data folder keeps its own working files. Without a working
+    // folder of its own the program has nowhere safe for them, and does not run.
+    QString noClaim;
+    if (!DataFolder::claimRun(sDataFolder, &noClaim)) {
+        Prompter::current().error(QString(), noClaim + QStringLiteral(" Shutting down system."));
+        EndApplication(1);
+        return StartResult::Ending;
+    }
     DataFolder::clearWorkingFiles(sDataFolder);
     bIniFound = QFileInfo::exists(sDataFolder + QStringLiteral("twk.ini"));
 

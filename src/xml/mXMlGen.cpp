@@ -181,7 +181,12 @@ bool Generate(const QString& path, const SqlStatement& preCheck, bool noDetail, 
     }
     // The payload is this run's working file until the envelope takes it in: a run cut short
     // leaves it where the next start clears it, and a second instance leaves it alone.
-    const QString payload = DataFolder::workFolder() + QFileInfo(path).fileName() + QStringLiteral(".payload");
+    const QString work = DataFolder::workFolder();
+    if (work.isEmpty()) {
+        Prompter::current().error(QString(), DataFolder::NoWorkFolder());
+        return false;
+    }
+    const QString payload = work + QFileInfo(path).fileName() + QStringLiteral(".payload");
     TWKDocWriter doc(*Db(), noDetail);
     const bool created = bEncrypt ? doc.CreateSealed(payload, key) : doc.Create(path);
     const bool written = created && doc.Start() && companies(doc) && doc.End() && doc.Commit();

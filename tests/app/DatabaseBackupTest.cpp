@@ -1,3 +1,4 @@
+#include "app/DataFolder.h"
 #include "app/DatabaseBackup.h"
 
 #include "app/AppGlobals.h"
@@ -40,7 +41,7 @@ TEST_F(Backup, DecryptingTheBackupGivesTheDatabaseBack)
     prompter.yesNoAnswers = {true};
     ASSERT_TRUE(DatabaseBackup::Backup(file("Backups/b.enc"), kPassword, kPassword));
     EXPECT_EQ(prompter.texts().last(), "Backup and Encryption of database succeeded!");
-    EXPECT_TRUE(QDir(file("Tmp")).isEmpty()) << "no clear copy stays behind";
+    EXPECT_TRUE(QDir(DataFolder::workFolder()).isEmpty()) << "no clear copy stays behind";
     EXPECT_TRUE(adbDB1->isOpen());
     EXPECT_EQ(status.disabled, 0);
 

@@ -119,7 +119,11 @@ QList<Input> Seeds(const char* target)
     if (is(target, "prior_year"))
         return {{QStringLiteral("TWK2011.sqlite"), priorYearFile()},
                 {QStringLiteral("expression-index.sqlite"),
-                 priorYearFile(QStringLiteral("CREATE INDEX \"Wide\" ON \"Recipient\" (printf('%.*c', 1000, \"Name1\"))"))}};
+                 priorYearFile(QStringLiteral("CREATE INDEX \"Wide\" ON \"Recipient\" (printf('%.*c', 1000, \"Name1\"))"))},
+                {QStringLiteral("nul-in-text.sqlite"),
+                 priorYearFile(QStringLiteral("UPDATE \"Company\" SET \"Name1\" = 'A' || char(0) || 'Payer'"))},
+                {QStringLiteral("over-long-name.sqlite"),
+                 priorYearFile(QStringLiteral("UPDATE \"Recipient\" SET \"Name1\" = printf('%.*c', 60, 'x') WHERE \"Seq\" = 1"))}};
     if (is(target, "service_reply"))
         return {{QStringLiteral("value.xml"), "<TWKDoc><Reply><OrderID>1000</OrderID><Amount>25.00</Amount></Reply></TWKDoc>"},
                 {QStringLiteral("items.xml"), "<?xml version=\"1.0\"?>\r\n<TWKDoc><Orders><Order><OrderID>1</OrderID>"

@@ -3,6 +3,7 @@
 #include "data/DataFixture.h"
 
 #include "app/AppGlobals.h"
+#include "app/DataFolder.h"
 #include "data/DbSchema.h"
 
 #include <QDir>
@@ -104,10 +105,10 @@ protected:
     {
         return folder_.filePath(QStringLiteral("Tarnwick 2011/DBFile/TWK2011.sqlite"));
     }
-    // Files left in the data folder's Tmp folder.
+    // Files left in this run's working folder.
     QStringList tmpFiles() const
     {
-        return QDir(sDataFolder + QStringLiteral("Tmp")).entryList(QDir::Files | QDir::Hidden);
+        return QDir(DataFolder::workFolder()).entryList(QDir::Files | QDir::Hidden);
     }
     // The current database's set-up as a text, to show that a failed run changed nothing.
     QString snapshot()

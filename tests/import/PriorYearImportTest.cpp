@@ -242,6 +242,18 @@ TEST_P(PriorYearImportRun, FailureLeavesEverythingAsItWas)
             "SELECT x FROM c", "holds the view \"Rows\""},
         {"a computed column", "ALTER TABLE \"Users\" ADD COLUMN \"Huge\" BLOB GENERATED ALWAYS AS "
             "(zeroblob(1000000000)) VIRTUAL", "holds the table \"Users\""},
+        // Every text is measured in the copy before it is read: no NUL, UTF-8 only, no longer than
+        // its column holds, and one far too long is never loaded at all.
+        {"a NUL inside a company's name", "UPDATE \"Company\" SET \"Name1\" = 'B' || char(0) || 'Payer' WHERE "
+            "\"CompanyID\" = 'B'", "in the table Company, row 2, the column Name1 holds a NUL character"},
+        {"bytes that are no UTF-8", "UPDATE \"Users\" SET \"FirstName\" = CAST(x'41C328' AS TEXT) WHERE \"UserID\" = "
+            "'bob'", "the column FirstName holds bytes that are no UTF-8 text"},
+        {"a name longer than a recipient's name holds", "UPDATE \"Recipient\" SET \"Name1\" = printf('%.*c', 41, 'x') "
+            "WHERE \"FormID\" = '1099K'", "in the table Recipient, row 2, the column Name1 holds 41 characters, more "
+            "than the 40 it can hold"},
+        {"a value of many megabytes", "UPDATE \"Defaults\" SET \"DValue\" = printf('%.*c', 17000000, 'y') WHERE "
+            "\"DefaultID\" = 'HotKeys'", "the column DValue holds a value of more than 16777216 bytes, far more than "
+            "the 65536 characters it can hold"},
     };
     const QString before = snapshot();
     for (const Case& c : cases) {
@@ -266,6 +278,24 @@ TEST_P(PriorYearImportRun, FailureLeavesEverythingAsItWas)
         EXPECT_FALSE(cValidator::oValidator().FromImport());
         EXPECT_TRUE(tmpFiles().isEmpty());
     }
+}
+
+// Copied texts come as entry takes them: control characters go, but for line breaks and tabs;
+// a TIN written with its hyphens is no longer than the TIN it is.
+TEST_P(PriorYearImportRun, CopiedTextsComeAsEntryTakesThem)
+{
+    {
+        PriorYearFile src(defaultSourcePath());
+        Fill(src);
+        src.exec(QStringLiteral("UPDATE \"Company\" SET \"Address2\" = 'Suite' || char(1) || ' 5' || char(13) || "
+                                "char(10) || 'Back' || char(9) || 'Door' || char(127) WHERE \"CompanyID\" = 'A'"));
+        src.exec(QStringLiteral("UPDATE \"Recipient\" SET \"TaxID\" = '123-45-6789' WHERE \"FormID\" = '1099K'"));
+    }
+    ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();
+    auto q = db().select({QStringLiteral("SELECT \"Address2\" FROM \"Company\" WHERE \"CompanyID\" = 'A'"), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toString(), QStringLiteral("Suite 5\r\nBack\tDoor"));
+    EXPECT_TRUE(Carried().contains(QStringLiteral("A/1099K/1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, PriorYearImportRun, ::testing::Values(DbEngine::SQLite), TestEngineName);

@@ -6,6 +6,7 @@
 namespace {
 
 const QString kCopying = QStringLiteral("Copying the prior year's database...");
+const QString kChecking = QStringLiteral("Checking the prior year's database...");
 
 // The transfer window as the copy sees it: the states it is told, and a Cancel pressed at one.
 struct RecordingProgress final : TransferProgress
@@ -45,10 +46,10 @@ protected:
     }
 };
 
-// Before anything is copied, the file's schema is read (read-only) and held against what this
+// The file is copied byte for byte, and only the copy's schema is read and held against what this
 // program makes, at any of its versions, word for word: an index over an expression, an index
-// given a WHERE clause, any object or column of anyone else's making refuses the file, and no copy
-// is begun. The program's own database, of this version or an older one, is copied and opened.
+// given a WHERE clause, any object or column of anyone else's making refuses the file, and the
+// copy goes. The program's own database, of this version or an older one, is copied and opened.
 TEST_P(PriorYearSourceTest, SchemaIsCheckedBeforeAnythingIsCopied)
 {
     struct Case
@@ -103,7 +104,7 @@ TEST_P(PriorYearSourceTest, SchemaIsCheckedBeforeAnythingIsCopied)
             EXPECT_FALSE(opened);
             EXPECT_TRUE(e.text.contains(QStringLiteral("it holds %1, which this program does not make").arg(c.refused)))
                 << e.text.toStdString();
-            EXPECT_FALSE(progress.states.contains(kCopying)) << "refused before any copy was begun";
+            EXPECT_EQ(progress.states, (QStringList {kCopying, kChecking})) << "only the copy is checked";
             EXPECT_TRUE(source.copyPath().isEmpty());
         }
         EXPECT_EQ(progress.begun, 1);
@@ -128,6 +129,81 @@ TEST_P(PriorYearSourceTest, CancelStopsTheCopy)
     EXPECT_TRUE(tmpFiles().isEmpty());
     EXPECT_EQ(progress.ended, 1);
     EXPECT_FALSE(progress.cancellable());
+}
+
+// The file is swapped in place for one with an index over an expression that fails whenever it is
+// worked out, while the copy runs: nothing of it is worked out (the engine never opens the user's
+// file), the copy is refused by its schema and goes, and nothing is written beside the file.
+TEST_P(PriorYearSourceTest, AFileSwappedUnderTheCopyIsNeverEvaluated)
+{
+    Make({QStringLiteral("CREATE INDEX \"Wide\" ON \"Recipient\" (abs(\"Seq\"))"),
+        QStringLiteral("PRAGMA writable_schema = ON"),
+        QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'abs(\"Seq\")', "
+                       "'abs(\"Seq\" - 9223372036854775807 - 2)') WHERE name = 'Wide'")});
+    QFile hostileFile(defaultSourcePath());
+    ASSERT_TRUE(hostileFile.open(QIODevice::ReadOnly));
+    const QByteArray hostile = hostileFile.readAll();
+    hostileFile.close();
+    Make({}, 500);
+    const QDir beside = QFileInfo(defaultSourcePath()).absoluteDir();
+    const QStringList before = beside.entryList(QDir::Files | QDir::Hidden);
+
+    int chunks = 0;
+    PriorYearSource::SetChunkHook([&](qint64 copied) {
+        if (chunks++ == 0 && copied == 0) {
+            QFile same(defaultSourcePath()); // the same file, written over
+            ASSERT_TRUE(same.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            same.write(hostile);
+        }
+    });
+    RecordingProgress progress;
+    PriorYearSource source;
+    DbError e;
+    EXPECT_FALSE(source.open(defaultSourcePath(), &e));
+    PriorYearSource::SetChunkHook({});
+    EXPECT_GE(chunks, 1);
+    EXPECT_TRUE(e.text.contains(QStringLiteral("it holds the index \"Wide\", which this program does not make")))
+        << e.text.toStdString();
+    EXPECT_TRUE(tmpFiles().isEmpty());
+    EXPECT_EQ(beside.entryList(QDir::Files | QDir::Hidden), before);
+    QFile after(defaultSourcePath());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == hostile) << "the user's file is only read";
+}
+
+// A database in write-ahead mode keeps committed rows in its log until a checkpoint: the log is
+// copied with the file, so those rows come along, and nothing is left beside the user's file.
+TEST_P(PriorYearSourceTest, AWriteAheadLogComesAlongAndNothingIsLeftBeside)
+{
+    Make({});
+    const QString crashed = folder_.filePath(QStringLiteral("Elsewhere/TWK2011.sqlite"));
+    {
+        DbError e;
+        std::shared_ptr<DbConnection> src = DbConnection::openSQLite(defaultSourcePath(), &e);
+        ASSERT_TRUE(src) << e.text.toStdString();
+        for (const char* sql : {"PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+                 "UPDATE \"Recipient\" SET \"Name1\" = 'In the log'"})
+            ASSERT_TRUE(src->exec({QString::fromLatin1(sql), {}}, &e)) << e.text.toStdString();
+        // The file and its log as a program that ended without a checkpoint leaves them.
+        QDir().mkpath(QFileInfo(crashed).absolutePath());
+        ASSERT_TRUE(QFile::copy(defaultSourcePath(), crashed));
+        ASSERT_TRUE(QFile::copy(defaultSourcePath() + QStringLiteral("-wal"), crashed + QStringLiteral("-wal")));
+        src->close();
+    }
+    const QDir beside = QFileInfo(crashed).absoluteDir();
+    const QStringList before = beside.entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(before, (QStringList {QStringLiteral("TWK2011.sqlite"), QStringLiteral("TWK2011.sqlite-wal")}));
+
+    PriorYearSource source;
+    DbError e;
+    ASSERT_TRUE(source.open(crashed, &e)) << e.text.toStdString();
+    auto q = source.db().select({QStringLiteral("SELECT \"Name1\" FROM \"Recipient\""), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toString(), QStringLiteral("In the log"));
+    q.reset();
+    source.close();
+    EXPECT_EQ(beside.entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_TRUE(tmpFiles().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, PriorYearSourceTest, ::testing::Values(DbEngine::SQLite), TestEngineName);

@@ -1,3 +1,4 @@
+#include "app/DataFolder.h"
 #include "OrderIntakeFixture.h"
 
 #include "data/cStoredDocument.h"
@@ -41,7 +42,7 @@ TEST_P(BTINRequestFileTest, RequestRunFeedsTheResultPostingOfItsOrder)
     EXPECT_EQ(Lines(request).size(), 3);
     EXPECT_TRUE(Said().endsWith(QStringLiteral("BTIN File Generation Complete!")));
     // The deciphered order and its working copy (TINs and names in the clear) are gone.
-    EXPECT_EQ(QDir(sDataFolder + QStringLiteral("Tmp")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(DataFolder::workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
     // The IRS answers every submitted line; the set-aside ones come back from their own file.
     QByteArray result;
@@ -66,7 +67,7 @@ TEST_P(BTINRequestFileTest, StopsWithItsMessage)
     sLoginPassword = QStringLiteral("wrong");
     EXPECT_FALSE(BTINRequestFile::Generate(QStringLiteral("2"), QStringLiteral("BTIN")));
     EXPECT_TRUE(Said().endsWith(QStringLiteral("Failed to Decrypt XML Order File. Please try again.")));
-    EXPECT_EQ(QDir(sDataFolder + QStringLiteral("Tmp")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(DataFolder::workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(status_.disabled, 0);
 }
 

@@ -1,3 +1,4 @@
+#include "app/DataFolder.h"
 #include "app/TextHelpers.h"
 #include "processing/BTINResultsPost.h"
 #include "support/FakeProcessingService.h"
@@ -91,7 +92,7 @@ TEST_P(BTINResultsPostTest, ResultsOfTwoOrdersWhoseIdsEndAlikeLandEachOnItsOwnOr
         EXPECT_EQ(GetTagValue(sent[0].xml, QLatin1String(name)), value) << name;
     EXPECT_EQ(GetTagValue(sent[0].xml, QStringLiteral("FileSize")), QString());
 
-    const QString out = sDataFolder + QStringLiteral("Tmp/BTINOUT/");
+    const QString out = DataFolder::workFolder() + QStringLiteral("BTINOUT/");
     EXPECT_EQ(notes,
         (QStringList {QStringLiteral("234|BTIN Results file [") + out
                 + QStringLiteral("23403052013140709.txt] submitted succesfully to customer 234@example.com."),

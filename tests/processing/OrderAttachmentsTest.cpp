@@ -1,3 +1,4 @@
+#include "app/DataFolder.h"
 #include "OrderIntakeFixture.h"
 
 #include "data/cStoredDocument.h"
@@ -58,6 +59,8 @@ TEST_P(OrderAttachmentsTest, AttachmentIsSavedUnderItsBareNameInsideTheChosenFol
     for (const Case& c : cases) {
         const QString id = QString::number(++order);
         Store(id, c.docName, "a,b\r\n1,2\r\n");
+        // This run's claim on its working folder is taken before, not by the save.
+        DataFolder::workFolder();
         const QStringList before = Everything();
         QString written;
         ASSERT_TRUE(OrderAttachments::SaveAttachment(id, QStringLiteral("excel"), chosen_, &written))

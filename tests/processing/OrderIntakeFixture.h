@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DataFolder.h"
 #include "app/AnsiText.h"
 #include "app/Cipher.h"
 #include "app/CipherFile.h"
@@ -137,10 +138,10 @@ protected:
         return envelope;
     }
 
-    // What the data folder's Tmp folder holds (files and folders).
+    // What this run's working folder holds (files and folders).
     QStringList TmpEntries() const
     {
-        return QDir(sDataFolder + QStringLiteral("Tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        return QDir(DataFolder::workFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     }
     int Requests(const QString& action) const
     {

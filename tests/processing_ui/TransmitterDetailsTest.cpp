@@ -2,6 +2,7 @@
 // values, a desktop user's old settings group is taken in once as the first values, and a save
 // while another operator edits is refused with what he changed.
 #include "fire/FireTransmitter.h"
+#include "fire/cFIREFormat.h"
 #include "processing/ui/frmProcTransmitter.h"
 #include "processing_ui/ProcessingScreenFixture.h"
 #include "processing_ui/TransmitterValues.h"
@@ -129,6 +130,46 @@ TEST_P(TransmitterDetails, TwoOperatorsSeeAndFileUnderTheSameValues)
     EXPECT_TRUE(d.cmdSave_Click()) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(Stored().value("T_ContactName"), "Bea Operator");
     EXPECT_EQ(Stored().value("T_TransControlCode"), "5A1B3");
+}
+
+// A stored row that cannot be read is said to be unreadable, not incomplete; a value longer than
+// the record holds (from an old settings group, or a prior year's Defaults row) is shown whole and
+// refused by the dialog and by a FIRE run, never cut.
+TEST_P(TransmitterDetails, UnreadableOrOverLongValuesAreSaidSoNeverCut)
+{
+    const auto fireRunSays = [this] {
+        prompter_.said.clear();
+        cFIREFormat fire(db(), Stored());
+        EXPECT_FALSE(fire.ProcessSpecFile({}, QStringLiteral("FB1")));
+        return prompter_.texts().join('\n');
+    };
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES "
+                                          "('FIRETransmitter', '{\"TransTIN\": 98')"),
+        {}}));
+    {
+        frmProcTransmitter d;
+        EXPECT_EQ(prompter_.said, QStringList {"warning|Transmitter Details|The transmitter details stored in the "
+                                               "database cannot be read. Please enter them again and save."});
+        const QString said = fireRunSays();
+        EXPECT_TRUE(said.contains("stored in the database cannot be read")) << said.toStdString();
+        EXPECT_FALSE(said.contains("fill in")) << said.toStdString();
+    }
+
+    ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Defaults\" WHERE \"DefaultID\" = 'FIRETransmitter'"), {}}));
+    std::map<QString, QString> old = kComplete;
+    old["T_TransControlCode"] = "99A01XXXXXXXXXX";
+    KeepInSettingsFile(old);
+    prompter_.said.clear();
+    frmProcTransmitter d;
+    const QString tooLong = "the transmitter control code \"99A01XXXXXXXXXX\" is longer than its 5 characters";
+    EXPECT_EQ(d.box("T_TransControlCode")->text(), "99A01XXXXXXXXXX");
+    EXPECT_EQ(prompter_.said, QStringList {"warning|Transmitter Details|These stored values are not valid: " + tooLong
+                                           + ". Please correct them and save."});
+    prompter_.said.clear();
+    EXPECT_FALSE(d.cmdSave_Click());
+    EXPECT_EQ(prompter_.said,
+        QStringList {"info|Transmitter Details|These values are not valid: " + tooLong + ". Nothing was saved."});
+    EXPECT_TRUE(fireRunSays().contains("not valid: " + tooLong));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TransmitterDetails, TestEngines(), TestEngineName);

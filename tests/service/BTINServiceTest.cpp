@@ -1,3 +1,4 @@
+#include "app/DataFolder.h"
 #include "BTINFixture.h"
 #include "service/BTINOrdering.h"
 #include "service/BTINResultProcessing.h"
@@ -158,7 +159,7 @@ TEST_P(BTINService, AGarbagePayloadStoresNothingAndMarksNothing)
         (QStringList {QStringLiteral("Failed to convert file from Base64 to Binary! Please try again!"),
             QStringLiteral("Unable to import result file. Please try again. If you continue to experience problems, "
                            "please contact support@tarnwick.example.")}));
-    EXPECT_TRUE(QDir(sDataFolder + QStringLiteral("Tmp")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(DataFolder::workFolder()).entryList(QDir::Files).isEmpty());
 }
 
 // A result larger than the order's recipients can explain (three recipients: at most 4 x 240
@@ -177,7 +178,7 @@ TEST_P(BTINService, AnOversizedResultIsRefusedAndMarksNothing)
     ASSERT_FALSE(prompter_.texts().isEmpty());
     EXPECT_TRUE(prompter_.texts().first().contains(QStringLiteral("The service's reply was larger than 1.0 MB")))
         << prompter_.texts().first().toStdString();
-    EXPECT_TRUE(QDir(sDataFolder + QStringLiteral("Tmp")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(DataFolder::workFolder()).entryList(QDir::Files).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BTINService, TestEngines(), TestEngineName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DataFolder.h"
 #include "app/AppGlobals.h"
 #include "data/cTWK.h"
 #include "support/FakeProcessingService.h"
@@ -45,8 +46,8 @@ protected:
                               "<TelephoneNumber></TelephoneNumber>\r\n<FaxNumber></FaxNumber>\r\n");
     }
 
-    // Files the exchange left in the data folder's Tmp folder.
-    QStringList tmpFiles() const { return QDir(dir_.filePath(QStringLiteral("Tmp"))).entryList(QDir::Files); }
+    // Files the exchange left in this run's working folder.
+    QStringList tmpFiles() const { return QDir(DataFolder::workFolder()).entryList(QDir::Files); }
 
     QString file(const QString& name, const QByteArray& content) const
     {

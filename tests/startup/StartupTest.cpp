@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -84,6 +85,21 @@ protected:
     QString dbFile() const { return folder.file(QStringLiteral("DBFile/TWK2012.sqlite")); }
     // The folder in Tmp/ that the latest start claimed for its working files.
     static QString runFolderName() { return QFileInfo(QDir::cleanPath(DataFolder::workFolder())).fileName(); }
+    // What Tmp/ holds when only this run's claim is there: its folder and the lock beside it.
+    static QStringList ownClaim() { return {runFolderName(), runFolderName() + QStringLiteral(".lock")}; }
+    // The files anywhere under Tmp/ but the locks of the runs' folders.
+    QStringList tmpFiles() const
+    {
+        QStringList out;
+        const QDir tmp(folder.file(QStringLiteral("Tmp")));
+        QDirIterator it(tmp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!(QFileInfo(path).dir() == tmp && path.endsWith(QLatin1String(".lock"))))
+                out << tmp.relativeFilePath(path);
+        }
+        return out;
+    }
 
     TempDataFolder folder;
     TestPrompter prompter;
@@ -307,17 +323,18 @@ TEST_F(Startup, ACopyLeftByAKilledBackupIsGoneAfterTheNextStart)
     ASSERT_TRUE(child.waitForStarted());
     QElapsedTimer waited;
     waited.start();
-    while (tmp.entryList(QDir::Files).isEmpty() && child.state() == QProcess::Running && waited.elapsed() < 8000)
+    while (tmpFiles().isEmpty() && child.state() == QProcess::Running && waited.elapsed() < 8000)
         QThread::usleep(500);
     child.kill();
     child.waitForFinished();
-    const QStringList left = tmp.entryList(QDir::Files);
+    const QStringList left = tmpFiles();
     ASSERT_FALSE(left.isEmpty()) << "the backup was stopped before it made its copy, or finished: exit "
                                  << child.exitCode();
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("Backups/killed.enc"))));
 
     EXPECT_EQ(start(), StartResult::Ready);
-    EXPECT_TRUE(tmp.entryList(QDir::Files | QDir::Hidden).isEmpty()) << left.join(", ").toStdString();
+    EXPECT_TRUE(tmpFiles().isEmpty()) << left.join(", ").toStdString();
+    EXPECT_EQ(tmp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), ownClaim());
 }
 
 // An order intake killed midway leaves its work folder with the deciphered order, and a results
@@ -336,8 +353,7 @@ TEST_F(Startup, WorkFoldersLeftInTmpAreGoneAfterTheNextStart)
     ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("DBFile")), tmp + QStringLiteral("/folderlink")));
 
     EXPECT_EQ(start(), StartResult::Ready);
-    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-        QStringList {runFolderName()})
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), ownClaim())
         << "only this run's own folder";
     EXPECT_TRUE(QFileInfo::exists(outside));
     EXPECT_TRUE(QFileInfo::exists(dbFile()));
@@ -354,7 +370,7 @@ TEST_F(Startup, StartClearsStaleWorkingFilesButNotThoseOfARunningInstance)
     const QString live = tmp + QStringLiteral("/Run-live/");
     writeFile(live + QStringLiteral("TWKXML-1.xml.payload"), "sealed");
     writeFile(live + QStringLiteral("Order1000-AbC123/1000Decrypted.xml"), "<TaxID>111111111</TaxID>");
-    QLockFile running(live + QStringLiteral("run.lock"));
+    QLockFile running(tmp + QStringLiteral("/Run-live.lock"));
     ASSERT_TRUE(running.tryLock(0));
     // A killed run: its lock names a process that has ended.
     const QString dead = tmp + QStringLiteral("/Run-dead/");
@@ -365,11 +381,11 @@ TEST_F(Startup, StartClearsStaleWorkingFilesButNotThoseOfARunningInstance)
         ASSERT_TRUE(ended.waitForStarted());
         const qint64 gone = ended.processId();
         ASSERT_TRUE(ended.waitForFinished());
-        QFile own(live + QStringLiteral("run.lock"));
+        QFile own(tmp + QStringLiteral("/Run-live.lock"));
         ASSERT_TRUE(own.open(QIODevice::ReadOnly));
         QByteArray lock = own.readAll();
         lock.replace(0, lock.indexOf('\n'), QByteArray::number(gone));
-        writeFile(dead + QStringLiteral("run.lock"), lock);
+        writeFile(tmp + QStringLiteral("/Run-dead.lock"), lock);
     }
     writeFile(folder.file(QStringLiteral("XMLTrans/TWKXML-0.xml.payload")), "sealed");
     writeFile(folder.file(QStringLiteral("XMLTrans/TWKXML-0.xml")), "<TWKEnvelope>");
@@ -378,16 +394,63 @@ TEST_F(Startup, StartClearsStaleWorkingFilesButNotThoseOfARunningInstance)
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("XMLTrans/TWKXML-0.xml.payload"))));
     EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("XMLTrans/TWKXML-0.xml")))) << "an order file stays";
     EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_FALSE(QFileInfo::exists(tmp + QStringLiteral("/Run-dead.lock")));
     EXPECT_TRUE(QFileInfo::exists(live + QStringLiteral("TWKXML-1.xml.payload")));
     EXPECT_TRUE(QFileInfo::exists(live + QStringLiteral("Order1000-AbC123/1000Decrypted.xml")));
     QStringList left = QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     left.sort();
-    QStringList expected {QStringLiteral("Run-live"), runFolderName()};
+    QStringList expected = ownClaim() + QStringList {QStringLiteral("Run-live"), QStringLiteral("Run-live.lock")};
     expected.sort();
     EXPECT_EQ(left, expected);
     // This run's folder is owner-only and takes its working files.
     EXPECT_EQ(QFileInfo(DataFolder::workFolder()).permissions() & 0x0077, 0);
     EXPECT_TRUE(DataFolder::workFolder().startsWith(tmp + QStringLiteral("/Run-")));
+}
+
+// Two starts at once: the second one's claim and its clearing of Tmp/ come between the first one's
+// lock and its folder. Each keeps a folder of its own, and neither works in Tmp/ itself.
+TEST_F(Startup, TwoClaimsAtOnceKeepAFolderEach)
+{
+    setUpOnce();
+    std::unique_ptr<DataFolder::RunClaim> second;
+    bool secondStarted = false;
+    DataFolder::RunClaim::SetClaimHook([&] {
+        if (std::exchange(secondStarted, true))
+            return; // the second claim's own moment
+        second = DataFolder::RunClaim::Take(folder.dataFolder());
+        DataFolder::clearWorkingFiles(folder.dataFolder());
+    });
+    QString error;
+    const std::unique_ptr<DataFolder::RunClaim> first = DataFolder::RunClaim::Take(folder.dataFolder(), &error);
+    DataFolder::RunClaim::SetClaimHook({});
+    ASSERT_TRUE(first) << error.toStdString();
+    ASSERT_TRUE(second);
+    const QString tmp = folder.file(QStringLiteral("Tmp/"));
+    for (const auto* claim : {first.get(), second.get()}) {
+        EXPECT_TRUE(claim->folder().startsWith(tmp + QStringLiteral("Run-"))) << claim->folder().toStdString();
+        EXPECT_TRUE(QFileInfo(claim->folder()).isDir()) << claim->folder().toStdString();
+    }
+    EXPECT_NE(first->folder(), second->folder());
+    // A third start leaves both alone while they live.
+    writeFile(first->folder() + QStringLiteral("in-use.xml"), "<TWKDoc>");
+    DataFolder::clearWorkingFiles(folder.dataFolder());
+    EXPECT_TRUE(QFileInfo::exists(first->folder() + QStringLiteral("in-use.xml")));
+    EXPECT_TRUE(QFileInfo(second->folder()).isDir());
+}
+
+// A start that cannot claim a working folder says so and ends: working files never go straight
+// into Tmp/, where another start would remove them in use.
+TEST_F(Startup, NoWorkingFolderEndsTheRun)
+{
+    setUpOnce();
+    ASSERT_TRUE(QDir(folder.file(QStringLiteral("Tmp"))).removeRecursively());
+    writeFile(folder.file(QStringLiteral("Tmp")), "not a folder");
+    EXPECT_EQ(start(), StartResult::Ending);
+    ASSERT_EQ(prompter.said.size(), 1) << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(prompter.said[0].startsWith("error||Tarnwick cannot make a working folder in "))
+        << prompter.said[0].toStdString();
+    EXPECT_TRUE(prompter.said[0].endsWith(" Shutting down system.")) << prompter.said[0].toStdString();
+    EXPECT_EQ(DataFolder::workFolder(), QString());
 }
 
 TEST_F(Startup, CaptionNamesModeAndCompany)

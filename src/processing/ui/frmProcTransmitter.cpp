@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -65,6 +66,7 @@ frmProcTransmitter::frmProcTransmitter(QWidget* parent)
         const bool number = s.name == "T_TransTIN" || s.name.ends_with("ZipCode");
         if (const int width = FireTransmitter::width(s.name); width > 0)
             box->setMaxLength(number ? width + 2 : width);
+        maxLengths_.insert(box, box->maxLength());
         box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 24);
         boxes_.insert(name, box);
         forms[frameOf(s.name)]->addRow(caption + (s.required ? QStringLiteral(" *:") : QStringLiteral(":")), box);
@@ -125,9 +127,22 @@ void frmProcTransmitter::showStored()
     read_.reset();
     if (!stored)
         return;
-    for (const FireTransmitter::Setting& s : FireTransmitter::settings())
-        boxes_.value(text(s.name))->setText(stored->values.value(s.name));
+    for (const FireTransmitter::Setting& s : FireTransmitter::settings()) {
+        // A stored value longer than its box is shown whole, never cut; typing stays limited.
+        QLineEdit* box = boxes_.value(text(s.name));
+        const QString value = stored->values.value(s.name);
+        box->setMaxLength(std::max(int(value.size()), maxLengths_.value(box)));
+        box->setText(value);
+    }
     read_ = stored->row;
+    if (stored->values.unreadable())
+        Prompter::current().warning(kTitle,
+            QStringLiteral("The transmitter details stored in the database cannot be read. Please enter them again "
+                           "and save."));
+    else if (const QStringList tooLong = stored->values.tooLong(); !tooLong.isEmpty())
+        Prompter::current().warning(kTitle,
+            QStringLiteral("These stored values are not valid: %1. Please correct them and save.")
+                .arg(tooLong.join(QStringLiteral("; "))));
 }
 
 std::optional<FireTransmitter> frmProcTransmitter::Current()

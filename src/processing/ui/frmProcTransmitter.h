@@ -4,6 +4,7 @@
 #include "fire/FireTransmitter.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QMap>
 
 #include <memory>
@@ -45,5 +46,6 @@ private:
     void showStored();
 
     QMap<QString, QLineEdit*> boxes_;
+    QHash<const QLineEdit*, int> maxLengths_; // what typing is limited to
     std::optional<StoredRow> read_; // the stored row as the boxes show it; none when it cannot be read
 };
