@@ -4,6 +4,7 @@
 #include "validation/CodeLists.h"
 #include "validation/DecimalText.h"
 #include "validation/FormFieldRules.h"
+#include "validation/UsDate.h"
 
 #include <functional>
 #include <string_view>
@@ -210,6 +211,8 @@ QList<FieldFault> FieldFaults(const cIRSForm& form)
             faults.append({FieldFault::Kind::Negative, BoxOf(field), value, {}});
         if (section && section->RuleFor(key).handling == FieldHandling::WholeCount && !number.isWhole())
             faults.append({FieldFault::Kind::Fraction, BoxOf(field), value, {}});
+        if (section && section->RuleFor(key).handling == FieldHandling::Date && !UsDate::Read(value))
+            faults.append({FieldFault::Kind::Date, BoxOf(field), value, {}});
         for (const CodeField& code : kCodeFields) {
             QString copy = value;
             if (code.formId == entry.formId && QStringView(code.key) == key && !code.isValid(copy))
@@ -264,6 +267,8 @@ QString Validate(const cIRSForm& form)
         else if (fault.kind == FieldFault::Kind::Code)
             messages += QStringLiteral("//%1 is not a valid %2 code. Valid codes are: %3.")
                             .arg(fault.value, fault.box, fault.validCodes);
+        else if (fault.kind == FieldFault::Kind::Date)
+            messages += QStringLiteral("//%1: \"%2\" is not a date (MM/DD/YYYY).").arg(fault.box, fault.value);
     }
     return messages;
 }

@@ -27,6 +27,7 @@ struct FieldFault
         Fraction,
         Negative,
         Code,
+        Date, // a date the field's rule cannot read
     };
     Kind kind;
     QString box; // "Box 5 (NumSharesTran)"
