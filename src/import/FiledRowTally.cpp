@@ -28,8 +28,13 @@ QString Places(const QStringList& wheres)
         word = m.captured(2).toLower();
         numbers << m.captured(3);
     }
+    // A per-transaction form may hold hundreds of rows of one payee: the first are named.
+    constexpr qsizetype kNamed = 10;
+    const QString more = wheres.size() > kNamed ? QStringLiteral(" and %1 more").arg(wheres.size() - kNamed) : QString();
     if (numbers.size() != wheres.size() || numbers.size() < 2)
-        return wheres.join(QStringLiteral(", "));
+        return wheres.mid(0, kNamed).join(QStringLiteral(", ")) + more;
+    if (!more.isEmpty())
+        return prefix + word + QStringLiteral("s ") + numbers.mid(0, kNamed).join(QStringLiteral(", ")) + more;
     return prefix + word + QStringLiteral("s ") + numbers.mid(0, numbers.size() - 1).join(QStringLiteral(", "))
         + QStringLiteral(" and ") + numbers.last();
 }

@@ -196,21 +196,32 @@ QString RecipientValidation::DuplicateFinding(int filedSeq, const QString& filed
         .arg(filedCompanyID);
 }
 
-QString RecipientValidation::PendingDuplicateFinding(int otherSeq, const QString& otherCompanyID,
-                                                     const QString& ownCompanyID)
+QString RecipientValidation::OtherRecipients(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID)
 {
-    return QStringLiteral("Duplicate of the pending recipient Seq %1%2 of this form: alike in every field, the two "
-                          "would file this payee twice. Delete one of them.")
-        .arg(otherSeq)
-        .arg(OfCompany(otherCompanyID, ownCompanyID));
+    constexpr qsizetype kNamed = 5;
+    QStringList named;
+    for (const auto& [seq, company] : others.mid(0, kNamed))
+        named << QStringLiteral("Seq %1%2").arg(seq).arg(OfCompany(company, ownCompanyID));
+    QString text = (others.size() == 1 ? QStringLiteral("the pending recipient ") : QStringLiteral("the pending recipients "))
+        + named.join(QStringLiteral(", "));
+    if (others.size() > kNamed)
+        text += QStringLiteral(" and %1 more").arg(others.size() - kNamed);
+    return text;
 }
 
-QString RecipientValidation::SamePayeeWarning(int otherSeq, const QString& otherCompanyID, const QString& ownCompanyID)
+QString RecipientValidation::PendingDuplicateFinding(const QList<std::pair<int, QString>>& others,
+                                                     const QString& ownCompanyID)
 {
-    return QStringLiteral("Check: the same payee (TIN and account number) as the pending recipient Seq %1%2 of this "
-                          "form, with other values. Both will be filed; delete one if they are the same return.")
-        .arg(otherSeq)
-        .arg(OfCompany(otherCompanyID, ownCompanyID));
+    return QStringLiteral("Duplicate of %1 of this form: alike in every field, they would file this payee twice. "
+                          "Delete all but one.")
+        .arg(OtherRecipients(others, ownCompanyID));
+}
+
+QString RecipientValidation::SamePayeeWarning(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID)
+{
+    return QStringLiteral("Check: the same payee (TIN and account number) as %1 of this form, with other values. Each "
+                          "will be filed; delete any that is the same return.")
+        .arg(OtherRecipients(others, ownCompanyID));
 }
 
 QStringList RecipientValidation::MessagePieces(const QString& findings)
@@ -322,12 +333,14 @@ RecipientValidation::Outcome RecipientValidation::ValidateRecipients(const Liste
             const auto others = pending->Others(twk_, *item, &error);
             if (!others)
                 return fail(error);
-            for (const auto& [other, alike] : *others) {
-                if (alike)
-                    findings += QStringLiteral("//") + PendingDuplicateFinding(other.seq, other.companyID, r.CompanyID);
-                else
-                    warnings << SamePayeeWarning(other.seq, other.companyID, r.CompanyID);
-            }
+            QList<std::pair<int, QString>> alike;
+            QList<std::pair<int, QString>> same;
+            for (const auto& [other, isAlike] : *others)
+                (isAlike ? alike : same).append({other.seq, other.companyID});
+            if (!alike.isEmpty())
+                findings += QStringLiteral("//") + PendingDuplicateFinding(alike, r.CompanyID);
+            if (!same.isEmpty())
+                warnings << SamePayeeWarning(same, r.CompanyID);
         }
         if (listener.found) {
             for (const QString& piece : MessagePieces(findings))

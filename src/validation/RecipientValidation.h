@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class cTWK;
 
@@ -73,10 +74,11 @@ public:
     static QString DuplicateFinding(int filedSeq);
     // The same, for a recipient filed under another company of the payer.
     static QString DuplicateFinding(int filedSeq, const QString& filedCompanyID, const QString& ownCompanyID);
-    // Two pending originals of a payee: alike in every field (a finding that stops it), or with
-    // other values (a warning).
-    static QString PendingDuplicateFinding(int otherSeq, const QString& otherCompanyID, const QString& ownCompanyID);
-    static QString SamePayeeWarning(int otherSeq, const QString& otherCompanyID, const QString& ownCompanyID);
+    // A pending original and the other pending originals of its payee (Seq and company): alike in
+    // every field (a finding that stops it), or with other values (a warning). The first few are
+    // named, the rest counted: a per-transaction form may hold hundreds of one payee.
+    static QString PendingDuplicateFinding(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID);
+    static QString SamePayeeWarning(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID);
     // The validator's result split at every "//", empty pieces dropped.
     static QStringList MessagePieces(const QString& findings);
     // A correction copy ("G..." or "C...") passes when its only findings are the ones its cleared
@@ -85,5 +87,7 @@ public:
     static bool ClearedAmountsOnly(const QString& formID, const QString& correctedReturn, const QString& findings);
 
 private:
+    static QString OtherRecipients(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID);
+
     cTWK& twk_;
 };

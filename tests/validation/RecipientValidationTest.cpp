@@ -320,9 +320,9 @@ TEST_P(ValidationRun, OnePayeeOneOriginalAcrossThePayersCompaniesAndPendingOrigi
         EXPECT_TRUE(problems[2].startsWith("1099MISC/5: Duplicate of the pending recipient Seq 4")) << problems[2].toStdString();
         QStringList warnings = heard.problems(true);
         warnings.sort();
-        EXPECT_EQ(warnings.size(), 6) << warnings.join('\n').toStdString();
+        EXPECT_EQ(warnings.size(), 3) << warnings.join('\n').toStdString();
         EXPECT_TRUE(warnings.value(0).startsWith("1099MISC/6: Check: the same payee (TIN and account number) as the "
-                                                 "pending recipient Seq 7"))
+                                                 "pending recipients Seq 7, Seq 8 of this form, with other values."))
             << warnings.join('\n').toStdString();
         EXPECT_EQ(Validated(), QStringList({"O'Neil Co/1099MISC/2", "O'Neil Co/1099MISC/3", "O'Neil Co/1099MISC/6",
                                             "O'Neil Co/1099MISC/7", "O'Neil Co/1099MISC/8"}));
