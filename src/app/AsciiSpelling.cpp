@@ -80,4 +80,48 @@ QString Transliterate(QStringView text)
     return out;
 }
 
+// The ASCII a character's compatibility form consists of, accents dropped; empty when it holds
+// anything else.
+QByteArray CompatibleAscii(QChar c)
+{
+    QByteArray out;
+    for (QChar p : QString(c).normalized(QString::NormalizationForm_KD)) {
+        if (p.unicode() >= 0x20 && p.unicode() <= 0x7e)
+            out.append(char(p.unicode()));
+        else if (p.category() == QChar::Mark_NonSpacing)
+            continue;
+        else if (const QString spelt = Of(p); !spelt.isEmpty())
+            out.append(spelt.toLatin1()); // the fraction slash of "½"
+        else
+            return {};
+    }
+    return out;
+}
+
+QByteArray FileText(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    bool plain = true;
+    for (QChar c : text)
+        plain = plain && c.unicode() < 0x80;
+    // Letters and signs with a usual ASCII spelling are spelt so ("ß" is "ss"); what has none
+    // becomes "?" below, so the value keeps its place in the record.
+    const QString spelt = plain ? text : Transliterate(text);
+    for (QChar c : spelt) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u <= 0x7e)
+            out.append(char(u));
+        else if (c.category() == QChar::Mark_NonSpacing)
+            continue; // a lone accent
+        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || c.isSpace())
+            out.append(' ');
+        else if (const QByteArray compatible = CompatibleAscii(c); !compatible.isEmpty())
+            out.append(compatible); // "²" is "2", "½" is "1/2"
+        else
+            out.append('?');
+    }
+    return out;
+}
+
 } // namespace AsciiSpelling

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -16,5 +17,10 @@ QString Of(QChar c);
 // The text with every character that has an ASCII spelling spelt so; characters without one are
 // kept as they are, for the caller's own rule ("?" in a file, dropped while typing).
 QString Transliterate(QStringView text);
+
+// The text as a file of printable ASCII holds it (the FIRE file, the IRS bulk TIN file): spelt as
+// above, accents dropped, control characters and other blanks as " ", anything else as "?";
+// nothing is cut or padded, so a value keeps its place in a fixed-width record.
+QByteArray FileText(const QString& text);
 
 } // namespace AsciiSpelling

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PayeeAccount.h"
 #include "fire/FireSpecUnit.h"
 
 // The transmitter (T), payer (A), end of payer (C), state totals (K) and end of transmission (F)
@@ -86,7 +87,7 @@ inline constexpr cSpecUnit kPayeeCommonLayout[] = {
     Payee(7, 4, "NameControl"),
     Payee(11, 1, "TINType", "0=Blank"),
     Payee(12, 9, "TaxID", kNoTin),
-    Payee(21, 20, "AccountNum"),
+    Payee(21, PayeeAccount::kFileWidth, "AccountNum"), // the payee matching compares it as written here
     Payee(41, 4, "OfficeCode"),
     Blank(45, 10),
     Payee(247, 1, "ForeignCountry", "Y=1/N=Blank"),

@@ -1,5 +1,7 @@
 #include "import/FiledRowTally.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QString Shown(const QString& value)
@@ -7,7 +9,84 @@ QString Shown(const QString& value)
     return value.isEmpty() ? QStringLiteral("(blank)") : value;
 }
 
+// "lines 2, 5 and 9" of "Line 2", "line 5", "line 9"; the places as they are when they do not
+// share one word.
+QString Places(const QStringList& wheres)
+{
+    static const QRegularExpression place(QStringLiteral("^(.*?)\\b(line|row) (\\d+)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString prefix;
+    QString word;
+    QStringList numbers;
+    for (const QString& where : wheres) {
+        const QRegularExpressionMatch m = place.match(where);
+        if (!m.hasMatch() || (!numbers.isEmpty() && (m.captured(1) != prefix || m.captured(2).toLower() != word))) {
+            numbers.clear();
+            break;
+        }
+        prefix = m.captured(1);
+        word = m.captured(2).toLower();
+        numbers << m.captured(3);
+    }
+    // A per-transaction form may hold hundreds of rows of one payee: the first are named.
+    constexpr qsizetype kNamed = 10;
+    const QString more = wheres.size() > kNamed ? QStringLiteral(" and %1 more").arg(wheres.size() - kNamed) : QString();
+    if (numbers.size() != wheres.size() || numbers.size() < 2)
+        return wheres.mid(0, kNamed).join(QStringLiteral(", ")) + more;
+    if (!more.isEmpty())
+        return prefix + word + QStringLiteral("s ") + numbers.mid(0, kNamed).join(QStringLiteral(", ")) + more;
+    return prefix + word + QStringLiteral("s ") + numbers.mid(0, numbers.size() - 1).join(QStringLiteral(", "))
+        + QStringLiteral(" and ") + numbers.last();
+}
+
+QString Lowered(const QString& where)
+{
+    return where.isEmpty() ? where : where.at(0).toLower() + where.mid(1);
+}
+
 } // namespace
+
+QString FiledRowTally::filedUnder(const FiledRecipients::Match& match) const
+{
+    if (company_.isEmpty() || match.companyID.isEmpty() || match.companyID == company_)
+        return QString();
+    return QStringLiteral(" (filed under company ") + match.companyID + u')';
+}
+
+void FiledRowTally::AddRepeated(const QString& where, const QString& first)
+{
+    repeated_ << where + QStringLiteral(": as ") + Lowered(first);
+}
+
+void FiledRowTally::AddSamePayee(const QString& where, const QStringList& earlier)
+{
+    int group = -1;
+    for (const QString& e : earlier)
+        if (const auto it = groupOf_.constFind(e); it != groupOf_.constEnd()) {
+            group = *it;
+            break;
+        }
+    if (group < 0) {
+        group = int(samePayee_.size());
+        samePayee_.append({earlier.first()});
+        groupOf_.insert(earlier.first(), group);
+    }
+    samePayee_[group] << where;
+    groupOf_.insert(where, group);
+}
+
+void FiledRowTally::AddOtherAccount(const FiledRecipients::Match& match, const QString& where, const QString& name,
+                                    const QString& accountNum)
+{
+    ++otherAccounts_;
+    if (otherAccount_.size() >= kListedRows)
+        return;
+    QString line = where;
+    if (!name.trimmed().isEmpty())
+        line += (line.isEmpty() ? QString() : QStringLiteral(", ")) + name.trimmed();
+    otherAccount_ << line + QStringLiteral(": filed under account ") + match.accountNum + filedUnder(match) + u','
+            + u' ' + source_ + u' ' + accountNum.trimmed();
+}
 
 void FiledRowTally::Add(const FiledRecipients::Match& match, const QString& where, const QString& name)
 {
@@ -25,7 +104,7 @@ void FiledRowTally::Add(const FiledRecipients::Match& match, const QString& wher
     QString line = where;
     if (!name.trimmed().isEmpty())
         line += (line.isEmpty() ? QString() : QStringLiteral(", ")) + name.trimmed();
-    listed_ << line + QStringLiteral(": ") + differences.join(QStringLiteral("; "));
+    listed_ << line + filedUnder(match) + QStringLiteral(": ") + differences.join(QStringLiteral("; "));
 }
 
 QString FiledRowTally::Text() const
@@ -46,7 +125,47 @@ QString FiledRowTally::Text() const
                              "filed recipient on Manage Recipients and use Mark Corrected:");
         text += Listed(listed_, changed_);
     }
+    if (!repeated_.isEmpty()) {
+        const int n = int(repeated_.size());
+        text += QStringLiteral("\r\n\r\n")
+            + (n == 1 ? QStringLiteral("1 row repeats an earlier row of the same payee in every imported field")
+                      : QStringLiteral("%1 rows repeat an earlier row of the same payee in every imported field").arg(n))
+            + QStringLiteral(" and ") + QString::fromLatin1(n == 1 ? "was" : "were")
+            + QStringLiteral(" not imported again: one return is filed once.");
+        text += Listed(repeated_.mid(0, kListedRows), n);
+    }
+    if (!samePayee_.isEmpty()) {
+        const int n = int(samePayee_.size());
+        QStringList lines;
+        for (const QStringList& group : samePayee_.mid(0, kListedRows))
+            lines << QStringLiteral("the same payee on ") + Places(group);
+        text += QStringLiteral("\r\n\r\n")
+            + (n == 1 ? QStringLiteral("1 payee (TIN and account number) is on more than one row with other values")
+                      : QStringLiteral("%1 payees (TIN and account number) are on more than one row with other values")
+                            .arg(n))
+            + QStringLiteral("; the rows were imported. Please check that each is a return of its own:");
+        text += Listed(lines, n);
+    }
+    if (otherAccounts_ > 0) {
+        text += QStringLiteral("\r\n\r\n")
+            + (otherAccounts_ == 1
+                   ? QStringLiteral("1 TIN was already filed under another account number")
+                   : QStringLiteral("%1 TINs were already filed under another account number").arg(otherAccounts_))
+            + QStringLiteral("; imported as a return of its own. If only the account number was wrong, delete the "
+                             "imported recipient and use Mark Corrected on the filed one, so that the payee does not "
+                             "get a second form:");
+        text += Listed(otherAccount_, otherAccounts_);
+    }
     return text;
+}
+
+QString FiledRowTally::SkippedText(const QStringList& skipped)
+{
+    if (skipped.isEmpty())
+        return QString();
+    const int n = int(skipped.size());
+    return QStringLiteral("\r\n\r\n") + QString::number(n) + QString::fromLatin1(n == 1 ? " row was" : " rows were")
+        + QStringLiteral(" skipped:") + Listed(skipped.mid(0, kListedRows), n);
 }
 
 QString FiledRowTally::Listed(const QStringList& lines, int total)

@@ -2,13 +2,18 @@
 
 #include "validation/FiledRecipients.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// What an import did with its rows that are payees already filed: such a row is never written as
-// a second original. One that is the filed recipient as it stands is passed over and counted; one
-// that differs is passed over, counted and listed with what differs, since what was filed changes
-// only through a correction of the filed recipient.
+// What an import did with its rows that are payees it has seen before. A payee already filed is
+// never written as a second original: a row that is the filed recipient as it stands is passed
+// over and counted; one that differs is passed over, counted and listed with what differs, since
+// what was filed changes only through a correction of the filed recipient. A row alike in every
+// imported field to an earlier row of the same payee is the same return again: passed over and
+// listed. Rows of one payee with other values, and a TIN filed under another account number, are
+// imported and listed, so that the user can check them.
 class FiledRowTally
 {
 public:
@@ -19,6 +24,17 @@ public:
 
     // Counts a matched row; `where` and `name` tell the user which row it was ("Line 3", "Payee").
     void Add(const FiledRecipients::Match& match, const QString& where, const QString& name);
+    // The company the rows go into: a filed recipient of another company of the payer is named.
+    void SetCompany(const QString& companyID) { company_ = companyID; }
+
+    // A row alike in every imported field to the earlier row at `first`: not imported.
+    void AddRepeated(const QString& where, const QString& first);
+    // An imported row of a payee that earlier imported rows (`earlier`) have with other values.
+    void AddSamePayee(const QString& where, const QStringList& earlier);
+    // An imported row whose TIN was filed under another account number (match.accountNum).
+    void AddOtherAccount(const FiledRecipients::Match& match, const QString& where, const QString& name,
+                         const QString& accountNum);
+    int Repeated() const { return int(repeated_.size()); }
 
     int Unchanged() const { return unchanged_; }
     int Changed() const { return changed_; }
@@ -29,11 +45,23 @@ public:
 
     // The rows a result lists by name; the rest are counted.
     static constexpr int kListedRows = 20;
+    // The paragraph on rows an import passed over ("row 14: no name and no address"), after a
+    // blank line; empty when there were none.
+    static QString SkippedText(const QStringList& skipped);
     // The listed rows, each on a line of its own, then "... and N more." for the rest of total.
     static QString Listed(const QStringList& lines, int total);
 
 private:
+    // " (filed under company X)" for a match in another company of the payer.
+    QString filedUnder(const FiledRecipients::Match& match) const;
+
     QString source_;
+    QString company_;
+    QStringList repeated_;
+    QList<QStringList> samePayee_; // each group's rows, the first imported first
+    QHash<QString, int> groupOf_;  // a row of samePayee_ to its group
+    QStringList otherAccount_;
+    int otherAccounts_ = 0;
     int unchanged_ = 0;
     int changed_ = 0;
     QStringList listed_;

@@ -7,6 +7,10 @@
 #include "validation/FiledRecipients.h"
 #include "validation/cValidator.h"
 
+#include "forms/FormCatalogue.h"
+
+#include <QRegularExpression>
+
 #include <utility>
 
 namespace {
@@ -86,6 +90,58 @@ bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pai
     misc.WhoStamp = batch.WhoStamp;
     misc.DateStamp = batch.DateStamp;
     return true;
+}
+
+bool ImportRecipientBuilder::IsTinCell(const QString& cell)
+{
+    qsizetype digits = 0;
+    for (const QChar c : cell) {
+        if (c == u'-' || c.isSpace())
+            continue;
+        if (c < u'0' || c > u'9')
+            return false;
+        ++digits;
+    }
+    return digits == 0 || digits == 9;
+}
+
+bool ImportRecipientBuilder::IsPlainAmount(const QString& cell)
+{
+    static const QRegularExpression plain(
+        QStringLiteral("^(?:-\\$?|\\$-?)?(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.[0-9]*)?$"));
+    const QString text = cell.trimmed();
+    if (text.isEmpty())
+        return true;
+    bool digit = false;
+    for (const QChar c : text)
+        digit = digit || (c >= u'0' && c <= u'9');
+    return digit && plain.match(text).hasMatch();
+}
+
+QStringList ImportRecipientBuilder::RefusedCells(const QList<ImportFieldMap::Pair>& pairs, const QStringList& row,
+                                                 bool sheet) const
+{
+    const FormEntry* form = FormCatalogue::find(QStringView(base_.FormID));
+    const auto column = [sheet](int n) {
+        if (!sheet)
+            return QStringLiteral("field %1").arg(n + 1);
+        QString letters;
+        for (int k = n + 1; k > 0; k = (k - 1) / 26)
+            letters.prepend(QChar(u'A' + (k - 1) % 26));
+        return QStringLiteral("column ") + letters;
+    };
+    QStringList refused;
+    for (const ImportFieldMap::Pair& p : pairs) {
+        const QString cell = p.column < row.size() ? row.at(p.column) : QString();
+        const bool tin = p.type == u'A' && p.key == u"TaxID";
+        const FormField* field = p.type == u'B' && form ? form->field(p.key.toStdString()) : nullptr;
+        const bool amount = (field && field->amount) || (p.type == u'C' && p.key.startsWith(QStringLiteral("Amt")));
+        if (tin && !IsTinCell(cell))
+            refused << QStringLiteral("%1 (%2): the TIN \"%3\" is not nine digits").arg(column(p.column), p.key, cell);
+        else if (amount && !IsPlainAmount(cell))
+            refused << QStringLiteral("%1 (%2): \"%3\" is not a plain amount").arg(column(p.column), p.key, cell);
+    }
+    return refused;
 }
 
 bool ImportRecipientBuilder::IsBlank(const cRecipient& r)

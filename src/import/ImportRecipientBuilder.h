@@ -39,6 +39,18 @@ public:
     // whatever else the row holds, it names no payee.
     static bool HasNoNameOrAddress(const cRecipient& recipient);
 
+    // The mapped cells of a row the import refuses, each as "column G (Rents): ..." (`sheet`: columns
+    // by letter, else by field number): a TIN that is not nine digits once dashes and blanks are set
+    // aside (a shorter, a longer one, or one in other digits would be stored as another TIN), and an
+    // amount that is not a plain amount (IsPlainAmount). A row with any of them is not imported.
+    QStringList RefusedCells(const QList<ImportFieldMap::Pair>& pairs, const QStringList& row, bool sheet) const;
+    // An empty cell, or nine ASCII digits once dashes and blanks are set aside.
+    static bool IsTinCell(const QString& cell);
+    // An empty cell, or a plain amount: ASCII digits, at most one point, an optional leading minus
+    // or dollar sign, and US thousands commas ("-$1,234.56"). "1.234,56", "1e3", "12O0" and
+    // "(150.00)" are not: read as amounts they would stand for another sum.
+    static bool IsPlainAmount(const QString& cell);
+
     // Formats the recipient in import mode and draws its barcode picture. False after the barcode
     // message when no picture can be made.
     bool Finish(cBatch& batch) const;

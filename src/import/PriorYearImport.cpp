@@ -104,7 +104,8 @@ struct PriorYearImport::Run
     QList<KeptRow> kept;
     QSet<QString> keptCompanies;
     bool keptEnciphered = false;
-    QHash<QString, FiledRecipients> filed; // by company and form
+    QHash<QString, FiledRecipients> filed; // by payer (FiledRecipients::PayerKey) and form
+    QHash<QString, QString> payerOf; // a company here to its payer key
     FiledRowTally tally {QStringLiteral("in the prior year")};
     SessionFieldCipher sessionCipher;
     // The failure already told the user (cTWK and the barcode maker show their own messages).
@@ -235,14 +236,28 @@ struct PriorYearImport::Run
             kept.append(std::move(row));
         }
         q.reset();
+        // A payer is its TIN and filing year: the filed payees of all its companies here are one.
+        std::optional<QSqlQuery> companies = target.select(
+            {QStringLiteral("SELECT \"CompanyID\", \"TaxID\", \"FormYear\", \"RecordType\" FROM \"Company\""), {}}, &error);
+        if (!companies)
+            return false;
+        while (companies->next())
+            payerOf.insert(companies->value(0).toString(),
+                           FiledRecipients::PayerKey(companies->value(0).toString(), companies->value(1).toString(),
+                                                     companies->value(2).toString(), companies->value(3).toString()));
+        companies.reset();
+        QHash<QString, QStringList> payerForms; // payer and form to the companies that filed on it
         for (const QString& key : std::as_const(forms)) {
             const QString companyID = key.section(QChar(0x1f), 0, 0);
             const QString formID = key.section(QChar(0x1f), 1);
-            std::optional<FiledRecipients> f
-                = FiledRecipients::Read(target, cipher, companyID, formID, FiledRecipients::RecipientFields(), &error);
+            payerForms[filedKey(payerOf.value(companyID, companyID), formID)] << companyID;
+        }
+        for (auto it = payerForms.cbegin(); it != payerForms.cend(); ++it) {
+            std::optional<FiledRecipients> f = FiledRecipients::ReadCompanies(
+                target, cipher, it.value(), it.key().section(QChar(0x1f), 1), FiledRecipients::RecipientFields(), &error);
             if (!f)
                 return false;
-            filed.insert(key, std::move(*f));
+            filed.insert(it.key(), std::move(*f));
         }
         return true;
     }
@@ -284,13 +299,20 @@ struct PriorYearImport::Run
 
     bool carryCompanies()
     {
-        std::optional<QSqlQuery> companies
-            = read({QStringLiteral("SELECT \"CompanyID\", \"FormYear\" FROM \"Company\" ORDER BY \"CompanyID\""), {}});
+        std::optional<QSqlQuery> companies = read({QStringLiteral("SELECT \"CompanyID\", \"FormYear\", \"TaxID\", "
+                                                                  "\"RecordType\" FROM \"Company\" ORDER BY \"CompanyID\""),
+                                                   {}});
         if (!companies)
             return false;
         QList<std::pair<QString, QString>> list;
-        while (companies->next())
-            list.append({companies->value(0).toString(), companies->value(1).toString()});
+        while (companies->next()) {
+            const QString id = companies->value(0).toString();
+            list.append({id, companies->value(1).toString()});
+            // A company that filed here keeps its row; a carried one files for this program year.
+            if (!keptCompanies.contains(id))
+                payerOf.insert(id, FiledRecipients::PayerKey(id, companies->value(2).toString(), sProgramYear,
+                                                             companies->value(3).toString()));
+        }
         for (const auto& [companyID, formYear] : list) {
             const auto programYear = [](const QString& column, QVariant& v) {
                 if (column.toUpper() == u"FORMYEAR")
@@ -455,7 +477,7 @@ struct PriorYearImport::Run
         cValidator::oValidator().FormatRecipientObject(carrier);
 
         // A payee this database has filed is not carried again as a second original.
-        const auto filedHere = filed.constFind(filedKey(r.CompanyID, r.FormID));
+        const auto filedHere = filed.constFind(filedKey(payerOf.value(r.CompanyID, r.CompanyID), r.FormID));
         if (filedHere != filed.constEnd()) {
             if (const std::optional<FiledRecipients::Match> match = filedHere->Find(r)) {
                 const FormEntry* form = FormCatalogue::find(QStringView(r.FormID));

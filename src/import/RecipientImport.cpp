@@ -48,15 +48,6 @@ QString FormCaption(const QString& formID)
     return form ? FormCatalogue::toQString(form->caption) : formID;
 }
 
-// The rows passed over, as the result lists them.
-QString SkippedText(const QStringList& skipped)
-{
-    if (skipped.isEmpty())
-        return QString();
-    return QStringLiteral("\r\n\r\n") + Counted(int(skipped.size()), "row was", "rows were") + QStringLiteral(" skipped:")
-        + FiledRowTally::Listed(skipped.mid(0, FiledRowTally::kListedRows), int(skipped.size()));
-}
-
 QString DatabaseErrorText(const DbError& e)
 {
     return e.report();
@@ -156,7 +147,9 @@ bool RecipientImport::Run()
     Skipped.clear();
     Compared.clear();
     Filed = FiledRowTally();
+    Filed.SetCompany(twk.CurrentCompany.CompanyID);
     filed_.reset();
+    seen_ = SamePayees();
     showCounter(true);
     // The counter goes with the run, whichever way it ends.
     const auto hideCounter = qScopeGuard([this] { showCounter(false); });
@@ -221,7 +214,7 @@ bool RecipientImport::Run()
         }
         if (!ok) {
             tx.rollback();
-            const QString after = nothingImported + Filed.Text() + SkippedText(Skipped);
+            const QString after = nothingImported + Filed.Text() + FiledRowTally::SkippedText(Skipped);
             if (!FailureText.isEmpty())
                 prompter.warning(QString(), FailureText + after);
             else if (!LastError.isEmpty())
@@ -245,7 +238,7 @@ bool RecipientImport::Run()
     if (kept->total() > 0)
         result += QStringLiteral("\r\n") + KeptText(*kept) + QStringLiteral(" of this form ")
             + QString::fromLatin1(kept->total() == 1 ? "was" : "were") + QStringLiteral(" kept as filed.");
-    prompter.info(QString(), result + Filed.Text() + SkippedText(Skipped));
+    prompter.info(QString(), result + Filed.Text() + FiledRowTally::SkippedText(Skipped));
     status.SetStatusText(QString());
     if (!ClosingNotes.isEmpty())
         prompter.warning(QString(), ClosingNotes.join(QLatin1Char('\n')));
@@ -471,6 +464,11 @@ bool RecipientImport::ImportRows(ImportRowSource& source)
             Skipped << where + QStringLiteral(": no name and no address");
             continue;
         }
+        // A cell that would be stored as another value than the file gives keeps its row out.
+        if (const QStringList refused = builder.RefusedCells(pairs, row, pads); !refused.isEmpty()) {
+            Skipped << where + QStringLiteral(", ") + refused.join(QStringLiteral("; "));
+            continue;
+        }
         if (!builder.Finish(batch))
             return false;
         if (!WriteRecipient(batch, where))
@@ -494,13 +492,27 @@ bool RecipientImport::WriteRecipient(cBatch& batch, const QString& where)
             return false;
         }
     }
+    const cRecipient& r = *batch.Recipient;
     // A payee already filed is never a second original.
-    if (const std::optional<FiledRecipients::Match> match = filed_->Find(*batch.Recipient)) {
-        Filed.Add(*match, where, batch.Recipient->Name1);
+    if (const std::optional<FiledRecipients::Match> match = filed_->Find(r)) {
+        Filed.Add(*match, where, r.Name1);
         return true;
+    }
+    // A row alike to an earlier row of the payee is that return again.
+    SamePayees::Found seen;
+    if (!where.isEmpty()) {
+        seen = seen_.Add(r.TaxID, r.AccountNum, FiledRecipients::Digest(r, batch.FormID, Compared), where);
+        if (seen.alike) {
+            Filed.AddRepeated(where, *seen.alike);
+            return true;
+        }
     }
     if (!twk.Insert(batch, QStringLiteral("RECIPIENT"), true))
         return false;
+    if (!seen.same.isEmpty())
+        Filed.AddSamePayee(where, seen.same);
+    if (const std::optional<FiledRecipients::Match> other = filed_->UnderOtherAccount(r))
+        Filed.AddOtherAccount(*other, where, r.Name1, r.AccountNum);
     StatusReporter& status = StatusReporter::current();
     // The window is repainted every 50 recipients, not after each one.
     if (count_ % 50 == 0)

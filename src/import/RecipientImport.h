@@ -5,6 +5,7 @@
 #include "import/ImportRecipientBuilder.h"
 #include "import/ImportRowSource.h"
 #include "validation/FiledRecipients.h"
+#include "validation/SamePayees.h"
 
 #include <QString>
 #include <QStringList>
@@ -74,7 +75,10 @@ public:
     // or read, a row does not fit the mapping, or a recipient cannot be written.
     bool ImportRows(ImportRowSource& source);
     // Writes one built recipient inside the run's transaction and counts it. A payee already filed
-    // (FiledRecipients) is not written: it is counted in Filed, `where` naming its row.
+    // (FiledRecipients) is not written: it is counted in Filed, `where` naming its row; nor is a
+    // row alike in every compared field to an earlier row of the payee (listed in Filed). A row of
+    // a payee earlier rows have with other values, and a TIN filed under another account number,
+    // are written and listed.
     bool WriteRecipient(cBatch& batch, const QString& where = {});
     // The fields a driver's rows give, compared with the filed recipient a row is: set by a driver
     // before its first row (ImportRows sets the mapped ones).
@@ -133,4 +137,6 @@ private:
     int firstSeq_ = 0;
     // The form's filed recipients, read at the run's first row.
     std::optional<FiledRecipients> filed_;
+    // The payees of the run's rows so far.
+    SamePayees seen_;
 };

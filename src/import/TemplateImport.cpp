@@ -125,6 +125,8 @@ bool TemplateImport::AutoImportTemplate(const QString& path)
     BusyGuard busy;
     count_ = 0;
     Filed = FiledRowTally();
+    Skipped.clear();
+    payerNote_.clear();
     if (ShowCounter)
         ShowCounter(true, 0);
     const QString formerCompany = twk.CurrentCompany.CompanyID;
@@ -160,7 +162,8 @@ bool TemplateImport::AutoImportTemplate(const QString& path)
     }
     StatusReporter& status = StatusReporter::current();
     status.SetStatusText(QStringLiteral("Auto Import Complete..."));
-    prompter.info(QString(), QStringLiteral(" Auto Import Complete") + Filed.Text());
+    prompter.info(QString(), QStringLiteral(" Auto Import Complete") + payerNote_ + Filed.Text()
+                                 + FiledRowTally::SkippedText(Skipped));
     status.SetStatusText(QString());
     if (ShowCounter)
         ShowCounter(false, count_);
@@ -213,6 +216,19 @@ bool TemplateImport::CompanyFromSheet(const QString& path, const QString& sheet,
     if (CompanyCreated)
         CompanyCreated(company);
     *found = true;
+    // A payer is its TIN: the new company's rows are matched with what the payer's other
+    // companies of the year have filed, and the user hears that the payer was here already.
+    DbError error;
+    const std::optional<QStringList> payer = FiledRecipients::PayerCompanies(*twk.Connection(), company.CompanyID, &error);
+    if (!payer) {
+        Prompter::current().error(QStringLiteral("Insert()"), error.report());
+        return false;
+    }
+    if (payer->size() > 1)
+        payerNote_ = QStringLiteral("\r\n\r\nThe sheet '%1' names the payer %2 (filing year %3), which is already "
+                                    "here as company %4. Company %5 was made for this import; a payee that payer has "
+                                    "already filed was matched with the filed recipient and not imported again.")
+                         .arg(sheet, taxID, company.FormYear, payer->mid(1).join(QStringLiteral(", ")), company.CompanyID);
     return true;
 }
 
@@ -296,6 +312,8 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
         Prompter::current().error(QStringLiteral("Insert()"), error.report());
         return false;
     }
+    Filed.SetCompany(twk.CurrentCompany.CompanyID);
+    SamePayees seen;
     int seq = *firstSeq;
     while (rows->FillCurrentRecord()) {
         cBatch batch = builder.NewBatch(seq);
@@ -304,13 +322,20 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
             sAutoImportRef = SheetName + QStringLiteral("/") + error;
             return false;
         }
-        if (!ImportRecipientBuilder::IsBlank(*batch.Recipient)) {
+        const QString where = SheetName + QStringLiteral(", ") + rows->Where();
+        const QStringList refused = ImportRecipientBuilder::IsBlank(*batch.Recipient)
+            ? QStringList()
+            : builder.RefusedCells(pairs, rows->CurrentRecord(), true);
+        if (!refused.isEmpty()) {
+            // A cell that would be stored as another value than the sheet gives keeps its row out.
+            Skipped << where + QStringLiteral(", ") + refused.join(QStringLiteral("; "));
+        } else if (!ImportRecipientBuilder::IsBlank(*batch.Recipient)) {
             if (!builder.Finish(batch))
                 return false;
             sAutoImportRef = sheet + QStringLiteral("/Recipient:") + batch.Recipient->TaxID + QStringLiteral(", Line:")
                 + QString::number(seq - *firstSeq);
             bool written = false;
-            if (!StoreRow(batch, *filed, SheetName + QStringLiteral(", ") + rows->Where(), &written))
+            if (!StoreRow(batch, *filed, seen, compared, where, &written))
                 return false;
             if (written) {
                 ++seq;
@@ -367,18 +392,31 @@ void Renumber(cRecipient& r, int seq)
 
 } // namespace
 
-bool TemplateImport::StoreRow(cBatch& batch, const FiledRecipients& filed, const QString& where, bool* written)
+bool TemplateImport::StoreRow(cBatch& batch, const FiledRecipients& filed, SamePayees& seen,
+                              const QList<FiledRecipients::Field>& compared, const QString& where, bool* written)
 {
     cTWK& twk = cTWK::Instance();
     cRecipient& r = *batch.Recipient;
     *written = false;
     const std::optional<FiledRecipients::Match> match = filed.Find(r);
     // A payee already filed is never a second original. Corrections mode corrects it when the
-    // row differs from it; otherwise the row is passed over and told.
-    if (match && (!bAsCorrections || match->differences.isEmpty())) {
+    // row differs from it and it was filed under this company; otherwise the row is passed over
+    // and told (another company's filed recipient is corrected there, by the user).
+    if (match && (!bAsCorrections || match->differences.isEmpty() || match->companyID != batch.CompanyID)) {
         Filed.Add(*match, where, r.Name1);
         return true;
     }
+    // A row alike to an earlier row of the payee in the sheet is that return again.
+    const SamePayees::Found found = seen.Add(r.TaxID, r.AccountNum, FiledRecipients::Digest(r, batch.FormID, compared),
+                                             where);
+    if (found.alike) {
+        Filed.AddRepeated(where, *found.alike);
+        return true;
+    }
+    if (!found.same.isEmpty())
+        Filed.AddSamePayee(where, found.same);
+    if (const std::optional<FiledRecipients::Match> other = match ? std::nullopt : filed.UnderOtherAccount(r))
+        Filed.AddOtherAccount(*other, where, r.Name1, r.AccountNum);
     *written = true;
     if (!bAsCorrections)
         return twk.Insert(batch, QStringLiteral("RECIPIENT"), true);

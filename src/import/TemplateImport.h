@@ -4,6 +4,7 @@
 #include "import/FiledRowTally.h"
 #include "import/ImportFieldMap.h"
 #include "import/RecipientImport.h"
+#include "validation/SamePayees.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,18 +56,23 @@ public:
     static void AutoMap(ImportFieldMap& map);
     // Recipients stored by the import so far (all sheets).
     int Count() const { return count_; }
-    // The rows of the last import that were payees already filed.
+    // The rows of the last import that were payees already filed or seen before.
     FiledRowTally Filed;
+    // The rows the last import passed over, each with why ("1099-MISC, row 4, column A ...").
+    QStringList Skipped;
 
 private:
     // A company sheet's company; false only when the sheet cannot be opened or the company not
     // stored. *found tells whether the sheet named one.
     bool CompanyFromSheet(const QString& path, const QString& sheet, bool* found);
     // Stores a row's recipient; *written tells whether it was (a payee already filed is not).
-    bool StoreRow(cBatch& batch, const FiledRecipients& filed, const QString& where, bool* written);
+    bool StoreRow(cBatch& batch, const FiledRecipients& filed, SamePayees& seen,
+                  const QList<FiledRecipients::Field>& compared, const QString& where, bool* written);
     // Corrections mode: the pending recipients of the batch's form with the row's TaxID.
     bool pendingWithTaxID(const cBatch& batch, int* matches, int* storedSeq);
 
     RecipientImport deleter_;
+    // The result's word on a company sheet that names a payer already here.
+    QString payerNote_;
     int count_ = 0;
 };

@@ -3,12 +3,14 @@
 #include "app/DbConnection.h"
 #include "app/SqlDialect.h"
 #include "data/FieldCipher.h"
+#include "data/PayeeAccount.h"
 #include "data/cRecipient.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "validation/DecimalText.h"
 #include "validation/cValidator.h"
 
+#include <QCryptographicHash>
 #include <QSqlQuery>
 
 namespace {
@@ -47,6 +49,8 @@ bool SameValue(const QString& section, const FiledRecipients::Field& field, cons
 {
     if (amount)
         return DecimalText::Read(a).toCents() == DecimalText::Read(b).toCents();
+    if (field.group == u'A' && field.key == u"AccountNum")
+        return PayeeAccount::Same(a, b);
     const cValidator& validator = cValidator::oValidator();
     const QString formatted[] = {validator.FormatField(section, field.key, a.trimmed()),
                                  validator.FormatField(section, field.key, b.trimmed())};
@@ -95,6 +99,94 @@ std::optional<FiledRecipients> FiledRecipients::Read(DbConnection& db, const Fie
                                                      const QString& companyID, const QString& formID,
                                                      const QList<Field>& compared, DbError* error)
 {
+    const std::optional<QStringList> companies = PayerCompanies(db, companyID, error);
+    if (!companies)
+        return std::nullopt;
+    return ReadCompanies(db, cipher, *companies, formID, compared, error);
+}
+
+QString FiledRecipients::PayerKey(const QString& companyID, const QString& taxID, const QString& formYear,
+                                  const QString& recordType)
+{
+    QString tin = taxID;
+    tin.remove(u'-');
+    tin.remove(u' ');
+    if (recordType.trimmed() == u"ORDERP" || tin.trimmed().isEmpty())
+        return QStringLiteral("company ") + companyID;
+    return QStringLiteral("payer ") + tin.trimmed() + u' ' + formYear.trimmed();
+}
+
+std::optional<QStringList> FiledRecipients::PayerCompanies(DbConnection& db, const QString& companyID, DbError* error)
+{
+    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"CompanyID\", \"TaxID\", \"FormYear\", "
+                                                           "\"RecordType\" FROM \"Company\" ORDER BY \"CompanyID\""),
+                                            {}},
+                                           error);
+    if (!q)
+        return std::nullopt;
+    QList<std::pair<QString, QString>> keys;
+    QString own;
+    while (q->next()) {
+        const QString id = q->value(0).toString();
+        const QString key = PayerKey(id, q->value(1).toString(), q->value(2).toString(), q->value(3).toString());
+        if (id == companyID)
+            own = key;
+        keys.append({id, key});
+    }
+    QStringList companies = {companyID};
+    if (own.isEmpty())
+        return companies;
+    for (const auto& [id, key] : std::as_const(keys))
+        if (key == own && id != companyID)
+            companies << id;
+    return companies;
+}
+
+bool FiledRecipients::SameAccount(const QString& a, const QString& b)
+{
+    return a.trimmed().isEmpty() || b.trimmed().isEmpty() || PayeeAccount::Same(a, b);
+}
+
+QList<FiledRecipients::Field> FiledRecipients::AllFields(const QString& formID)
+{
+    QList<Field> fields = RecipientFields();
+    if (const FormEntry* form = FormCatalogue::find(QStringView(formID)))
+        for (const FormField& f : form->fields)
+            fields.append({u'B', FormCatalogue::toQString(f.key)});
+    for (int line = 1; line <= cMiscInfo::kLines; ++line)
+        for (const char* kind : {"Date", "Data", "Amt"})
+            fields.append({u'C', QString::fromLatin1(kind) + QString::number(line)});
+    return fields;
+}
+
+QByteArray FiledRecipients::Digest(const cRecipient& r, const QString& formID, const QList<Field>& compared)
+{
+    // The values are those of recipients formatted as they are stored (an import formats each row
+    // before it is compared), so a blank indicator is already "N" and a date "MM/DD/YYYY".
+    const FormEntry* form = FormCatalogue::find(QStringView(formID));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const Field& f : compared) {
+        const QString value = Value(r, f);
+        QString stands;
+        const FormField* formField = f.group == u'B' && form ? form->field(f.key.toStdString()) : nullptr;
+        if ((formField && formField->amount) || (f.group == u'C' && f.key.startsWith(QStringLiteral("Amt"))))
+            stands = QString::number(DecimalText::Read(value).toCents());
+        else if (f.group == u'A' && f.key == u"AccountNum")
+            stands = PayeeAccount::InFile(value);
+        else
+            stands = value.trimmed().toUpper();
+        hash.addData(f.key.toUtf8());
+        hash.addData(QByteArrayView("=", 1));
+        hash.addData(stands.toUtf8());
+        hash.addData(QByteArrayView("\x1f", 1));
+    }
+    return hash.result();
+}
+
+std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, const FieldCipher* cipher,
+                                                              const QStringList& companyIDs, const QString& formID,
+                                                              const QList<Field>& compared, DbError* error)
+{
     const FormEntry* form = FormCatalogue::find(QStringView(formID));
     if (!form) {
         if (error)
@@ -107,7 +199,7 @@ std::optional<FiledRecipients> FiledRecipients::Read(DbConnection& db, const Fie
     // The compared fields this form has, each read from its own table under an alias; names
     // come from the catalogue and the record classes, never from the file.
     QStringList columns = {QStringLiteral("R.\"Seq\""), QStringLiteral("R.\"TaxID\""), QStringLiteral("R.\"Encrypted\""),
-                           QStringLiteral("R.\"AccountNum\"")};
+                           QStringLiteral("R.\"AccountNum\""), QStringLiteral("R.\"CompanyID\"")};
     bool detail = false;
     bool misc = false;
     const cMiscInfo blankMisc;
@@ -153,11 +245,19 @@ std::optional<FiledRecipients> FiledRecipients::Read(DbConnection& db, const Fie
             + QStringLiteral(" D ON ") + joinOn(QStringLiteral("D"));
     if (misc)
         sql += QStringLiteral(" LEFT JOIN \"MiscInfo\" E ON ") + joinOn(QStringLiteral("E"));
-    sql += QStringLiteral(" WHERE R.\"CompanyID\" = ? AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND NOT (")
-        + PendingCondition(QStringLiteral("R"))
-        + QStringLiteral(") AND COALESCE(R.\"CorrectedReturn\", '') NOT IN ('G', 'C') ORDER BY R.\"Seq\"");
-    std::optional<QSqlQuery> q
-        = db.select({sql, {companyID, formID, cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))}}, error);
+    QStringList marks;
+    QVariantList binds;
+    for (const QString& id : companyIDs) {
+        marks << QStringLiteral("?");
+        binds << id;
+    }
+    sql += QStringLiteral(" WHERE R.\"CompanyID\" IN (") + marks.join(QStringLiteral(", "))
+        + QStringLiteral(") AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND NOT (") + PendingCondition(QStringLiteral("R"))
+        + QStringLiteral(") AND COALESCE(R.\"CorrectedReturn\", '') NOT IN ('G', 'C') ORDER BY R.\"Seq\", R.\"CompanyID\"");
+    binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
+    if (companyIDs.isEmpty())
+        return filed;
+    std::optional<QSqlQuery> q = db.select({sql, binds}, error);
     if (!q)
         return std::nullopt;
 
@@ -190,8 +290,10 @@ std::optional<FiledRecipients> FiledRecipients::Read(DbConnection& db, const Fie
         if (!taxID)
             return unreadable();
         Row row;
+        row.companyID = q->value(4).toString();
         row.seq = seq;
         row.accountNum = q->value(3).toString().trimmed();
+        row.accountInFile = PayeeAccount::InFile(row.accountNum);
         for (qsizetype i = 0; i < filed.compared_.size(); ++i) {
             const Field& f = filed.compared_.at(i);
             const std::optional<QString> value = text(places.at(i), f.group == u'A' && IsProtected(f.key));
@@ -230,21 +332,35 @@ std::optional<FiledRecipients::Match> FiledRecipients::Find(const cRecipient& r)
     const auto it = byTaxID_.constFind(r.TaxID.trimmed());
     if (it == byTaxID_.constEnd())
         return std::nullopt;
-    const QString account = r.AccountNum.trimmed();
+    const QString account = PayeeAccount::InFile(r.AccountNum);
     std::optional<Match> first;
     std::optional<Match> sameAccount;
     for (const int index : *it) {
         const Row& row = rows_.at(index);
-        // Two account numbers that differ are two returns of the same payee.
-        if (!account.isEmpty() && !row.accountNum.isEmpty() && account != row.accountNum)
+        // Two account numbers that differ in the file are two returns of the same payee.
+        if (!account.isEmpty() && !row.accountInFile.isEmpty() && account != row.accountInFile)
             continue;
-        Match m {row.seq, differences(row, r)};
+        Match m {row.companyID, row.seq, differences(row, r), row.accountNum};
         if (m.differences.isEmpty())
             return m;
-        if (!sameAccount && !account.isEmpty() && account == row.accountNum)
+        if (!sameAccount && !account.isEmpty() && account == row.accountInFile)
             sameAccount = m;
         if (!first)
             first = std::move(m);
     }
     return sameAccount ? sameAccount : first;
+}
+
+std::optional<FiledRecipients::Match> FiledRecipients::UnderOtherAccount(const cRecipient& r) const
+{
+    const QString account = PayeeAccount::InFile(r.AccountNum);
+    const auto it = byTaxID_.constFind(r.TaxID.trimmed());
+    if (account.isEmpty() || it == byTaxID_.constEnd())
+        return std::nullopt;
+    for (const int index : *it) {
+        const Row& row = rows_.at(index);
+        if (!row.accountInFile.isEmpty() && row.accountInFile != account)
+            return Match {row.companyID, row.seq, {}, row.accountNum};
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "app/DbError.h"
 #include "data/cRecipient.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -18,8 +19,12 @@ class FieldCipher;
 // after that goes through a correction of the filed recipient.
 //
 // Filed means the original in the form's base batch once transmitted, or once corrected (its
-// correction copies stand in batches of their own). Another recipient is that payee when it has
-// the same TIN, and the same account number where both have one. The filed recipients are read
+// correction copies stand in batches of their own). A payer is its TIN: the filed recipients are
+// those of every company with the company's TIN and filing year (FormYear), so that a second
+// company made for the same payer (a template's company sheet) does not file its payees again;
+// the service's order companies ("ORDERP") stand alone. Another recipient is that payee when it
+// has the same TIN, and the same account number where both have one, account numbers compared as
+// the FIRE file holds them (PayeeAccount). The filed recipients are read
 // once, in one statement, with the values of the fields an import compares; each row of the
 // import is then looked up in memory. Enciphered rows are deciphered as they are read: the field
 // cipher is deterministic, so equal clear TINs are equal cipher texts, and the comparison in the
@@ -45,8 +50,10 @@ public:
     };
     struct Match
     {
+        QString companyID; // the company it was filed under
         int seq = 0; // the filed recipient's Seq in the form's base batch
         QList<Difference> differences; // empty: the row is the filed recipient as it stands
+        QString accountNum; // the filed account number
     };
 
     // The condition (on the Recipient columns, under `alias` when given) of a recipient that an
@@ -59,19 +66,49 @@ public:
     static QList<Field> RecipientFields();
     static QString cRecipient::*RecipientMember(const QString& key);
 
-    // The filed recipients of the company's form, with the values of `compared` (fields the form
-    // does not have are left out). The protected fields of enciphered rows are deciphered with
-    // `cipher`. nullopt, with *error, on a database error, a FormID outside the catalogue or a row
-    // the cipher cannot read.
+    // The filed recipients of the company's payer on the form, with the values of `compared`
+    // (fields the form does not have are left out). The protected fields of enciphered rows are
+    // deciphered with `cipher`. nullopt, with *error, on a database error, a FormID outside the
+    // catalogue or a row the cipher cannot read.
     static std::optional<FiledRecipients> Read(DbConnection& db, const FieldCipher* cipher, const QString& companyID,
                                                const QString& formID, const QList<Field>& compared,
                                                DbError* error = nullptr);
+    // The same for the filed recipients of the companies named.
+    static std::optional<FiledRecipients> ReadCompanies(DbConnection& db, const FieldCipher* cipher,
+                                                        const QStringList& companyIDs, const QString& formID,
+                                                        const QList<Field>& compared, DbError* error = nullptr);
+
+    // The companies whose filed payees are the company's payer's: itself first, then every other
+    // company with its TIN (dashes and blanks aside) and its FormYear, the service's order
+    // companies left out. An order company, or one without a TIN, is its own payer alone.
+    static std::optional<QStringList> PayerCompanies(DbConnection& db, const QString& companyID,
+                                                     DbError* error = nullptr);
+    // What one payer's companies share: the TIN and filing year, or the company itself for an
+    // order company or one without a TIN.
+    static QString PayerKey(const QString& companyID, const QString& taxID, const QString& formYear,
+                            const QString& recordType);
+
+    // Two account numbers of one payee's TIN are one return's when either is blank or the file
+    // holds them alike.
+    static bool SameAccount(const QString& a, const QString& b);
+
+    // Every field of a recipient of the form: its own fields, the form's and the additional lines.
+    static QList<Field> AllFields(const QString& formID);
+    // What the compared fields of a recipient stand for, as one digest: two recipients with equal
+    // digests are alike in every one of those fields (amounts by their cents, blank as zero, other
+    // stored values without regard to case or the blanks around them, account numbers as the file
+    // holds them).
+    static QByteArray Digest(const cRecipient& r, const QString& formID, const QList<Field>& compared);
 
     // The filed recipient that `r` is (clear text, formatted as it would be stored), with what
     // differs in the compared fields; nullopt when `r` is no payee filed yet. Of several filed
     // recipients it may be, one that nothing differs from is taken first, then one with the same
     // account number, then the first filed.
     std::optional<Match> Find(const cRecipient& r) const;
+    // A filed recipient with the TIN of `r` under another account number (both have one, and the
+    // file holds them differently): `r` is a return of its own by the rule, but may be a corrected
+    // typo in the account number, which the user should see. nullopt when there is none.
+    std::optional<Match> UnderOtherAccount(const cRecipient& r) const;
 
     bool isEmpty() const { return rows_.isEmpty(); }
     int size() const { return int(rows_.size()); }
@@ -83,8 +120,10 @@ public:
 private:
     struct Row
     {
+        QString companyID;
         int seq = 0;
         QString accountNum;
+        QString accountInFile; // PayeeAccount::InFile of accountNum
         // The compared values in the order of compared_, joined by kSeparator: one text a row
         // keeps the memory of many filed recipients small.
         QString values;

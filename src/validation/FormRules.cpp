@@ -4,6 +4,7 @@
 #include "validation/CodeLists.h"
 #include "validation/DecimalText.h"
 #include "validation/FormFieldRules.h"
+#include "validation/UsDate.h"
 
 #include <functional>
 #include <string_view>
@@ -262,6 +263,8 @@ QList<FieldFault> FieldFaults(const cIRSForm& form)
             else if (digits->size() > kShareCountDigits)
                 faults.append({FieldFault::Kind::TooManyDigits, BoxOf(field), value, {}});
         }
+        if (section && section->RuleFor(key).handling == FieldHandling::Date && !UsDate::Read(value))
+            faults.append({FieldFault::Kind::Date, BoxOf(field), value, {}});
         if (const CodeList* list = CodeListOf(entry.formId, field.key)) {
             QString copy = value;
             if (!list->isValid(copy))
@@ -321,6 +324,8 @@ QString Validate(const cIRSForm& form)
         else if (fault.kind == FieldFault::Kind::Code)
             messages += QStringLiteral("//%1 is not a valid %2 code. Valid codes are: %3.")
                             .arg(fault.value, fault.box, fault.validCodes);
+        else if (fault.kind == FieldFault::Kind::Date)
+            messages += QStringLiteral("//%1: \"%2\" is not a date (MM/DD/YYYY).").arg(fault.box, fault.value);
     }
     return messages;
 }

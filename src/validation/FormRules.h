@@ -47,6 +47,7 @@ struct FieldFault
         TooManyDigits, // more than kShareCountDigits digits
         Negative,
         Code,
+        Date, // a date the field's rule cannot read
     };
     Kind kind;
     QString box; // "Box 5 (NumSharesTran)"

@@ -1,6 +1,8 @@
 #include "validation/RecipientSaveChecks.h"
 
+#include "data/cBatch.h"
 #include "data/cRecipient.h"
+#include "validation/FiledRecipients.h"
 #include "validation/CodeLists.h"
 #include "validation/DecimalText.h"
 #include "validation/FormRules.h"
@@ -108,6 +110,9 @@ QString FormLines(const cIRSForm& form, const QString& formId)
             out += QStringLiteral("-Invalid %1: %2. Valid codes are: %3.\n")
                        .arg(fault.box, fault.value, fault.validCodes);
             break;
+        case FormRules::FieldFault::Kind::Date:
+            out += QStringLiteral("-%1: \"%2\" is not a date. Please type it as MM/DD/YYYY.\n").arg(fault.box, fault.value);
+            break;
         }
     }
     if (formId == u"5498") {
@@ -121,6 +126,27 @@ QString FormLines(const cIRSForm& form, const QString& formId)
                         "SEP, SIMPLE, or ROTHIRA indicator.");
     }
     return out;
+}
+
+std::optional<QString> FiledPayeeLine(DbConnection& db, const FieldCipher* cipher, const cBatch& batch, DbError* error)
+{
+    if (!batch.Recipient)
+        return QString();
+    const std::optional<FiledRecipients> filed
+        = FiledRecipients::Read(db, cipher, batch.CompanyID, batch.FormID, {}, error);
+    if (!filed)
+        return std::nullopt;
+    const std::optional<FiledRecipients::Match> match = filed->Find(*batch.Recipient);
+    if (!match)
+        return QString();
+    const QString company = match->companyID == batch.CompanyID
+        ? QString()
+        : QStringLiteral(" of company ") + match->companyID + QStringLiteral(" (the same payer)");
+    return QStringLiteral("-This payee (TIN and account number) was already filed as recipient Seq %1%2 of this form: "
+                          "a second original would file it twice. To change what was filed, use Mark Corrected on "
+                          "that recipient.\n")
+        .arg(match->seq)
+        .arg(company);
 }
 
 } // namespace RecipientSaveChecks

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "app/DbError.h"
+
 #include <QString>
 
+#include <optional>
+
+class DbConnection;
+class FieldCipher;
+class cBatch;
 class cIRSForm;
 class cRecipient;
 
@@ -18,5 +25,11 @@ QString RecipientLines(const cRecipient& recipient, const QString& formId);
 // whole cents), share counts that must be whole, amounts below 0 on forms without losses, and the
 // 5498 account type.
 QString FormLines(const cIRSForm& form, const QString& formId);
+// A new original (the batch's recipient, clear text) of a payee its payer has already filed on
+// the form (FiledRecipients): the line that refuses it, since what was filed changes only through
+// Mark Corrected; empty when it is none. nullopt, with *error, when the filed recipients cannot be
+// read.
+std::optional<QString> FiledPayeeLine(DbConnection& db, const FieldCipher* cipher, const cBatch& batch,
+                                      DbError* error = nullptr);
 
 } // namespace RecipientSaveChecks

@@ -8,6 +8,7 @@
 #include "data/RecipientOperations.h"
 #include "data/RowKey.h"
 #include "data/cTWK.h"
+#include "data/FieldCipher.h"
 #include "validation/FiledRecipients.h"
 #include "validation/cValidator.h"
 
@@ -38,6 +39,106 @@ bool IsPendingOriginal(const cBatch& item)
     return item.BatchID == cTWK::GetRecipVar(item.FormID, QStringLiteral("BatchID")) && r.EFileStatus == u"P"
         && r.CorrectedReturn.isEmpty();
 }
+
+// " of company X" when the other recipient is another company's.
+QString OfCompany(const QString& other, const QString& own)
+{
+    return other.isEmpty() || other == own ? QString() : QStringLiteral(" of company ") + other;
+}
+
+// The pending originals of one form of the payer's companies, by TIN, and what each stands for,
+// read as a recipient of the run needs them: two pending originals of one payee alike in every
+// field would file it twice.
+class PendingOriginals
+{
+public:
+    struct Key
+    {
+        QString companyID;
+        int seq = 0;
+        QString accountNum;
+    };
+
+    static std::optional<PendingOriginals> Read(DbConnection& db, const FieldCipher* cipher,
+                                                const QStringList& companies, const QString& formID, DbError* error)
+    {
+        PendingOriginals pending;
+        pending.formID_ = formID;
+        QStringList marks;
+        QVariantList binds;
+        for (const QString& id : companies) {
+            marks << QStringLiteral("?");
+            binds << id;
+        }
+        binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
+        std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT \"CompanyID\", \"Seq\", \"TaxID\", \"Encrypted\", \"AccountNum\" FROM "
+                            "\"Recipient\" WHERE \"CompanyID\" IN (")
+                 + marks.join(QStringLiteral(", "))
+                 + QStringLiteral(") AND \"FormID\" = ? AND \"BatchID\" = ? AND \"EFileStatus\" = 'P' AND "
+                                  "COALESCE(\"CorrectedReturn\", '') = '' ORDER BY \"Seq\", \"CompanyID\""),
+             binds},
+            error);
+        if (!q)
+            return std::nullopt;
+        while (q->next()) {
+            const QString stored = q->value(2).toString();
+            std::optional<QString> tin = stored;
+            if (q->value(3).toString() == u"Y" && !stored.isEmpty())
+                tin = cipher ? cipher->Decrypt(stored) : std::nullopt;
+            if (!tin) {
+                if (error)
+                    *error = DbError::own(QStringLiteral("The pending recipient %1 of form %2 cannot be deciphered "
+                                                         "with the current encryption password.")
+                                              .arg(q->value(1).toInt())
+                                              .arg(formID));
+                return std::nullopt;
+            }
+            if (!tin->trimmed().isEmpty())
+                pending.byTaxID_[tin->trimmed()].append({q->value(0).toString(), q->value(1).toInt(),
+                                                         q->value(4).toString()});
+        }
+        return pending;
+    }
+
+    // The other pending originals of the payee of `item`, each with whether it is alike to it in
+    // every field. nullopt when one cannot be read.
+    std::optional<QList<std::pair<Key, bool>>> Others(cTWK& twk, const cBatch& item, DbError* error)
+    {
+        QList<std::pair<Key, bool>> out;
+        const cRecipient& r = *item.Recipient;
+        const auto it = byTaxID_.constFind(r.TaxID.trimmed());
+        if (it == byTaxID_.constEnd() || it->size() < 2)
+            return out;
+        const QList<FiledRecipients::Field> fields = FiledRecipients::AllFields(formID_);
+        const QByteArray own = FiledRecipients::Digest(r, formID_, fields);
+        for (const Key& k : *it) {
+            if ((k.companyID == r.CompanyID && k.seq == r.Seq) || !FiledRecipients::SameAccount(k.accountNum, r.AccountNum))
+                continue;
+            const QString id = k.companyID + QChar(0x1f) + QString::number(k.seq);
+            auto digest = digests_.constFind(id);
+            if (digest == digests_.constEnd()) {
+                const std::optional<cBatch> other = twk.GetRecipientItem(k.companyID, formID_, item.BatchID, k.seq);
+                if (!other || !other->Recipient) {
+                    if (error)
+                        *error = twk.LastError();
+                    return std::nullopt;
+                }
+                // Removed since the keys were read: nothing to compare.
+                if (other->Recipient->CompanyID.isEmpty())
+                    continue;
+                digest = digests_.insert(id, FiledRecipients::Digest(*other->Recipient, formID_, fields));
+            }
+            out.append({k, *digest == own});
+        }
+        return out;
+    }
+
+private:
+    QString formID_;
+    QHash<QString, QList<Key>> byTaxID_;
+    QHash<QString, QByteArray> digests_; // by company and Seq
+};
 
 } // namespace
 
@@ -82,6 +183,45 @@ QString RecipientValidation::DuplicateFinding(int filedSeq)
                           "original would file this payee twice. To change what was filed, use Mark Corrected on Seq %1 "
                           "and delete this one.")
         .arg(filedSeq);
+}
+
+QString RecipientValidation::DuplicateFinding(int filedSeq, const QString& filedCompanyID, const QString& ownCompanyID)
+{
+    if (OfCompany(filedCompanyID, ownCompanyID).isEmpty())
+        return DuplicateFinding(filedSeq);
+    return QStringLiteral("Duplicate of the recipient Seq %1 filed under company %2, the same payer (same TIN and account "
+                          "number): a second original would file this payee twice. To change what was filed, use Mark "
+                          "Corrected on Seq %1 of company %2 and delete this one.")
+        .arg(filedSeq)
+        .arg(filedCompanyID);
+}
+
+QString RecipientValidation::OtherRecipients(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID)
+{
+    constexpr qsizetype kNamed = 5;
+    QStringList named;
+    for (const auto& [seq, company] : others.mid(0, kNamed))
+        named << QStringLiteral("Seq %1%2").arg(seq).arg(OfCompany(company, ownCompanyID));
+    QString text = (others.size() == 1 ? QStringLiteral("the pending recipient ") : QStringLiteral("the pending recipients "))
+        + named.join(QStringLiteral(", "));
+    if (others.size() > kNamed)
+        text += QStringLiteral(" and %1 more").arg(others.size() - kNamed);
+    return text;
+}
+
+QString RecipientValidation::PendingDuplicateFinding(const QList<std::pair<int, QString>>& others,
+                                                     const QString& ownCompanyID)
+{
+    return QStringLiteral("Duplicate of %1 of this form: alike in every field, they would file this payee twice. "
+                          "Delete all but one.")
+        .arg(OtherRecipients(others, ownCompanyID));
+}
+
+QString RecipientValidation::SamePayeeWarning(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID)
+{
+    return QStringLiteral("Check: the same payee (TIN and account number) as %1 of this form, with other values. Each "
+                          "will be filed; delete any that is the same return.")
+        .arg(OtherRecipients(others, ownCompanyID));
 }
 
 QStringList RecipientValidation::MessagePieces(const QString& findings)
@@ -143,8 +283,14 @@ RecipientValidation::Outcome RecipientValidation::ValidateRecipients(const Liste
     if (!tx.ok())
         return fail(error);
     const cValidator& validator = cValidator::oValidator();
-    // The payees each form has filed, read once per form of the run.
+    // The payees each form has filed, and its pending originals, read once per form of the run
+    // over the companies of the payer.
     QHash<QString, FiledRecipients> filed;
+    QHash<QString, PendingOriginals> pendingOriginals;
+    const std::optional<QStringList> payer
+        = FiledRecipients::PayerCompanies(*db, twk_.CurrentCompany.CompanyID, &error);
+    if (!payer)
+        return fail(error);
     for (int i = 0; i < total; ++i) {
         const PendingRow& row = rows[size_t(i)];
         std::optional<cBatch> item;
@@ -162,21 +308,45 @@ RecipientValidation::Outcome RecipientValidation::ValidateRecipients(const Liste
         if (ClearedAmountsOnly(row.FormID, r.CorrectedReturn, findings))
             findings.clear();
         // Whatever wrote it, a pending original of a payee already filed would file that payee twice.
+        QStringList warnings;
         if (!gone && IsPendingOriginal(*item)) {
             auto it = filed.find(row.FormID);
             if (it == filed.end()) {
                 std::optional<FiledRecipients> read
-                    = FiledRecipients::Read(*db, twk_.RecipientCipher(), row.CompanyID, row.FormID, {}, &error);
+                    = FiledRecipients::ReadCompanies(*db, twk_.RecipientCipher(), *payer, row.FormID, {}, &error);
                 if (!read)
                     return fail(error);
                 it = filed.insert(row.FormID, std::move(*read));
             }
             if (const std::optional<FiledRecipients::Match> match = it->Find(r))
-                findings += QStringLiteral("//") + DuplicateFinding(match->seq);
+                findings += QStringLiteral("//") + DuplicateFinding(match->seq, match->companyID, r.CompanyID);
+            // So would two pending originals alike in every field; two with other values may be
+            // two returns (a per-transaction form) or a mistake, for the user to check.
+            auto pending = pendingOriginals.find(row.FormID);
+            if (pending == pendingOriginals.end()) {
+                std::optional<PendingOriginals> read
+                    = PendingOriginals::Read(*db, twk_.RecipientCipher(), *payer, row.FormID, &error);
+                if (!read)
+                    return fail(error);
+                pending = pendingOriginals.insert(row.FormID, std::move(*read));
+            }
+            const auto others = pending->Others(twk_, *item, &error);
+            if (!others)
+                return fail(error);
+            QList<std::pair<int, QString>> alike;
+            QList<std::pair<int, QString>> same;
+            for (const auto& [other, isAlike] : *others)
+                (isAlike ? alike : same).append({other.seq, other.companyID});
+            if (!alike.isEmpty())
+                findings += QStringLiteral("//") + PendingDuplicateFinding(alike, r.CompanyID);
+            if (!same.isEmpty())
+                warnings << SamePayeeWarning(same, r.CompanyID);
         }
         if (listener.found) {
             for (const QString& piece : MessagePieces(findings))
                 listener.found({r.CompanyID, r.FormID, r.BatchID, r.Seq, r.TaxID, r.Name1, piece});
+            for (const QString& warning : std::as_const(warnings))
+                listener.found({r.CompanyID, r.FormID, r.BatchID, r.Seq, r.TaxID, r.Name1, warning, true});
         }
         if (!gone && findings.trimmed().isEmpty()) {
             const SqlStatement mark

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class cTWK;
 
@@ -18,6 +19,8 @@ struct ValidationFinding
     QString TaxID;
     QString Name1;
     QString Problem; // the message without its "//"
+    // A note for the user to check that does not keep the recipient from passing.
+    bool Warning = false;
 };
 
 // A recipient the recipients screen is to list for correction (of the active company).
@@ -30,8 +33,10 @@ struct RecipientSearchKey
 };
 
 // Runs the validator over the active company's recipients that have not passed yet (SysValidated
-// NULL or not "Y") and marks each one that passes. A pending original of a payee the company has
-// already filed on its form does not pass, whatever wrote it. The marks of one run are written in one
+// NULL or not "Y") and marks each one that passes. A pending original of a payee its payer has
+// already filed on its form does not pass, whatever wrote it; nor does one alike in every field to
+// another pending original of the payee. One of a payee another pending original has with other
+// values passes with a warning to check it. The marks of one run are written in one
 // transaction: a run that fails leaves no recipient of that run marked.
 class RecipientValidation
 {
@@ -67,6 +72,13 @@ public:
     // The finding of a pending original whose payee is the filed recipient filedSeq of its form
     // (FiledRecipients): it keeps the recipient from passing, so that Transmit never sends it.
     static QString DuplicateFinding(int filedSeq);
+    // The same, for a recipient filed under another company of the payer.
+    static QString DuplicateFinding(int filedSeq, const QString& filedCompanyID, const QString& ownCompanyID);
+    // A pending original and the other pending originals of its payee (Seq and company): alike in
+    // every field (a finding that stops it), or with other values (a warning). The first few are
+    // named, the rest counted: a per-transaction form may hold hundreds of one payee.
+    static QString PendingDuplicateFinding(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID);
+    static QString SamePayeeWarning(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID);
     // The validator's result split at every "//", empty pieces dropped.
     static QStringList MessagePieces(const QString& findings);
     // A correction copy ("G..." or "C...") passes when its only findings are the ones its cleared
@@ -75,5 +87,7 @@ public:
     static bool ClearedAmountsOnly(const QString& formID, const QString& correctedReturn, const QString& findings);
 
 private:
+    static QString OtherRecipients(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID);
+
     cTWK& twk_;
 };

@@ -92,6 +92,30 @@ TEST_P(Save, BadRecipientIsRefusedWithTheCheckLinesAndNothingIsWritten)
     EXPECT_EQ(Count("Batch"), 0);
 }
 
+// A payee typed again after it was filed is refused by the save: what was filed changes only through
+// Mark Corrected; a payee typed twice before filing is validation's to stop.
+TEST_P(Save, ANewOriginalOfAFiledPayeeIsRefused)
+{
+    frmSysRecipients& s = screen();
+    s.cmdNew_Click();
+    TypeRecipient(s.currentPanel());
+    Type(FormBox(s.currentPanel(), "Rents"), "100");
+    s.cmdSave_Click();
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+    ASSERT_TRUE(db().exec({"UPDATE \"Recipient\" SET \"EFileStatus\" = 'S'", {}}));
+
+    s.cmdNew_Click();
+    TypeRecipient(s.currentPanel());
+    Type(FormBox(s.currentPanel(), "Rents"), "250");
+    s.cmdSave_Click();
+    EXPECT_EQ(iEditMode, EditModeNew);
+    EXPECT_EQ(Count("Recipient"), 1);
+    EXPECT_TRUE(prompter_.said.value(0).startsWith("info||Unable to save, please correct the following:\n-This payee "
+                                                   "(TIN and account number) was already filed as recipient Seq 1 of "
+                                                   "this form"))
+        << prompter_.said.join("\n").toStdString();
+}
+
 // Fields the panel has no box for keep what was stored when the record is edited.
 TEST_P(Save, EditKeepsFieldsThePanelCannotShow)
 {

@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "data/cDefault.h"
 #include "forms/ui/BoxTyping.h"
+#include "support/TestSeams.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,6 +61,37 @@ TEST_F(Typing, LeavingAnAmountBoxShowsTheValidatorsFormat)
     royalties->setFocus();
     leave(royalties, rents);
     EXPECT_EQ(royalties->text(), QString());
+}
+
+// A box never changes a value without a word: a date it cannot read stays as typed with a message,
+// and a negative amount keeps its minus where the box takes none, for the save to name both.
+TEST_F(Typing, LeavingABoxKeepsWhatItCannotTakeAsItIs)
+{
+    TestPrompter prompter;
+    auto p = shown("1099A");
+    QLineEdit* date = boxOf(p->txtFormInfo, QStringLiteral("DateOfLAcqOrKnowAbnd"));
+    QLineEdit* balance = boxOf(p->txtFormInfo, QStringLiteral("BalanceOfPO"));
+    ASSERT_TRUE(date && balance);
+    date->setFocus();
+    QTest::keyClicks(date, QStringLiteral("03152012"));
+    leave(date, balance);
+    EXPECT_EQ(date->text(), QStringLiteral("03152012"));
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts().first().startsWith("\"03152012\" is not a date this box can take."));
+    date->setFocus();
+    date->setText(QStringLiteral("3/15/12"));
+    leave(date, balance);
+    EXPECT_EQ(date->text(), QStringLiteral("03/15/2012"));
+    EXPECT_EQ(prompter.texts().size(), 1);
+
+    auto btc = shown("1097BTC");
+    QLineEdit* total = boxOf(btc->txtFormInfo, QStringLiteral("Total"));
+    QLineEdit* january = boxOf(btc->txtFormInfo, QStringLiteral("JanAmt"));
+    ASSERT_TRUE(total && january);
+    total->setText(QStringLiteral("-300")); // as an import kept it
+    total->setFocus();
+    leave(total, january);
+    EXPECT_EQ(total->text(), QStringLiteral("-300.00"));
 }
 
 TEST_F(Typing, APastedTinKeepsItsDigitsAndDashesOnly)

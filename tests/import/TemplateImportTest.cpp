@@ -204,6 +204,47 @@ TEST_P(TemplateImportRun, FiledRecipientsStayAndAreMatched)
               " Auto Import Complete\r\n\r\n1 payee was already filed as it stands and was not imported again.");
 }
 
+// A payer is its TIN: a company sheet naming a payer already here (the same TIN and filing year)
+// makes its company, but files none of the payees that payer has filed; one of another year is
+// another filing.
+TEST_P(TemplateImportRun, ACompanySheetOfAPayerAlreadyHereFilesNoPayeeAgain)
+{
+    ASSERT_TRUE(db().exec({"UPDATE \"Company\" SET \"TaxID\" = '043333333', \"FormYear\" = '2012'", {}}));
+    const QStringList ann = {"111-22-3333", "Ann Payee", "12 Main St", "Peoria", "IL", "61602", "1500"};
+    const QStringList bob = {"444-55-6666", "Bob Payee", "9 Elm", "Peoria", "IL", "61602", "80"};
+    const QStringList cid = {"777-88-9999", "Cid Payee", "1 Way", "Peoria", "IL", "61602", "5"};
+    prompter_.yesNoAnswers = {true};
+    ASSERT_TRUE(TemplateImport().AutoImportTemplate(WriteWorkbook(dir, {{"1099-LTC", {{"RecipientTaxID"}}},
+                                                                        MiscSheet({ann, bob})})));
+    ASSERT_TRUE(db().exec({"UPDATE \"Recipient\" SET \"EFileStatus\" = 'S'", {}}));
+    const QString made = QStringLiteral("EXCEL043333333-20130115103000");
+
+    for (const char* year : {"2011", "2012"}) {
+        SCOPED_TRACE(year);
+        ASSERT_TRUE(db().exec({"DELETE FROM \"Company\" WHERE \"CompanyID\" = ?", {made}}));
+        const QTemporaryDir next;
+        prompter_.said.clear();
+        TemplateImport import;
+        ASSERT_TRUE(import.AutoImportTemplate(WriteWorkbook(
+            next, {CompanySheet("04-3333333", year), {"1099-LTC", {{"RecipientTaxID"}}}, MiscSheet({ann, bob, cid})})))
+            << prompter_.said.join('\n').toStdString();
+        const QString said = prompter_.texts().last();
+        if (QLatin1String(year) == "2011") {
+            EXPECT_EQ(Count("Recipient", "\"CompanyID\" = ?", {made}), 3) << "another year is another filing";
+            EXPECT_EQ(said, " Auto Import Complete");
+            continue;
+        }
+        EXPECT_EQ(Count("Recipient", "\"CompanyID\" = ?", {made}), 1);
+        EXPECT_EQ(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"CompanyID\" = ?", {made}).toString(), "777889999");
+        EXPECT_TRUE(said.startsWith(" Auto Import Complete\r\n\r\nThe sheet 'COMPANY INFORMATION' names the payer "
+                                    "043333333 (filing year 2012), which is already here as company ACME. Company "
+                                    + made + " was made for this import; a payee that payer has already filed was "
+                                    "matched with the filed recipient and not imported again.\r\n\r\n2 payees were "
+                                    "already filed as they stand"))
+            << said.toStdString();
+    }
+}
+
 TEST_P(TemplateImportRun, AFailureUndoesEveryRowOfTheWorkbook)
 {
     StoreRecipients("1099MISC", 2, 0); // two stored recipients share one TaxID

@@ -98,6 +98,31 @@ TEST_P(FiledRecipientsRun, SameTinAndAccountNumberWhereBothHaveOne)
         EXPECT_EQ(Matched(*filed, Candidate(c.tin, c.account)), c.seq) << c.tin << "/" << c.account;
 }
 
+// The IRS tells returns apart by what the file says: the account numbers compare as the FIRE
+// record writes them (letter case, blanks around, letters spelt in ASCII).
+TEST_P(FiledRecipientsRun, AccountNumbersCompareAsTheFileWritesThem)
+{
+    Add(1, "S", "111223333", "ACCT-a1");
+    const std::optional<FiledRecipients> filed = FiledRecipients::Read(db(), nullptr, kCo, kForm, {});
+    ASSERT_TRUE(filed);
+    const struct
+    {
+        const char* tin;
+        const char* account;
+        int seq;
+    } cases[] = {
+        {"111223333", "acct-A1", 1}, {"111223333", " ACCT-A1 ", 1}, {"111223333", "\u00C4cct-a1", 1},
+        {"111223333", "ACCT-A2", -1}, {"111223333", "ACCTA1", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Matched(*filed, Candidate(c.tin, QString::fromUtf8(c.account))), c.seq) << c.tin << "/" << c.account;
+    const std::optional<FiledRecipients::Match> other = filed->UnderOtherAccount(Candidate("111223333", "ACCT-A2"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->seq, 1);
+    EXPECT_EQ(other->accountNum, "ACCT-a1");
+    EXPECT_FALSE(filed->UnderOtherAccount(Candidate("111223333", "acct-a1")));
+}
+
 // What differs is told by field; amounts by what they stand for, text without regard to case
 // or the blanks around it.
 TEST_P(FiledRecipientsRun, DifferencesInTheComparedFields)

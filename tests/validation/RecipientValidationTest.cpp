@@ -89,11 +89,13 @@ protected:
             return {[this](int t) { total = t; }, [this](const ValidationFinding& f) { findings << f; },
                 [this](int d) { progress << d; }};
         }
-        QStringList problems() const
+        // The findings that keep a recipient from passing, or the warnings.
+        QStringList problems(bool warnings = false) const
         {
             QStringList out;
             for (const ValidationFinding& f : findings)
-                out << QStringLiteral("%1/%2: %3").arg(f.FormID).arg(f.Seq).arg(f.Problem);
+                if (f.Warning == warnings)
+                    out << QStringLiteral("%1/%2: %3").arg(f.FormID).arg(f.Seq).arg(f.Problem);
             return out;
         }
     };
@@ -115,7 +117,10 @@ TEST_P(ValidationRun, MarksWhatPassesAndListsEachFinding)
     });
     Add(co, QStringLiteral("1099DIV"), 6, [](cRecipient& r) { r.CorrectedReturn = QStringLiteral("C"); });
     Add(co, QStringLiteral("1099DIV"), 7);
-    Add(co, QStringLiteral("1099MISC"), 8, [](cRecipient& r) { r.SysValidated = QStringLiteral("Y"); });
+    Add(co, QStringLiteral("1099MISC"), 8, [](cRecipient& r) {
+        r.SysValidated = QStringLiteral("Y");
+        r.IRSForm->SetField(u"Rents", QStringLiteral("8.00")); // not alike to Seq 2
+    });
     Add(QStringLiteral("OTHER"), QStringLiteral("1099MISC"), 1, Rents("1.00"));
 
     RecipientValidation run(twk());
@@ -252,6 +257,76 @@ TEST_P(ValidationRun, APendingOriginalOfAFiledPayeeDoesNotPass)
             << heard.problems().first().toStdString();
         EXPECT_TRUE(heard.problems().first().contains("Mark Corrected"));
         EXPECT_EQ(Validated(), QStringList({"O'Neil Co/1099INT/4", "O'Neil Co/1099MISC/1", "O'Neil Co/1099MISC/3"}));
+    }
+    twk().SetFieldCipher(nullptr);
+}
+
+// A payer is its TIN and filing year: a payee filed under another company of the payer is filed;
+// two pending originals of one payee alike in every field would file it twice; two with other
+// values may be two returns and are only noted. Account numbers compare as the file writes them.
+TEST_P(ValidationRun, OnePayeeOneOriginalAcrossThePayersCompaniesAndPendingOriginals)
+{
+    const QString co = QStringLiteral("O'Neil Co");
+    const auto payer = [&](const QString& id, const char* year, const char* type = "LOCAL") {
+        cCompany c = Company(id);
+        c.TaxID = QStringLiteral("043333333");
+        c.FormYear = QString::fromLatin1(year);
+        c.RecordType = QString::fromLatin1(type);
+        ASSERT_TRUE(id == co ? db().exec({"UPDATE \"Company\" SET \"TaxID\" = '04-3333333', \"FormYear\" = '2012' "
+                                          "WHERE \"CompanyID\" = ?",
+                                          {co}})
+                             : twk().Insert(c, QStringLiteral("COMPANY"), false));
+    };
+    payer(co, "2012");
+    payer(QStringLiteral("EXCEL043333333"), "2012");
+    payer(QStringLiteral("LAST YEAR"), "2011");
+    payer(QStringLiteral("ORDER 1001"), "2012", "ORDERP");
+    const auto payee = [](const char* tin, const char* eFile, const char* account, const char* rents) {
+        return [=](cRecipient& r) {
+            r.TaxID = QString::fromLatin1(tin);
+            r.EFileStatus = QString::fromLatin1(eFile);
+            r.AccountNum = QString::fromLatin1(account);
+            r.IRSForm->SetField(u"Rents", QString::fromLatin1(rents));
+        };
+    };
+    const QString misc = QStringLiteral("1099MISC");
+    for (const bool enciphered : {false, true}) {
+        SCOPED_TRACE(enciphered ? "enciphered" : "clear");
+        ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Recipient\""), {}}));
+        const ReversingCipher cipher;
+        twk().SetFieldCipher(enciphered ? &cipher : nullptr);
+        Add(QStringLiteral("EXCEL043333333"), misc, 1, payee("111223333", "S", "ACCT-a1", "100"));
+        Add(QStringLiteral("LAST YEAR"), misc, 1, payee("222334444", "S", "", "100"));
+        Add(QStringLiteral("ORDER 1001"), misc, 1, payee("333445555", "S", "", "100"));
+        Add(co, misc, 1, payee("111223333", "P", "acct-A1", "100")); // filed under the payer's other company
+        Add(co, misc, 2, payee("222334444", "P", "", "100"));        // filed in another year: passes
+        Add(co, misc, 3, payee("333445555", "P", "", "100"));        // an order company stands alone
+        Add(co, misc, 4, payee("444556666", "P", "", "100"));        // typed twice alike
+        Add(co, misc, 5, payee("444556666", "P", "", "100.00"));
+        Add(co, misc, 6, payee("555667777", "P", "", "100"));        // the same payee, another amount
+        Add(co, misc, 7, payee("555667777", "P", "", "250"));
+        Add(co, misc, 8, payee("555667777", "P", "X9", "100"));      // another account of it: noted too
+        Heard heard;
+        ASSERT_EQ(RecipientValidation(twk()).ValidateRecipients(heard.listener()), RecipientValidation::Outcome::Done);
+        QStringList problems = heard.problems();
+        problems.sort();
+        ASSERT_EQ(problems.size(), 3) << problems.join('\n').toStdString();
+        EXPECT_TRUE(problems[0].startsWith("1099MISC/1: Duplicate of the recipient Seq 1 filed under company "
+                                           "EXCEL043333333, the same payer"))
+            << problems[0].toStdString();
+        EXPECT_TRUE(problems[1].startsWith("1099MISC/4: Duplicate of the pending recipient Seq 5 of this form: alike in "
+                                           "every field"))
+            << problems[1].toStdString();
+        EXPECT_TRUE(problems[2].startsWith("1099MISC/5: Duplicate of the pending recipient Seq 4")) << problems[2].toStdString();
+        QStringList warnings = heard.problems(true);
+        warnings.sort();
+        EXPECT_EQ(warnings.size(), 3) << warnings.join('\n').toStdString();
+        EXPECT_TRUE(warnings.value(0).startsWith("1099MISC/6: Check: the same payee (TIN and account number) as the "
+                                                 "pending recipients Seq 7, Seq 8 of this form, with other values."))
+            << warnings.join('\n').toStdString();
+        EXPECT_EQ(Validated(), QStringList({"O'Neil Co/1099MISC/2", "O'Neil Co/1099MISC/3", "O'Neil Co/1099MISC/6",
+                                            "O'Neil Co/1099MISC/7", "O'Neil Co/1099MISC/8"}));
+        ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"SysValidated\" = 'N'"), {}}));
     }
     twk().SetFieldCipher(nullptr);
 }

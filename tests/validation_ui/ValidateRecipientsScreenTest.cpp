@@ -32,6 +32,8 @@ protected:
         cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), seq);
         b.Recipient->IRSForm->SetField(u"Rents", QString::fromLatin1(rents));
         b.Recipient->City = city;
+        // A payee of its own: recipients of one payee would add their own notes.
+        b.Recipient->TaxID = QStringLiteral("1234567%1").arg(seq, 2, 10, QChar(u'0'));
         ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
     }
 

@@ -98,6 +98,23 @@ void frmSysRecipients::cmdSave_Click()
     if (mode == EditModeCorrection)
         form.BlankToZero();
     lines += RecipientSaveChecks::FormLines(form, batch.FormID);
+    // A new original, or an edit of one not yet filed, must not be a payee already filed.
+    const cRecipient* storedRecipient = mode == EditModeNew ? nullptr : cCurRecipient_->Recipient.get();
+    if (lines.isEmpty()
+        && (mode == EditModeNew
+            || (mode == EditModeEdit && storedRecipient && storedRecipient->EFileStatus == u"P"
+                && storedRecipient->CorrectedReturn.isEmpty()
+                && batch.BatchID == cTWK::GetRecipVar(batch.FormID, QStringLiteral("BatchID"))))) {
+        DbError error;
+        const std::optional<QString> filed
+            = twk.Connection() ? RecipientSaveChecks::FiledPayeeLine(*twk.Connection(), twk.RecipientCipher(), batch, &error)
+                               : std::optional<QString>(QString());
+        if (!filed) {
+            say.error(QStringLiteral("cmdSave_Click()"), error.report());
+            return;
+        }
+        lines += *filed;
+    }
     if (!lines.isEmpty()) {
         say.info(QString(), QString::fromLatin1(RecipientSaveChecks::kHeading) + u'\n' + lines);
         return;

@@ -1,10 +1,14 @@
 #include "forms/ui/irsfPanel.h"
 
 #include "app/AppGlobals.h"
+#include "app/Prompter.h"
 #include "app/Twips.h"
 #include "data/cBatch.h"
 #include "data/cCompany.h"
 #include "data/cTWK.h"
+#include "forms/FormCatalogue.h"
+#include "validation/DecimalText.h"
+#include "validation/FormFieldRules.h"
 #include "validation/cValidator.h"
 #include "widgets/BrowsePalette.h"
 #include "widgets/HelpTag.h"
@@ -418,9 +422,26 @@ void irsfPanel::leaveRecipientBox(QLineEdit* box)
 void irsfPanel::leaveFormBox(QLineEdit* box)
 {
     const QString key = DataField::of(box);
-    if (!box->text().isEmpty()) {
-        const QString formatted = cValidator::oValidator().FormatField(formCode_, key, box->text());
-        if (formatted != box->text())
+    const QString typed = box->text();
+    if (!typed.isEmpty()) {
+        QString formatted = cValidator::oValidator().FormatField(formCode_, key, typed);
+        const FieldSection* section = FormFieldRules::Section(formCode_.toUpper());
+        const FieldHandling handling = section ? section->RuleFor(key).handling : FieldHandling::DatabaseText;
+        if (handling == FieldHandling::Date && formatted.isEmpty() && !typed.trimmed().isEmpty()) {
+            // A date the box cannot read stays as typed, to be mended; the save refuses it.
+            Prompter::current().warning(QString(), QStringLiteral("\"%1\" is not a date this box can take. Please "
+                                                                  "type the date as MM/DD/YYYY, for example 03/15/2012.")
+                                                       .arg(typed));
+            return;
+        }
+        // A box that takes no amount below 0 drops the minus of one loaded into it (an import
+        // kept it): the amount keeps its sign, and the save names it rather than file it as positive.
+        const FormEntry* form = FormCatalogue::find(QStringView(formCode_));
+        const FormField* field = form ? form->field(key.toStdString()) : nullptr;
+        if (field && field->amount && DecimalText::Read(typed).isNegative() && !formatted.isEmpty()
+            && !DecimalText::Read(formatted).isNegative())
+            formatted.prepend(u'-');
+        if (formatted != typed)
             box->setText(formatted);
     }
     // The mirror follows its box also when the box was emptied.

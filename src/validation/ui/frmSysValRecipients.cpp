@@ -181,6 +181,7 @@ void frmSysValRecipients::ValidateRecipients()
         pbLRecips_->setVisible(true);
         lvValErrors_->clear();
         lblProblem_->clear();
+        errors_ = 0;
     };
     listener.found = [this](const ValidationFinding& f) { addFinding(f); };
     listener.advanced = [this](int done) { pbLRecips_->setValue(done); };
@@ -192,15 +193,20 @@ void frmSysValRecipients::ValidateRecipients()
     RefreshPendingCount();
     if (lvValErrors_->topLevelItemCount() > 0)
         lvValErrors_->setCurrentItem(lvValErrors_->topLevelItem(0));
+    // Warnings alone do not keep a recipient from passing; they are listed for the user to check.
     Prompter::current().info(QString(),
-        lvValErrors_->topLevelItemCount() > 0
-            ? QStringLiteral("Validation Complete. Pleaes correct the errors displayed.")
-            : QStringLiteral("Validation Complete. Your recipient data passed the "
-                             "preliminary format validation checks."));
+        errors_ > 0 ? QStringLiteral("Validation Complete. Pleaes correct the errors displayed.")
+                    : QStringLiteral("Validation Complete. Your recipient data passed the "
+                                     "preliminary format validation checks.")
+                + (lvValErrors_->topLevelItemCount() > 0
+                        ? QStringLiteral(" Please check the notes displayed.")
+                        : QString()));
 }
 
 void frmSysValRecipients::addFinding(const ValidationFinding& f)
 {
+    if (!f.Warning)
+        ++errors_;
     auto* row = new QTreeWidgetItem(lvValErrors_);
     row->setText(CompanyID, f.CompanyID);
     row->setText(FormID, f.FormID);

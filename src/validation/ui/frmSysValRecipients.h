@@ -52,5 +52,6 @@ private:
     QPushButton* cmdValForm_;
     QTreeWidget* lvValErrors_;
     QLabel* lblProblem_;
+    int errors_ = 0; // findings of the last run that keep a recipient from passing
     QProgressBar* pbLRecips_;
 };
