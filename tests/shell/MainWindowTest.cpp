@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -230,10 +231,30 @@ TEST_F(MainWindow, AScreenShownBeforeTheWindowFillsTheDocumentAreaOnceItShows)
     w.xpbMainMenu_ItemClick("GEN_REG");
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    const QWidget* viewport = w.findChild<QAbstractScrollArea*>("mdiArea")->viewport();
+    QAbstractScrollArea* area = w.findChild<QAbstractScrollArea*>("mdiArea");
+    const QWidget* viewport = area->viewport();
     const QWidget* sub = w.screen(0)->parentWidget();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sub->height() == viewport->height(); }, 2000))
+    // The screen is never shorter than the area. How much taller it is depends on the fonts the
+    // machine offers: a screen that fits fills the area exactly, one that does not scrolls.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sub->height() >= viewport->height(); }, 2000))
         << sub->height() << " vs " << viewport->height();
+    const int wrapped = sub->hasHeightForWidth() ? sub->heightForWidth(sub->width()) : 0;
+    const int needed = std::max(sub->minimumSizeHint().expandedTo(sub->minimumSize()).height(), wrapped);
+    if (needed <= viewport->height()) {
+        EXPECT_EQ(sub->height(), viewport->height());
+        return;
+    }
+    EXPECT_EQ(sub->height(), needed);
+    // Scrolled to its foot, the screen's last control lies whole inside the area.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    int lastBottom = 0;
+    for (const QWidget* control : w.screen(0)->findChildren<QWidget*>()) {
+        if (control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+            lastBottom = std::max(lastBottom, control->mapTo(viewport, QPoint(0, control->height())).y());
+    }
+    EXPECT_GT(lastBottom, 0);
+    EXPECT_LE(lastBottom, viewport->height());
 }
 
 // Notes, while start-up loads the data layer, whether the splash covers the main window.
