@@ -67,6 +67,39 @@ private:
     bool pressedOnCurrent_ = false;
 };
 
+class Settler : public QObject
+{
+public:
+    Settler(QAbstractItemView* list, std::function<void()> settle)
+        : QObject(list)
+        , list_(list)
+        , settle_(std::move(settle))
+    {
+        connect(list, &QAbstractItemView::clicked, this, [this] { settle_(); });
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != list_)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                settle_();
+        } else if (event->type() == QEvent::FocusOut) {
+            // Not inside the focus change: a question asked now would take the focus in the middle of it.
+            QMetaObject::invokeMethod(this, [this] { settle_(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView* list_;
+    std::function<void()> settle_;
+};
+
 Follower* FollowerOf(const QAbstractItemView* list)
 {
     // Found by name: the class has no meta-object of its own to find it by.
@@ -78,6 +111,11 @@ Follower* FollowerOf(const QAbstractItemView* list)
 void Follow(QAbstractItemView* list, std::function<void()> show)
 {
     new Follower(list, std::move(show));
+}
+
+void OnSettled(QAbstractItemView* list, std::function<void()> settle)
+{
+    new Settler(list, std::move(settle));
 }
 
 void Show(QTreeWidget* list, int& row)
