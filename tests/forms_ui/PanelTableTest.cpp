@@ -145,7 +145,8 @@ TEST_P(AllPanels, ARecipientOfAnotherFormChangesNothing)
     EXPECT_EQ(p->GetVal(QStringLiteral("RECIPINFO"), QStringLiteral("Name1")), QStringLiteral("Ada Quill"));
 }
 
-// Walking the panel with Tab visits the inputs in the table's order.
+// Walking the panel with Tab visits the inputs in the table's order, the form's boxes before
+// "Foreign Address?", which comes last.
 TEST_P(AllPanels, TabWalksTheTableOrder)
 {
     const PanelSpec& spec = *GetParam();
@@ -153,6 +154,10 @@ TEST_P(AllPanels, TabWalksTheTableOrder)
     showActive(*p);
     const QList<QWidget*> expected = p->tabOrder();
     ASSERT_FALSE(expected.isEmpty());
+    QWidget* foreign = p->cbRecipInfo.at(0);
+    if (expected.contains(foreign)) {
+        EXPECT_EQ(expected.last(), foreign) << spec.formId;
+    }
     expected.first()->setFocus(Qt::TabFocusReason);
     QList<QWidget*> walked {QApplication::focusWidget()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
