@@ -2,6 +2,7 @@
 // through GetVal, and HasBox is false exactly for the fields the panel has no box for.
 #include "PanelFixture.h"
 
+#include <QCheckBox>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
