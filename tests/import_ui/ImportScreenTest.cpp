@@ -158,6 +158,7 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     // Another form asks first, once the choice settles: the arrow keys and a typed letter pass over
     // forms without a word; Enter, or the focus leaving the list, asks; No keeps everything.
     QListWidget* forms = s.lstFormType();
+    prompter.said.clear();
     forms->setFocus(Qt::TabFocusReason);
     QTest::keyClick(forms, Qt::Key_Up);
     QTest::keyClick(forms, Qt::Key_Up);
@@ -201,7 +202,7 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     EXPECT_EQ(mapped, (QStringList {"TaxID/SSN", "Name1/Name", "ZipCode/Zip", "Rents/Rents"}));
 }
 
-// The template workbook from the keyboard: Alt+T opens a file dialog, and the workbook chosen is
+// The template workbook from the keyboard: Alt+W opens a file dialog, and the workbook chosen is
 // imported as a dropped one, its result saying how many recipients came in.
 TEST_F(ImportScreen, TheTemplateImportStartsFromTheKeyboard)
 {
@@ -222,10 +223,10 @@ TEST_F(ImportScreen, TheTemplateImportStartsFromTheKeyboard)
     s.show();
     s.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
-    EXPECT_EQ(AccessKeys::Of(s.button("cmdAutoImport")->text()), QChar(u't'));
+    EXPECT_EQ(AccessKeys::Of(s.button("cmdAutoImport")->text()), QChar(u'w'));
     prompter.fileAnswers = {path};
     prompter.yesNoAnswers = {true}; // no company sheet: the active company's recipients are replaced
-    QTest::keyClick(&s, Qt::Key_T, Qt::AltModifier);
+    QTest::keyClick(&s, Qt::Key_W, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().filter("Auto Import Complete").isEmpty(); }, 3000))
         << prompter.said.join('\n').toStdString();
     EXPECT_EQ(prompter.lastFileFilter, "Excel Files (*.xls *.xlsx)");

@@ -358,7 +358,7 @@ QWidget* frmSysImpRecipients::buildTemplateFrame()
     lblAutoImportXLS_->setAcceptDrops(true);
     lblAutoImportXLS_->installEventFilter(this);
     // The same import for a keyboard user, or a file manager that cannot drag: a file dialog.
-    auto* cmdAutoImport = new QPushButton(QStringLiteral("Auto Import &Template..."));
+    auto* cmdAutoImport = new QPushButton(QStringLiteral("Auto Import Template &Workbook..."));
     cmdAutoImport->setObjectName(QStringLiteral("cmdAutoImport"));
     connect(cmdAutoImport, &QPushButton::clicked, this, &frmSysImpRecipients::cmdAutoImport_Click);
     auto* row = new QHBoxLayout;
