@@ -146,8 +146,8 @@ TEST_P(AllPanels, ARecipientOfAnotherFormChangesNothing)
     EXPECT_EQ(p->GetVal(QStringLiteral("RECIPINFO"), QStringLiteral("Name1")), QStringLiteral("Ada Quill"));
 }
 
-// Walking the panel with Tab visits the inputs in the table's order, the form's boxes before
-// "Foreign Address?", which comes last.
+// Walking the panel with Tab visits the inputs in the table's order; on the 1098-C, whose boxes
+// the recipient block does not follow, "Foreign Address?" comes after them all.
 TEST_P(AllPanels, TabWalksTheTableOrder)
 {
     const PanelSpec& spec = *GetParam();
@@ -156,7 +156,7 @@ TEST_P(AllPanels, TabWalksTheTableOrder)
     const QList<QWidget*> expected = p->tabOrder();
     ASSERT_FALSE(expected.isEmpty());
     QWidget* foreign = p->cbRecipInfo.at(0);
-    if (expected.contains(foreign)) {
+    if (spec.formId == std::string_view("1098C")) {
         EXPECT_EQ(expected.last(), foreign) << spec.formId;
     }
     expected.first()->setFocus(Qt::TabFocusReason);
