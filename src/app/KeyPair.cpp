@@ -142,6 +142,17 @@ QByteArray oaep(EVP_PKEY* key, PkeyCipher cipher, QByteArrayView input, const Ci
 
 } // namespace
 
+std::optional<KeyPair::PublicKeyInfo> KeyPair::publicKeyInfo(QByteArrayView pem)
+{
+    Bio bio(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
+    Pkey key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, passPhraseCallback, nullptr) : nullptr);
+    ERR_clear_error();
+    if (!key)
+        return std::nullopt;
+    const char* type = EVP_PKEY_get0_type_name(key.get());
+    return PublicKeyInfo {type ? QString::fromLatin1(type) : QStringLiteral("unknown"), EVP_PKEY_get_bits(key.get())};
+}
+
 QByteArray KeyPair::seal(const QString& publicKeyPath, QByteArrayView plain)
 {
     const QByteArray pem = readKeyFile(publicKeyPath);

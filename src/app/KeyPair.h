@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 // The RSA key pair that seals transmittal keys: 3072-bit keys in PEM files, public.key as a
 // SubjectPublicKeyInfo and private.key as PKCS#8 encrypted with its pass phrase. Sealing is
 // RSA-OAEP with SHA-256 (MGF1 SHA-256, no label). Every member throws CipherError.
@@ -21,6 +23,14 @@ public:
     // only private.key.
     static QByteArray sealFor(const QString& privateKeyPath, const QString& passPhrase, QByteArrayView plain);
     static QByteArray unseal(const QString& privateKeyPath, const QString& passPhrase, QByteArrayView sealed);
+    // What a PEM public key holds: its type ("RSA", "EC", ...) and its size in bits; nullopt when the
+    // bytes hold no PEM public key. Throws nothing.
+    struct PublicKeyInfo
+    {
+        QString type;
+        int bits = 0;
+    };
+    static std::optional<PublicKeyInfo> publicKeyInfo(QByteArrayView pem);
     // Whether the pass phrase opens the private key file (false for a wrong phrase or a damaged
     // file; throws only when the file is missing or unreadable).
     static bool opens(const QString& privateKeyPath, const QString& passPhrase);

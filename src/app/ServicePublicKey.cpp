@@ -134,7 +134,19 @@ bool Install(const QString& sChosen, const QString& sKeyFolder)
         KeyPair::seal(staged.fileName(), QByteArrayLiteral("a transmittal key"));
     } catch (const CipherError&) {
         staged.remove();
-        return refuse(notAKey);
+        // A public key in PEM form that cannot seal is refused for what it is, not taken for no key.
+        const std::optional<KeyPair::PublicKeyInfo> key = KeyPair::publicKeyInfo(bytes);
+        if (!key)
+            return refuse(notAKey);
+        if (key->type.compare(QLatin1String("RSA"), Qt::CaseInsensitive) != 0)
+            return refuse(QStringLiteral("holds a public key of the type %1, which cannot seal a transmittal key: the "
+                                         "processing service's public key is an RSA key of %2 bits.")
+                              .arg(key->type)
+                              .arg(KeyPair::kBits));
+        return refuse(QStringLiteral("holds an RSA public key of only %1 bits, too small to seal a transmittal key: the "
+                                     "processing service's public key has %2 bits.")
+                          .arg(key->bits)
+                          .arg(KeyPair::kBits));
     }
     if (!staged.rename(target))
         return cannotWrite();

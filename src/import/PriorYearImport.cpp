@@ -92,6 +92,9 @@ struct PriorYearImport::Run
     bool noticeShown = false;
     int counter = 0;
     int seq = 0;
+    // What came in, for the closing message.
+    int companiesCarried = 0;
+    int recipientsCarried = 0;
     QString who;
     // The recipients this database has filed (transmitted, corrected, correction copies): they
     // stay, with their companies, and a carried payee that is one of them is not carried again.
@@ -323,6 +326,7 @@ struct PriorYearImport::Run
                 if (!copyRows(QStringLiteral("Company"),
                         {QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyID}}, programYear))
                     return false;
+                ++companiesCarried;
                 progress();
             }
             if (!carryBatches(companyID, formYear))
@@ -499,6 +503,7 @@ struct PriorYearImport::Run
         }
         progress();
         ++seq;
+        ++recipientsCarried;
         return true;
     }
 
@@ -572,9 +577,15 @@ bool PriorYearImport::ImportPriorYearRecipients()
                            "will attempt to locate the previous filing year's database automatically."))) {
         path = DefaultSourcePath();
     } else {
-        // An existing database is chosen, so the dialog opens files rather than naming a new one.
+        // An existing database is chosen, so the dialog opens files rather than naming a new one. It
+        // proposes the prior year's file name in the nearest folder there is: a folder that does not
+        // exist would be taken for the file's name.
+        const QFileInfo proposed(DefaultSourcePath());
+        QString folder = proposed.absolutePath();
+        while (!QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
+            folder = QFileInfo(folder).absolutePath();
         path = Prompter::current().openFileName(QStringLiteral("Select the Prior Year Database"),
-                                                QFileInfo(DefaultSourcePath()).absolutePath(),
+                                                QDir(folder).filePath(proposed.fileName()),
                                                 QStringLiteral("Tarnwick Databases (*.sqlite);;All Files (*)"));
         if (path.isEmpty())
             return false;
@@ -692,6 +703,7 @@ bool PriorYearImport::copyFrom(const QString& path)
     twk_.LoadDefaults();
     // The active company stays active only when the imported companies hold it; one the import
     // removed is no longer anyone's to write to.
+    const bool wasActive = !twk_.CurrentCompany.CompanyID.isEmpty();
     twk_.CurrentCompany = twk_.GetCompany(twk_.CurrentCompany.CompanyID).value_or(cCompany());
     if (run.sourceSwitchOn && run.acceptedCode)
         RecipientEncryption::OpenSession(*run.acceptedCode);
@@ -699,7 +711,14 @@ bool PriorYearImport::copyFrom(const QString& path)
         RecipientEncryption::CloseSession();
     encryptedData_ = run.encryptedData;
     StatusReporter::current().SetStatusText(QString());
-    QString complete = QStringLiteral("Import Complete!");
+    QString complete = QStringLiteral("Import Complete!\r\n\r\n")
+        + QString::number(run.recipientsCarried)
+        + QString::fromLatin1(run.recipientsCarried == 1 ? " recipient" : " recipients") + QStringLiteral(" and ")
+        + QString::number(run.companiesCarried) + QString::fromLatin1(run.companiesCarried == 1 ? " company" : " companies")
+        + QStringLiteral(" were carried over from the prior year.");
+    if (wasActive && twk_.CurrentCompany.CompanyID.isEmpty())
+        complete += QStringLiteral("\r\nThe company that was active is not among them: mark a company active on the "
+                                   "Companies/Payers screen before working on its recipients.");
     if (!run.kept.isEmpty())
         complete += QStringLiteral("\r\n\r\n")
             + (run.kept.size() == 1 ? QStringLiteral("1 recipient already filed in this database was kept as filed.")

@@ -151,8 +151,11 @@ bool RecipientImport::Run()
     filed_.reset();
     seen_ = SamePayees();
     showCounter(true);
-    // The counter goes with the run, whichever way it ends.
-    const auto hideCounter = qScopeGuard([this] { showCounter(false); });
+    // The counter and the status text go with the run, whichever way it ends.
+    const auto hideCounter = qScopeGuard([this, &status] {
+        showCounter(false);
+        status.SetStatusText(QString());
+    });
     const QString nothingImported = QStringLiteral("\r\n\r\nNothing was imported: the recipients of form ")
         + FormCaption(FormID) + QStringLiteral(" are as they were.");
 

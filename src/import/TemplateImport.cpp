@@ -124,6 +124,7 @@ bool TemplateImport::AutoImportTemplate(const QString& path)
 
     BusyGuard busy;
     count_ = 0;
+    made_.reset();
     Filed = FiledRowTally();
     Skipped.clear();
     payerNote_.clear();
@@ -148,6 +149,7 @@ bool TemplateImport::AutoImportTemplate(const QString& path)
             tx.rollback();
     }
     if (!committed) {
+        StatusReporter::current().SetStatusText(QString());
         prompter.warning(QString(), QStringLiteral("Failed to Auto Import File. Check the import file and try again. "
                                                    "For your reference the error occured on: ")
                                         + sAutoImportRef);
@@ -162,12 +164,23 @@ bool TemplateImport::AutoImportTemplate(const QString& path)
     }
     StatusReporter& status = StatusReporter::current();
     status.SetStatusText(QStringLiteral("Auto Import Complete..."));
-    prompter.info(QString(), QStringLiteral(" Auto Import Complete") + payerNote_ + Filed.Text()
+    prompter.info(QString(), QStringLiteral(" Auto Import Complete") + ResultText() + payerNote_ + Filed.Text()
                                  + FiledRowTally::SkippedText(Skipped));
     status.SetStatusText(QString());
     if (ShowCounter)
         ShowCounter(false, count_);
     return true;
+}
+
+QString TemplateImport::ResultText() const
+{
+    QString text = QStringLiteral("\r\n\r\n") + QString::number(count_)
+        + QString::fromLatin1(count_ == 1 ? " recipient was imported." : " recipients were imported.");
+    if (made_)
+        text += QStringLiteral("\r\nThe company %1 (%2) was made from the workbook's company sheet and is now the "
+                               "active company.")
+                    .arg(made_->CompanyID, made_->Name1);
+    return text;
 }
 
 bool TemplateImport::CompanyFromSheet(const QString& path, const QString& sheet, bool* found)
@@ -213,6 +226,7 @@ bool TemplateImport::CompanyFromSheet(const QString& path, const QString& sheet,
         return false;
     }
     twk.CurrentCompany = company;
+    made_ = company;
     if (CompanyCreated)
         CompanyCreated(company);
     *found = true;

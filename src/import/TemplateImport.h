@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class cBatch;
 
@@ -71,8 +72,12 @@ private:
     // Corrections mode: the pending recipients of the batch's form with the row's TaxID.
     bool pendingWithTaxID(const cBatch& batch, int* matches, int* storedSeq);
 
+    // The closing message's count of recipients and the company made, if one was.
+    QString ResultText() const;
+
     RecipientImport deleter_;
     // The result's word on a company sheet that names a payer already here.
     QString payerNote_;
     int count_ = 0;
+    std::optional<cCompany> made_;
 };

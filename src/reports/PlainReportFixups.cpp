@@ -7,6 +7,9 @@
 #include "reports/CountryCodes.h"
 #include "reports/ReportSectionFields.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 enum class Kind
@@ -107,6 +110,20 @@ void PlainReportFixups::composeLabelLines(ReportSectionFields& report)
     }
 }
 
+void PlainReportFixups::closeUpLabelLines(ReportSectionFields& report)
+{
+    const char* const lines[] = {"RecipientName2", "RecipientAddress1", "RecipientLine4", "RecipientLine5",
+        "RecipientLine6"};
+    std::vector<int> at;
+    for (const char* name : lines)
+        at.push_back(report.FindField(QLatin1String(name)));
+    if (std::find(at.begin(), at.end(), -1) != at.end() || !report.FieldValue(at.front()).trimmed().isEmpty())
+        return;
+    for (std::size_t i = 0; i + 1 < at.size(); ++i)
+        report.SetFieldValue(at[i], report.FieldValue(at[i + 1]));
+    report.SetFieldValue(at.back(), QString());
+}
+
 void PlainReportFixups::FormatReportSection(ReportSectionFields& report) const
 {
     const Kind kind = kindOf(report.ReportName());
@@ -132,6 +149,8 @@ void PlainReportFixups::FormatReportSection(ReportSectionFields& report) const
     const bool enciphered
         = encrypted >= 0 ? report.FieldValue(encrypted) == QLatin1String("Y") : cipher_ != nullptr;
     decipherNames(report, enciphered);
+    if (kind == Kind::Labels)
+        closeUpLabelLines(report);
     if (kind == Kind::Recipients)
         fixTaxId(report, enciphered);
 }

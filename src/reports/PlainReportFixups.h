@@ -42,6 +42,9 @@ private:
     // A label's lines after the street: the 1042-S's additional line, the city line (ZIP+4, or the
     // province abroad), the country; those a row lacks leave no gap.
     static void composeLabelLines(ReportSectionFields& report);
+    // A label without a second name line prints no blank line: the lines under it go up by one
+    // (on the clear names, once deciphered).
+    static void closeUpLabelLines(ReportSectionFields& report);
 
     bool maskTaxId_;
     const FieldCipher* cipher_;

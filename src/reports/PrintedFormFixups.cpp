@@ -12,8 +12,10 @@
 #include "validation/TextCleaner.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,23 +91,16 @@ const StackedBlock kStackedBlocks[] = {
     {"RecipientAddress1A", "RecipientAddress2", "RecipientCSZ", {"RecipientBarCode"}},
 };
 
-// A moved position holds for the rest of the rendering: the lines a record pushed down start
-// from the definition's places again for the next record.
-void HomeStackedLines(FormFixupReport& report)
+// A moved position holds for the rest of the rendering: every record starts from the definition's
+// places again, so the lines one record pushed down (its 13d) or closed up (an empty Name2) stand
+// right for the next. Only these fix-ups move fields.
+void HomeFields(FormFixupReport& report)
 {
-    for (const StackedBlock& b : kStackedBlocks) {
-        if (!report.Field(QLatin1String(b.extra)))
-            continue;
-        std::vector<const char*> names {b.extra, b.city};
-        names.insert(names.end(), b.below.begin(), b.below.end());
-        if (b.city == std::string_view("RecipientCSZ"))
-            names.push_back("RecipientCountry");
-        for (const char* name : names)
-            if (FormFixupField* f = report.Field(QLatin1String(name))) {
-                f->SetLeft(f->HomeRect().left());
-                f->SetTop(f->HomeRect().top());
-            }
-    }
+    for (int i = 0; i < report.FieldCount(); ++i)
+        if (FormFixupField* f = report.Field(i); f && f->Rect().topLeft() != f->HomeRect().topLeft()) {
+            f->SetLeft(f->HomeRect().left());
+            f->SetTop(f->HomeRect().top());
+        }
 }
 
 } // namespace
@@ -151,9 +146,10 @@ PrintedFormFixups::PrintedFormFixups(cTWK& twk, QString sEnvID)
 void PrintedFormFixups::FormatFormSection(FormFixupReport& report)
 {
     ComposeFormFields(report);
-    HomeStackedLines(report);
+    HomeFields(report);
     AssignEnvelope(report);
     StackAddressLines(report);
+    CloseUpEmptyName2(report);
     FixCContactInfo(report);
     AdjustRecipInfo(report);
     FixCurrency(report);
@@ -172,16 +168,19 @@ void PrintedFormFixups::ComposeFormFields(FormFixupReport& report)
     const QString contact = rawContact(report);
     const QString formId = report.ReportName().section(u'_', 1, 1);
     const FieldSection* section = FormFieldRules::Section(formId);
-    // The postal barcode is for a US address: a foreign recipient, or a ZIP code that gives the
-    // barcode data "99999999999", gets none drawn (the stored barcode data stays as it is).
-    const bool foreign = valueOf(report, QStringLiteral("RecipientForeign")).trimmed() == u"Y";
-    const bool noBarcode = foreign
-        || cRecipientBarcode::BarcodeData(valueOf(report, QStringLiteral("RecipientZip")).trimmed(), QString())
-            == u"99999999999";
     const QString countryCode = valueOf(report, QStringLiteral("RecipientCountryCode")).trimmed();
     const QString country = countryCode.isEmpty() || countryCode.compare(u"US", Qt::CaseInsensitive) == 0
         ? QString()
         : CountryCodes::CountryName(countryCode);
+    // The postal barcode is for a US address: a foreign recipient, an address with a country line
+    // (whether or not it was marked foreign, and whatever its postal code looks like), or a ZIP code
+    // that gives the barcode data "99999999999", gets none drawn (the stored barcode data stays as
+    // it is). The country line stands where the barcode would.
+    const bool foreign = valueOf(report, QStringLiteral("RecipientForeign")).trimmed() == u"Y";
+    const bool countryLine = !country.isEmpty() && report.Field(QStringLiteral("RecipientCountry"));
+    const bool noBarcode = foreign || countryLine
+        || cRecipientBarcode::BarcodeData(valueOf(report, QStringLiteral("RecipientZip")).trimmed(), QString())
+            == u"99999999999";
     for (int i = 0; i < report.FieldCount(); ++i) {
         FormFixupField* f = report.Field(i);
         if (!f)
@@ -306,6 +305,46 @@ void PrintedFormFixups::StackAddressLines(FormFixupReport& report)
         const QRect c = cityLine->Rect();
         country->SetLeft(c.left());
         setTop(*country, c.top() + c.height());
+    }
+}
+
+void PrintedFormFixups::CloseUpEmptyName2(FormFixupReport& report)
+{
+    // Each recipient block of the page (the copy's own, an envelope's, a second copy's).
+    for (const char* suffix : {"", "A", "B"}) {
+        FormFixupField* name2 = report.Field(QStringLiteral("RecipientName2") + QLatin1String(suffix));
+        FormFixupField* street = report.Field(QStringLiteral("RecipientAddress1") + QLatin1String(suffix));
+        if (!name2 || !street || !name2->Value().trimmed().isEmpty())
+            continue;
+        // The 1098-C's donor name joins both name lines in one field that may take both lines' room.
+        if (*suffix == 'A' && report.Field(QStringLiteral("RecipientNameCombined")))
+            continue;
+        const QRect gap = name2->Rect();
+        const int pitch = street->Rect().top() - gap.top();
+        if (pitch <= 0)
+            continue;
+        // The lines under Name2 in its column, each within a line and a half of the one above (the
+        // street, 13d, the city line, the country and the barcode), go up by one line; whatever
+        // stands further down belongs to the next box.
+        const auto inColumn = [&](const FormFixupField& f) { return std::abs(f.Rect().left() - gap.left()) <= 10; };
+        std::vector<FormFixupField*> below;
+        int reach = gap.top();
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (int i = 0; i < report.FieldCount(); ++i) {
+                FormFixupField* f = report.Field(i);
+                if (!f || f == name2 || !inColumn(*f) || f->Rect().top() <= gap.top()
+                    || std::find(below.begin(), below.end(), f) != below.end())
+                    continue;
+                if (f->Rect().top() <= reach + pitch * 3 / 2) {
+                    below.push_back(f);
+                    reach = std::max(reach, f->Rect().top());
+                    grew = true;
+                }
+            }
+        }
+        for (FormFixupField* f : below)
+            f->SetTop(f->Rect().top() - pitch);
     }
 }
 

@@ -61,7 +61,7 @@ public:
     PrintedFormFixups(cTWK& twk, QString sEnvID);
 
     // Every step in order: the composed lines and marks, AssignEnvelope, StackAddressLines,
-    // FixCContactInfo, AdjustRecipInfo, FixCurrency. A FormFixupError ends the record's fix-ups where it is thrown.
+    // CloseUpEmptyName2, FixCContactInfo, AdjustRecipInfo, FixCurrency. A FormFixupError ends the record's fix-ups where it is thrown.
     void FormatFormSection(FormFixupReport& report);
 
     // The lines and marks the definitions leave to the program: "City, ST ZIP" lines, the raw
@@ -72,6 +72,9 @@ public:
     // The 1042-S's extra address lines (12c, 13d) under their street lines, pushing the city line
     // down when filled; the country line of a foreign recipient under its city line.
     static void StackAddressLines(FormFixupReport& report);
+    // A recipient without a second name line prints no blank line: the lines under Name2 in its
+    // block go up by one.
+    static void CloseUpEmptyName2(FormFixupReport& report);
     static void FixCContactInfo(FormFixupReport& report);
     void AdjustRecipInfo(FormFixupReport& report);
     static void FixCurrency(FormFixupReport& report);

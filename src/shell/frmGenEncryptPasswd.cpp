@@ -1,5 +1,6 @@
 #include "shell/frmGenEncryptPasswd.h"
 
+#include "widgets/MessageBoxPrompter.h"
 #include "widgets/RestingButton.h"
 
 #include <QDialogButtonBox>
@@ -10,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 frmGenEncryptPasswd::frmGenEncryptPasswd(QWidget* parent, RetryPause::Milliseconds pause)
     : QDialog(parent)
@@ -52,7 +55,8 @@ frmGenEncryptPasswd::frmGenEncryptPasswd(QWidget* parent, RetryPause::Millisecon
     box->addWidget(buttons);
     setTabOrder(txtPass1_, cmdOK_);
     setTabOrder(cmdOK_, cmdCancel);
-    setFixedSize(sizeHint());
+    // Wide enough for the whole title beside the frame's buttons, not only for the boxes.
+    setFixedSize(std::max(sizeHint().width(), MessageBoxPrompter::TitleWidth(windowTitle())), sizeHint().height());
 
     connect(cmdOK_, &QPushButton::clicked, this, &frmGenEncryptPasswd::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmGenEncryptPasswd::cmdCancel_Click);

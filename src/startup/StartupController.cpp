@@ -76,7 +76,11 @@ StartResult StartupController::StartApplication()
     iEditMode = 2;
 
     DataFolder::ensure(sDataFolder);
-    ReportDefsInstaller::Install(sDataFolder + QStringLiteral("ReportDefs/"));
+    // A definition file changed on this computer stays; the user hears once that it is older than
+    // the program's own.
+    if (const QString notice = ReportDefsInstaller::Install(sDataFolder + QStringLiteral("ReportDefs/")).notice;
+        !notice.isEmpty())
+        Prompter::current().info(QStringLiteral("Report Definitions"), notice);
     sXMLTransFolder = sDataFolder + QStringLiteral("XMLTrans/");
     // Without the users and the switches there is no telling whether a login is required: the
     // program must not run on as the built-in user. SetupTWK has said what went wrong.

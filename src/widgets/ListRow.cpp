@@ -3,6 +3,7 @@
 #include "widgets/ControlArrays.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,8 +27,10 @@ public:
         setObjectName(kName);
         connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now) {
-                if (now.isValid() && !quiet)
+                if (now.isValid() && !quiet) {
                     show_();
+                    highlightCurrent();
+                }
             });
         // A click on the current row: the press did not move the current row, so only the click
         // can show it again.
@@ -40,7 +43,19 @@ public:
         list->installEventFilter(this);
     }
 
-    void show() { show_(); }
+    void show()
+    {
+        show_();
+        highlightCurrent();
+    }
+    // The row highlighted is the row shown, whatever moved the selection on the way (a list that was
+    // disabled for an edit and came back keeps an anchor of its own).
+    void highlightCurrent()
+    {
+        const QModelIndex current = list_->currentIndex();
+        if (current.isValid() && list_->selectionModel()->selectedRows() != QModelIndexList {current.siblingAtColumn(0)})
+            list_->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     bool quiet = false;
 
 protected:
@@ -53,10 +68,17 @@ protected:
             pressedOnCurrent_ = at.isValid() && current.isValid() && at.row() == current.row()
                 && at.parent() == current.parent();
         }
-        if (watched == list_ && event->type() == QEvent::KeyPress) {
+        if (watched == list_ && event->type() == QEvent::KeyPress && !inKey_) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list_->currentIndex().isValid())
                 show_();
+            // The view moves its selection from an anchor of its own, which a list disabled during
+            // an edit can keep at another row: once the key is handled, the highlight is the row shown.
+            inKey_ = true;
+            QCoreApplication::sendEvent(list_, event);
+            inKey_ = false;
+            highlightCurrent();
+            return true;
         }
         return false;
     }
@@ -65,6 +87,40 @@ private:
     QAbstractItemView* list_;
     std::function<void()> show_;
     bool pressedOnCurrent_ = false;
+    bool inKey_ = false;
+};
+
+class Settler : public QObject
+{
+public:
+    Settler(QAbstractItemView* list, std::function<void()> settle)
+        : QObject(list)
+        , list_(list)
+        , settle_(std::move(settle))
+    {
+        connect(list, &QAbstractItemView::clicked, this, [this] { settle_(); });
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != list_)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                settle_();
+        } else if (event->type() == QEvent::FocusOut) {
+            // Not inside the focus change: a question asked now would take the focus in the middle of it.
+            QMetaObject::invokeMethod(this, [this] { settle_(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView* list_;
+    std::function<void()> settle_;
 };
 
 Follower* FollowerOf(const QAbstractItemView* list)
@@ -78,6 +134,11 @@ Follower* FollowerOf(const QAbstractItemView* list)
 void Follow(QAbstractItemView* list, std::function<void()> show)
 {
     new Follower(list, std::move(show));
+}
+
+void OnSettled(QAbstractItemView* list, std::function<void()> settle)
+{
+    new Settler(list, std::move(settle));
 }
 
 void Show(QTreeWidget* list, int& row)

@@ -18,6 +18,11 @@ void Follow(QAbstractItemView* list, std::function<void()> show);
 // once, also when it was current already. An empty list or a row below 1 shows nothing.
 void Show(QTreeWidget* list, int& row);
 
+// For a list whose choice costs something to take (a question, work undone): settle runs when the
+// choice is made rather than passed over on the way: Enter, a click on a row, or the focus leaving
+// the list (then once the focus has moved). Arrow keys and typed letters only move the current row.
+void OnSettled(QAbstractItemView* list, std::function<void()> settle);
+
 // While it lives, a new current row of the list is not shown: for code that changes the rows and
 // then shows the one it wants with Show (or shows nothing).
 class Quiet

@@ -192,6 +192,15 @@ TEST_F(Transmittal, MissingServiceKeyCanBeChosenAndIsCopiedWhenItIsAPublicKey)
     ASSERT_TRUE(QDir().mkpath(data));
     writeTestFile(path("notes.txt"), "not a key");
     writeTestFile(path("huge.key"), QByteArray(100 * 1024, 'A'));
+    // Public keys in PEM form that cannot seal: another type, and an RSA key far too small.
+    writeTestFile(path("ec.key"), "-----BEGIN PUBLIC KEY-----\n"
+                                  "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEg1+AhwjBLPr5HrfQNr6NgjbcOKVO\n"
+                                  "c5kfP22ZpBHJijvXrlCJTZO4NqbvDFuXxyceQVRgLTkHgwfQ0XvJRxBV7g==\n"
+                                  "-----END PUBLIC KEY-----\n");
+    writeTestFile(path("rsa512.key"), "-----BEGIN PUBLIC KEY-----\n"
+                                      "MFwwDQYJKoZIhvcNAQEBBQADSwAwSAJBAMrelylQUcBPdD+UI/4n2Mltt29Ihgt0\n"
+                                      "sjjgLgMcQ1KL+w0dLoG6LjIAk7OcyALh07h7jb4K+1bpPd3CrWZNyh0CAwEAAQ==\n"
+                                      "-----END PUBLIC KEY-----\n");
     const QString question = ServicePublicKey::MissingMessage(data, QCoreApplication::applicationDirPath())
         + ServicePublicKey::OfferText();
     struct Case
@@ -200,14 +209,18 @@ TEST_F(Transmittal, MissingServiceKeyCanBeChosenAndIsCopiedWhenItIsAPublicKey)
         bool yes;
         QString chosen;
         bool installed;
+        const char* why = "";
     };
+    const char* notAKey = "a public.key holds one public key in PEM form";
     const Case cases[] = {
         {"no to the offer", false, {}, false},
         {"the dialog cancelled", true, {}, false},
-        {"a text file", true, path("notes.txt"), false},
-        {"a file far too large for a key", true, path("huge.key"), false},
-        {"the private key", true, keys->filePath("private.key"), false},
-        {"a missing file", true, path("gone.key"), false},
+        {"a text file", true, path("notes.txt"), false, notAKey},
+        {"a file far too large for a key", true, path("huge.key"), false, notAKey},
+        {"the private key", true, keys->filePath("private.key"), false, notAKey},
+        {"a missing file", true, path("gone.key"), false, "cannot be read"},
+        {"a key of another type", true, path("ec.key"), false, "holds a public key of the type EC, which cannot seal"},
+        {"an RSA key too small", true, path("rsa512.key"), false, "holds an RSA public key of only 512 bits"},
         {"the public key", true, keys->filePath("public.key"), true},
     };
     for (const Case& c : cases) {
@@ -224,6 +237,7 @@ TEST_F(Transmittal, MissingServiceKeyCanBeChosenAndIsCopiedWhenItIsAPublicKey)
             EXPECT_TRUE(prompter.said[2].startsWith("info||The file '" + QDir::toNativeSeparators(c.chosen) + "' "))
                 << prompter.said[2].toStdString();
             EXPECT_TRUE(prompter.said[2].endsWith(" Nothing was copied.")) << prompter.said[2].toStdString();
+            EXPECT_TRUE(prompter.said[2].contains(QLatin1String(c.why))) << prompter.said[2].toStdString();
         }
         if (!c.installed) {
             EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing written";

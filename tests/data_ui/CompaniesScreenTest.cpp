@@ -146,6 +146,24 @@ TEST_P(CompaniesScreen, ImportRefreshPicksTheActiveCompanyAgain)
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
 }
 
+// Another screen marks another company active (the orders screen's Mark As Active): the companies
+// screen, shown again, highlights and details that company, quietly.
+TEST_P(CompaniesScreen, ShownAgainItDetailsTheCompanyMadeActiveElsewhere)
+{
+    AddCompanies({"ALPHA", "BETA"});
+    frmSysCompanies s;
+    s.Form_Activate();
+    iActiveScreen = frmSysCompanies::ScreenId;
+    ASSERT_EQ(s.box("CompanyID")->text(), "ALPHA");
+    twk().CurrentCompany = *twk().GetCompany("BETA");
+    prompter_.said.clear();
+    s.Form_Activate();
+    EXPECT_EQ(twk().CurrentCompany.CompanyID, "BETA");
+    EXPECT_EQ(s.box("CompanyID")->text(), "BETA");
+    EXPECT_EQ(s.lvCompanies()->currentItem()->text(0), "BETA");
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
+}
+
 TEST_P(CompaniesScreen, SearchValuesAreBoundAndMatchWholeValuesOrWildcards)
 {
     AddCompanies({"ACME", "O'Brien", "OBX", "50%OFF", "ACMEX"});

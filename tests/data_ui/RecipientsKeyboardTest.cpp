@@ -207,6 +207,67 @@ TEST_P(Keyboard, TheArrowKeysLoadTheRecipientEditChanges)
     s.cmdCancel_Click();
 }
 
+// Esc out of an edit keeps the list's highlight, the row the keys move from and the record shown one
+// and the same: arrowing on from there and deleting removes the recipient the list highlights, and
+// the question names it. Mark Corrected and Edit put the focus in the panel's first box.
+TEST_P(Keyboard, DeleteAfterEscRemovesTheHighlightedRecipient)
+{
+    const QStringList names = {"Anchor Mills", "Birch Lane", "Cobalt Works", "Dune Farms", "Elm Press"};
+    for (int i = 0; i < names.size(); ++i)
+        Store("1099MISC", i + 1, [&](cRecipient& r) { r.Name1 = names[i]; });
+    frmSysRecipients& s = screen();
+    KeyboardUse::PrepareScreen(&s);
+    s.UpdateRecipientList();
+    s.resize(1100, 800);
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    QTreeWidget* list = s.lvRecips();
+    irsfPanel* p = s.currentPanel();
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+    const auto highlighted = [&] {
+        const QList<QTreeWidgetItem*> rows = list->selectedItems();
+        return rows.size() == 1 ? rows.first()->text(GetColumnIndex(list, "Name1")) : QString("(%1 rows)").arg(rows.size());
+    };
+    const auto shown = [&] { return p->GetVal("RECIPINFO", "Name1"); };
+
+    list->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Down);
+    ASSERT_EQ(shown(), "Dune Farms");
+    key(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return iEditMode == EditModeEdit; }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), p->tabOrder().first()) << "Edit starts in the panel's first box";
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(p->isAncestorOf(QApplication::focusWidget()));
+    key(Qt::Key_Escape);
+    ASSERT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(highlighted(), "Dune Farms");
+    EXPECT_EQ(shown(), "Dune Farms");
+    key(Qt::Key_Up);
+    EXPECT_EQ(highlighted(), "Cobalt Works");
+    EXPECT_EQ(shown(), "Cobalt Works");
+
+    prompter_.said.clear();
+    prompter_.yesNoAnswers = {true};
+    key(Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter_.said.isEmpty(); }, 2000));
+    EXPECT_TRUE(prompter_.said.first().contains("Cobalt Works")) << prompter_.said.first().toStdString();
+    EXPECT_EQ(Count("Recipient"), 4);
+    EXPECT_EQ(Count("Recipient", "\"Name1\" = 'Cobalt Works'"), 0);
+    EXPECT_EQ(highlighted(), shown());
+
+    // Mark Corrected, like Edit, starts in the panel's first box rather than where the focus was.
+    s.searchBox(0)->setFocus(Qt::TabFocusReason);
+    prompter_.yesNoAnswers = {true};
+    s.button("cmdMarkCorrected")->click();
+    ASSERT_EQ(iEditMode, EditModeCorrection);
+    EXPECT_EQ(QApplication::focusWidget(), p->tabOrder().first());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(highlighted(), shown());
+}
+
 // Cancel of a new recipient leaves its panel empty, with no stored row to reload and when the row
 // reloaded belongs to another form.
 TEST_P(Keyboard, CancelOfANewRecipientClearsThePanel)

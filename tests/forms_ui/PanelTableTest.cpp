@@ -2,6 +2,7 @@
 // through GetVal, and HasBox is false exactly for the fields the panel has no box for.
 #include "PanelFixture.h"
 
+#include <QCheckBox>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -145,7 +146,8 @@ TEST_P(AllPanels, ARecipientOfAnotherFormChangesNothing)
     EXPECT_EQ(p->GetVal(QStringLiteral("RECIPINFO"), QStringLiteral("Name1")), QStringLiteral("Ada Quill"));
 }
 
-// Walking the panel with Tab visits the inputs in the table's order.
+// Walking the panel with Tab visits the inputs in the table's order; on the 1098-C, whose boxes
+// the recipient block does not follow, "Foreign Address?" comes after them all.
 TEST_P(AllPanels, TabWalksTheTableOrder)
 {
     const PanelSpec& spec = *GetParam();
@@ -153,6 +155,10 @@ TEST_P(AllPanels, TabWalksTheTableOrder)
     showActive(*p);
     const QList<QWidget*> expected = p->tabOrder();
     ASSERT_FALSE(expected.isEmpty());
+    QWidget* foreign = p->cbRecipInfo.at(0);
+    if (spec.formId == std::string_view("1098C")) {
+        EXPECT_EQ(expected.last(), foreign) << spec.formId;
+    }
     expected.first()->setFocus(Qt::TabFocusReason);
     QList<QWidget*> walked {QApplication::focusWidget()};
     for (qsizetype i = 1; i < expected.size(); ++i) {

@@ -117,7 +117,10 @@ TEST_P(PriorYearImportRun, CarriesTheSetUpAndReplacesWhatWasHere)
     EXPECT_EQ(Count("Defaults", "\"DefaultID\" = 'Blank' AND \"DValue\" IS NULL"), 1);
     EXPECT_EQ(Count("Company", "\"CompanyID\" = 'OLDCO'"), 0);
 
-    EXPECT_EQ(prompter_.texts().last(), kComplete);
+    EXPECT_EQ(prompter_.texts().last(), kComplete + "\r\n\r\n8 recipients and 2 companies were carried over from the "
+                                                   "prior year.\r\nThe company that was active is not among them: mark "
+                                                   "a company active on the Companies/Payers screen before working on "
+                                                   "its recipients.");
     EXPECT_EQ(status_.texts.filter("Records...").last(), QStringLiteral("Imported 16 Records..."));
     EXPECT_EQ(status_.disabled, 0);
     EXPECT_EQ(desktop_.restarts, 0);
@@ -162,7 +165,8 @@ TEST_P(PriorYearImportRun, FiledRecipientsStayAndAreNotCarriedAgain)
         QStringLiteral("A as it filed"));
     EXPECT_EQ(Count("Company", "\"CompanyID\" = 'OLDCO'"), 0);
     const QString said = prompter_.texts().last();
-    EXPECT_TRUE(said.startsWith("Import Complete!\r\n\r\n2 recipients already filed in this database were kept as "
+    EXPECT_TRUE(said.startsWith("Import Complete!\r\n\r\n1 recipient and 0 companies were carried over from the prior "
+                                "year.\r\n\r\n2 recipients already filed in this database were kept as "
                                 "filed.\r\n\r\n1 payee was already filed as it stands and was not imported again."))
         << said.toStdString();
     EXPECT_TRUE(said.contains("\r\nCompany A, form 1099-MISC, ")) << said.toStdString();
@@ -207,6 +211,9 @@ TEST_P(PriorYearImportRun, StopsBeforeWritingWhenThereIsNothingToImport)
             EXPECT_EQ(prompter_.said.filter(QRegularExpression("^(open|save)\\|")),
                       QStringList {"open|Select the Prior Year Database|"})
                 << "an existing database is opened, not saved over";
+            // The prior year's file name is proposed, in a folder there is (not "DBFile" as the name).
+            EXPECT_EQ(QFileInfo(prompter_.lastFileDir).fileName(), "TWK2011.sqlite");
+            EXPECT_TRUE(QFileInfo(QFileInfo(prompter_.lastFileDir).absolutePath()).isDir()) << prompter_.lastFileDir.toStdString();
         }
         if (c.said.isEmpty())
             EXPECT_EQ(prompter_.said.filter(QRegularExpression("^(info|error)")).size(), 0);

@@ -143,6 +143,8 @@ TEST_P(RecipientImportFailure, LeavesTheFormAsItWas)
         EXPECT_EQ(Count("1099MISCDetail"), 2);
         EXPECT_EQ(db().transactionDepth(), 0);
         EXPECT_EQ(status.disabled, 0);
+        ASSERT_TRUE(status.texts.contains("Removing Old Records..."));
+        EXPECT_EQ(status.texts.last(), "") << "the status bar does not keep a step of a run that ended";
         EXPECT_TRUE(prompter.said.filter("Import Complete").isEmpty());
         const QString nothing = "\r\n\r\nNothing was imported: the recipients of form 1099-MISC are as they were.";
         if (c.trigger)

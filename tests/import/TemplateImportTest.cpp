@@ -105,7 +105,9 @@ TEST_P(TemplateImportRun, CompanySheetCreatesTheCompanyAndFormSheetsAreImported)
     EXPECT_EQ(import.Count(), 2);
     EXPECT_TRUE(prompter_.texts().contains("The sheet 'Notes' is not named after a form and was not imported."))
         << prompter_.said.join('\n').toStdString();
-    EXPECT_EQ(prompter_.texts().last(), " Auto Import Complete");
+    EXPECT_EQ(prompter_.texts().last(), " Auto Import Complete\r\n\r\n2 recipients were imported.\r\nThe company "
+                                        "EXCEL123456789-20130115103000 (Template Payer) was made from the workbook's "
+                                        "company sheet and is now the active company.");
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
@@ -131,7 +133,7 @@ TEST_P(TemplateImportRun, CorrectionsModeAddsAndCorrectsByTaxID)
                  MiscSheet({annMoved, bobMore, {"555-12-3456", "New Payee", "1 Way", "Springfield", "IL", "62701", "5"}})})))
         << prompter_.said.join('\n').toStdString();
 
-    EXPECT_EQ(prompter_.texts().last(), " Auto Import Complete");
+    EXPECT_EQ(prompter_.texts().last(), " Auto Import Complete\r\n\r\n3 recipients were imported.");
     // The City changed: a two-step correction; only an amount changed: a one-step one.
     const auto corrected = [&](int seq) {
         return Value("SELECT \"CorrectedReturn\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base' AND \"Seq\" = ?",
@@ -183,7 +185,8 @@ TEST_P(TemplateImportRun, FiledRecipientsStayAndAreMatched)
         EXPECT_EQ(Count("Recipient"), 3);
         EXPECT_EQ(import.Count(), 1);
         const QString said = prompter_.texts().last();
-        EXPECT_TRUE(said.startsWith(" Auto Import Complete\r\n\r\n1 payee was already filed as it stands and was not "
+        EXPECT_TRUE(said.startsWith(" Auto Import Complete\r\n\r\n1 recipient was imported.\r\n\r\n1 payee was "
+                                    "already filed as it stands and was not "
                                     "imported again.\r\n\r\n1 payee was already filed and differs"))
             << said.toStdString();
         EXPECT_TRUE(said.contains("\r\n1099-MISC, row 3, ")) << said.toStdString();
@@ -201,7 +204,8 @@ TEST_P(TemplateImportRun, FiledRecipientsStayAndAreMatched)
     EXPECT_EQ(Count("Recipient", "\"Seq\" = 1 AND \"CorrectedReturn\" = 'B-G'"), 1);
     EXPECT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_CorrectionG'"), 1);
     EXPECT_EQ(prompter_.texts().last(),
-              " Auto Import Complete\r\n\r\n1 payee was already filed as it stands and was not imported again.");
+              " Auto Import Complete\r\n\r\n1 recipient was imported.\r\n\r\n1 payee was already filed as it "
+              "stands and was not imported again.");
 }
 
 // A payer is its TIN: a company sheet naming a payer already here (the same TIN and filing year)

@@ -3,6 +3,7 @@
 // stores the mapped rows. A picture of the file layout at one and a half times the font is
 // written to screens/importrecipients-150.png.
 #include "app/AppGlobals.h"
+#include "app/DbConnection.h"
 #include "data/cTWK.h"
 #include "import/QuickBooksTransport.h"
 #include "import/WorkbookFixtures.h"
@@ -12,6 +13,7 @@
 #include "support/TestFiles.h"
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
+#include "widgets/AccessKeys.h"
 #include "widgets/DataNotice.h"
 #include "widgets/KeyboardUse.h"
 
@@ -31,6 +33,7 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -118,7 +121,8 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
                                   "987-65-4321,Bob Payee,62702,20\r\n");
     frmSysImpRecipients s;
     s.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
     s.opIFormat(RecipientImport::CSV)->click();
     prompter.fileAnswers = {path};
     s.button("cmdSelIFile")->click();
@@ -151,10 +155,27 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     EXPECT_GE(RowOf(s.lvSysFields(), "Rents"), 0);
     join("Rents", "Rents");
 
-    // Another form asks first; No keeps everything.
-    s.lstFormType()->setCurrentRow(0);
-    EXPECT_EQ(s.lstFormType()->currentItem()->text(), "1099MISC");
+    // Another form asks first, once the choice settles: the arrow keys and a typed letter pass over
+    // forms without a word; Enter, or the focus leaving the list, asks; No keeps everything.
+    QListWidget* forms = s.lstFormType();
+    prompter.said.clear();
+    forms->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(forms, Qt::Key_Up);
+    QTest::keyClick(forms, Qt::Key_Up);
+    QTest::keyClicks(forms, "W");
+    EXPECT_EQ(forms->currentItem()->text(), "W2G");
+    EXPECT_TRUE(prompter.said.isEmpty()) << prompter.said.join('\n').toStdString();
+    QTest::keyClick(forms, Qt::Key_Return);
+    EXPECT_EQ(prompter.texts(), QStringList {"Selecting this form will cause your current mapping information to be "
+                                             "erased, do you wish to proceed?"});
+    EXPECT_EQ(forms->currentItem()->text(), "1099MISC");
     EXPECT_EQ(s.lvFieldMap()->topLevelItemCount(), 4);
+    QTest::keyClick(forms, Qt::Key_Down);
+    s.button("cmdImportData")->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompter.said.size() == 2; }, 2000));
+    EXPECT_EQ(forms->currentItem()->text(), "1099MISC");
+    EXPECT_EQ(s.lvFieldMap()->topLevelItemCount(), 4);
+    prompter.said.clear();
 
     StaleMark recipients({DataKind::Recipients});
     prompter.yesNoAnswers = {true};
@@ -179,6 +200,40 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     for (int i = 0; i < next.lvFieldMap()->topLevelItemCount(); ++i)
         mapped << next.lvFieldMap()->topLevelItem(i)->text(0);
     EXPECT_EQ(mapped, (QStringList {"TaxID/SSN", "Name1/Name", "ZipCode/Zip", "Rents/Rents"}));
+}
+
+// The template workbook from the keyboard: Alt+W opens a file dialog, and the workbook chosen is
+// imported as a dropped one, its result saying how many recipients came in.
+TEST_F(ImportScreen, TheTemplateImportStartsFromTheKeyboard)
+{
+    const QString path = dir.filePath(QStringLiteral("template.xlsx"));
+    {
+        lxw_workbook* book = workbook_new(path.toUtf8().constData());
+        worksheet_write_string(workbook_add_worksheet(book, "1099-LTC"), 0, 0, "RecipientTaxID", nullptr);
+        lxw_worksheet* misc = workbook_add_worksheet(book, "1099-MISC");
+        const char* row[][4] = {{"RecipientTaxID", "Recipient Name1", "ZipCode", "BOX 1"},
+            {"111-22-3333", "Ann Payee", "62701", "1500"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                worksheet_write_string(misc, lxw_row_t(r), lxw_col_t(c), row[r][c], nullptr);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    frmSysImpRecipients s;
+    KeyboardUse::PrepareScreen(&s);
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    EXPECT_EQ(AccessKeys::Of(s.button("cmdAutoImport")->text()), QChar(u'w'));
+    prompter.fileAnswers = {path};
+    prompter.yesNoAnswers = {true}; // no company sheet: the active company's recipients are replaced
+    QTest::keyClick(&s, Qt::Key_W, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().filter("Auto Import Complete").isEmpty(); }, 3000))
+        << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(prompter.lastFileFilter, "Excel Files (*.xls *.xlsx)");
+    EXPECT_EQ(prompter.texts().last(), " Auto Import Complete\r\n\r\n1 recipient was imported.");
+    std::optional<QSqlQuery> stored = tdb.connection()->select({QStringLiteral("SELECT COUNT(*) FROM \"Recipient\""), {}});
+    ASSERT_TRUE(stored && stored->next());
+    EXPECT_EQ(stored->value(0).toInt(), 1);
 }
 
 // From the keyboard alone: every caption of the file layout has a key of its own, the two field

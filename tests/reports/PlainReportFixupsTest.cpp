@@ -75,6 +75,22 @@ TEST(PlainReportFixups, LabelsDecipherNamesAndNothingElse)
     EXPECT_EQ(plain["RecipientName1"], "enc:looks like cipher");
 }
 
+// A label without a second name line leaves no blank line: the street and the lines under it come
+// up one, deciphered first.
+TEST(PlainReportFixups, LabelsCloseUpAnEmptyName2)
+{
+    const PrefixCipher cipher;
+    FieldRow row("RecipientLabels5161", {{"Encrypted", "Y"}, {"RecipientName1", "enc:Ann"}, {"RecipientName2", ""},
+                                       {"RecipientAddress1", "enc:1 Main St"}, {"RecipientCity", "Salem"},
+                                       {"RecipientState", "OR"}, {"RecipientZipCode", "97301"}, {"RecipientLine4", ""},
+                                       {"RecipientLine5", ""}, {"RecipientLine6", ""}});
+    PlainReportFixups(false, &cipher).FormatReportSection(row);
+    EXPECT_EQ(row["RecipientName1"], "Ann");
+    EXPECT_EQ(row["RecipientName2"], "1 Main St");
+    EXPECT_EQ(row["RecipientAddress1"], "Salem, OR 97301");
+    EXPECT_EQ(row["RecipientLine4"], "");
+}
+
 TEST(PlainReportFixups, ReceiptShowsTheLastFourDigitsOfTheCard)
 {
     FieldRow row("TWKReceipts", {{"CardNumber", "4111111111111111"}});

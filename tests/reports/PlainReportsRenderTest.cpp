@@ -141,11 +141,15 @@ TEST_P(PlainReportsRender, LabelsCarryEveryDeliveryLine)
             Render(QLatin1String(sheetName), GenReportsQueries::RecipientLabels(db().dialect(), "ACME", {}));
         EXPECT_EQ(Named(sheet, QStringLiteral("RecipientName1")).value(0),
             QStringList({"Berlin Recipient", "Toronto Recipient", "Springfield Recipient"}));
-        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine4")).value(0),
+        // None has a second name line: every line under the name comes up one, no blank line between.
+        const QStringList streets = Named(sheet, QStringLiteral("RecipientName2")).value(0);
+        EXPECT_TRUE(streets.contains("10 King St W")) << streets.join(u'|').toStdString();
+        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientAddress1")).value(0),
             QStringList({"Berlin, 10115", "Suite 400", "Springfield, IL 62701-1234"}));
         // Lines left empty are not drawn.
-        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine5")).value(0), QStringList({"Germany", "Toronto, ON M5H 1A1"}));
-        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine6")).value(0), QStringList({"Canada"}));
+        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine4")).value(0), QStringList({"Germany", "Toronto, ON M5H 1A1"}));
+        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine5")).value(0), QStringList({"Canada"}));
+        EXPECT_TRUE(Named(sheet, QStringLiteral("RecipientLine6")).value(0).isEmpty());
         Picture(sheet, QLatin1String(sheetName) + QStringLiteral("-abroad"));
     }
 }

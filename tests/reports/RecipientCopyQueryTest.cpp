@@ -2,9 +2,16 @@
 #include "ReportTestSupport.h"
 #include "TwkSwitches.h"
 
+#include "data/cRecipientBarcode.h"
+#include "reports/CopyLayout.h"
 #include "reports/FormQuery.h"
+#include "reports/ReportOutput.h"
+#include "support/TestPaths.h"
 #include "reports/RecipientFormsFile.h"
 #include "reports/ReportRun.h"
+
+#include <QDir>
+#include <QMap>
 
 namespace {
 
@@ -89,6 +96,73 @@ TEST_P(CopyFromQuery, EachRecipientsCopyIsFollowedByItsInstructions)
         EXPECT_EQ(text.contains(QStringLiteral("Recipient %1").arg(n / 2 + 1)), n % 2 == 0) << n;
         EXPECT_EQ(text.contains(QStringLiteral("Box 7 distribution codes")), n % 2 == 1) << n;
     }
+}
+
+// A 1042-S recipient abroad entered without "Foreign Address?" and with a five-digit postal code
+// (the ZIP-like code makes a barcode picture when it is saved): the country line stands in the
+// block and no barcode under or over it, and the block's lines keep apart, the empty Name2 closed up.
+TEST_P(CopyFromQuery, A1042SCountryLineNeverSharesItsPlaceWithTheBarcode)
+{
+    TwkSwitches sw;
+    sw.mask("N");
+    ASSERT_NO_FATAL_FAILURE(InstallDefinitions());
+    const std::optional<QByteArray> bars = cRecipientBarcode::RenderPostnet(QStringLiteral("10115"));
+    ASSERT_TRUE(bars);
+    struct Case
+    {
+        const char* city;
+        const char* zip;
+        const char* country;
+        bool barcode;
+    };
+    const Case cases[] = {{"Berlin", "10115", "GM", false}, {"Portland", "97201", "", true}};
+    const CopyReport copy = CopyLayout::Build(QStringLiteral("2012"), QStringLiteral("1042S"),
+                                              QStringLiteral("Copy C - For Recipient"));
+    for (int seq = 1; seq <= 2; ++seq)
+        Store(QStringLiteral("ACME"), QStringLiteral("1042S"), seq, [&](cBatch& b) {
+            const Case& c = cases[seq - 1];
+            cRecipient& r = *b.Recipient;
+            r.ForeignCountry = QStringLiteral("N");
+            r.Name2.clear();
+            r.Address1 = QStringLiteral("Unter den Linden 5");
+            r.City = QString::fromLatin1(c.city);
+            r.State = seq == 1 ? QString() : QStringLiteral("OR");
+            r.ZipCode = QString::fromLatin1(c.zip);
+            r.IRSForm->SetField(u"RecipCountryCode", QString::fromLatin1(c.country));
+            r.BarCode.Image = *bars;
+        });
+    ReportRun run;
+    ASSERT_TRUE(Render(run, QStringLiteral("1042S"), copy.name));
+    const PageModel& pages = run.Pages();
+    ASSERT_EQ(pages.pages.size(), 2);
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        QMap<QString, QRect> block;
+        for (const PageItem& item : pages.pages[n].items)
+            if ((item.name.startsWith(u"Recipient") && item.kind == PageItem::Text && !item.text.trimmed().isEmpty()
+                    && QStringList({"RecipientName1A", "RecipientName2A", "RecipientAddress1A", "RecipientAddress2",
+                                       "RecipientCSZ", "RecipientCountry"})
+                           .contains(item.name))
+                || (item.kind == PageItem::Picture && item.name == u"RecipientBarCode"))
+                block.insert(item.name, item.rect);
+        EXPECT_EQ(block.contains("RecipientBarCode"), cases[n].barcode) << QStringList(block.keys()).join(u' ').toStdString();
+        EXPECT_EQ(block.contains("RecipientCountry"), !cases[n].barcode);
+        if (!cases[n].barcode) {
+            EXPECT_TRUE(pages.texts(n).contains(QStringLiteral("Germany")));
+        }
+        for (auto a = block.cbegin(); a != block.cend(); ++a)
+            for (auto b = std::next(a); b != block.cend(); ++b)
+                EXPECT_FALSE(a.value().intersects(b.value())) << a.key().toStdString() << " over " << b.key().toStdString();
+        // No blank line where Name2 would stand: the street comes right under the name.
+        EXPECT_LT(block.value("RecipientAddress1A").top() - block.value("RecipientName1A").top(),
+                  2 * block.value("RecipientName1A").height());
+    }
+    const QString folder = QStringLiteral(TARNWICK_TEST_BUILD_DIR "/copies");
+    QDir().mkpath(folder);
+    PngPagesSink png(folder + QStringLiteral("/2012_1042S_CopyC-unmarked-abroad"), 110);
+    ASSERT_TRUE(png.begin(pages.pageWidth, pages.pageHeight));
+    ASSERT_TRUE(png.page(pages.pages[0]));
+    ASSERT_TRUE(png.finish(true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CopyFromQuery, TestEngines(), TestEngineName);

@@ -51,8 +51,7 @@ QHash<QString, ReadReport> readFile(const QString& path)
 TEST(RecipientFormsFile, EveryReportTheCopyTablesNameIsInstalledWithItsFields)
 {
     QTemporaryDir dir;
-    QStringList errors;
-    ReportDefsInstaller::Install(dir.path(), &errors);
+    const QStringList errors = ReportDefsInstaller::Install(dir.path()).errors;
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     const QStringList standard = {"RecipientTaxID", "TINCheck", "RecipientName1", "RecipientName2",
         "RecipientAddress1", "RecipientName1A", "RecipientName2A", "RecipientAddress1A", "CompanyLogo",

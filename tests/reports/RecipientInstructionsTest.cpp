@@ -192,9 +192,9 @@ TEST(RecipientInstructions, ListTheCodesTheProgramAccepts)
     EXPECT_EQ(codesUnder("1099R", "Box 7 distribution codes"), distribution);
     EXPECT_EQ(codesUnder("1042S", "Box 1 income codes"), set(CodeLists::GetValid1042SIncomeCode()));
     EXPECT_EQ(codesUnder("1042S", "Box 6 exemption codes"), set(CodeLists::GetValid1042SExemptionCode()));
-    // The form lists code 19 (an agency withholding rate pool of exempt organizations) as well.
-    EXPECT_EQ(codesUnder("1042S", "Box 13b recipient codes"),
-        set(CodeLists::GetValid1042SRecipientCode()) + QSet<QString> {"19"});
+    // The page and the validator agree: recipient code 19 is refused, so it is not offered either.
+    EXPECT_EQ(codesUnder("1042S", "Box 13b recipient codes"), set(CodeLists::GetValid1042SRecipientCode()));
+    EXPECT_FALSE(codesUnder("1042S", "Box 13b recipient codes").contains("19"));
     // The years the codes speak of follow the form year.
     bool prior = false;
     for (const Block& b : RecipientInstructions::Blocks("1099R", "2011"))

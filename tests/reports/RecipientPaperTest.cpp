@@ -202,8 +202,8 @@ TEST(Copy1042S, WindowBlockHoldsEveryDeliveryLine)
     EXPECT_EQ(rec.value("RecipientAddress2"), "Suite 400");
     EXPECT_EQ(rec.value("RecipientCSZ"), "Toronto, ON M5H 1A1");
     EXPECT_EQ(rec.value("RecipientCountry"), "Canada");
-    ExpectStacked(rec, {"RecipientName1A", "RecipientName2A", "RecipientAddress1A", "RecipientAddress2", "RecipientCSZ",
-                           "RecipientCountry"});
+    // No second name: the street stands right under the name.
+    ExpectStacked(rec, {"RecipientName1A", "RecipientAddress1A", "RecipientAddress2", "RecipientCSZ", "RecipientCountry"});
     EXPECT_EQ(rec.value("CompanyAddress2"), "Floor 7");
     ExpectStacked(rec, {"CompanyAddress1", "CompanyAddress2", "CompanyCSZ", "CompanyContactInfo"});
     EXPECT_EQ(rec.value("CorrectedMark"), "AMENDED");

@@ -16,6 +16,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
+#include "widgets/MessageBoxPrompter.h"
 #include "widgets/TwkScreen.h"
 
 #include <QAbstractButton>
@@ -181,6 +182,8 @@ TEST_P(WindowsFit, EveryDialogShowsItsCaptionsWholeWithUniqueAccessKeys)
         const std::string name = d->objectName().toStdString();
         EXPECT_EQ(Lines(Clipped(d.get(), WrappedLabels::Check)), "") << name;
         EXPECT_EQ(Lines(DoubleKeys(ScreenCaptions(d.get()))), "") << name;
+        // The title bar shows the whole title ("Enter Encryp... n Password" was cut).
+        EXPECT_GE(d->width(), MessageBoxPrompter::TitleWidth(d->windowTitle())) << name;
         // A dialog, not a main window: no minimise or maximise.
         EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << name;
         if (d->objectName() == "frmGenUsersPerm" && QLatin1String(GetParam().suffix).isEmpty())

@@ -148,6 +148,35 @@ TEST_F(Startup, FirstStartLaysOutTheDataFolderAndSecondStartReusesIt)
     EXPECT_TRUE(desktop.terminated.isEmpty());
 }
 
+// A data folder an earlier version filled: its copy of a definition is brought up to date, a
+// definition changed on this computer is kept and named once.
+TEST_F(Startup, DefinitionsOfAnEarlierVersionAreReplacedUnlessChangedHere)
+{
+    setUpOnce();
+    const QString defs = folder.file(QStringLiteral("ReportDefs/"));
+    const QByteArray earlier = "<Reports><!-- as an earlier version wrote it --></Reports>";
+    const QByteArray changed = "<Reports><!-- changed here --></Reports>";
+    const auto hash = [](const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex(); };
+    writeFile(defs + "TWKReports.xml", earlier);
+    writeFile(defs + "RecipientForms2012.xml", changed);
+    writeFile(defs + "Installed.txt",
+        "installed " + hash(earlier) + " TWKReports.xml\ninstalled " + hash(earlier) + " RecipientForms2012.xml\n");
+
+    EXPECT_EQ(start(), StartResult::Ready);
+    QFile shipped(QStringLiteral(":/reports/TWKReports.xml"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(digest(defs + "TWKReports.xml"), QCryptographicHash::hash(shipped.readAll(), QCryptographicHash::Sha256));
+    EXPECT_EQ(digest(defs + "RecipientForms2012.xml"), QCryptographicHash::hash(changed, QCryptographicHash::Sha256));
+    ASSERT_EQ(prompter.said.size(), 1) << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(prompter.said.first().startsWith("info|Report Definitions|"));
+    EXPECT_TRUE(prompter.said.first().contains(QDir::toNativeSeparators(defs + "RecipientForms2012.xml")));
+
+    controller.ReleaseDataObjects();
+    prompter.said.clear();
+    EXPECT_EQ(start(), StartResult::Ready);
+    EXPECT_TRUE(prompter.said.isEmpty()) << "said once";
+}
+
 TEST_F(Startup, MissingDatabaseAsksBeforeRestoring)
 {
     setUpOnce();

@@ -306,14 +306,21 @@ void frmSysCompanies::SetMainCaption(const cCompany& company) const
 void frmSysCompanies::Form_Activate()
 {
     iActiveScreen = ScreenId;
-    if (iEditMode != EditModeBrowse || !stale_.take())
+    if (iEditMode != EditModeBrowse)
         return;
     const QString active = cTWK::Instance().CurrentCompany.CompanyID;
+    const bool stale = stale_.take();
+    // Another screen may have made another company active since (Mark As Active on the orders
+    // screen): the list's row and the detail area show the active company, not the one shown last.
+    if (!stale && (active.isEmpty() || cCurCompany_.CompanyID == active))
+        return;
     bSupressMarkActivePU = true;
-    for (QLineEdit* box : search_->boxes())
-        box->clear();
-    PopulateCompanies(CompanySearch());
-    if (const std::optional<int> row = FindListItemIndex(lvCompanies_, active); row && *row > 1)
+    if (stale) {
+        for (QLineEdit* box : search_->boxes())
+            box->clear();
+        PopulateCompanies(CompanySearch());
+    }
+    if (const std::optional<int> row = FindListItemIndex(lvCompanies_, active); row && cCurCompany_.CompanyID != active)
         SelectAndHandle(*row);
     // With none listed, none is active.
     if (lvCompanies_->topLevelItemCount() == 0)

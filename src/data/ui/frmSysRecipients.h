@@ -135,6 +135,8 @@ private:
     void ShowCurrentRecipient();
     void ClearActiveForm();
     bool BeginRecipientEdit();
+    // The focus in the current panel's first box that takes typing: New, Edit and Mark Corrected.
+    void FocusFirstBox();
     void SwitchToRecipientCompany(const cBatch& batch);
     int CountRecipients() const;
     // The count line; the total is counted again unless the caller knows it.

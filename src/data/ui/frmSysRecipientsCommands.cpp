@@ -8,6 +8,7 @@
 #include "data/cTWK.h"
 #include "data/ui/frmGenApplyAcctNums.h"
 #include "data/ui/frmSysRecipientsAddlInfo.h"
+#include "forms/FormCatalogue.h"
 #include "forms/ui/irsfPanel.h"
 #include "reports/FormPrintRun.h"
 #include "reports/ui/EnvelopeList.h"
@@ -76,9 +77,19 @@ void frmSysRecipients::cmdNew_Click()
     SetTabActiveState(false);
     cmdMarkCorrected_->setEnabled(false);
     cMiscInfoUnderWork.reset();
-    // Typing starts in the panel's first box, as the paper form is filled in.
-    if (irsfPanel* p = currentPanel(); p && !p->tabOrder().isEmpty())
-        p->tabOrder().first()->setFocus(Qt::TabFocusReason);
+    FocusFirstBox();
+}
+
+void frmSysRecipients::FocusFirstBox()
+{
+    // Typing starts in the panel's first box that takes it, as the paper form is filled in (a
+    // correction copy keeps its recipient boxes closed).
+    if (irsfPanel* p = currentPanel())
+        for (QWidget* box : p->tabOrder())
+            if (box->isEnabled() && box->isVisibleTo(p) && box->focusPolicy() != Qt::NoFocus) {
+                box->setFocus(Qt::TabFocusReason);
+                return;
+            }
 }
 
 void frmSysRecipients::cmdEdit_Click()
@@ -96,7 +107,8 @@ void frmSysRecipients::cmdEdit_Click()
         return;
     iEditMode = EditModeEdit;
     lvRecips_Click();
-    BeginRecipientEdit();
+    if (BeginRecipientEdit())
+        FocusFirstBox();
 }
 
 void frmSysRecipients::cmdMarkCorrected_Click()
@@ -106,7 +118,9 @@ void frmSysRecipients::cmdMarkCorrected_Click()
     if (lvRecips_->topLevelItemCount() == 0 || iEditMode != EditModeBrowse)
         return;
     iEditMode = EditModeCorrection;
-    if (!BeginRecipientEdit())
+    if (BeginRecipientEdit())
+        FocusFirstBox();
+    else
         iEditMode = EditModeBrowse;
 }
 
@@ -302,14 +316,20 @@ void frmSysRecipients::cmdDelete_Click()
     }
     if (!MayChangeOrders("You cannot delete recipient records for a company of this type!"))
         return;
-    if (!Prompter::current().yesNo(QString(), QStringLiteral("Are you sure you wish to delete the selected record?")))
-        return;
     cTWK& twk = cTWK::Instance();
     const std::optional<RowKey> row = selectedRow();
     if (!row)
         return;
     std::optional<cBatch> loaded = twk.GetRecipientItem(row->CompanyID, row->FormID, row->BatchID, row->Seq);
     if (!loaded || !loaded->Recipient)
+        return;
+    // The question names the recipient the list highlights, which is the one deleted.
+    const cRecipient& doomed = *loaded->Recipient;
+    const FormEntry* form = FormCatalogue::find(QStringView(doomed.FormID));
+    if (!Prompter::current().yesNo(QString(),
+            QStringLiteral("Are you sure you wish to delete the selected record?\r\n\r\n%1 recipient %2 (Seq %3)")
+                .arg(form ? FormCatalogue::toQString(form->caption) : doomed.FormID, doomed.Name1)
+                .arg(doomed.Seq)))
         return;
     cCurRecipient_ = std::move(loaded);
     const bool ok = cCurRecipient_->Recipient->CorrectedReturn.startsWith(u'B')

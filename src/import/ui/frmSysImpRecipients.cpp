@@ -7,6 +7,7 @@
 #include "import/ImportFiles.h"
 #include "import/ImportSetupMemory.h"
 #include "widgets/DataNotice.h"
+#include "widgets/ListRow.h"
 #include "widgets/ScreenHost.h"
 
 #include <QApplication>
@@ -236,13 +237,23 @@ QWidget* frmSysImpRecipients::buildSetup()
     for (const FormEntry& form : FormCatalogue::kForms)
         lstFormType_->addItem(FormCatalogue::toQString(form.formId));
     lblFormType->setBuddy(lstFormType_);
-    // An emptied list (another file, another format) is no choice of a sheet.
+    // Another sheet or form reloads the mapping, after a question: the user moving through a list
+    // with the keys is asked once the choice settles, not at every row passed. An emptied list
+    // (another file, another format) is no choice of a sheet.
     connect(lstXLSSheet_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!restoring_ && row >= 0)
+        if (!restoring_ && row >= 0 && !lstXLSSheet_->hasFocus())
+            lstXLSSheet_Click();
+    });
+    ListRow::OnSettled(lstXLSSheet_, [this] {
+        if (lstXLSSheet_->currentRow() >= 0 && lstXLSSheet_->currentRow() != iPrevSheet_)
             lstXLSSheet_Click();
     });
     connect(lstFormType_, &QListWidget::currentRowChanged, this, [this] {
-        if (!restoring_)
+        if (!restoring_ && !lstFormType_->hasFocus())
+            lstFormType_Click();
+    });
+    ListRow::OnSettled(lstFormType_, [this] {
+        if (lstFormType_->currentRow() >= 0 && lstFormType_->currentRow() != iPrevFormType_)
             lstFormType_Click();
     });
     auto* lists = new QHBoxLayout;
@@ -346,8 +357,16 @@ QWidget* frmSysImpRecipients::buildTemplateFrame()
     lblAutoImportXLS_->setMinimumHeight(lblAutoImportXLS_->fontMetrics().height() * 3);
     lblAutoImportXLS_->setAcceptDrops(true);
     lblAutoImportXLS_->installEventFilter(this);
+    // The same import for a keyboard user, or a file manager that cannot drag: a file dialog.
+    auto* cmdAutoImport = new QPushButton(QStringLiteral("Auto Import Template &Workbook..."));
+    cmdAutoImport->setObjectName(QStringLiteral("cmdAutoImport"));
+    connect(cmdAutoImport, &QPushButton::clicked, this, &frmSysImpRecipients::cmdAutoImport_Click);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cmdAutoImport);
     layout->addWidget(cbAsCorr_);
     layout->addWidget(lblAutoImportXLS_, 1);
+    layout->addLayout(row);
     fileControls_ << fmeTImport_;
     return fmeTImport_;
 }

@@ -54,6 +54,8 @@ public:
     void AutoImportTemplate(const QString& path);
     // The dropped files: one is imported; more than one are refused with a message, then the first.
     void DropFiles(const QStringList& paths);
+    // The template workbook chosen in a file dialog, imported as a dropped one.
+    void cmdAutoImport_Click();
 
     // Fills the file field list from the current file (its header list).
     void LoadFileFields();

@@ -1,4 +1,4 @@
-// The template drop target of the import screen and the help strip.
+// The template drop target of the import screen, its file dialog, and the help strip.
 #include "import/ui/frmSysImpRecipients.h"
 
 #include "app/Prompter.h"
@@ -70,6 +70,14 @@ void frmSysImpRecipients::DropFiles(const QStringList& paths)
     AutoImportTemplate(path);
 }
 
+void frmSysImpRecipients::cmdAutoImport_Click()
+{
+    const QString path = Prompter::current().openFileName(
+        QStringLiteral("Select Template File"), QString(), QStringLiteral("Excel Files (*.xls *.xlsx)"));
+    if (!path.trimmed().isEmpty())
+        DropFiles({path});
+}
+
 void frmSysImpRecipients::AutoImportTemplate(const QString& path)
 {
     bAutoImporting = true;
@@ -87,8 +95,10 @@ void frmSysImpRecipients::AutoImportTemplate(const QString& path)
     // The lists show the last sheet and form; the mapping is cleared.
     if (run_.iImportFormat == RecipientImport::XLS) {
         const auto sheet = lstXLSSheet_->findItems(template_.SheetName, Qt::MatchExactly);
-        if (!sheet.isEmpty())
+        if (!sheet.isEmpty()) {
             selectSheet(lstXLSSheet_->row(sheet.first()));
+            iPrevSheet_ = lstXLSSheet_->currentRow();
+        }
     }
     const auto form = lstFormType_->findItems(template_.FormID, Qt::MatchExactly);
     if (!form.isEmpty()) {
