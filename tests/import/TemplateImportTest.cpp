@@ -235,12 +235,16 @@ TEST_P(TemplateImportRun, ACompanySheetOfAPayerAlreadyHereFilesNoPayeeAgain)
         const QString said = prompter_.texts().last();
         if (QLatin1String(year) == "2011") {
             EXPECT_EQ(Count("Recipient", "\"CompanyID\" = ?", {made}), 3) << "another year is another filing";
-            EXPECT_EQ(said, " Auto Import Complete");
+            EXPECT_TRUE(said.startsWith(" Auto Import Complete\r\n\r\n3 recipients were imported.\r\nThe company "))
+                << said.toStdString();
+            EXPECT_FALSE(said.contains("already here")) << said.toStdString();
             continue;
         }
         EXPECT_EQ(Count("Recipient", "\"CompanyID\" = ?", {made}), 1);
         EXPECT_EQ(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"CompanyID\" = ?", {made}).toString(), "777889999");
-        EXPECT_TRUE(said.startsWith(" Auto Import Complete\r\n\r\nThe sheet 'COMPANY INFORMATION' names the payer "
+        EXPECT_TRUE(said.startsWith(" Auto Import Complete\r\n\r\n1 recipient was imported.\r\nThe company "))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("\r\n\r\nThe sheet 'COMPANY INFORMATION' names the payer "
                                     "043333333 (filing year 2012), which is already here as company ACME. Company "
                                     + made + " was made for this import; a payee that payer has already filed was "
                                     "matched with the filed recipient and not imported again.\r\n\r\n2 payees were "
