@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "data/MultiUserSetup.h"
 #include "data/cTWK.h"
+#include "widgets/MessageBoxPrompter.h"
 #include "widgets/WrappedTextFit.h"
 
 #include <QCheckBox>
@@ -50,6 +51,8 @@ frmGenSetupMultiUser::frmGenSetupMultiUser(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmGenSetupMultiUser"));
     setWindowTitle(QStringLiteral("Setup Multi User Environment - Complete Steps In Order"));
+    // Wide enough for the whole title beside the frame's buttons.
+    setMinimumWidth(MessageBoxPrompter::TitleWidth(windowTitle()));
     setModal(true);
     cbDefaults_->setObjectName(QStringLiteral("cbDefaults0"));
     fmeCPDB_->setObjectName(QStringLiteral("fmeCPDB"));

@@ -1,5 +1,6 @@
 #include "shell/frmLoginUser.h"
 
+#include "widgets/MessageBoxPrompter.h"
 #include "widgets/RestingButton.h"
 
 #include <QDialogButtonBox>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 frmLoginUser::frmLoginUser(QWidget* parent, RetryPause::Milliseconds pause)
     : QDialog(parent)
@@ -52,7 +55,8 @@ frmLoginUser::frmLoginUser(QWidget* parent, RetryPause::Milliseconds pause)
     setTabOrder(txtUserID_, txtPassword_);
     setTabOrder(txtPassword_, cmdLogin_);
     setTabOrder(cmdLogin_, cmdCancel);
-    setFixedSize(sizeHint());
+    // Wide enough for the whole title beside the frame's buttons, not only for the boxes.
+    setFixedSize(std::max(sizeHint().width(), MessageBoxPrompter::TitleWidth(windowTitle())), sizeHint().height());
 
     connect(cmdLogin_, &QPushButton::clicked, this, &frmLoginUser::cmdLogin_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLoginUser::cmdCancel_Click);

@@ -374,7 +374,7 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
         {"1099H", "NoMonthsElig", "3", 547, "3 ", nullptr},
         {"1099A", "DateOfLAcqOrKnowAbnd", "3/5/2012", 548, "20120305", nullptr},
         {"1099A", "DateOfLAcqOrKnowAbnd", "13/45/2012", 0, {},
-            "Box 1 (DateOfLAcqOrKnowAbnd) is not a date (13/45/2012)"},
+            "Box 1 (DateOfLAcqOrKnowAbnd) is not a date (13/45/2012)", true},
         {"1099G", "TaxYearRefund", "11", 0, {}, "Box 3 (TaxYearRefund) is not a year (11)"},
         {"1098C", "VYear", "20x5", 0, {}, "Box 2a (VYear) is not a year (20x5)"},
         {"1097BTC", "Code", "c", 556, "C", nullptr},

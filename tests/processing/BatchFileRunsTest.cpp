@@ -24,36 +24,16 @@ namespace {
 
 // Two operators on one database, A through the program's connection and B through one of his own,
 // with batch B1 of orders 1000 to 1004 saved by A and shown on A's screen.
-class BatchFileRuns : public BatchTest
+class BatchFileRuns : public BatchTwoOperatorTest
 {
 protected:
     void SetUp() override
     {
-        BatchTest::SetUp();
-        second = tdb->openAnother();
-        ASSERT_TRUE(second);
+        BatchTwoOperatorTest::SetUp();
         for (qint64 id = 1000; id <= 1004; ++id) {
             Order(id);
             Recipient(id, 1);
         }
-    }
-    void TearDown() override
-    {
-        second.reset();
-        BatchTest::TearDown();
-    }
-    static std::unique_ptr<cTWKBatchHeader> Header(const BatchKind& kind, const QString& id, const QString& state = {})
-    {
-        std::unique_ptr<cTWKBatchHeader> b = kind.newHeader();
-        b->BatchID = id;
-        b->BatchDescription = "January";
-        b->BatchYear = "2012";
-        b->TransState = state;
-        if (!state.isEmpty()) {
-            b->TransDate = "01/15/2013";
-            b->FileID() = "ID-77";
-        }
-        return b;
     }
     // A new batch B1 of the kind holding the orders, and nothing else of the kind.
     void Fresh(const BatchKind& kind, const QStringList& orders = {"1000", "1001", "1002", "1003", "1004"})
@@ -96,7 +76,6 @@ protected:
     }
     static QString FileWord(const BatchKind& kind) { return kind.fire ? "IRS Spec File" : "PM XML File"; }
 
-    std::shared_ptr<DbConnection> second;
     QTemporaryDir out;
 };
 

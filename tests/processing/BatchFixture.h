@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppGlobals.h"
 #include "app/DbConnection.h"
 #include "app/SqlDialect.h"
 #include "data/cTWK.h"
@@ -10,10 +11,12 @@
 #include "support/TestSeams.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 // A fresh database per test on each engine, handed to the shared cTWK, with the prompter, clock,
 // status and desktop of the test. Orders to batch are seeded as TWKOrders rows of ORDERP
@@ -26,9 +29,12 @@ protected:
         tdb = std::make_unique<TestDatabase>(GetParam());
         cTWK::Instance().SetConnection(tdb->connection());
         cTWK::Instance().CurrentUser.UserID = QStringLiteral("OPER");
+        // Batch files are written through this run's working folder, which lives in a data folder.
+        previousDataFolder_ = std::exchange(sDataFolder, dataFolder_.path() + QStringLiteral("/"));
     }
     void TearDown() override
     {
+        sDataFolder = previousDataFolder_;
         cTWK::Release();
         tdb.reset();
     }
@@ -124,8 +130,42 @@ protected:
     }
 
     std::unique_ptr<TestDatabase> tdb;
+    QTemporaryDir dataFolder_;
+    QString previousDataFolder_;
     TestPrompter prompter;
     TestClock clock;
     TestStatus status;
     TestDesktop desktop;
+};
+
+// Two operators on one database: the first through the program's connection, the second through
+// a connection of his own.
+class BatchTwoOperatorTest : public BatchTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchTest::SetUp();
+        second = tdb->openAnother();
+        ASSERT_TRUE(second);
+    }
+    void TearDown() override
+    {
+        second.reset();
+        BatchTest::TearDown();
+    }
+    static std::unique_ptr<cTWKBatchHeader> Header(const BatchKind& kind, const QString& id, const QString& state = {})
+    {
+        std::unique_ptr<cTWKBatchHeader> b = kind.newHeader();
+        b->BatchID = id;
+        b->BatchDescription = "January";
+        b->BatchYear = "2012";
+        b->TransState = state;
+        if (!state.isEmpty()) {
+            b->TransDate = "01/15/2013";
+            b->FileID() = "ID-77";
+        }
+        return b;
+    }
+    std::shared_ptr<DbConnection> second;
 };

@@ -1,4 +1,3 @@
-#include "app/AppGlobals.h"
 #include "BatchFixture.h"
 
 #include "app/TransactionScope.h"
@@ -36,19 +35,7 @@ protected:
         batch->BatchDescription = "January";
         ASSERT_TRUE(Saved(kind, *batch, members)) << prompter.said.join('\n').toStdString();
     }
-    void SetUp() override
-    {
-        BatchTest::SetUp();
-        // The print-and-mail document is written through this run's working folder.
-        previousDataFolder_ = std::exchange(sDataFolder, out.path() + QStringLiteral("/data/"));
-    }
-    void TearDown() override
-    {
-        sDataFolder = previousDataFolder_;
-        BatchTest::TearDown();
-    }
     QTemporaryDir out;
-    QString previousDataFolder_;
 };
 
 } // namespace

@@ -17,35 +17,9 @@ using BatchStore::SaveOutcome;
 
 namespace {
 
-// Two operators on one database: the first through the program's connection, the second through
-// a connection of his own.
-class BatchTwoOperators : public BatchTest
+class BatchTwoOperators : public BatchTwoOperatorTest
 {
 protected:
-    void SetUp() override
-    {
-        BatchTest::SetUp();
-        second = tdb->openAnother();
-        ASSERT_TRUE(second);
-    }
-    void TearDown() override
-    {
-        second.reset();
-        BatchTest::TearDown();
-    }
-    static std::unique_ptr<cTWKBatchHeader> Header(const BatchKind& kind, const QString& id, const QString& state = {})
-    {
-        std::unique_ptr<cTWKBatchHeader> b = kind.newHeader();
-        b->BatchID = id;
-        b->BatchDescription = "January";
-        b->BatchYear = "2012";
-        b->TransState = state;
-        if (!state.isEmpty()) {
-            b->TransDate = "01/15/2013";
-            b->FileID() = "ID-77";
-        }
-        return b;
-    }
     static QStringList Orders(const std::optional<QList<BatchMember>>& rows)
     {
         QStringList out;
@@ -58,7 +32,6 @@ protected:
         return Column(QStringLiteral("SELECT \"BatchID\" || ':' || CAST(\"OrderID\" AS TEXT) FROM %1 ORDER BY \"BatchID\", \"OrderID\"")
                           .arg(SqlDialect::quote(kind.memberTable)));
     }
-    std::shared_ptr<DbConnection> second;
 };
 
 QString HeldMessage(const QString& order, const QString& batchKind, const QString& batch, const QString& by)
