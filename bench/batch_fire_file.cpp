@@ -44,6 +44,11 @@ struct Fixture
                               {n, company, "SOFTWARE"}},
                     &e))
                 qFatal("seeding failed: %s", qPrintable(e.message()));
+            if (!db->exec({"INSERT INTO \"TWKFBOrders\" (\"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", "
+                           "\"DateStamp\") VALUES ('BENCH', ?, ?, 'BENCH', '2013-01-15 10:30:00')",
+                              {n, n}},
+                    &e))
+                qFatal("seeding failed: %s", qPrintable(e.message()));
             members << BatchMember {"BENCH", QString::number(n), QString::number(n), "BENCH", "2013-01-15 10:30:00"};
         }
         DbError e;
@@ -81,7 +86,8 @@ void BatchFireFile(benchmark::State& state, DbEngine engine)
         QTemporaryDir out;
         prompter.folder = out.path();
         int payees = 0;
-        if (!BatchOutputs::GenerateFireFile(*f.db, "BENCH", f.members, BenchTransmitter(), &payees)
+        if (BatchOutputs::GenerateFireFile(*f.db, "BENCH", f.members, BenchTransmitter(), "BENCH", &payees)
+                != BatchOutputs::Outcome::Written
             || payees != kPayees)
             state.SkipWithError("the batch's FIRE file was not written");
     }

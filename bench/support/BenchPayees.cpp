@@ -2,6 +2,7 @@
 
 #include "app/DbConnection.h"
 #include "app/PreparedStatements.h"
+#include "fire/FireTestRow.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -65,13 +66,7 @@ void SeedMiscPayer(DbConnection& db, const BenchPayer& payer, int payees)
 
 FireTransmitter BenchTransmitter()
 {
-    FireTransmitter t;
-    for (const FireTransmitter::Setting& s : FireTransmitter::settings())
-        t.set(s.name, "BENCH");
-    t.set("T_TransTIN", "123456789");
-    t.set("T_CompanyZipCode", "43215");
-    t.set("T_VendZipCode", "43215");
-    return t;
+    return testTransmitter();
 }
 
 void FolderPrompter::error(const QString&, const QString& text)
