@@ -1,6 +1,9 @@
 #include "app/BulkInserts.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 
@@ -181,6 +184,30 @@ void AppendElement(QString& out, const QVariant& v)
     }
 }
 
+// The server connection under the driver's.
+PGconn* Connection(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names the type by its struct or by libpq's name for it, by Qt version.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+DbError ServerError(PGconn* conn, const PGresult* result)
+{
+    const char* text = result ? PQresultErrorMessage(result) : PQerrorMessage(conn);
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return DbError::from(QSqlError(QStringLiteral("Unable to write the rows"), QString::fromUtf8(text),
+                                   QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
+}
+
+DbError NoConnection()
+{
+    return DbError::own(QStringLiteral("The database connection is closed."));
+}
+
 } // namespace
 
 QString BulkInserts::plainRowTable(const SqlStatement& st)
@@ -300,7 +327,9 @@ bool BulkInserts::makeBulkText(const QSqlDatabase& db, Queue& q, DbError* error)
                 *error = DbError::own(QStringLiteral("The table %1 has no column %2.").arg(table, columns[c]));
             return false;
         }
-        sql += c == 0 ? u"CAST(? AS " : u", CAST(? AS ";
+        sql += c == 0 ? u"CAST($" : u", CAST($";
+        sql += QString::number(c + 1);
+        sql += u" AS ";
         sql += type;
         sql += u"[])";
     }
@@ -311,22 +340,19 @@ bool BulkInserts::makeBulkText(const QSqlDatabase& db, Queue& q, DbError* error)
 
 bool BulkInserts::sendRows(const QSqlDatabase& db, Queue& q, qsizetype count, DbError* error)
 {
-    if (q.bulkSql.isEmpty() && !makeBulkText(db, q, error))
+    PGconn* conn = Connection(db);
+    if (!conn) {
+        if (error)
+            *error = NoConnection();
         return false;
-    auto it = prepared_.find(q.bulkSql);
-    if (it == prepared_.end()) {
-        QSqlQuery query(db);
-        if (!query.prepare(q.bulkSql)) {
-            if (error)
-                *error = DbError::from(query.lastError());
-            return false;
-        }
-        it = prepared_.insert(q.bulkSql, query);
     }
-    QSqlQuery& query = *it;
     const qsizetype columns = q.rows.front().size();
+    std::vector<QByteArray> arrays(static_cast<size_t>(columns));
+    std::vector<const char*> values(static_cast<size_t>(columns));
+    std::vector<int> lengths(static_cast<size_t>(columns));
+    QString array;
     for (qsizetype c = 0; c < columns; ++c) {
-        QString array;
+        array.clear();
         array.reserve(count * 12 + 2);
         array += u'{';
         for (qsizetype r = 0; r < count; ++r) {
@@ -335,14 +361,111 @@ bool BulkInserts::sendRows(const QSqlDatabase& db, Queue& q, qsizetype count, Db
             AppendElement(array, q.rows[size_t(r)][c]);
         }
         array += u'}';
-        query.bindValue(int(c), array);
+        arrays[size_t(c)] = array.toUtf8();
+        values[size_t(c)] = arrays[size_t(c)].constData();
+        lengths[size_t(c)] = int(arrays[size_t(c)].size());
     }
-    if (!query.exec()) {
+    // The values go as parameters in text form, each array read by its column type's input
+    // function; libpq copies them before this returns.
+    const QByteArray sql = q.bulkSql.toUtf8();
+    if (!PQsendQueryParams(conn, sql.constData(), int(columns), nullptr, values.data(), lengths.data(), nullptr, 0)) {
         if (error)
-            *error = DbError::from(query.lastError());
+            *error = ServerError(conn, nullptr);
         return false;
     }
     return true;
+}
+
+bool BulkInserts::settle(const QSqlDatabase& db, DbError* error)
+{
+    if (inPipeline_) {
+        inPipeline_ = false;
+        if (PGconn* conn = Connection(db)) {
+            // Each statement answers with its result and an end; the sync point ends the pipeline.
+            // After a refused statement the server skips the rest up to the sync point.
+            int ends = 0;
+            for (;;) {
+                PGresult* r = PQgetResult(conn);
+                if (!r) {
+                    // Two ends in a row: nothing more comes (a lost connection).
+                    if (++ends > 1 || PQstatus(conn) != CONNECTION_OK) {
+                        if (!refused_)
+                            refused_ = ServerError(conn, nullptr);
+                        break;
+                    }
+                    continue;
+                }
+                ends = 0;
+                const ExecStatusType status = PQresultStatus(r);
+                if (status == PGRES_PIPELINE_SYNC) {
+                    PQclear(r);
+                    break;
+                }
+                if ((status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE) && !refused_)
+                    refused_ = ServerError(conn, r);
+                PQclear(r);
+            }
+            PQexitPipelineMode(conn);
+        } else if (!refused_) {
+            refused_ = NoConnection();
+        }
+    }
+    if (refused_) {
+        if (error)
+            *error = *refused_;
+        return false;
+    }
+    return true;
+}
+
+bool BulkInserts::sendQueues(const QSqlDatabase& db, bool fullOnly, bool waitForAnswer, DbError* error,
+                             const Written& written)
+{
+    if (!settle(db, error) || !loadRanks(db, error))
+        return false;
+    const std::vector<Queue*> order = inOrder();
+    // Whatever ranks below a full statement's table might hold its rows' parents: it all goes
+    // first. Tables of that rank and above send their full statements only.
+    int fullRank = -1;
+    if (fullOnly)
+        for (const Queue* q : order)
+            if (q->rows.size() >= size_t(kRowsPerStatement))
+                fullRank = std::max(fullRank, q->rank);
+    // The statement texts read the column types from the server: all of that before the pipeline.
+    for (Queue* q : order)
+        if (!q->rows.empty() && q->bulkSql.isEmpty() && !makeBulkText(db, *q, error))
+            return false;
+    PGconn* conn = Connection(db);
+    if (!conn || !PQenterPipelineMode(conn)) {
+        if (error)
+            *error = conn ? ServerError(conn, nullptr) : NoConnection();
+        return false;
+    }
+    inPipeline_ = true;
+    bool sent = true;
+    for (Queue* q : order)
+        if (!sendQueue(db, *q, fullOnly && q->rank >= fullRank, error, written)) {
+            sent = false;
+            break;
+        }
+    if (sent && !PQpipelineSync(conn)) {
+        if (error)
+            *error = ServerError(conn, nullptr);
+        sent = false;
+    }
+    if (!sent) {
+        // What was sent is undone with the unit; the pipeline still has to be closed.
+        if (PQpipelineSync(conn))
+            settle(db, nullptr);
+        else
+            PQexitPipelineMode(conn);
+        inPipeline_ = false;
+        if (!refused_)
+            refused_ = error ? *error : ServerError(conn, nullptr);
+        return false;
+    }
+    due_ = false;
+    return !waitForAnswer || settle(db, error);
 }
 
 bool BulkInserts::sendQueue(const QSqlDatabase& db, Queue& q, bool fullOnly, DbError* error, const Written& written)
@@ -364,37 +487,20 @@ bool BulkInserts::sendDue(const QSqlDatabase& db, DbError* error, const Written&
 {
     if (!due_)
         return true;
-    if (!loadRanks(db, error))
-        return false;
-    const std::vector<Queue*> order = inOrder();
-    int fullRank = -1;
-    for (const Queue* q : order)
-        if (q->rows.size() >= size_t(kRowsPerStatement))
-            fullRank = std::max(fullRank, q->rank);
-    // Whatever ranks below a full statement's table might hold its rows' parents: it all goes
-    // first. Tables of that rank and above send their full statements only.
-    for (Queue* q : order)
-        if (!sendQueue(db, *q, q->rank >= fullRank, error, written))
-            return false;
-    due_ = false;
-    return true;
+    return sendQueues(db, true, false, error, written);
 }
 
 bool BulkInserts::sendAll(const QSqlDatabase& db, DbError* error, const Written& written)
 {
     if (held_ == 0)
-        return true;
-    if (!loadRanks(db, error))
-        return false;
-    for (Queue* q : inOrder())
-        if (!sendQueue(db, *q, false, error, written))
-            return false;
-    due_ = false;
-    return true;
+        return settle(db, error);
+    return sendQueues(db, false, true, error, written);
 }
 
-void BulkInserts::discard()
+void BulkInserts::discard(const QSqlDatabase& db)
 {
+    settle(db, nullptr);
+    refused_.reset();
     queues_.clear();
     queueOf_.clear();
     held_ = 0;
@@ -403,9 +509,8 @@ void BulkInserts::discard()
     ranks_.clear();
 }
 
-void BulkInserts::reset()
+void BulkInserts::reset(const QSqlDatabase& db)
 {
-    discard();
-    prepared_.clear();
+    discard(db);
     types_.clear();
 }

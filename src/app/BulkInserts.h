@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One-row INSERTs held back and sent to the PostgreSQL server many rows to a statement. On a
@@ -24,6 +25,11 @@
 // tables' foreign keys, so that a child row never reaches the server before the row it refers to.
 // DbConnection holds rows only inside a unit that undoes its whole work on a failure: a row the
 // server refuses then fails whichever later statement sends it, and the whole unit is undone.
+//
+// The statements that fall due while rows are still coming go out in the connection's pipeline
+// without waiting for the server: it writes them while the program reads and prepares the next
+// rows, and its answer is read before anything else uses the connection (settle()). A refused
+// row is then told by the next statement, held or not, or by the unit's commit.
 class BulkInserts
 {
 public:
@@ -48,11 +54,17 @@ public:
     bool sendDue(const QSqlDatabase& db, DbError* error, const Written& written);
     // Every held row.
     bool sendAll(const QSqlDatabase& db, DbError* error, const Written& written);
+    // Reads the server's answer to the statements sent without waiting, and gives the connection
+    // back to ordinary statements. Called before any other use of the connection; false, with
+    // *error, when the server refused one of them. The refusal stands until discard(): every
+    // later send and settle fails with it, so that the unit cannot be committed.
+    bool settle(const QSqlDatabase& db, DbError* error);
+    bool unsettled() const { return inPipeline_ || refused_.has_value(); }
     // Forgets the held rows (their work is being undone) and the tables' order, which is read
-    // again for the next unit.
-    void discard();
-    // Drops the prepared statements too, for a connection that closes.
-    void reset();
+    // again for the next unit. The answer to rows already sent is read and dropped.
+    void discard(const QSqlDatabase& db);
+    // Drops the column types too, for a connection that closes.
+    void reset(const QSqlDatabase& db);
 
 private:
     struct Queue
@@ -69,7 +81,11 @@ private:
     // server's catalogue.
     bool makeBulkText(const QSqlDatabase& db, Queue& q, DbError* error);
     bool sendQueue(const QSqlDatabase& db, Queue& q, bool fullOnly, DbError* error, const Written& written);
+    // Puts count rows of q into the pipeline.
     bool sendRows(const QSqlDatabase& db, Queue& q, qsizetype count, DbError* error);
+    // The statements of sendDue()/sendAll(): sent in the pipeline, then the point the server
+    // answers up to. waitForAnswer reads the answer at once.
+    bool sendQueues(const QSqlDatabase& db, bool fullOnly, bool waitForAnswer, DbError* error, const Written& written);
     // The parents-first order of the queues, the earliest held first among equal ranks.
     std::vector<Queue*> inOrder();
 
@@ -79,8 +95,9 @@ private:
     bool due_ = false;
     bool ranksLoaded_ = false;
     QHash<QString, int> ranks_;
-    // The bulk statements by their text, prepared once per connection, and the tables' column
-    // types they are made from.
-    QHash<QString, QSqlQuery> prepared_;
+    // The tables' column types the bulk statements are made from.
     QHash<QString, QHash<QString, QString>> types_;
+    // Statements are in the pipeline and the server's answer to them is not read yet.
+    bool inPipeline_ = false;
+    std::optional<DbError> refused_;
 };

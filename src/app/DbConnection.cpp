@@ -222,7 +222,7 @@ DbConnection::Hold DbConnection::hold(const SqlStatement& st, DbError* error)
 
 bool DbConnection::sendHeldRows(DbError* error)
 {
-    if (held_.isEmpty())
+    if (held_.isEmpty() && !held_.unsettled())
         return true;
     if (!db_.isOpen()) {
         setError(error, DbError::own(QStringLiteral("The database connection is closed.")));
@@ -239,7 +239,7 @@ BulkInserts::Written DbConnection::sentRows()
 void DbConnection::dropHeldRows()
 {
     bulk_ = false;
-    held_.discard();
+    held_.discard(db_);
 }
 
 std::optional<QSqlQuery> DbConnection::select(const SqlStatement& st, DbError* error)
@@ -256,7 +256,7 @@ std::optional<QSqlQuery> DbConnection::select(const SqlStatement& st, DbError* e
 QStringList DbConnection::tableNames() const
 {
     QStringList names;
-    if (!db_.isOpen())
+    if (!db_.isOpen() || !held_.settle(db_, nullptr))
         return names;
     QSqlQuery q(db_);
     q.setForwardOnly(true);
@@ -276,7 +276,7 @@ void DbConnection::close()
 {
     control_.clear();
     bulk_ = false;
-    held_.reset();
+    held_.reset(db_);
     if (db_.isOpen())
         db_.close();
     depth_ = 0;
@@ -381,7 +381,7 @@ void DbConnection::rollbackUnit()
         // and the rows it holds back will never be sent.
         --depth_;
         doomed_ = true;
-        held_.discard();
+        held_.discard(db_);
         return;
     }
     if (depth_ == wholeFrom_) {

@@ -126,7 +126,8 @@ private:
     int wholeFrom_ = 0;
     bool doomed_ = false;
     bool bulk_ = false; // the all-or-nothing unit holds plain row inserts back
-    BulkInserts held_;
+    // Mutable: a const read of the catalogue first takes the server's answer to rows sent.
+    mutable BulkInserts held_;
     QHash<QString, QSqlQuery> control_;
     QHash<QString, qint64> written_;   // rows per table since its last statistics, made permanent
     QHash<QString, qint64> uncommitted_; // rows per table in the open transaction

@@ -315,6 +315,20 @@ TEST_P(Database, BulkWriteThatFailsOrIsUndoneLeavesNothing)
             EXPECT_TRUE(e.text.contains(QStringLiteral("(before)"))) << e.text.toStdString();
         }
     }
+    if (GetParam() == DbEngine::PostgreSQL) {
+        // A statement's worth goes out while more rows come, and the server's answer is read
+        // later: the refusal fails the next statement of any kind, and the unit.
+        TransactionScope run(db);
+        run.writeInBulk();
+        ASSERT_TRUE(insert(db, QStringLiteral("before")));
+        for (int i = 0; i < BulkInserts::kRowsPerStatement + 5; ++i)
+            ASSERT_TRUE(insert(db, QStringLiteral("p%1").arg(i)));
+        DbError e;
+        EXPECT_FALSE(db.select({QStringLiteral("SELECT 1"), {}}, &e));
+        EXPECT_TRUE(e.text.contains(QStringLiteral("(before)"))) << e.text.toStdString();
+        EXPECT_TRUE(db.tableNames().isEmpty());
+        EXPECT_FALSE(run.commit());
+    }
     EXPECT_EQ(db.transactionDepth(), 0);
     EXPECT_EQ(count(db), 1);
     {
