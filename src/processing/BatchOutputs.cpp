@@ -63,7 +63,7 @@ QString KeptNote(const QString& wanted, const QString& written)
 {
     if (wanted == written)
         return {};
-    return QStringLiteral("\n\nA file named %1 was in the folder already: it is kept as it was, and this one is named %2.")
+    return QStringLiteral("\n\nThe name %1 was taken in the folder, so nothing there was replaced: this one is named %2.")
         .arg(wanted, written);
 }
 
@@ -339,8 +339,7 @@ QString GenerateReport(DbConnection& db, const QString& batchId, const QList<Bat
     if (count == 0)
         return fail(QStringLiteral("No Records to Export!"));
 
-    // A report already in the folder under the name is kept: this one takes the next free name,
-    // and the file is made only where no file is (a file made there meanwhile is not replaced).
+    // A report already in the folder under the name is kept: this one takes the next free name.
     const QString suffix = QStringLiteral(".csv");
     const QString wanted = QStringLiteral("TWK-PM-Report-") + BatchFileNamePart(batchId) + u'-'
         + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));

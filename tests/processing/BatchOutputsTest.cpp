@@ -152,8 +152,8 @@ TEST_P(BatchOutputsTest, ATotalsReportReplacesNoFile)
     EXPECT_EQ(Only("TWK-PM-Report-PM1-20130115103000-2.csv"),
         "OrderID,CompanyID,BatchID,FormID,Count\r\n101,P101,1099MISC_Base,1099MISC,1\r\n");
     EXPECT_EQ(prompter.texts().last(),
-        "Report Generation Complete\n\nThe report: " + QDir::toNativeSeparators(report) + "\n\nA file named " + name
-            + " was in the folder already: it is kept as it was, and this one is named "
+        "Report Generation Complete\n\nThe report: " + QDir::toNativeSeparators(report) + "\n\nThe name " + name
+            + " was taken in the folder, so nothing there was replaced: this one is named "
               "TWK-PM-Report-PM1-20130115103000-2.csv.");
 }
 
