@@ -36,6 +36,12 @@ private:
     SecretKey key_;
 };
 
+std::function<void()>& beforeStoreHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 void Say(const QString& text)
 {
     Prompter::current().warning(QStringLiteral("Card Number"), text);
@@ -99,6 +105,8 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk)
             QByteArray fresh = CryptoPrimitives::randomBytes(kKeySize);
             const QString made = QString::fromLatin1(KeyPair::sealFor(privateKey, *processingKey, fresh).toBase64());
             fresh.fill('\0');
+            if (const std::function<void()> hook = beforeStoreHook())
+                hook();
             DbError error;
             if (!db->exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"Description\", \"DValue\", "
                                           "\"WhoStamp\", \"DateStamp\") VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
@@ -131,4 +139,9 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk)
             + e.description());
         return nullptr;
     }
+}
+
+void CardKey::SetBeforeStoreHook(std::function<void()> hook)
+{
+    beforeStoreHook() = std::move(hook);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class cTWK;
@@ -22,4 +23,8 @@ public:
     // instead). nullptr after a message when the user's processing key or the data folder's
     // private.key cannot open it.
     static std::shared_ptr<FieldCipher> Open(cTWK& twk);
+
+    // Called when the database was found without a key, before the one made is stored (tests:
+    // another operator making his at that moment); an empty function removes it.
+    static void SetBeforeStoreHook(std::function<void()> hook);
 };

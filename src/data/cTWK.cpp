@@ -8,6 +8,7 @@
 #include "data/CardKey.h"
 #include "data/FieldCipher.h"
 #include "data/RowReader.h"
+#include "data/cTWKOrders.h"
 #include "data/SqlText.h"
 
 #include <QSqlError>
@@ -182,14 +183,33 @@ bool cTWK::Write(const QString& title, const std::function<bool()>& work)
 // bIgnoreTrans changes nothing: a caller that owns the transaction gets a savepoint of the write
 // inside it (see Write), one that does not gets a transaction of the write's own.
 
+namespace {
+
+// An order that carries a card number, written outside a caller's transaction: the card key is
+// opened before the write's own transaction, so that a database without one gets it by writes of
+// their own. Two operators making it at once then both end with the one stored, on SQLite too,
+// where a write inside a transaction that has read cannot wait for the other's.
+void OpenCardKeyBeforeWrite(cTWK& twk, const cRecord& record, const cRecord* stored = nullptr)
+{
+    const auto* order = dynamic_cast<const cTWKOrders*>(&record);
+    const auto* before = dynamic_cast<const cTWKOrders*>(stored);
+    if (order && !order->CCNumber.isEmpty() && (!before || before->CCNumber != order->CCNumber) && twk.Connection()
+        && twk.Connection()->transactionDepth() == 0)
+        twk.CardCipher();
+}
+
+} // namespace
+
 bool cTWK::Insert(cRecord& objIns, const QString& sObjType, bool /*bIgnoreTrans*/)
 {
+    OpenCardKeyBeforeWrite(*this, objIns);
     return Write(QStringLiteral("Insert()"), [&] { return InsertByKey(objIns, sObjType); });
 }
 
 bool cTWK::CompareAndUpdate(cRecord& objCur, cRecord& objNew, const QString& sObjType, bool /*bIgnoreTrans*/)
 {
     knownBatch_ = {}; // a company's or batch's new key moves the Batch row
+    OpenCardKeyBeforeWrite(*this, objNew, &objCur);
     return Write(QStringLiteral("CompareAndUpdate()"), [&] { return UpdateByKey(objCur, objNew, sObjType); });
 }
 

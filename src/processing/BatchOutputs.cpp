@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 #include <functional>
@@ -58,6 +57,15 @@ struct FileRun
     // others cleared. False after its message.
     std::function<bool(const QList<BatchMember>& members, QStringList& paths, int& payees)> write;
 };
+
+// Said when the name a file was to have was taken in its folder: nothing there is replaced.
+QString KeptNote(const QString& wanted, const QString& written)
+{
+    if (wanted == written)
+        return {};
+    return QStringLiteral("\n\nThe name %1 was taken in the folder, so nothing there was replaced: this one is named %2.")
+        .arg(wanted, written);
+}
 
 void RemoveAll(const QStringList& paths)
 {
@@ -109,9 +117,8 @@ Outcome RunFile(DbConnection& db, const BatchKind& kind, const QString& batchId,
     if (folder.isEmpty())
         return failed();
 
-    const QString stem = FreeFileStem(folder,
-        run.stemPrefix + u'-' + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss")), run.suffixes,
-        BatchFiles::kWriting);
+    const QString wanted = run.stemPrefix + u'-' + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString stem = FreeFileStem(folder, wanted, run.suffixes, BatchFiles::kWriting);
     QStringList finals, temps;
     for (const QString& suffix : run.suffixes) {
         finals << QDir(folder).filePath(stem + suffix);
@@ -198,6 +205,7 @@ Outcome RunFile(DbConnection& db, const BatchKind& kind, const QString& batchId,
     QString text = kind.specSuccess;
     if (const QStringList lines = successLines(named); !lines.isEmpty())
         text += QStringLiteral("\n\n") + lines.join(u'\n');
+    text += KeptNote(wanted + run.suffixes.first(), stem + run.suffixes.first());
     if (const std::optional<BatchFiles::Run> last = BatchFiles::LastWritten(*runs)) {
         QStringList written = named;
         written.removeAll(QString());
@@ -331,15 +339,32 @@ QString GenerateReport(DbConnection& db, const QString& batchId, const QList<Bat
     if (count == 0)
         return fail(QStringLiteral("No Records to Export!"));
 
-    const QString path = QDir(folder).filePath(
-        QStringLiteral("TWK-PM-Report-") + BatchFileNamePart(batchId) + u'-' + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"))
-        + QStringLiteral(".csv"));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        return fail(QStringLiteral("The report %1 could not be written: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
+    // A report already in the folder under the name is kept: this one takes the next free name.
+    const QString suffix = QStringLiteral(".csv");
+    const QString wanted = QStringLiteral("TWK-PM-Report-") + BatchFileNamePart(batchId) + u'-'
+        + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString stem, path;
+    QFile out;
+    // A file made under the name between the look and the open is not replaced either: look again.
+    for (int tries = 0; tries < 100 && !out.isOpen(); ++tries) {
+        stem = FreeFileStem(folder, wanted, {suffix});
+        path = QDir(folder).filePath(stem + suffix);
+        out.setFileName(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFileInfo::exists(path))
+            break;
+    }
+    if (!out.isOpen() || out.write(text) != text.size() || !out.flush()) {
+        const QString why = out.errorString();
+        if (out.isOpen())
+            out.remove();
+        return fail(QStringLiteral("The report %1 could not be written: %2").arg(QDir::toNativeSeparators(path), why));
+    }
+    out.close();
     Desktop::current().openFile(path);
     status.SetStatusText(QString());
-    prompter.info(QString(), QStringLiteral("Report Generation Complete"));
+    prompter.info(QString(),
+        QStringLiteral("Report Generation Complete\n\nThe report: ") + QDir::toNativeSeparators(path)
+            + KeptNote(wanted + suffix, stem + suffix));
     return path;
 }
 

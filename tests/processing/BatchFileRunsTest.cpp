@@ -284,6 +284,10 @@ TEST_P(BatchFileRuns, NoFileReplacesAnother)
             << prompter.said.join('\n').toStdString();
     }
     EXPECT_EQ(Files(), (QStringList {"IRST-a_b-20130115103000-2.irs", "IRST-a_b-20130115103000.irs"}));
+    EXPECT_TRUE(prompter.texts().last().endsWith("\n\nThe name IRST-a_b-20130115103000.irs was taken in the folder, so "
+                                                 "nothing there was replaced: this one is named "
+                                                 "IRST-a_b-20130115103000-2.irs."))
+        << prompter.texts().last().toStdString();
 }
 
 // A cancel saved on Manage Orders while the batch is saved as transmitted: on the server the save

@@ -130,6 +130,33 @@ TEST_P(BatchOutputsTest, APrintAndMailBatchWritesItsXmlAndTotals)
     EXPECT_TRUE(QDir(out.path()).entryList({"TWK-PM-Report-PM2*"}, QDir::Files).isEmpty());
 }
 
+// A report of the same name in the folder (the same batch in the same second) is kept as it was:
+// the new one takes the next free name, and the operator is told both.
+TEST_P(BatchOutputsTest, ATotalsReportReplacesNoFile)
+{
+    Order(101);
+    Recipient(101, 1);
+    const QList<BatchMember> members = Members("PM1", {"101"});
+    SaveNew(BatchKind::PrintMail(), "PM1", members);
+    const QString name = "TWK-PM-Report-PM1-20130115103000.csv";
+    {
+        QFile taken(out.filePath(name));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        taken.write("the operator's own notes\r\n");
+    }
+
+    prompter.fileAnswers.push_back(out.path());
+    const QString report = BatchOutputs::GenerateReport(db(), "PM1", members);
+    EXPECT_EQ(report, out.filePath("TWK-PM-Report-PM1-20130115103000-2.csv")) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(Only(name), "the operator's own notes\r\n");
+    EXPECT_EQ(Only("TWK-PM-Report-PM1-20130115103000-2.csv"),
+        "OrderID,CompanyID,BatchID,FormID,Count\r\n101,P101,1099MISC_Base,1099MISC,1\r\n");
+    EXPECT_EQ(prompter.texts().last(),
+        "Report Generation Complete\n\nThe report: " + QDir::toNativeSeparators(report) + "\n\nThe name " + name
+            + " was taken in the folder, so nothing there was replaced: this one is named "
+              "TWK-PM-Report-PM1-20130115103000-2.csv.");
+}
+
 // Every file named after a batch takes its id by one rule: a "/" (or anything else a file name
 // cannot hold) becomes "_", and each file is written.
 TEST_P(BatchOutputsTest, ABatchIdWithASlashNamesEveryFileByOneRule)

@@ -109,6 +109,49 @@ TEST_P(CardNumberKey, TakenInWithRecipientEncryptionOffOpensForEveryOperator)
     EXPECT_EQ(OpenedCard(QStringLiteral("1001")), QStringLiteral("5500000000000004"));
 }
 
+// Two operators storing their first card number at the same moment, each on a connection of his
+// own: the database has no key yet for either, and the second makes and stores his between the
+// first's look and store. The first then takes the stored key, so both end with one key, and each
+// reads the number the other wrote.
+TEST_P(CardNumberKey, TwoOperatorsMakingTheKeyAtOnceEndWithOneKey)
+{
+    const QString secondCard = QStringLiteral("5500000000000004");
+    const auto order = [](const char* id, const QString& card) {
+        cTWKOrders o;
+        o.OrderID = QLatin1String(id);
+        o.OrderType = QStringLiteral("EXCEL");
+        o.CCNumber = card;
+        return o;
+    };
+    const auto firstOperatorBack = [this] {
+        twk().SetConnection(database().connection());
+        twk().CurrentUser.UserID = QStringLiteral("TESTER");
+        sLoginPassword = kLoginPassword;
+    };
+    bool secondStored = false;
+    CardKey::SetBeforeStoreHook([&] {
+        CardKey::SetBeforeStoreHook({});
+        SecondOperatorLogsIn();
+        cTWKOrders his = order("1002", secondCard);
+        secondStored = twk().Insert(his, QStringLiteral("TWKORDER"), false);
+        firstOperatorBack();
+    });
+    cTWKOrders mine = order("1001", kCard);
+    const bool firstStored = twk().Insert(mine, QStringLiteral("TWKORDER"), false);
+    CardKey::SetBeforeStoreHook({});
+    ASSERT_TRUE(secondStored) << Said().toStdString();
+    ASSERT_TRUE(firstStored) << Said().toStdString();
+
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM \"Defaults\" WHERE \"DefaultID\" = ?"), {CardKey::kRow}).toInt(), 1);
+    for (int op = 0; op < 2; ++op) {
+        if (op == 1)
+            SecondOperatorLogsIn();
+        EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard) << "operator " << op + 1;
+        EXPECT_EQ(OpenedCard(QStringLiteral("1002")), secondCard) << "operator " << op + 1;
+    }
+    EXPECT_FALSE(Said().contains(QStringLiteral("Card Number"))) << Said().toStdString();
+}
+
 // Recipient encryption on when the order comes in: switching it off leaves the number readable.
 TEST_P(CardNumberKey, TakenInWithRecipientEncryptionOnOpensAfterItIsSwitchedOff)
 {

@@ -8,16 +8,20 @@
 #include "processing/ui/frmProcBatchFiles.h"
 #include "support/CaptionFit.h"
 #include "support/TestPaths.h"
+#include "widgets/AccessKeys.h"
 #include "widgets/DataNotice.h"
+#include "widgets/KeyboardUse.h"
 #include "widgets/MemoBox.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -442,6 +446,35 @@ TEST_P(BatchScreenTest, CaptionsAndIdsShowWholeAtOneAndAHalfTimesTheFont)
         const QString out = QStringLiteral(TARNWICK_TEST_BUILD_DIR) + QStringLiteral("/screens");
         QDir().mkpath(out);
         EXPECT_TRUE(s.grab().save(QDir(out).filePath(s.objectName() + QStringLiteral("-150.png"))));
+    }
+}
+
+// From the keyboard alone: the filing year list and the number of orders Fill Batch takes are
+// reached by the access keys of their labels while a batch is made.
+TEST_P(BatchScreenTest, TheFilingYearAndNumOrdersAreReachedByAccessKeys)
+{
+    for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
+        frmProcBatchFiles s(*kind);
+        KeyboardUse::PrepareScreen(&s);
+        s.show();
+        s.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+        s.cmdNew_Click();
+        QSet<QChar> keys;
+        for (QWidget* w : std::initializer_list<QWidget*> {s.lstFYear(), s.txtNumOrders()}) {
+            const QLabel* label = nullptr;
+            for (const QLabel* l : s.findChildren<QLabel*>())
+                if (l->buddy() == w)
+                    label = l;
+            ASSERT_NE(label, nullptr) << w->objectName().toStdString();
+            const QChar key = AccessKeys::Of(label->text());
+            ASSERT_FALSE(key.isNull()) << label->text().toStdString();
+            keys.insert(key);
+            s.box("BatchID")->setFocus();
+            QTest::keyClick(&s, Qt::Key(key.toUpper().unicode()), Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), w) << label->text().toStdString();
+        }
+        EXPECT_EQ(keys.size(), 2);
     }
 }
 

@@ -171,14 +171,20 @@ void frmProcBatchFiles::build()
     for (int year = sProgramYear.toInt(); year > sProgramYear.toInt() - 6; --year)
         lstFYear_->addItem(QString::number(year));
     lstFYear_->setMaximumHeight(lstFYear_->sizeHintForRow(0) * 3 + 2 * lstFYear_->frameWidth());
-    form->addRow(new QLabel(QStringLiteral("Filing Year:")), lstFYear_);
+    // Every box of the record is reached by its label's access key, the lists too.
+    const auto labelled = [](const QString& caption, QWidget* buddy) {
+        auto* label = new QLabel(caption);
+        label->setBuddy(buddy);
+        return label;
+    };
+    form->addRow(labelled(QStringLiteral("Filing Year:"), lstFYear_), lstFYear_);
     txtSOrder_->setObjectName(QStringLiteral("txtSOrder"));
     txtNumOrders_->setObjectName(QStringLiteral("txtNumOrders"));
     HelpTag::set(lstFYear_, QStringLiteral("The filing year of the orders this batch holds."));
     HelpTag::set(txtSOrder_, QStringLiteral("The OrderID of one order that Add puts in the batch."));
     HelpTag::set(txtNumOrders_, QStringLiteral("How many of the filing year's pending orders Fill Batch puts in the batch."));
-    form->addRow(new QLabel(QStringLiteral("Specific Order:")), txtSOrder_);
-    form->addRow(new QLabel(QStringLiteral("Num Orders:")), txtNumOrders_);
+    form->addRow(labelled(QStringLiteral("Specific Order:"), txtSOrder_), txtSOrder_);
+    form->addRow(labelled(QStringLiteral("Num Orders:"), txtNumOrders_), txtNumOrders_);
     auto* memberButtons = new QHBoxLayout;
     memberButtons->addWidget(
         makeButton("cmdFillBatchOrders", QStringLiteral("Fill Batch"), &frmProcBatchFiles::cmdFillBatchOrders_Click));
@@ -187,7 +193,7 @@ void frmProcBatchFiles::build()
         makeButton("cmdRBatchOrder", QStringLiteral("Remove"), &frmProcBatchFiles::cmdRBatchOrder_Click));
     memberButtons->addStretch();
     auto* members = new QVBoxLayout;
-    members->addWidget(new QLabel(QStringLiteral("Order List:")));
+    members->addWidget(labelled(QStringLiteral("Order List:"), lvBatchOrders_));
     members->addWidget(lvBatchOrders_, 1);
     members->addLayout(memberButtons);
     // What the batch's files are: the last one written, and any run that did not finish.
