@@ -28,12 +28,7 @@ cBatch MakeRecipient(int seq)
     b.BatchName = QStringLiteral("1099MISC Base Batch");
     b.WhoStamp = QStringLiteral("BENCH");
     b.DateStamp = QStringLiteral("2013-01-15 10:30:00");
-    b.Recipient = std::make_unique<cRecipient>();
-    cRecipient& r = *b.Recipient;
-    r.CompanyID = b.CompanyID;
-    r.FormID = b.FormID;
-    r.BatchID = b.BatchID;
-    r.Seq = seq;
+    cRecipient& r = b.StartRecipient(seq);
     r.TaxID = QString::number(100000000 + seq);
     r.TINType = QStringLiteral("2");
     r.Name1 = QStringLiteral("Payee %1").arg(seq);
@@ -43,8 +38,6 @@ cBatch MakeRecipient(int seq)
     r.ZipCode = QStringLiteral("627011234");
     r.EFileStatus = r.PrintingStatus = r.MailingStatus = r.BTINStatus = QStringLiteral("P");
     r.SysValidated = QStringLiteral("N");
-    r.WhoStamp = b.WhoStamp;
-    r.DateStamp = b.DateStamp;
     r.IRSForm = cIRSForm::Create(u"1099MISC");
     r.IRSForm->SetField(u"Rents", QStringLiteral("1500.00"));
     r.IRSForm->SetField(u"NonemployeeComp", QStringLiteral("%1.00").arg(seq));

@@ -12,6 +12,7 @@
 #include "app/TransactionScope.h"
 #include "data/Authorize.h"
 #include "data/DefaultSwitches.h"
+#include "data/RecipientColumns.h"
 #include "data/RecipientEncryption.h"
 #include "data/SessionFieldCipher.h"
 #include "data/cTWK.h"
@@ -27,7 +28,7 @@ const QString kTitle = QStringLiteral("Set Encryption Mode");
 struct ProtectedRow
 {
     QVariant companyID, formID, batchID, seq;
-    std::array<QVariant, 4> fields; // TaxID, Name1, Name2, Address1 as stored (NULL kept)
+    std::array<QVariant, RecipientColumns::kEnciphered.size()> fields; // as stored (NULL kept)
     QVariant changeCount;
 
     QString Key() const
@@ -36,6 +37,15 @@ struct ProtectedRow
             .arg(companyID.toString(), formID.toString(), batchID.toString(), seq.toString());
     }
 };
+
+// The enciphered columns, each quoted and followed by tail, comma-separated.
+QString EncipheredColumns(const QString& tail)
+{
+    QStringList columns;
+    for (const RecipientColumns::Entry& c : RecipientColumns::kEnciphered)
+        columns << u'"' + QString::fromLatin1(c.name) + u'"' + tail;
+    return columns.join(QStringLiteral(", "));
+}
 
 // The recipients left enciphered, by key; a long list is cut short.
 QString LeftEncipheredMessage(const QStringList& keys)
@@ -184,8 +194,8 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
     {
         DbError e;
         std::optional<QSqlQuery> q = db.select(
-            {QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"Name1\", \"Name2\", "
-                            "\"Address1\", \"ChangeCount\" FROM \"Recipient\" WHERE ")
+            {QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", ") + EncipheredColumns({})
+                    + QStringLiteral(", \"ChangeCount\" FROM \"Recipient\" WHERE ")
                     + picked + QStringLiteral(" ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\""),
                 {}},
             &e);
@@ -193,9 +203,10 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
             fail(e.number, e.text);
             return false;
         }
+        constexpr int enciphered = static_cast<int>(RecipientColumns::kEnciphered.size());
         while (q->next()) {
-            ProtectedRow r {q->value(0), q->value(1), q->value(2), q->value(3), {}, q->value(8)};
-            for (int i = 0; i < 4; ++i)
+            ProtectedRow r {q->value(0), q->value(1), q->value(2), q->value(3), {}, q->value(4 + enciphered)};
+            for (int i = 0; i < enciphered; ++i)
                 r.fields[i] = q->value(4 + i);
             rows.append(r);
         }
@@ -211,8 +222,8 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
     // Every row rewritten gets new stamps and a higher counter, so that a save another user
     // prepared from the row as it was is refused as a concurrent change; and a row written since
     // it was read here is never overwritten with what was read.
-    if (!update.prepare(QStringLiteral("UPDATE \"Recipient\" SET \"TaxID\" = ?, \"Name1\" = ?, \"Name2\" = ?, "
-                                       "\"Address1\" = ?, \"Encrypted\" = ?, \"WhoStamp\" = ?, \"DateStamp\" = ?, "
+    if (!update.prepare(QStringLiteral("UPDATE \"Recipient\" SET ") + EncipheredColumns(QStringLiteral(" = ?"))
+            + QStringLiteral(", \"Encrypted\" = ?, \"WhoStamp\" = ?, \"DateStamp\" = ?, "
                                        "\"ChangeCount\" = \"ChangeCount\" + 1 WHERE \"CompanyID\" = ? AND "
                                        "\"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ? AND \"ChangeCount\" = ?"))) {
         const DbError pe = DbError::from(update.lastError());
@@ -227,7 +238,7 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
         ++count;
         bool any = false;
         bool unreadable = false;
-        std::array<QVariant, 4> values = r.fields;
+        auto values = r.fields;
         for (QVariant& v : values) {
             const QString text = v.toString();
             if (v.isNull() || text.isEmpty())

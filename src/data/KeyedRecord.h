@@ -62,8 +62,7 @@ public:
         for (const KeyColumn<T>& c : key)
             r.*(c.field) = row.Text(QString::fromLatin1(c.name));
         row.Fill(r, data);
-        r.WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-        r.DateStamp = row.Text(QStringLiteral("DateStamp"));
+        row.Stamps(r);
     }
 
 private:

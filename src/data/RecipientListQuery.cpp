@@ -4,6 +4,7 @@
 #include "app/PreparedStatements.h"
 #include "app/SqlDialect.h"
 #include "data/FieldCipher.h"
+#include "data/RecipientColumns.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,15 +21,10 @@ namespace {
 
 const QString kNotCopy = QStringLiteral("(\"CorrectedReturn\" NOT IN ('G', 'C') OR \"CorrectedReturn\" IS NULL)");
 
-bool Protected(const QString& column)
-{
-    return column == u"TaxID" || column == u"Name1" || column == u"Name2" || column == u"Address1";
-}
-
 // The box is compared in the program: a wildcard on an enciphered column.
 bool InProgram(const RecipientListFilter::Term& t, const FieldCipher* cipher)
 {
-    return cipher && Protected(t.Column) && RecipientListQuery::HasWildcard(t.Pattern);
+    return cipher && RecipientColumns::Enciphered(t.Column) && RecipientListQuery::HasWildcard(t.Pattern);
 }
 
 // A box's text as the database's LIKE pattern: "*" is "%".
@@ -52,7 +48,7 @@ bool Where(const RecipientListFilter& f, const FieldCipher* cipher, SqlStatement
         if (InProgram(t, cipher))
             continue;
         const QString column = SqlDialect::quote(t.Column);
-        if (cipher && Protected(t.Column)) {
+        if (cipher && RecipientColumns::Enciphered(t.Column)) {
             // The cipher is deterministic: the exact value has one cipher text.
             st.sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
             st.binds << cipher->Encrypt(t.Pattern);
@@ -120,12 +116,12 @@ namespace RecipientListQuery {
 
 bool SearchableColumn(const QString& column)
 {
-    return column == u"FormID" || Protected(column);
+    return column == u"FormID" || RecipientColumns::Enciphered(column);
 }
 
 bool EncipheredColumn(const QString& column)
 {
-    return Protected(column);
+    return RecipientColumns::Enciphered(column);
 }
 
 QString EncipheredSearchHelp()

@@ -52,6 +52,13 @@ public:
         record.Seq = Int(QStringLiteral("Seq"));
     }
 
+    // The stamps of a row: WhoStamp, DateStamp.
+    template <typename T> void Stamps(T& record) const
+    {
+        record.WhoStamp = Text(QStringLiteral("WhoStamp"));
+        record.DateStamp = Text(QStringLiteral("DateStamp"));
+    }
+
 private:
     int IndexOf(const QString& column) const;
 

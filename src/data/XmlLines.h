@@ -32,6 +32,14 @@ public:
     {
         return Add(QStringLiteral("WhoStamp"), whoStamp).Add(QStringLiteral("DateStamp"), dateStamp);
     }
+    // The recipient key's elements of a recipient-keyed record: CompanyID, FormID, BatchID, Seq.
+    template <typename T> XmlLines& RecipientKey(const T& record)
+    {
+        return Add(QStringLiteral("CompanyID"), record.CompanyID)
+            .Add(QStringLiteral("FormID"), record.FormID)
+            .Add(QStringLiteral("BatchID"), record.BatchID)
+            .Add(QStringLiteral("Seq"), QString::number(record.Seq));
+    }
     XmlLines& Raw(const QString& text)
     {
         text_ += text;

@@ -2,6 +2,7 @@
 
 #include "data/Column.h"
 #include "data/InsertBuilder.h"
+#include "data/RecipientKey.h"
 #include "data/RowKey.h"
 #include "data/RowReader.h"
 #include "data/UpdateBuilder.h"
@@ -57,12 +58,8 @@ cRecipient& cBatch::StartRecipient(int seq)
 {
     Recipient = std::make_unique<cRecipient>();
     cRecipient& r = *Recipient;
-    r.CompanyID = CompanyID;
-    r.FormID = FormID;
-    r.BatchID = BatchID;
-    r.Seq = seq;
-    r.WhoStamp = WhoStamp;
-    r.DateStamp = DateStamp;
+    RecipientKey {CompanyID, FormID, BatchID, seq}.KeyTo(r);
+    CopyStamps(r, *this);
     return r;
 }
 
@@ -102,6 +99,5 @@ void cBatch::Read(const RowReader& row)
 {
     row.Fill(*this, kKey);
     row.Fill(*this, kData);
-    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.Stamps(*this);
 }

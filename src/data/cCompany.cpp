@@ -89,6 +89,5 @@ void cCompany::Read(const RowReader& row)
     row.Fill(*this, kExact);
     row.Fill(*this, kData);
     TWKOrderID.clear();
-    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.Stamps(*this);
 }

@@ -29,8 +29,7 @@ void cCompanyImage::Read(const RowReader& row)
 {
     CompanyID = row.Text(QStringLiteral("CompanyID"));
     LogoImage = row.Bytes(QStringLiteral("LogoImage"));
-    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.Stamps(*this);
 }
 
 SqlStatement cCompanyImage::Insert() const

@@ -42,6 +42,5 @@ SqlStatement cDefault::Delete() const
 void cDefault::Read(const RowReader& row)
 {
     row.Fill(*this, kAll);
-    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.Stamps(*this);
 }

@@ -108,14 +108,11 @@ void cMiscInfo::TrimFields()
 QString cMiscInfo::GetXML() const
 {
     XmlLines x;
-    x.Add(QStringLiteral("CompanyID"), CompanyID)
-        .Add(QStringLiteral("FormID"), FormID)
-        .Add(QStringLiteral("BatchID"), BatchID)
-        .Add(QStringLiteral("Seq"), QString::number(Seq));
+    x.RecipientKey(*this);
     const QStringList columns = TripleColumns();
     for (qsizetype i = 0; i < columns.size(); ++i)
         x.Add(columns[i], Slot(*this, i));
-    x.Add(QStringLiteral("WhoStamp"), WhoStamp).Add(QStringLiteral("DateStamp"), DateStamp);
+    x.Stamps(WhoStamp, DateStamp);
     return x.Text();
 }
 
@@ -124,6 +121,5 @@ void cMiscInfo::ReadTriples(const RowReader& row, const RowReader& stamps)
     const QStringList columns = TripleColumns();
     for (qsizetype i = 0; i < columns.size(); ++i)
         Slot(*this, i) = row.Text(columns[i]);
-    WhoStamp = stamps.Text(QStringLiteral("WhoStamp"));
-    DateStamp = stamps.Text(QStringLiteral("DateStamp"));
+    stamps.Stamps(*this);
 }

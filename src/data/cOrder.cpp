@@ -86,7 +86,6 @@ QString cOrder::GetXML() const
         .Add(*this, kXmlKey)
         .Add(*this, kData)
         .Raw(QStringLiteral("<Receipts>") + GetReceiptsXML() + QStringLiteral("</Receipts>\r\n"))
-        .Add(QStringLiteral("WhoStamp"), WhoStamp)
-        .Add(QStringLiteral("DateStamp"), DateStamp)
+        .Stamps(WhoStamp, DateStamp)
         .Text();
 }

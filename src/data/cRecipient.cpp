@@ -1,10 +1,10 @@
 #include "app/RecordsetHelpers.h"
 #include "data/cRecipient.h"
 
-#include "data/Column.h"
-#include "data/RecipientWidths.h"
 #include "data/FieldCipher.h"
 #include "data/InsertBuilder.h"
+#include "data/RecipientColumns.h"
+#include "data/RecipientKey.h"
 #include "data/RowKey.h"
 #include "data/RowReader.h"
 #include "data/SqlText.h"
@@ -12,62 +12,10 @@
 #include "data/XmlLines.h"
 
 namespace {
-using C = Column<cRecipient>;
+using RecipientColumns::Entry;
+using RecipientColumns::kEnciphered;
+using RecipientColumns::kText;
 const QString kTable = QStringLiteral("Recipient");
-
-constexpr C kProtected[] = {
-    {"TaxID", &cRecipient::TaxID},
-    {"Name1", &cRecipient::Name1},
-    {"Name2", &cRecipient::Name2},
-    {"Address1", &cRecipient::Address1},
-};
-
-constexpr C kPlain[] = {
-    {"TINType", &cRecipient::TINType},
-    {"NameControl", &cRecipient::NameControl},
-    {"AccountNum", &cRecipient::AccountNum},
-    {"OfficeCode", &cRecipient::OfficeCode},
-    {"ForeignCountry", &cRecipient::ForeignCountry},
-    {"City", &cRecipient::City},
-    {"State", &cRecipient::State},
-    {"ZipCode", &cRecipient::ZipCode},
-    {"CorrectedReturn", &cRecipient::CorrectedReturn},
-    {"BTINStatus", &cRecipient::BTINStatus},
-    {"BTINResult", &cRecipient::BTINResult},
-    {"MailingStatus", &cRecipient::MailingStatus},
-    {"PrintingStatus", &cRecipient::PrintingStatus},
-    {"EFileStatus", &cRecipient::EFileStatus},
-    {"SysValidated", &cRecipient::SysValidated},
-};
-
-constexpr C kXml[] = {
-    {"CompanyID", &cRecipient::CompanyID},
-    {"FormID", &cRecipient::FormID},
-    {"BatchID", &cRecipient::BatchID},
-};
-constexpr C kXmlAfterSeq[] = {
-    {"TaxID", &cRecipient::TaxID},
-    {"TINType", &cRecipient::TINType},
-    {"NameControl", &cRecipient::NameControl},
-    {"AccountNum", &cRecipient::AccountNum},
-    {"OfficeCode", &cRecipient::OfficeCode},
-    {"ForeignCountry", &cRecipient::ForeignCountry},
-    {"Name1", &cRecipient::Name1},
-    {"Name2", &cRecipient::Name2},
-    {"Address1", &cRecipient::Address1},
-    {"City", &cRecipient::City},
-    {"State", &cRecipient::State},
-    {"ZipCode", &cRecipient::ZipCode},
-    {"CorrectedReturn", &cRecipient::CorrectedReturn},
-    {"BTINStatus", &cRecipient::BTINStatus},
-    {"BTINResult", &cRecipient::BTINResult},
-    {"MailingStatus", &cRecipient::MailingStatus},
-    {"PrintingStatus", &cRecipient::PrintingStatus},
-    {"EFileStatus", &cRecipient::EFileStatus},
-    {"SysValidated", &cRecipient::SysValidated},
-    {"WhoStamp", &cRecipient::WhoStamp},
-    {"DateStamp", &cRecipient::DateStamp},
-};
 
 QString Stored(const FieldCipher* cipher, const QString& clear)
 {
@@ -93,13 +41,16 @@ SqlStatement cRecipient::UpdateGuarded(cRecipient& newRecip, const FieldCipher* 
 
     UpdateBuilder b(kTable);
     b.RecipientKey(*this, newRecip).Value(QStringLiteral("Encrypted"), Encrypted, newRecip.Encrypted);
-    for (const C& c : kProtected) {
+    for (const Entry& c : kText) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString& stored = this->*(c.field);
         const QString& edited = newRecip.*(c.field);
-        b.Set(QString::fromLatin1(c.name), stateChanges || this->*(c.field) != edited,
-              SQLValue(Stored(cipher, edited)));
+        if (c.enciphered)
+            b.Set(name, stateChanges || stored != edited, SQLValue(Stored(cipher, edited)));
+        else
+            b.Value(name, stored, edited);
     }
-    b.Values(*this, newRecip, kPlain)
-        .Set(QStringLiteral("WhoStamp"), true, BindText(newRecip.WhoStamp))
+    b.Set(QStringLiteral("WhoStamp"), true, BindText(newRecip.WhoStamp))
         .Set(QStringLiteral("DateStamp"), true, BindText(newRecip.DateStamp))
         .Where(KeyOf(*this))
         .UnchangedSince(DateStamp, ChangeCount)
@@ -127,9 +78,11 @@ SqlStatement cRecipient::Insert(const FieldCipher* cipher)
     InsertBuilder b(kTable);
     b.RecipientKey(*this)
         .Always(QStringLiteral("Encrypted"), Encrypted);
-    for (const C& c : kProtected)
-        b.IfSet(QLatin1StringView(c.name), Stored(cipher, this->*(c.field)));
-    return b.IfSet(*this, kPlain).Stamps(WhoStamp, DateStamp).Build();
+    for (const Entry& c : kText) {
+        const QString& value = this->*(c.field);
+        b.IfSet(QLatin1StringView(c.name), c.enciphered ? Stored(cipher, value) : value);
+    }
+    return b.Stamps(WhoStamp, DateStamp).Build();
 }
 
 QString cRecipient::GetImportFieldNames()
@@ -140,42 +93,20 @@ QString cRecipient::GetImportFieldNames()
                           "State//ZipCode|Recipient ZipCode");
 }
 
-namespace {
-
-struct Width
-{
-    const char* name;
-    QString cRecipient::*field;
-    int width;
-};
-
-constexpr Width kWidths[] = {
-    {"TaxID", &cRecipient::TaxID, 9}, {"AccountNum", &cRecipient::AccountNum, 20},
-    {"ForeignCountry", &cRecipient::ForeignCountry, 1}, {"Name1", &cRecipient::Name1, 40},
-    {"Name2", &cRecipient::Name2, 40}, {"Address1", &cRecipient::Address1, 40}, {"City", &cRecipient::City, 40},
-    {"State", &cRecipient::State, 2}, {"ZipCode", &cRecipient::ZipCode, 9},
-};
-
-} // namespace
-
 void cRecipient::TrimFields()
 {
-    for (const Width& w : kWidths)
-        this->*(w.field) = (this->*(w.field)).trimmed().left(w.width);
-}
-
-int RecipientWidths::Of(QStringView column)
-{
-    for (const Width& w : kWidths)
-        if (column == QLatin1StringView(w.name))
-            return w.width;
-    return 0;
+    for (const Entry& c : kText)
+        if (c.width > 0)
+            this->*(c.field) = (this->*(c.field)).trimmed().left(c.width);
 }
 
 std::optional<QString> cRecipient::GetXML(bool bSkipDetail) const
 {
     XmlLines x;
-    x.Add(*this, kXml).Add(QStringLiteral("Seq"), QString::number(Seq)).Add(*this, kXmlAfterSeq);
+    x.RecipientKey(*this);
+    for (const Entry& c : kText)
+        x.Add(QLatin1StringView(c.name), this->*(c.field));
+    x.Stamps(WhoStamp, DateStamp);
     if (bSkipDetail)
         return x.Text();
     if (!IRSForm)
@@ -198,7 +129,7 @@ bool cRecipient::DecryptRecipient(const FieldCipher* cipher)
     if (!cipher)
         return false;
     cRecipient clear = *this;
-    for (const C& c : kProtected) {
+    for (const Entry& c : kEnciphered) {
         QString& value = clear.*(c.field);
         if (value.isEmpty())
             continue;
@@ -207,7 +138,7 @@ bool cRecipient::DecryptRecipient(const FieldCipher* cipher)
             return false;
         value = *plain;
     }
-    for (const C& c : kProtected)
+    for (const Entry& c : kEnciphered)
         this->*(c.field) = clear.*(c.field);
     bDecryptPending = false;
     return true;
@@ -216,6 +147,15 @@ bool cRecipient::DecryptRecipient(const FieldCipher* cipher)
 QString cRecipient::GetTINType() const
 {
     return QString::number(TaxID.count(u'-'));
+}
+
+void cRecipient::KeyParts()
+{
+    const RecipientKey key = RecipientKey::Of(*this);
+    if (IRSForm)
+        key.KeyTo(*IRSForm);
+    key.KeyTo(BarCode);
+    key.KeyTo(MiscInfo);
 }
 
 cRecipient cRecipient::Clone() const
@@ -230,10 +170,9 @@ void cRecipient::Read(const RowReader& row)
 {
     row.RecipientKey(*this);
     Encrypted = row.Text(QStringLiteral("Encrypted"));
-    row.Fill(*this, kProtected);
-    row.Fill(*this, kPlain);
+    for (const Entry& c : kText)
+        this->*(c.field) = row.Text(QString::fromLatin1(c.name));
     NameControl.clear(); // never loaded
-    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.Stamps(*this);
     ChangeCount = row.Int(QStringLiteral("ChangeCount"));
 }

@@ -73,6 +73,9 @@ public:
     bool DecryptRecipient(const FieldCipher* cipher);
     // The number of dashes in TaxID as typed: "1" an EIN, "2" an SSN, "0" none.
     QString GetTINType() const;
+    // Gives the form record (when there is one), the barcode and the additional information this
+    // recipient's key.
+    void KeyParts();
     // A deep copy: form record, barcode key (no picture) and additional information; the copy
     // still waits for deciphering.
     cRecipient Clone() const;

@@ -2,6 +2,7 @@
 
 #include "app/Prompter.h"
 #include "data/InsertBuilder.h"
+#include "data/RecipientKey.h"
 #include "data/RowKey.h"
 #include "data/RowReader.h"
 #include "data/UpdateBuilder.h"
@@ -197,8 +198,7 @@ void cRecipientBarcode::Read(const RowReader& row)
 {
     row.RecipientKey(*this);
     Image = row.Bytes(QStringLiteral("Image"));
-    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.Stamps(*this);
 }
 
 SqlStatement cRecipientBarcode::Delete() const
@@ -302,10 +302,7 @@ std::optional<cRecipientBarcode> cRecipientBarcode::CreateRecipientBarcode(const
                                                                            std::optional<QByteArray> picture)
 {
     cRecipientBarcode b;
-    b.CompanyID = companyID;
-    b.FormID = formID;
-    b.BatchID = batchID;
-    b.Seq = seq;
+    RecipientKey {companyID, formID, batchID, seq}.KeyTo(b);
     b.WhoStamp = whoStamp;
     b.DateStamp = dateStamp;
     b.Image = picture ? std::move(picture) : RenderPostnet(BarcodeData(zipCode, address1));
@@ -319,10 +316,7 @@ std::optional<cRecipientBarcode> cRecipientBarcode::CreateRecipientBarcode(const
 QString cRecipientBarcode::GetXML() const
 {
     return XmlLines(QString())
-        .Add(QStringLiteral("CompanyID"), CompanyID)
-        .Add(QStringLiteral("FormID"), FormID)
-        .Add(QStringLiteral("BatchID"), BatchID)
-        .Add(QStringLiteral("Seq"), QString::number(Seq))
+        .RecipientKey(*this)
         .AddBase64(QStringLiteral("Image"), Image)
         .Stamps(WhoStamp, DateStamp)
         .Text();

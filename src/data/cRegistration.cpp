@@ -47,6 +47,5 @@ void cRegistration::Read(const RowReader& row)
 {
     row.Fill(*this, kContact);
     TaxID = row.Text(kTaxID);
-    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.Stamps(*this);
 }

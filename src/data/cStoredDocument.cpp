@@ -87,8 +87,7 @@ void cStoredDocument::Read(const RowReader& row)
     OrderID = row.Text(QStringLiteral("OrderID"));
     DocName = row.Text(QStringLiteral("DocName"));
     XMLSourceDoc = row.Bytes(QStringLiteral("XMLSourceDoc"));
-    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.Stamps(*this);
 }
 
 QString cStoredDocument::GetXML() const

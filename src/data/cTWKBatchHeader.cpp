@@ -48,6 +48,5 @@ void cTWKBatchHeader::Read(const RowReader& row)
     row.Fill(*this, kBefore);
     Identifier() = row.Text(QString::fromLatin1(identifierColumn_));
     row.Fill(*this, kAfter);
-    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.Stamps(*this);
 }

@@ -7,37 +7,31 @@
 #include "app/SqlDialect.h"
 #include "app/StatusReporter.h"
 #include "data/DependentRow.h"
+#include "data/RecipientKey.h"
 #include "data/RowKey.h"
 #include "forms/FormCatalogue.h"
 
 namespace {
 
-// The recipient's parts carry its key, and its stamps when they have none of their own.
-template <typename Part> void KeyPart(Part& part, const cRecipient& r)
+// A part with no stamps of its own carries the recipient's.
+template <typename Part> void StampPart(Part& part, const cRecipient& r)
 {
-    part.CompanyID = r.CompanyID;
-    part.FormID = r.FormID;
-    part.BatchID = r.BatchID;
-    part.Seq = r.Seq;
-    if (part.WhoStamp.isEmpty() && part.DateStamp.isEmpty()) {
-        part.WhoStamp = r.WhoStamp;
-        part.DateStamp = r.DateStamp;
-    }
+    if (part.WhoStamp.isEmpty() && part.DateStamp.isEmpty())
+        CopyStamps(part, r);
 }
 
+// The recipient's parts carry its key, and its stamps when they have none of their own.
 void KeyParts(cRecipient& r)
 {
-    KeyPart(*r.IRSForm, r);
-    KeyPart(r.BarCode, r);
-    KeyPart(r.MiscInfo, r);
+    r.KeyParts();
+    StampPart(*r.IRSForm, r);
+    StampPart(r.BarCode, r);
+    StampPart(r.MiscInfo, r);
 }
 
 template <typename Part> Part AtKeyOf(Part part, const Part& keyFrom)
 {
-    part.CompanyID = keyFrom.CompanyID;
-    part.FormID = keyFrom.FormID;
-    part.BatchID = keyFrom.BatchID;
-    part.Seq = keyFrom.Seq;
+    RecipientKey::Of(keyFrom).KeyTo(part);
     return part;
 }
 

@@ -35,14 +35,10 @@ cBatch MakeCopy(const cBatch& source, const CopyKind& kind, const QString& print
     r.PrintingStatus = printing;
     r.SysValidated = validated;
     r.BTINStatus = r.MailingStatus = r.EFileStatus = QStringLiteral("P");
-    if (r.IRSForm) {
-        r.IRSForm->BatchID = batchID;
-        if (clearAmounts)
-            r.IRSForm->ClearAmtFields();
-    }
-    r.BarCode.BatchID = batchID;
+    r.KeyParts();
+    if (r.IRSForm && clearAmounts)
+        r.IRSForm->ClearAmtFields();
     r.BarCode.Image = source.Recipient->BarCode.Image;
-    r.MiscInfo.BatchID = batchID;
     return copy;
 }
 

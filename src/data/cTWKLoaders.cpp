@@ -6,6 +6,7 @@
 #include "app/DbConnection.h"
 #include "app/RecordsetHelpers.h"
 #include "app/SqlDialect.h"
+#include "data/RecipientKey.h"
 #include "data/RowReader.h"
 #include "data/SqlText.h"
 #include "data/cTWK.h"
@@ -74,12 +75,8 @@ std::optional<cIRSForm> cTWK::GetIRSFormObjBySName(const QString& sName, const R
     for (const QString& key : form->FieldKeys())
         form->SetField(QStringView(key), row.Text(key));
     form->FormatMoney();
-    form->CompanyID = row.Text(QStringLiteral("CompanyID"));
-    form->FormID = row.Text(QStringLiteral("FormID"));
-    form->BatchID = row.Text(QStringLiteral("BatchID"));
-    form->Seq = row.Int(QStringLiteral("Seq"));
-    form->WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    form->DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.RecipientKey(*form);
+    row.Stamps(*form);
     return form;
 }
 
@@ -143,10 +140,7 @@ std::optional<cBatch> cTWK::ReadRecipientItem(const RowReader& row, const QStrin
 
     r.IRSForm = GetIRSFormObjBySName(formID, row.As(QStringLiteral("D")));
 
-    r.MiscInfo.CompanyID = r.CompanyID;
-    r.MiscInfo.FormID = r.FormID;
-    r.MiscInfo.BatchID = r.BatchID;
-    r.MiscInfo.Seq = r.Seq;
+    RecipientKey::Of(r).KeyTo(r.MiscInfo);
     // Most recipients have no additional information: its sixty-odd columns are then all empty,
     // as a fresh record's are, and need not be asked for one by one.
     const RowReader misc = row.As(QStringLiteral("E"));

@@ -92,8 +92,7 @@ QString cTWKOrders::GetXML() const
     return XmlLines(QString())
         .Add(QStringLiteral("OrderID"), OrderID)
         .Add(*this, kData)
-        .Add(QStringLiteral("WhoStamp"), WhoStamp)
-        .Add(QStringLiteral("DateStamp"), DateStamp)
+        .Stamps(WhoStamp, DateStamp)
         .Text();
 }
 

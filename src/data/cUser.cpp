@@ -51,8 +51,7 @@ void cUser::Read(const RowReader& row)
 {
     UserID = row.Text(QStringLiteral("UserID"));
     row.Fill(*this, kData);
-    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.Stamps(*this);
 }
 
 bool cUser::PassCheckPoint(const QString& sPermID) const

@@ -39,6 +39,5 @@ SqlStatement cUserPerm::Insert() const
 void cUserPerm::Read(const RowReader& row)
 {
     row.Fill(*this, kAll);
-    WhoStamp = row.Text(QStringLiteral("WhoStamp"));
-    DateStamp = row.Text(QStringLiteral("DateStamp"));
+    row.Stamps(*this);
 }

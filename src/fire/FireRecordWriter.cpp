@@ -1,5 +1,6 @@
 #include "fire/FireRecordWriter.h"
 
+#include "data/RecipientColumns.h"
 #include "fire/FirePayeeLayouts.h"
 #include "fire/FireRecordLayouts.h"
 #include "fire/FireReturnCodes.h"
@@ -20,11 +21,6 @@ int slotOf(std::string_view code)
         return 17;
     const int start = fire::slotStart(code);
     return start ? (start - 55) / 12 : -1;
-}
-
-bool isEnciphered(std::string_view column)
-{
-    return column == "Name1" || column == "Name2" || column == "TaxID" || column == "Address1";
 }
 
 // A stretch of blanks: the record starts out as blanks, so there is nothing to write.
@@ -414,7 +410,7 @@ std::optional<QString> FireRecordWriter::unitValue(
     case FireSource::Recipient:
     case FireSource::FormDetail:
         value = row ? row->text(column) : QString();
-        if (u.source == FireSource::Recipient && decrypt_ && isEnciphered(u.key) && !value.isEmpty()) {
+        if (u.source == FireSource::Recipient && decrypt_ && RecipientColumns::Enciphered(u.key) && !value.isEmpty()) {
             const std::optional<QString> clear = decrypt_(value);
             if (!clear) {
                 fail(QStringLiteral("The %1 of %2 could not be deciphered: the encryption password does not fit.")

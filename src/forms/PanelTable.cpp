@@ -5,6 +5,7 @@
 #include "forms/PanelRows1099b.h"
 #include "forms/PanelRowsOther.h"
 
+#include <algorithm>
 #include <array>
 
 namespace PanelTable {
@@ -17,6 +18,36 @@ constexpr std::string_view kPayerTin = "PAYER’S federal id no.";
 constexpr std::string_view kRecipTin = "RECIPIENT’S id no.";
 constexpr std::string_view kRecipName = "RECIPIENT’S name";
 
+// A text given as a template argument, so that texts can be joined while the table is built.
+template <std::size_t N> struct Literal
+{
+    char text[N] {};
+    constexpr Literal(const char (&s)[N]) { std::copy_n(s, N, text); }
+    static constexpr std::size_t size() { return N - 1; }
+};
+
+// The parts as one text, stored once for the program's life.
+template <Literal... parts> struct Joined
+{
+    static constexpr auto chars = [] {
+        std::array<char, (parts.size() + ...)> out {};
+        auto at = out.begin();
+        ((at = std::copy_n(parts.text, parts.size(), at)), ...);
+        return out;
+    }();
+    static constexpr std::string_view view {chars.data(), chars.size()};
+};
+
+// The account number help of the panels whose form needs an account number when a payee has
+// several accounts: the same sentences, naming the payee, the form and the instructions.
+template <Literal payee, Literal form,
+    Literal instructions = "2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.">
+constexpr std::string_view kAccountRequired
+    = Joined<"The account number is required if you have multiple accounts for a ", payee,
+        " for whom you are filing more than one Form ", form,
+        ". Additionally, the IRS encourages you to designate an account number for all Forms ", form,
+        " that you file. See part L in the ", instructions>::view;
+
 constexpr std::array<PanelSpec, 29> kPanels = {{
     {"1042S", "Form 1042-S", "12a WITHOLDING AGENT's name", "11 Witholding agent's EIN",
         "14 Recipients US TIN, if any >", "13a RECEIPIENT'S name", kAccountHelpPlain, 3795, k1042SBoxes,
@@ -27,18 +58,14 @@ constexpr std::array<PanelSpec, 29> kPanels = {{
         {}, kAddressScroll, kGroupsKeptOnClear},
     {"1098", "Form 1098", "RECIPIENT’S/LENDER’S name, address, and telephone number", "RECIPIENT’S Federal ID No.",
         "PAYER’S social security no.", "PAYER’S/BORROWER’S name",
-        "The account number is required if you have multiple accounts for a payer/borrower for whom you are filing "
-        "more than one Form 1098. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1098 that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"payer/borrower", "1098">,
         4200, k1098Boxes, {}, kCityScroll},
     {"1098C", "Form 1098-C", "DONEE’S name, street address, city, state, ZIP code, and telephone no.",
         "DONEE’S federal identification number", "DONOR’S identification number", "DONOR’S name", {}, 4200,
         k1098CBoxes, {}, kCityScroll, kNoName2NoAccount},
     {"1098E", "Form 1098-E", "RECIPIENT’S/LENDER’S name, address, and telephone number", "RECIPIENT’S Federal ID No.",
         "BORROWER’S SSN", "BORROWER’S name",
-        "The account number is required if you have multiple accounts for a recipient for whom you are filing more "
-        "than one Form 1098-E. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1098-E that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"recipient", "1098-E">,
         4470, k1098EBoxes, {}, kAddressScroll},
     {"1098T", "Form 1098-T", "FILER’S name, street address, city, state, ZIP code, and telephone number",
         "FILER’S federal id no.", "STUDENT’S SSN", "STUDENT’S name", kAccountHelpPlain, 4200, k1098TBoxes, {},
@@ -46,38 +73,26 @@ constexpr std::array<PanelSpec, 29> kPanels = {{
         "Service Provider/Acct. No."},
     {"1099A", "Form 1099-A", "LENDER’S name, street address, city, state, ZIP code, and telephone no.",
         "LENDER’S federal id no.", "BORROWER’S id no.", "BORROWER’S name",
-        "The account number is required if you have multiple accounts for a borrower for whom you are filing more "
-        "than one Form 1099-A. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1099-A that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"borrower", "1099-A">,
         4200, k1099ABoxes, {}, kNameScroll},
     {"1099B", "Form 1099-B", kPayer, kPayerTin, kRecipTin, kRecipName,
-        "The account number is required if you have multiple accounts for a recipient for whom you are filing more "
-        "than one Form 1099-B. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1099-B that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"recipient", "1099-B">,
         4100, k1099BBoxes, k1099BBoxless, kNameScroll, 0, {}, "Street address (including apt. no.)",
         "City, state, and ZIP code", "Account number (see instructions)", 2040},
     {"1099C", "Form 1099-C", "CREDITOR’S name, street address, city, state, and ZIP code", "CREDITOR’S federal id no.",
         "DEBTOR’S id no.", "DEBTOR’S name",
-        "The account number is required if you have multiple accounts for a debtor for whom you are filing more than "
-        "one Form 1099-C. Additionally, the IRS encourages you to designate an account number for all Forms 1099-C "
-        "that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"debtor", "1099-C">,
         4200, k1099CBoxes, {}, kNameScroll},
     {"1099CAP", "Form 1099-CAP", "CORPORATION’S name, street address, city, state, ZIP code, and telephone no.",
         "CORPORATION’S federal identification no.", "SHAREHOLDER’S identification no.", "SHAREHOLDER’S name",
-        "The account number is required if you have multiple accounts for a shareholder for whom you are filing more "
-        "than one Form 1099-CAP. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1099-CAP that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"shareholder", "1099-CAP">,
         4155, k1099CAPBoxes, {}, kNameScroll},
     {"1099DIV", "Form 1099-DIV", kPayer, "PAYER’S federal identification number", "RECIPIENT’S identification number",
         kRecipName,
-        "The account number is required if you have multiple accounts for a recipient for whom you are filing more "
-        "than one Form 1099-DIV. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1099-DIV that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"recipient", "1099-DIV">,
         4200, k1099DIVBoxes, kLocalAndCombined, kNameScroll},
     {"1099G", "Form 1099-G", kPayer, kPayerTin, kRecipTin, kRecipName,
-        "The account number is required if you have multiple accounts for a recipient for whom you are filing more "
-        "than one Form 1099-G. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1099-G that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"recipient", "1099-G">,
         4200, k1099GBoxes, kLocalAndCombined, kNameScroll},
     {"1099H", "Form 1099-H", "ISSUER’S/PROVIDER’S name, street address, city, state, ZIP code, and telephone no.",
         "ISSUER’S/PROVIDER’S fed. id. no.", kRecipTin, kRecipName, kAccountHelpPlain, 4110, k1099HBoxes, {},
@@ -86,49 +101,35 @@ constexpr std::array<PanelSpec, 29> kPanels = {{
         kLocalAndCombined, kNameScroll},
     {"1099K", "Form 1099-K", "FILER'S name, address, and telephone number", "FILER'S Fed ID No.",
         "PAYEE'S Tax id no.", "PAYEE's name",
-        "The account number is required if you have multiple accounts for a recipient for whom you are filing more "
-        "than one Form 1099-K. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1099-K that you file. See part L in the 2011 General Instructions for Certain Information Returns. ",
+        kAccountRequired<"recipient", "1099-K", "2011 General Instructions for Certain Information Returns. ">,
         4250, k1099KBoxes, {}, kAddressScroll, kGroupsClearWithRecip},
     {"1099LTC", "Form 1099-LTC", kPayer, kPayerTin, "POLICYHOLDER’S id no.", "POLICYHOLDER’S name",
-        "The account number is required if you have multiple accounts for a recipient for whom you are filing more "
-        "than one Form 1099-LTC. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1099-LTC that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"recipient", "1099-LTC">,
         4200, k1099LTCBoxes, kStateAndLocal, kNameScroll},
     {"1099MISC", "Form 1099-MISC", kPayer, kPayerTin, "RECIPIENT’S identification number", kRecipName,
         kAccountHelpPlain, 4155, k1099MISCBoxes, kCombinedOnly, kNameScroll},
     {"1099OID", "Form 1099-OID", kPayer, kPayerTin, kRecipTin, kRecipName,
-        "The account number is required if you have multiple accounts for a recipient for whom you are filing more "
-        "than one Form 1099-OID. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1099-OID that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"recipient", "1099-OID">,
         4200, k1099OIDBoxes, kLocalAndCombined, kNameScroll},
     {"1099PATR", "Form 1099-PATR", kPayer, kPayerTin, kRecipTin, kRecipName,
-        "The account number is required if you have multiple accounts for a recipient for whom you are filing more "
-        "than one Form 1099-PATR. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1099-PATR that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"recipient", "1099-PATR">,
         4155, k1099PATRBoxes, k1099PATRBoxless, kNameScroll},
     {"1099Q", "Form 1099-Q", "PAYER’S/TRUSTEE’S name, street address, city, state, ZIP code, and telephone number",
         "PAYER’S/TRUSTEE’S fed id no.", kRecipTin, kRecipName,
-        "The account number is required if you have multiple accounts for a recipient for whom you are filing more "
-        "than one Form 1099-Q. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1099-Q that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"recipient", "1099-Q">,
         4200, k1099QBoxes, {}, kNameScroll},
     {"1099R", "Form 1099-R", kPayer, "PAYER’S federal identification number", "RECIPIENT’S identification number",
         kRecipName, kAccountHelpPlain, 4200, k1099RBoxes, k1099RBoxless, kNameScroll},
     {"1099S", "Form 1099-S", "FILER’S name, street address, city, state, ZIP code, and telephone no.",
         "FILER’S fed id no.", "TRANSFEROR’S id no.", kRecipName,
-        "The account number is required if you have multiple accounts for a recipient for whom you are filing more "
-        "than one Form 1099-S. Additionally, the IRS encourages you to designate an account number for all Forms "
-        "1099-S that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"recipient", "1099-S">,
         4200, k1099SBoxes, kStateAndLocal, kNameScroll},
     {"1099SA", "Form 1099-SA", "FILER’S name, street address, city, state, ZIP code, and telephone no.",
         "FILER’S fed id no.", "TRANSFEROR’S id no.", kRecipName, kAccountHelpPlain, 4200, k1099SABoxes, kStateAndLocal,
         kNameScroll, kExclusiveIndicators, k1099SAShowOrder},
     {"5498", "Form 5498", "TRUSTEE’S or ISSUER’S name, street address, city, state, and ZIP code",
         "TRUSTEE’S/ISSUER’S id no.", "PARTICIPANT’S SSN", "PARTICIPANT’S name",
-        "The account number is required if you have multiple accounts for a recipient for whom you are filing more "
-        "than one Form 5498. Additionally, the IRS encourages you to designate an account number for all Forms 5498 "
-        "that you file. See part L in the 2007 General Instructions for Forms 1099, 1098, 5498, and W-2G.",
+        kAccountRequired<"recipient", "5498">,
         4200, k5498Boxes, kCombinedOnly, kNameScroll},
     {"5498ESA", "Form 5498-ESA", "TRUSTEE’S or ISSUER’S name, street address, city, state, and ZIP code",
         "TRUSTEE’S/ISSUER’S id no.", "BENEFICIARY’S SSN", "BENEFICIARY’S name", kAccountHelpPlain, 4200,

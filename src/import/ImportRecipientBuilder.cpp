@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "data/NewRecipient.h"
+#include "data/RecipientKey.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
 #include "validation/FiledRecipients.h"
@@ -72,10 +73,7 @@ bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pai
 
     cMiscInfo& misc = r.MiscInfo;
     misc = cMiscInfo();
-    misc.CompanyID = r.CompanyID;
-    misc.BatchID = r.BatchID;
-    misc.FormID = r.FormID;
-    misc.Seq = r.Seq;
+    RecipientKey::Of(r).KeyTo(misc);
     for (const ImportFieldMap::Pair& p : pairs) {
         if (p.type != u'C')
             continue;
@@ -87,8 +85,7 @@ bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pai
             return false;
         *field = *value;
     }
-    misc.WhoStamp = batch.WhoStamp;
-    misc.DateStamp = batch.DateStamp;
+    CopyStamps(misc, batch);
     return true;
 }
 
@@ -192,10 +189,8 @@ bool SetFormInfo(cBatch& cNewInfo, const QString& sFormType, const QList<ImportF
         // A key the form has no field of (a mapping made for another form) sets nothing.
         form->SetField(p.key, *value);
     }
-    form->CompanyID = cNewInfo.CompanyID;
-    form->FormID = cNewInfo.FormID;
-    form->BatchID = cNewInfo.BatchID;
-    form->Seq = cNewInfo.Recipient ? cNewInfo.Recipient->Seq : 0;
+    const int seq = cNewInfo.Recipient ? cNewInfo.Recipient->Seq : 0;
+    RecipientKey {cNewInfo.CompanyID, cNewInfo.FormID, cNewInfo.BatchID, seq}.KeyTo(*form);
     form->WhoStamp = cTWK::Instance().CurrentUser.UserID;
     // Every row of one recipient carries the stamp of its batch.
     form->DateStamp = cNewInfo.DateStamp.isEmpty() ? Clock::stamp() : cNewInfo.DateStamp;

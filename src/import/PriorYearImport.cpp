@@ -12,6 +12,8 @@
 #include "app/TransactionScope.h"
 #include "data/EncryptionSwitch.h"
 #include "data/NewRecipient.h"
+#include "data/RecipientColumns.h"
+#include "data/RecipientKey.h"
 #include "data/RecipientEncryption.h"
 #include "data/RowReader.h"
 #include "data/SessionFieldCipher.h"
@@ -437,12 +439,11 @@ struct PriorYearImport::Run
         carrier.WhoStamp = who;
         carrier.DateStamp = now;
         cRecipient& r = NewRecipient::Start(carrier, seq);
-        QString* protectedFields[] = {&r.TaxID, &r.Name1, &r.Name2, &r.Address1};
-        const char* const protectedNames[] = {"TaxID", "Name1", "Name2", "Address1"};
-        for (int i = 0; i < 4; ++i) {
-            const QString stored = row.Text(QLatin1String(protectedNames[i]));
+        for (const RecipientColumns::Entry& c : RecipientColumns::kEnciphered) {
+            QString& field = r.*(c.field);
+            const QString stored = row.Text(QLatin1String(c.name));
             if (!enciphered) {
-                *protectedFields[i] = stored;
+                field = stored;
                 continue;
             }
             const std::optional<QString> clear = sessionCipher.Decrypt(stored);
@@ -451,7 +452,7 @@ struct PriorYearImport::Run
                                               "the encryption code given (company ")
                     + r.CompanyID + QStringLiteral(", form ") + r.FormID + QStringLiteral(", sequence ")
                     + row.Text(QStringLiteral("Seq")) + QStringLiteral(")."));
-            *protectedFields[i] = *clear;
+            field = *clear;
         }
         if (enciphered)
             encryptedData = true;
@@ -468,14 +469,10 @@ struct PriorYearImport::Run
                 + carrier.CompanyID + QStringLiteral(" is of no known form (") + carrier.FormID + QStringLiteral(")."));
         // Keyed now, as the formatting reads its FormID; the write keys and stamps the new
         // additional information.
-        form->CompanyID = carrier.CompanyID;
-        form->FormID = carrier.FormID;
-        form->BatchID = carrier.BatchID;
-        form->Seq = seq;
+        RecipientKey::Of(r).KeyTo(*form);
         if (!carryPendingForm(*form, row, formYear))
             return false;
-        form->WhoStamp = who;
-        form->DateStamp = now;
+        CopyStamps(*form, r);
         r.IRSForm = std::move(*form);
 
         cValidator::oValidator().FormatRecipientObject(carrier);

@@ -1,7 +1,7 @@
 #include "import/PriorYearValues.h"
 
 #include "app/SqlDialect.h"
-#include "data/RecipientWidths.h"
+#include "data/RecipientColumns.h"
 #include "forms/FormCatalogue.h"
 
 #include <QSqlDriver>
@@ -22,20 +22,14 @@ namespace {
 const char* const kTables[] = {"Users", "UserPermissions", "Defaults", "Company", "Batch", "Recipient", "1098CDetail",
     "W2GDetail"};
 
-// The recipient's fields that are stored enciphered when the row says so.
-bool enciphers(const QString& column)
-{
-    return column == u"TaxID" || column == u"Name1" || column == u"Name2" || column == u"Address1";
-}
-
 // How many characters a column holds, its value read the way the import reads it.
 int widthOf(const QString& table, const QString& column, bool enciphered)
 {
     int width = 0;
     if (table == u"Recipient") {
-        width = RecipientWidths::Of(column);
+        width = RecipientColumns::Width(column);
         // The cipher text of a field: its clear text's bytes and the cipher's tag, in Base64.
-        if (width > 0 && enciphered && enciphers(column))
+        if (width > 0 && enciphered && RecipientColumns::Enciphered(column))
             width = (width * 4 + 64) * 4 / 3;
     } else if (table.endsWith(QLatin1String("Detail"))) {
         const FormEntry* form = FormCatalogue::find(QStringView(table).chopped(6));

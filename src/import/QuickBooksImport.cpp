@@ -4,6 +4,7 @@
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "data/NewRecipient.h"
+#include "data/RecipientKey.h"
 #include "data/cTWK.h"
 #include "import/QuickBooksReport.h"
 #include "import/cQuickBooks.h"
@@ -195,10 +196,7 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
             // Keyed now, as the formatting reads its FormID; the write keys and stamps the
             // additional information.
             cIRSForm form = *cIRSForm::Create(kForm);
-            form.CompanyID = company;
-            form.FormID = kForm;
-            form.BatchID = batch.BatchID;
-            form.Seq = seq;
+            RecipientKey::Of(r).KeyTo(form);
             bool qualifies = false;
             for (const Box& b : kBoxes) {
                 const QString amount = report->GetVendorBoxAmount(r.TaxID, mapping, QLatin1String(b.key));
@@ -213,8 +211,7 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
             }
             if (!qualifies)
                 continue;
-            form.WhoStamp = who;
-            form.DateStamp = now;
+            CopyStamps(form, r);
             r.IRSForm = std::move(form);
             cValidator::oValidator().FormatRecipientObject(batch);
             if (!NewRecipient::SetBarcode(r))

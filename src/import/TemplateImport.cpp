@@ -398,10 +398,7 @@ namespace {
 void Renumber(cRecipient& r, int seq)
 {
     r.Seq = seq;
-    if (r.IRSForm)
-        r.IRSForm->Seq = seq;
-    r.BarCode.Seq = seq;
-    r.MiscInfo.Seq = seq;
+    r.KeyParts();
 }
 
 } // namespace

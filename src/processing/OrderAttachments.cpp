@@ -124,6 +124,26 @@ bool CouldRunCode(const QString& fileName, const QByteArray& head)
     return RiskyEnding(fileName) || RiskyContent(head);
 }
 
+namespace {
+
+// The order's stored document written into the work folder, still encrypted: its path there, and
+// the customer's name for it through docName. nullopt after a message when there is no work
+// folder or no document.
+std::optional<QString> WorkingCopy(const QString& orderId, QString* docName)
+{
+    const QString work = DataFolder::workFolder();
+    if (work.isEmpty()) {
+        Say(DataFolder::NoWorkFolder());
+        return std::nullopt;
+    }
+    const QString workingCopy = work + orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml.enc");
+    if (!ReadStoredDocument(orderId, workingCopy, docName))
+        return std::nullopt;
+    return workingCopy;
+}
+
+} // namespace
+
 bool ExportXML(const QString& orderId, const QString& orderType, const QString& folder, QString* written)
 {
     // The order id names files: only an order number may, never a path.
@@ -131,25 +151,21 @@ bool ExportXML(const QString& orderId, const QString& orderType, const QString& 
         return false;
     BusyGuard busy(kWorking);
     const QString target = QDir(folder).filePath(orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml"));
-    const QString work = DataFolder::workFolder();
-    if (work.isEmpty()) {
-        Say(DataFolder::NoWorkFolder());
-        return false;
-    }
-    const QString workingCopy = work + orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml.enc");
     QString docName;
-    if (!ReadStoredDocument(orderId, workingCopy, &docName))
+    const std::optional<QString> workingCopy = WorkingCopy(orderId, &docName);
+    if (!workingCopy)
         return false;
     const QString key = GetProcessingKey();
     const bool excel = orderType.toUpper() == QLatin1String("EXCEL");
-    const bool ok = excel ? DecryptOrderAttachment(workingCopy, target, key) : DecryptOrderFile(workingCopy, target, key);
+    const bool ok
+        = excel ? DecryptOrderAttachment(*workingCopy, target, key) : DecryptOrderFile(*workingCopy, target, key);
     if (!ok) {
         Say(kDecryptFailed);
         return false;
     }
     // Only the order document leaves: an attachment decoded on the way never lands in the folder.
     RemoveAlways(target + QStringLiteral(".attachment"));
-    RemoveAlways(workingCopy);
+    RemoveAlways(*workingCopy);
     if (written)
         *written = target;
     // The export never writes the attachment, so there is nothing to rename; the operator is still
@@ -172,21 +188,16 @@ bool SaveAttachment(const QString& orderId, const QString& orderType, const QStr
         return false;
     BusyGuard busy(kWorking);
     const QString document = QDir(folder).filePath(orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml"));
-    const QString work = DataFolder::workFolder();
-    if (work.isEmpty()) {
-        Say(DataFolder::NoWorkFolder());
-        return false;
-    }
-    const QString workingCopy = work + orderId + QLatin1Char('-') + Stamp() + QStringLiteral(".xml.enc");
     QString docName;
-    if (!ReadStoredDocument(orderId, workingCopy, &docName))
+    const std::optional<QString> workingCopy = WorkingCopy(orderId, &docName);
+    if (!workingCopy)
         return false;
-    if (!DecryptOrderAttachment(workingCopy, document, GetProcessingKey())) {
+    if (!DecryptOrderAttachment(*workingCopy, document, GetProcessingKey())) {
         Say(kDecryptFailed);
         return false;
     }
     RemoveAlways(document);
-    RemoveAlways(workingCopy);
+    RemoveAlways(*workingCopy);
 
     const QString decoded = document + QStringLiteral(".attachment");
     const QString name = SafeFileName(docName);

@@ -2,7 +2,7 @@
 
 #include "app/DbError.h"
 #include "app/SqlStatement.h"
-#include "xml/RecipientKey.h"
+#include "data/RecipientKey.h"
 
 #include <QString>
 

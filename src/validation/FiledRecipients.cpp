@@ -4,6 +4,7 @@
 #include "app/SqlDialect.h"
 #include "data/FieldCipher.h"
 #include "data/PayeeAccount.h"
+#include "data/RecipientColumns.h"
 #include "data/cRecipient.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
@@ -16,18 +17,17 @@
 namespace {
 
 // The recipient's own fields an import fills, by the names its mapping gives them.
-const std::pair<const char*, QString cRecipient::*> kRecipientFields[] = {
-    {"TaxID", &cRecipient::TaxID},       {"AccountNum", &cRecipient::AccountNum},
-    {"ForeignCountry", &cRecipient::ForeignCountry}, {"Name1", &cRecipient::Name1},
-    {"Name2", &cRecipient::Name2},       {"Address1", &cRecipient::Address1},
-    {"City", &cRecipient::City},         {"State", &cRecipient::State},
-    {"ZipCode", &cRecipient::ZipCode},
-};
+constexpr auto kRecipientFields = [] {
+    std::array<std::pair<const char*, QString cRecipient::*>, RecipientColumns::kTyped.size()> out {};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = {RecipientColumns::kTyped[i].name, RecipientColumns::kTyped[i].field};
+    return out;
+}();
 
 // The fields the field cipher protects: stored enciphered on a row marked "Y".
 bool IsProtected(const QString& key)
 {
-    return key == u"TaxID" || key == u"Name1" || key == u"Name2" || key == u"Address1";
+    return RecipientColumns::Enciphered(key);
 }
 
 // The label of a key in a "Key|Label//Key|Label" list; the key itself when it has none.

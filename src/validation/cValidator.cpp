@@ -1,6 +1,7 @@
 #include "validation/cValidator.h"
 
 #include "app/AnsiChar.h"
+#include "data/RecipientColumns.h"
 #include "data/cBatch.h"
 #include "data/cRecipient.h"
 #include "forms/cIRSForm.h"
@@ -135,31 +136,17 @@ void cValidator::FormatRecipientObject(cBatch& batch) const
     if (!batch.Recipient)
         return;
     cRecipient& r = *batch.Recipient;
-    static const struct
-    {
-        QString key;
-        QString cRecipient::*field;
-    } recipientFields[] = {
-        {QStringLiteral("TaxID"), &cRecipient::TaxID},
-        {QStringLiteral("AccountNum"), &cRecipient::AccountNum},
-        {QStringLiteral("ForeignCountry"), &cRecipient::ForeignCountry},
-        {QStringLiteral("Name1"), &cRecipient::Name1},
-        {QStringLiteral("Name2"), &cRecipient::Name2},
-        {QStringLiteral("Address1"), &cRecipient::Address1},
-        {QStringLiteral("City"), &cRecipient::City},
-        {QStringLiteral("State"), &cRecipient::State},
-        {QStringLiteral("ZipCode"), &cRecipient::ZipCode},
-    };
+    using RecipientColumns::kTyped;
     if (const Route route = RouteFor(r.FormID); route.format) {
-        const RuleTable& rules = RulesOf(*route.format, recipientFields, [] {
+        const RuleTable& rules = RulesOf(*route.format, kTyped.data(), [] {
             std::vector<QString> keys;
-            for (const auto& f : recipientFields)
-                keys.push_back(f.key);
+            for (const RecipientColumns::Entry& c : kTyped)
+                keys.push_back(QString::fromLatin1(c.name));
             return keys;
         });
         const bool format = route.format->TakesFormat();
-        for (std::size_t i = 0; i < std::size(recipientFields); ++i)
-            r.*recipientFields[i].field = rules[i]->Apply(*this, r.*recipientFields[i].field, format);
+        for (std::size_t i = 0; i < kTyped.size(); ++i)
+            r.*kTyped[i].field = rules[i]->Apply(*this, r.*kTyped[i].field, format);
     }
 
     if (r.IRSForm && FormFieldRules::Section(batch.FormID.toUpper()))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/SqlStatement.h"
-#include "xml/RecipientKey.h"
+#include "data/RecipientKey.h"
 #include "xml/cXMLExport.h"
 
 #include <QFile>

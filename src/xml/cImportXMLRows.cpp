@@ -4,6 +4,7 @@
 #include "app/StatusReporter.h"
 #include "app/TextHelpers.h"
 #include "data/FieldCipher.h"
+#include "data/RecipientColumns.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
@@ -19,10 +20,6 @@ const QString kCompanyID = QStringLiteral("CompanyID");
 const QString kFormID = QStringLiteral("FormID");
 const QString kDateStamp = QStringLiteral("DateStamp");
 const QString kEncrypted = QStringLiteral("Encrypted");
-
-// The recipient fields stored enciphered while recipient encryption is on.
-const std::array<QString, 4> kProtected
-    = {QStringLiteral("TaxID"), QStringLiteral("Name1"), QStringLiteral("Name2"), QStringLiteral("Address1")};
 
 // The form fields stored as row stamps; every other form date is stored as the document has it.
 const std::array<QString, 7> kDetailDates = {
@@ -345,8 +342,8 @@ bool cImportXML::InsertRecipients(const SimpleElement& root)
         const QString zipCode = row.value(QStringLiteral("ZipCode"));
         const QString address1 = row.value(QStringLiteral("Address1"));
         if (cipher) {
-            for (const QString& name : kProtected) {
-                const qsizetype i = row.columns.indexOf(name);
+            for (const RecipientColumns::Entry& c : RecipientColumns::kEnciphered) {
+                const qsizetype i = row.columns.indexOf(QLatin1StringView(c.name));
                 if (i >= 0)
                     row.values[i] = cipher->Encrypt(row.values.at(i));
             }

@@ -3,7 +3,7 @@
 #include "app/SqlStatement.h"
 #include "data/cBatch.h"
 #include "data/cCompany.h"
-#include "xml/RecipientKey.h"
+#include "data/RecipientKey.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "xml/RecipientKey.h"
+#include "data/RecipientKey.h"
 
 #include <QString>
 

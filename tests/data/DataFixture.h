@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DbConnection.h"
+#include "data/NewRecipient.h"
 #include "data/cTWK.h"
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
@@ -88,14 +89,8 @@ protected:
     // A new recipient of the Base batch of a form, as the recipients screen builds one.
     static cBatch Recipient(const QString& companyID, const QString& formID, int seq)
     {
-        cBatch b;
-        b.CompanyID = companyID;
-        b.FormID = formID;
-        b.BatchID = cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
-        b.BatchName = cTWK::GetRecipVar(formID, QStringLiteral("BatchName"));
-        b.Description = cTWK::GetRecipVar(formID, QStringLiteral("BatchDescription"));
-        b.WhoStamp = QStringLiteral("TESTER");
-        b.DateStamp = QStringLiteral("2013-01-15 10:30:00");
+        cBatch b = NewRecipient::BaseBatch(companyID, formID, QStringLiteral("TESTER"),
+                                           QStringLiteral("2013-01-15 10:30:00"));
         cRecipient& r = b.StartRecipient(seq);
         r.TaxID = QStringLiteral("123456789");
         r.TINType = QStringLiteral("2");

@@ -50,12 +50,7 @@ TEST_P(FormRoundTrip, EveryFieldComesBackEqual)
     b.Description = QStringLiteral("batch description");
     b.WhoStamp = QStringLiteral("W1");
     b.DateStamp = QStringLiteral("2013-01-01 01:01:01");
-    b.Recipient = std::make_unique<cRecipient>();
-    cRecipient& r = *b.Recipient;
-    r.CompanyID = b.CompanyID;
-    r.FormID = b.FormID;
-    r.BatchID = b.BatchID;
-    r.Seq = 5;
+    cRecipient& r = b.StartRecipient(5);
     int n = 0;
     for (QString* f : {&r.TaxID, &r.TINType, &r.AccountNum, &r.OfficeCode, &r.ForeignCountry, &r.Name1, &r.Name2,
                        &r.Address1, &r.City, &r.State, &r.ZipCode, &r.CorrectedReturn, &r.BTINStatus, &r.BTINResult,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/RecipientKey.h"
 #include "data/RecipientListQuery.h"
 #include "data/cBatch.h"
 #include "data/cMiscInfo.h"
@@ -144,12 +145,7 @@ private:
     int AddRecipientListItem(const cBatch& batch);
     int UpdateRecipientListItem(const cBatch& batch);
     void fillRow(class QTreeWidgetItem* item, const cRecipient& r) const;
-    struct RowKey
-    {
-        QString CompanyID, FormID, BatchID;
-        int Seq = 0;
-    };
-    std::optional<RowKey> selectedRow() const;
+    std::optional<RecipientKey> selectedRow() const;
     // Row index (1-based) made current and loaded, also when it was current already.
     void showRow(int index);
     bool MayChangeOrders(const char* refusal) const;

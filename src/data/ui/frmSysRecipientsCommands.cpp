@@ -129,7 +129,7 @@ bool frmSysRecipients::BeginRecipientEdit()
     cTWK& twk = cTWK::Instance();
     Prompter& ask = Prompter::current();
     SetEditMode(true);
-    const std::optional<RowKey> row = selectedRow();
+    const std::optional<RecipientKey> row = selectedRow();
     std::optional<cBatch> loaded =
         row ? twk.GetRecipientItem(row->CompanyID, row->FormID, row->BatchID, row->Seq) : std::nullopt;
     auto decline = [this] {
@@ -210,15 +210,12 @@ bool frmSysRecipients::BeginRecipientEdit()
 
 void frmSysRecipients::lvRecips_Click()
 {
-    const std::optional<RowKey> row = selectedRow();
+    const std::optional<RecipientKey> row = selectedRow();
     if (lvRecips_->topLevelItemCount() == 0 || !row)
         return;
     cTWK& twk = cTWK::Instance();
     cRecipient probe;
-    probe.CompanyID = row->CompanyID;
-    probe.FormID = row->FormID;
-    probe.BatchID = row->BatchID;
-    probe.Seq = row->Seq;
+    row->KeyTo(probe);
     if (!twk.FormExists(probe)) {
         Prompter::current().info(QString(),
             QStringLiteral("This recipient form no longer exists in the database. Please click the 'Go' button "
@@ -317,7 +314,7 @@ void frmSysRecipients::cmdDelete_Click()
     if (!MayChangeOrders("You cannot delete recipient records for a company of this type!"))
         return;
     cTWK& twk = cTWK::Instance();
-    const std::optional<RowKey> row = selectedRow();
+    const std::optional<RecipientKey> row = selectedRow();
     if (!row)
         return;
     std::optional<cBatch> loaded = twk.GetRecipientItem(row->CompanyID, row->FormID, row->BatchID, row->Seq);

@@ -5,6 +5,7 @@
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
+#include "data/RecipientColumns.h"
 #include "data/RowReader.h"
 #include "data/cTWK.h"
 #include "widgets/ControlArrays.h"
@@ -167,23 +168,20 @@ void frmSysRecipients::ShowDisplayingCount(std::optional<int> total)
 
 void frmSysRecipients::fillRow(QTreeWidgetItem* item, const cRecipient& r) const
 {
-    static constexpr const char* kKeys[] = {"CompanyID", "FormID", "BatchID", "Seq", "TaxID", "TINType",
-        "NameControl", "AccountNum", "OfficeCode", "ForeignCountry", "Name1", "Name2", "Address1", "City", "State",
-        "ZipCode", "CorrectedReturn", "BTINStatus", "BTINResult", "MailingStatus", "PrintingStatus", "EFileStatus",
-        "SysValidated", "WhoStamp", "DateStamp"};
-    const QString values[] = {r.CompanyID, r.FormID, r.BatchID, QString::number(r.Seq), r.TaxID, r.TINType,
-        r.NameControl, r.AccountNum, r.OfficeCode, r.ForeignCountry, r.Name1, r.Name2, r.Address1, r.City, r.State,
-        r.ZipCode, r.CorrectedReturn, r.BTINStatus, r.BTINResult, r.MailingStatus, r.PrintingStatus, r.EFileStatus,
-        r.SysValidated, r.WhoStamp, r.DateStamp};
-    static_assert(std::size(kKeys) == std::size(values));
+    // A row shows the recipient's key, its text columns and its stamps, each under its column.
+    std::vector<std::pair<const char*, QString>> cells {{"CompanyID", r.CompanyID}, {"FormID", r.FormID},
+        {"BatchID", r.BatchID}, {"Seq", QString::number(r.Seq)}};
+    for (const RecipientColumns::Entry& c : RecipientColumns::kText)
+        cells.emplace_back(c.name, r.*(c.field));
+    cells.insert(cells.end(), {{"WhoStamp", r.WhoStamp}, {"DateStamp", r.DateStamp}});
     // The list's columns are keyed once, when the screen is built: their places are looked up at
     // the first row, not for every cell of every row.
     if (rowColumns_.empty())
-        for (const char* key : kKeys)
-            rowColumns_.push_back(GetColumnIndex(lvRecips_, QString::fromLatin1(key)));
-    for (std::size_t i = 0; i < std::size(values); ++i)
+        for (const auto& cell : cells)
+            rowColumns_.push_back(GetColumnIndex(lvRecips_, QString::fromLatin1(cell.first)));
+    for (std::size_t i = 0; i < cells.size(); ++i)
         if (rowColumns_[i] >= 0)
-            item->setText(rowColumns_[i], values[i]);
+            item->setText(rowColumns_[i], cells[i].second);
 }
 
 int frmSysRecipients::AddRecipientListItem(const cBatch& batch)
@@ -210,12 +208,12 @@ int frmSysRecipients::UpdateRecipientListItem(const cBatch& batch)
     return lvRecips_->indexOfTopLevelItem(item) + 1;
 }
 
-std::optional<frmSysRecipients::RowKey> frmSysRecipients::selectedRow() const
+std::optional<RecipientKey> frmSysRecipients::selectedRow() const
 {
     const QTreeWidgetItem* item = lvRecips_->currentItem();
     if (!item)
         return std::nullopt;
-    RowKey k;
+    RecipientKey k;
     k.CompanyID = item->text(0);
     k.FormID = item->text(GetColumnIndex(lvRecips_, QStringLiteral("FormID")));
     k.BatchID = item->text(GetColumnIndex(lvRecips_, QStringLiteral("BatchID")));

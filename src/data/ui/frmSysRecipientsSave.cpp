@@ -93,8 +93,7 @@ void frmSysRecipients::cmdSave_Click()
         return;
     // The writes key the form record from the recipient; its stamps are this save's.
     cIRSForm& form = *r.IRSForm;
-    form.WhoStamp = r.WhoStamp;
-    form.DateStamp = r.DateStamp;
+    CopyStamps(form, r);
     if (mode == EditModeCorrection)
         form.BlankToZero();
     lines += RecipientSaveChecks::FormLines(form, batch.FormID);
@@ -126,10 +125,8 @@ void frmSysRecipients::cmdSave_Click()
     }
     // Keyed by the writes, as the form record is.
     r.MiscInfo = cMiscInfoUnderWork.value_or(cMiscInfo {});
-    if (!cMiscInfoUnderWork) {
-        r.MiscInfo.WhoStamp = r.WhoStamp;
-        r.MiscInfo.DateStamp = r.DateStamp;
-    }
+    if (!cMiscInfoUnderWork)
+        CopyStamps(r.MiscInfo, r);
 
     if ((mode == EditModeEdit || mode == EditModeCorrection)
         && !RecipientSave(twk).StillAsLoaded(*cCurRecipient_->Recipient))
