@@ -376,39 +376,48 @@ bool BulkInserts::sendRows(const QSqlDatabase& db, Queue& q, qsizetype count, Db
     return true;
 }
 
+bool BulkInserts::readOneSync(PGconn* conn)
+{
+    // Each statement answers with its result and an end; the sync point ends the group. After a
+    // refused statement the server skips the rest of its group, and every later statement of the
+    // transaction fails: the first refusal is the one told.
+    int ends = 0;
+    for (;;) {
+        PGresult* r = PQgetResult(conn);
+        if (!r) {
+            // Two ends in a row: nothing more comes (a lost connection).
+            if (++ends > 1 || PQstatus(conn) != CONNECTION_OK) {
+                if (!refused_)
+                    refused_ = ServerError(conn, nullptr);
+                syncsPending_ = 0;
+                return false;
+            }
+            continue;
+        }
+        ends = 0;
+        const ExecStatusType status = PQresultStatus(r);
+        if ((status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE) && !refused_)
+            refused_ = ServerError(conn, r);
+        PQclear(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            --syncsPending_;
+            return true;
+        }
+    }
+}
+
 bool BulkInserts::settle(const QSqlDatabase& db, DbError* error)
 {
     if (inPipeline_) {
         inPipeline_ = false;
         if (PGconn* conn = Connection(db)) {
-            // Each statement answers with its result and an end; the sync point ends the pipeline.
-            // After a refused statement the server skips the rest up to the sync point.
-            int ends = 0;
-            for (;;) {
-                PGresult* r = PQgetResult(conn);
-                if (!r) {
-                    // Two ends in a row: nothing more comes (a lost connection).
-                    if (++ends > 1 || PQstatus(conn) != CONNECTION_OK) {
-                        if (!refused_)
-                            refused_ = ServerError(conn, nullptr);
-                        break;
-                    }
-                    continue;
-                }
-                ends = 0;
-                const ExecStatusType status = PQresultStatus(r);
-                if (status == PGRES_PIPELINE_SYNC) {
-                    PQclear(r);
-                    break;
-                }
-                if ((status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE) && !refused_)
-                    refused_ = ServerError(conn, r);
-                PQclear(r);
+            while (syncsPending_ > 0 && readOneSync(conn)) {
             }
             PQexitPipelineMode(conn);
         } else if (!refused_) {
             refused_ = NoConnection();
         }
+        syncsPending_ = 0;
     }
     if (refused_) {
         if (error)
@@ -421,8 +430,20 @@ bool BulkInserts::settle(const QSqlDatabase& db, DbError* error)
 bool BulkInserts::sendQueues(const QSqlDatabase& db, bool fullOnly, bool waitForAnswer, DbError* error,
                              const Written& written)
 {
-    if (!settle(db, error) || !loadRanks(db, error))
-        return false;
+    if (refused_)
+        return settle(db, error);
+    // The tables' order and the statement texts are read from the server's catalogue by ordinary
+    // statements: the first time they are needed, the pipeline is closed for them.
+    bool readCatalogue = !ranksLoaded_;
+    for (const Queue& q : queues_)
+        readCatalogue = readCatalogue || (!q.rows.empty() && q.bulkSql.isEmpty());
+    if (readCatalogue) {
+        if (!settle(db, error) || !loadRanks(db, error))
+            return false;
+        for (Queue& q : queues_)
+            if (!q.rows.empty() && q.bulkSql.isEmpty() && !makeBulkText(db, q, error))
+                return false;
+    }
     const std::vector<Queue*> order = inOrder();
     // Whatever ranks below a full statement's table might hold its rows' parents: it all goes
     // first. Tables of that rank and above send their full statements only.
@@ -431,40 +452,42 @@ bool BulkInserts::sendQueues(const QSqlDatabase& db, bool fullOnly, bool waitFor
         for (const Queue* q : order)
             if (q->rows.size() >= size_t(kRowsPerStatement))
                 fullRank = std::max(fullRank, q->rank);
-    // The statement texts read the column types from the server: all of that before the pipeline.
-    for (Queue* q : order)
-        if (!q->rows.empty() && q->bulkSql.isEmpty() && !makeBulkText(db, *q, error))
-            return false;
     PGconn* conn = Connection(db);
-    if (!conn || !PQenterPipelineMode(conn)) {
+    if (!conn) {
         if (error)
-            *error = conn ? ServerError(conn, nullptr) : NoConnection();
+            *error = NoConnection();
         return false;
     }
-    inPipeline_ = true;
+    if (!inPipeline_) {
+        if (!PQenterPipelineMode(conn)) {
+            if (error)
+                *error = ServerError(conn, nullptr);
+            return false;
+        }
+        inPipeline_ = true;
+    }
+    // Two groups at most in flight: the server writes one while the next is made and sent.
+    if (syncsPending_ >= 2)
+        readOneSync(conn);
     bool sent = true;
     for (Queue* q : order)
         if (!sendQueue(db, *q, fullOnly && q->rank >= fullRank, error, written)) {
             sent = false;
             break;
         }
-    if (sent && !PQpipelineSync(conn)) {
-        if (error)
-            *error = ServerError(conn, nullptr);
+    if (PQpipelineSync(conn))
+        ++syncsPending_;
+    else
         sent = false;
-    }
     if (!sent) {
-        // What was sent is undone with the unit; the pipeline still has to be closed.
-        if (PQpipelineSync(conn))
-            settle(db, nullptr);
-        else
-            PQexitPipelineMode(conn);
-        inPipeline_ = false;
+        // What was sent is undone with the unit.
         if (!refused_)
-            refused_ = error ? *error : ServerError(conn, nullptr);
-        return false;
+            refused_ = error && error->isSet() ? *error : ServerError(conn, nullptr);
+        return settle(db, error);
     }
     due_ = false;
+    if (refused_)
+        return settle(db, error);
     return !waitForAnswer || settle(db, error);
 }
 

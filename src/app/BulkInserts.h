@@ -30,6 +30,8 @@
 // without waiting for the server: it writes them while the program reads and prepares the next
 // rows, and its answer is read before anything else uses the connection (settle()). A refused
 // row is then told by the next statement, held or not, or by the unit's commit.
+struct pg_conn;
+
 class BulkInserts
 {
 public:
@@ -86,6 +88,9 @@ private:
     // The statements of sendDue()/sendAll(): sent in the pipeline, then the point the server
     // answers up to. waitForAnswer reads the answer at once.
     bool sendQueues(const QSqlDatabase& db, bool fullOnly, bool waitForAnswer, DbError* error, const Written& written);
+    // Reads the answer to the oldest group sent, up to its sync point; false when the connection
+    // gives no more.
+    bool readOneSync(pg_conn* conn);
     // The parents-first order of the queues, the earliest held first among equal ranks.
     std::vector<Queue*> inOrder();
 
@@ -99,5 +104,6 @@ private:
     QHash<QString, QHash<QString, QString>> types_;
     // Statements are in the pipeline and the server's answer to them is not read yet.
     bool inPipeline_ = false;
+    int syncsPending_ = 0; // groups sent whose answer is not read yet
     std::optional<DbError> refused_;
 };
