@@ -377,7 +377,7 @@ constexpr FieldName amountWithoutMoneyRule()
 template<FieldName Field>
 constexpr bool hasMoneyRule()
 {
-    static_assert(Field.blank(), "this amount field needs a money rule in kRows (kMoney, kSignedMoney or kWholeDollar)");
+    static_assert(Field.blank(), "this amount field needs kMoney, kSignedMoney or kWholeDollar in kRows");
     return Field.blank();
 }
 static_assert(hasMoneyRule<amountWithoutMoneyRule()>());

@@ -4,6 +4,7 @@
 #include "data/DbSchema.h"
 
 #include <QElapsedTimer>
+#include <QSqlRecord>
 
 namespace {
 
@@ -86,17 +87,21 @@ TEST_P(ConcurrentSaves, AnOlderDatabaseGetsTheCounterOnOpening)
 {
     TestDatabase older(GetParam(), 1);
     InsertRow(older.db(), QStringLiteral("Company"), {{QStringLiteral("CompanyID"), QStringLiteral("ACME")}});
-    const QList<std::pair<QString, QVariant>> key {{QStringLiteral("CompanyID"), QStringLiteral("ACME")},
+    QList<std::pair<QString, QVariant>> row {{QStringLiteral("CompanyID"), QStringLiteral("ACME")},
         {QStringLiteral("FormID"), QStringLiteral("1099MISC")}, {QStringLiteral("BatchID"), kBase}};
-    InsertRow(older.db(), QStringLiteral("Batch"), key);
-    InsertRow(older.db(), QStringLiteral("Recipient"),
-        key + QList<std::pair<QString, QVariant>> {{QStringLiteral("Seq"), 1}, {QStringLiteral("City"), QStringLiteral("Springfield")}});
+    InsertRow(older.db(), QStringLiteral("Batch"), row);
+    row << std::pair {QStringLiteral("Seq"), QVariant(1)}
+        << std::pair {QStringLiteral("City"), QVariant("Springfield")};
+    InsertRow(older.db(), QStringLiteral("Recipient"), row);
     const auto value = [&older](const char* sql) {
         auto q = older.db().select({QString::fromLatin1(sql), {}});
         return q && q->next() ? q->value(0) : QVariant();
     };
-    ASSERT_FALSE(older.db().select({QStringLiteral("SELECT \"ChangeCount\" FROM \"Recipient\""), {}}))
-        << "a database of version 1 has no counter";
+    {
+        auto columns = older.db().select({QStringLiteral("SELECT * FROM \"Recipient\" WHERE 1 = 0"), {}});
+        ASSERT_TRUE(columns);
+        ASSERT_FALSE(columns->record().contains(QStringLiteral("ChangeCount"))) << "version 1 has no counter";
+    }
 
     DbError error;
     ASSERT_TRUE(DbSchema::check(older.db(), &error)) << error.text.toStdString();

@@ -21,7 +21,7 @@ public:
         QDir().mkpath(QFileInfo(path).absolutePath());
         DbError e;
         if (!(schemaVersion == DbSchema::CurrentVersion ? DbSchema::createSQLiteFile(path, &e)
-                                                         : OlderSchema::CreateSQLiteFile(path, schemaVersion, &e)))
+                                                        : OlderSchema::CreateSQLiteFile(path, schemaVersion, &e)))
             throw std::runtime_error(e.text.toStdString());
         db_ = DbConnection::openSQLite(path, &e);
         if (!db_)

@@ -290,9 +290,10 @@ TEST_P(PaymentsScreen, AReceiptThatCannotBeSavedIsToldWithTheStatusTheServiceGav
         {}}));
     for (const auto& [status, opening] : cases) {
         SCOPED_TRACE(status);
-        fake.setReply("PrePayment", QStringLiteral("<TWKDoc><Order><AUTHSTATUS>%1</AUTHSTATUS><AUTHCODE></AUTHCODE>"
-                                                   "<ORDERID>1234</ORDERID><CONFNUMBER>C9</CONFNUMBER></Order></TWKDoc>")
-                                        .arg(QLatin1String(status)));
+        fake.setReply("PrePayment",
+            QStringLiteral("<TWKDoc><Order><AUTHSTATUS>%1</AUTHSTATUS><AUTHCODE></AUTHCODE>"
+                           "<ORDERID>1234</ORDERID><CONFNUMBER>C9</CONFNUMBER></Order></TWKDoc>")
+                .arg(QLatin1String(status)));
         prompter_.said.clear();
         TypeCard();
         QTest::keyClicks(box("TTLPrice"), "40");
@@ -300,7 +301,8 @@ TEST_P(PaymentsScreen, AReceiptThatCannotBeSavedIsToldWithTheStatusTheServiceGav
         const QStringList texts = prompter_.texts();
         ASSERT_FALSE(texts.isEmpty());
         EXPECT_FALSE(texts.contains("Payment Submission Complete!"));
-        EXPECT_EQ(texts.last(), QString::fromLatin1(opening)
+        EXPECT_EQ(texts.last(),
+            QString::fromLatin1(opening)
                 + QStringLiteral(" (order 1234, confirmation C9) but its receipt could not be saved here. Please keep "
                                  "these numbers and contact support."));
         EXPECT_EQ(Count("Orders"), 0);

@@ -15,7 +15,8 @@ bool Create(DbConnection& db, int version, DbError* error)
     QFile file(QStringLiteral(TARNWICK_TEST_FIXTURES "/schema/1.sql"));
     if (version < 1 || version > DbSchema::CurrentVersion || !file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = DbError::own(QStringLiteral("No schema of version %1 to build: %2").arg(version).arg(file.fileName()));
+            *error = DbError::own(
+                QStringLiteral("No schema of version %1 to build: %2").arg(version).arg(file.fileName()));
         return false;
     }
     const QString text = SqlDialect::of(db.engine()).substitute(QString::fromUtf8(file.readAll()));
