@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -134,10 +135,16 @@ bool DbSchema::check(DbConnection& db, DbError* error)
                                       .arg(CurrentVersion));
         return false;
     }
+    return upgrade(db, version, CurrentVersion, error);
+}
+
+bool DbSchema::upgrade(DbConnection& db, int from, int to, DbError* error)
+{
+    const int target = std::min(to, int(CurrentVersion));
     TransactionScope tx(db, error);
     if (!tx.ok())
         return false;
-    for (int v = version + 1; v <= CurrentVersion; ++v) {
+    for (int v = from + 1; v <= target; ++v) {
         const QStringList statements = migrationStatements(v, db.engine());
         if (statements.isEmpty()) {
             if (error)
@@ -147,7 +154,7 @@ bool DbSchema::check(DbConnection& db, DbError* error)
         if (!runMigration(db, v, statements, error))
             return false;
     }
-    return db.exec({QStringLiteral("UPDATE \"SchemaVersion\" SET \"Version\" = ?"), {CurrentVersion}}, error)
+    return db.exec({QStringLiteral("UPDATE \"SchemaVersion\" SET \"Version\" = ?"), {target}}, error)
         && tx.commit(error);
 }
 

@@ -35,6 +35,11 @@ public:
     // then the database stays as it was.
     static bool check(DbConnection& db, DbError* error = nullptr);
 
+    // Brings a database of schema version from up to version to (at most CurrentVersion) in one
+    // transaction: the upgrades in order, then the version row. Nothing of it is kept when one of
+    // them fails or its check refuses the data.
+    static bool upgrade(DbConnection& db, int from, int to, DbError* error = nullptr);
+
     // Builds a new SQLite file at path with the schema. The file is written under a temporary
     // name and moved into place only when complete; an existing file is never replaced.
     static bool createSQLiteFile(const QString& path, DbError* error = nullptr);

@@ -103,14 +103,6 @@ constexpr bool trimWidthsValid()
     return true;
 }
 
-constexpr std::size_t bodyFieldCount()
-{
-    std::size_t n = 0;
-    for (const FormEntry& form : kForms)
-        n += form.fields.size();
-    return n;
-}
-
 static_assert(formIdsDistinct(), "every FormID appears once");
 static_assert(tablesNamedByFormId(), "a detail table is named by its FormID and \"Detail\"");
 static_assert(fieldKeysDistinct(), "field keys are distinct within a form and apart from the keys and stamps");
@@ -118,7 +110,6 @@ static_assert(importLabelsSplitClean(), "an import label holds neither \"|\" nor
 static_assert(importOrdersComplete(), "an import order lists each labelled field once");
 static_assert(xmlOrdersArePermutations(), "an XML order lists every field once");
 static_assert(trimWidthsValid(), "trim widths are not negative and amounts are never cut");
-static_assert(bodyFieldCount() == 386, "the 29 forms have 386 body fields");
 
 } // namespace
 

@@ -20,6 +20,24 @@ bool Plain(const QString& value, int maxLength)
     return true;
 }
 
+// The authorization status the service gave the payment, as its receipt keeps it.
+QString StatusOf(const cOrder& payment)
+{
+    return payment.Receipts.isEmpty() ? QString() : payment.Receipts.first().AuthStatus;
+}
+
+bool Approved(const QString& status)
+{
+    return status.compare(QLatin1String("APPROVED"), Qt::CaseInsensitive) == 0;
+}
+
+// How a message names a status other than "APPROVED": what the service said, never a judgement.
+QString StatusSaid(const QString& status)
+{
+    return status.isEmpty() ? QStringLiteral("The service gave no authorization status")
+                            : QStringLiteral("The service's authorization status is \"%1\"").arg(status);
+}
+
 } // namespace
 
 cOrder PrePayment::BuildPayment(const PaymentEntry& entry, const QString& userID, const QString& stamp)
@@ -101,12 +119,10 @@ bool PrePayment::Accept(cOrder& payment, const Reply& reply, QString* message)
 QString PrePayment::CompletedMessage(const cOrder& payment)
 {
     const QString done = QStringLiteral("Payment Submission Complete!");
-    const QString status = payment.Receipts.isEmpty() ? QString() : payment.Receipts.first().AuthStatus;
-    if (status.compare(QLatin1String("APPROVED"), Qt::CaseInsensitive) == 0)
+    const QString status = StatusOf(payment);
+    if (Approved(status))
         return done;
-    const QString said = status.isEmpty() ? QStringLiteral("The service gave no authorization status")
-                                          : QStringLiteral("The service's authorization status is \"%1\"").arg(status);
-    return done + QStringLiteral("\r\n\r\n") + said
+    return done + QStringLiteral("\r\n\r\n") + StatusSaid(status)
         + QStringLiteral(" for this payment (order %1, confirmation %2); it is kept on the receipt. If you are unsure "
                          "whether your card was charged, please contact support before paying again.")
               .arg(payment.OrderID, payment.ConfNumber);
@@ -116,9 +132,13 @@ bool PrePayment::Record(cOrder& payment, QString* message)
 {
     if (cTWK::Instance().Insert(payment, QStringLiteral("RECEIPT"), false))
         return true;
+    // The service charged or refused the card already: the message says which, as the service said it.
+    const QString status = StatusOf(payment);
     if (message)
-        *message = QStringLiteral("Your payment was approved by the service (order %1, confirmation %2) but its "
-                                  "receipt could not be saved here. Please keep these numbers and contact support.")
-                       .arg(payment.OrderID, payment.ConfNumber);
+        *message = (Approved(status) ? QStringLiteral("Your payment was approved by the service")
+                                     : StatusSaid(status) + QStringLiteral(" for your payment"))
+            + QStringLiteral(" (order %1, confirmation %2) but its receipt could not be saved here. Please keep these "
+                             "numbers and contact support.")
+                  .arg(payment.OrderID, payment.ConfNumber);
     return false;
 }

@@ -41,7 +41,8 @@ public:
     static bool Accept(cOrder& payment, const Reply& reply, QString* message);
 
     // Writes the accepted payment and its receipt in one transaction. On a failure the data layer
-    // has shown its error; *message then names the service's order so that the payment is not lost.
+    // has shown its error; *message then names the service's order, and the authorization status
+    // the service gave it, so that the payment is not lost.
     static bool Record(cOrder& payment, QString* message);
 
     // "Payment Submission Complete!", followed, unless the status is "APPROVED", by the status the

@@ -33,6 +33,15 @@ enum class FieldHandling : unsigned char
     StateCode, // text; upper-cased when formatted
 };
 
+// The handlings that keep an amount's decimal point and format it as money. Every amount field of
+// a form needs one: under any other the point goes as it is typed, and "1234.56" is saved as
+// "123456".
+constexpr bool IsMoney(FieldHandling handling)
+{
+    return handling == FieldHandling::Money || handling == FieldHandling::SignedMoney
+        || handling == FieldHandling::WholeDollar;
+}
+
 // How one field is handled: the handling and, for a code list, its codes (each a single
 // character).
 struct FieldRule

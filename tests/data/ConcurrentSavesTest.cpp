@@ -4,6 +4,7 @@
 #include "data/DbSchema.h"
 
 #include <QElapsedTimer>
+#include <QSqlRecord>
 
 namespace {
 
@@ -84,18 +85,30 @@ TEST_P(ConcurrentSaves, EveryWriteOfTheRowRaisesItsCounter)
 // A database made before the counter existed gets it, and its trigger, when it is opened.
 TEST_P(ConcurrentSaves, AnOlderDatabaseGetsTheCounterOnOpening)
 {
-    const bool pg = GetParam() == DbEngine::PostgreSQL;
-    for (const char* sql : {pg ? "DROP TRIGGER \"RecipientChangeCount\" ON \"Recipient\""
-                               : "DROP TRIGGER \"RecipientChangeCount\"",
-             "ALTER TABLE \"Recipient\" DROP COLUMN \"ChangeCount\"", "UPDATE \"SchemaVersion\" SET \"Version\" = 1"})
-        ASSERT_TRUE(db().exec({QString::fromLatin1(sql), {}})) << sql;
+    TestDatabase older(GetParam(), 1);
+    InsertRow(older.db(), QStringLiteral("Company"), {{QStringLiteral("CompanyID"), QStringLiteral("ACME")}});
+    QList<std::pair<QString, QVariant>> row {{QStringLiteral("CompanyID"), QStringLiteral("ACME")},
+        {QStringLiteral("FormID"), QStringLiteral("1099MISC")}, {QStringLiteral("BatchID"), kBase}};
+    InsertRow(older.db(), QStringLiteral("Batch"), row);
+    row << std::pair {QStringLiteral("Seq"), QVariant(1)}
+        << std::pair {QStringLiteral("City"), QVariant("Springfield")};
+    InsertRow(older.db(), QStringLiteral("Recipient"), row);
+    const auto value = [&older](const char* sql) {
+        auto q = older.db().select({QString::fromLatin1(sql), {}});
+        return q && q->next() ? q->value(0) : QVariant();
+    };
+    {
+        auto columns = older.db().select({QStringLiteral("SELECT * FROM \"Recipient\" WHERE 1 = 0"), {}});
+        ASSERT_TRUE(columns);
+        ASSERT_FALSE(columns->record().contains(QStringLiteral("ChangeCount"))) << "version 1 has no counter";
+    }
 
     DbError error;
-    ASSERT_TRUE(DbSchema::check(db(), &error)) << error.text.toStdString();
-    EXPECT_EQ(Value(QStringLiteral("SELECT \"Version\" FROM \"SchemaVersion\"")).toInt(), DbSchema::CurrentVersion);
-    EXPECT_EQ(StoredCount(), 0);
-    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"City\" = 'Shelbyville'"), {}}));
-    EXPECT_EQ(StoredCount(), 1);
+    ASSERT_TRUE(DbSchema::check(older.db(), &error)) << error.text.toStdString();
+    EXPECT_EQ(value("SELECT \"Version\" FROM \"SchemaVersion\"").toInt(), DbSchema::CurrentVersion);
+    EXPECT_EQ(value("SELECT \"ChangeCount\" FROM \"Recipient\"").toInt(), 0);
+    ASSERT_TRUE(older.db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"City\" = 'Shelbyville'"), {}}));
+    EXPECT_EQ(value("SELECT \"ChangeCount\" FROM \"Recipient\"").toInt(), 1);
 }
 
 // A row another connection holds is waited for a bounded time, then the save fails with the same

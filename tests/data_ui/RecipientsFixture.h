@@ -13,12 +13,6 @@
 #include <QTreeWidget>
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // The recipients screen over a fresh database with one active company, ACME.
 class RecipientsScreen : public DataTest

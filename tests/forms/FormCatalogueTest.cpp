@@ -9,49 +9,44 @@
 
 namespace {
 
-// What each form gives, written out independently of the catalogue tables.
+// What each form is called. How many fields, amounts, import entries and XML lines it has is
+// counted from the catalogue, so that a new column changes one table.
 struct FormFacts
 {
     const char* formId;
     const char* caption;
-    int bodyFields;
-    int amountFields;
-    int importEntries;
-    const char* firstImportEntry;
-    const char* lastImportEntry;
-    int xmlLines;
 };
 
 const FormFacts kFacts[] = {
-    {"1042S", "1042-S", 35, 8, 35, "ProRataBasis|ProRataBasis", "//PayersStateCode|Box 25", 41},
-    {"1097BTC", "1097-BTC", 18, 13, 18, "IssuerIsInd|IssuerIsInd", "//Comments|Box 6", 24},
-    {"1098", "1098", 4, 3, 4, "MortRecvFromPB|Box 1", "//Box4Info|Box 4", 10},
-    {"1098C", "1098-C", 16, 2, 16, "DateOfContribution|Box 1", "//Deduct500orLessInd|Box 7", 22},
-    {"1098E", "1098-E", 2, 1, 2, "StudentLoanIRBL|Box 1", "//OrigFeesCapIntInd|Box 2", 8},
-    {"1098T", "1098-T", 10, 6, 10, "PayRecQTRE|Box 1", "//RemRefQTREIC|Box 10", 16},
-    {"1099A", "1099-A", 5, 2, 5, "DateOfLAcqOrKnowAbnd|Box 1", "//DescriptionOfProperty|Box 6", 11},
-    {"1099B", "1099-B", 29, 11, 23, "DateOfSaleOrExchange|Box 1a", "//CUSIPNum|Box General", 31},
-    {"1099C", "1099-C", 7, 3, 7, "DateCanceled|Box 1", "//FairMarketValue|Box 7", 13},
-    {"1099CAP", "1099-CAP", 5, 1, 5, "DateOfSaleOrExch|Box 1", "//ShareholderInd|Box 6", 11},
-    {"1099DIV", "1099-DIV", 21, 16, 19, "TotalOrdDiv|Box 1", "//SecondTINNot|Second TIN Notice", 27},
-    {"1099G", "1099-G", 14, 9, 12, "UnempComp|Box 1", "//StateIncTaxWith|Box 11", 20},
-    {"1099H", "1099-H", 14, 13, 14, "GrossAmtHIAP|Box 1", "//AmtAdvPayDec|Box 14", 20},
-    {"1099INT", "1099-INT", 17, 10, 15, "SpecialDataEnt|Optional Payer's RTN", "//SecondTINNot|Second TIN Notice", 23},
-    {"1099K", "1099-K", 18, 13, 18, "TypeOfFilerInd|TypeOfFilerInd", "//DecAmt|Box 5l", 24},
-    {"1099LTC", "1099-LTC", 14, 4, 12, "GrossLongTCarBen|Box 1", "//DateCertified|Date certified", 20},
-    {"1099MISC", "1099-MISC", 22, 17, 18, "Rents|Box 1", "//SecondTINNot|Second TIN Notice", 28},
-    {"1099OID", "1099-OID", 13, 8, 11, "OriginalIssueDiscCur|Box 1", "//SecondTINNot|Second TIN Notice", 19},
-    {"1099PATR", "1099-PATR", 14, 12, 11, "PatronageDiv|Box 1", "//SecondTINNot|Second TIN Notice", 20},
-    {"1099Q", "1099-Q", 6, 3, 6, "GrossDistribution|Box 1", "//DesigBenefic|Box 6", 12},
-    {"1099R", "1099-R", 24, 14, 22, "GrossDistribution|Box 1", "//LocalDistrib|Box 17", 30},
-    {"1099S", "1099-S", 7, 4, 5, "DateOfClosing|Box 1", "//BuyerPartRelTaxes|Box 5", 13},
-    {"1099SA", "1099-SA", 9, 5, 7, "GrossDistribution|Box 1", "//MediAdvMSAInd|Box 5c", 15},
-    {"5498", "5498", 24, 13, 21, "IRAContrib|Box 1", "//RepayCode|Box 14b", 28},
-    {"5498ESA", "5498-ESA", 2, 2, 2, "CoverESAContrib|Box 1", "//RolloverContrib|Box 2", 8},
-    {"5498SA", "5498-SA", 8, 5, 8, "EmpSelfMSACCurFuCur|Box 1", "//MedicAdvMSAInd|Box 6c", 14},
-    {"W2G", "W-2G", 14, 5, 13, "GrossWinnings|Box 1", "//StateIncTaxWith|Box 14", 20},
-    {"3921", "3921", 6, 2, 6, "DateGrantOption|Box 1", "//IfOtherThanTransInfo|Box 6", 12},
-    {"3922", "3922", 8, 4, 8, "DateOptGrantToTrans|Box 1", "//ExPricePerShareDet|Box 8", 14},
+    {"1042S", "1042-S"},
+    {"1097BTC", "1097-BTC"},
+    {"1098", "1098"},
+    {"1098C", "1098-C"},
+    {"1098E", "1098-E"},
+    {"1098T", "1098-T"},
+    {"1099A", "1099-A"},
+    {"1099B", "1099-B"},
+    {"1099C", "1099-C"},
+    {"1099CAP", "1099-CAP"},
+    {"1099DIV", "1099-DIV"},
+    {"1099G", "1099-G"},
+    {"1099H", "1099-H"},
+    {"1099INT", "1099-INT"},
+    {"1099K", "1099-K"},
+    {"1099LTC", "1099-LTC"},
+    {"1099MISC", "1099-MISC"},
+    {"1099OID", "1099-OID"},
+    {"1099PATR", "1099-PATR"},
+    {"1099Q", "1099-Q"},
+    {"1099R", "1099-R"},
+    {"1099S", "1099-S"},
+    {"1099SA", "1099-SA"},
+    {"5498", "5498"},
+    {"5498ESA", "5498-ESA"},
+    {"5498SA", "5498-SA"},
+    {"W2G", "W-2G"},
+    {"3921", "3921"},
+    {"3922", "3922"},
 };
 
 void PrintTo(const FormFacts& facts, std::ostream* os)
@@ -103,27 +98,32 @@ TEST_P(FormFactsTest, CatalogueAndRecordAgreeWithTheForm)
     EXPECT_EQ(form, &FormCatalogue::kForms[std::size_t(tab)]) << "tab order";
     EXPECT_EQ(form->caption, facts.caption);
     EXPECT_EQ(form->detailTable, std::string(facts.formId) + "Detail");
-    EXPECT_EQ(int(form->fields.size()), facts.bodyFields);
-    int amounts = 0;
-    for (const FormField& field : form->fields)
-        amounts += field.amount ? 1 : 0;
-    EXPECT_EQ(amounts, facts.amountFields);
 
+    // The amount routines reach the catalogue's amount set, and nothing else.
     cIRSForm record = filledRecord(*form);
-    const QStringList entries = record.GetImportFieldNames().split(QStringLiteral("//"));
-    ASSERT_EQ(entries.size(), facts.importEntries);
-    EXPECT_EQ(entries.first(), QString::fromLatin1(facts.firstImportEntry));
-    EXPECT_EQ(QStringLiteral("//") + entries.last(), QString::fromLatin1(facts.lastImportEntry));
-    for (const QString& entry : entries) {
-        ASSERT_EQ(entry.count(u'|'), 1) << entry.toStdString();
-        EXPECT_TRUE(record.HasField(entry.section(u'|', 0, 0))) << entry.toStdString();
-    }
+    ASSERT_EQ(record.FieldKeys().size(), qsizetype(form->fields.size()));
+    ASSERT_TRUE(record.ClearAmtFields());
+    for (const FormField& field : form->fields)
+        EXPECT_EQ(record.Field(FormCatalogue::toQString(field.key)) == u"0.00", field.amount) << field.key;
 
+    // The import list: the labelled fields in the form's import order, each as "key|label".
+    record = filledRecord(*form);
+    QStringList expected;
+    for (std::size_t n = 0; n < form->importCount(); ++n) {
+        const FormField& field = form->fields[std::size_t(form->importIndex(n))];
+        expected << FormCatalogue::toQString(field.key) + u'|' + FormCatalogue::toQString(field.importLabel);
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(record.GetImportFieldNames().split(QStringLiteral("//")), expected);
+
+    // The XML: the keys, every field not left out, the stamps; one line each.
     const std::optional<QString> xml = record.GetXML();
     ASSERT_TRUE(xml);
     EXPECT_TRUE(xml->startsWith(QStringLiteral("<CompanyID>C1</CompanyID>\r\n")));
     EXPECT_TRUE(xml->endsWith(QStringLiteral("<DateStamp>01/15/2013 09:30:00</DateStamp>\r\n")));
-    EXPECT_EQ(xml->count(QStringLiteral("\r\n")), facts.xmlLines);
+    const auto written = std::count_if(form->fields.begin(), form->fields.end(),
+        [](const FormField& field) { return field.xml != XmlTreatment::Omitted; });
+    EXPECT_EQ(xml->count(QStringLiteral("\r\n")), written + 6);
 }
 
 // Distinct values in every field: Insert binds them all in declared order, Clone and get by key

@@ -5,20 +5,23 @@
 #include "app/AppGlobals.h"
 #include "app/DataFolder.h"
 #include "data/DbSchema.h"
+#include "support/OlderSchema.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
-// The previous program year's database: a file of this program's schema, filled with plain rows.
+// The previous program year's database: a file of this program's schema (or of an older schema
+// version), filled with plain rows.
 class PriorYearFile
 {
 public:
-    explicit PriorYearFile(const QString& path)
+    explicit PriorYearFile(const QString& path, int schemaVersion = DbSchema::CurrentVersion)
         : path_(path)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
         DbError e;
-        if (!DbSchema::createSQLiteFile(path, &e))
+        if (!(schemaVersion == DbSchema::CurrentVersion ? DbSchema::createSQLiteFile(path, &e)
+                                                        : OlderSchema::CreateSQLiteFile(path, schemaVersion, &e)))
             throw std::runtime_error(e.text.toStdString());
         db_ = DbConnection::openSQLite(path, &e);
         if (!db_)

@@ -31,10 +31,10 @@ class PriorYearSourceTest : public PriorYearTest
 protected:
     // A prior year's database of this program with a company, its batch and count recipients;
     // then each of changes.
-    void Make(const QStringList& changes, int count = 1)
+    void Make(const QStringList& changes, int count = 1, int schemaVersion = DbSchema::CurrentVersion)
     {
         QFile::remove(defaultSourcePath());
-        PriorYearFile src(defaultSourcePath());
+        PriorYearFile src(defaultSourcePath(), schemaVersion);
         src.company(QStringLiteral("A"), QStringLiteral("2011"));
         src.batch(QStringLiteral("A"), QStringLiteral("1099MISC"));
         src.exec(QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Name1\") "
@@ -57,15 +57,14 @@ TEST_P(PriorYearSourceTest, SchemaIsCheckedBeforeAnythingIsCopied)
         const char* name;
         QStringList changes;
         const char* refused; // empty: the file is taken
+        int schemaVersion = DbSchema::CurrentVersion;
     };
     const Case cases[] = {
         {"this program's database", {}, ""},
+        {"a database of schema version 1", {}, "", 1},
+        {"a database of schema version 3, with that version's index", {}, "", 3},
         {"a database of schema version 1, with an index of version 3",
-            {QStringLiteral("DROP TRIGGER \"RecipientChangeCount\""),
-                QStringLiteral("ALTER TABLE \"Recipient\" DROP COLUMN \"ChangeCount\""),
-                QStringLiteral("CREATE INDEX \"TWKFBOrdersOrder\" ON \"TWKFBOrders\" (\"OrderID\")"),
-                QStringLiteral("UPDATE \"SchemaVersion\" SET \"Version\" = 1")},
-            ""},
+            {QStringLiteral("CREATE INDEX \"TWKFBOrdersOrder\" ON \"TWKFBOrders\" (\"OrderID\")")}, "", 1},
         {"an index over an expression that builds a large text",
             {QStringLiteral("CREATE INDEX \"Wide\" ON \"Recipient\" (printf('%.*c', 3000000, \"Name1\"))")},
             "the index \"Wide\""},
@@ -88,7 +87,7 @@ TEST_P(PriorYearSourceTest, SchemaIsCheckedBeforeAnythingIsCopied)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Make(c.changes);
+        Make(c.changes, 1, c.schemaVersion);
         RecordingProgress progress;
         PriorYearSource source;
         DbError e;

@@ -163,9 +163,10 @@ TEST_P(BatchTwoOperators, TheSchemaHoldsAnOrderToOneBatchOfEachKind)
 // upgraded: the refusal lists every such member, and nothing is deleted or changed.
 TEST_P(BatchTwoOperators, TheUpgradeRefusesOrdersAlreadyInTwoBatches)
 {
-    for (const char* sql : {R"(DROP INDEX "TWKFBOrdersOneBatch")", R"(DROP INDEX "TWKPMBOrdersOneBatch")",
-             R"(CREATE INDEX "TWKFBOrdersOrder" ON "TWKFBOrders" ("OrderID"))", R"(UPDATE "SchemaVersion" SET "Version" = 3)"})
-        ASSERT_TRUE(db().exec({QString::fromLatin1(sql), {}})) << sql;
+    auto older = std::make_unique<TestDatabase>(GetParam(), 3);
+    cTWK::Instance().SetConnection(older->connection());
+    second = older->openAnother();
+    tdb = std::move(older);
     Insert("TWKFBOrders", {{"BatchID", "FB1"}, {"Seq", 1}, {"OrderID", 1054}});
     Insert("TWKFBOrders", {{"BatchID", "FB2"}, {"Seq", 1}, {"OrderID", 1054}});
     Insert("TWKFBOrders", {{"BatchID", "FB2"}, {"Seq", 2}, {"OrderID", 1055}});

@@ -276,6 +276,41 @@ TEST_P(PaymentsScreen, AReplyWithAnOrderIsRecordedWithTheStatusTheServiceGave)
     EXPECT_EQ(text("CardNumber"), "");
 }
 
+// The card was dealt with by the service, but the receipt cannot be written here (its key is
+// taken): the warning names the service's order and says the status the service gave, approved
+// or not, and nothing of the payment is stored.
+TEST_P(PaymentsScreen, AReceiptThatCannotBeSavedIsToldWithTheStatusTheServiceGave)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"APPROVED", "Your payment was approved by the service"},
+        {"DECLINED", "The service's authorization status is \"DECLINED\" for your payment"},
+    };
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"OrderReceipts\" (\"OrderID\", \"OrderSeq\", \"Seq\") "
+                                          "VALUES (1234, 0, 0)"),
+        {}}));
+    for (const auto& [status, opening] : cases) {
+        SCOPED_TRACE(status);
+        fake.setReply("PrePayment",
+            QStringLiteral("<TWKDoc><Order><AUTHSTATUS>%1</AUTHSTATUS><AUTHCODE></AUTHCODE>"
+                           "<ORDERID>1234</ORDERID><CONFNUMBER>C9</CONFNUMBER></Order></TWKDoc>")
+                .arg(QLatin1String(status)));
+        prompter_.said.clear();
+        TypeCard();
+        QTest::keyClicks(box("TTLPrice"), "40");
+        Submit();
+        const QStringList texts = prompter_.texts();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_FALSE(texts.contains("Payment Submission Complete!"));
+        EXPECT_EQ(texts.last(),
+            QString::fromLatin1(opening)
+                + QStringLiteral(" (order 1234, confirmation C9) but its receipt could not be saved here. Please keep "
+                                 "these numbers and contact support."));
+        EXPECT_EQ(Count("Orders"), 0);
+        EXPECT_EQ(Count("OrderReceipts"), 1);
+        EXPECT_EQ(iEditMode, EditModeBrowse);
+    }
+}
+
 TEST_P(PaymentsScreen, FailedChecksOrANoSendNothing)
 {
     TypeCard();

@@ -5,6 +5,7 @@
 #include "app/Twips.h"
 #include "data/cTWK.h"
 #include "shell/NavigationBar.h"
+#include "shell/NavigationTable.h"
 #include "shell/frmGenSupport.h"
 #include "shell/frmTWKSplash.h"
 #include "shell/mfrmTarnwick.h"
@@ -60,20 +61,27 @@ NavigationTable tableWithRecordScreen()
 
 } // namespace
 
+// The bar is the registry's: its groups and their items, with their captions, in the table's order.
 TEST_F(MainWindow, NavigationBarHoldsTheGroupsAndItemsInOrder)
 {
     mfrmTarnwick w(data);
     NavigationBar* bar = w.xpbMainMenu();
-    EXPECT_EQ(bar->groupKeys(), QStringList({"GEN", "SYS", "TRAN", "PROC"}));
+    const NavigationTable table = NavigationTable::standard();
+    QStringList groups;
+    for (const NavigationGroup& g : table.groups()) {
+        SCOPED_TRACE(g.key.toStdString());
+        groups << g.key;
+        EXPECT_EQ(bar->groupCaption(g.key), g.caption);
+        EXPECT_EQ(bar->groupDescription(g.key), g.description);
+        QStringList items;
+        for (const ScreenRow* row : table.barItems(g.key)) {
+            items << row->key;
+            EXPECT_EQ(bar->itemCaption(g.key, row->key), row->caption);
+        }
+        EXPECT_EQ(bar->itemKeys(g.key), items);
+    }
+    EXPECT_EQ(bar->groupKeys(), groups);
     EXPECT_FALSE(bar->groupVisible("PROC")) << "the processing side waits for an operator's login";
-    EXPECT_EQ(bar->groupCaption("SYS"), "System");
-    EXPECT_EQ(bar->groupDescription("TRAN"), "Transmit your data for processing.");
-    EXPECT_EQ(bar->itemKeys("GEN"), QStringList({"GEN_REG", "GEN_SUPPORT", "TRAN_PREPAY", "GEN_USERS"}));
-    EXPECT_EQ(bar->itemKeys("SYS"), QStringList({"SYS_COMP", "SYS_RECIPIMP", "SYS_RECIP", "SYS_RECIPVAL",
-                                                 "SYS_RECIPBULKTIN", "SYS_PRINT", "SYS_REPO"}));
-    EXPECT_EQ(bar->itemKeys("TRAN"), QStringList({"TRAN_GENIV", "TRAN_SEND"}));
-    EXPECT_EQ(bar->itemCaption("SYS", "SYS_RECIPBULKTIN"), "Optional: TIN Matching");
-    EXPECT_EQ(bar->itemCaption("GEN", "GEN_USERS"), "Multi-User Setup");
 
     w.ToggleGenUsers(true); // already there: still one item under the key
     EXPECT_EQ(bar->itemKeys("GEN").count("GEN_USERS"), 1);

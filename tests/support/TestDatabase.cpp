@@ -2,6 +2,7 @@
 
 #include "app/SqlDialect.h"
 #include "data/DbSchema.h"
+#include "support/OlderSchema.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -37,12 +38,14 @@ std::optional<PgSettings> TestDatabase::server()
     return PgSettings::fromConnectionText(text);
 }
 
-TestDatabase::TestDatabase(DbEngine engine) : engine_(engine)
+TestDatabase::TestDatabase(DbEngine engine, int schemaVersion) : engine_(engine)
 {
+    const bool current = schemaVersion == DbSchema::CurrentVersion;
     DbError e;
     if (engine == DbEngine::SQLite) {
         location_ = dir_.filePath(QStringLiteral("TWK2012.sqlite"));
-        if (!DbSchema::createSQLiteFile(location_, &e))
+        if (!(current ? DbSchema::createSQLiteFile(location_, &e)
+                      : OlderSchema::CreateSQLiteFile(location_, schemaVersion, &e)))
             fail(QStringLiteral("Cannot create the test database"), e);
         connection_ = DbConnection::openSQLite(location_, &e);
         if (!connection_)
@@ -60,7 +63,8 @@ TestDatabase::TestDatabase(DbEngine engine) : engine_(engine)
     PgSettings mine = *pg;
     mine.database = location_;
     connection_ = DbConnection::openPostgreSQL(mine, &e);
-    if (!connection_ || !DbSchema::create(*connection_, &e)) {
+    if (!connection_
+        || !(current ? DbSchema::create(*connection_, &e) : OlderSchema::Create(*connection_, schemaVersion, &e))) {
         connection_.reset();
         onServer(*pg, QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(location_), nullptr);
         fail(QStringLiteral("Cannot set up the test database"), e);

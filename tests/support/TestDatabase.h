@@ -20,6 +20,7 @@
 
 #include "app/DbConnection.h"
 #include "app/DbEngine.h"
+#include "data/DbSchema.h"
 
 #include <QTemporaryDir>
 
@@ -32,7 +33,9 @@
 class TestDatabase
 {
 public:
-    explicit TestDatabase(DbEngine engine);
+    // schemaVersion below the current one: the database a program of that version made, through
+    // OlderSchema (support/OlderSchema.h); opening it is the test's own step.
+    explicit TestDatabase(DbEngine engine, int schemaVersion = DbSchema::CurrentVersion);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

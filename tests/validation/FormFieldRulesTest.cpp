@@ -25,8 +25,7 @@ TEST(FormFieldRules, EveryAmountOfTheCatalogueIsMoney)
             if (!field.amount)
                 continue;
             const FieldHandling h = section.RuleFor(FormCatalogue::toQString(field.key)).handling;
-            EXPECT_TRUE(h == FieldHandling::Money || h == FieldHandling::SignedMoney || h == FieldHandling::WholeDollar)
-                << form.formId << "." << field.key;
+            EXPECT_TRUE(IsMoney(h)) << form.formId << "." << field.key;
         }
     }
 }

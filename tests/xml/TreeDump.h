@@ -3,15 +3,8 @@
 #include "xml/SimpleElement.h"
 
 #include <QString>
-#include <ostream>
 #include <utility>
 #include <vector>
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A one-line picture of a tree for comparing in tests: name{key=value;...}="text"(child,child).
 // Walks without recursion, so it also serves for deeply nested trees.
