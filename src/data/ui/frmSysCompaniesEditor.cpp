@@ -348,6 +348,7 @@ void frmSysCompanies::cmdSave_Click()
         && twk.CurrentCompany.CompanyID.trimmed().toUpper() == row;
     {
         BusyGuard busy;
+        StaleMark::OwnWrite own(&stale_); // the list takes the saved row below
         if (iEditMode == EditModeEdit) {
             cCompany written = saved;
             if (!twk.CompareAndUpdate(cCurCompany_, written, QStringLiteral("COMPANY"), false))
@@ -412,6 +413,7 @@ void frmSysCompanies::cmdDelete_Click()
     bool deleted = false;
     {
         BusyGuard busy(QStringLiteral("Deleting company record...."));
+        StaleMark::OwnWrite own(&stale_); // the list drops the row below
         deleted = twk.Delete(cCurCompany_, QStringLiteral("COMPANY"), false);
     }
     if (!deleted)

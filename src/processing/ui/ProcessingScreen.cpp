@@ -55,6 +55,8 @@ QString DayText(const QString& typed)
 ProcessingScreen::ProcessingScreen(ProcessingTable table, QWidget* parent)
     : TwkScreen(table.screenId, parent), table_(std::move(table))
 {
+    if (table_.listed)
+        stale_.emplace(std::initializer_list<DataKind>{*table_.listed});
     buildLayout();
 }
 
@@ -456,12 +458,13 @@ QTreeWidgetItem* ProcessingScreen::listItem(const QSqlQuery& row)
     return item;
 }
 
-void ProcessingScreen::ShowList(StaleMark& stale)
+void ProcessingScreen::ShowList()
 {
     // Populate marks the list as filled: its first fill titles a failure apart from later ones.
-    if (listed_ && (editMode_ != EditModeBrowse || !stale.take()))
+    if (listed_ && (editMode_ != EditModeBrowse || !stale_ || !stale_->take()))
         return;
-    stale.take();
+    if (stale_)
+        stale_->take();
     ClearTextBoxes(search_);
     Populate();
 }
@@ -678,6 +681,7 @@ void ProcessingScreen::cmdSave_Click()
     }
     {
         BusyGuard busy;
+        const StaleMark::OwnWrite own = ownWrite(); // the list is filled again below
         if (isNew) {
             if (!writeRecord(true, current_, typed))
                 return; // the state and the boxes stay as typed
@@ -766,6 +770,7 @@ void ProcessingScreen::cmdDelete_Click()
     int row = list_->indexOfTopLevelItem(list_->currentItem()) + 1;
     {
         BusyGuard busy;
+        const StaleMark::OwnWrite own = ownWrite(); // the row leaves the list below
         if (!deleteRecord(selectedKey()))
             return;
     }

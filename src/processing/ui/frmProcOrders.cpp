@@ -51,6 +51,7 @@ ProcessingTable frmProcOrders::Table()
     ProcessingTable t;
     t.screenId = ScreenId;
     t.table = QStringLiteral("TWKOrders");
+    t.listed = DataKind::Orders;
     t.keyColumn = QStringLiteral("OrderID");
     t.listColumns = QStringList{"OrderID", "CustomerID", "CompanyID", "OrderType", "RecvDate", "IRSTransDate",
                                 "IRSTransID", "TTLPrices", "FilePassword", "RefOrderID", "InternalComment", "CCName",
@@ -158,7 +159,7 @@ frmProcOrders::frmProcOrders(QWidget* parent) : ProcessingScreen(Table(), parent
 void frmProcOrders::activateScreen()
 {
     ProcessingScreen::activateScreen();
-    ShowList(stale_);
+    ShowList();
 }
 
 QColor frmProcOrders::StatusColour(const QString& s)
