@@ -114,7 +114,7 @@ QString PrePayment::CompletedMessage(const cOrder& payment)
 
 bool PrePayment::Record(cOrder& payment, QString* message)
 {
-    if (cTWK::Instance().Insert(payment, QStringLiteral("RECEIPT"), false))
+    if (cTWK::Instance().Insert(payment, RecordKind::Receipt, false))
         return true;
     if (message)
         *message = QStringLiteral("Your payment was approved by the service (order %1, confirmation %2) but its "

@@ -155,7 +155,7 @@ TEST_P(CompaniesScreen, AnotherListOfCompaniesIsToldOfEachSaveAndDelete)
     AddCompanies({"ACME", "ZETA"});
     {
         cBatch b = Recipient("ZETA", "1099MISC", 1);
-        ASSERT_TRUE(twk().Insert(b, "RECIPIENT", true));
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, true));
     }
     frmSysCompanies s;
     iActiveScreen = frmSysCompanies::ScreenId;
@@ -311,7 +311,7 @@ TEST_P(CompaniesScreen, CreateEditRenameAndDeleteThroughTheScreen)
         TransactionScope tx(db());
         for (int seq = 1; seq <= 3; ++seq) {
             cBatch b = Recipient("ACME", "1099MISC", seq);
-            ASSERT_TRUE(twk().Insert(b, "RECIPIENT", true));
+            ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, true));
         }
         ASSERT_TRUE(tx.commit());
     }
@@ -412,10 +412,10 @@ TEST_P(CompaniesScreen, DeletingACompanyOf1500RecipientsLeavesNoRowOfItAnywhere)
         TransactionScope tx(db());
         for (int seq = 1; seq <= 1500; ++seq) {
             cBatch b = Recipient("BIG", seq % 2 ? "1099MISC" : "1099INT", seq);
-            ASSERT_TRUE(twk().Insert(b, "RECIPIENT", true));
+            ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, true));
         }
         cBatch keep = Recipient("ACME", "1099MISC", 1);
-        ASSERT_TRUE(twk().Insert(keep, "RECIPIENT", true));
+        ASSERT_TRUE(twk().Insert(keep, RecordKind::Recipient, true));
         ASSERT_TRUE(tx.commit());
     }
     frmSysCompanies s;

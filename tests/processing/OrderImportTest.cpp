@@ -209,7 +209,7 @@ TEST_P(OrderImport, PrePaymentBecomesAPaymentRowWithItsCustomer)
     known.CustomerID = kAnn;
     known.FirstName = QStringLiteral("Old");
     known.EMailAddress = kAnn;
-    ASSERT_TRUE(twk().Insert(known, QStringLiteral("TWKCUSTOMER"), false));
+    ASSERT_TRUE(twk().Insert(known, RecordKind::Customer, false));
     ServePrePay(QStringLiteral("1002"),
         QStringLiteral("<TWKDoc><Payment><CustomerID>ann@example.com</CustomerID><UserID>ann@example.com</UserID>"
                        "<FirstName>Ann</FirstName><CCFirstName>Ann</CCFirstName><CCLastName>O'Hara</CCLastName>"

@@ -335,7 +335,7 @@ void frmSysRecipients::cmdDelete_Click()
     const StaleMark::OwnWrite own(&stale_); // the row leaves the list below
     const bool ok = cCurRecipient_->Recipient->CorrectedReturn.startsWith(u'B')
         ? twk.DeleteCorrection(*cCurRecipient_)
-        : twk.Delete(*cCurRecipient_, QStringLiteral("RECIPIENT"), false);
+        : twk.Delete(*cCurRecipient_, RecordKind::Recipient, false);
     if (!ok)
         return;
     cmdMarkCorrected_->setEnabled(false);

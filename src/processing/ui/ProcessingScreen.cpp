@@ -406,11 +406,11 @@ void ProcessingScreen::Populate(ListFill why)
     listed_ = true;
     if (!q) {
         if (why == ListFill::Search)
-            Prompter::current().error(QStringLiteral("Search Recipients"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+            Prompter::current().error(QStringLiteral("Search Recipients"), error.errorLine());
         else if (first)
             Prompter::current().error(QStringLiteral("CompareAndUpdate()"), error.report());
         else
-            Prompter::current().error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+            Prompter::current().error(QStringLiteral("cmdSave_Click()"), error.errorLine());
         return;
     }
     const QSqlRecord shape = q->record();
@@ -633,7 +633,7 @@ void ProcessingScreen::cmdEdit_Click()
     DbError error;
     std::optional<StoredRow> row = StoredRow::Read(*db, table_.table, where, binds, &error);
     if (!row) {
-        Prompter::current().error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        Prompter::current().error(QStringLiteral("cmdSave_Click()"), error.errorLine());
         return;
     }
     const QString key = item->text(0);
@@ -716,7 +716,7 @@ ProcessingScreen::EditSave ProcessingScreen::saveEdit(const QMap<QString, QStrin
     if (!db || !editRow_)
         return EditSave::Failed;
     const auto failed = [](const DbError& e) {
-        Prompter::current().error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + e.number + u'-' + e.text);
+        Prompter::current().error(QStringLiteral("cmdSave_Click()"), e.errorLine());
         return EditSave::Failed;
     };
     DbError error;
