@@ -81,7 +81,7 @@ void InsertThroughTWK(benchmark::State& state, DbEngine engine, bool bulk = fals
             tx.writeInBulk();
         bool failed = false;
         for (cBatch& b : rows)
-            failed = !cTWK::Instance().Insert(b, QStringLiteral("RECIPIENT"), true) || failed;
+            failed = !cTWK::Instance().Insert(b, RecordKind::Recipient, true) || failed;
         failed = !tx.commit() || failed;
         state.PauseTiming();
         cTWK::Release();

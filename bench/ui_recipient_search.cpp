@@ -59,13 +59,13 @@ struct SearchDatabase : BenchScreenDatabase
         cDefault salt;
         salt.DefaultID = RecipientEncryption::kSaltRow;
         salt.DValue = QString::fromLatin1(kSalt.toBase64());
-        if (!cTWK::Instance().Insert(salt, QStringLiteral("DEFAULT"), false))
+        if (!cTWK::Instance().Insert(salt, RecordKind::Default, false))
             qFatal("the database's salt was not stored");
         open();
         TransactionScope tx(*db);
         cCompany clear = company;
         clear.CompanyID = kClear;
-        if (!cTWK::Instance().Insert(clear, QStringLiteral("COMPANY"), false))
+        if (!cTWK::Instance().Insert(clear, RecordKind::Company, false))
             qFatal("seeding the companies failed");
         for (const QString& id : {kSecret, kClear}) {
             run(QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\", \"BatchName\") "

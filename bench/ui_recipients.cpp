@@ -185,7 +185,7 @@ void RecipientInsertAlone(benchmark::State& state, DbEngine engine)
         r.IRSForm->SetField(u"Rents", QStringLiteral("1250.50"));
         r.IRSForm->SetField(u"NonemployeeComp", QStringLiteral("300.00"));
         r.BarCode.Image = picture;
-        failed = !twk.Insert(b, QStringLiteral("RECIPIENT"), false) || failed;
+        failed = !twk.Insert(b, RecordKind::Recipient, false) || failed;
     }
     if (failed)
         state.SkipWithError("insert failed");

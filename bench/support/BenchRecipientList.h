@@ -27,7 +27,7 @@ struct BenchScreenDatabase
         company.Name1 = name;
         company.FormYear = QStringLiteral("2012");
         use();
-        cTWK::Instance().Insert(company, QStringLiteral("COMPANY"), false);
+        cTWK::Instance().Insert(company, RecordKind::Company, false);
     }
     void use()
     {

@@ -1,10 +1,13 @@
 #include "app/DbConnection.h"
 
+#include "app/CommitNotice.h"
 #include "app/SqlDialect.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlRecord>
+
+#include <utility>
 
 namespace {
 
@@ -18,6 +21,36 @@ void setError(DbError* error, const DbError& value)
 {
     if (error)
         *error = value;
+}
+
+// The kinds a writing statement changes: its table's own, and the recipients that the schema's
+// foreign keys remove with their company or batch, or carry a new key over to.
+DataKinds KindsWritten(QStringView sql)
+{
+    DataKinds kinds;
+    if (const std::optional<DataKind> kind = CommitNotice::KindWritten(sql))
+        kinds.add(*kind);
+    static const QLatin1StringView parents[] = {QLatin1StringView("UPDATE \"Company\" "),
+        QLatin1StringView("UPDATE \"Batch\" "), QLatin1StringView("DELETE FROM \"Company\""),
+        QLatin1StringView("DELETE FROM \"Batch\"")};
+    static const QLatin1StringView keys[] = {QLatin1StringView("\"CompanyID\" ="),
+        QLatin1StringView("\"FormID\" ="), QLatin1StringView("\"BatchID\" =")};
+    for (QLatin1StringView parent : parents) {
+        if (!sql.startsWith(parent, Qt::CaseInsensitive))
+            continue;
+        if (parent.startsWith(QLatin1StringView("DELETE"))) {
+            kinds.add(DataKind::Recipients);
+            break;
+        }
+        // An update carries a key over only when its SET part names one.
+        const qsizetype where = sql.indexOf(QLatin1StringView(" WHERE "), 0, Qt::CaseInsensitive);
+        const QStringView set = where < 0 ? sql : sql.first(where);
+        for (QLatin1StringView key : keys)
+            if (set.contains(key))
+                kinds.add(DataKind::Recipients);
+        break;
+    }
+    return kinds;
 }
 
 } // namespace
@@ -150,6 +183,7 @@ bool DbConnection::exec(const SqlStatement& st, DbError* error, int* rowsAffecte
 {
     switch (hold(st, error)) {
     case Hold::Held:
+        noteKindWritten(st.sql);
         if (rowsAffected)
             *rowsAffected = 1;
         return true;
@@ -172,7 +206,10 @@ bool DbConnection::exec(const SqlStatement& st, DbError* error, int* rowsAffecte
 
 void DbConnection::noteRowsWritten(const QString& sql, int rows)
 {
-    if (engine_ != DbEngine::PostgreSQL || rows <= 0)
+    if (rows <= 0)
+        return;
+    noteKindWritten(sql);
+    if (engine_ != DbEngine::PostgreSQL)
         return;
     static const QLatin1StringView insertInto("INSERT INTO \"");
     if (!sql.startsWith(insertInto, Qt::CaseInsensitive))
@@ -187,6 +224,39 @@ void DbConnection::noteRowsWritten(const QString& sql, int rows)
     }
     written_[table] += rows;
     refreshStatistics();
+}
+
+void DbConnection::noteKindWritten(QStringView sql)
+{
+    const DataKinds kinds = KindsWritten(sql);
+    if (kinds.isEmpty())
+        return;
+    if (depth_ == 0) {
+        // Outside a transaction a statement is permanent as soon as it ran.
+        CommitNotice::Committed(kinds);
+        return;
+    }
+    unitKinds_[std::size_t(depth_)].add(kinds);
+}
+
+DataKinds DbConnection::takeUnitKinds()
+{
+    if (depth_ <= 0 || std::size_t(depth_) >= unitKinds_.size())
+        return {};
+    return std::exchange(unitKinds_[std::size_t(depth_)], DataKinds());
+}
+
+void DbConnection::unitBegun()
+{
+    if (unitKinds_.size() <= std::size_t(depth_))
+        unitKinds_.resize(std::size_t(depth_) + 1);
+    unitKinds_[std::size_t(depth_)] = DataKinds();
+}
+
+void DbConnection::innerUnitCommitted(DataKinds kinds)
+{
+    if (depth_ > 0)
+        unitKinds_[std::size_t(depth_)].add(kinds);
 }
 
 void DbConnection::refreshStatistics()
@@ -282,6 +352,7 @@ void DbConnection::close()
     depth_ = 0;
     wholeFrom_ = 0;
     doomed_ = false;
+    unitKinds_.clear();
     ++serial_;
 }
 
@@ -300,6 +371,7 @@ bool DbConnection::beginUnit(DbError* error)
     if (wholeFrom_ > 0 && depth_ >= wholeFrom_) {
         // Inside an all-or-nothing unit: its own rollback undoes this one's work too.
         ++depth_;
+        unitBegun();
         return true;
     }
     if (depth_ == 0) {
@@ -311,6 +383,7 @@ bool DbConnection::beginUnit(DbError* error)
         return false;
     }
     ++depth_;
+    unitBegun();
     return true;
 }
 
@@ -324,6 +397,7 @@ bool DbConnection::commitUnit(DbError* error)
             // all-or-nothing unit may become part of what encloses it.
             setError(error, DbError::own(QStringLiteral("An earlier write of this unit failed; its work was undone.")));
             if (depth_ > wholeFrom_) {
+                takeUnitKinds();
                 --depth_;
                 return false;
             }
@@ -331,7 +405,9 @@ bool DbConnection::commitUnit(DbError* error)
             return false;
         }
         if (depth_ > wholeFrom_) {
+            const DataKinds kinds = takeUnitKinds();
             --depth_;
+            innerUnitCommitted(kinds);
             return true;
         }
         // The rows held back go out before the unit's work becomes part of what encloses it; one
@@ -344,6 +420,7 @@ bool DbConnection::commitUnit(DbError* error)
         wholeFrom_ = 0;
     }
     if (depth_ == 1) {
+        const DataKinds kinds = takeUnitKinds();
         if (!db_.commit()) {
             setError(error, DbError::from(db_.lastError()));
             // A failed COMMIT leaves the transaction open on SQLite: end it so the next unit
@@ -360,6 +437,7 @@ bool DbConnection::commitUnit(DbError* error)
             written_[it.key()] += it.value();
         uncommitted_.clear();
         refreshStatistics();
+        CommitNotice::Committed(kinds);
         return true;
     }
     --depth_;
@@ -368,6 +446,7 @@ bool DbConnection::commitUnit(DbError* error)
         rollbackUnit();
         return false;
     }
+    innerUnitCommitted(std::exchange(unitKinds_[std::size_t(depth_) + 1], DataKinds()));
     return true;
 }
 
@@ -376,6 +455,7 @@ void DbConnection::rollbackUnit()
     if (depth_ <= 0)
         return;
     ++serial_;
+    takeUnitKinds(); // nothing the unit wrote stays
     if (wholeFrom_ > 0 && depth_ > wholeFrom_) {
         // No savepoint to return to: the enclosing all-or-nothing unit can only roll back now,
         // and the rows it holds back will never be sent.

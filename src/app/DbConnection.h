@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BulkInserts.h"
+#include "app/CommitNotice.h"
 #include "app/DbEngine.h"
 #include "app/DbError.h"
 #include "app/PgSettings.h"
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class SqlDialect;
 
@@ -82,8 +84,10 @@ public:
     // kStatisticsAfterRows rows since its statistics were last gathered, they are gathered again
     // when the work is permanent (the outermost commit, or at once outside a transaction): a
     // server that plans a query over rows written moments before with no statistics for them
-    // picks plans that grow with the square of the rows. exec() counts its own statements;
-    // writers that run prepared statements of their own report them here.
+    // picks plans that grow with the square of the rows. Any statement that wrote rows also
+    // counts toward the data kinds the transaction tells CommitNotice of when it commits.
+    // exec() counts its own statements; writers that run prepared statements of their own
+    // report them here.
     void noteRowsWritten(const QString& sql, int rows);
     static constexpr int kStatisticsAfterRows = 1000;
 
@@ -111,6 +115,14 @@ private:
     // Runs a savepoint statement. Every write takes a savepoint and imports make thousands of
     // them, so SQLite keeps each text prepared.
     bool control(const QString& sql, DbError* error);
+    // The kind a writing statement changes joins those of the open unit (outside a transaction,
+    // it is told at once).
+    void noteKindWritten(QStringView sql);
+    // A unit's kinds: the open one's taken (and forgotten) when it ends, a fresh set when one
+    // begins, and an inner unit's added to the enclosing one when it is committed into it.
+    DataKinds takeUnitKinds();
+    void unitBegun();
+    void innerUnitCommitted(DataKinds kinds);
     // Gathers statistics for the tables that took enough rows (PostgreSQL; SQLite plans these
     // statements well without them).
     void refreshStatistics();
@@ -131,4 +143,5 @@ private:
     QHash<QString, QSqlQuery> control_;
     QHash<QString, qint64> written_;   // rows per table since its last statistics, made permanent
     QHash<QString, qint64> uncommitted_; // rows per table in the open transaction
+    std::vector<DataKinds> unitKinds_;   // by depth: the kinds each open unit wrote
 };

@@ -17,6 +17,9 @@ struct DbError
     QString message() const { return QStringLiteral("Error") + number + QLatin1Char(':') + text; }
     // "Database Error: <number>-<description>", as a failed read or write is told to the user.
     QString report() const { return QStringLiteral("Database Error: ") + number + u'-' + text; }
+    // "Error: <number>-<description>", as a failed list, search or batch save is told in the box
+    // titled by its routine.
+    QString errorLine() const { return QStringLiteral("Error: ") + number + u'-' + text; }
 
     static DbError from(const QSqlError& e)
     {

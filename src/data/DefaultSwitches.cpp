@@ -15,11 +15,11 @@ bool DefaultSwitches::Store(const QString& sDefaultID, const QString& sValue, co
     if (stored.DefaultID.isEmpty()) {
         row.DefaultID = sDefaultID;
         row.Description = sDescription;
-        return twk.Insert(row, QStringLiteral("DEFAULT"), false);
+        return twk.Insert(row, RecordKind::Default, false);
     }
     row.DefaultID = stored.DefaultID;
     row.Description = bKeepDescription ? stored.Description : sDescription;
-    return twk.CompareAndUpdate(stored, row, QStringLiteral("DEFAULT"), false);
+    return twk.CompareAndUpdate(stored, row, RecordKind::Default, false);
 }
 
 bool DefaultSwitches::SaveCheckDefault(bool bChecked, const QString& sDefaultID, const QString& sDescription)

@@ -282,6 +282,9 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
         status.ProcessEvents();
     }
     update.finish();
+    // The rows run outside the connection's own statements: their new stamps reach the
+    // recipients' lists at the commit as any other write's would.
+    db.noteRowsWritten(update.lastQuery(), count);
     if (!encipher && !MoveCardNumbers(twk_, db, &cardsLeft_, &e)) {
         fail(e.number, e.text);
         return false;

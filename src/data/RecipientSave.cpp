@@ -6,7 +6,7 @@
 #include "data/cTWK.h"
 
 namespace {
-const QString kRecipient = QStringLiteral("RECIPIENT");
+constexpr RecordKind kRecipient = RecordKind::Recipient;
 }
 
 bool RecipientSave::StillAsLoaded(const cRecipient& stored)
@@ -16,9 +16,8 @@ bool RecipientSave::StillAsLoaded(const cRecipient& stored)
         say.info(QString(), cTWK::RemovedByOtherMessage());
         return false;
     }
-    const QString changed = twk_.CheckSimChange(stored);
-    if (!changed.isEmpty()) {
-        say.info(QString(), cTWK::ChangedByOtherMessage(changed.section(u'|', 0, 0), changed.section(u'|', 1)));
+    if (const std::optional<cTWK::LastWrite> changed = twk_.CheckSimChange(stored)) {
+        say.info(QString(), cTWK::ChangedByOtherMessage(changed->whoStamp, changed->dateStamp));
         return false;
     }
     return true;
@@ -54,8 +53,8 @@ bool RecipientSave::Update(cBatch& stored, cBatch& edited)
 bool RecipientSave::Correct(cBatch& stored, cBatch& edited, bool zeroAsCorrection)
 {
     if (!stored.Recipient || !edited.Recipient)
-        return twk_.CreateCorrection(1, stored, edited, false);
-    const int type = CorrectionType(*stored.Recipient, *edited.Recipient);
+        return twk_.CreateCorrection(CorrectionSteps::One, stored, edited, false);
+    const CorrectionSteps type = CorrectionType(*stored.Recipient, *edited.Recipient);
     if (zeroAsCorrection && edited.Recipient->IRSForm)
         edited.Recipient->IRSForm->ClearAmtFields();
     return twk_.CreateCorrection(type, stored, edited, false);
@@ -67,9 +66,9 @@ bool RecipientSave::AddressChanged(const cRecipient& a, const cRecipient& b)
         || a.ZipCode != b.ZipCode || a.Name1 != b.Name1 || a.Name2 != b.Name2;
 }
 
-int RecipientSave::CorrectionType(const cRecipient& stored, const cRecipient& edited)
+CorrectionSteps RecipientSave::CorrectionType(const cRecipient& stored, const cRecipient& edited)
 {
-    return AddressChanged(stored, edited) ? 2 : 1;
+    return AddressChanged(stored, edited) ? CorrectionSteps::Two : CorrectionSteps::One;
 }
 
 bool RecipientSave::IsCorrectionCopy(const QString& correctedReturn)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/CorrectionSteps.h"
 #include "data/cBatch.h"
 
 #include <QString>
@@ -32,9 +33,9 @@ public:
 
     // The TIN, a name or the address differs: the recipient is someone else to the IRS.
     static bool AddressChanged(const cRecipient& a, const cRecipient& b);
-    // 2 (a "G" copy of the filed data with its amounts cleared and a "C" copy of the new) when the
-    // address changed, else 1 (one "G" copy with the new data).
-    static int CorrectionType(const cRecipient& stored, const cRecipient& edited);
+    // Two (a "G" copy of the filed data with its amounts cleared and a "C" copy of the new) when
+    // the address changed, else One (one "G" copy with the new data).
+    static CorrectionSteps CorrectionType(const cRecipient& stored, const cRecipient& edited);
     // A "G" or "C" copy made by a correction.
     static bool IsCorrectionCopy(const QString& correctedReturn);
 

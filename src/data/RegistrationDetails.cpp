@@ -24,7 +24,7 @@ bool RegistrationDetails::Save(const cRegistration& typed)
     cRegistration written = typed;
     written.WhoStamp = twk.CurrentUser.UserID;
     written.DateStamp = Clock::stamp();
-    if (!twk.CompareAndUpdate(stored, written, QStringLiteral("REGISTRATION"), false))
+    if (!twk.CompareAndUpdate(stored, written, RecordKind::Registration, false))
         return false;
     twk.Registration = written;
     return true;

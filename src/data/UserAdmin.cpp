@@ -101,7 +101,7 @@ bool RenameProcessingKey(const QString& sOldID, const QString& sNewID)
     moved.DefaultID = UserAdmin::ProcessingKeyID(sNewID);
     moved.WhoStamp = twk.CurrentUser.UserID;
     moved.DateStamp = Clock::stamp();
-    return twk.CompareAndUpdate(stored, moved, QStringLiteral("DEFAULT"), true);
+    return twk.CompareAndUpdate(stored, moved, RecordKind::Default, true);
 }
 
 // The processing key is sealed under its user's login password, so a new password must take the
@@ -140,7 +140,7 @@ bool ResealProcessingKey(const cUser& before, const QString& sNewID, const QStri
     }
     resealed.WhoStamp = twk.CurrentUser.UserID;
     resealed.DateStamp = Clock::stamp();
-    return twk.CompareAndUpdate(stored, resealed, QStringLiteral("DEFAULT"), true);
+    return twk.CompareAndUpdate(stored, resealed, RecordKind::Default, true);
 }
 
 } // namespace
@@ -241,7 +241,7 @@ bool UserAdmin::SaveUser(const cUser* cEditUser, const cUser& fields, const QStr
         bool dropped = false;
         const bool ok = InOneTransaction([&] {
             dropped = false;
-            return twk.CompareAndUpdate(current, user, QStringLiteral("USER"), true)
+            return twk.CompareAndUpdate(current, user, RecordKind::User, true)
                 && RenameProcessingKey(oldID, user.UserID)
                 && ResealProcessingKey(*cEditUser, user.UserID, sPassword, &dropped);
         });
@@ -259,7 +259,7 @@ bool UserAdmin::SaveUser(const cUser* cEditUser, const cUser& fields, const QStr
     }
 
     return InOneTransaction([&] {
-        if (!twk.Insert(user, QStringLiteral("USER"), true))
+        if (!twk.Insert(user, RecordKind::User, true))
             return false;
         cUserPerm admin;
         admin.UserID = user.UserID;
@@ -268,7 +268,7 @@ bool UserAdmin::SaveUser(const cUser* cEditUser, const cUser& fields, const QStr
         admin.PermDescription = QStringLiteral("Allow user complete control of the system?:");
         admin.WhoStamp = user.WhoStamp;
         admin.DateStamp = user.DateStamp;
-        if (!twk.Insert(admin, QStringLiteral("USERPERM"), true)) {
+        if (!twk.Insert(admin, RecordKind::UserPerm, true)) {
             Prompter::current().error(QString(), QStringLiteral("Unable to insert permission record? System failure."));
             return false;
         }
@@ -285,7 +285,7 @@ bool UserAdmin::DeleteUser(const QString& sUserID)
     if (user.UserID.isEmpty())
         return false;
     return InOneTransaction([&] {
-        if (!twk.Delete(user, QStringLiteral("USER"), true) || !DeleteProcessingKey(user.UserID))
+        if (!twk.Delete(user, RecordKind::User, true) || !DeleteProcessingKey(user.UserID))
             return false;
         if (!twk.Users.isEmpty())
             return true;
@@ -312,12 +312,12 @@ bool UserAdmin::SavePermissions(const QString& sUserID, const QSet<QString>& tic
             perm.WhoStamp = who;
             perm.DateStamp = now;
             if (!existing.UserID.isEmpty()) {
-                if (!twk.CompareAndUpdate(existing, perm, QStringLiteral("USERPERM"), true)) {
+                if (!twk.CompareAndUpdate(existing, perm, RecordKind::UserPerm, true)) {
                     Prompter::current().error(
                         QString(), QStringLiteral("Unable to update permission record? System failure."));
                     return false;
                 }
-            } else if (!twk.Insert(perm, QStringLiteral("USERPERM"), true)) {
+            } else if (!twk.Insert(perm, RecordKind::UserPerm, true)) {
                 Prompter::current().error(
                     QString(), QStringLiteral("Unable to insert permission record? System failure."));
                 return false;

@@ -200,21 +200,21 @@ void OpenCardKeyBeforeWrite(cTWK& twk, const cRecord& record, const cRecord* sto
 
 } // namespace
 
-bool cTWK::Insert(cRecord& objIns, const QString& sObjType, bool /*bIgnoreTrans*/)
+bool cTWK::Insert(cRecord& objIns, RecordKind kind, bool /*bIgnoreTrans*/)
 {
     OpenCardKeyBeforeWrite(*this, objIns);
-    return Write(QStringLiteral("Insert()"), [&] { return InsertByKey(objIns, sObjType); });
+    return Write(QStringLiteral("Insert()"), [&] { return InsertByKey(objIns, kind); });
 }
 
-bool cTWK::CompareAndUpdate(cRecord& objCur, cRecord& objNew, const QString& sObjType, bool /*bIgnoreTrans*/)
+bool cTWK::CompareAndUpdate(cRecord& objCur, cRecord& objNew, RecordKind kind, bool /*bIgnoreTrans*/)
 {
     knownBatch_ = {}; // a company's or batch's new key moves the Batch row
     OpenCardKeyBeforeWrite(*this, objNew, &objCur);
-    return Write(QStringLiteral("CompareAndUpdate()"), [&] { return UpdateByKey(objCur, objNew, sObjType); });
+    return Write(QStringLiteral("CompareAndUpdate()"), [&] { return UpdateByKey(objCur, objNew, kind); });
 }
 
-bool cTWK::Delete(cRecord& objDel, const QString& sObjType, bool /*bIgnoreTrans*/)
+bool cTWK::Delete(cRecord& objDel, RecordKind kind, bool /*bIgnoreTrans*/)
 {
     knownBatch_ = {}; // the Batch row may go with what is removed
-    return Write(QString(), [&] { return DeleteByKey(objDel, sObjType); });
+    return Write(QString(), [&] { return DeleteByKey(objDel, kind); });
 }

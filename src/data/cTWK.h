@@ -18,6 +18,8 @@
 #include "data/cTWKOrderNotes.h"
 #include "data/cTWKOrders.h"
 #include "data/cTWKPayments.h"
+#include "data/CorrectionSteps.h"
+#include "data/RecordKind.h"
 #include "data/cUser.h"
 
 #include <QHash>
@@ -35,7 +37,7 @@ class RowReader;
 // The one object through which the program reaches its database. It holds the connection, the
 // current user and company, the loaded users, switches and contact block, and runs every write
 // of a record object: the record renders its statements, cTWK runs them in the order, transaction
-// and collection upkeep that the object-type key calls for.
+// and collection upkeep that the record kind calls for.
 //
 // Every write takes a transaction unit of its own. Units nest (savepoints), so a caller that owns
 // the transaction and the write compose: a failed write leaves nothing of itself behind, and the
@@ -88,15 +90,13 @@ public:
     // The stored user whose password matches its stored verifier becomes current.
     bool LogIn(const QString& sUserID, const QString& sPassword);
 
-    // ---- Generic writes by object-type key ----
-    // Keys (any letter case): REGISTRATION, TWKCUSTOMER, TWKMESSAGE, TWKORDERNOTE, TWKORDER,
-    // TWKPAYMENT, TWKPAYMENTS (delete only), BTINRESULTS, TWKFBATCH, TWKPMBATCH, TWKXMLDOC,
-    // BTINRESULTDOC, DEFAULT, USER, USERPERM, COMPANY, RECIPIENT (a cBatch with its recipient),
-    // RECEIPT (a cOrder with its receipts), ENVELOPE. A key the operation does not know, or an
-    // object of another class than the key names, is a failure.
-    bool Insert(cRecord& objIns, const QString& sObjType, bool bIgnoreTrans);
-    bool CompareAndUpdate(cRecord& objCur, cRecord& objNew, const QString& sObjType, bool bIgnoreTrans);
-    bool Delete(cRecord& objDel, const QString& sObjType, bool bIgnoreTrans);
+    // ---- Generic writes by record kind ----
+    // The kinds are RecordKind's. An operation the kind does not take (a registration is never
+    // deleted, a receipt neither), or an object of another class than the kind names, is a
+    // failure.
+    bool Insert(cRecord& objIns, RecordKind kind, bool bIgnoreTrans);
+    bool CompareAndUpdate(cRecord& objCur, cRecord& objNew, RecordKind kind, bool bIgnoreTrans);
+    bool Delete(cRecord& objDel, RecordKind kind, bool bIgnoreTrans);
 
     // Which detail rows DeleteRecipDetail removes.
     struct DetailScope
@@ -121,13 +121,20 @@ public:
     std::optional<bool> BatchExists(const cBatch& objBatch);
 
     // ---- Corrections and concurrent-change checks ----
-    bool CreateCorrection(int iCorType, cBatch& cCurInfo, cBatch& cNewInfo, bool bIgnoreTrans);
+    bool CreateCorrection(CorrectionSteps iCorType, cBatch& cCurInfo, cBatch& cNewInfo, bool bIgnoreTrans);
     bool DeleteCorrection(const cBatch& cCurInfo);
     bool UpdateOriginalFromCorrection(const cBatch& cNewInfo);
     bool FormExists(const cRecipient& recipient);
-    // The stored WhoStamp, "|" and DateStamp when the stored row was written since it was loaded
-    // (its DateStamp or its ChangeCount differs from the loaded one); empty otherwise.
-    QString CheckSimChange(const cRecipient& recipient);
+    // Who wrote a stored row last, and when, as its stamps say.
+    struct LastWrite
+    {
+        QString whoStamp;
+        QString dateStamp;
+        bool operator==(const LastWrite&) const = default;
+    };
+    // The stored row's stamps when it was written since it was loaded (its DateStamp or its
+    // ChangeCount differs from the loaded one); none otherwise, or when the row is gone.
+    std::optional<LastWrite> CheckSimChange(const cRecipient& recipient);
     static QString GetRecipVar(const QString& sFormID, const QString& sVarType);
     // The messages of a recipient changed or removed by another user.
     static QString ChangedByOtherMessage(const QString& sWhoStamp, const QString& sDateStamp);
@@ -197,11 +204,11 @@ private:
     // One write in its own transaction unit, with the failure message under the given title.
     bool Write(const QString& title, const std::function<bool()>& work);
 
-    // The write of the object-type key (in any letter case) from its row of the key table
-    // (cTWKWrites.cpp); an unknown key or a record of another class is a failure.
-    bool InsertByKey(cRecord& obj, const QString& sObjType);
-    bool UpdateByKey(cRecord& cur, cRecord& nw, const QString& sObjType);
-    bool DeleteByKey(cRecord& obj, const QString& sObjType);
+    // The write of the kind from its row of the table of writes (cTWKWrites.cpp); an operation
+    // the kind does not take or a record of another class is a failure.
+    bool InsertByKey(cRecord& obj, RecordKind kind);
+    bool UpdateByKey(cRecord& cur, cRecord& nw, RecordKind kind);
+    bool DeleteByKey(cRecord& obj, RecordKind kind);
     friend struct cTWKWrites;
 
     bool InsertRecipient(cBatch& batch);

@@ -139,10 +139,9 @@ bool cTWK::UpdateRecipient(cBatch& cur, cBatch& nw)
     if (!Run(c.UpdateGuarded(n, RecipientCipher()), &rows))
         return false;
     if (rows == 0) {
-        const QString changed = CheckSimChange(c);
-        const QString text = changed.isEmpty() ? RemovedByOtherMessage()
-                                               : ChangedByOtherMessage(changed.section(u'|', 0, 0),
-                                                                       changed.section(u'|', 1));
+        const std::optional<LastWrite> changed = CheckSimChange(c);
+        const QString text
+            = changed ? ChangedByOtherMessage(changed->whoStamp, changed->dateStamp) : RemovedByOtherMessage();
         lastError_ = DbError::own(text);
         Prompter::current().error(QStringLiteral("CompareAndUpdate()"), text);
         reported_ = true;

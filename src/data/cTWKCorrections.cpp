@@ -82,7 +82,7 @@ bool cTWK::DeleteCopy(const cBatch& info, const QString& batchID)
         && DeleteRecipDetail({r.CompanyID, r.FormID, batchID, r.Seq, 0}, false);
 }
 
-bool cTWK::CreateCorrection(int iCorType, cBatch& cCurInfo, cBatch& cNewInfo, bool /*bIgnoreTrans*/)
+bool cTWK::CreateCorrection(CorrectionSteps iCorType, cBatch& cCurInfo, cBatch& cNewInfo, bool /*bIgnoreTrans*/)
 {
     // The copies and the recipient's own row are one unit inside whatever the caller holds open,
     // whether or not the caller says it holds one.
@@ -94,15 +94,15 @@ bool cTWK::CreateCorrection(int iCorType, cBatch& cCurInfo, cBatch& cNewInfo, bo
             || !DeleteCopy(cNewInfo, GetRecipVar(formID, QStringLiteral("BatchIDCorrC"))))
             return false;
 
-        const bool oneStep = iCorType == 1;
+        const bool oneStep = iCorType == CorrectionSteps::One;
         if (oneStep) {
             cBatch g = MakeCopy(cNewInfo, kG, QStringLiteral("P"), QStringLiteral("N"), false);
-            if (!Insert(g, QStringLiteral("RECIPIENT"), true))
+            if (!Insert(g, RecordKind::Recipient, true))
                 return false;
         } else {
             cBatch g = MakeCopy(cCurInfo, kG, QStringLiteral("I"), QStringLiteral("Y"), true);
             cBatch c = MakeCopy(cNewInfo, kC, QStringLiteral("P"), QStringLiteral("N"), false);
-            if (!Insert(g, QStringLiteral("RECIPIENT"), true) || !Insert(c, QStringLiteral("RECIPIENT"), true))
+            if (!Insert(g, RecordKind::Recipient, true) || !Insert(c, RecordKind::Recipient, true))
                 return false;
         }
         cRecipient& r = *cNewInfo.Recipient;
@@ -110,7 +110,7 @@ bool cTWK::CreateCorrection(int iCorType, cBatch& cCurInfo, cBatch& cNewInfo, bo
         r.EFileStatus = QStringLiteral("P");
         r.SysValidated = QStringLiteral("Y");
         r.PrintingStatus = QStringLiteral("I");
-        return CompareAndUpdate(cCurInfo, cNewInfo, QStringLiteral("RECIPIENT"), true);
+        return CompareAndUpdate(cCurInfo, cNewInfo, RecordKind::Recipient, true);
     });
 }
 
@@ -123,7 +123,7 @@ bool cTWK::DeleteCorrection(const cBatch& cCurInfo)
         cBatch own = cCurInfo;
         return DeleteCopy(cCurInfo, GetRecipVar(formID, QStringLiteral("BatchIDCorrG")))
             && DeleteCopy(cCurInfo, GetRecipVar(formID, QStringLiteral("BatchIDCorrC")))
-            && Delete(own, QStringLiteral("RECIPIENT"), true);
+            && Delete(own, RecordKind::Recipient, true);
     });
 }
 
@@ -162,7 +162,7 @@ bool cTWK::UpdateOriginalFromCorrection(const cBatch& cNewInfo)
     m.BarCode.BatchID = s.BatchID;
     m.BarCode.Image = s.BarCode.Image;
     m.MiscInfo.BatchID = s.BatchID;
-    return CompareAndUpdate(*stored, merged, QStringLiteral("RECIPIENT"), false);
+    return CompareAndUpdate(*stored, merged, RecordKind::Recipient, false);
 }
 
 bool cTWK::FormExists(const cRecipient& recipient)
@@ -171,17 +171,16 @@ bool cTWK::FormExists(const cRecipient& recipient)
     return q && q->next();
 }
 
-QString cTWK::CheckSimChange(const cRecipient& recipient)
+std::optional<cTWK::LastWrite> cTWK::CheckSimChange(const cRecipient& recipient)
 {
     std::optional<QSqlQuery> q = Select(
         {QStringLiteral("SELECT \"WhoStamp\", \"DateStamp\", \"ChangeCount\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
                         "AND \"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ?"),
          {recipient.CompanyID, recipient.FormID, recipient.BatchID, recipient.Seq}});
     if (!q || !q->next())
-        return {};
-    const QString who = q->value(0).toString();
-    const QString when = q->value(1).toString();
+        return std::nullopt;
+    LastWrite last {q->value(0).toString(), q->value(1).toString()};
     // A save within the same second as the one loaded leaves the stamp alone: the counter tells.
-    const bool changed = when != recipient.DateStamp.trimmed() || q->value(2).toInt() != recipient.ChangeCount;
-    return changed ? who + u'|' + when : QString();
+    const bool changed = last.dateStamp != recipient.DateStamp.trimmed() || q->value(2).toInt() != recipient.ChangeCount;
+    return changed ? std::optional(std::move(last)) : std::nullopt;
 }

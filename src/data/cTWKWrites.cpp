@@ -1,4 +1,4 @@
-// cTWK: the writes of each object-type key, one row per key.
+// cTWK: the writes of each record kind, one row per kind.
 
 #include "data/cTWK.h"
 
@@ -230,10 +230,11 @@ namespace {
 
 using W = cTWKWrites;
 
-// One object-type key: the class its records must be of and its three writes; a null write is
-// an operation the key does not take.
-struct KeyWrites
+// One record kind: the key its failures name it by, the class its records must be of and its
+// three writes; a null write is an operation the kind does not take.
+struct KindWrites
 {
+    RecordKind kind;
     const char* key;
     bool (*isKind)(const cRecord&);
     bool (*insert)(cTWK&, cRecord&);
@@ -241,111 +242,104 @@ struct KeyWrites
     bool (*remove)(cTWK&, cRecord&);
 };
 
-template <typename T> constexpr KeyWrites Plain(const char* key)
+template <typename T> constexpr KindWrites Plain(RecordKind kind, const char* key)
 {
-    return {key, &W::Is<T>, &W::InsertRow<T>, &W::UpdateRow<T>, &W::DeleteRow<T>};
+    return {kind, key, &W::Is<T>, &W::InsertRow<T>, &W::UpdateRow<T>, &W::DeleteRow<T>};
 }
 // Batch headers and stored documents: their inserts leave the count of rows alone.
-template <typename T> constexpr KeyWrites Uncounted(const char* key)
+template <typename T> constexpr KindWrites Uncounted(RecordKind kind, const char* key)
 {
-    return {key, &W::Is<T>, &W::InsertRow<T, false>, &W::UpdateRow<T>, &W::DeleteRow<T>};
+    return {kind, key, &W::Is<T>, &W::InsertRow<T, false>, &W::UpdateRow<T>, &W::DeleteRow<T>};
 }
 
-constexpr KeyWrites kKeyWrites[] = {
-    {"REGISTRATION", &W::Is<cRegistration>, &W::InsertRow<cRegistration>, &W::UpdateRegistration, nullptr},
-    Plain<cTWKCustomers>("TWKCUSTOMER"),
-    Plain<cTWKMessage>("TWKMESSAGE"),
-    Plain<cTWKOrderNotes>("TWKORDERNOTE"),
-    {"TWKORDER", &W::Is<cTWKOrders>, &W::InsertOrder, &W::UpdateOrder, &W::DeleteRow<cTWKOrders>},
-    Plain<cTWKPayments>("TWKPAYMENT"),
-    {"TWKPAYMENTS", &W::Is<cTWKPayments>, nullptr, nullptr, &W::DeleteRow<cTWKPayments>},
-    Plain<cTWKBTINResults>("BTINRESULTS"),
-    Uncounted<cTWKFBatches>("TWKFBATCH"),
-    Uncounted<cTWKPMBatches>("TWKPMBATCH"),
-    {"TWKXMLDOC", &W::Is<cTWKXMLDocs>, &W::InsertRow<cTWKXMLDocs, false>, &W::UpdateDocument,
+using K = RecordKind;
+
+// In RecordKind's order, one row a kind.
+constexpr KindWrites kKindWrites[] = {
+    {K::Registration, "REGISTRATION", &W::Is<cRegistration>, &W::InsertRow<cRegistration>, &W::UpdateRegistration,
+        nullptr},
+    Plain<cTWKCustomers>(K::Customer, "TWKCUSTOMER"),
+    Plain<cTWKMessage>(K::Message, "TWKMESSAGE"),
+    Plain<cTWKOrderNotes>(K::OrderNote, "TWKORDERNOTE"),
+    {K::Order, "TWKORDER", &W::Is<cTWKOrders>, &W::InsertOrder, &W::UpdateOrder, &W::DeleteRow<cTWKOrders>},
+    Plain<cTWKPayments>(K::Payment, "TWKPAYMENT"),
+    Plain<cTWKBTINResults>(K::BTINResults, "BTINRESULTS"),
+    Uncounted<cTWKFBatches>(K::FireBatch, "TWKFBATCH"),
+    Uncounted<cTWKPMBatches>(K::PrintMailBatch, "TWKPMBATCH"),
+    {K::XmlDoc, "TWKXMLDOC", &W::Is<cTWKXMLDocs>, &W::InsertRow<cTWKXMLDocs, false>, &W::UpdateDocument,
         &W::DeleteRow<cTWKXMLDocs>},
-    {"BTINRESULTDOC", &W::Is<cTWKBTINResultDocs>, &W::InsertRow<cTWKBTINResultDocs, false>, &W::UpdateDocument,
-        &W::DeleteRow<cTWKBTINResultDocs>},
-    {"DEFAULT", &W::Is<cDefault>, &W::InsertKept<cDefault, &cTWK::Defaults>,
+    {K::BTINResultDoc, "BTINRESULTDOC", &W::Is<cTWKBTINResultDocs>, &W::InsertRow<cTWKBTINResultDocs, false>,
+        &W::UpdateDocument, &W::DeleteRow<cTWKBTINResultDocs>},
+    {K::Default, "DEFAULT", &W::Is<cDefault>, &W::InsertKept<cDefault, &cTWK::Defaults>,
         &W::UpdateKept<cDefault, &cTWK::Defaults, &cDefault::DefaultID>, nullptr},
-    {"USER", &W::Is<cUser>, &W::InsertKept<cUser, &cTWK::Users>, &W::UpdateKept<cUser, &cTWK::Users, &cUser::UserID>,
-        &W::DeleteUser},
-    {"USERPERM", &W::Is<cUserPerm>, &W::InsertUserPerm, &W::UpdateUserPerm, nullptr},
-    {"COMPANY", &W::Is<cCompany>, &W::InsertCompany, &W::UpdateCompany, &W::DeleteCompany},
-    {"RECIPIENT", &W::Is<cBatch>, &W::InsertRecipient, &W::UpdateRecipient, &W::DeleteRecipient},
-    {"RECEIPT", &W::Is<cOrder>, &W::InsertReceipt, &W::UpdateReceipt, nullptr},
-    {"ENVELOPE", &W::Is<cEnvelope>, &W::InsertEnvelope, &W::UpdateEnvelope, &W::DeleteRow<cEnvelope>},
+    {K::User, "USER", &W::Is<cUser>, &W::InsertKept<cUser, &cTWK::Users>,
+        &W::UpdateKept<cUser, &cTWK::Users, &cUser::UserID>, &W::DeleteUser},
+    {K::UserPerm, "USERPERM", &W::Is<cUserPerm>, &W::InsertUserPerm, &W::UpdateUserPerm, nullptr},
+    {K::Company, "COMPANY", &W::Is<cCompany>, &W::InsertCompany, &W::UpdateCompany, &W::DeleteCompany},
+    {K::Recipient, "RECIPIENT", &W::Is<cBatch>, &W::InsertRecipient, &W::UpdateRecipient, &W::DeleteRecipient},
+    {K::Receipt, "RECEIPT", &W::Is<cOrder>, &W::InsertReceipt, &W::UpdateReceipt, nullptr},
+    {K::Envelope, "ENVELOPE", &W::Is<cEnvelope>, &W::InsertEnvelope, &W::UpdateEnvelope, &W::DeleteRow<cEnvelope>},
 };
 
-constexpr bool SameText(const char* a, const char* b)
+constexpr bool OneRowAKindInOrder()
 {
-    while (*a && *a == *b)
-        ++a, ++b;
-    return *a == *b;
-}
-
-constexpr bool KeysUniqueAndComplete()
-{
-    for (const KeyWrites& row : kKeyWrites) {
-        if (!row.isKind || (!row.insert && !row.update && !row.remove))
-            return false;
-        int same = 0;
-        for (const KeyWrites& other : kKeyWrites)
-            same += SameText(row.key, other.key);
-        if (same != 1)
+    for (std::size_t i = 0; i < std::size(kKindWrites); ++i) {
+        const KindWrites& row = kKindWrites[i];
+        if (static_cast<std::size_t>(row.kind) != i || !row.isKind || (!row.insert && !row.update && !row.remove))
             return false;
     }
-    return true;
+    return std::size(kKindWrites) == static_cast<std::size_t>(RecordKind::Envelope) + 1;
 }
-static_assert(std::size(kKeyWrites) == 19 && KeysUniqueAndComplete());
+static_assert(OneRowAKindInOrder());
 
-// The row of a key in capitals; nullptr for one the program does not know.
-const KeyWrites* Find(const QString& key)
+const KindWrites& Row(RecordKind kind)
 {
-    for (const KeyWrites& row : kKeyWrites)
-        if (key == QLatin1String(row.key))
-            return &row;
-    return nullptr;
+    return kKindWrites[static_cast<std::size_t>(kind)];
 }
 
-QString WrongClass(const QString& key)
+QString WrongClass(const KindWrites& row)
 {
-    return QStringLiteral("The record handed over is not of the kind ") + key + QStringLiteral(" names.");
+    return QStringLiteral("The record handed over is not of the kind ") + QLatin1String(row.key)
+        + QStringLiteral(" names.");
+}
+
+QString NotTaken(const char* operation, const KindWrites& row)
+{
+    return QStringLiteral("Unknown object type for ") + QLatin1String(operation) + QStringLiteral(": ")
+        + QLatin1String(row.key);
 }
 
 } // namespace
 
-// Each operation looks its key up in the table: a key it does not take is unknown to it, and a
-// record of another class than the key names is refused before anything is written.
-bool cTWK::InsertByKey(cRecord& obj, const QString& sObjType)
+// Each operation finds its kind's row in the table: an operation the kind does not take is
+// unknown to it, and a record of another class than the kind names is refused before anything is
+// written.
+bool cTWK::InsertByKey(cRecord& obj, RecordKind kind)
 {
-    const QString key = sObjType.toUpper();
-    const KeyWrites* row = Find(key);
-    if (!row || !row->insert)
-        return Fail(QStringLiteral("Unknown object type for Insert: ") + sObjType);
-    if (!row->isKind(obj))
-        return Fail(WrongClass(key));
-    return row->insert(*this, obj);
+    const KindWrites& row = Row(kind);
+    if (!row.insert)
+        return Fail(NotTaken("Insert", row));
+    if (!row.isKind(obj))
+        return Fail(WrongClass(row));
+    return row.insert(*this, obj);
 }
 
-bool cTWK::UpdateByKey(cRecord& cur, cRecord& nw, const QString& sObjType)
+bool cTWK::UpdateByKey(cRecord& cur, cRecord& nw, RecordKind kind)
 {
-    const QString key = sObjType.toUpper();
-    const KeyWrites* row = Find(key);
-    if (!row || !row->update)
-        return Fail(QStringLiteral("Unknown object type for CompareAndUpdate: ") + sObjType);
-    if (!row->isKind(cur) || !row->isKind(nw))
-        return Fail(WrongClass(key));
-    return row->update(*this, cur, nw);
+    const KindWrites& row = Row(kind);
+    if (!row.update)
+        return Fail(NotTaken("CompareAndUpdate", row));
+    if (!row.isKind(cur) || !row.isKind(nw))
+        return Fail(WrongClass(row));
+    return row.update(*this, cur, nw);
 }
 
-bool cTWK::DeleteByKey(cRecord& obj, const QString& sObjType)
+bool cTWK::DeleteByKey(cRecord& obj, RecordKind kind)
 {
-    const QString key = sObjType.toUpper();
-    const KeyWrites* row = Find(key);
-    if (!row || !row->remove)
-        return Fail(QStringLiteral("Unknown object type for Delete: ") + sObjType);
-    if (!row->isKind(obj))
-        return Fail(WrongClass(key));
-    return row->remove(*this, obj);
+    const KindWrites& row = Row(kind);
+    if (!row.remove)
+        return Fail(NotTaken("Delete", row));
+    if (!row.isKind(obj))
+        return Fail(WrongClass(row));
+    return row.remove(*this, obj);
 }

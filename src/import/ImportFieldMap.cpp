@@ -61,8 +61,9 @@ bool ImportFieldMap::LoadSystemFields(const QString& sFormType)
 {
     SysFields.clear();
     enum class Key { Hidden, After, Before };
-    const auto addGroup = [&](QChar letter, const QString& title, const QString& catalogue, Key shown) {
-        SysFields.append({QString(letter) + QStringLiteral("00"), QStringLiteral("NA"), HeadingText(title)});
+    const auto addGroup = [&](FieldGroup group, const QString& title, const QString& catalogue, Key shown) {
+        const QString letter(GroupLetter(group));
+        SysFields.append({letter + QStringLiteral("00"), QStringLiteral("NA"), HeadingText(title)});
         int n = 0;
         for (const auto& [key, label] : Entries(catalogue)) {
             ++n;
@@ -72,16 +73,16 @@ bool ImportFieldMap::LoadSystemFields(const QString& sFormType)
             const QString description = shown == Key::After ? label + u'-' + key
                 : shown == Key::Before                        ? key + QStringLiteral(" - ") + label
                                                               : label;
-            SysFields.append({QString(letter) + SortNumber(n), key, description});
+            SysFields.append({letter + SortNumber(n), key, description});
         }
     };
-    addGroup(u'A', QStringLiteral("Recipient Import Fields"), cRecipient::GetImportFieldNames(), Key::Hidden);
+    addGroup(FieldGroup::Recipient, QStringLiteral("Recipient Import Fields"), cRecipient::GetImportFieldNames(), Key::Hidden);
     const std::optional<cIRSForm> form = cIRSForm::Create(sFormType.toUpper());
     if (form)
-        addGroup(u'B', QStringLiteral("Form Fields"), form->GetImportFieldNames(), Key::After);
+        addGroup(FieldGroup::Form, QStringLiteral("Form Fields"), form->GetImportFieldNames(), Key::After);
     // The 36 misc lines share three labels: their key (Date1 ... Amt12) tells them apart, and
     // leads, so that a narrow list still shows it.
-    addGroup(u'C', QStringLiteral("Misc Data Fields"), cMiscInfo::GetImportFieldNames(), Key::Before);
+    addGroup(FieldGroup::Misc, QStringLiteral("Misc Data Fields"), cMiscInfo::GetImportFieldNames(), Key::Before);
     return form.has_value();
 }
 
@@ -142,12 +143,13 @@ bool ImportFieldMap::Unjoin(int mapRow)
     return true;
 }
 
-QString ImportFieldMap::GetMData(const QString& sDataField, const QString& sSysType, const QStringList& row,
+QString ImportFieldMap::GetMData(const QString& sDataField, FieldGroup group, const QStringList& row,
                                  bool* missing) const
 {
+    const QString letter(GroupLetter(group));
     QString result;
     for (const MapRow& m : FieldMap) {
-        if (m.Type != sSysType || m.FieldMap.section(u'/', 0, 0) != sDataField)
+        if (m.Type != letter || m.FieldMap.section(u'/', 0, 0) != sDataField)
             continue;
         const int n = m.ImpFieldLoc.toInt();
         if (n >= row.size()) {
@@ -166,7 +168,8 @@ QList<ImportFieldMap::Pair> ImportFieldMap::Pairs() const
     QList<Pair> out;
     out.reserve(FieldMap.size());
     for (const MapRow& m : FieldMap)
-        out.append({m.Type.isEmpty() ? QChar() : m.Type.at(0), m.FieldMap.section(u'/', 0, 0), m.ImpFieldLoc.toInt()});
+        if (const std::optional<FieldGroup> group = GroupOfLetter(m.Type.isEmpty() ? QChar() : m.Type.at(0)))
+            out.append({*group, m.FieldMap.section(u'/', 0, 0), m.ImpFieldLoc.toInt()});
     return out;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "validation/FieldGroup.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// The field mapping of recipient import: the system fields of a form (recipient fields "A", the
-// form's fields "B", the additional-information lines "C"), the columns of the chosen file, and
+// The field mapping of recipient import: the system fields of a form (FieldGroup: the recipient's
+// fields "A", the form's fields "B", the additional-information lines "C"), the columns of the chosen file, and
 // the pairs the user joined. The screen shows these lists; the import drivers, the form setters
 // and the template import read every row's values through GetMData.
 //
@@ -65,13 +67,13 @@ public:
     // The text of the column mapped to the field of that group in the row; the last matching
     // mapping row decides; "" when none is mapped. *missing (when given) is set when the mapped
     // column lies beyond the row's last cell, which gives "" too.
-    QString GetMData(const QString& sDataField, const QString& sSysType, const QStringList& row,
+    QString GetMData(const QString& sDataField, FieldGroup group, const QStringList& row,
                      bool* missing = nullptr) const;
 
     // The mapping rows as (group, field key, column), in list order: what a driver reads per row.
     struct Pair
     {
-        QChar type;
+        FieldGroup group;
         QString key;
         int column;
     };

@@ -55,7 +55,7 @@ bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pai
 {
     cRecipient& r = *batch.Recipient;
     for (const ImportFieldMap::Pair& p : pairs) {
-        if (p.type != u'A')
+        if (p.group != FieldGroup::Recipient)
             continue;
         QString* field = RecipientField(r, p.key);
         if (!field)
@@ -75,7 +75,7 @@ bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pai
     misc = cMiscInfo();
     RecipientKey::Of(r).KeyTo(misc);
     for (const ImportFieldMap::Pair& p : pairs) {
-        if (p.type != u'C')
+        if (p.group != FieldGroup::Misc)
             continue;
         QString* field = misc.Field(p.key);
         if (!field)
@@ -130,9 +130,9 @@ QStringList ImportRecipientBuilder::RefusedCells(const QList<ImportFieldMap::Pai
     QStringList refused;
     for (const ImportFieldMap::Pair& p : pairs) {
         const QString cell = p.column < row.size() ? row.at(p.column) : QString();
-        const bool tin = p.type == u'A' && p.key == u"TaxID";
-        const FormField* field = p.type == u'B' && form ? form->field(p.key.toStdString()) : nullptr;
-        const bool amount = (field && field->amount) || (p.type == u'C' && p.key.startsWith(QStringLiteral("Amt")));
+        const bool tin = p.group == FieldGroup::Recipient && p.key == u"TaxID";
+        const FormField* field = p.group == FieldGroup::Form && form ? form->field(p.key.toStdString()) : nullptr;
+        const bool amount = (field && field->amount) || (p.group == FieldGroup::Misc && p.key.startsWith(QStringLiteral("Amt")));
         if (tin && !IsTinCell(cell))
             refused << QStringLiteral("%1 (%2): the TIN \"%3\" is not nine digits").arg(column(p.column), p.key, cell);
         else if (amount && !IsPlainAmount(cell))
@@ -181,7 +181,7 @@ bool SetFormInfo(cBatch& cNewInfo, const QString& sFormType, const QList<ImportF
         return false;
     }
     for (const ImportFieldMap::Pair& p : pairs) {
-        if (p.type != u'B')
+        if (p.group != FieldGroup::Form)
             continue;
         const std::optional<QString> value = Cell(row, p.column, padsRows, error);
         if (!value)

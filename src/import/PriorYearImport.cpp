@@ -494,7 +494,7 @@ struct PriorYearImport::Run
             reported = true;
             return false;
         }
-        if (!twk.Insert(carrier, QStringLiteral("RECIPIENT"), true)) {
+        if (!twk.Insert(carrier, RecordKind::Recipient, true)) {
             reported = true;
             return false;
         }

@@ -157,9 +157,9 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
     // A vendor already filed is compared on what the package gives of it.
     run.Compared.clear();
     for (const char* key : {"TaxID", "Name1", "Address1", "City", "State", "ZipCode"})
-        run.Compared.append({u'A', QString::fromLatin1(key)});
+        run.Compared.append({FieldGroup::Recipient, QString::fromLatin1(key)});
     for (const Box& b : kBoxes)
-        run.Compared.append({u'B', QString::fromLatin1(b.field)});
+        run.Compared.append({FieldGroup::Form, QString::fromLatin1(b.field)});
     for (int n = 0; n <= qb.LastChunks; ++n) {
         QFile f(qb.ChunkFile(n));
         if (!f.open(QIODevice::ReadOnly))

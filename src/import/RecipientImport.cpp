@@ -443,7 +443,7 @@ bool RecipientImport::ImportRows(ImportRowSource& source)
     const ImportRecipientBuilder builder(twk.CurrentCompany.CompanyID, FormID, FormID, twk.CurrentUser.UserID);
     const QList<ImportFieldMap::Pair> pairs = Map.Pairs();
     for (const ImportFieldMap::Pair& p : pairs)
-        Compared.append({p.type, p.key});
+        Compared.append({p.group, p.key});
     const bool pads = source.PadsRows();
     cValidator::ImportScope importing(cValidator::oValidator());
 
@@ -510,7 +510,7 @@ bool RecipientImport::WriteRecipient(cBatch& batch, const QString& where)
             return true;
         }
     }
-    if (!twk.Insert(batch, QStringLiteral("RECIPIENT"), true))
+    if (!twk.Insert(batch, RecordKind::Recipient, true))
         return false;
     if (!seen.same.isEmpty())
         Filed.AddSamePayee(where, seen.same);

@@ -221,7 +221,7 @@ bool TemplateImport::CompanyFromSheet(const QString& path, const QString& sheet,
     company.Logo.CompanyID = company.CompanyID;
     company.Logo.WhoStamp = company.WhoStamp;
     company.Logo.DateStamp = company.DateStamp;
-    if (!twk.Insert(company, QStringLiteral("COMPANY"), true)) {
+    if (!twk.Insert(company, RecordKind::Company, true)) {
         Prompter::current().warning(QString(), QStringLiteral("Unable to Create Specified Company Record From Import File"));
         return false;
     }
@@ -315,7 +315,7 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
     // and numbered after the recipients kept.
     QList<FiledRecipients::Field> compared;
     for (const ImportFieldMap::Pair& p : pairs)
-        compared.append({p.type, p.key});
+        compared.append({p.group, p.key});
     DbError error;
     const std::optional<FiledRecipients> filed
         = FiledRecipients::Read(*twk.Connection(), twk.RecipientCipher(), twk.CurrentCompany.CompanyID, FormID, compared,
@@ -430,7 +430,7 @@ bool TemplateImport::StoreRow(cBatch& batch, const FiledRecipients& filed, SameP
         Filed.AddOtherAccount(*other, where, r.Name1, r.AccountNum);
     *written = true;
     if (!bAsCorrections)
-        return twk.Insert(batch, QStringLiteral("RECIPIENT"), true);
+        return twk.Insert(batch, RecordKind::Recipient, true);
 
     int matches = 0;
     int storedSeq = 0;
@@ -451,12 +451,12 @@ bool TemplateImport::StoreRow(cBatch& batch, const FiledRecipients& filed, SameP
         if (!next)
             return false;
         Renumber(r, *next);
-        return twk.Insert(batch, QStringLiteral("RECIPIENT"), true);
+        return twk.Insert(batch, RecordKind::Recipient, true);
     }
     std::optional<cBatch> stored = twk.GetRecipientItem(batch.CompanyID, batch.FormID, batch.BatchID, storedSeq);
     if (!stored || !stored->Recipient)
         return false;
-    const int type = RecipientSave::CorrectionType(*stored->Recipient, r);
+    const CorrectionSteps type = RecipientSave::CorrectionType(*stored->Recipient, r);
     Renumber(r, storedSeq);
     return twk.CreateCorrection(type, *stored, batch, true);
 }

@@ -49,7 +49,7 @@ bool AddCustomerNote(const QString& orderId, const QString& comment)
     note.Message0 = QStringLiteral("Customer Notes: ") + comment;
     note.WhoStamp = twk.CurrentUser.UserID;
     note.DateStamp = Clock::current().now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"));
-    if (twk.Insert(note, QStringLiteral("TWKORDERNOTE"), false))
+    if (twk.Insert(note, RecordKind::OrderNote, false))
         return true;
     Fail(QStringLiteral("Failed to insert order note!"));
     return false;
@@ -99,7 +99,7 @@ bool ImportAttachmentOrder(AttachmentKind kind, const QString& orderId, const QS
     order.FilePassword = fromOrder("FilePassword");
     const QString comment = fromOrder("Comments");
     order.InternalComment = ShortComment(comment);
-    if (!twk.CompareAndUpdate(*stored, order, QStringLiteral("TWKORDER"), false)) {
+    if (!twk.CompareAndUpdate(*stored, order, RecordKind::Order, false)) {
         Fail(kOrderDataFailed);
         return false;
     }

@@ -216,7 +216,7 @@ bool UnchangedSinceEdit(DbConnection& db, const BatchKind& kind, const StoredBat
         }
     }
     if (!changes && !gone) {
-        Prompter::current().error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        Prompter::current().error(QStringLiteral("cmdSave_Click()"), error.errorLine());
         return false;
     }
     if (changes && changes->isEmpty())
@@ -294,7 +294,7 @@ std::optional<QList<QStringList>> Search(
     DbError error;
     std::optional<QSqlQuery> q = db.select({sql, binds}, &error);
     if (!q) {
-        Prompter::current().error(QStringLiteral("Search Recipients"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        Prompter::current().error(QStringLiteral("Search Recipients"), error.errorLine());
         return std::nullopt;
     }
     QList<QStringList> rows;
@@ -360,7 +360,7 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
         DbError error;
         bool taken = false;
         if (!Exists(db, kind, edited.BatchID, error, taken)) {
-            prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+            prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
             return SaveOutcome::Refused;
         }
         if (taken)
@@ -397,7 +397,7 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     if (transmitted) {
         const std::optional<QString> refusal = fileRefusal(noFile);
         if (!refusal) {
-            prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+            prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
             return SaveOutcome::Refused;
         }
         if (!refusal->isEmpty()) {
@@ -417,7 +417,7 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     // On SQLite the write lock comes first, so that nothing read below goes stale before the
     // writes; the server holds the rows read one by one.
     if (!tx.ok() || !StoredRow::HoldForWrite(db, kind.headerTable, &error)) {
-        prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
         return SaveOutcome::Refused;
     }
     // Another operator's save of this batch since the edit began is never written over.
@@ -442,7 +442,7 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
                                                          "was saved. Save again.")
                                               .arg(kind.batchName, edited.BatchID));
             else
-                prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+                prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
             return SaveOutcome::Refused;
         }
     }
@@ -478,7 +478,7 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     // hold the same order, and the batch saved first keeps it.
     QList<Holder> holders;
     if (!FindHolders(db, kind, OrderNumbers(members), ownIds, holders, error)) {
-        prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
         return SaveOutcome::Refused;
     }
     if (!holders.isEmpty()) {
@@ -505,7 +505,7 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
         return SaveOutcome::Refused;
     }
     if (!tx.commit(&error)) {
-        prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
         return SaveOutcome::Refused;
     }
     return SaveOutcome::Saved;

@@ -4,7 +4,7 @@
 #include "data/cTWK.h"
 
 namespace {
-const QString kObjType = QStringLiteral("TWKCUSTOMER");
+constexpr RecordKind kObjType = RecordKind::Customer;
 }
 
 QStringList CustomerEdit::Problems(const cTWKCustomers& typed, bool isNew, cTWK& twk)

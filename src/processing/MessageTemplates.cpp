@@ -7,7 +7,7 @@
 #include "data/cTWK.h"
 
 namespace {
-const QString kObjType = QStringLiteral("TWKMESSAGE");
+constexpr RecordKind kObjType = RecordKind::Message;
 }
 
 const QList<MessageTemplates::Box>& MessageTemplates::Boxes()

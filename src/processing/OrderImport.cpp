@@ -36,7 +36,7 @@ bool LinkReferringOrder(const QString& orderId)
                          {q->value(0).toString(), orderId.toLongLong()}},
             &error))
         return true;
-    Fail(kOrderDataFailed + QStringLiteral(" Database Error: ") + error.number + u'-' + error.text);
+    Fail(kOrderDataFailed + u' ' + error.report());
     return false;
 }
 
@@ -102,7 +102,7 @@ bool ImportSoftwareOrder(const QString& sOrderID, const QString& sSubmissionType
     order.RecvDate = GetTagValue(tags, QStringLiteral("DateStamp"));
     order.TTLPrices = GetTagValue(tags, QStringLiteral("TTLPrices"));
     order.Payed = QStringLiteral("Y");
-    if (!twk.CompareAndUpdate(*stored, order, QStringLiteral("TWKORDER"), false)) {
+    if (!twk.CompareAndUpdate(*stored, order, RecordKind::Order, false)) {
         Fail(kOrderDataFailed);
         return false;
     }

@@ -167,7 +167,7 @@ bool StoreCustomer(const QString& tags, bool strip, const QString& detail)
     customer.TelephoneExtension = stored->TelephoneExtension;
     customer.EMailAddress = stored->EMailAddress;
     customer.InternalComment = stored->InternalComment;
-    if (twk.CompareAndUpdate(*stored, customer, QStringLiteral("TWKCUSTOMER"), false))
+    if (twk.CompareAndUpdate(*stored, customer, RecordKind::Customer, false))
         return true;
     Fail(kCustomerUpdateFailed + detail);
     return false;
@@ -239,7 +239,7 @@ bool StoreReceivedFile(const QString& orderId, const QString& path, const QStrin
     }
     doc.WhoStamp = cTWK::Instance().CurrentUser.UserID;
     doc.DateStamp = stamp;
-    if (cTWK::Instance().Insert(doc, QStringLiteral("TWKXMLDOC"), false))
+    if (cTWK::Instance().Insert(doc, RecordKind::XmlDoc, false))
         return true;
     Fail(kInsertDocFailed);
     return false;

@@ -38,7 +38,7 @@ bool OrderNotes::AddOrderNote(const QString& sOrderID, const QString& sMessage0,
     note.Message0 = sMessage0;
     note.WhoStamp = twk.CurrentUser.UserID;
     note.DateStamp = now.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"));
-    if (twk.Insert(note, QStringLiteral("TWKORDERNOTE"), true))
+    if (twk.Insert(note, RecordKind::OrderNote, true))
         return true;
     Prompter::current().error(QString(), QStringLiteral("Failed to insert order note!"));
     return false;

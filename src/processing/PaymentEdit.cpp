@@ -20,7 +20,7 @@ std::optional<cTWKPayments> PaymentEdit::SaveComment(const cTWKPayments& current
     edited.InternalComment = comment;
     edited.WhoStamp = twk.CurrentUser.UserID;
     edited.DateStamp = Clock::stamp();
-    if (!twk.CompareAndUpdate(stored, edited, QStringLiteral("TWKPAYMENT"), false))
+    if (!twk.CompareAndUpdate(stored, edited, RecordKind::Payment, false))
         return std::nullopt;
     return edited;
 }

@@ -24,7 +24,7 @@ const QString kForms = QStringLiteral("FORMS");
 
 void ShowError(const DbError& error)
 {
-    Prompter::current().error(kTitle, QStringLiteral("Error: ") + error.number + u'-' + error.text);
+    Prompter::current().error(kTitle, error.errorLine());
 }
 
 // The file the user names for the PDF; empty when cancelled.

@@ -97,8 +97,7 @@ bool ReportRun::render(const Last& call, bool bToFile, const QString& sFileType,
 
     DbError error;
     auto failed = [&] {
-        Prompter::current().error(QStringLiteral("DisplayReport"),
-                                  QStringLiteral("Error: ") + error.number + QStringLiteral("-") + error.text);
+        Prompter::current().error(QStringLiteral("DisplayReport"), error.errorLine());
         host_->SetRepStatusMsg(QString());
         if (!bToFile)
             host_->HideCancelBox();

@@ -47,8 +47,8 @@ std::optional<cTWKBTINResults> RecordAcceptedOrder(
 
     DbError error;
     TransactionScope tx(*twk.Connection(), &error);
-    const bool written = tx.ok() && twk.Insert(order, QStringLiteral("RECEIPT"), true)
-        && twk.Insert(result, QStringLiteral("BTINRESULTS"), true) && tx.commit(&error);
+    const bool written = tx.ok() && twk.Insert(order, RecordKind::Receipt, true)
+        && twk.Insert(result, RecordKind::BTINResults, true) && tx.commit(&error);
     if (!written) {
         Prompter::current().error(QString(),
             QStringLiteral("Tarnwick accepted your Bulk TIN Matching order, but it could not be recorded on this "

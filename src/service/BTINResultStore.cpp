@@ -119,7 +119,7 @@ bool Store(const QString& companyID, const QString& orderID, const Result& resul
     cTWKBTINResults retrieved = *current;
     retrieved.RecvDate = now;
     retrieved.Status = QStringLiteral("R");
-    if (!twk.CompareAndUpdate(*current, retrieved, QStringLiteral("BTINRESULTS"), true)) {
+    if (!twk.CompareAndUpdate(*current, retrieved, RecordKind::BTINResults, true)) {
         say(QStringLiteral("Failed to update order data. Please try again."));
         return false;
     }
@@ -141,10 +141,10 @@ bool Store(const QString& companyID, const QString& orderID, const Result& resul
     if (stored && stored->next()) {
         cTWKBTINResultDocs before = cTWK::GetTWKBTINResultDoc(*stored);
         stored.reset();
-        written = twk.CompareAndUpdate(before, doc, QStringLiteral("BTINRESULTDOC"), true);
+        written = twk.CompareAndUpdate(before, doc, RecordKind::BTINResultDoc, true);
     } else if (stored) {
         stored.reset();
-        written = twk.Insert(doc, QStringLiteral("BTINRESULTDOC"), true);
+        written = twk.Insert(doc, RecordKind::BTINResultDoc, true);
     }
     if (!written) {
         say(QStringLiteral("Unable to insert XML Doc into DB. Please try again."));

@@ -147,7 +147,7 @@ bool OrderUpload::Complete(const OrderReply& reply) const
     cOrder order = BuildOrder(reply);
     // A duplicate of an order this ledger already holds is not written a second time.
     if (Recorded(order) != std::optional<bool>(true))
-        cTWK::Instance().Insert(order, QStringLiteral("RECEIPT"), false);
+        cTWK::Instance().Insert(order, RecordKind::Receipt, false);
 
     prompter.info(QString(), ConfirmationMessage(order.OrderID));
     return true;

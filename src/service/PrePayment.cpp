@@ -130,7 +130,7 @@ QString PrePayment::CompletedMessage(const cOrder& payment)
 
 bool PrePayment::Record(cOrder& payment, QString* message)
 {
-    if (cTWK::Instance().Insert(payment, QStringLiteral("RECEIPT"), false))
+    if (cTWK::Instance().Insert(payment, RecordKind::Receipt, false))
         return true;
     // The service charged or refused the card already: the message says which, as the service said it.
     const QString status = StatusOf(payment);

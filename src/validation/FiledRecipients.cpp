@@ -49,7 +49,7 @@ bool SameValue(const QString& section, const FiledRecipients::Field& field, cons
 {
     if (amount)
         return DecimalText::Read(a).toCents() == DecimalText::Read(b).toCents();
-    if (field.group == u'A' && field.key == u"AccountNum")
+    if (field.group == FieldGroup::Recipient && field.key == u"AccountNum")
         return PayeeAccount::Same(a, b);
     const cValidator& validator = cValidator::oValidator();
     const QString formatted[] = {validator.FormatField(section, field.key, a.trimmed()),
@@ -71,7 +71,7 @@ QList<FiledRecipients::Field> FiledRecipients::RecipientFields()
 {
     QList<Field> fields;
     for (const auto& [key, member] : kRecipientFields)
-        fields.append({u'A', QString::fromLatin1(key)});
+        fields.append({FieldGroup::Recipient, QString::fromLatin1(key)});
     return fields;
 }
 
@@ -85,11 +85,11 @@ QString cRecipient::* FiledRecipients::RecipientMember(const QString& key)
 
 QString FiledRecipients::Value(const cRecipient& r, const Field& field)
 {
-    if (field.group == u'A') {
+    if (field.group == FieldGroup::Recipient) {
         QString cRecipient::*member = RecipientMember(field.key);
         return member ? r.*member : QString();
     }
-    if (field.group == u'B')
+    if (field.group == FieldGroup::Form)
         return r.IRSForm ? r.IRSForm->Field(QStringView(field.key)).value_or(QString()) : QString();
     const QString* misc = r.MiscInfo.Field(field.key);
     return misc ? *misc : QString();
@@ -152,10 +152,10 @@ QList<FiledRecipients::Field> FiledRecipients::AllFields(const QString& formID)
     QList<Field> fields = RecipientFields();
     if (const FormEntry* form = FormCatalogue::find(QStringView(formID)))
         for (const FormField& f : form->fields)
-            fields.append({u'B', FormCatalogue::toQString(f.key)});
+            fields.append({FieldGroup::Form, FormCatalogue::toQString(f.key)});
     for (int line = 1; line <= cMiscInfo::kLines; ++line)
         for (const char* kind : {"Date", "Data", "Amt"})
-            fields.append({u'C', QString::fromLatin1(kind) + QString::number(line)});
+            fields.append({FieldGroup::Misc, QString::fromLatin1(kind) + QString::number(line)});
     return fields;
 }
 
@@ -168,10 +168,10 @@ QByteArray FiledRecipients::Digest(const cRecipient& r, const QString& formID, c
     for (const Field& f : compared) {
         const QString value = Value(r, f);
         QString stands;
-        const FormField* formField = f.group == u'B' && form ? form->field(f.key.toStdString()) : nullptr;
-        if ((formField && formField->amount) || (f.group == u'C' && f.key.startsWith(QStringLiteral("Amt"))))
+        const FormField* formField = f.group == FieldGroup::Form && form ? form->field(f.key.toStdString()) : nullptr;
+        if ((formField && formField->amount) || (f.group == FieldGroup::Misc && f.key.startsWith(QStringLiteral("Amt"))))
             stands = QString::number(DecimalText::Read(value).toCents());
-        else if (f.group == u'A' && f.key == u"AccountNum")
+        else if (f.group == FieldGroup::Recipient && f.key == u"AccountNum")
             stands = PayeeAccount::InFile(value);
         else
             stands = value.trimmed().toUpper();
@@ -206,17 +206,17 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
     for (const Field& f : compared) {
         QString caption;
         bool amount = false;
-        if (f.group == u'A' && RecipientMember(f.key)) {
+        if (f.group == FieldGroup::Recipient && RecipientMember(f.key)) {
             columns << QStringLiteral("R.") + SqlDialect::quote(f.key);
             caption = LabelOf(cRecipient::GetImportFieldNames(), f.key);
-        } else if (f.group == u'B' && form->field(f.key.toStdString())) {
+        } else if (f.group == FieldGroup::Form && form->field(f.key.toStdString())) {
             const FormField& field = *form->field(f.key.toStdString());
             columns << QStringLiteral("D.") + SqlDialect::quote(f.key);
             const QString label = FormCatalogue::toQString(field.importLabel);
             caption = label.isEmpty() ? f.key : label + u'-' + f.key;
             amount = field.amount;
             detail = true;
-        } else if (f.group == u'C' && blankMisc.Field(f.key)) {
+        } else if (f.group == FieldGroup::Misc && blankMisc.Field(f.key)) {
             columns << QStringLiteral("E.") + SqlDialect::quote(f.key);
             caption = f.key;
             amount = f.key.startsWith(QStringLiteral("Amt"));
@@ -264,8 +264,9 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
     // Where each compared field stands in the row.
     QList<int> places;
     for (const Field& f : std::as_const(filed.compared_)) {
-        const QString alias = f.group == u'A' ? QStringLiteral("R.") : f.group == u'B' ? QStringLiteral("D.")
-                                                                                          : QStringLiteral("E.");
+        const QString alias = f.group == FieldGroup::Recipient ? QStringLiteral("R.")
+            : f.group == FieldGroup::Form                      ? QStringLiteral("D.")
+                                                               : QStringLiteral("E.");
         places << int(columns.indexOf(alias + SqlDialect::quote(f.key)));
     }
     while (q->next()) {
@@ -296,7 +297,7 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
         row.accountInFile = PayeeAccount::InFile(row.accountNum);
         for (qsizetype i = 0; i < filed.compared_.size(); ++i) {
             const Field& f = filed.compared_.at(i);
-            const std::optional<QString> value = text(places.at(i), f.group == u'A' && IsProtected(f.key));
+            const std::optional<QString> value = text(places.at(i), f.group == FieldGroup::Recipient && IsProtected(f.key));
             if (!value)
                 return unreadable();
             if (i > 0)
@@ -320,7 +321,7 @@ QList<FiledRecipients::Difference> FiledRecipients::differences(const Row& filed
         const Field& field = compared_.at(i);
         const QString given = Value(r, field);
         const QString stored = values.value(i);
-        const QString section = field.group == u'C' ? QStringLiteral("AddlInfo") : formID_;
+        const QString section = field.group == FieldGroup::Misc ? QStringLiteral("AddlInfo") : formID_;
         if (!SameValue(section, field, stored, given, amounts_.at(i)))
             out.append({captions_.at(i), stored.trimmed(), given.trimmed()});
     }

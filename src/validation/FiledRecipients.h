@@ -2,6 +2,7 @@
 
 #include "app/DbError.h"
 #include "data/cRecipient.h"
+#include "validation/FieldGroup.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -32,12 +33,11 @@ class FieldCipher;
 class FiledRecipients
 {
 public:
-    // A field an import compares between a row and the filed recipient it matches: its group as
-    // the import mapping names them ('A' the recipient's own fields, 'B' the form's, 'C' the
-    // additional information) and its key.
+    // A field an import compares between a row and the filed recipient it matches: its group
+    // and its key.
     struct Field
     {
-        QChar group;
+        FieldGroup group;
         QString key;
         bool operator==(const Field&) const = default;
     };

@@ -248,8 +248,7 @@ RecipientValidation::Outcome RecipientValidation::ValidateRecipients(const Liste
     DbError error;
     const auto fail = [&error](const DbError& e) {
         error = e.isSet() ? e : DbError::own(QStringLiteral("The recipient could not be validated."));
-        Prompter::current().error(
-            QStringLiteral("ValidateRecipients"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        Prompter::current().error(QStringLiteral("ValidateRecipients"), error.errorLine());
         return Outcome::Failed;
     };
     DbConnection* db = twk_.Connection();

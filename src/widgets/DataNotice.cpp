@@ -5,12 +5,8 @@
 
 namespace {
 
-unsigned Bit(DataKind kind)
-{
-    return 1u << static_cast<unsigned>(kind);
-}
-
-// The marks alive, in the order they were made; the program's screens run on one thread.
+// The marks alive, in the order they were made; the program's screens run on one thread, where
+// CommitNotice delivers every commit.
 std::vector<StaleMark*>& Marks()
 {
     static std::vector<StaleMark*> marks;
@@ -19,10 +15,14 @@ std::vector<StaleMark*>& Marks()
 
 } // namespace
 
-StaleMark::StaleMark(std::initializer_list<DataKind> kinds)
+StaleMark::StaleMark(std::initializer_list<DataKind> kinds) : kinds_(kinds)
 {
-    for (DataKind kind : kinds)
-        kinds_ |= Bit(kind);
+    // The first mark made starts the listening: every commit on any connection of the program.
+    static const bool listening = [] {
+        CommitNotice::Listen(&DataNotice::Send);
+        return true;
+    }();
+    (void)listening;
     Marks().push_back(this);
 }
 
@@ -39,12 +39,9 @@ bool StaleMark::take()
     return was;
 }
 
-void DataNotice::Send(std::initializer_list<DataKind> kinds)
+void DataNotice::Send(DataKinds kinds)
 {
-    unsigned sent = 0;
-    for (DataKind kind : kinds)
-        sent |= Bit(kind);
     for (StaleMark* mark : Marks())
-        if (mark->kinds_ & sent)
+        if (mark->own_ == 0 && mark->kinds_.meets(kinds))
             mark->stale_ = true;
 }

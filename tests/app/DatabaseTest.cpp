@@ -4,6 +4,7 @@
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
 #include "data/DbSchema.h"
+#include "support/HeardCommits.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -343,6 +344,68 @@ TEST_P(Database, BulkWriteThatFailsOrIsUndoneLeavesNothing)
         ASSERT_TRUE(later.commit());
     }
     EXPECT_EQ(count(db), 2);
+}
+
+// The lists hear of what a transaction wrote once it is committed: once per transaction however
+// many rows and units wrote it (a bulk run's thousands of rows included), only the kinds of the
+// units kept, nothing of work undone, of rows no list shows or of statements that changed nothing;
+// outside a transaction a write is heard at once.
+TEST_P(Database, CommitsTellTheDataKindsTheyWroteOnce)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    HeardCommits heard;
+    const auto write = [&](const QString& sql, const QVariantList& binds) {
+        TransactionScope unit(db);
+        return db.exec({sql, binds}) && unit.commit();
+    };
+    const QString company = QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\") VALUES (?)");
+    const QString customer = QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\") VALUES (?)");
+
+    ASSERT_TRUE(db.exec({company, {QStringLiteral("AUTO")}}));
+    EXPECT_EQ(heard.take(), std::vector<DataKinds>{DataKinds{DataKind::Companies}});
+
+    {
+        TransactionScope tx(db);
+        ASSERT_TRUE(write(QStringLiteral("INSERT INTO \"TWKOrders\" (\"OrderID\") VALUES (?)"), {1}));
+        {
+            TransactionScope undone(db);
+            ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"TWKPayments\" (\"OrderID\") VALUES (?)"), {1}}));
+        }
+        PreparedStatements prepared;
+        ASSERT_TRUE(prepared.exec(db, {QStringLiteral("UPDATE \"Company\" SET \"Name1\" = ? WHERE \"CompanyID\" = ?"),
+                                          {QStringLiteral("Renamed"), QStringLiteral("AUTO")}}));
+        ASSERT_TRUE(db.exec({QStringLiteral("DELETE FROM \"TWKCustomers\" WHERE \"CustomerID\" = ?"), {QStringLiteral("none")}}));
+        ASSERT_TRUE(insert(db, QStringLiteral("scratch")));
+        EXPECT_TRUE(heard.take().empty()) << "nothing before the commit";
+        ASSERT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(heard.take(), (std::vector<DataKinds>{DataKinds{DataKind::Orders, DataKind::Companies}}));
+
+    {
+        TransactionScope run(db);
+        run.writeInBulk();
+        for (int i = 0; i < 2 * BulkInserts::kRowsPerStatement + 7; ++i)
+            ASSERT_TRUE(write(customer, {QStringLiteral("C%1").arg(i)}));
+        ASSERT_TRUE(run.commit());
+    }
+    EXPECT_EQ(heard.take(), std::vector<DataKinds>{DataKinds{DataKind::Customers}});
+
+    {
+        TransactionScope undone(db);
+        ASSERT_TRUE(write(company, {QStringLiteral("GONE")}));
+        ASSERT_TRUE(write(customer, {QStringLiteral("GONE")}));
+    }
+    {
+        TransactionScope failed(db);
+        failed.undoWholeOnFailure();
+        ASSERT_TRUE(write(company, {QStringLiteral("GONE")}));
+        EXPECT_FALSE(write(company, {QStringLiteral("AUTO")})); // duplicate key
+        EXPECT_FALSE(failed.commit());
+    }
+    EXPECT_TRUE(heard.take().empty());
+    EXPECT_EQ(db.transactionDepth(), 0);
 }
 
 // A column of limited length refuses a longer text in a bulk write as it does in a one-row

@@ -26,7 +26,7 @@ protected:
         twk().CurrentUser.Permissions = {right};
         for (const char* id : {"ACME", "ZEBRA"}) {
             cCompany c = Company(id);
-            ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+            ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));
         }
         const struct
         {
@@ -45,7 +45,7 @@ protected:
             b.Recipient->Name1 = r.name1;
             b.Recipient->Name2 = r.name2;
             b.Recipient->Address1 = r.address1;
-            ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+            ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
         }
     }
     void TearDown() override
@@ -186,7 +186,7 @@ TEST_P(BulkEncryption, ASaveLoadedBeforeTheSwitchIsRefused)
     // The other session still has no key: it knows nothing of the switch.
     twk().SetConnection(mine);
     twk().SetFieldCipher(nullptr);
-    EXPECT_FALSE(twk().CompareAndUpdate(*loaded, edited, "RECIPIENT", false));
+    EXPECT_FALSE(twk().CompareAndUpdate(*loaded, edited, RecordKind::Recipient, false));
     EXPECT_EQ(prompter_.texts().last(), cTWK::ChangedByOtherMessage("TESTER", "2013-01-15 10:30:00"));
     EXPECT_EQ(Stored()[0], switched);
 

@@ -15,10 +15,10 @@ protected:
         DataTest::SetUp();
         cCompany acme = Company(QStringLiteral("ACME"));
         acme.Logo.LogoImage = QByteArray("\x89PNG logo bytes", 15);
-        ASSERT_TRUE(twk().Insert(acme, QStringLiteral("COMPANY"), false));
+        ASSERT_TRUE(twk().Insert(acme, RecordKind::Company, false));
         for (const QString& form : {QStringLiteral("1099MISC"), QStringLiteral("1099INT")}) {
             cBatch b = Recipient(QStringLiteral("ACME"), form, 1);
-            ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+            ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
         }
         cOrder order;
         order.OrderID = QStringLiteral("1042");
@@ -31,17 +31,17 @@ protected:
         receipt.Seq = QStringLiteral("1");
         receipt.CardNumber = QStringLiteral("4111111111111111");
         order.Receipts << receipt;
-        ASSERT_TRUE(twk().Insert(order, QStringLiteral("RECEIPT"), false));
+        ASSERT_TRUE(twk().Insert(order, RecordKind::Receipt, false));
         cTWKBTINResults result;
         result.CompanyID = QStringLiteral("ACME");
         result.OrderID = QStringLiteral("77");
         result.Status = QStringLiteral("P");
-        ASSERT_TRUE(twk().Insert(result, QStringLiteral("BTINRESULTS"), false));
+        ASSERT_TRUE(twk().Insert(result, RecordKind::BTINResults, false));
         cTWKBTINResultDocs resultDoc;
         resultDoc.CompanyID = QStringLiteral("ACME");
         resultDoc.OrderID = QStringLiteral("77");
         resultDoc.XMLSourceDoc = QByteArray("results");
-        ASSERT_TRUE(twk().Insert(resultDoc, QStringLiteral("BTINRESULTDOC"), false));
+        ASSERT_TRUE(twk().Insert(resultDoc, RecordKind::BTINResultDoc, false));
     }
 
     // Rows that still name the company, in every table that holds a CompanyID.
@@ -81,7 +81,7 @@ TEST_P(CompanyWrites, RenameLeavesNoRowUnderTheOldId)
     cCompany renamed = *cur;
     renamed.CompanyID = QStringLiteral("ACME2");
     renamed.DateStamp = QStringLiteral("2013-01-16 08:00:00");
-    ASSERT_TRUE(twk().CompareAndUpdate(*cur, renamed, QStringLiteral("COMPANY"), false))
+    ASSERT_TRUE(twk().CompareAndUpdate(*cur, renamed, RecordKind::Company, false))
         << prompter_.said.join('\n').toStdString();
 
     EXPECT_EQ(RowsOf(QStringLiteral("ACME")), QStringList());
@@ -96,9 +96,9 @@ TEST_P(CompanyWrites, RenameLeavesNoRowUnderTheOldId)
 TEST_P(CompanyWrites, DeleteLeavesNoneOfItsRows)
 {
     cCompany other = Company(QStringLiteral("OTHER"));
-    ASSERT_TRUE(twk().Insert(other, QStringLiteral("COMPANY"), false));
+    ASSERT_TRUE(twk().Insert(other, RecordKind::Company, false));
     cBatch b = Recipient(QStringLiteral("OTHER"), QStringLiteral("1099MISC"), 1);
-    ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
 
     // An order of both companies: its receipt stays while OTHER still has a row of it.
     cOrder shared;
@@ -115,11 +115,11 @@ TEST_P(CompanyWrites, DeleteLeavesNoneOfItsRows)
             receipt.Seq = QStringLiteral("1");
             shared.Receipts << receipt;
         }
-        ASSERT_TRUE(twk().Insert(shared, QStringLiteral("RECEIPT"), false));
+        ASSERT_TRUE(twk().Insert(shared, RecordKind::Receipt, false));
     }
 
     std::optional<cCompany> acme = twk().GetCompany(QStringLiteral("ACME"));
-    ASSERT_TRUE(twk().Delete(*acme, QStringLiteral("COMPANY"), false));
+    ASSERT_TRUE(twk().Delete(*acme, RecordKind::Company, false));
     EXPECT_EQ(RowsOf(QStringLiteral("ACME")), QStringList());
     EXPECT_EQ(Count(QStringLiteral("OrderReceipts"), QStringLiteral("\"OrderID\" = 1042")), 0)
         << "the receipt of its own order goes with it";
@@ -130,14 +130,14 @@ TEST_P(CompanyWrites, DeleteLeavesNoneOfItsRows)
 TEST_P(CompanyWrites, LargeCompanyIsDeletedInChunks)
 {
     cCompany big = Company(QStringLiteral("BIG"));
-    ASSERT_TRUE(twk().Insert(big, QStringLiteral("COMPANY"), false));
+    ASSERT_TRUE(twk().Insert(big, RecordKind::Company, false));
     TransactionScope tx(db());
     for (int seq = 1; seq <= 1001; ++seq) {
         cBatch b = Recipient(QStringLiteral("BIG"), QStringLiteral("1099MISC"), seq);
-        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), true));
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, true));
     }
     ASSERT_TRUE(tx.commit());
-    ASSERT_TRUE(twk().Delete(big, QStringLiteral("COMPANY"), false));
+    ASSERT_TRUE(twk().Delete(big, RecordKind::Company, false));
     EXPECT_EQ(RowsOf(QStringLiteral("BIG")), QStringList());
     EXPECT_EQ(Count(QStringLiteral("Recipient"), QStringLiteral("\"CompanyID\" = 'ACME'")), 2);
 }
@@ -148,14 +148,14 @@ TEST_P(CompanyWrites, EditWithoutPictureClearsTheLogoAndMissingLogoRowIsMade)
     cCompany edited = *cur;
     edited.Logo = edited.Logo.Clone(); // "Remove" in the logo dialog
     edited.Name2 = QStringLiteral("Second line");
-    ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, QStringLiteral("COMPANY"), false));
+    ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, RecordKind::Company, false));
     EXPECT_TRUE(Value(QStringLiteral("SELECT \"LogoImage\" FROM \"CompanyLogo\"")).isNull());
 
     ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"CompanyLogo\""), {}}));
     cur = twk().GetCompany(QStringLiteral("ACME"));
     edited = *cur;
     edited.Logo.LogoImage = QByteArray("new");
-    ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, QStringLiteral("COMPANY"), false));
+    ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, RecordKind::Company, false));
     EXPECT_EQ(Value(QStringLiteral("SELECT \"LogoImage\" FROM \"CompanyLogo\" WHERE \"CompanyID\" = 'ACME'"))
                   .toByteArray(),
               QByteArray("new"));
@@ -167,7 +167,7 @@ TEST_P(CompanyWrites, UpdateOfAVanishedCompanyFails)
     ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Company\""), {}}));
     cCompany edited = *cur;
     edited.City = QStringLiteral("Elsewhere");
-    EXPECT_FALSE(twk().CompareAndUpdate(*cur, edited, QStringLiteral("COMPANY"), false));
+    EXPECT_FALSE(twk().CompareAndUpdate(*cur, edited, RecordKind::Company, false));
     EXPECT_EQ(Count(QStringLiteral("CompanyLogo")), 0);
 }
 

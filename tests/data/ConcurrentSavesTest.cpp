@@ -19,9 +19,9 @@ protected:
     {
         DataTest::SetUp();
         cCompany acme = Company(QStringLiteral("ACME"));
-        ASSERT_TRUE(twk().Insert(acme, QStringLiteral("COMPANY"), false));
+        ASSERT_TRUE(twk().Insert(acme, RecordKind::Company, false));
         cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
-        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     }
 
     cBatch Load()
@@ -53,16 +53,16 @@ TEST_P(ConcurrentSaves, TheSecondSaveOfTheSameSecondIsRefused)
     twk().SetConnection(database().openAnother());
     cBatch theirs = Load();
     cBatch theirEdit = Edited(theirs, QStringLiteral("Shelbyville"), QStringLiteral("OPERATOR2"));
-    ASSERT_TRUE(twk().CompareAndUpdate(theirs, theirEdit, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().CompareAndUpdate(theirs, theirEdit, RecordKind::Recipient, false));
     // The saved copy is the new stored state: the same user saves again from it.
     cBatch again = Edited(theirEdit, QStringLiteral("Capital City"), QStringLiteral("OPERATOR2"));
-    ASSERT_TRUE(twk().CompareAndUpdate(theirEdit, again, QStringLiteral("RECIPIENT"), false))
+    ASSERT_TRUE(twk().CompareAndUpdate(theirEdit, again, RecordKind::Recipient, false))
         << prompter_.said.join('\n').toStdString();
     twk().SetConnection(ownConnection);
 
-    EXPECT_EQ(twk().CheckSimChange(*mine.Recipient), QStringLiteral("OPERATOR2|") + kStamp);
+    EXPECT_EQ(twk().CheckSimChange(*mine.Recipient), cTWK::LastWrite({QStringLiteral("OPERATOR2"), kStamp}));
     cBatch myEdit = Edited(mine, QStringLiteral("Ogdenville"), QStringLiteral("TESTER"));
-    EXPECT_FALSE(twk().CompareAndUpdate(mine, myEdit, QStringLiteral("RECIPIENT"), false));
+    EXPECT_FALSE(twk().CompareAndUpdate(mine, myEdit, RecordKind::Recipient, false));
     EXPECT_EQ(prompter_.texts().last(), cTWK::ChangedByOtherMessage(QStringLiteral("OPERATOR2"), kStamp));
     EXPECT_EQ(StoredCity(), QStringLiteral("Capital City"));
     EXPECT_EQ(StoredCount(), 2);
@@ -76,9 +76,9 @@ TEST_P(ConcurrentSaves, EveryWriteOfTheRowRaisesItsCounter)
     ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = 'S'"), {}}));
     ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = 'S'"), {}}));
     EXPECT_EQ(StoredCount(), 2);
-    EXPECT_FALSE(twk().CheckSimChange(*mine.Recipient).isEmpty());
+    EXPECT_TRUE(twk().CheckSimChange(*mine.Recipient).has_value());
     cBatch myEdit = Edited(mine, QStringLiteral("Ogdenville"), QStringLiteral("TESTER"));
-    EXPECT_FALSE(twk().CompareAndUpdate(mine, myEdit, QStringLiteral("RECIPIENT"), false));
+    EXPECT_FALSE(twk().CompareAndUpdate(mine, myEdit, RecordKind::Recipient, false));
     EXPECT_EQ(StoredCity(), QStringLiteral("Springfield"));
 }
 
@@ -129,7 +129,7 @@ TEST_P(ConcurrentSaves, ALockedRowIsGivenUpAfterTheLockWait)
     QElapsedTimer waited;
     waited.start();
     cBatch myEdit = Edited(mine, QStringLiteral("Ogdenville"), QStringLiteral("TESTER"));
-    EXPECT_FALSE(twk().CompareAndUpdate(mine, myEdit, QStringLiteral("RECIPIENT"), false));
+    EXPECT_FALSE(twk().CompareAndUpdate(mine, myEdit, RecordKind::Recipient, false));
     EXPECT_LT(waited.elapsed(), 4000) << "the wait is the connection's, not the holder's";
     ASSERT_FALSE(prompter_.said.isEmpty());
     EXPECT_TRUE(prompter_.said.last().contains(DbError::LockWaitText())) << prompter_.said.last().toStdString();

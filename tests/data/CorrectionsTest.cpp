@@ -22,7 +22,7 @@ TEST_P(Corrections, OneStepThenTwoStepGiveTheRowsOfTheTable)
 {
     cBatch cur = Load(kBase);
     cBatch nw = Corrected(cur, QStringLiteral("1600.00"), QStringLiteral("2013-02-01 09:00:00"));
-    ASSERT_TRUE(twk().CreateCorrection(1, cur, nw, false)) << prompter_.said.join('\n').toStdString();
+    ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::One, cur, nw, false)) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(Row(kBase), QStringLiteral("B-G|I|Y|P|1600.00"));
     EXPECT_EQ(Row(kG), QStringLiteral("G|P|N|P|1600.00"));
     EXPECT_EQ(Row(kC), QString());
@@ -31,7 +31,7 @@ TEST_P(Corrections, OneStepThenTwoStepGiveTheRowsOfTheTable)
 
     cur = Load(kBase);
     nw = Corrected(cur, QStringLiteral("1700.00"), QStringLiteral("2013-02-02 09:00:00"));
-    ASSERT_TRUE(twk().CreateCorrection(2, cur, nw, false)) << prompter_.said.join('\n').toStdString();
+    ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::Two, cur, nw, false)) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(Row(kBase), QStringLiteral("B-GC|I|Y|P|1700.00"));
     EXPECT_EQ(Row(kG), QStringLiteral("G|I|Y|P|0.00")); // the data as stored before, amounts cleared
     EXPECT_EQ(Row(kC), QStringLiteral("C|P|N|P|1700.00"));
@@ -51,7 +51,7 @@ TEST_P(Corrections, FailedCorrectionLeavesNothingBehind)
     cBatch cur = Load(kBase);
     cBatch nw = Corrected(cur, QStringLiteral("1600.00"), QStringLiteral("2013-02-01 09:00:00"));
     ASSERT_TRUE(db().exec({QStringLiteral("DROP TABLE \"MiscInfo\""), {}}));
-    EXPECT_FALSE(twk().CreateCorrection(2, cur, nw, false));
+    EXPECT_FALSE(twk().CreateCorrection(CorrectionSteps::Two, cur, nw, false));
     EXPECT_EQ(Count(QStringLiteral("Recipient")), 1);
     EXPECT_EQ(Count(QStringLiteral("Batch")), 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT \"CorrectedReturn\" FROM \"Recipient\"")).toString(), QString());
@@ -61,7 +61,7 @@ TEST_P(Corrections, EditOfACopyIsCarriedBackToTheRecipient)
 {
     cBatch cur = Load(kBase);
     cBatch nw = Corrected(cur, QStringLiteral("1600.00"), QStringLiteral("2013-02-01 09:00:00"));
-    ASSERT_TRUE(twk().CreateCorrection(1, cur, nw, false));
+    ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::One, cur, nw, false));
     cBatch copy = Corrected(Load(kG), QStringLiteral("1650.00"), QStringLiteral("2013-02-03 09:00:00"));
     copy.Recipient->City = QStringLiteral("Shelbyville");
     ASSERT_TRUE(twk().UpdateOriginalFromCorrection(copy)) << prompter_.said.join('\n').toStdString();
@@ -81,15 +81,16 @@ TEST_P(Corrections, AnotherUsersAmountEditIsReportedAndNotOverwritten)
     cBatch theirs = Load(kBase);
     cBatch theirEdit = Corrected(theirs, QStringLiteral("999.00"), QStringLiteral("2013-02-11 10:15:00"));
     theirEdit.Recipient->WhoStamp = QStringLiteral("OPERATOR2");
-    ASSERT_TRUE(twk().CompareAndUpdate(theirs, theirEdit, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().CompareAndUpdate(theirs, theirEdit, RecordKind::Recipient, false));
     twk().SetConnection(ownConnection);
 
-    EXPECT_EQ(twk().CheckSimChange(*mine.Recipient), QStringLiteral("OPERATOR2|2013-02-11 10:15:00"));
+    EXPECT_EQ(twk().CheckSimChange(*mine.Recipient),
+        cTWK::LastWrite({QStringLiteral("OPERATOR2"), QStringLiteral("2013-02-11 10:15:00")}));
     EXPECT_TRUE(twk().FormExists(*mine.Recipient));
 
     cBatch myEdit = Corrected(mine, QStringLiteral("123.00"), QStringLiteral("2013-02-11 10:20:00"));
     cBatch stale = mine.Clone();
-    EXPECT_FALSE(twk().CompareAndUpdate(stale, myEdit, QStringLiteral("RECIPIENT"), false));
+    EXPECT_FALSE(twk().CompareAndUpdate(stale, myEdit, RecordKind::Recipient, false));
     EXPECT_EQ(prompter_.texts().last(), cTWK::ChangedByOtherMessage(QStringLiteral("OPERATOR2"),
                                                                     QStringLiteral("2013-02-11 10:15:00")));
     EXPECT_EQ(Row(kBase), QStringLiteral("|P|N|S|999.00"));
@@ -97,7 +98,7 @@ TEST_P(Corrections, AnotherUsersAmountEditIsReportedAndNotOverwritten)
     // Removed meanwhile: the removal message.
     ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Recipient\""), {}}));
     EXPECT_FALSE(twk().FormExists(*mine.Recipient));
-    EXPECT_FALSE(twk().CompareAndUpdate(stale, myEdit, QStringLiteral("RECIPIENT"), false));
+    EXPECT_FALSE(twk().CompareAndUpdate(stale, myEdit, RecordKind::Recipient, false));
     EXPECT_EQ(prompter_.texts().last(), cTWK::RemovedByOtherMessage());
 }
 

@@ -14,7 +14,7 @@ protected:
     {
         DataTest::SetUp();
         cCompany acme = Company(QStringLiteral("ACME"));
-        ASSERT_TRUE(twk().Insert(acme, QStringLiteral("COMPANY"), false));
+        ASSERT_TRUE(twk().Insert(acme, RecordKind::Company, false));
     }
     std::optional<cBatch> Load(int seq)
     {
@@ -30,7 +30,7 @@ TEST_P(Encryption, ProtectedFieldsAreStoredEncipheredAndFoundByEqualTin)
     SessionFieldCipher session;
     twk().SetFieldCipher(&session);
     cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
-    ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     EXPECT_EQ(b.Recipient->TaxID, QStringLiteral("123456789"));
     EXPECT_EQ(b.Recipient->Encrypted, QStringLiteral("Y"));
 
@@ -47,7 +47,7 @@ TEST_P(Encryption, ProtectedFieldsAreStoredEncipheredAndFoundByEqualTin)
     // Without the key the write fails and leaves nothing.
     FieldCipherKey::close();
     cBatch second = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 2);
-    EXPECT_FALSE(twk().Insert(second, QStringLiteral("RECIPIENT"), false));
+    EXPECT_FALSE(twk().Insert(second, RecordKind::Recipient, false));
     EXPECT_EQ(Count(QStringLiteral("Recipient")), 1);
 }
 
@@ -56,7 +56,7 @@ TEST_P(Encryption, LogInChecksTheStoredVerifier)
     cUser u;
     u.UserID = QStringLiteral("clerk");
     u.UserPassword = PasswordVerifier::make(QStringLiteral("s3cret"));
-    ASSERT_TRUE(twk().Insert(u, QStringLiteral("USER"), false));
+    ASSERT_TRUE(twk().Insert(u, RecordKind::User, false));
     EXPECT_NE(Value(QStringLiteral("SELECT \"UserPassword\" FROM \"Users\"")).toString(), QStringLiteral("s3cret"));
     EXPECT_FALSE(twk().LogIn(QStringLiteral("clerk"), QStringLiteral("wrong")));
     EXPECT_FALSE(twk().LogIn(QStringLiteral("nobody"), QString()));
@@ -68,7 +68,7 @@ TEST_P(Encryption, ChangingTheStateRewritesAllFourFields)
 {
     cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
     b.Recipient->Name2 = QStringLiteral("Attn: Payroll");
-    ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
 
     twk().SetFieldCipher(&cipher_);
     std::optional<cBatch> cur = Load(1);
@@ -76,7 +76,7 @@ TEST_P(Encryption, ChangingTheStateRewritesAllFourFields)
     cBatch edited = cur->Clone();
     edited.Recipient->City = QStringLiteral("Shelbyville");
     edited.Recipient->DateStamp = QStringLiteral("2013-01-20 10:00:00");
-    ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, RecordKind::Recipient, false));
     auto q = db().select({QStringLiteral("SELECT \"TaxID\", \"Name1\", \"Name2\", \"Address1\", \"Encrypted\" FROM "
                                          "\"Recipient\""),
                           {}});

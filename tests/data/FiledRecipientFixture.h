@@ -15,11 +15,11 @@ protected:
     {
         DataTest::SetUp();
         cCompany acme = Company(QStringLiteral("ACME"));
-        ASSERT_TRUE(twk().Insert(acme, QStringLiteral("COMPANY"), false));
+        ASSERT_TRUE(twk().Insert(acme, RecordKind::Company, false));
         cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 7);
         b.Recipient->IRSForm->SetField(u"Rents", QStringLiteral("1500.00"));
         b.Recipient->EFileStatus = QStringLiteral("S");
-        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     }
 
     cBatch Load(const QString& batchID)

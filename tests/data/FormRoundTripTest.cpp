@@ -40,7 +40,7 @@ TEST_P(FormRoundTrip, EveryFieldComesBackEqual)
 
     cCompany acme;
     acme.CompanyID = QStringLiteral("ACME");
-    ASSERT_TRUE(twk.Insert(acme, QStringLiteral("COMPANY"), false));
+    ASSERT_TRUE(twk.Insert(acme, RecordKind::Company, false));
 
     cBatch b;
     b.CompanyID = QStringLiteral("ACME");
@@ -75,7 +75,7 @@ TEST_P(FormRoundTrip, EveryFieldComesBackEqual)
         r.MiscInfo.Amt[i] = QStringLiteral("%1.50").arg(i);
     }
     r.BarCode.Image = QByteArray("bars") + c.formID.toLatin1();
-    ASSERT_TRUE(twk.Insert(b, QStringLiteral("RECIPIENT"), false)) << prompter.said.join('\n').toStdString();
+    ASSERT_TRUE(twk.Insert(b, RecordKind::Recipient, false)) << prompter.said.join('\n').toStdString();
 
     const std::optional<cBatch> loaded = twk.GetRecipientItem(b.CompanyID, b.FormID, b.BatchID, 5);
     ASSERT_TRUE(loaded);

@@ -23,7 +23,7 @@ protected:
         u.UserID = QStringLiteral("clerk");
         u.UserPassword = PasswordVerifier::make(QStringLiteral("s3cret pass"));
         u.FirstName = QStringLiteral("Carla");
-        ASSERT_TRUE(twk().Insert(u, QStringLiteral("USER"), false));
+        ASSERT_TRUE(twk().Insert(u, RecordKind::User, false));
         twk().CurrentUser = cUser();
         sLoginPassword.clear();
     }
@@ -39,7 +39,7 @@ protected:
         cDefault d;
         d.DefaultID = id;
         d.DValue = value;
-        ASSERT_TRUE(twk().Insert(d, QStringLiteral("DEFAULT"), false));
+        ASSERT_TRUE(twk().Insert(d, RecordKind::Default, false));
     }
 };
 

@@ -32,7 +32,7 @@ TEST_P(RequireLogins, NeedAStoredUserAndTheRight)
 
     cUser clerk;
     clerk.UserID = "clerk";
-    ASSERT_TRUE(twk().Insert(clerk, "USER", false));
+    ASSERT_TRUE(twk().Insert(clerk, RecordKind::User, false));
     EXPECT_TRUE(setup.SetRequireAuth(true));
     EXPECT_EQ(Stored(), "Y");
     EXPECT_EQ(Value("SELECT \"Description\" FROM \"Defaults\"").toString(),
@@ -49,7 +49,7 @@ TEST_P(RequireLogins, NeedAStoredUserAndTheRight)
 
     // Switching logins off never needs a user: it is the way out when none is left.
     twk().CurrentUser = cUser::BuiltIn();
-    ASSERT_TRUE(twk().Delete(clerk, "USER", false));
+    ASSERT_TRUE(twk().Delete(clerk, RecordKind::User, false));
     EXPECT_FALSE(setup.SetRequireAuth(false));
     EXPECT_EQ(Stored(), "N");
 }

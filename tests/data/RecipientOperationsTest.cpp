@@ -15,7 +15,7 @@ protected:
         twk().CurrentUser = cUser::BuiltIn();
         for (const QString& id : {QStringLiteral("O'Neil Co"), QStringLiteral("OTHER")}) {
             cCompany c = Company(id);
-            ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+            ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));
         }
         twk().CurrentCompany = Company(QStringLiteral("O'Neil Co"));
         // Seq: the recipient's correction state.
@@ -36,7 +36,7 @@ protected:
     void AddTransmitted(const QString& company, int seq, const QVariant& corrected)
     {
         cBatch b = Recipient(company, QStringLiteral("1099MISC"), seq);
-        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
         ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = 'T', \"CorrectedReturn\" = ? "
                                               "WHERE \"CompanyID\" = ? AND \"Seq\" = ?"),
             {corrected, company, seq}}));

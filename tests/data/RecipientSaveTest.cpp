@@ -83,11 +83,13 @@ TEST(RecipientSaveDecision, CorrectionTypeFollowsTheRecipientsIdentity)
     const struct
     {
         QString cRecipient::*field;
-        int type;
-    } cases[] = {{&cRecipient::TaxID, 2}, {&cRecipient::Name1, 2}, {&cRecipient::Name2, 2},
-        {&cRecipient::Address1, 2}, {&cRecipient::City, 2}, {&cRecipient::State, 2}, {&cRecipient::ZipCode, 2},
-        {&cRecipient::AccountNum, 1}, {&cRecipient::ForeignCountry, 1}};
-    EXPECT_EQ(RecipientSave::CorrectionType(filed, filed), 1);
+        CorrectionSteps type;
+    } cases[] = {{&cRecipient::TaxID, CorrectionSteps::Two}, {&cRecipient::Name1, CorrectionSteps::Two},
+        {&cRecipient::Name2, CorrectionSteps::Two}, {&cRecipient::Address1, CorrectionSteps::Two},
+        {&cRecipient::City, CorrectionSteps::Two}, {&cRecipient::State, CorrectionSteps::Two},
+        {&cRecipient::ZipCode, CorrectionSteps::Two}, {&cRecipient::AccountNum, CorrectionSteps::One},
+        {&cRecipient::ForeignCountry, CorrectionSteps::One}};
+    EXPECT_EQ(RecipientSave::CorrectionType(filed, filed), CorrectionSteps::One);
     for (const auto& c : cases) {
         cRecipient edited = filed;
         edited.*c.field += QStringLiteral("X");

@@ -13,7 +13,7 @@ protected:
     {
         DataTest::SetUp();
         cCompany acme = Company(QStringLiteral("ACME"));
-        ASSERT_TRUE(twk().Insert(acme, QStringLiteral("COMPANY"), false)) << prompter_.said.join('\n').toStdString();
+        ASSERT_TRUE(twk().Insert(acme, RecordKind::Company, false)) << prompter_.said.join('\n').toStdString();
     }
 };
 
@@ -21,7 +21,7 @@ TEST_P(RecipientWrites, NewMiscRecipientWritesOneRowInEachTable)
 {
     cBatch first = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
     first.Recipient->IRSForm->SetField(u"Rents", QStringLiteral("1500"));
-    ASSERT_TRUE(twk().Insert(first, QStringLiteral("RECIPIENT"), false)) << prompter_.said.join('\n').toStdString();
+    ASSERT_TRUE(twk().Insert(first, RecordKind::Recipient, false)) << prompter_.said.join('\n').toStdString();
 
     for (const char* table : {"Batch", "Recipient", "1099MISCDetail", "RecipientBarcode", "MiscInfo"})
         EXPECT_EQ(Count(QString::fromLatin1(table)), 1) << table;
@@ -39,7 +39,7 @@ TEST_P(RecipientWrites, NewMiscRecipientWritesOneRowInEachTable)
     ASSERT_TRUE(next);
     EXPECT_EQ(*next, 2);
     second.Recipient->Seq = *next;
-    ASSERT_TRUE(twk().Insert(second, QStringLiteral("recipient"), false));
+    ASSERT_TRUE(twk().Insert(second, RecordKind::Recipient, false));
     EXPECT_EQ(Count(QStringLiteral("Batch")), 1);
     EXPECT_EQ(Count(QStringLiteral("Recipient")), 2);
     EXPECT_EQ(Count(QStringLiteral("MiscInfo"), QStringLiteral("\"Seq\" = 2")), 1);
@@ -50,7 +50,7 @@ TEST_P(RecipientWrites, FailureInTheLastStatementLeavesNothing)
     // The last statement of a recipient insert is its MiscInfo row: take its table away.
     ASSERT_TRUE(db().exec({QStringLiteral("DROP TABLE \"MiscInfo\""), {}}));
     cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
-    EXPECT_FALSE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    EXPECT_FALSE(twk().Insert(b, RecordKind::Recipient, false));
     for (const char* table : {"Batch", "Recipient", "1099MISCDetail", "RecipientBarcode"})
         EXPECT_EQ(Count(QString::fromLatin1(table)), 0) << table;
     ASSERT_EQ(prompter_.said.size(), 1);
@@ -62,8 +62,8 @@ TEST_P(RecipientWrites, FailureInsideTheCallersTransactionUndoesOnlyTheWrite)
     cBatch good = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
     cBatch duplicate = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
     TransactionScope tx(db());
-    ASSERT_TRUE(twk().Insert(good, QStringLiteral("RECIPIENT"), true));
-    EXPECT_FALSE(twk().Insert(duplicate, QStringLiteral("RECIPIENT"), true));
+    ASSERT_TRUE(twk().Insert(good, RecordKind::Recipient, true));
+    EXPECT_FALSE(twk().Insert(duplicate, RecordKind::Recipient, true));
     ASSERT_TRUE(tx.commit());
     EXPECT_EQ(Count(QStringLiteral("Recipient")), 1);
     EXPECT_EQ(Count(QStringLiteral("MiscInfo")), 1);
@@ -85,24 +85,24 @@ TEST_P(RecipientWrites, BatchRowIsWrittenAgainAfterTheWorkThatWroteItIsUndone)
                 if (whole)
                     part.undoWholeOnFailure();
                 cBatch first = Recipient(acme, misc, 1);
-                ASSERT_TRUE(twk().Insert(first, QStringLiteral("RECIPIENT"), true));
+                ASSERT_TRUE(twk().Insert(first, RecordKind::Recipient, true));
                 if (whole) {
                     cBatch again = Recipient(acme, misc, 1);
-                    EXPECT_FALSE(twk().Insert(again, QStringLiteral("RECIPIENT"), true));
+                    EXPECT_FALSE(twk().Insert(again, RecordKind::Recipient, true));
                     EXPECT_FALSE(part.commit());
                 }
             }
             EXPECT_EQ(Count(QStringLiteral("Batch")), 0);
             cBatch second = Recipient(acme, misc, 2);
-            ASSERT_TRUE(twk().Insert(second, QStringLiteral("RECIPIENT"), true))
+            ASSERT_TRUE(twk().Insert(second, RecordKind::Recipient, true))
                 << prompter_.said.join('\n').toStdString();
             cBatch third = Recipient(acme, misc, 3);
-            ASSERT_TRUE(twk().Insert(third, QStringLiteral("RECIPIENT"), true));
+            ASSERT_TRUE(twk().Insert(third, RecordKind::Recipient, true));
             EXPECT_EQ(Count(QStringLiteral("Batch")), 1);
             EXPECT_EQ(Count(QStringLiteral("Recipient")), 2);
         } // the whole transaction is undone
         cBatch fourth = Recipient(acme, misc, 4);
-        ASSERT_TRUE(twk().Insert(fourth, QStringLiteral("RECIPIENT"), false))
+        ASSERT_TRUE(twk().Insert(fourth, RecordKind::Recipient, false))
             << prompter_.said.join('\n').toStdString();
         EXPECT_EQ(Count(QStringLiteral("Batch")), 1);
         EXPECT_EQ(Count(QStringLiteral("Recipient")), 1);
@@ -115,11 +115,11 @@ TEST_P(RecipientWrites, AnotherUserCannotRemoveTheBatchRecipientsAreBeingWritten
 {
     // The batch exists before the import: its row must stay while the import's recipients go in.
     cBatch first = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
-    ASSERT_TRUE(twk().Insert(first, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().Insert(first, RecordKind::Recipient, false));
     TransactionScope tx(db());
     for (int seq : {2, 3}) {
         cBatch next = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), seq);
-        ASSERT_TRUE(twk().Insert(next, QStringLiteral("RECIPIENT"), true));
+        ASSERT_TRUE(twk().Insert(next, RecordKind::Recipient, true));
     }
     auto other = database().openAnother();
     ASSERT_TRUE(other && other->setLockWait(200));
@@ -138,7 +138,7 @@ TEST_P(RecipientWrites, ManyRecipientsLeaveStatisticsOnTheServer)
     TransactionScope tx(db());
     for (int seq = 1; seq <= DbConnection::kStatisticsAfterRows; ++seq) {
         cBatch r = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), seq);
-        ASSERT_TRUE(twk().Insert(r, QStringLiteral("RECIPIENT"), true));
+        ASSERT_TRUE(twk().Insert(r, RecordKind::Recipient, true));
     }
     ASSERT_TRUE(tx.commit());
     auto q = db().select({QStringLiteral("SELECT reltuples FROM pg_class WHERE relname = ?"), {"Recipient"}});
@@ -149,9 +149,9 @@ TEST_P(RecipientWrites, ManyRecipientsLeaveStatisticsOnTheServer)
 TEST_P(RecipientWrites, UnknownKeyOrWrongRecordIsAFailure)
 {
     cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
-    EXPECT_FALSE(twk().Insert(b, QStringLiteral("RECIPIENTS"), false));
-    EXPECT_FALSE(twk().Insert(b, QStringLiteral("COMPANY"), false));
-    EXPECT_FALSE(twk().Delete(b, QStringLiteral("RECEIPT"), false));
+    EXPECT_FALSE(twk().Delete(b, RecordKind::Default, false)); // an operation the kind does not take
+    EXPECT_FALSE(twk().Insert(b, RecordKind::Company, false));
+    EXPECT_FALSE(twk().Delete(b, RecordKind::Receipt, false));
     EXPECT_EQ(prompter_.said.size(), 3);
     EXPECT_EQ(Count(QStringLiteral("Recipient")), 0);
 }
@@ -160,7 +160,7 @@ TEST_P(RecipientWrites, TextRoundTripsUnchanged)
 {
     cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
     b.Recipient->Name2 = QStringLiteral("100% _sure_ \"quoted\"; DROP TABLE x; --");
-    ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     const std::optional<cBatch> loaded =
         twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 1);
     ASSERT_TRUE(loaded);
@@ -174,7 +174,7 @@ TEST_P(RecipientWrites, TextRoundTripsUnchanged)
 TEST_P(RecipientWrites, EditOfARecipientWithoutDependentRowsRecreatesThem)
 {
     cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
-    ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     for (const char* table : {"1099MISCDetail", "RecipientBarcode", "MiscInfo"})
         ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromLatin1(table)), {}}));
 
@@ -186,7 +186,7 @@ TEST_P(RecipientWrites, EditOfARecipientWithoutDependentRowsRecreatesThem)
     edited.Recipient->MiscInfo.Data[2] = QStringLiteral("note");
     edited.Recipient->BarCode.Image = b.Recipient->BarCode.Image;
     edited.Recipient->DateStamp = QStringLiteral("2013-01-16 09:00:00");
-    ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, QStringLiteral("RECIPIENT"), false))
+    ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, RecordKind::Recipient, false))
         << prompter_.said.join('\n').toStdString();
 
     const std::optional<cBatch> after =
@@ -201,8 +201,8 @@ TEST_P(RecipientWrites, EditOfARecipientWithoutDependentRowsRecreatesThem)
 TEST_P(RecipientWrites, DeleteTakesTheRecipientWithItsPartsAndKeepsTheBatch)
 {
     cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
-    ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
-    ASSERT_TRUE(twk().Delete(b, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
+    ASSERT_TRUE(twk().Delete(b, RecordKind::Recipient, false));
     for (const char* table : {"Recipient", "1099MISCDetail", "RecipientBarcode", "MiscInfo"})
         EXPECT_EQ(Count(QString::fromLatin1(table)), 0) << table;
     EXPECT_EQ(Count(QStringLiteral("Batch")), 1);

@@ -60,7 +60,7 @@ protected:
         cDefault d;
         d.DefaultID = id;
         d.DValue = value;
-        ASSERT_TRUE(twk().Insert(d, QStringLiteral("DEFAULT"), false));
+        ASSERT_TRUE(twk().Insert(d, RecordKind::Default, false));
     }
     static QSet<QString> AllBut(const QString& permID)
     {

@@ -58,22 +58,22 @@ TEST_P(UsersAndDefaults, WritesKeepTheCollectionsInStepWithTheTables)
     cUser u;
     u.UserID = QStringLiteral("clerk");
     u.LastName = QStringLiteral("O'Hara");
-    ASSERT_TRUE(twk().Insert(u, QStringLiteral("User"), false));
+    ASSERT_TRUE(twk().Insert(u, RecordKind::User, false));
     cUserPerm p = Perm(QStringLiteral("clerk"), QStringLiteral("Sys_AdjRecip"), QStringLiteral("N"));
-    ASSERT_TRUE(twk().Insert(p, QStringLiteral("USERPERM"), false));
+    ASSERT_TRUE(twk().Insert(p, RecordKind::UserPerm, false));
     cUserPerm granted = p;
     granted.PermValue = QStringLiteral("Y");
-    ASSERT_TRUE(twk().CompareAndUpdate(p, granted, QStringLiteral("userperm"), false));
+    ASSERT_TRUE(twk().CompareAndUpdate(p, granted, RecordKind::UserPerm, false));
     EXPECT_TRUE(twk().GetUserObj(QStringLiteral("CLERK")).PassCheckPoint(QStringLiteral("Sys_AdjRecip")));
     EXPECT_TRUE(twk().GetUserPermObj(QStringLiteral("CLERK"), QStringLiteral("Sys_AdjRecip")).UserID.isEmpty());
 
     cDefault fill = Switch(QStringLiteral("AutoFill"), QStringLiteral("N"));
     cDefault hot = Switch(QStringLiteral("HotKeys"), QStringLiteral("Y"));
-    ASSERT_TRUE(twk().Insert(fill, QStringLiteral("DEFAULT"), false));
-    ASSERT_TRUE(twk().Insert(hot, QStringLiteral("DEFAULT"), false));
+    ASSERT_TRUE(twk().Insert(fill, RecordKind::Default, false));
+    ASSERT_TRUE(twk().Insert(hot, RecordKind::Default, false));
     cDefault fillOn = fill;
     fillOn.DValue = QStringLiteral("Y");
-    ASSERT_TRUE(twk().CompareAndUpdate(fill, fillOn, QStringLiteral("DEFAULT"), false));
+    ASSERT_TRUE(twk().CompareAndUpdate(fill, fillOn, RecordKind::Default, false));
     ASSERT_EQ(twk().Defaults.size(), 2);
     EXPECT_EQ(twk().Defaults.last().DefaultID, QStringLiteral("AutoFill")); // an edited item moves to the end
     EXPECT_EQ(twk().GetDefaultObj(QStringLiteral(" AutoFill ")).DValue, QStringLiteral("Y"));
@@ -89,11 +89,11 @@ TEST_P(UsersAndDefaults, WritesKeepTheCollectionsInStepWithTheTables)
 
     // Deleting the user takes its rights with it.
     cUser stored = twk().GetUserObj(QStringLiteral("clerk"));
-    ASSERT_TRUE(twk().Delete(stored, QStringLiteral("USER"), false));
+    ASSERT_TRUE(twk().Delete(stored, RecordKind::User, false));
     EXPECT_TRUE(twk().Users.isEmpty());
     EXPECT_EQ(Count(QStringLiteral("UserPermissions")), 0);
     // Defaults are never deleted one by one.
-    EXPECT_FALSE(twk().Delete(hot, QStringLiteral("DEFAULT"), false));
+    EXPECT_FALSE(twk().Delete(hot, RecordKind::Default, false));
     EXPECT_EQ(Count(QStringLiteral("Defaults")), 2);
 }
 
@@ -104,7 +104,7 @@ TEST_P(UsersAndDefaults, BuiltInUserOnlyWhileLoginsAreOff)
     EXPECT_TRUE(twk().CurrentUser.PassCheckPoint(QStringLiteral("Gen_AdjUserData")));
 
     cDefault auth = Switch(QStringLiteral("RequireAuth"), QStringLiteral("Y"));
-    ASSERT_TRUE(twk().Insert(auth, QStringLiteral("DEFAULT"), false));
+    ASSERT_TRUE(twk().Insert(auth, RecordKind::Default, false));
     twk().CurrentUser = cUser();
     EXPECT_FALSE(twk().UseBuiltInUser());
     EXPECT_FALSE(twk().CurrentUser.PassCheckPoint(QStringLiteral("Gen_AdjUserData")));
@@ -115,7 +115,7 @@ TEST_P(UsersAndDefaults, StartUpFailsWhenUsersCannotBeLoaded)
     ASSERT_TRUE(db().exec({QStringLiteral("DROP TABLE \"UserPermissions\""), {}}));
     cUser u;
     u.UserID = QStringLiteral("clerk");
-    ASSERT_TRUE(twk().Insert(u, QStringLiteral("USER"), false));
+    ASSERT_TRUE(twk().Insert(u, RecordKind::User, false));
     EXPECT_FALSE(twk().SetupTWK());
     ASSERT_FALSE(prompter_.said.isEmpty());
     EXPECT_TRUE(prompter_.said.last().startsWith(QStringLiteral("error|SetupTWK()|")));
@@ -129,10 +129,10 @@ TEST_P(UsersAndDefaults, ContactBlockIsWrittenAndLoaded)
     reg.LastName = QStringLiteral("Smith & Co");
     reg.WhoStamp = QStringLiteral("TESTER");
     // An update of the empty table writes its one row.
-    ASSERT_TRUE(twk().CompareAndUpdate(blank, reg, QStringLiteral("REGISTRATION"), false));
+    ASSERT_TRUE(twk().CompareAndUpdate(blank, reg, RecordKind::Registration, false));
     cRegistration changed = reg;
     changed.LastName.clear();
-    ASSERT_TRUE(twk().CompareAndUpdate(reg, changed, QStringLiteral("REGISTRATION"), false));
+    ASSERT_TRUE(twk().CompareAndUpdate(reg, changed, RecordKind::Registration, false));
     EXPECT_EQ(Count(QStringLiteral("Registration")), 1);
     EXPECT_TRUE(Value(QStringLiteral("SELECT \"LastName\" FROM \"Registration\"")).isNull());
     ASSERT_TRUE(twk().LoadRegistration());

@@ -60,7 +60,7 @@ protected:
             c.TaxID = QStringLiteral("123456789");
             c.Address1 = QStringLiteral("1 Main St");
             c.FormYear = QStringLiteral("2012");
-            ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false)) << id.toStdString();
+            ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false)) << id.toStdString();
         }
     }
 

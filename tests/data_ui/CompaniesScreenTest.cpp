@@ -146,6 +146,55 @@ TEST_P(CompaniesScreen, ImportRefreshPicksTheActiveCompanyAgain)
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
 }
 
+// Another list of companies in the program (a screen added later holds nothing but its mark) is
+// told of each company saved or deleted on Companies/Filers, and of nothing a refused save left
+// unwritten; the recipients' lists hear of the recipients a delete took along. The screen's own
+// list shows its own work, so its next showing keeps the list as it stands (a new row last).
+TEST_P(CompaniesScreen, AnotherListOfCompaniesIsToldOfEachSaveAndDelete)
+{
+    AddCompanies({"ACME", "ZETA"});
+    {
+        cBatch b = Recipient("ZETA", "1099MISC", 1);
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, true));
+    }
+    frmSysCompanies s;
+    iActiveScreen = frmSysCompanies::ScreenId;
+    StaleMark companies({DataKind::Companies});
+    StaleMark recipients({DataKind::Recipients});
+
+    Click(s, "cmdNew");
+    Type(s, "CompanyID", "MID");
+    Type(s, "TaxID", "123456789");
+    Type(s, "Name1", "Middle & Co");
+    Type(s, "Address1", "2 Side St");
+    Click(s, "cmdSave");
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join('\n').toStdString();
+    EXPECT_TRUE(companies.take()) << "a new company";
+    EXPECT_FALSE(recipients.isSet());
+    s.Form_Activate();
+    EXPECT_EQ(ListedIDs(s), QStringList({"ACME", "ZETA", "MID"})) << "the list as the screen's own save left it";
+
+    Click(s, "cmdEdit");
+    Type(s, "City", "Portland");
+    Click(s, "cmdSave");
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join('\n').toStdString();
+    EXPECT_TRUE(companies.take()) << "an edited company";
+
+    Click(s, "cmdEdit");
+    Type(s, "Name1", "");
+    Click(s, "cmdSave");
+    ASSERT_EQ(iEditMode, EditModeEdit) << "refused";
+    EXPECT_FALSE(companies.isSet()) << "nothing written";
+    Click(s, "cmdCancel");
+
+    s.lvCompanies()->setCurrentItem(s.lvCompanies()->topLevelItem(*FindListItemIndex(s.lvCompanies(), "ZETA") - 1));
+    prompter_.yesNoAnswers = {true};
+    Click(s, "cmdDelete");
+    ASSERT_EQ(Count("Company", "\"CompanyID\" = 'ZETA'"), 0);
+    EXPECT_TRUE(companies.take()) << "a deleted company";
+    EXPECT_TRUE(recipients.take()) << "its recipients went with it";
+}
+
 // Another screen marks another company active (the orders screen's Mark As Active): the companies
 // screen, shown again, highlights and details that company, quietly.
 TEST_P(CompaniesScreen, ShownAgainItDetailsTheCompanyMadeActiveElsewhere)
@@ -262,7 +311,7 @@ TEST_P(CompaniesScreen, CreateEditRenameAndDeleteThroughTheScreen)
         TransactionScope tx(db());
         for (int seq = 1; seq <= 3; ++seq) {
             cBatch b = Recipient("ACME", "1099MISC", seq);
-            ASSERT_TRUE(twk().Insert(b, "RECIPIENT", true));
+            ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, true));
         }
         ASSERT_TRUE(tx.commit());
     }
@@ -363,10 +412,10 @@ TEST_P(CompaniesScreen, DeletingACompanyOf1500RecipientsLeavesNoRowOfItAnywhere)
         TransactionScope tx(db());
         for (int seq = 1; seq <= 1500; ++seq) {
             cBatch b = Recipient("BIG", seq % 2 ? "1099MISC" : "1099INT", seq);
-            ASSERT_TRUE(twk().Insert(b, "RECIPIENT", true));
+            ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, true));
         }
         cBatch keep = Recipient("ACME", "1099MISC", 1);
-        ASSERT_TRUE(twk().Insert(keep, "RECIPIENT", true));
+        ASSERT_TRUE(twk().Insert(keep, RecordKind::Recipient, true));
         ASSERT_TRUE(tx.commit());
     }
     frmSysCompanies s;

@@ -19,10 +19,10 @@ TEST_P(Dialogs, TinAutoFillLooksOnlyAtTheActiveCompany)
     twk().Defaults = {on};
     Store("1099INT", 1); // ACME's: 123456789, O'Brien & Sons
     cCompany other = Company("OTHER");
-    ASSERT_TRUE(twk().Insert(other, "COMPANY", false));
+    ASSERT_TRUE(twk().Insert(other, RecordKind::Company, false));
     cBatch foreign = Recipient("OTHER", "1099MISC", 1);
     foreign.Recipient->TaxID = "987654321";
-    ASSERT_TRUE(twk().Insert(foreign, "RECIPIENT", false));
+    ASSERT_TRUE(twk().Insert(foreign, RecordKind::Recipient, false));
 
     frmSysRecipients& s = screen();
     s.SelectFormTab("1099-MISC");

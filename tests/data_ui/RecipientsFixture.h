@@ -24,7 +24,7 @@ protected:
         twk().CurrentUser = cUser::BuiltIn();
         cCompany c = Company(QStringLiteral("ACME"));
         c.FormYear = QStringLiteral("2012");
-        ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+        ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));
         twk().CurrentCompany = c;
         iEditMode = EditModeBrowse;
     }
@@ -50,7 +50,7 @@ protected:
         cBatch b = Recipient(QStringLiteral("ACME"), formId, seq);
         if (edit)
             edit(*b.Recipient);
-        EXPECT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+        EXPECT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
         return b;
     }
 

@@ -68,10 +68,10 @@ TEST_P(List, SearchIsBoundAndNarrowsTheList)
 TEST_P(List, CompanyIdWithAnApostropheLists)
 {
     cCompany c = Company("BOB'S");
-    ASSERT_TRUE(twk().Insert(c, "COMPANY", false));
+    ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));
     twk().CurrentCompany = c;
     cBatch b = Recipient("BOB'S", "1099MISC", 1);
-    ASSERT_TRUE(twk().Insert(b, "RECIPIENT", false));
+    ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     frmSysRecipients& s = screen();
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
     EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 1 of 1 recipients.");
@@ -120,11 +120,11 @@ TEST_P(List, AnotherActiveCompanyIsListedWhenTheScreenIsShownAgain)
     EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 1 of 1 recipients.");
 
     cCompany other = Company("OTHER");
-    ASSERT_TRUE(twk().Insert(other, "COMPANY", false));
+    ASSERT_TRUE(twk().Insert(other, RecordKind::Company, false));
     cBatch b = Recipient("OTHER", "1099INT", 1);
-    ASSERT_TRUE(twk().Insert(b, "RECIPIENT", false));
+    ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     cBatch c = Recipient("OTHER", "1099INT", 2);
-    ASSERT_TRUE(twk().Insert(c, "RECIPIENT", false));
+    ASSERT_TRUE(twk().Insert(c, RecordKind::Recipient, false));
     twk().CurrentCompany = other;
     s.activateScreen();
     EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 2 of 2 recipients.");
@@ -152,7 +152,7 @@ TEST_P(List, PayerBlocksFollowTheCompanyShownAndItsChanges)
     cCompany renamed = stored;
     renamed.Name1 = "Acme Holdings";
     renamed.City = "Salem";
-    ASSERT_TRUE(twk().CompareAndUpdate(stored, renamed, "COMPANY", false));
+    ASSERT_TRUE(twk().CompareAndUpdate(stored, renamed, RecordKind::Company, false));
     twk().CurrentCompany = renamed;
     s.activateScreen();
     for (const char* form : {"1099MISC", "W2G"}) {
@@ -165,7 +165,7 @@ TEST_P(List, PayerBlocksFollowTheCompanyShownAndItsChanges)
 
     // Another company and back again.
     cCompany other = Company("OTHER");
-    ASSERT_TRUE(twk().Insert(other, "COMPANY", false));
+    ASSERT_TRUE(twk().Insert(other, RecordKind::Company, false));
     twk().CurrentCompany = other;
     s.activateScreen();
     EXPECT_EQ(PayerShown(s.panel("1099MISC"), "Name1"), "OTHER Payer");
@@ -250,7 +250,7 @@ TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
     cDefault salt;
     salt.DefaultID = RecipientEncryption::kSaltRow;
     salt.DValue = QString::fromLatin1(FieldCipherKey::makeSalt().toBase64());
-    ASSERT_TRUE(twk().Insert(salt, QStringLiteral("DEFAULT"), false));
+    ASSERT_TRUE(twk().Insert(salt, RecordKind::Default, false));
     ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("field key")));
     const auto closeSession = qScopeGuard([] { RecipientEncryption::CloseSession(); });
     {

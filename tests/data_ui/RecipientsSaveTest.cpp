@@ -319,7 +319,7 @@ TEST_P(Save, ATypedAndAnImportedRecipientAreStoredAlike)
 
     // The same payee imported into a second company, so that it is no payee filed already.
     cCompany beta = Company(QStringLiteral("BETA"));
-    ASSERT_TRUE(twk().Insert(beta, QStringLiteral("COMPANY"), false));
+    ASSERT_TRUE(twk().Insert(beta, RecordKind::Company, false));
     twk().CurrentCompany = beta;
     RecipientImport run;
     run.FormID = QStringLiteral("1099MISC");

@@ -82,7 +82,7 @@ TEST_P(FireTwoStepCorrection, GAndCRecordsStandUnderTheirOwnPayerRecords)
     acme.TransferAgentInd = acme.LastFilingInd = QStringLiteral("N");
     acme.WhoStamp = QStringLiteral("TESTER");
     acme.DateStamp = QStringLiteral("2013-01-15 10:30:00");
-    ASSERT_TRUE(twk().Insert(acme, QStringLiteral("COMPANY"), false)) << prompter_.said.join('\n').toStdString();
+    ASSERT_TRUE(twk().Insert(acme, RecordKind::Company, false)) << prompter_.said.join('\n').toStdString();
 
     // The form, its corrected box, and that box's amount slot: as filed, then as corrected.
     struct Form
@@ -97,7 +97,7 @@ TEST_P(FireTwoStepCorrection, GAndCRecordsStandUnderTheirOwnPayerRecords)
     };
     for (const Form& f : forms) {
         cBatch filed = Filed(f.formId, f.key, f.filed);
-        ASSERT_TRUE(twk().Insert(filed, QStringLiteral("RECIPIENT"), false)) << prompter_.said.join('\n').toStdString();
+        ASSERT_TRUE(twk().Insert(filed, RecordKind::Recipient, false)) << prompter_.said.join('\n').toStdString();
         std::optional<cBatch> cur = twk().GetRecipientItem(QStringLiteral("ACME"), f.formId, f.formId + "_Base", 1);
         ASSERT_TRUE(cur);
         cBatch corrected = cur->Clone();
@@ -106,7 +106,7 @@ TEST_P(FireTwoStepCorrection, GAndCRecordsStandUnderTheirOwnPayerRecords)
         corrected.Recipient->IRSForm->SetField(f.key, f.corrected);
         corrected.Recipient->BarCode.Image = cur->Recipient->BarCode.Image;
         corrected.Recipient->DateStamp = QStringLiteral("2013-02-01 09:00:00");
-        ASSERT_TRUE(twk().CreateCorrection(2, *cur, corrected, false)) << prompter_.said.join('\n').toStdString();
+        ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::Two, *cur, corrected, false)) << prompter_.said.join('\n').toStdString();
     }
     InsertRow(tdb_->db(), "TWKOrders", {{"OrderID", 1}, {"CompanyID", "ACME"}, {"OrderType", "SOFTWARE"}});
 

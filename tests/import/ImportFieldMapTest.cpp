@@ -133,14 +133,16 @@ TEST(ImportFieldMap, JoinAndUnjoinKeepTheListsConsistent)
 TEST(ImportFieldMap, GetMDataReadsTheLastMatchingColumnByExactKeyAndGroup)
 {
     ImportFieldMap map;
-    map.FieldMap = {{"TaxID/SSN", "A", "03", ""}, {"Rents/R", "B", "01", ""}, {"Rents/R2", "B", "02", ""}};
+    map.FieldMap = {{"TaxID/SSN", "A", "03", ""}, {"Rents/R", "B", "01", ""}, {"Rents/R2", "B", "02", ""},
+        {"Name2/N", "a", "00", ""}};
     const QStringList row = {"a", "b", "c", "123-45-6789"};
-    EXPECT_EQ(map.GetMData("TaxID", "A", row), "123-45-6789");
-    EXPECT_EQ(map.GetMData("TaxID", "a", row), "") << "the group letter is compared exactly";
-    EXPECT_EQ(map.GetMData("Name1", "A", row), "");
-    EXPECT_EQ(map.GetMData("Rents", "B", row), "c") << "the last matching row decides";
+    EXPECT_EQ(map.GetMData("TaxID", FieldGroup::Recipient, row), "123-45-6789");
+    EXPECT_EQ(map.GetMData("TaxID", FieldGroup::Form, row), "");
+    EXPECT_EQ(map.GetMData("Name2", FieldGroup::Recipient, row), "") << "the group letter is compared exactly";
+    EXPECT_EQ(map.GetMData("Name1", FieldGroup::Recipient, row), "");
+    EXPECT_EQ(map.GetMData("Rents", FieldGroup::Form, row), "c") << "the last matching row decides";
     bool missing = false;
-    EXPECT_EQ(map.GetMData("TaxID", "A", {"a"}, &missing), "");
+    EXPECT_EQ(map.GetMData("TaxID", FieldGroup::Recipient, {"a"}, &missing), "");
     EXPECT_TRUE(missing);
 }
 

@@ -46,7 +46,7 @@ protected:
     {
         DataTest::SetUp();
         cCompany acme = Company(QStringLiteral("ACME"));
-        ASSERT_TRUE(twk().Insert(acme, QStringLiteral("COMPANY"), false));
+        ASSERT_TRUE(twk().Insert(acme, RecordKind::Company, false));
         twk().CurrentCompany = acme;
         cUserPerm right;
         right.UserID = QStringLiteral("TESTER");
@@ -107,7 +107,7 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             cBatch b = Recipient(QStringLiteral("ACME"), formID, firstSeq + i);
-            ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+            ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
         }
     }
 

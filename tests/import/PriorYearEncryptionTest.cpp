@@ -153,13 +153,13 @@ TEST_P(PriorYearEncryption, FiledRecipientsKeptAreStoredUnderTheCarriedKey)
     EncipheredSource(src);
     OpenThisYearsSession();
     cCompany a = Company(QStringLiteral("A"));
-    ASSERT_TRUE(twk().Insert(a, QStringLiteral("COMPANY"), false));
+    ASSERT_TRUE(twk().Insert(a, RecordKind::Company, false));
     cBatch filed = Recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 0);
     filed.Recipient->TaxID = QStringLiteral("123456701");
     filed.Recipient->Name1 = QStringLiteral("Payee 1");
     filed.Recipient->Address1 = QStringLiteral("1 Elm St");
     filed.Recipient->EFileStatus = QStringLiteral("S");
-    ASSERT_TRUE(twk().Insert(filed, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().Insert(filed, RecordKind::Recipient, false));
     ASSERT_NE(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"CompanyID\" = 'A'").toString(), priorTin_);
 
     ASSERT_TRUE(Run(kPriorPassword)) << prompter_.said.join('\n').toStdString();

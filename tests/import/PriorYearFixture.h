@@ -86,9 +86,9 @@ protected:
         QDir().mkpath(sDataFolder + QStringLiteral("Tmp"));
 
         cCompany old = Company(QStringLiteral("OLDCO"));
-        ASSERT_TRUE(twk().Insert(old, QStringLiteral("COMPANY"), false));
+        ASSERT_TRUE(twk().Insert(old, RecordKind::Company, false));
         cBatch r = Recipient(QStringLiteral("OLDCO"), QStringLiteral("1099MISC"), 1);
-        ASSERT_TRUE(twk().Insert(r, QStringLiteral("RECIPIENT"), false));
+        ASSERT_TRUE(twk().Insert(r, RecordKind::Recipient, false));
         for (const QString& sql : {QStringLiteral("INSERT INTO \"Users\" (\"UserID\") VALUES ('olduser')"),
                  QStringLiteral("INSERT INTO \"UserPermissions\" (\"UserID\", \"PermID\", \"PermValue\") VALUES "
                                 "('olduser', 'Gen_AdminControl', 'Y')"),

@@ -142,7 +142,7 @@ TEST_P(PriorYearImportRun, FiledRecipientsStayAndAreNotCarriedAgain)
     // Payees 1 and 2 were filed here; payee 2 has moved since.
     cCompany a = Company(QStringLiteral("A"));
     a.Name1 = QStringLiteral("A as it filed");
-    ASSERT_TRUE(twk().Insert(a, QStringLiteral("COMPANY"), false));
+    ASSERT_TRUE(twk().Insert(a, RecordKind::Company, false));
     for (const int payee : {1, 2}) {
         cBatch b = Recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), payee - 1);
         cRecipient& r = *b.Recipient;
@@ -152,7 +152,7 @@ TEST_P(PriorYearImportRun, FiledRecipientsStayAndAreNotCarriedAgain)
         r.City = payee == 2 ? QStringLiteral("Peoria") : QStringLiteral("Springfield");
         r.EFileStatus = QStringLiteral("S");
         r.IRSForm->SetField(u"Rents", QStringLiteral("300.00"));
-        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     }
 
     ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();

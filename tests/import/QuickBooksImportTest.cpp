@@ -32,11 +32,11 @@ protected:
             cCompany c = Company(QLatin1String(id));
             c.FormYear = QStringLiteral("2012");
             if (c.CompanyID != u"ACME") {
-                ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+                ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));
             }
             cBatch r = Recipient(QLatin1String(id), QStringLiteral("1099MISC"), 0);
             r.Recipient->IRSForm->SetField(QStringLiteral("Rents"), QStringLiteral("999.00"));
-            ASSERT_TRUE(twk().Insert(r, QStringLiteral("RECIPIENT"), false));
+            ASSERT_TRUE(twk().Insert(r, RecordKind::Recipient, false));
         }
         twk().CurrentCompany = *twk().GetCompany(QStringLiteral("ACME"));
     }

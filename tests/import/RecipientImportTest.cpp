@@ -270,7 +270,7 @@ TEST_P(RecipientImportRun, ReimportKeepsTransmittedRecipientsAndCorrectionCopies
         filed.Recipient->EFileStatus = QStringLiteral("S");
         filed.Recipient->PrintingStatus = QStringLiteral("Y");
         filed.Recipient->IRSForm->SetField(u"Rents", QStringLiteral("700.00"));
-        ASSERT_TRUE(twk().Insert(filed, QStringLiteral("RECIPIENT"), false));
+        ASSERT_TRUE(twk().Insert(filed, RecordKind::Recipient, false));
     }
     // Seq 2 was corrected after filing: its G copy and the original marked B-G.
     {
@@ -278,7 +278,7 @@ TEST_P(RecipientImportRun, ReimportKeepsTransmittedRecipientsAndCorrectionCopies
         ASSERT_TRUE(stored);
         cBatch changed = stored->Clone();
         changed.Recipient->Name1 = QStringLiteral("Filed Payee 2 Corrected");
-        ASSERT_TRUE(twk().CreateCorrection(1, *stored, changed, false));
+        ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::One, *stored, changed, false));
     }
     ASSERT_TRUE(db().exec({"INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", \"FormID\", \"BatchID\", "
                            "\"OrderType\", \"OrderDate\") VALUES (1001, 0, 'ACME', 'OS', 'OS', 'OS', "

@@ -52,7 +52,7 @@ protected:
         acme.RecordType = QStringLiteral("LOCAL");
         acme.WhoStamp = QStringLiteral("TESTER");
         acme.DateStamp = QStringLiteral("2013-01-15 10:30:00");
-        EXPECT_TRUE(twk.Insert(acme, QStringLiteral("COMPANY"), false));
+        EXPECT_TRUE(twk.Insert(acme, RecordKind::Company, false));
         twk.CurrentCompany = acme;
     }
     ~ImportScreen() override { cTWK::Release(); }

@@ -19,7 +19,7 @@ protected:
         doc.XMLSourceDoc = file;
         doc.WhoStamp = QStringLiteral("ADMIN");
         doc.DateStamp = QStringLiteral("2013-01-15 10:30:00");
-        ASSERT_TRUE(twk().Insert(doc, QStringLiteral("TWKXMLDOC"), false)) << Said().toStdString();
+        ASSERT_TRUE(twk().Insert(doc, RecordKind::XmlDoc, false)) << Said().toStdString();
     }
     static QList<QByteArray> Lines(const QString& path)
     {

@@ -101,7 +101,7 @@ TEST_P(CardNumberKey, TakenInWithRecipientEncryptionOffOpensForEveryOperator)
     cTWKOrders before = *twk().GetTWKOrder(QStringLiteral("1001"));
     cTWKOrders after = before;
     after.CCNumber = QStringLiteral("5500000000000004");
-    ASSERT_TRUE(twk().CompareAndUpdate(before, after, QStringLiteral("TWKORDER"), false)) << Said().toStdString();
+    ASSERT_TRUE(twk().CompareAndUpdate(before, after, RecordKind::Order, false)) << Said().toStdString();
 
     twk().SetConnection(database().connection());
     twk().CurrentUser.UserID = QStringLiteral("TESTER");
@@ -133,11 +133,11 @@ TEST_P(CardNumberKey, TwoOperatorsMakingTheKeyAtOnceEndWithOneKey)
         CardKey::SetBeforeStoreHook({});
         SecondOperatorLogsIn();
         cTWKOrders his = order("1002", secondCard);
-        secondStored = twk().Insert(his, QStringLiteral("TWKORDER"), false);
+        secondStored = twk().Insert(his, RecordKind::Order, false);
         firstOperatorBack();
     });
     cTWKOrders mine = order("1001", kCard);
-    const bool firstStored = twk().Insert(mine, QStringLiteral("TWKORDER"), false);
+    const bool firstStored = twk().Insert(mine, RecordKind::Order, false);
     CardKey::SetBeforeStoreHook({});
     ASSERT_TRUE(secondStored) << Said().toStdString();
     ASSERT_TRUE(firstStored) << Said().toStdString();
@@ -194,12 +194,12 @@ TEST_P(CardNumberKeyEarlierRows, MoveToTheCardKeyWhenWrittenOrWhenEncryptionGoes
     // The stamps alone write nothing, so the number stays where it is.
     cTWKOrders stamped = before;
     stamped.WhoStamp = QStringLiteral("OPER9");
-    ASSERT_TRUE(twk().CompareAndUpdate(before, stamped, QStringLiteral("TWKORDER"), false));
+    ASSERT_TRUE(twk().CompareAndUpdate(before, stamped, RecordKind::Order, false));
     EXPECT_EQ(StoredCard(QStringLiteral("1001")), earlier);
 
     cTWKOrders commented = before;
     commented.InternalComment = QStringLiteral("called the customer");
-    ASSERT_TRUE(twk().CompareAndUpdate(before, commented, QStringLiteral("TWKORDER"), false)) << Said().toStdString();
+    ASSERT_TRUE(twk().CompareAndUpdate(before, commented, RecordKind::Order, false)) << Said().toStdString();
     EXPECT_NE(StoredCard(QStringLiteral("1001")), earlier);
     EXPECT_EQ(StoredCard(QStringLiteral("1002")), earlier);
 
@@ -242,7 +242,7 @@ TEST_P(CardNumberKey, WithoutAProcessingKeyNothingIsStoredInTheClear)
     cTWKOrders order;
     order.OrderID = QStringLiteral("1002");
     order.CCNumber = kCard;
-    EXPECT_FALSE(twk().Insert(order, QStringLiteral("TWKORDER"), false));
+    EXPECT_FALSE(twk().Insert(order, RecordKind::Order, false));
     EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
 }
 

@@ -84,7 +84,7 @@ TEST_P(CorrectionOrder, ABatchFilesItsOwnOrdersAndNeverTheOriginalsFiledBefore)
     ASSERT_TRUE(cur);
     cBatch corrected = cur->Clone();
     corrected.Recipient->IRSForm->SetField(u"Rents", QStringLiteral("150.00"));
-    ASSERT_TRUE(twk().CreateCorrection(1, *cur, corrected, false)) << Said().toStdString();
+    ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::One, *cur, corrected, false)) << Said().toStdString();
     ASSERT_TRUE(db().exec({R"(UPDATE "Recipient" SET "SysValidated" = 'Y' WHERE "CorrectedReturn" = 'G')", {}}));
     const TransmittalFile second = Order(QStringLiteral("1002"));
     ASSERT_EQ(second.RecipientCount, 2); // the corrected original travels beside its copy

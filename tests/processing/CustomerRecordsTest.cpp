@@ -20,7 +20,7 @@ protected:
         c.DateStamp = QStringLiteral("2013-01-15 10:30:00");
         return c;
     }
-    void Store(cTWKCustomers c) { ASSERT_TRUE(twk().Insert(c, QStringLiteral("TWKCUSTOMER"), false)); }
+    void Store(cTWKCustomers c) { ASSERT_TRUE(twk().Insert(c, RecordKind::Customer, false)); }
 
     QStringList Found(const QList<std::pair<QString, QString>>& boxes)
     {

@@ -27,7 +27,7 @@ protected:
         doc.XMLSourceDoc = ExcelOrderFile(attachment, QStringLiteral("<OriginalFName>x</OriginalFName>"));
         doc.WhoStamp = QStringLiteral("ADMIN");
         doc.DateStamp = QStringLiteral("2013-01-15 10:30:00");
-        ASSERT_TRUE(twk().Insert(doc, QStringLiteral("TWKXMLDOC"), false)) << Said().toStdString();
+        ASSERT_TRUE(twk().Insert(doc, RecordKind::XmlDoc, false)) << Said().toStdString();
     }
     // Everything under the data folder's parent, relative to it, so that a file written beside the
     // chosen folder shows.

@@ -1,6 +1,7 @@
 #include "OrderIntakeFixture.h"
 
 #include "processing/OrderImport.h"
+#include "support/HeardCommits.h"
 
 namespace {
 
@@ -37,10 +38,14 @@ TEST_P(OrderImport, SoftwareOrderIsStoredWithItsCompanyCustomerAndDocumentThenMa
             SoftwareOrderFile());
 
     int recipients = -1;
+    HeardCommits heard;
     ASSERT_TRUE(ImportPendingOrder(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"),
         QStringLiteral("3"), &recipients))
         << Said().toStdString();
     EXPECT_EQ(recipients, 3);
+    // The lists of what it wrote follow, as soon as the order is in.
+    EXPECT_EQ(heard.takeAll(),
+        DataKinds({DataKind::Orders, DataKind::Customers, DataKind::Companies, DataKind::Recipients}));
 
     const QString company = QStringLiteral("ORDERP1000-PAYER1");
     const QStringList columns {QStringLiteral("OrderType"), QStringLiteral("CompanyID"), QStringLiteral("CustomerID"),
@@ -99,10 +104,12 @@ TEST_P(OrderImport, OrderIsCommittedBeforeTheMarkAndARetryOnlyMarksIt)
                       : QByteArray("<TWKDoc><Result><NumProcessed>1</NumProcessed></Result></TWKDoc>");
     });
 
+    HeardCommits heard;
     EXPECT_FALSE(ImportSoftwareOrder(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"),
         QStringLiteral("3")));
     EXPECT_TRUE(Said().contains(QStringLiteral("Failed to mark order as retrieved. Please try again.")));
     EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1) << "the order must not be lost when the mark fails";
+    EXPECT_TRUE(heard.takeAll().contains(DataKind::Orders)) << "what is committed is listed, marked or not";
     EXPECT_EQ(TmpEntries(), QStringList());
 
     refuse = false;
@@ -202,7 +209,7 @@ TEST_P(OrderImport, PrePaymentBecomesAPaymentRowWithItsCustomer)
     known.CustomerID = kAnn;
     known.FirstName = QStringLiteral("Old");
     known.EMailAddress = kAnn;
-    ASSERT_TRUE(twk().Insert(known, QStringLiteral("TWKCUSTOMER"), false));
+    ASSERT_TRUE(twk().Insert(known, RecordKind::Customer, false));
     ServePrePay(QStringLiteral("1002"),
         QStringLiteral("<TWKDoc><Payment><CustomerID>ann@example.com</CustomerID><UserID>ann@example.com</UserID>"
                        "<FirstName>Ann</FirstName><CCFirstName>Ann</CCFirstName><CCLastName>O'Hara</CCLastName>"
@@ -210,8 +217,10 @@ TEST_P(OrderImport, PrePaymentBecomesAPaymentRowWithItsCustomer)
                        "<TransID>T-77</TransID><RecvDate>2013-01-15 10:30:00</RecvDate><Amount>50.00</Amount>"
                        "</Payment></TWKDoc>"));
 
+    HeardCommits heard;
     ASSERT_TRUE(ImportPendingOrder(QStringLiteral("1002"), QStringLiteral("PREPAY"), QStringLiteral("50.00"), QString()))
         << Said().toStdString();
+    EXPECT_EQ(heard.takeAll(), DataKinds({DataKind::Payments, DataKind::Customers}));
     const std::optional<cTWKPayments> payment = twk().GetTWKPayment(QStringLiteral("1002"));
     ASSERT_TRUE(payment);
     EXPECT_EQ(payment->CustomerID, kAnn);
@@ -232,6 +241,7 @@ TEST_P(OrderImport, ErrorReplyOrMissingKeyStoresNothing)
     ServePrePay(QStringLiteral("1003"),
         QStringLiteral("<TWKDoc><Error><Code>5001</Code><Text>No such order</Text></Error>"
                        "<Amount>50.00</Amount></TWKDoc>"));
+    HeardCommits heard;
     EXPECT_FALSE(ImportPrePayOrder(QStringLiteral("1003"), QStringLiteral("PREPAY"), QString()));
     EXPECT_TRUE(Said().contains(QStringLiteral("No such order"))) << Said().toStdString();
 
@@ -241,6 +251,7 @@ TEST_P(OrderImport, ErrorReplyOrMissingKeyStoresNothing)
     EXPECT_EQ(Requests(QStringLiteral("GetOrder")), 1) << "no order is fetched without a key";
     EXPECT_EQ(OrderRows(), 0);
     EXPECT_TRUE(fake.retrievedOrders().isEmpty());
+    EXPECT_TRUE(heard.take().empty()) << "no list is told of an order that is not in";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OrderImport, TestEngines(), TestEngineName);

@@ -4,7 +4,6 @@
 #include "service/ServiceFixture.h"
 #include "support/CaptionFit.h"
 #include "support/TestFiles.h"
-#include "widgets/DataNotice.h"
 #include "widgets/DialogRunner.h"
 
 #include <QDir>
@@ -106,12 +105,8 @@ TEST_F(ImportOrdersScreen, ListingFillsTheRowsAndCountersAndAFailedOneKeepsThem)
     EXPECT_EQ(status.disabled, 0);
 }
 
-// The lists of what each order wrote are marked as soon as it is in, so a run stopped by a bad
-// order still has them follow the orders it took in.
 TEST_F(ImportOrdersScreen, ImportAllStopsAtAFailedOrderAndKeepsTheRowsNotReached)
 {
-    StaleMark orders({DataKind::Orders}), payments({DataKind::Payments}), customers({DataKind::Customers}),
-        companies({DataKind::Companies}), recipients({DataKind::Recipients});
     List({"SOFTWARE", "BTIN", "SOFTWARE", "EXCEL", "PREPAY"});
     failing << "3";
     screen->lvOrders()->topLevelItem(4)->setSelected(true);
@@ -120,11 +115,6 @@ TEST_F(ImportOrdersScreen, ImportAllStopsAtAFailedOrderAndKeepsTheRowsNotReached
     EXPECT_EQ(Rows(), QStringList({"3", "4", "5"}));
     EXPECT_EQ(Summary(), QStringList({"2", "2", "1"}));
     EXPECT_EQ(prompter.texts(), QStringList({"Unable to import Order: 3"}));
-    EXPECT_TRUE(orders.take());
-    EXPECT_TRUE(customers.take());
-    EXPECT_TRUE(companies.take());
-    EXPECT_FALSE(payments.take()) << "no prepayment was reached";
-    EXPECT_FALSE(recipients.isSet());
 
     imported.clear();
     prompter.said.clear();
@@ -135,9 +125,6 @@ TEST_F(ImportOrdersScreen, ImportAllStopsAtAFailedOrderAndKeepsTheRowsNotReached
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_EQ(Summary(), QStringList({"3", "3", "3"}));
     EXPECT_EQ(prompter.texts(), QStringList({"Completed Importing Orders"}));
-    EXPECT_TRUE(orders.take());
-    EXPECT_TRUE(payments.take());
-    EXPECT_TRUE(customers.take());
 }
 
 TEST_F(ImportOrdersScreen, ImportSelectedTakesExactlyThatOrderOffTheList)

@@ -40,7 +40,7 @@ protected:
             });
         // Another company's recipient and another form never show.
         cCompany other = Company(QStringLiteral("O'Hare"));
-        ASSERT_TRUE(twk().Insert(other, QStringLiteral("COMPANY"), false));
+        ASSERT_TRUE(twk().Insert(other, RecordKind::Company, false));
         Store(QStringLiteral("O'Hare"), QStringLiteral("1099MISC"), 1);
         Store(QStringLiteral("ACME"), QStringLiteral("1099INT"), 1);
     }

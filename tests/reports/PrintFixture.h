@@ -85,7 +85,7 @@ protected:
         twk().CurrentUser = cUser::BuiltIn();
         cCompany c = Company(QStringLiteral("ACME"));
         c.FormYear = QStringLiteral("2012");
-        ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+        ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));
         twk().CurrentCompany = c;
     }
     void TearDown() override
@@ -103,7 +103,7 @@ protected:
         b.Recipient->Name1 = QStringLiteral("Recipient %1").arg(seq);
         if (edit)
             edit(b);
-        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false)) << prompter_.said.join('\n').toStdString();
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false)) << prompter_.said.join('\n').toStdString();
     }
 
     // Sets one Recipient column of a stored recipient of ACME's 1099-MISC base batch.

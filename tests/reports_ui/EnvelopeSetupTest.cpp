@@ -192,7 +192,7 @@ TEST_P(EnvelopeSetup, TheKeyboardsRowIsTheRowEditChanges)
         for (QString D::*m : {&D::CompanyImageX, &D::CompanyName1X, &D::CompanyName2X, &D::CompanyAddress1X,
                  &D::CompanyCSZX, &D::RecipBarcodeX, &D::RecipName1X, &D::RecipName2X, &D::RecipAddress1X, &D::RecipCSZX})
             e.Detail.*m = QString::number(y / 10);
-        ASSERT_TRUE(twk().Insert(e, QStringLiteral("ENVELOPE"), false));
+        ASSERT_TRUE(twk().Insert(e, RecordKind::Envelope, false));
     };
     store("A10", 11000);
     store("B10", 12000);

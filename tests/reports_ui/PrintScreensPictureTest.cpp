@@ -37,7 +37,7 @@ TEST_P(PrintScreensPicture, CaptionsShowWholeAtOneAndOneHalfTheFont)
     e.EnvID = "N10";
     e.Description = "Number 10 window envelope";
     e.Detail.CompanyImageY = "11200";
-    ASSERT_TRUE(twk().Insert(e, "ENVELOPE", false));
+    ASSERT_TRUE(twk().Insert(e, RecordKind::Envelope, false));
     for (double scale : {1.0, 1.5}) {
         const ScaledFont font(scale);
         {

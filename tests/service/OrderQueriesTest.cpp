@@ -18,7 +18,7 @@ protected:
         row.CompanyID = company;
         row.OrderID = QString::number(orderID);
         row.Status = QLatin1String(status);
-        ASSERT_TRUE(twk().Insert(row, QStringLiteral("BTINRESULTS"), false)) << prompter_.said.join('\n').toStdString();
+        ASSERT_TRUE(twk().Insert(row, RecordKind::BTINResults, false)) << prompter_.said.join('\n').toStdString();
     }
     static std::function<void(cBatch&)> Validated()
     {

@@ -106,7 +106,7 @@ TEST_P(SubmitOrderScreen, TransmitRefusesInOrderAndLeavesNothingBehind)
                 row.CompanyID = QStringLiteral("PAYER1");
                 row.OrderID = QStringLiteral("7");
                 row.Status = QStringLiteral("P");
-                ASSERT_TRUE(twk().Insert(row, QStringLiteral("BTINRESULTS"), false));
+                ASSERT_TRUE(twk().Insert(row, RecordKind::BTINResults, false));
                 prompter_.yesNoAnswers = {false};
             },
             "yesno||WARNING! You have pending Bulk TIN Matching results. If you transmit your data for processing "

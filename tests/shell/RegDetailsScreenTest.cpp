@@ -41,7 +41,7 @@ protected:
         cDefault d;
         d.DefaultID = id;
         d.DValue = value;
-        ASSERT_TRUE(cTWK::Instance().Insert(d, "DEFAULT", false));
+        ASSERT_TRUE(cTWK::Instance().Insert(d, RecordKind::Default, false));
     }
 
     TestDatabase tdb;
@@ -120,7 +120,7 @@ TEST_F(RegDetailsScreen, LoginsAreRequiredOnlyOnceAUserIsStored)
 
     cUser clerk;
     clerk.UserID = "clerk";
-    ASSERT_TRUE(cTWK::Instance().Insert(clerk, "USER", false));
+    ASSERT_TRUE(cTWK::Instance().Insert(clerk, RecordKind::User, false));
     prompter.said.clear();
     s.cbDefaults(0)->click();
     EXPECT_TRUE(s.cbDefaults(0)->isChecked());
@@ -135,7 +135,7 @@ TEST_F(RegDetailsScreen, SwitchesAreReloadedWhenTheScreenIsShownAgain)
     // The multi-user set-up (or the users screen) changes the switch behind the screen's back.
     cUser clerk;
     clerk.UserID = "clerk";
-    ASSERT_TRUE(cTWK::Instance().Insert(clerk, "USER", false));
+    ASSERT_TRUE(cTWK::Instance().Insert(clerk, RecordKind::User, false));
     frmGenSetupMultiUser setup;
     setup.cbRequireAuth()->click();
     ASSERT_TRUE(cTWK::Instance().SwitchOn("RequireAuth"));

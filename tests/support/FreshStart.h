@@ -38,12 +38,12 @@ protected:
         cUser u;
         u.UserID = QStringLiteral("clerk");
         u.UserPassword = PasswordVerifier::make(QStringLiteral("pw one"));
-        ASSERT_TRUE(twk.Insert(u, QStringLiteral("USER"), false));
+        ASSERT_TRUE(twk.Insert(u, RecordKind::User, false));
         for (const auto& [id, value] : defaults) {
             cDefault d;
             d.DefaultID = id;
             d.DValue = value;
-            ASSERT_TRUE(twk.Insert(d, QStringLiteral("DEFAULT"), false));
+            ASSERT_TRUE(twk.Insert(d, RecordKind::Default, false));
         }
         w.close();
     }

@@ -17,7 +17,7 @@ protected:
         DataTest::SetUp();
         twk().CurrentUser = cUser::BuiltIn();
         cCompany c = Company(kCo);
-        ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+        ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));
         twk().CurrentCompany = c;
     }
     void TearDown() override
@@ -44,7 +44,7 @@ protected:
                 r.IRSForm->SetValue(i, rents);
                 break;
             }
-        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     }
 
     static cRecipient Candidate(const QString& tin, const QString& account = {})
@@ -128,9 +128,9 @@ TEST_P(FiledRecipientsRun, AccountNumbersCompareAsTheFileWritesThem)
 TEST_P(FiledRecipientsRun, DifferencesInTheComparedFields)
 {
     Add(1, "S", "111111111", {}, "1500.00");
-    const QList<FiledRecipients::Field> compared = {{u'A', "TaxID"}, {u'A', "Name1"}, {u'A', "City"},
-                                                    {u'B', "Rents"},  {u'B', "Royalties"}, {u'C', "Amt1"},
-                                                    {u'B', "NoSuchBox"}};
+    const QList<FiledRecipients::Field> compared = {{FieldGroup::Recipient, "TaxID"}, {FieldGroup::Recipient, "Name1"}, {FieldGroup::Recipient, "City"},
+                                                    {FieldGroup::Form, "Rents"},  {FieldGroup::Form, "Royalties"}, {FieldGroup::Misc, "Amt1"},
+                                                    {FieldGroup::Form, "NoSuchBox"}};
     const std::optional<FiledRecipients> filed = FiledRecipients::Read(db(), nullptr, kCo, kForm, compared);
     ASSERT_TRUE(filed);
     cRecipient same = Candidate("111111111");
@@ -164,7 +164,7 @@ TEST_P(FiledRecipientsRun, EncipheredRowsAreComparedThroughTheCipher)
     twk().SetFieldCipher(&cipher);
     Add(1, "S", "111111111");
     ASSERT_EQ(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"Seq\" = 1").toString(), "R:111111111");
-    const QList<FiledRecipients::Field> compared = {{u'A', "Name1"}};
+    const QList<FiledRecipients::Field> compared = {{FieldGroup::Recipient, "Name1"}};
     const std::optional<FiledRecipients> filed = FiledRecipients::Read(db(), &cipher, kCo, kForm, compared);
     ASSERT_TRUE(filed);
     const std::optional<FiledRecipients::Match> m = filed->Find(Candidate("111111111"));

@@ -49,7 +49,7 @@ protected:
         twk().CurrentUser = cUser::BuiltIn();
         for (const QString& id : {QStringLiteral("O'Neil Co"), QStringLiteral("OTHER")}) {
             cCompany c = Company(id);
-            ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+            ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));
         }
         twk().CurrentCompany = Company(QStringLiteral("O'Neil Co"));
     }
@@ -60,7 +60,7 @@ protected:
         cBatch b = Recipient(company, form, seq);
         if (edit)
             edit(*b.Recipient);
-        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     }
     static std::function<void(cRecipient&)> Rents(const char* amount)
     {
@@ -275,7 +275,7 @@ TEST_P(ValidationRun, OnePayeeOneOriginalAcrossThePayersCompaniesAndPendingOrigi
         ASSERT_TRUE(id == co ? db().exec({"UPDATE \"Company\" SET \"TaxID\" = '04-3333333', \"FormYear\" = '2012' "
                                           "WHERE \"CompanyID\" = ?",
                                           {co}})
-                             : twk().Insert(c, QStringLiteral("COMPANY"), false));
+                             : twk().Insert(c, RecordKind::Company, false));
     };
     payer(co, "2012");
     payer(QStringLiteral("EXCEL043333333"), "2012");

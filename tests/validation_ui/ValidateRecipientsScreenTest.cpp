@@ -23,7 +23,7 @@ protected:
         DataTest::SetUp();
         twk().CurrentUser = cUser::BuiltIn();
         cCompany c = Company(QStringLiteral("ACME"));
-        ASSERT_TRUE(twk().Insert(c, QStringLiteral("COMPANY"), false));
+        ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));
         twk().CurrentCompany = c;
     }
 
@@ -34,7 +34,7 @@ protected:
         b.Recipient->City = city;
         // A payee of its own: recipients of one payee would add their own notes.
         b.Recipient->TaxID = QStringLiteral("1234567%1").arg(seq, 2, 10, QChar(u'0'));
-        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false));
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     }
 
     QStringList Column(int column) const
@@ -152,7 +152,7 @@ TEST_P(ValidateScreen, ALongProblemShowsWholeForTheCurrentRow)
 {
     Add(1, "");
     cBatch foreign = Recipient(QStringLiteral("ACME"), QStringLiteral("1042S"), 2);
-    ASSERT_TRUE(twk().Insert(foreign, QStringLiteral("RECIPIENT"), false));
+    ASSERT_TRUE(twk().Insert(foreign, RecordKind::Recipient, false));
     screen.resize(900, 500);
     screen.show();
     screen.activateScreen();

@@ -37,12 +37,12 @@ protected:
         cBatch b = Recipient(company, form, seq);
         if (adjust)
             adjust(b);
-        ASSERT_TRUE(twk().Insert(b, QStringLiteral("RECIPIENT"), false)) << prompter_.said.join('\n').toStdString();
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false)) << prompter_.said.join('\n').toStdString();
     }
     void AddCompany(const cCompany& c)
     {
         cCompany copy = c;
-        ASSERT_TRUE(twk().Insert(copy, QStringLiteral("COMPANY"), false)) << prompter_.said.join('\n').toStdString();
+        ASSERT_TRUE(twk().Insert(copy, RecordKind::Company, false)) << prompter_.said.join('\n').toStdString();
     }
     // Moves a recipient into another batch of its form with the given correction mark.
     static std::function<void(cBatch&)> InBatch(const QString& suffix, const QString& corrected,

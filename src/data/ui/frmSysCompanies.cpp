@@ -218,7 +218,7 @@ void frmSysCompanies::PopulateCompanies(const CompanySearch& search)
     std::optional<QSqlQuery> rows = db->select(search.Select(db->dialect()), &error);
     if (!rows) {
         // The list keeps what it showed.
-        Prompter::current().error(QString(), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        Prompter::current().error(QString(), error.errorLine());
         return;
     }
     {

@@ -348,15 +348,16 @@ void frmSysCompanies::cmdSave_Click()
         && twk.CurrentCompany.CompanyID.trimmed().toUpper() == row;
     {
         BusyGuard busy;
+        StaleMark::OwnWrite own(&stale_); // the list takes the saved row below
         if (iEditMode == EditModeEdit) {
             cCompany written = saved;
-            if (!twk.CompareAndUpdate(cCurCompany_, written, QStringLiteral("COMPANY"), false))
+            if (!twk.CompareAndUpdate(cCurCompany_, written, RecordKind::Company, false))
                 return;
             if (QTreeWidgetItem* row = lCurIndex_ >= 1 ? lvCompanies_->topLevelItem(lCurIndex_ - 1) : nullptr)
                 fillRow(row, saved);
         } else {
             cCompany written = saved;
-            if (!twk.Insert(written, QStringLiteral("COMPANY"), false))
+            if (!twk.Insert(written, RecordKind::Company, false))
                 return;
             fillRow(new QTreeWidgetItem(lvCompanies_), saved);
         }
@@ -412,7 +413,8 @@ void frmSysCompanies::cmdDelete_Click()
     bool deleted = false;
     {
         BusyGuard busy(QStringLiteral("Deleting company record...."));
-        deleted = twk.Delete(cCurCompany_, QStringLiteral("COMPANY"), false);
+        StaleMark::OwnWrite own(&stale_); // the list drops the row below
+        deleted = twk.Delete(cCurCompany_, RecordKind::Company, false);
     }
     if (!deleted)
         return;

@@ -329,9 +329,10 @@ void frmSysRecipients::cmdDelete_Click()
                 .arg(doomed.Seq)))
         return;
     cCurRecipient_ = std::move(loaded);
+    const StaleMark::OwnWrite own(&stale_); // the row leaves the list below
     const bool ok = cCurRecipient_->Recipient->CorrectedReturn.startsWith(u'B')
         ? twk.DeleteCorrection(*cCurRecipient_)
-        : twk.Delete(*cCurRecipient_, QStringLiteral("RECIPIENT"), false);
+        : twk.Delete(*cCurRecipient_, RecordKind::Recipient, false);
     if (!ok)
         return;
     cmdMarkCorrected_->setEnabled(false);
@@ -420,6 +421,7 @@ void frmSysRecipients::cmdApplyAcctNums_Click()
         return;
     if (iEditMode != EditModeBrowse)
         return;
+    const StaleMark::OwnWrite own(&stale_); // the search below lists the numbers applied
     applyAcctNumsDialog()->open();
     cmdSearch_Click();
 }

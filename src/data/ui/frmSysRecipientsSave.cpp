@@ -156,6 +156,7 @@ void frmSysRecipients::cmdSave_Click()
 
 bool frmSysRecipients::WriteSaved(int mode, cBatch& batch)
 {
+    const StaleMark::OwnWrite own(&stale_); // the list takes the saved row below
     RecipientSave save(cTWK::Instance());
     switch (mode) {
     case EditModeNew:

@@ -2,7 +2,6 @@
 
 #include "data/cTWK.h"
 #include "import/PriorYearImport.h"
-#include "widgets/DataNotice.h"
 #include "widgets/ScreenHost.h"
 
 namespace PriorYearWiring {
@@ -17,7 +16,6 @@ std::function<void()> ImportOperation(ScreenHost& host)
         // next showing, lists the companies brought over.
         const cCompany& active = cTWK::Instance().CurrentCompany;
         host.SetMainCaption(active.CompanyID, active.Name1, active.Name2);
-        DataNotice::Send({DataKind::Companies, DataKind::Recipients});
     };
 }
 

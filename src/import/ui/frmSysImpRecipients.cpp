@@ -6,7 +6,6 @@
 #include "forms/FormCatalogue.h"
 #include "import/ImportFiles.h"
 #include "import/ImportSetupMemory.h"
-#include "widgets/DataNotice.h"
 #include "widgets/ListRow.h"
 #include "widgets/ScreenHost.h"
 
@@ -666,7 +665,6 @@ void frmSysImpRecipients::cmdImportData_Click()
         run_.FormID = item ? item->text() : QString();
     }
     if (run_.Run()) {
-        DataNotice::Send({DataKind::Recipients});
         // The next visit starts here, and the next file with these headers comes mapped alike.
         ImportSetupMemory::RememberChoice({run_.iImportFormat, run_.FormID});
         if (run_.iImportFormat != RecipientImport::QuickBooks)

@@ -2,7 +2,6 @@
 #include "import/ui/frmSysImpRecipients.h"
 
 #include "app/Prompter.h"
-#include "widgets/DataNotice.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -90,8 +89,6 @@ void frmSysImpRecipients::AutoImportTemplate(const QString& path)
     bAutoImporting = false;
     if (!ok)
         return;
-    // The workbook's company and its recipients are committed.
-    DataNotice::Send({DataKind::Companies, DataKind::Recipients});
     // The lists show the last sheet and form; the mapping is cleared.
     if (run_.iImportFormat == RecipientImport::XLS) {
         const auto sheet = lstXLSSheet_->findItems(template_.SheetName, Qt::MatchExactly);

@@ -43,10 +43,16 @@ bool AppendNote(const QString& orderId, const QString& text)
     return OrderNotes::AddOrderNote(orderId, text);
 }
 
+// An action's own writes to orders leave the screen's mark alone: at its next showing the list
+// stays as the action left it, search included, rather than being filled afresh.
 void OnClick(frmProcOrders& screen, const char* name, std::function<void()> action)
 {
+    frmProcOrders* s = &screen;
     if (QPushButton* b = screen.button(QLatin1String(name)))
-        QObject::connect(b, &QPushButton::clicked, &screen, std::move(action));
+        QObject::connect(b, &QPushButton::clicked, &screen, [s, action = std::move(action)] {
+            const StaleMark::OwnWrite own = s->ownWrite();
+            action();
+        });
 }
 
 // An action on the order the boxes show, taken only while the list has rows: after a search that

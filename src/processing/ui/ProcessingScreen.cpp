@@ -55,6 +55,8 @@ QString DayText(const QString& typed)
 ProcessingScreen::ProcessingScreen(ProcessingTable table, QWidget* parent)
     : TwkScreen(table.screenId, parent), table_(std::move(table))
 {
+    if (table_.listed)
+        stale_.emplace(std::initializer_list<DataKind>{*table_.listed});
     buildLayout();
 }
 
@@ -404,11 +406,11 @@ void ProcessingScreen::Populate(ListFill why)
     listed_ = true;
     if (!q) {
         if (why == ListFill::Search)
-            Prompter::current().error(QStringLiteral("Search Recipients"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+            Prompter::current().error(QStringLiteral("Search Recipients"), error.errorLine());
         else if (first)
             Prompter::current().error(QStringLiteral("CompareAndUpdate()"), error.report());
         else
-            Prompter::current().error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+            Prompter::current().error(QStringLiteral("cmdSave_Click()"), error.errorLine());
         return;
     }
     const QSqlRecord shape = q->record();
@@ -456,12 +458,13 @@ QTreeWidgetItem* ProcessingScreen::listItem(const QSqlQuery& row)
     return item;
 }
 
-void ProcessingScreen::ShowList(StaleMark& stale)
+void ProcessingScreen::ShowList()
 {
     // Populate marks the list as filled: its first fill titles a failure apart from later ones.
-    if (listed_ && (editMode_ != EditModeBrowse || !stale.take()))
+    if (listed_ && (editMode_ != EditModeBrowse || !stale_ || !stale_->take()))
         return;
-    stale.take();
+    if (stale_)
+        stale_->take();
     ClearTextBoxes(search_);
     Populate();
 }
@@ -630,7 +633,7 @@ void ProcessingScreen::cmdEdit_Click()
     DbError error;
     std::optional<StoredRow> row = StoredRow::Read(*db, table_.table, where, binds, &error);
     if (!row) {
-        Prompter::current().error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        Prompter::current().error(QStringLiteral("cmdSave_Click()"), error.errorLine());
         return;
     }
     const QString key = item->text(0);
@@ -678,6 +681,7 @@ void ProcessingScreen::cmdSave_Click()
     }
     {
         BusyGuard busy;
+        const StaleMark::OwnWrite own = ownWrite(); // the list is filled again below
         if (isNew) {
             if (!writeRecord(true, current_, typed))
                 return; // the state and the boxes stay as typed
@@ -712,7 +716,7 @@ ProcessingScreen::EditSave ProcessingScreen::saveEdit(const QMap<QString, QStrin
     if (!db || !editRow_)
         return EditSave::Failed;
     const auto failed = [](const DbError& e) {
-        Prompter::current().error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: ") + e.number + u'-' + e.text);
+        Prompter::current().error(QStringLiteral("cmdSave_Click()"), e.errorLine());
         return EditSave::Failed;
     };
     DbError error;
@@ -766,6 +770,7 @@ void ProcessingScreen::cmdDelete_Click()
     int row = list_->indexOfTopLevelItem(list_->currentItem()) + 1;
     {
         BusyGuard busy;
+        const StaleMark::OwnWrite own = ownWrite(); // the row leaves the list below
         if (!deleteRecord(selectedKey()))
             return;
     }

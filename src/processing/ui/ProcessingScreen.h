@@ -43,6 +43,9 @@ struct ProcessingTable
 {
     int screenId = -1; // iActiveScreen while shown; -1 for dialogs that leave it alone
     QString table;     // "TWKOrders"
+    // The kind the list shows: a commit of that kind made elsewhere in the program lists the rows
+    // afresh at the next showing (see ShowList). None: the list follows only the screen's own work.
+    std::optional<DataKind> listed;
     QString keyColumn; // the first list column, the row's own text
     QStringList listColumns; // every list column, key first; captions equal the column names
     QList<SearchField> searchBoxes; // none: no search strip
@@ -95,9 +98,12 @@ public:
     // Fills the list with the rows that match the search boxes' conditions (none: the default rows).
     void Populate(ListFill why = ListFill::Again);
     // The list as the screen shows it: filled on the first showing, and on a showing after a
-    // notice of what it lists filled afresh with the default rows, the search boxes emptied. A
-    // notice that comes while a row is new or in edit waits for a showing in browse.
-    void ShowList(StaleMark& stale);
+    // notice of what it lists (ProcessingTable::listed) filled afresh with the default rows, the
+    // search boxes emptied. A notice that comes while a row is new or in edit waits for a showing
+    // in browse. The screen's own saves, deletes and actions (OwnWrite) leave the mark alone.
+    void ShowList();
+    // Held around the screen's own writes, whose rows the screen shows itself.
+    StaleMark::OwnWrite ownWrite() { return StaleMark::OwnWrite(stale_ ? &*stale_ : nullptr); }
     // Loads the selected row into the record boxes; nothing happens with an empty list, nor while
     // a row is new or in edit (the boxes hold what the operator typed).
     void lvList_Click();
@@ -184,6 +190,7 @@ private:
     std::optional<int> listRowOf(const QString& key);
 
     ProcessingTable table_;
+    std::optional<StaleMark> stale_; // of table_.listed
     QTreeWidget* list_ = nullptr;
     ControlArray<QLineEdit> boxes_;
     // The record boxes by field, the first of a field: a record's load puts every field into its

@@ -10,7 +10,6 @@
 #include "processing/BatchOutputs.h"
 #include "processing/BatchStore.h"
 #include "processing/ui/frmProcTransmitter.h"
-#include "widgets/DataNotice.h"
 #include "widgets/MemoBox.h"
 
 #include <QLineEdit>
@@ -208,9 +207,6 @@ void frmProcBatchFiles::cmdSave_Click()
     }
     if (outcome == BatchStore::SaveOutcome::Refused)
         return;
-    // Saved as transmitted, the member orders' states changed: Manage Orders lists them afresh.
-    if (outcome == BatchStore::SaveOutcome::Saved && edited->TransState.trimmed().toUpper() == QStringLiteral("T"))
-        DataNotice::Send({DataKind::Orders});
     // Saved, or given up for another user's change: the batch is shown as the database holds it.
     const QString shown = outcome == BatchStore::SaveOutcome::Saved ? edited->BatchID : cCurBatch_->BatchID;
     iEditMode = 2;

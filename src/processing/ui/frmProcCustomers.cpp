@@ -33,6 +33,7 @@ ProcessingTable frmProcCustomers::Table()
     ProcessingTable t;
     t.screenId = ScreenId;
     t.table = QStringLiteral("TWKCustomers");
+    t.listed = DataKind::Customers;
     t.keyColumn = QStringLiteral("CustomerID");
     t.listColumns = CustomerSearch::ListColumns();
     for (const CustomerSearch::Box& b : CustomerSearch::Boxes())
@@ -77,7 +78,7 @@ void frmProcCustomers::activateScreen()
     ProcessingScreen::activateScreen();
     // Every customer on the first showing; later showings keep the list and the search, unless
     // orders brought customers in or changed them meanwhile.
-    ShowList(stale_);
+    ShowList();
 }
 
 std::optional<QMap<QString, QString>> frmProcCustomers::loadRecord(const QString& key)

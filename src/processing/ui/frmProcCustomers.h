@@ -25,6 +25,5 @@ protected:
 
 private:
     static ProcessingTable Table();
-    StaleMark stale_{DataKind::Customers}; // orders imported: the next showing lists afresh
     std::optional<cTWKCustomers> stored_; // the record last loaded, as stored
 };

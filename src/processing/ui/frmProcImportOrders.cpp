@@ -6,7 +6,6 @@
 #include "data/DatabaseTools.h"
 #include "processing/OrderImportSteps.h"
 #include "processing/ui/frmProcKeyPair.h"
-#include "widgets/DataNotice.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -207,12 +206,6 @@ bool frmProcImportOrders::importRow(QTreeWidgetItem* row)
             say(QStringLiteral("Unable to import Order: ") + order.OrderID);
         return false;
     }
-    // Committed: the lists of what it wrote follow at their next showing, even when a later order
-    // of the run stops it.
-    if (table == QLatin1String("TWKPayments"))
-        DataNotice::Send({DataKind::Payments, DataKind::Customers});
-    else
-        DataNotice::Send({DataKind::Orders, DataKind::Customers, DataKind::Companies});
     // The order is in and no longer waits at the service: its own row leaves the list, whatever
     // row the operator selected meanwhile.
     delete row;

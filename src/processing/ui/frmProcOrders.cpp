@@ -51,6 +51,7 @@ ProcessingTable frmProcOrders::Table()
     ProcessingTable t;
     t.screenId = ScreenId;
     t.table = QStringLiteral("TWKOrders");
+    t.listed = DataKind::Orders;
     t.keyColumn = QStringLiteral("OrderID");
     t.listColumns = QStringList{"OrderID", "CustomerID", "CompanyID", "OrderType", "RecvDate", "IRSTransDate",
                                 "IRSTransID", "TTLPrices", "FilePassword", "RefOrderID", "InternalComment", "CCName",
@@ -158,7 +159,7 @@ frmProcOrders::frmProcOrders(QWidget* parent) : ProcessingScreen(Table(), parent
 void frmProcOrders::activateScreen()
 {
     ProcessingScreen::activateScreen();
-    ShowList(stale_);
+    ShowList();
 }
 
 QColor frmProcOrders::StatusColour(const QString& s)
@@ -250,14 +251,14 @@ bool frmProcOrders::writeRecord(bool isNew, const QMap<QString, QString>& loaded
     changed.WhoStamp = twk.CurrentUser.UserID;
     changed.DateStamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (isNew)
-        return twk.Insert(changed, QStringLiteral("TWKORDER"), false);
+        return twk.Insert(changed, RecordKind::Order, false);
     // The audit note and the change it describes stand or fall together.
     TransactionScope unit(*twk.Connection());
     if (!unit.ok())
         return false;
     if (!OrderNotes::AddOrderNote(stored.OrderID, OrderNotes::AuditText(stored, changed), now))
         return false;
-    if (!twk.CompareAndUpdate(stored, changed, QStringLiteral("TWKORDER"), true))
+    if (!twk.CompareAndUpdate(stored, changed, RecordKind::Order, true))
         return false;
     if (!unit.commit())
         return false;

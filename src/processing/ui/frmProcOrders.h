@@ -47,7 +47,6 @@ protected:
 
 private:
     static ProcessingTable Table();
-    StaleMark stale_{DataKind::Orders}; // orders imported: the next showing lists the newest afresh
     QString storedCard_; // the loaded order's card number, never shown
     int statusColumn_ = -1;
     QLabel* lblStatus_ = nullptr;

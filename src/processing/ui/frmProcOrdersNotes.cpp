@@ -115,17 +115,17 @@ bool frmProcOrdersNotes::writeRecord(bool isNew, const QMap<QString, QString>& l
     note.WhoStamp = twk.CurrentUser.UserID;
     note.DateStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (isNew)
-        return twk.Insert(note, QStringLiteral("TWKORDERNOTE"), false);
+        return twk.Insert(note, RecordKind::OrderNote, false);
     std::optional<cTWKOrderNotes> stored = twk.GetTWKOrderNote(orderID_, loaded.value("Seq"));
     if (!stored)
         return false;
-    return twk.CompareAndUpdate(*stored, note, QStringLiteral("TWKORDERNOTE"), false);
+    return twk.CompareAndUpdate(*stored, note, RecordKind::OrderNote, false);
 }
 
 bool frmProcOrdersNotes::deleteRecord(const QString& key)
 {
     std::optional<cTWKOrderNotes> note = cTWK::Instance().GetTWKOrderNote(orderID_, key);
-    return note && cTWK::Instance().Delete(*note, QStringLiteral("TWKORDERNOTE"), false);
+    return note && cTWK::Instance().Delete(*note, RecordKind::OrderNote, false);
 }
 
 std::unique_ptr<QDialog> frmProcOrdersNotes::MakeDialog(const QString& orderID, QWidget* parent)

@@ -107,8 +107,7 @@ void frmProcSelCustomer::Populate(Fill fill)
             Prompter::current().error(QStringLiteral("CompareAndUpdate()"),
                                       error.report());
         else
-            Prompter::current().error(QStringLiteral("Search Recipients"),
-                                      QStringLiteral("Error: ") + error.number + QStringLiteral("-") + error.text);
+            Prompter::current().error(QStringLiteral("Search Recipients"), error.errorLine());
         return;
     }
     const QSignalBlocker block(list_);

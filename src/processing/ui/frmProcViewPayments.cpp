@@ -25,6 +25,7 @@ ProcessingTable frmProcViewPayments::Table()
     ProcessingTable t;
     t.screenId = ScreenId;
     t.table = QStringLiteral("TWKPayments");
+    t.listed = DataKind::Payments;
     t.keyColumn = QStringLiteral("OrderID");
     t.listColumns = PaymentSearch::ListColumns();
     for (const PaymentSearch::Box& b : PaymentSearch::Boxes())
@@ -65,7 +66,7 @@ frmProcViewPayments::frmProcViewPayments(QWidget* parent) : ProcessingScreen(Tab
 void frmProcViewPayments::activateScreen()
 {
     ProcessingScreen::activateScreen();
-    ShowList(stale_);
+    ShowList();
 }
 
 void frmProcViewPayments::cmdViewONotes_Click()

@@ -28,6 +28,5 @@ protected:
 
 private:
     static ProcessingTable Table();
-    StaleMark stale_{DataKind::Payments}; // prepayments imported: the next showing lists them
     std::optional<cTWKPayments> stored_; // the payment last loaded, as stored
 };

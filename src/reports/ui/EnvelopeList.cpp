@@ -25,7 +25,7 @@ QList<std::pair<QString, QString>> Read(const QString& errorTitle)
     std::optional<QSqlQuery> q = db->select(
         {QStringLiteral("SELECT \"EnvID\", \"Description\" FROM \"Envelopes\" ORDER BY \"EnvID\""), {}}, &error);
     if (!q) {
-        Prompter::current().error(errorTitle, QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        Prompter::current().error(errorTitle, error.errorLine());
         return lines;
     }
     while (q->next()) {

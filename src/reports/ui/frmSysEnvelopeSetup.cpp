@@ -290,7 +290,7 @@ void frmSysEnvelopeSetup::PopulateEnvelopes()
                 {}},
             &error);
         if (!q) {
-            Prompter::current().error(QString(), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+            Prompter::current().error(QString(), error.errorLine());
             return;
         }
         while (q->next()) {
@@ -395,7 +395,7 @@ void frmSysEnvelopeSetup::cmdDelete_Click()
     bool deleted = false;
     {
         BusyGuard busy(QStringLiteral("Deleting envelope record...."));
-        deleted = cTWK::Instance().Delete(doomed, QStringLiteral("ENVELOPE"), false);
+        deleted = cTWK::Instance().Delete(doomed, RecordKind::Envelope, false);
     }
     if (!deleted)
         return;
@@ -463,7 +463,7 @@ void frmSysEnvelopeSetup::cmdSave_Click()
         BusyGuard busy;
         if (iEditMode == EditModeEdit) {
             cEnvelope stored = current_.value_or(cEnvelope {});
-            if (!twk.CompareAndUpdate(stored, saved, QStringLiteral("ENVELOPE"), false))
+            if (!twk.CompareAndUpdate(stored, saved, RecordKind::Envelope, false))
                 return;
             QTreeWidgetItem* row = lvEnvelopes_->currentItem();
             const int index = row ? lvEnvelopes_->indexOfTopLevelItem(row) + 1 : 0;
@@ -472,7 +472,7 @@ void frmSysEnvelopeSetup::cmdSave_Click()
                 remembered_ = index;
             }
         } else {
-            if (!twk.Insert(saved, QStringLiteral("ENVELOPE"), false))
+            if (!twk.Insert(saved, RecordKind::Envelope, false))
                 return;
             QTreeWidgetItem* selected = lvEnvelopes_->currentItem();
             const std::optional<int> added =

@@ -203,8 +203,7 @@ void frmSysPrintRecipients::ListPrintableForms()
     const std::optional<QList<PrintableForm>> forms =
         PrintableForm::List(*db, cTWK::Instance().CurrentCompany.CompanyID, &error);
     if (!forms) {
-        Prompter::current().error(
-            QStringLiteral("ListPrintableForms"), QStringLiteral("Error: ") + error.number + u'-' + error.text);
+        Prompter::current().error(QStringLiteral("ListPrintableForms"), error.errorLine());
         return;
     }
     for (const PrintableForm& f : *forms)

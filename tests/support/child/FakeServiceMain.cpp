@@ -152,14 +152,14 @@ void SendOrders(int count, const QString& publicKey)
         c.TelephoneNumber = QStringLiteral("9785550%1").arg(100 + n, 3, 10, QChar(u'0'));
         c.TransferAgentInd = QStringLiteral("N");
         c.LastFilingInd = QStringLiteral("N");
-        if (!twk.Insert(c, QStringLiteral("COMPANY"), false))
+        if (!twk.Insert(c, RecordKind::Company, false))
             Fail("writing a company");
         for (int r = 0; r < 3 + n % 3; ++r) {
             cBatch b = Rows::Recipient(company, forms[(n + r) % forms.size()], r + 1);
             b.Recipient->Name1 = payees[(n + r) % payees.size()];
             b.Recipient->TaxID = QStringLiteral("3%1").arg(10000000 + n * 100 + r, 8, 10, QChar(u'0'));
             b.Recipient->SysValidated = QStringLiteral("Y");
-            if (!twk.Insert(b, QStringLiteral("RECIPIENT"), false))
+            if (!twk.Insert(b, RecordKind::Recipient, false))
                 Fail("writing a recipient");
         }
         const bool printMail = n % 2 == 0;
