@@ -1,6 +1,6 @@
 // Mapped recipient import of a CSV file and of a workbook (1099-MISC), beside plain prepared
-// INSERTs of the same rows, on SQLite and on the PostgreSQL server (there at most twice the SQLite
-// time), and the import's peak memory for a small and a large file; and a re-import of the same
+// INSERTs of the same rows, on SQLite and on the PostgreSQL server (the CSV import there at most
+// 1/0.55 of the SQLite time, the workbook's at most twice), and the import's peak memory for a small and a large file; and a re-import of the same
 // payees once they are filed.
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
@@ -262,5 +262,5 @@ static const BenchTarget serverXlsxRate =
 static const BenchTarget reimportRate = BenchTarget::ratio("BM_CsvReimport_SQLite", "BM_CsvImport_SQLite", 1.0);
 static const BenchTarget serverReimportRate
     = BenchTarget::ratio("BM_CsvReimport_PostgreSQL", "BM_CsvImport_PostgreSQL", 1.0);
-static const BenchTarget serverCsvVsFile = BenchTarget::ratio("BM_CsvImport_PostgreSQL", "BM_CsvImport_SQLite", 0.5);
+static const BenchTarget serverCsvVsFile = BenchTarget::ratio("BM_CsvImport_PostgreSQL", "BM_CsvImport_SQLite", 0.55);
 static const BenchTarget serverXlsxVsFile = BenchTarget::ratio("BM_XlsxImport_PostgreSQL", "BM_XlsxImport_SQLite", 0.5);
