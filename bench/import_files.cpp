@@ -1,7 +1,7 @@
 // Mapped recipient import of a CSV file and of a workbook (1099-MISC), beside plain prepared
 // INSERTs of the same rows, on SQLite and on the PostgreSQL server (the CSV import there at most
-// 1/0.55 of the SQLite time, the workbook's at most twice), and the import's peak memory for a small and a large file; and a re-import of the same
-// payees once they are filed.
+// 1/0.55 of the SQLite time, the workbook's at most twice), and the import's peak memory for a
+// small and a large file; and a re-import of the same payees once they are filed.
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "data/cRecipientBarcode.h"
