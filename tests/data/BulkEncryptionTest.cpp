@@ -1,6 +1,7 @@
 #include "DataFixture.h"
 #include "app/AppGlobals.h"
 #include "app/FieldCipherKey.h"
+#include "support/EncryptionOff.h"
 #include "data/EncryptionSwitch.h"
 #include "data/RecipientEncryption.h"
 
@@ -18,12 +19,7 @@ protected:
     void SetUp() override
     {
         DataTest::SetUp();
-        FieldCipherKey::close();
-        bEncryptOn = false;
-        cUserPerm right;
-        right.PermID = QStringLiteral("Gen_AdjDefaults");
-        right.PermValue = QStringLiteral("Y");
-        twk().CurrentUser.Permissions = {right};
+        StartWithEncryptionOff(twk().CurrentUser);
         for (const char* id : {"ACME", "ZEBRA"}) {
             cCompany c = Company(id);
             ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));

@@ -1,6 +1,7 @@
 #include "OrderIntakeFixture.h"
 
 #include "app/FieldCipherKey.h"
+#include "support/EncryptionOff.h"
 #include "data/CardKey.h"
 #include "data/EncryptionSwitch.h"
 #include "data/RecipientEncryption.h"
@@ -22,12 +23,7 @@ protected:
     void SetUp() override
     {
         OrderIntakeTest::SetUp();
-        FieldCipherKey::close();
-        bEncryptOn = false;
-        cUserPerm right;
-        right.PermID = QStringLiteral("Gen_AdjDefaults");
-        right.PermValue = QStringLiteral("Y");
-        twk().CurrentUser.Permissions = {right};
+        StartWithEncryptionOff(twk().CurrentUser);
     }
     void TearDown() override
     {
