@@ -1,6 +1,7 @@
 #include "processing/ui/frmProcOrders.h"
 #include "processing_ui/ProcessingScreenFixture.h"
 #include "support/TreeKeys.h"
+#include "widgets/ControlArrays.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -33,6 +34,14 @@ TEST_P(ManageOrders, ListsTheNewestFiftyColouredByStatus)
     EXPECT_EQ(screen.list()->topLevelItem(1)->foreground(0).style(), Qt::NoBrush);
     EXPECT_EQ(screen.list()->topLevelItem(2)->foreground(0).color(), QColor(255, 0, 0));
     EXPECT_EQ(screen.list()->topLevelItem(3)->foreground(0).color(), QColor(0, 192, 0));
+    // A row whose status is written again takes that status's colour in every column.
+    QTreeWidgetItem* row = screen.list()->topLevelItem(1);
+    const int status = GetColumnIndex(screen.list(), QStringLiteral("OrderStatus"));
+    row->setText(status, QStringLiteral("X"));
+    EXPECT_EQ(row->foreground(0).color(), QColor(255, 0, 0));
+    EXPECT_EQ(row->foreground(status).color(), QColor(255, 0, 0));
+    row->setText(status, QStringLiteral("Q"));
+    EXPECT_EQ(row->foreground(7).style(), Qt::NoBrush);
     // The first row is loaded into the boxes.
     EXPECT_EQ(screen.box("OrderID")->text(), "60");
     EXPECT_EQ(screen.rememberedRow(), 1);

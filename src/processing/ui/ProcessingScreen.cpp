@@ -12,6 +12,7 @@
 #include "data/cTWK.h"
 #include "validation/cValidator.h"
 #include "widgets/KeypressFilter.h"
+#include "widgets/ListHeader.h"
 #include "widgets/MemoBox.h"
 #include "widgets/ScreenHost.h"
 
@@ -52,6 +53,48 @@ QString DayText(const QString& typed)
 }
 } // namespace
 
+// A row of the list. Its text colour is one for the whole row: kept once and given for every
+// column, where a brush stored in each cell costs a page of rows a score of writes each.
+class ProcessingScreen::ListedRow : public QTreeWidgetItem
+{
+public:
+    explicit ListedRow(const ProcessingScreen& screen) : screen_(screen) {}
+
+    // Takes the row's colour from its cells, once they are written, and follows them from then on.
+    void colour()
+    {
+        following_ = true;
+        foreground_ = screen_.rowForeground(*this);
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::ForegroundRole && foreground_.style() != Qt::NoBrush) {
+            QVariant own = QTreeWidgetItem::data(column, role);
+            return own.isValid() ? own : QVariant(foreground_);
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        QTreeWidgetItem::setData(column, role, value);
+        // A cell written after the row was listed may give it another colour (a new status).
+        if (!following_ || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return;
+        const QBrush now = screen_.rowForeground(*this);
+        if (now == foreground_)
+            return;
+        foreground_ = now;
+        emitDataChanged();
+    }
+
+private:
+    const ProcessingScreen& screen_;
+    QBrush foreground_;
+    bool following_ = false;
+};
+
 ProcessingScreen::ProcessingScreen(ProcessingTable table, QWidget* parent)
     : TwkScreen(table.screenId, parent), table_(std::move(table))
 {
@@ -80,6 +123,7 @@ void ProcessingScreen::buildLayout()
     }
     list_ = new QTreeWidget(listFrame);
     list_->setObjectName(QStringLiteral("lvList"));
+    ListHeader::Install(list_);
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setAllColumnsShowFocus(true);
@@ -393,8 +437,10 @@ void ProcessingScreen::Populate(ListFill why)
     BusyGuard busy;
     // The rows come in the statement's order. Switching the view's sorting off also makes the
     // header deaf to clicks: it is made clickable again for the operator's own sorting.
-    list_->setSortingEnabled(false);
-    list_->header()->setSectionsClickable(true);
+    if (list_->isSortingEnabled()) {
+        list_->setSortingEnabled(false);
+        list_->header()->setSectionsClickable(true);
+    }
     // The old rows are taken out rather than the list cleared: clearing resets the header, which
     // then measures every column title again at the next layout.
     qDeleteAll(list_->invisibleRootItem()->takeChildren());
@@ -413,10 +459,22 @@ void ProcessingScreen::Populate(ListFill why)
             Prompter::current().error(QStringLiteral("cmdSave_Click()"), error.errorLine());
         return;
     }
+    // Every search reads the table's own columns: where the list's columns stood in the last
+    // search's rows is checked, name by name, before they are looked up again.
     const QSqlRecord shape = q->record();
-    listColumnAt_.clear();
-    for (const QString& column : table_.listColumns)
-        listColumnAt_.push_back(shape.indexOf(column));
+    const auto placedAsBefore = [&] {
+        if (listColumnAt_.size() != std::size_t(table_.listColumns.size()))
+            return false;
+        for (std::size_t c = 0; c < listColumnAt_.size(); ++c)
+            if (listColumnAt_[c] < 0 || shape.fieldName(listColumnAt_[c]) != table_.listColumns[qsizetype(c)])
+                return false;
+        return true;
+    };
+    if (!placedAsBefore()) {
+        listColumnAt_.clear();
+        for (const QString& column : table_.listColumns)
+            listColumnAt_.push_back(shape.indexOf(column));
+    }
     QList<QTreeWidgetItem*> items;
     while (q->next())
         items << listItem(*q);
@@ -447,14 +505,13 @@ void ProcessingScreen::Populate(ListFill why)
 
 QTreeWidgetItem* ProcessingScreen::listItem(const QSqlQuery& row)
 {
-    auto* item = new QTreeWidgetItem;
+    auto* item = new ListedRow(*this);
     for (int c = 0; c < table_.listColumns.size(); ++c)
         item->setText(c, cellText(table_.listColumns[c], listColumnAt_[std::size_t(c)], row));
     // The key as the database gives it (a number where the column is one), to select the row by.
     if (listColumnAt_.front() >= 0)
         item->setData(0, Qt::UserRole, row.value(listColumnAt_.front()));
-    // Coloured before it joins the list: every change to a listed item is a signal to the view.
-    decorateRow(item);
+    item->colour();
     return item;
 }
 

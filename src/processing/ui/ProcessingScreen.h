@@ -7,6 +7,7 @@
 #include "widgets/SearchStrip.h"
 #include "widgets/TwkScreen.h"
 
+#include <QBrush>
 #include <QHash>
 #include <QMap>
 #include <QStringList>
@@ -141,8 +142,9 @@ protected:
     // A list cell's text from the row read (the stored text by default); place is where the column
     // stands in the row, -1 when the row has no such column.
     virtual QString cellText(const QString& column, int place, const QSqlQuery& row) const;
-    // Colouring and the like, after a row's cells are written.
-    virtual void decorateRow(QTreeWidgetItem* item) { (void)item; }
+    // The text colour of a listed row, from its cells (an order's status); no brush: the list's
+    // own. Asked when the row is made and again when one of its cells is written.
+    virtual QBrush rowForeground(const QTreeWidgetItem& item) const { (void)item; return {}; }
     // Conditions every list statement carries (the notes of one order), with their values.
     virtual void fixedConditions(QStringList& conditions, QVariantList& binds) const { (void)conditions; (void)binds; }
     // After a row is loaded into the boxes, and after the edit state changes.
@@ -171,6 +173,7 @@ protected:
 
 private:
     enum class EditSave { Saved, Failed, Refused };
+    class ListedRow;
     void buildLayout();
     // An edit's write, in one transaction with the check that the row is still as Edit read it.
     EditSave saveEdit(const QMap<QString, QString>& typed);

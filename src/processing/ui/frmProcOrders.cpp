@@ -152,6 +152,8 @@ frmProcOrders::frmProcOrders(QWidget* parent) : ProcessingScreen(Table(), parent
     lblStatus_->setObjectName(QStringLiteral("lblStatus"));
     if (QLayout* area = list()->parentWidget()->layout())
         area->addWidget(lblStatus_);
+    // The list's columns are set when the screen is built: the status column is looked up once.
+    statusColumn_ = GetColumnIndex(list(), QStringLiteral("OrderStatus"));
     afterEditMode(false);
     ManageOrdersActions::Wire(*this);
 }
@@ -173,17 +175,10 @@ QColor frmProcOrders::StatusColour(const QString& s)
     return {};
 }
 
-void frmProcOrders::decorateRow(QTreeWidgetItem* item)
+QBrush frmProcOrders::rowForeground(const QTreeWidgetItem& item) const
 {
-    // The list's columns are set when the screen is built: the status column is looked up once.
-    if (statusColumn_ < 0)
-        statusColumn_ = GetColumnIndex(list(), QStringLiteral("OrderStatus"));
-    const QColor colour = StatusColour(item->text(statusColumn_));
-    if (!colour.isValid())
-        return;
-    const QBrush brush(colour);
-    for (int i = 0; i < item->columnCount(); ++i)
-        item->setForeground(i, brush);
+    const QColor colour = StatusColour(item.text(statusColumn_));
+    return colour.isValid() ? QBrush(colour) : QBrush();
 }
 
 QString frmProcOrders::cellText(const QString& column, int place, const QSqlQuery& row) const

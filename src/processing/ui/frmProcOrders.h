@@ -40,7 +40,7 @@ protected:
     bool writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed) override;
     QStringList saveChecks(bool isNew, const QMap<QString, QString>& typed) override;
     QString cellText(const QString& column, int place, const QSqlQuery& row) const override;
-    void decorateRow(QTreeWidgetItem* item) override;
+    QBrush rowForeground(const QTreeWidgetItem& item) const override;
     void afterEditMode(bool editing) override;
     void afterLoad() override;
     void afterLeave(const QString& field, QLineEdit* box) override;
