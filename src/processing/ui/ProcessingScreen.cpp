@@ -53,46 +53,56 @@ QString DayText(const QString& typed)
 }
 } // namespace
 
-// A row of the list. Its text colour is one for the whole row: kept once and given for every
-// column, where a brush stored in each cell costs a page of rows a score of writes each.
+// A row of the list: its cells' texts, and one text colour for the whole row. A page of rows is
+// made at every search; the texts kept in a list of their own and one brush given for every
+// column cost a row a fraction of a cell-by-cell write, which files each text and each brush apart.
 class ProcessingScreen::ListedRow : public QTreeWidgetItem
 {
 public:
-    explicit ListedRow(const ProcessingScreen& screen) : screen_(screen) {}
-
-    // Takes the row's colour from its cells, once they are written, and follows them from then on.
-    void colour()
+    ListedRow(const ProcessingScreen& screen, QStringList cells) : screen_(screen), cells_(std::move(cells))
     {
-        following_ = true;
         foreground_ = screen_.rowForeground(*this);
     }
 
     QVariant data(int column, int role) const override
     {
-        if (role == Qt::ForegroundRole && foreground_.style() != Qt::NoBrush) {
-            QVariant own = QTreeWidgetItem::data(column, role);
-            return own.isValid() ? own : QVariant(foreground_);
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            if (column >= 0 && column < cells_.size())
+                return cells_[column];
+            break;
+        case Qt::ForegroundRole:
+            if (foreground_.style() != Qt::NoBrush) {
+                QVariant own = QTreeWidgetItem::data(column, role);
+                return own.isValid() ? own : QVariant(foreground_);
+            }
+            break;
+        default:
+            break;
         }
         return QTreeWidgetItem::data(column, role);
     }
 
     void setData(int column, int role, const QVariant& value) override
     {
-        QTreeWidgetItem::setData(column, role, value);
+        if ((role != Qt::DisplayRole && role != Qt::EditRole) || column < 0 || column >= cells_.size()) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        const QString text = value.toString();
+        if (text == cells_[column])
+            return;
+        cells_[column] = text;
         // A cell written after the row was listed may give it another colour (a new status).
-        if (!following_ || (role != Qt::DisplayRole && role != Qt::EditRole))
-            return;
-        const QBrush now = screen_.rowForeground(*this);
-        if (now == foreground_)
-            return;
-        foreground_ = now;
+        foreground_ = screen_.rowForeground(*this);
         emitDataChanged();
     }
 
 private:
     const ProcessingScreen& screen_;
+    QStringList cells_;
     QBrush foreground_;
-    bool following_ = false;
 };
 
 ProcessingScreen::ProcessingScreen(ProcessingTable table, QWidget* parent)
@@ -505,13 +515,14 @@ void ProcessingScreen::Populate(ListFill why)
 
 QTreeWidgetItem* ProcessingScreen::listItem(const QSqlQuery& row)
 {
-    auto* item = new ListedRow(*this);
+    QStringList cells;
+    cells.reserve(table_.listColumns.size());
     for (int c = 0; c < table_.listColumns.size(); ++c)
-        item->setText(c, cellText(table_.listColumns[c], listColumnAt_[std::size_t(c)], row));
+        cells << cellText(table_.listColumns[c], listColumnAt_[std::size_t(c)], row);
+    auto* item = new ListedRow(*this, std::move(cells));
     // The key as the database gives it (a number where the column is one), to select the row by.
     if (listColumnAt_.front() >= 0)
         item->setData(0, Qt::UserRole, row.value(listColumnAt_.front()));
-    item->colour();
     return item;
 }
 
