@@ -112,7 +112,7 @@ const bool registered
     = RegisterOnBothEngines({{"BareOrdersQuery", BareOrdersQuery}, {"ManageOrdersSearch", ManageOrdersSearch}},
         [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
 
-const BenchTarget kSearch = BenchTarget::ratio("ManageOrdersSearch", "BareOrdersQuery", 0.5);
+const BenchTarget kSearch = BenchTarget::ratio("ManageOrdersSearch", "BareOrdersQuery", 0.55);
 const BenchTarget kServerSearch
     = BenchTarget::ratio("ManageOrdersSearch_PostgreSQL", "BareOrdersQuery_PostgreSQL", 0.5);
 const BenchTarget kServerVsFile = BenchTarget::ratio("ManageOrdersSearch_PostgreSQL", "ManageOrdersSearch", 0.5);

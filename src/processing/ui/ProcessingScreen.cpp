@@ -59,7 +59,9 @@ QString DayText(const QString& typed)
 class ProcessingScreen::ListedRow : public QTreeWidgetItem
 {
 public:
-    ListedRow(const ProcessingScreen& screen, QStringList cells) : screen_(screen), cells_(std::move(cells))
+    ListedRow(const ProcessingScreen& screen, QStringList cells)
+        : screen_(screen)
+        , cells_(std::move(cells))
     {
         foreground_ = screen_.rowForeground(*this);
     }
