@@ -55,10 +55,10 @@ QSqlQuery* PreparedStatements::run(DbConnection& db, const SqlStatement& st, boo
                 *error = DbError::from(q.lastError());
             return nullptr;
         }
-        it = prepared_.insert(st.sql, q);
+        it = prepared_.emplace(st.sql, Prepared {std::move(q), {}}).first;
     }
-    QSqlQuery& q = *it;
-    bind(q, st.binds);
+    QSqlQuery& q = it->second.query;
+    bind(q, it->second.bound, st.binds);
     if (!q.exec()) {
         if (error)
             *error = DbError::from(q.lastError());
@@ -95,11 +95,14 @@ void PreparedStatements::clear()
     connection_.clear();
 }
 
-void PreparedStatements::bind(QSqlQuery& q, const QVariantList& values)
+void PreparedStatements::bind(QSqlQuery& q, QVariantList& bound, const QVariantList& values)
 {
+    if (bound.size() < values.size())
+        bound.resize(values.size());
     for (qsizetype i = 0; i < values.size(); ++i) {
-        const int pos = int(i);
-        if (!SameBinding(q.boundValue(pos), values[i]))
-            q.bindValue(pos, values[i]);
+        if (SameBinding(bound.at(i), values[i]))
+            continue;
+        q.bindValue(int(i), values[i]);
+        bound[i] = values[i];
     }
 }

@@ -3,9 +3,11 @@
 #include "app/DbError.h"
 #include "app/SqlStatement.h"
 
-#include <QHash>
+#include <QHashFunctions>
 #include <QSqlQuery>
 #include <QString>
+
+#include <unordered_map>
 
 class DbConnection;
 
@@ -30,12 +32,23 @@ public:
 
     // Binds values to a prepared statement by position. A statement keeps its values between
     // runs, and an import's rows repeat most of theirs (keys, statuses, stamps): a value the
-    // statement already holds, of the same type and the same null-ness, is not bound again.
-    static void bind(QSqlQuery& q, const QVariantList& values);
+    // statement already holds (`bound`, kept beside it), of the same type and the same
+    // null-ness, is not bound again.
+    static void bind(QSqlQuery& q, QVariantList& bound, const QVariantList& values);
 
 private:
     QSqlQuery* run(DbConnection& db, const SqlStatement& st, bool forwardOnly, DbError* error);
 
+    struct Prepared
+    {
+        QSqlQuery query;
+        QVariantList bound; // the values the statement holds, as they were bound
+    };
     QString connection_; // the connection the statements were prepared on
-    QHash<QString, QSqlQuery> prepared_;
+    // Hashed with the program's seed, as QHash hashes (a statement text is looked up per row).
+    struct TextHash
+    {
+        std::size_t operator()(const QString& text) const { return qHash(text, QHashSeed::globalSeed()); }
+    };
+    std::unordered_map<QString, Prepared, TextHash> prepared_;
 };

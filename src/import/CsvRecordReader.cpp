@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 constexpr qint64 kChunk = 64 * 1024;
 
@@ -126,7 +128,7 @@ CsvRecordReader::Step CsvRecordReader::Next(QStringList& fields, qint64& firstLi
         if (text.size() > limits.maxCellChars)
             return false;
         fields.append(std::move(text));
-        field.clear();
+        field.truncate(0); // keeps its room for the next field
         atFieldStart = true;
         return true;
     };
@@ -249,7 +251,20 @@ CsvRecordReader::Step CsvRecordReader::Next(QStringList& fields, qint64& firstLi
             continue;
         }
         atFieldStart = false;
+        // The plain bytes that follow in the buffer go into the field at once, up to the record's
+        // limit: the byte past it is read above and refused there.
+        qsizetype end = pos_;
+        const qsizetype stop = qsizetype(std::min<qint64>(buffer_.size(), pos_ + (limits.maxRecordBytes - recordBytes)));
+        while (end < stop) {
+            const char b = buffer_.at(end);
+            if (b == ',' || b == '\n' || b == '\r' || b == '\0')
+                break;
+            ++end;
+        }
         field.append(c);
+        field.append(buffer_.constData() + pos_, end - pos_);
+        recordBytes += end - pos_;
+        pos_ = end;
         if (field.size() > maxFieldBytes)
             return tooLong();
     }

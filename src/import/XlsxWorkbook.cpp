@@ -320,6 +320,9 @@ bool XlsxWorkbook::StartSheet(int index, QString* error)
         return false;
     sheetXml_ = std::make_unique<BoundedXmlReader>(sheetDevice_.get());
     BoundedXmlReader& xml = *sheetXml_;
+    // A sheet's elements and attributes are known by their local names alone (any prefix reads the
+    // same), so the reader does not resolve the namespace of each of its many cells.
+    xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -412,7 +415,7 @@ bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
     BoundedXmlReader& xml = *sheetXml_;
     const auto a = xml.attributes();
     const auto ref = a.value(QLatin1String("r"));
-    const QString sheet = sheetNames_.at(sheet_);
+    const QString& sheet = sheetNames_.at(sheet_);
     if (ref.isEmpty()) {
         ++column;
     } else {
@@ -431,7 +434,7 @@ bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
                      .arg(ImportLimits::Current().maxColumns);
         return false;
     }
-    const QString type = a.value(QLatin1String("t")).toString();
+    const QStringView type = a.value(QLatin1String("t")); // `a` holds the text while the cell is read
     const int style = a.value(QLatin1String("s")).toInt();
     QString value;
     QString inlineText;

@@ -96,6 +96,7 @@ bool cImportExcel::readDataRow(ImportRecord& record)
     std::vector<SheetCell> cells;
     while (adbSheet->NextRow(row, cells, &lastError_)) {
         QStringList texts;
+        texts.reserve(qsizetype(cells.size()));
         qsizetype lastFilled = -1;
         auto where = [&](size_t c) {
             return QStringLiteral("Cell %1%2 of the sheet %3 in the file %4")

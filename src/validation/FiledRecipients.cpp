@@ -1,5 +1,6 @@
 #include "validation/FiledRecipients.h"
 
+#include "app/CryptoPrimitives.h"
 #include "app/DbConnection.h"
 #include "app/SqlDialect.h"
 #include "data/FieldCipher.h"
@@ -11,8 +12,9 @@
 #include "validation/DecimalText.h"
 #include "validation/cValidator.h"
 
-#include <QCryptographicHash>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -163,24 +165,31 @@ QByteArray FiledRecipients::Digest(const cRecipient& r, const QString& formID, c
 {
     // The values are those of recipients formatted as they are stored (an import formats each row
     // before it is compared), so a blank indicator is already "N" and a date "MM/DD/YYYY".
+    // Every row of an import is digested: the values are joined into one text, in the order of
+    // `compared` (the same for every row digested against another), and hashed once.
     const FormEntry* form = FormCatalogue::find(QStringView(formID));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QString joined;
+    joined.reserve(256);
     for (const Field& f : compared) {
         const QString value = Value(r, f);
-        QString stands;
         const FormField* formField = f.group == FieldGroup::Form && form ? form->field(f.key.toStdString()) : nullptr;
-        if ((formField && formField->amount) || (f.group == FieldGroup::Misc && f.key.startsWith(QStringLiteral("Amt"))))
-            stands = QString::number(DecimalText::Read(value).toCents());
-        else if (f.group == FieldGroup::Recipient && f.key == u"AccountNum")
-            stands = PayeeAccount::InFile(value);
-        else
-            stands = value.trimmed().toUpper();
-        hash.addData(f.key.toUtf8());
-        hash.addData(QByteArrayView("=", 1));
-        hash.addData(stands.toUtf8());
-        hash.addData(QByteArrayView("\x1f", 1));
+        if ((formField && formField->amount) || (f.group == FieldGroup::Misc && f.key.startsWith(QStringLiteral("Amt")))) {
+            joined += QString::number(DecimalText::Read(value).toCents());
+        } else if (f.group == FieldGroup::Recipient && f.key == u"AccountNum") {
+            joined += PayeeAccount::InFile(value);
+        } else {
+            const QStringView text = QStringView(value).trimmed();
+            const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+            if (!ascii) {
+                joined += text.toString().toUpper();
+            } else {
+                for (const QChar c : text)
+                    joined += c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
+            }
+        }
+        joined += u'\x1f';
     }
-    return hash.result();
+    return CryptoPrimitives::sha256(joined.toUtf8());
 }
 
 std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, const FieldCipher* cipher,

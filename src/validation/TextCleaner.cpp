@@ -61,28 +61,49 @@ QString Spelt(QStringView text)
     return text.toString();
 }
 
+// An ASCII character a keyboard gives (AnsiChar::IsKeyboard below 128).
+constexpr bool IsKeyboardAscii(char16_t u)
+{
+    return (u >= 32 && u < 128) || u == 8 || u == 10 || u == 13 || u == 14 || u == 15;
+}
+
 // The keyboard characters of the text (upper-cased when asked) without those the steps remove, in
 // the steps' order; each removed character becomes `replace`, a CR LF pair one line break. With
 // nothing to put in their place, the steps come to one pass.
-QString Clean(QStringView original, Steps steps, const QString& replace, bool upperCase = false)
+QString Clean(const QString& original, Steps steps, const QString& replace, bool upperCase = false)
 {
-    const QString text = Spelt(original);
     if (replace.isEmpty()) {
         CharSet removed;
         for (const CharSet* step : steps)
             removed |= *step;
-        QString out;
-        out.reserve(text.size());
+        // Every field of every imported row comes through here, and most are plain ASCII that
+        // loses nothing: such a text is given back as it is, without a copy.
+        const QChar* in = original.constData();
+        const qsizetype n = original.size();
+        qsizetype kept = 0;
+        while (kept < n) {
+            const char16_t u = in[kept].unicode();
+            if (!IsKeyboardAscii(u) || (upperCase && u >= u'a' && u <= u'z') || removed.contains(QChar(u)))
+                break;
+            ++kept;
+        }
+        if (kept == n)
+            return original.isNull() ? QStringLiteral("") : original; // blank, as a copy would be
+        const QString text = Spelt(original);
+        QString out(text.size(), Qt::Uninitialized);
+        QChar* to = out.data();
         for (QChar c : text) {
-            if (!AnsiChar::IsKeyboard(c))
+            if (c.unicode() < 128 ? !IsKeyboardAscii(c.unicode()) : !AnsiChar::IsKeyboard(c))
                 continue;
             if (upperCase && c >= u'a' && c <= u'z')
                 c = QChar(c.unicode() - 32);
             if (!removed.contains(c))
-                out += c;
+                *to++ = c;
         }
+        out.truncate(to - out.constData());
         return out;
     }
+    const QString text = Spelt(original);
     QString out = TextCleaner::StripNonKeyboard(text);
     if (upperCase)
         out = out.toUpper();

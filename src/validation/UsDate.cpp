@@ -91,6 +91,9 @@ namespace UsDate {
 
 std::optional<QDateTime> ReadDateTime(QStringView text)
 {
+    // Most date fields of an imported row are blank: no date, and no need to look further.
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
     static const QRegularExpression timePart(
         QStringLiteral("\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?\\s*$"));
     QString datePart = text.trimmed().toString();
