@@ -8,7 +8,6 @@
 #include "app/StatusReporter.h"
 #include "data/DependentRow.h"
 #include "data/RecipientKey.h"
-#include "data/RowReader.h"
 #include "data/RowKey.h"
 #include "forms/FormCatalogue.h"
 
@@ -100,13 +99,12 @@ bool cTWK::InsertRecipient(cBatch& batch)
         if (!held) {
             // Another user's batch on the server: hold its row so that it cannot be removed
             // while this transaction's recipients go into it (its renames still go through).
-            // Asked at every save of a recipient into a batch already there: prepared once.
             SqlStatement hold = batch.Exists();
             hold.sql += QStringLiteral(" FOR KEY SHARE");
-            const std::optional<RowReader> row = FirstRow(hold);
-            if (!row)
+            std::optional<QSqlQuery> q = Select(hold);
+            if (!q)
                 return false;
-            held = !row->IsEmptyRow();
+            held = q->next();
         }
         if (held)
             knownBatch_ = {batch.CompanyID, batch.FormID, batch.BatchID, adbDB1->transactionSerial(), true};
