@@ -284,34 +284,76 @@ bool cFIREFormat::run(const QList<qint64>& orderIds)
     for (const auto& [orderId, companyId] : companies)
         if (companyId.trimmed().isEmpty())
             return fail(QStringLiteral("Order %1 names no company.").arg(orderId));
-    if (!oneFilingYear(companies))
+    // The payers' rows and their forms, each read for the whole batch at one asking: a batch of
+    // many orders on the server would otherwise wait on the network for every order's few rows.
+    Payers payers;
+    if (!readPayers(companies, payers) || !oneFilingYear(companies, payers))
         return false;
     for (const auto& [orderId, companyId] : companies) {
-        if (!writeCompany(orderId, companyId))
+        if (!writeCompany(orderId, companyId, payers))
             return false;
         ordersWritten_ << orderId.toLongLong();
     }
     return true;
 }
 
+bool cFIREFormat::readPayers(const QList<std::pair<QString, QString>>& companies, Payers& payers)
+{
+    QStringList ids;
+    for (const auto& pair : companies)
+        if (!ids.contains(pair.second))
+            ids << pair.second;
+    if (ids.isEmpty())
+        return true;
+    QVariantList binds;
+    for (const QString& id : ids)
+        binds << id;
+    const QString in = QStringLiteral("?, ").repeated(ids.size()).chopped(2);
+    DbError e;
+    {
+        auto q = db_.select({QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" IN (%1)").arg(in), binds}, &e);
+        if (!q)
+            return fail(e.message());
+        const int id = q->record().indexOf(QStringLiteral("CompanyID"));
+        while (q->next())
+            payers.rows.insert(q->value(id).toString(), q->record());
+        if (q->lastError().isValid())
+            return fail(DbError::from(q->lastError()).message());
+    }
+    {
+        auto q = db_.select({QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\" FROM \"Batch\" WHERE "
+                                            "\"CompanyID\" IN (%1) ORDER BY \"CompanyID\", \"FormID\"")
+                                 .arg(in),
+                                binds},
+            &e);
+        if (!q)
+            return fail(e.message());
+        while (q->next()) {
+            const QString company = q->value(0).toString();
+            const QString form = q->value(1).toString();
+            QStringList& forms = payers.forms[company];
+            if (!forms.contains(form))
+                forms << form;
+            payers.batches[company].insert(q->value(2).toString());
+        }
+        if (q->lastError().isValid())
+            return fail(DbError::from(q->lastError()).message());
+    }
+    return true;
+}
+
 // The transmitter record carries one payment year for the whole file, so every payer of the run
 // must file for the same year; this is known before anything is written.
-bool cFIREFormat::oneFilingYear(const QList<std::pair<QString, QString>>& companies)
+bool cFIREFormat::oneFilingYear(const QList<std::pair<QString, QString>>& companies, const Payers& payers)
 {
     QString year, firstPayer;
     QStringList otherYear, noYear;
     for (const auto& [orderId, companyId] : companies) {
-        DbError e;
-        QSqlQuery* q = reads_.select(
-            db_, {QStringLiteral("SELECT \"FormYear\" FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyId}}, &e);
-        if (!q)
-            return fail(e.message());
-        const bool found = q->next();
-        const QString formYear = found ? q->value(0).toString().trimmed() : QString();
-        q->finish();
-        if (!found)
+        const auto row = payers.rows.constFind(companyId);
+        if (row == payers.rows.cend())
             return fail(
                 QStringLiteral("Order %1 names the company %2, which is not in the database.").arg(orderId, companyId));
+        const QString formYear = row->value(QStringLiteral("FormYear")).toString().trimmed();
         if (!FireValue::IsDigits(formYear, 4)) {
             if (!noYear.contains(companyId))
                 noYear << companyId;
@@ -335,41 +377,20 @@ bool cFIREFormat::oneFilingYear(const QList<std::pair<QString, QString>>& compan
     return true;
 }
 
-bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId)
+bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId, const Payers& payers)
 {
     DbError e;
-    std::optional<CompanyRow> company;
-    {
-        QSqlQuery* q
-            = reads_.select(db_, {QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyId}}, &e);
-        if (!q)
-            return fail(e.message());
-        if (q->next())
-            company.emplace(q->record());
-        q->finish();
-        if (!company)
-            return fail(
-                QStringLiteral("Order %1 names the company %2, which is not in the database.").arg(orderId, companyId));
-    }
-    const QString formYear = company->text(company->column(FireSource::Company, "FormYear"));
+    const auto stored = payers.rows.constFind(companyId);
+    if (stored == payers.rows.cend())
+        return fail(QStringLiteral("Order %1 names the company %2, which is not in the database.").arg(orderId, companyId));
+    const CompanyRow company(*stored);
+    const QString formYear = company.text(company.column(FireSource::Company, "FormYear"));
     originals_->writer.beginPayer(companyId, formYear);
     corrections_->writer.beginPayer(companyId, formYear);
 
-    QStringList formIds;
-    {
-        QSqlQuery* q = reads_.select(db_,
-            {QStringLiteral("SELECT DISTINCT \"FormID\" FROM \"Batch\" WHERE \"CompanyID\" = ? ORDER BY \"FormID\""),
-                {companyId}},
-            &e);
-        if (!q)
-            return fail(e.message());
-        while (q->next())
-            formIds << q->value(0).toString();
-        q->finish();
-    }
-
     StatusReporter& status = StatusReporter::current();
-    for (const QString& formId : formIds) {
+    const QSet<QString> batches = payers.batches.value(companyId);
+    for (const QString& formId : payers.forms.value(companyId)) {
         if (!FormCatalogue::find(QStringView(formId)))
             return fail(QStringLiteral("Company %1 has a batch of the FormID \"%2\", which is no form of this program.")
                             .arg(companyId, formId));
@@ -378,11 +399,14 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId)
         }
         for (FirePayeeQuery::Pass pass :
             {FirePayeeQuery::Pass::Base, FirePayeeQuery::Pass::CorrectionG, FirePayeeQuery::Pass::CorrectionC}) {
+            // A pass reads the recipients of its own batch: without that batch it has none to ask for.
+            const QString batchId = FirePayeeQuery::batchId(formId, pass);
+            if (!batches.contains(batchId))
+                continue;
             Output& output = pass == FirePayeeQuery::Pass::Base ? *originals_ : *corrections_;
             FireRecordWriter& writer = output.writer;
             QSaveFile& out = output.file;
-            const auto st = FirePayeeQuery::GetRecipQuery(
-                db_, companyId, formId, FirePayeeQuery::batchId(formId, pass), &e, &columnLists_);
+            const auto st = FirePayeeQuery::GetRecipQuery(db_, companyId, formId, batchId, &e, &columnLists_);
             if (!st)
                 return fail(e.message());
             QSqlQuery* q = reads_.select(db_, *st, &e);
@@ -421,7 +445,7 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId)
             for (const QByteArray& k : states)
                 if (!put(out, k))
                     return fail(out.errorString());
-            if (!writer.GetARecord(*company, record))
+            if (!writer.GetARecord(company, record))
                 return fail(writer.lastError());
             const qint64 end = out.pos();
             if (!out.seek(payerAt) || !put(out, record) || !out.seek(end))

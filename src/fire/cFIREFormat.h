@@ -6,7 +6,10 @@
 #include "fire/FireRecordWriter.h"
 #include "fire/FireTransmitter.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
+#include <QSqlRecord>
 #include <QString>
 
 class DbConnection;
@@ -69,9 +72,18 @@ public:
 
 private:
     struct Output; // one of the two files being written
+    // The run's payers, by CompanyID: their Company rows, the FormIDs of their batches (in
+    // FormID order) and the BatchIDs of those batches.
+    struct Payers
+    {
+        QHash<QString, QSqlRecord> rows;
+        QHash<QString, QStringList> forms;
+        QHash<QString, QSet<QString>> batches;
+    };
     bool run(const QList<qint64>& orderIds);
-    bool oneFilingYear(const QList<std::pair<QString, QString>>& companies);
-    bool writeCompany(const QString& orderId, const QString& companyId);
+    bool readPayers(const QList<std::pair<QString, QString>>& companies, Payers& payers);
+    bool oneFilingYear(const QList<std::pair<QString, QString>>& companies, const Payers& payers);
+    bool writeCompany(const QString& orderId, const QString& companyId, const Payers& payers);
     bool fail(const QString& message);
     int payeesWritten() const;
 

@@ -2,6 +2,7 @@
 
 #include "app/CryptoPrimitives.h"
 #include "app/DbConnection.h"
+#include "app/PreparedStatements.h"
 #include "app/SqlDialect.h"
 #include "data/FieldCipher.h"
 #include "data/PayeeAccount.h"
@@ -12,6 +13,7 @@
 #include "validation/DecimalText.h"
 #include "validation/cValidator.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -99,12 +101,13 @@ QString FiledRecipients::Value(const cRecipient& r, const Field& field)
 
 std::optional<FiledRecipients> FiledRecipients::Read(DbConnection& db, const FieldCipher* cipher,
                                                      const QString& companyID, const QString& formID,
-                                                     const QList<Field>& compared, DbError* error)
+                                                     const QList<Field>& compared, DbError* error,
+                                                     PreparedStatements* statements)
 {
     const std::optional<QStringList> companies = PayerCompanies(db, companyID, error);
     if (!companies)
         return std::nullopt;
-    return ReadCompanies(db, cipher, *companies, formID, compared, error);
+    return ReadCompanies(db, cipher, *companies, formID, compared, error, statements);
 }
 
 QString FiledRecipients::PayerKey(const QString& companyID, const QString& taxID, const QString& formYear,
@@ -194,7 +197,8 @@ QByteArray FiledRecipients::Digest(const cRecipient& r, const QString& formID, c
 
 std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, const FieldCipher* cipher,
                                                               const QStringList& companyIDs, const QString& formID,
-                                                              const QList<Field>& compared, DbError* error)
+                                                              const QList<Field>& compared, DbError* error,
+                                                              PreparedStatements* statements)
 {
     const FormEntry* form = FormCatalogue::find(QStringView(formID));
     if (!form) {
@@ -266,9 +270,16 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
     binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
     if (companyIDs.isEmpty())
         return filed;
-    std::optional<QSqlQuery> q = db.select({sql, binds}, error);
+    std::optional<QSqlQuery> own;
+    QSqlQuery* q = nullptr;
+    if (statements)
+        q = statements->select(db, {sql, binds}, error);
+    else if ((own = db.select({sql, binds}, error)))
+        q = &*own;
     if (!q)
         return std::nullopt;
+    // A kept statement gives up its rows on every way out.
+    const auto done = qScopeGuard([q] { q->finish(); });
 
     // Where each compared field stands in the row.
     QList<int> places;

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class PreparedStatements;
+
 class DbConnection;
 class FieldCipher;
 
@@ -69,14 +71,16 @@ public:
     // The filed recipients of the company's payer on the form, with the values of `compared`
     // (fields the form does not have are left out). The protected fields of enciphered rows are
     // deciphered with `cipher`. nullopt, with *error, on a database error, a FormID outside the
-    // catalogue or a row the cipher cannot read.
+    // catalogue or a row the cipher cannot read. A reader that asks again and again (a screen's
+    // save) gives `statements`, which keeps the statement prepared on the connection.
     static std::optional<FiledRecipients> Read(DbConnection& db, const FieldCipher* cipher, const QString& companyID,
                                                const QString& formID, const QList<Field>& compared,
-                                               DbError* error = nullptr);
+                                               DbError* error = nullptr, PreparedStatements* statements = nullptr);
     // The same for the filed recipients of the companies named.
     static std::optional<FiledRecipients> ReadCompanies(DbConnection& db, const FieldCipher* cipher,
                                                         const QStringList& companyIDs, const QString& formID,
-                                                        const QList<Field>& compared, DbError* error = nullptr);
+                                                        const QList<Field>& compared, DbError* error = nullptr,
+                                                        PreparedStatements* statements = nullptr);
 
     // The companies whose filed payees are the company's payer's: itself first, then every other
     // company with its TIN (dashes and blanks aside) and its FormYear, the service's order

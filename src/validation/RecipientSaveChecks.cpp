@@ -128,12 +128,13 @@ QString FormLines(const cIRSForm& form, const QString& formId)
     return out;
 }
 
-std::optional<QString> FiledPayeeLine(DbConnection& db, const FieldCipher* cipher, const cBatch& batch, DbError* error)
+std::optional<QString> FiledPayeeLine(
+    DbConnection& db, const FieldCipher* cipher, const cBatch& batch, DbError* error, PreparedStatements* statements)
 {
     if (!batch.Recipient)
         return QString();
     const std::optional<FiledRecipients> filed
-        = FiledRecipients::Read(db, cipher, batch.CompanyID, batch.FormID, {}, error);
+        = FiledRecipients::Read(db, cipher, batch.CompanyID, batch.FormID, {}, error, statements);
     if (!filed)
         return std::nullopt;
     const std::optional<FiledRecipients::Match> match = filed->Find(*batch.Recipient);

@@ -7,6 +7,7 @@
 #include <optional>
 
 class DbConnection;
+class PreparedStatements;
 class FieldCipher;
 class cBatch;
 class cIRSForm;
@@ -28,8 +29,8 @@ QString FormLines(const cIRSForm& form, const QString& formId);
 // A new original (the batch's recipient, clear text) of a payee its payer has already filed on
 // the form (FiledRecipients): the line that refuses it, since what was filed changes only through
 // Mark Corrected; empty when it is none. nullopt, with *error, when the filed recipients cannot be
-// read.
+// read. A screen that checks at every save gives `statements` to keep the statement prepared.
 std::optional<QString> FiledPayeeLine(DbConnection& db, const FieldCipher* cipher, const cBatch& batch,
-                                      DbError* error = nullptr);
+                                      DbError* error = nullptr, PreparedStatements* statements = nullptr);
 
 } // namespace RecipientSaveChecks

@@ -102,7 +102,10 @@ int GetTextIndex(const ControlArray<QLineEdit>& txtArray, const QString& sField)
 
 void ClearTextBoxes(const ControlArray<QLineEdit>& txtArray)
 {
-    ClearAll(txtArray);
+    // An empty box stays as it is: clearing lays it out anew, and a panel has dozens of them.
+    for (const auto& [index, box] : txtArray)
+        if (!box->text().isEmpty())
+            box->clear();
 }
 
 bool SetLabelByField(const ControlArray<QLabel>& lblArray, const QString& sField, const QString& sCaption)

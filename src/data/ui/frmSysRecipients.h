@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PreparedStatements.h"
 #include "data/RecipientKey.h"
 #include "data/RecipientListQuery.h"
 #include "data/cBatch.h"
@@ -196,6 +197,9 @@ private:
     int listTotal_ = 0;
     // The list column of each cell fillRow writes, found at its first row.
     mutable std::vector<int> rowColumns_;
+    // Every save of a new original asks for the payees already filed: the statement is prepared
+    // once on the connection instead of at every save.
+    PreparedStatements filedChecks_;
     class frmSysRecipientsAddlInfo* addlInfo_ = nullptr;
     class frmGenApplyAcctNums* applyAcctNums_ = nullptr;
     FormOutput* formOutput_ = nullptr;

@@ -106,7 +106,8 @@ void frmSysRecipients::cmdSave_Click()
                 && batch.BatchID == cTWK::GetRecipVar(batch.FormID, QStringLiteral("BatchID"))))) {
         DbError error;
         const std::optional<QString> filed
-            = twk.Connection() ? RecipientSaveChecks::FiledPayeeLine(*twk.Connection(), twk.RecipientCipher(), batch, &error)
+            = twk.Connection() ? RecipientSaveChecks::FiledPayeeLine(
+                  *twk.Connection(), twk.RecipientCipher(), batch, &error, &filedChecks_)
                                : std::optional<QString>(QString());
         if (!filed) {
             say.error(QStringLiteral("cmdSave_Click()"), error.report());

@@ -253,8 +253,10 @@ void irsfPanel::SetRecipObj(const cBatch& batch)
                              << (r ? r->FormID : QStringLiteral("(none)")) << "and shows nothing of it";
         return;
     }
+    // A box that shows the value already is left alone: setting a text lays the box out anew, and
+    // after a save most boxes hold what was just stored.
     const auto put = [](const QHash<QString, QLineEdit*>& boxes, const QString& key, const QString& value) {
-        if (QLineEdit* box = boxOf(boxes, key))
+        if (QLineEdit* box = boxOf(boxes, key); box && box->text() != value)
             box->setText(value);
     };
     put(recipBoxes_, QStringLiteral("TaxID"), TinShown(r->TaxID, r->TINType));
