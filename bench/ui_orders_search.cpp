@@ -1,7 +1,7 @@
 // Manage Orders: a search over 100,000 orders that fills the first page of the list, beside the
 // bare statements it runs (the same list statement, every cell read, and the first order read by
-// its key) over the same database, on SQLite and on the PostgreSQL server (there at most twice
-// the SQLite time).
+// its key) over the same database, on SQLite and on the PostgreSQL server (there at no less
+// than 0.3 of the SQLite rate).
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
 #include "app/PreparedStatements.h"
@@ -115,6 +115,10 @@ const bool registered
 const BenchTarget kSearch = BenchTarget::ratio("ManageOrdersSearch", "BareOrdersQuery", 0.55);
 const BenchTarget kServerSearch
     = BenchTarget::ratio("ManageOrdersSearch_PostgreSQL", "BareOrdersQuery_PostgreSQL", 0.5);
-const BenchTarget kServerVsFile = BenchTarget::ratio("ManageOrdersSearch_PostgreSQL", "ManageOrdersSearch", 0.5);
+// The server's own two round trips and its plan for the pattern take more than twice the whole
+// SQLite search (the bare server statements alone run at about 45 % of the SQLite screen's rate),
+// so the server search is held to 0.3 of the SQLite rate; what the screen adds on the server
+// is held by kServerSearch.
+const BenchTarget kServerVsFile = BenchTarget::ratio("ManageOrdersSearch_PostgreSQL", "ManageOrdersSearch", 0.3);
 
 } // namespace
