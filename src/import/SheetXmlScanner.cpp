@@ -320,25 +320,12 @@ SheetXmlScanner::TokenType SheetXmlScanner::readNext()
 
 bool SheetXmlScanner::readNextStartElement()
 {
-    while (!atEnd()) {
-        const TokenType token = readNext();
-        if (token == StartElement)
-            return true;
-        if (token == EndElement)
-            return false;
-    }
-    return false;
+    return XmlWalk::NextStartElement(*this);
 }
 
 void SheetXmlScanner::skipCurrentElement()
 {
-    for (int depth = 1; depth > 0 && !atEnd();) {
-        const TokenType token = readNext();
-        if (token == StartElement)
-            ++depth;
-        else if (token == EndElement)
-            --depth;
-    }
+    XmlWalk::SkipElement(*this);
 }
 
 bool SheetXmlScanner::scanOutsideText()
@@ -349,6 +336,17 @@ bool SheetXmlScanner::scanOutsideText()
             return fail(i, QStringLiteral("text stands outside the document's element"));
     pos_ = i;
     return true;
+}
+
+void SheetXmlScanner::endText(size_t from, size_t run, size_t to)
+{
+    // A text with nothing to decode stays where it stands in the buffer.
+    if (textDecoded_) {
+        textValue_.append(buf_, run, to - run);
+    } else {
+        textAt_ = from;
+        textSize_ = to - from;
+    }
 }
 
 SheetXmlScanner::TokenType SheetXmlScanner::scanText()
@@ -384,12 +382,7 @@ SheetXmlScanner::TokenType SheetXmlScanner::scanText()
             return Invalid;
         }
     }
-    if (textDecoded_) {
-        textValue_.append(buf_, run, i - run);
-    } else {
-        textAt_ = from;
-        textSize_ = i - from;
-    }
+    endText(from, run, i);
     pos_ = i;
     return Characters;
 }
@@ -588,12 +581,7 @@ bool SheetXmlScanner::scanCData(size_t i)
             return false;
         }
     }
-    if (textDecoded_) {
-        textValue_.append(buf_, run, i - run);
-    } else {
-        textAt_ = from;
-        textSize_ = i - from;
-    }
+    endText(from, run, i);
     pos_ = i + 3;
     return true;
 }

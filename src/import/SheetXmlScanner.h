@@ -71,6 +71,7 @@ private:
     std::string_view bytes(size_t from, size_t size) const { return {buf_.data() + from, size}; }
 
     TokenType scanText();
+    void endText(size_t from, size_t run, size_t to);
     TokenType scanStartTag();
     TokenType scanEndTag();
     int scanMarkup(bool atStart); // comment, CDATA, processing instruction: 1 for CDATA, 0 passed over, -1 fault
