@@ -2,6 +2,7 @@
 
 #include "import/ImportLimits.h"
 #include "import/NumberFormats.h"
+#include "import/SheetXmlScanner.h"
 #include "import/ZipEntryDevice.h"
 #include "xml/BoundedXmlReader.h"
 
@@ -12,7 +13,19 @@
 
 namespace {
 
-const QString kSheetData = QStringLiteral("sheetData");
+// A sheet's attribute as text.
+QString text(std::string_view value)
+{
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+// A whole number as QString::toLongLong reads one (white space around it allowed); 0 when it is none.
+qint64 wholeNumber(std::string_view value)
+{
+    bool ok = false;
+    const qint64 n = text(value).toLongLong(&ok);
+    return ok ? n : 0;
+}
 
 QString resolve(const QString& fromPart, const QString& target)
 {
@@ -90,8 +103,8 @@ std::unique_ptr<ZipEntryDevice> XlsxWorkbook::openEntry(const QString& name, qin
     return device;
 }
 
-bool XlsxWorkbook::xmlFailure(const QXmlStreamReader& xml, const ZipEntryDevice& device, const QString& part,
-                              QString* error) const
+template <class Reader>
+bool XlsxWorkbook::xmlFailure(const Reader& xml, const ZipEntryDevice& device, const QString& part, QString* error) const
 {
     if (!device.failure().isEmpty())
         *error = damaged(QStringLiteral("%1: %2").arg(part, device.failure()));
@@ -119,6 +132,28 @@ bool XlsxWorkbook::readText(BoundedXmlReader& xml, QString& text, QString* error
         } else if (token == QXmlStreamReader::EndElement) {
             return true;
         } else if (token == QXmlStreamReader::StartElement) {
+            xml.skipCurrentElement();
+        }
+    }
+    return !xml.hasError();
+}
+
+bool XlsxWorkbook::readText(SheetXmlScanner& xml, QString& text, QString* error) const
+{
+    const qsizetype limit = ImportLimits::Current().maxCellChars;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == SheetXmlScanner::Characters) {
+            xml.appendText(text);
+            if (text.size() > limit) {
+                *error = damaged(QStringLiteral("a text on line %1 holds more than %2 characters")
+                                     .arg(xml.lineNumber())
+                                     .arg(limit));
+                return false;
+            }
+        } else if (token == SheetXmlScanner::EndElement) {
+            return true;
+        } else if (token == SheetXmlScanner::StartElement) {
             xml.skipCurrentElement();
         }
     }
@@ -318,22 +353,21 @@ bool XlsxWorkbook::StartSheet(int index, QString* error)
     sheetDevice_ = openEntry(sheetParts_.at(index), ImportLimits::Current().maxSheetXmlBytes, error);
     if (!sheetDevice_)
         return false;
-    sheetXml_ = std::make_unique<BoundedXmlReader>(sheetDevice_.get());
-    BoundedXmlReader& xml = *sheetXml_;
-    // A sheet's elements and attributes are known by their local names alone (any prefix reads the
-    // same), so the reader does not resolve the namespace of each of its many cells.
-    xml.setNamespaceProcessing(false);
+    // A sheet holds millions of small elements: it is read by a scanner of its own, which knows
+    // elements and attributes by their local names alone (any prefix reads the same).
+    sheetXml_ = std::make_unique<SheetXmlScanner>(sheetDevice_.get());
+    SheetXmlScanner& xml = *sheetXml_;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+        if (xml.readNext() != SheetXmlScanner::StartElement)
             continue;
-        if (xml.name() == QLatin1String("dimension")) {
-            const QString ref = xml.attributes().value(QLatin1String("ref")).toString();
+        if (xml.name() == "dimension") {
+            const QString ref = text(xml.attribute("ref"));
             const QString last = ref.section(QLatin1Char(':'), -1);
             qint64 row = 0;
             int column = 0;
             if (ParseCellAddress(last, row, column))
                 declaredWidth_ = column + 1;
-        } else if (xml.name() == kSheetData) {
+        } else if (xml.name() == "sheetData") {
             sheetDone_ = false;
             return true;
         }
@@ -348,20 +382,20 @@ bool XlsxWorkbook::NextRow(qint64& row, std::vector<SheetCell>& cells, QString* 
     cells.clear();
     if (sheetDone_ || !sheetXml_)
         return false;
-    BoundedXmlReader& xml = *sheetXml_;
+    SheetXmlScanner& xml = *sheetXml_;
     const QString& part = sheetParts_.at(sheet_);
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == kSheetData)
+        if (token == SheetXmlScanner::EndElement && xml.name() == "sheetData")
             break;
-        if (token != QXmlStreamReader::StartElement || xml.name() != QLatin1String("row"))
+        if (token != SheetXmlScanner::StartElement || xml.name() != "row")
             continue;
-        const auto r = xml.attributes().value(QLatin1String("r"));
-        row = r.isEmpty() ? lastRow_ + 1 : r.toLongLong();
+        const std::string_view r = xml.attribute("r");
+        row = r.empty() ? lastRow_ + 1 : wholeNumber(r);
         if (row <= lastRow_ || row > 1048576) {
             *error = damaged(QStringLiteral("the sheet %1 numbers its rows out of order (row %2)")
                                  .arg(sheetNames_.at(sheet_))
-                                 .arg(r.toString()));
+                                 .arg(text(r)));
             sheetDone_ = true;
             return false;
         }
@@ -370,7 +404,7 @@ bool XlsxWorkbook::NextRow(qint64& row, std::vector<SheetCell>& cells, QString* 
         rowShared_.clear();
         int column = -1;
         while (xml.readNextStartElement()) {
-            if (xml.name() != QLatin1String("c")) {
+            if (xml.name() != "c") {
                 xml.skipCurrentElement();
                 continue;
             }
@@ -412,9 +446,8 @@ bool XlsxWorkbook::chargeRow(qsizetype chars, QString* error)
 
 bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
 {
-    BoundedXmlReader& xml = *sheetXml_;
-    const auto a = xml.attributes();
-    const auto ref = a.value(QLatin1String("r"));
+    SheetXmlScanner& xml = *sheetXml_;
+    const QString ref = text(xml.attribute("r"));
     const QString& sheet = sheetNames_.at(sheet_);
     if (ref.isEmpty()) {
         ++column;
@@ -422,7 +455,7 @@ bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
         qint64 row = 0;
         int at = 0;
         if (!ParseCellAddress(ref, row, at) || at <= column) {
-            *error = damaged(QStringLiteral("the sheet %1 holds a cell at the address %2").arg(sheet, ref.toString()));
+            *error = damaged(QStringLiteral("the sheet %1 holds a cell at the address %2").arg(sheet, ref));
             return false;
         }
         column = at;
@@ -434,29 +467,29 @@ bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
                      .arg(ImportLimits::Current().maxColumns);
         return false;
     }
-    const QStringView type = a.value(QLatin1String("t")); // `a` holds the text while the cell is read
-    const int style = a.value(QLatin1String("s")).toInt();
+    const std::string type(xml.attribute("t")); // kept: the attributes go with the next element
+    const int style = text(xml.attribute("s")).toInt();
     QString value;
     QString inlineText;
     bool hasValue = false;
     bool hasFormula = false;
     while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("v")) {
+        if (xml.name() == "v") {
             hasValue = true;
             if (!readText(xml, value, error))
                 return false;
-        } else if (xml.name() == QLatin1String("f")) {
+        } else if (xml.name() == "f") {
             hasFormula = true;
             xml.skipCurrentElement();
-        } else if (xml.name() == QLatin1String("is")) {
+        } else if (xml.name() == "is") {
             hasValue = true;
             while (xml.readNextStartElement()) {
-                if (xml.name() == QLatin1String("t")) {
+                if (xml.name() == "t") {
                     if (!readText(xml, inlineText, error))
                         return false;
-                } else if (xml.name() == QLatin1String("r")) {
+                } else if (xml.name() == "r") {
                     while (xml.readNextStartElement()) {
-                        if (xml.name() == QLatin1String("t")) {
+                        if (xml.name() == "t") {
                             if (!readText(xml, inlineText, error))
                                 return false;
                         } else {
@@ -485,9 +518,9 @@ bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
                           : SheetCell();
         return true;
     }
-    if (type == QLatin1String("inlineStr")) {
+    if (type == "inlineStr") {
         cell = SheetCell::FromText(inlineText);
-    } else if (type == QLatin1String("s")) {
+    } else if (type == "s") {
         bool ok = false;
         const qint64 i = value.trimmed().toLongLong(&ok);
         if (!ok || i < 0 || i >= static_cast<qint64>(strings_.size())) {
@@ -501,13 +534,13 @@ bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
             cell = SheetCell::FromText(stringPool_.mid(at, size));
             rowShared_.insert(i, cell.text);
         }
-    } else if (type == QLatin1String("str")) {
+    } else if (type == "str") {
         cell = SheetCell::FromText(value);
-    } else if (type == QLatin1String("b")) {
+    } else if (type == "b") {
         cell = SheetCell::FromBoolean(value.trimmed() == QLatin1String("1"));
-    } else if (type == QLatin1String("e")) {
+    } else if (type == "e") {
         cell = SheetCell::Unreadable(QStringLiteral("it holds the error value %1.").arg(value));
-    } else if (type == QLatin1String("d")) {
+    } else if (type == "d") {
         const QDateTime stamp = QDateTime::fromString(value.trimmed(), Qt::ISODate);
         if (stamp.isValid())
             cell = SheetCell::FromDate(stamp.date(), stamp.time());

@@ -12,25 +12,12 @@ QXmlStreamReader::TokenType BoundedXmlReader::readNext()
 
 bool BoundedXmlReader::readNextStartElement()
 {
-    while (!atEnd()) {
-        const TokenType token = readNext();
-        if (token == StartElement)
-            return true;
-        if (token == EndElement)
-            return false;
-    }
-    return false;
+    return XmlWalk::NextStartElement(*this);
 }
 
 void BoundedXmlReader::skipCurrentElement()
 {
-    for (int depth = 1; depth > 0 && !atEnd();) {
-        const TokenType token = readNext();
-        if (token == StartElement)
-            ++depth;
-        else if (token == EndElement)
-            --depth;
-    }
+    XmlWalk::SkipElement(*this);
 }
 
 QString BoundedXmlReader::readElementText()

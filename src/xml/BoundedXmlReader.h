@@ -24,3 +24,35 @@ public:
 private:
     int depth_ = 0;
 };
+
+// The walks over elements that the pull readers of outside XML share (this one and the sheet
+// scanner): on to the next start element inside the current element (true) or to its end (false),
+// and on past the end of the current element, whatever it holds.
+namespace XmlWalk {
+
+template <class Reader>
+bool NextStartElement(Reader& xml)
+{
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == Reader::StartElement)
+            return true;
+        if (token == Reader::EndElement)
+            return false;
+    }
+    return false;
+}
+
+template <class Reader>
+void SkipElement(Reader& xml)
+{
+    for (int depth = 1; depth > 0 && !xml.atEnd();) {
+        const auto token = xml.readNext();
+        if (token == Reader::StartElement)
+            ++depth;
+        else if (token == Reader::EndElement)
+            --depth;
+    }
+}
+
+} // namespace XmlWalk

@@ -1,0 +1,211 @@
+#include "import/SheetXmlScanner.h"
+#include "xml/BoundedXmlReader.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+// What a reader makes of a sheet's XML, as one line: elements by local name with their r, t and s
+// attributes, the texts inside them, and at the end "ERROR" when the reader refused the document.
+struct Trace
+{
+    QString events;
+    bool refused = false;
+    qint64 line = 0;
+};
+
+QString localName(QStringView qualified)
+{
+    return qualified.mid(qualified.lastIndexOf(QLatin1Char(':')) + 1).toString();
+}
+
+template <class Reader, class Token, class StartName, class Attribute, class Text>
+Trace trace(Reader& xml, Token start, Token end, Token characters, StartName name, Attribute attribute, Text text)
+{
+    Trace t;
+    QString pending;
+    int depth = 0;
+    auto flush = [&] {
+        if (!pending.isEmpty())
+            t.events += QLatin1Char('[') + pending + QLatin1Char(']');
+        pending.clear();
+    };
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == start) {
+            flush();
+            ++depth;
+            t.events += QLatin1Char('<') + name();
+            for (const char* a : {"r", "t", "s", "space"})
+                if (const QString v = attribute(a); !v.isEmpty())
+                    t.events += QStringLiteral(" %1=%2").arg(QLatin1String(a), v);
+            t.events += QLatin1Char('>');
+        } else if (token == end) {
+            flush();
+            --depth;
+            t.events += QStringLiteral("</%1>").arg(name());
+        } else if (token == characters && depth > 0) {
+            text(pending);
+        }
+    }
+    flush();
+    t.refused = xml.hasError();
+    t.line = xml.lineNumber();
+    return t;
+}
+
+Trace byQt(const QByteArray& document)
+{
+    BoundedXmlReader xml(document);
+    xml.setNamespaceProcessing(false);
+    return trace(
+        xml, QXmlStreamReader::StartElement, QXmlStreamReader::EndElement, QXmlStreamReader::Characters,
+        [&] { return localName(xml.qualifiedName()); },
+        [&](const char* wanted) {
+            for (const auto& a : xml.attributes())
+                if (localName(a.qualifiedName()) == QLatin1String(wanted))
+                    return a.value().toString();
+            return QString();
+        },
+        [&](QString& to) { to += xml.text(); });
+}
+
+Trace byScanner(const QByteArray& document)
+{
+    QBuffer device;
+    device.setData(document);
+    device.open(QIODevice::ReadOnly);
+    SheetXmlScanner xml(&device);
+    auto text = [](std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); };
+    return trace(
+        xml, SheetXmlScanner::StartElement, SheetXmlScanner::EndElement, SheetXmlScanner::Characters,
+        [&] { return text(xml.name()); }, [&](const char* wanted) { return text(xml.attribute(wanted)); },
+        [&](QString& to) { xml.appendText(to); });
+}
+
+enum class Expect {
+    Same,          // read as the general reader reads it
+    Refused,       // refused by both
+    ScannerRefuses // the general reader takes it; a sheet never holds it, so the scanner refuses it
+};
+
+struct ScanCase
+{
+    const char* what;
+    QByteArray xml;
+    Expect expect;
+    qint64 errorLine = 0; // checked when not 0
+};
+
+QByteArray repeated(const QByteArray& piece, int times)
+{
+    QByteArray all;
+    for (int i = 0; i < times; ++i)
+        all += piece;
+    return all;
+}
+
+QByteArray nested(int depth)
+{
+    return repeated("<a>", depth) + repeated("</a>", depth);
+}
+
+const ScanCase kCases[] = {
+    {"plain cells", "<w><c r=\"A1\" t='s'><v>1</v></c><c r=\"B1\"><v>2.5</v></c></w>", Expect::Same},
+    {"white space around =", "<w><c r = \"A1\"\n t=\t's' ><v>1</v></c ></w>", Expect::Same},
+    {"predefined entities", "<w><t>a &lt;&gt;&amp;&apos;&quot; b</t></w>", Expect::Same},
+    {"character references", "<w><t>&#65;&#x42;&#x1F600;&#233;&#xe9;</t></w>", Expect::Same},
+    {"references and white space in attributes", "<w><c r=\"A&#49;\" t=\"in&#x6C;ineStr\" s=\"a&#10;b&#9;c\"/><c s=\"a\tb\r\nc\"/></w>",
+     Expect::Same},
+    {"quotes inside the other quotes", "<w><c r='A\"1' t=\"it's\"/></w>", Expect::Same},
+    {"'>' in values and text", "<w><c r=\"a>b\">x>y]>]</c></w>", Expect::Same},
+    {"CDATA", "<w><t><![CDATA[<a> & ]] ]>]]>tail</t><t><![CDATA[]]></t></w>", Expect::Same},
+    {"declaration, comments, processing instructions",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!-- c --><w><!-- x - y --><?mso data?><t>a<!--y-->b</t></w>\n<!-- after --><?end?>",
+     Expect::Same},
+    {"byte order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><w><t>a</t></w>", Expect::Same},
+    {"prefixes", "<x:w xmlns:x=\"urn:x\"><x:c x:r=\"A1\" r:t=\"s\"><x:v>1</x:v></x:c><y:c/></x:w>", Expect::Same},
+    {"empty elements", "<w><c r=\"A1\"/><c/><c r=\"C1\" /></w>", Expect::Same},
+    {"line ends", "<w><t>a\r\nb\rc\n</t></w>", Expect::Same},
+    {"UTF-8", "<w><t>M\xC3\xBCller \xE6\x9D\xB1 \xF0\x9F\x98\x80</t><c r=\"\xC3\xA9\"/></w>", Expect::Same},
+    {"kept white space", "<w><t xml:space=\"preserve\">  a  </t>\n  <t> </t></w>", Expect::Same},
+    {"64 deep", nested(64), Expect::Same},
+    {"across chunks", "<w>" + repeated("<c r=\"A1\"><t>\xC3\xA9&amp;&#233;\r\n</t></c>", 9000) + "</w>", Expect::Same},
+    {"a long text in pieces", "<w><t>" + repeated("ab&lt;\xE2\x82\xAC\r\n", 40000) + "</t></w>", Expect::Same},
+
+    {"unclosed element", "<w><c></w>", Expect::Refused},
+    {"wrong end tag", "<w>\n<c>\n</d>\n</w>", Expect::Refused, 3},
+    {"end tag without start", "<w></w></c>", Expect::Refused},
+    {"truncated", "<w><c r=\"A1\"><v>1</v>", Expect::Refused},
+    {"truncated in a tag", "<w><c r=\"A1", Expect::Refused},
+    {"truncated in a reference", "<w><t>&am", Expect::Refused},
+    {"bad element name", "<w><1c/></w>", Expect::Refused},
+    {"bad attribute name", "<w><c -r=\"1\"/></w>", Expect::Refused},
+    {"undefined entity", "<w><t>&nbsp;</t></w>", Expect::Refused},
+    {"bare ampersand", "<w><t>a & b</t></w>", Expect::Refused},
+    {"'<' in a value", "<w><c r=\"<\"/></w>", Expect::Refused},
+    {"unquoted value", "<w><c r=A1/></w>", Expect::Refused},
+    {"attribute without value", "<w><c r/></w>", Expect::Refused},
+    {"attribute twice", "<w><c r=\"A1\" r=\"B1\"/></w>", Expect::Refused},
+    {"attributes run together", "<w><c r=\"A1\"t=\"s\"/></w>", Expect::Refused},
+    {"reference to NUL", "<w><t>&#0;</t></w>", Expect::Refused},
+    {"reference to a surrogate", "<w><t>&#xD800;</t></w>", Expect::Refused},
+    {"reference past Unicode", "<w><t>&#x110000;</t></w>", Expect::Refused},
+    {"reference with a capital X", "<w><t>&#X43;</t></w>", Expect::Refused},
+    {"reference without digits", "<w><t>&#x;</t></w>", Expect::Refused},
+    {"invalid UTF-8", "<w><t>\xC3\x28</t></w>", Expect::Refused},
+    {"overlong UTF-8", "<w><t>\xC0\xAF</t></w>", Expect::Refused},
+    {"UTF-8 cut short", "<w><t>\xE2\x82</t></w>", Expect::Refused},
+    {"control character", "<w><t>a\x01</t></w>", Expect::Refused},
+    {"two document elements", "<w/><w/>", Expect::Refused},
+    {"text outside the element", "<w/>x", Expect::Refused},
+    {"']]>' in text", "<w><t>a]]>b</t></w>", Expect::Refused},
+    {"'--' in a comment", "<w><!-- a -- b --></w>", Expect::Refused},
+    {"unclosed comment", "<w><!-- a </w>", Expect::Refused},
+    {"nothing", "", Expect::Refused},
+    {"only white space", "  \n ", Expect::Refused},
+    {"declaration not first", " <?xml version=\"1.0\"?><w/>", Expect::Refused},
+    {"65 deep", nested(65), Expect::Refused},
+    {"'/' without '>'", "<w><c / ></w>", Expect::Refused},
+
+    {"document type", "<!DOCTYPE w><w/>", Expect::ScannerRefuses},
+    {"another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><w><t>a</t></w>", Expect::ScannerRefuses},
+};
+
+class SheetXmlScanning : public ::testing::TestWithParam<ScanCase>
+{
+};
+
+TEST_P(SheetXmlScanning, ReadsAsTheGeneralReaderDoes)
+{
+    const ScanCase& c = GetParam();
+    const Trace general = byQt(c.xml);
+    const Trace scanned = byScanner(c.xml);
+    switch (c.expect) {
+    case Expect::Same:
+        EXPECT_FALSE(general.refused) << c.what;
+        EXPECT_FALSE(scanned.refused) << c.what << ": line " << scanned.line;
+        EXPECT_EQ(scanned.events, general.events) << c.what;
+        break;
+    case Expect::Refused:
+        EXPECT_TRUE(general.refused) << c.what;
+        EXPECT_TRUE(scanned.refused) << c.what << ": " << scanned.events.toStdString();
+        EXPECT_TRUE(general.events.startsWith(scanned.events) || scanned.events.startsWith(general.events))
+            << c.what << ": " << scanned.events.toStdString() << " / " << general.events.toStdString();
+        if (c.errorLine) {
+            EXPECT_EQ(scanned.line, c.errorLine) << c.what;
+        }
+        break;
+    case Expect::ScannerRefuses:
+        EXPECT_FALSE(general.refused) << c.what;
+        EXPECT_TRUE(scanned.refused) << c.what;
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SheetXmlScanning, ::testing::ValuesIn(kCases));
+
+} // namespace
