@@ -102,6 +102,9 @@ CREATE TABLE "Recipient" (
         ON DELETE CASCADE ON UPDATE CASCADE
 );
 CREATE INDEX "RecipientTaxID" ON "Recipient" ("TaxID");
+-- A new original's save looks for the payee's filed rows by TIN: only they are in this index, so
+-- the pending rows of the TIN, however many a season's entry makes, are never read for it.
+CREATE INDEX "RecipientFiledTaxID" ON "Recipient" ("TaxID") WHERE {FILED_RECIPIENT};
 -- The recipient list of a company reads in FormID, Seq order.
 CREATE INDEX "RecipientCompanyList" ON "Recipient" ("CompanyID", "FormID", "Seq");
 {CHANGE_COUNTER "Recipient"}

@@ -3,6 +3,7 @@
 #include "app/DbConnection.h"
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
+#include "data/RecipientFiling.h"
 #include "forms/DetailSchema.h"
 
 #include <QFile>
@@ -29,6 +30,13 @@ bool runAll(DbConnection& db, const QStringList& statements, DbError* error)
 }
 
 const QString kVersionTable = QStringLiteral("SchemaVersion");
+
+// A schema or upgrade text as the engine takes it: the dialect's parts, and the condition of a
+// filed recipient that the query and its partial index must state alike.
+QString ForEngine(DbEngine engine, const QString& text)
+{
+    return RecipientFiling::Substitute(SqlDialect::of(engine).substitute(text));
+}
 
 // A migration's SELECT is a check of what the upgrade cannot take over as it stands: each row it
 // returns is the refusal's text (first column, the same on every row) and one line of what stops
@@ -89,7 +97,7 @@ QStringList DbSchema::split(const QString& text)
 
 QStringList DbSchema::statements(DbEngine engine)
 {
-    const QString text = SqlDialect::of(engine).substitute(readResource(QStringLiteral(":/db/schema.sql")));
+    const QString text = ForEngine(engine, readResource(QStringLiteral(":/db/schema.sql")));
     // The detail rows hang on their Recipient row: a delete or a key change reaches them.
     return split(text) + DetailTableStatements(engine, DetailLink::CascadeFromRecipient);
 }
@@ -97,7 +105,7 @@ QStringList DbSchema::statements(DbEngine engine)
 QStringList DbSchema::migrationStatements(int version, DbEngine engine)
 {
     const QString text = readResource(QStringLiteral(":/db/migrations/%1.sql").arg(version));
-    return text.isEmpty() ? QStringList() : split(SqlDialect::of(engine).substitute(text));
+    return text.isEmpty() ? QStringList() : split(ForEngine(engine, text));
 }
 
 bool DbSchema::create(DbConnection& db, DbError* error)

@@ -14,6 +14,7 @@
 #include "data/EncryptionSwitch.h"
 #include "data/NewRecipient.h"
 #include "data/RecipientColumns.h"
+#include "data/RecipientFiling.h"
 #include "data/RecipientKey.h"
 #include "data/RecipientEncryption.h"
 #include "data/RowReader.h"
@@ -249,7 +250,7 @@ struct PriorYearImport::Run
         std::optional<QSqlQuery> q = target.select(
             {QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"Name1\", \"Name2\", "
                             "\"Address1\", \"Encrypted\" FROM \"Recipient\" WHERE NOT (")
-                 + FiledRecipients::PendingCondition() + QStringLiteral(") ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\""),
+                 + RecipientFiling::Pending() + QStringLiteral(") ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\""),
              {}},
             &error);
         if (!q)
@@ -307,7 +308,7 @@ struct PriorYearImport::Run
     // and the companies with no filed recipient left (their batches and logos go with them).
     bool removeReplaced()
     {
-        return target.exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + FiledRecipients::PendingCondition(), {}},
+        return target.exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + RecipientFiling::Pending(), {}},
                            &error)
             && target.exec({QStringLiteral("DELETE FROM \"Company\" WHERE NOT EXISTS (SELECT 1 FROM \"Recipient\" r "
                                            "WHERE r.\"CompanyID\" = \"Company\".\"CompanyID\")"),

@@ -5,6 +5,7 @@
 #include "app/SqlDialect.h"
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
+#include "data/RecipientFiling.h"
 #include "data/TransmittedOrders.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kChunk = 1000;
 
 // A recipient an import may replace. Every other row is the record of what was filed and stays.
-const QString kPending = FiledRecipients::PendingCondition();
+const QString kPending = RecipientFiling::Pending();
 
 QString Counted(int n, const char* one, const char* many)
 {

@@ -7,6 +7,7 @@
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
 #include "data/FieldCipher.h"
+#include "data/RecipientFiling.h"
 #include "data/RecipientSave.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
@@ -386,7 +387,7 @@ bool TemplateImport::pendingWithTaxID(const cBatch& batch, int* matches, int* st
     std::optional<QSqlQuery> q = twk.Connection()->select(
         {QStringLiteral("SELECT \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"BatchID\" = ? AND \"FormID\" = ? "
                         "AND \"TaxID\" = ? AND ")
-             + FiledRecipients::PendingCondition(),
+             + RecipientFiling::Pending(),
          {batch.CompanyID, batch.BatchID, batch.FormID, taxID}});
     if (!q) {
         Prompter::current().error(QStringLiteral("Insert()"), QStringLiteral("Database Error: The stored recipients could not be read."));

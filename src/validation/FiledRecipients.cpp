@@ -7,6 +7,7 @@
 #include "data/FieldCipher.h"
 #include "data/PayeeAccount.h"
 #include "data/RecipientColumns.h"
+#include "data/RecipientFiling.h"
 #include "data/cRecipient.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
@@ -73,14 +74,6 @@ QSqlQuery* Select(DbConnection& db, const SqlStatement& st, PreparedStatements* 
 }
 
 } // namespace
-
-QString FiledRecipients::PendingCondition(const QString& alias)
-{
-    const QString a = alias.isEmpty() ? QString() : alias + u'.';
-    return QStringLiteral("COALESCE(%1\"EFileStatus\", '') = 'P' AND COALESCE(%1\"CorrectedReturn\", '') "
-                          "NOT IN ('G', 'C', 'B-G', 'B-GC')")
-        .arg(a);
-}
 
 QList<FiledRecipients::Field> FiledRecipients::RecipientFields()
 {
@@ -286,8 +279,8 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
         binds << id;
     }
     sql += QStringLiteral(" WHERE R.\"CompanyID\" IN (") + marks.join(QStringLiteral(", "))
-        + QStringLiteral(") AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND NOT (") + PendingCondition(QStringLiteral("R"))
-        + QStringLiteral(") AND COALESCE(R.\"CorrectedReturn\", '') NOT IN ('G', 'C') ORDER BY R.\"Seq\", R.\"CompanyID\"");
+        + QStringLiteral(") AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND ") + RecipientFiling::Filed(QStringLiteral("R"))
+        + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\"");
     binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
     if (companyIDs.isEmpty())
         return read;
@@ -312,6 +305,24 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
     return read;
 }
 
+SqlStatement FiledRecipients::PayeeStatement(const FieldCipher* cipher, const QString& companyID,
+                                             const QString& formID, const QString& taxID)
+{
+    // The TIN's filed rows of every company, found by the index of filed rows by TIN (which holds
+    // none of the pending rows), each with its company's payer columns and the company's own
+    // beside them: one statement, whatever the form holds. An enciphered row holds the cipher text
+    // of its TIN, which the deterministic cipher gives again.
+    const QString tin = taxID.trimmed();
+    return {QStringLiteral("SELECT R.\"Seq\", R.\"TaxID\", R.\"Encrypted\", R.\"AccountNum\", R.\"CompanyID\", "
+                           "C.\"TaxID\", C.\"FormYear\", C.\"RecordType\", O.\"TaxID\", O.\"FormYear\", O.\"RecordType\" "
+                           "FROM \"Recipient\" R JOIN \"Company\" C ON C.\"CompanyID\" = R.\"CompanyID\" "
+                           "JOIN \"Company\" O ON O.\"CompanyID\" = ? WHERE R.\"TaxID\" IN (?, ?) AND R.\"FormID\" = ? "
+                           "AND R.\"BatchID\" = ? AND ")
+                + RecipientFiling::Filed(QStringLiteral("R")) + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\""),
+            {companyID, tin, cipher ? cipher->Encrypt(tin) : tin, formID,
+             cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))}};
+}
+
 std::optional<FiledRecipients> FiledRecipients::ReadPayee(DbConnection& db, const FieldCipher* cipher,
                                                           const QString& companyID, const QString& formID,
                                                           const QString& taxID, DbError* error,
@@ -321,26 +332,12 @@ std::optional<FiledRecipients> FiledRecipients::ReadPayee(DbConnection& db, cons
     std::optional<FiledRecipients> filed = ForForm(formID, &form, error);
     if (!filed)
         return std::nullopt;
-    const QString tin = taxID.trimmed();
-    if (tin.isEmpty())
+    if (taxID.trimmed().isEmpty())
         return filed;
-    // The TIN's filed rows of every company, found by its index, each with its company's payer
-    // columns and the company's own beside them: one statement, whatever the form holds. An
-    // enciphered row holds the cipher text of its TIN, which the deterministic cipher gives again.
     // Without the session's key no enciphered row could be compared: the validation run, which
     // reads every filed row, refuses to pass the form then.
-    const QVariantList binds {companyID, tin, cipher ? cipher->Encrypt(tin) : tin, formID,
-                              cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))};
-    const QString sql
-        = QStringLiteral("SELECT R.\"Seq\", R.\"TaxID\", R.\"Encrypted\", R.\"AccountNum\", R.\"CompanyID\", "
-                         "C.\"TaxID\", C.\"FormYear\", C.\"RecordType\", O.\"TaxID\", O.\"FormYear\", O.\"RecordType\" "
-                         "FROM \"Recipient\" R JOIN \"Company\" C ON C.\"CompanyID\" = R.\"CompanyID\" "
-                         "JOIN \"Company\" O ON O.\"CompanyID\" = ? WHERE R.\"TaxID\" IN (?, ?) AND R.\"FormID\" = ? "
-                         "AND R.\"BatchID\" = ? AND NOT (")
-        + PendingCondition(QStringLiteral("R"))
-        + QStringLiteral(") AND COALESCE(R.\"CorrectedReturn\", '') NOT IN ('G', 'C') ORDER BY R.\"Seq\", R.\"CompanyID\"");
     std::optional<QSqlQuery> own;
-    QSqlQuery* q = Select(db, {sql, binds}, statements, own, error);
+    QSqlQuery* q = Select(db, PayeeStatement(cipher, companyID, formID, taxID), statements, own, error);
     if (!q)
         return std::nullopt;
     const auto done = qScopeGuard([q] { q->finish(); });

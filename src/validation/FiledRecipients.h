@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DbError.h"
+#include "app/SqlStatement.h"
 #include "data/cRecipient.h"
 #include "validation/FieldGroup.h"
 
@@ -61,11 +62,6 @@ public:
         QString formID; // the form it was filed on
     };
 
-    // The condition (on the Recipient columns, under `alias` when given) of a recipient that an
-    // import may replace: not yet transmitted, and neither corrected nor a correction copy. Every
-    // other recipient is the record of what was filed.
-    static QString PendingCondition(const QString& alias = {});
-
     // The nine recipient fields an import fills ("TaxID", "AccountNum", ... "ZipCode"), group 'A',
     // and the member that holds one of them (nullptr for any other key).
     static QList<Field> RecipientFields();
@@ -91,6 +87,9 @@ public:
     static std::optional<FiledRecipients> ReadPayee(DbConnection& db, const FieldCipher* cipher, const QString& companyID,
                                                     const QString& formID, const QString& taxID,
                                                     DbError* error = nullptr, PreparedStatements* statements = nullptr);
+    // The statement ReadPayee runs (a TIN that is not blank).
+    static SqlStatement PayeeStatement(const FieldCipher* cipher, const QString& companyID, const QString& formID,
+                                       const QString& taxID);
 
     // The companies whose filed payees are the company's payer's: itself first, then every other
     // company with its TIN (dashes and blanks aside) and its FormYear, the service's order

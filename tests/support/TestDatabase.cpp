@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 
 #include <stdexcept>
 
@@ -129,4 +130,58 @@ void InsertRow(DbConnection& db, const QString& table, const QList<std::pair<QSt
                             binds},
         &e))
         << e.message().toStdString();
+}
+
+QString QueryPlan(DbConnection& db, const SqlStatement& statement)
+{
+    DbError e;
+    SqlStatement explain = statement;
+    if (db.engine() == DbEngine::SQLite) {
+        explain.sql.prepend(QStringLiteral("EXPLAIN QUERY PLAN "));
+    } else {
+        // A statement with values cannot be explained as it stands on this server version, but a
+        // function can explain it with its values, each the text it is.
+        constexpr int kValues = 8;
+        EXPECT_LE(statement.binds.size(), kValues);
+        QStringList params, values;
+        for (int i = 1; i <= kValues; ++i) {
+            params << QStringLiteral("v%1 text").arg(i);
+            values << QStringLiteral("v%1").arg(i);
+        }
+        EXPECT_TRUE(db.exec({QStringLiteral("CREATE OR REPLACE FUNCTION pg_temp.tw_plan(statement text, %1) "
+                                            "RETURNS SETOF text LANGUAGE plpgsql SET enable_seqscan = off AS $f$ "
+                                            "DECLARE line text; BEGIN FOR line IN EXECUTE 'EXPLAIN ' || statement "
+                                            "USING %2 LOOP RETURN NEXT line; END LOOP; END $f$")
+                                 .arg(params.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                             {}},
+                            &e))
+            << e.message().toStdString();
+        // The statement's marks numbered as the server's own: $1, $2, ... outside quoted texts.
+        QString numbered;
+        QChar quote;
+        int mark = 0;
+        for (const QChar c : statement.sql) {
+            if (quote.isNull() && c == u'?') {
+                numbered += u'$' + QString::number(++mark);
+                continue;
+            }
+            if (c == quote)
+                quote = QChar();
+            else if (quote.isNull() && (c == u'\'' || c == u'"'))
+                quote = c;
+            numbered += c;
+        }
+        explain.sql = QStringLiteral("SELECT * FROM pg_temp.tw_plan(?%1)").arg(QStringLiteral(", ?").repeated(kValues));
+        explain.binds = {numbered};
+        for (int i = 0; i < kValues; ++i)
+            explain.binds << (i < statement.binds.size() ? QVariant(statement.binds.at(i).toString())
+                                                         : QVariant(QMetaType::fromType<QString>()));
+    }
+    std::optional<QSqlQuery> q = db.select(explain, &e);
+    EXPECT_TRUE(q) << e.message().toStdString();
+    QStringList lines;
+    const int detail = db.engine() == DbEngine::SQLite ? 3 : 0;
+    while (q && q->next())
+        lines << q->value(detail).toString();
+    return lines.join(u'\n');
 }

@@ -64,6 +64,12 @@ private:
 // database's message.
 void InsertRow(DbConnection& db, const QString& table, const QList<std::pair<QString, QVariant>>& values);
 
+// The engine's plan of a statement with its values bound, as text: SQLite's EXPLAIN QUERY PLAN
+// lines; PostgreSQL's EXPLAIN lines with sequential scans ruled out, so that a small test table
+// shows which index the planner can use for the statement (text values, at most eight). A failure
+// fails the test and gives an empty text.
+QString QueryPlan(DbConnection& db, const SqlStatement& statement);
+
 // The engines the database suites run on.
 void PrintTo(DbEngine engine, std::ostream* os);
 std::vector<DbEngine> TestEngineList();

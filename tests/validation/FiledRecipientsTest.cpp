@@ -231,6 +231,26 @@ TEST_P(FiledRecipientsRun, OneTinReadFindsWhatTheWholeListFinds)
     EXPECT_TRUE(error.text.contains("cannot be deciphered")) << error.text.toStdString();
 }
 
+// A new original's save looks its payee up among the filed rows only: however many pending rows
+// the TIN has, the lookup reads the index of filed rows by TIN, which holds none of them.
+TEST_P(FiledRecipientsRun, APayeesFiledRowsAreFoundApartFromItsPendingRows)
+{
+    for (int seq = 1; seq <= 40; ++seq)
+        Add(seq, "P", "123456789");
+    Add(41, "S", "123456789");
+    Add(42, "S", "123456789", {}, "100.00", QStringLiteral("G")); // a correction copy: not filed
+    Add(43, "P", "123456789", {}, "100.00", QStringLiteral("B-G")); // corrected after filing
+    // The figures a planner chooses by, as the connection gathers them once a table has taken
+    // many rows.
+    ASSERT_TRUE(db().exec({QStringLiteral("ANALYZE \"Recipient\""), {}}));
+
+    const QString plan = QueryPlan(db(), FiledRecipients::PayeeStatement(nullptr, kCo, kForm, "123456789"));
+    EXPECT_TRUE(plan.contains("RecipientFiledTaxID")) << plan.toStdString();
+    const std::optional<FiledRecipients> filed = FiledRecipients::ReadPayee(db(), nullptr, kCo, kForm, "123456789");
+    ASSERT_TRUE(filed);
+    EXPECT_EQ(filed->size(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FiledRecipientsRun, TestEngines(), TestEngineName);
 
 } // namespace

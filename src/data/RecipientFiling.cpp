@@ -1,0 +1,24 @@
+#include "data/RecipientFiling.h"
+
+namespace RecipientFiling {
+
+QString Pending(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + u'.';
+    return QStringLiteral("COALESCE(%1\"EFileStatus\", '') = 'P' AND COALESCE(%1\"CorrectedReturn\", '') "
+                          "NOT IN ('G', 'C', 'B-G', 'B-GC')")
+        .arg(a);
+}
+
+QString Filed(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + u'.';
+    return QStringLiteral("NOT (%1) AND COALESCE(%2\"CorrectedReturn\", '') NOT IN ('G', 'C')").arg(Pending(alias), a);
+}
+
+QString Substitute(QString schemaText)
+{
+    return schemaText.replace(QStringLiteral("{FILED_RECIPIENT}"), Filed());
+}
+
+} // namespace RecipientFiling

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Which Recipient rows still await filing and which are the record of what was filed, as
+// conditions on the row's own columns (under `alias` when given). The lookups of a payee's filed
+// rows and the index that serves them ("RecipientFiledTaxID", put into the schema where it says
+// {FILED_RECIPIENT}) share the one text: each engine uses a partial index only for a query that
+// states the index's condition as the index does.
+namespace RecipientFiling {
+
+// A recipient that an import may replace: not yet transmitted, and neither corrected nor a
+// correction copy.
+QString Pending(const QString& alias = {});
+
+// The record of a filed original: no longer pending, and no correction copy (those stand in
+// batches of their own).
+QString Filed(const QString& alias = {});
+
+// The schema text with every {FILED_RECIPIENT} replaced by Filed() without an alias.
+QString Substitute(QString schemaText);
+
+} // namespace RecipientFiling
