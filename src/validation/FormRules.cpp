@@ -321,11 +321,13 @@ QList<FieldFault> FieldFaults(const cIRSForm& form)
     const FieldSection* section = FormFieldRules::Section(FormCatalogue::toQString(entry.formId));
     const bool negativeAllowed = AllowsNegativeAmounts(entry.formId);
     QList<FieldFault> faults;
-    for (const FormField& field : entry.fields) {
-        const QString key = FormCatalogue::toQString(field.key);
-        const QString value = Text(form, key).trimmed();
+    for (std::size_t i = 0; i < entry.fields.size(); ++i) {
+        // Most boxes of a form are blank: those are passed over without naming them.
+        const QString value = form.Value(qsizetype(i)).trimmed();
         if (value.isEmpty())
             continue;
+        const FormField& field = entry.fields[i];
+        const QString key = FormCatalogue::toQString(field.key);
         if (field.amount && !negativeAllowed && DecimalText::Read(value).isNegative())
             faults.append({FieldFault::Kind::Negative, BoxOf(field), value, {}});
         if (section && section->RuleFor(key).handling == FieldHandling::WholeCount) {

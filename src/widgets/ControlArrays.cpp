@@ -137,7 +137,11 @@ void ClearLabels(const ControlArray<QLabel>& lblArray)
 
 QString GetCheckYN(const ControlArray<QCheckBox>& chkArray, const QString& sField)
 {
-    const QCheckBox* box = FindByField(chkArray, sField).second;
+    return CheckYN(FindByField(chkArray, sField).second);
+}
+
+QString CheckYN(const QCheckBox* box)
+{
     if (!box)
         return QString();
     switch (box->checkState()) {
@@ -153,9 +157,15 @@ QString GetCheckYN(const ControlArray<QCheckBox>& chkArray, const QString& sFiel
 bool SetCheckByField(const ControlArray<QCheckBox>& chkArray, const QString& sField, const QString& sYN)
 {
     QCheckBox* box = FindByField(chkArray, sField).second;
-    if (box)
-        box->setCheckState(sYN.trimmed().toUpper() == u"Y" ? Qt::Checked : Qt::Unchecked);
+    SetCheckYN(box, sYN);
     return box != nullptr;
+}
+
+void SetCheckYN(QCheckBox* box, const QString& sYN)
+{
+    if (box)
+        box->setCheckState(QStringView(sYN).trimmed().compare(u"Y", Qt::CaseInsensitive) == 0 ? Qt::Checked
+                                                                                                 : Qt::Unchecked);
 }
 
 int GetCheckIndex(const ControlArray<QCheckBox>& chkArray, const QString& sField)

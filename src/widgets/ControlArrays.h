@@ -48,8 +48,10 @@ void ClearLabels(const ControlArray<QLabel>& lblArray);
 
 // Check boxes: "Y" checked, "N" unchecked, the empty text when grayed (partly checked) or missing.
 QString GetCheckYN(const ControlArray<QCheckBox>& chkArray, const QString& sField);
+QString CheckYN(const QCheckBox* box);
 // Checks the box when sYN, trimmed and upper-cased, is "Y"; unchecks it otherwise.
 bool SetCheckByField(const ControlArray<QCheckBox>& chkArray, const QString& sField, const QString& sYN);
+void SetCheckYN(QCheckBox* box, const QString& sYN);
 int GetCheckIndex(const ControlArray<QCheckBox>& chkArray, const QString& sField);
 void ClearCheckBoxes(const ControlArray<QCheckBox>& chkArray);
 // One-of groups, whose value is the key of the checked box: the first checked box's key as it

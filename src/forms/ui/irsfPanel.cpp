@@ -70,16 +70,6 @@ QString companyField(const cCompany& c, const QString& key)
     return found == fields.end() ? QString() : c.*(found->second);
 }
 
-template<typename W>
-bool hasKey(const ControlArray<W>& array, const QString& key)
-{
-    const QString k = key.trimmed();
-    for (const auto& [i, w] : array)
-        if (DataField::of(w).trimmed() == k)
-            return true;
-    return false;
-}
-
 } // namespace
 
 QString irsfPanel::TinShown(const QString& taxId, const QString& tinType)
@@ -193,34 +183,30 @@ const irsfPanel::YesNoPair* irsfPanel::pairOf(const QString& upperKey) const
     return nullptr;
 }
 
-QLineEdit* irsfPanel::boxOf(const QHash<QString, QLineEdit*>& boxes, const QString& key)
-{
-    return boxes.value(key.trimmed());
-}
-
 QString irsfPanel::GetVal(const QString& sType, const QString& sVal) const
 {
-    const QString kind = sType.trimmed().toUpper();
-    if (kind == u"RECIPINFO") {
+    const QStringView kind = QStringView(sType).trimmed();
+    const auto is = [&kind](QStringView name) { return kind.compare(name, Qt::CaseInsensitive) == 0; };
+    if (is(u"RECIPINFO")) {
         const QLineEdit* box = boxOf(recipBoxes_, sVal);
         return box ? box->text() : QString();
     }
-    if (kind == u"CBRECIPINFO")
-        return GetCheckYN(cbRecipInfo, sVal);
-    if (kind == u"FORMINFO") {
+    if (is(u"CBRECIPINFO"))
+        return CheckYN(boxOf(recipChecks_, sVal));
+    if (is(u"FORMINFO")) {
         const QLineEdit* box = boxOf(formBoxes_, sVal);
         return box ? box->text() : QString();
     }
-    if (kind == u"CBFORMINFO")
-        return GetCheckYN(cbFormInfo, sVal);
-    if (kind == u"MCBFORMINFO") {
+    if (is(u"CBFORMINFO"))
+        return CheckYN(boxOf(formChecks_, sVal));
+    if (is(u"MCBFORMINFO")) {
         const QString key = sVal.trimmed().toUpper();
         for (const OneOfGroup& g : groups)
             if (g.key.toUpper() == key)
                 return GetCheckedField(g.boxes);
         return QString();
     }
-    if (kind == u"OBVAL") {
+    if (is(u"OBVAL")) {
         const YesNoPair* p = pairOf(sVal.trimmed().toUpper());
         return p ? GetYesNoOption(p->options) : QString();
     }
@@ -233,11 +219,11 @@ bool irsfPanel::HasBox(const QString& sType, const QString& sVal) const
     if (kind == u"RECIPINFO")
         return boxOf(recipBoxes_, sVal) != nullptr;
     if (kind == u"CBRECIPINFO")
-        return hasKey(cbRecipInfo, sVal);
+        return boxOf(recipChecks_, sVal) != nullptr;
     if (kind == u"FORMINFO")
         return boxOf(formBoxes_, sVal) != nullptr;
     if (kind == u"CBFORMINFO")
-        return hasKey(cbFormInfo, sVal) && !retiredChecks_.contains(sVal.trimmed());
+        return boxOf(formChecks_, sVal) != nullptr && !retiredChecks_.contains(sVal.trimmed());
     if (kind == u"MCBFORMINFO")
         return const_cast<irsfPanel*>(this)->groupOf(sVal.trimmed().toUpper()) != nullptr;
     if (kind == u"OBVAL")
@@ -262,7 +248,7 @@ void irsfPanel::SetRecipObj(const cBatch& batch)
     put(recipBoxes_, QStringLiteral("TaxID"), TinShown(r->TaxID, r->TINType));
     put(recipBoxes_, QStringLiteral("AccountNum"), r->AccountNum);
     // "Foreign Address?" first: the layout it switches to must not blank the stored State and ZIP.
-    SetCheckByField(cbRecipInfo, QStringLiteral("ForeignCountry"), r->ForeignCountry);
+    SetCheckYN(boxOf(recipChecks_, QStringLiteral("ForeignCountry")), r->ForeignCountry);
     put(recipBoxes_, QStringLiteral("Name1"), r->Name1);
     put(recipBoxes_, QStringLiteral("Name2"), r->Name2);
     put(recipBoxes_, QStringLiteral("Address1"), r->Address1);
@@ -281,7 +267,7 @@ void irsfPanel::SetRecipObj(const cBatch& batch)
             put(formBoxes_, key, yearShown(value));
             break;
         case BoxKind::Indicator:
-            SetCheckByField(cbFormInfo, key, value);
+            SetCheckYN(boxOf(formChecks_, key), value);
             break;
         case BoxKind::GroupMember:
             if (OneOfGroup* g = groupOf(key.toUpper()); g && DataField::of(g->boxes.at(0)) == text(b.code))

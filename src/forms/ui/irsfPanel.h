@@ -148,15 +148,21 @@ private:
     OneOfGroup* groupOf(const QString& upperKey);
     const YesNoPair* pairOf(const QString& upperKey) const;
     std::optional<int> recipIndexOf(const QWidget* w) const;
-    // The text box of a field key in one of the maps below; nullptr when the panel has none.
-    static QLineEdit* boxOf(const QHash<QString, QLineEdit*>& boxes, const QString& key);
+    // The box of a field key in one of the maps below; nullptr when the panel has none.
+    template<typename W>
+    static W* boxOf(const QHash<QString, W*>& boxes, const QString& key)
+    {
+        return boxes.value(key.trimmed());
+    }
 
     const PanelTable::PanelSpec& spec_;
-    // The recipient and form text boxes by field key, the lowest Index of a key first. The host
-    // reads and writes the boxes by key on every save and load: a walk asking every box for its
-    // key would cost a property look-up per box per value.
+    // The recipient and form text and check boxes by field key, the lowest Index of a key first.
+    // The host reads and writes the boxes by key on every save and load: a walk asking every box
+    // for its key would cost a property look-up per box per value.
     QHash<QString, QLineEdit*> recipBoxes_;
     QHash<QString, QLineEdit*> formBoxes_;
+    QHash<QString, QCheckBox*> recipChecks_;
+    QHash<QString, QCheckBox*> formChecks_;
     const QString formCode_;
     PanelLayout layout_;
     RecipientFill fill_;

@@ -93,10 +93,15 @@ void irsfPanel::build()
 
     buildTabOrder();
     SetState(false);
-    for (auto [array, map] : {std::pair {&txtRecipInfo, &recipBoxes_}, {&txtFormInfo, &formBoxes_}})
-        for (const auto& [i, box] : *array)
-            if (const QString key = DataField::of(box).trimmed(); !map->contains(key))
-                map->insert(key, box);
+    const auto byKey = [](const auto& array, auto& map) {
+        for (const auto& [i, box] : array)
+            if (const QString key = DataField::of(box).trimmed(); !map.contains(key))
+                map.insert(key, box);
+    };
+    byKey(txtRecipInfo, recipBoxes_);
+    byKey(txtFormInfo, formBoxes_);
+    byKey(cbRecipInfo, recipChecks_);
+    byKey(cbFormInfo, formChecks_);
 }
 
 QLabel* irsfPanel::caption(const QRect& twips, std::string_view s, int index, bool bold)
