@@ -51,6 +51,24 @@ std::optional<DataKind> KindOfTable(QStringView table);
 // with T a table of a kind. None for a read, for other tables and for other statements.
 std::optional<DataKind> KindWritten(QStringView sql);
 
+// How a statement reads here. The lists learn of a write only from the table its text names, so
+// every writer renders INSERT INTO "T", UPDATE "T" or DELETE FROM "T" at the start of its text.
+enum class WriteShape
+{
+    NamedTable, // a write in one of those forms: its table is read from the text
+    NoWrite,    // a read, a schema or a transaction statement
+    Unreadable, // a write of another shape (INSERT OR REPLACE, REPLACE, an unquoted name, WITH ...,
+                // a blank before it, MERGE, TRUNCATE, COPY) or a statement of no known kind: no list
+                // would learn of its rows
+};
+WriteShape ShapeOf(QStringView sql);
+
+// The connection hands every statement here before it runs it (and a write it ran outside its own
+// statements, when told of its rows). One whose shape is Unreadable goes to the watcher, if one is
+// installed: the tests install one that fails the test, naming the statement.
+void Running(QStringView sql);
+void WatchUnreadableWrites(std::function<void(QStringView sql)> watcher);
+
 // The one listener (the screens' notice); an empty function removes it.
 void Listen(std::function<void(DataKinds)> listener);
 // Tells the listener that the kinds were committed. Heard on the program's main thread: at once

@@ -181,6 +181,7 @@ bool DbConnection::prepareAndRun(QSqlQuery& q, const SqlStatement& st, DbError* 
 
 bool DbConnection::exec(const SqlStatement& st, DbError* error, int* rowsAffected)
 {
+    CommitNotice::Running(st.sql);
     switch (hold(st, error)) {
     case Hold::Held:
         noteKindWritten(st.sql);
@@ -206,6 +207,8 @@ bool DbConnection::exec(const SqlStatement& st, DbError* error, int* rowsAffecte
 
 void DbConnection::noteRowsWritten(const QString& sql, int rows)
 {
+    // A write run outside the connection's own statements (one prepared by hand) is checked here.
+    CommitNotice::Running(sql);
     if (rows <= 0)
         return;
     noteKindWritten(sql);
@@ -320,6 +323,7 @@ void DbConnection::dropHeldRows()
 
 std::optional<QSqlQuery> DbConnection::select(const SqlStatement& st, DbError* error)
 {
+    CommitNotice::Running(st.sql);
     if (!sendHeldRows(error))
         return std::nullopt;
     QSqlQuery q(db_);

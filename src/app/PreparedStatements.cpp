@@ -1,5 +1,6 @@
 #include "app/PreparedStatements.h"
 
+#include "app/CommitNotice.h"
 #include "app/DbConnection.h"
 
 #include <QSqlError>
@@ -36,6 +37,7 @@ bool SameBinding(const QVariant& a, const QVariant& b)
 
 QSqlQuery* PreparedStatements::run(DbConnection& db, const SqlStatement& st, bool forwardOnly, DbError* error)
 {
+    CommitNotice::Running(st.sql);
     if (connection_ != db.connectionName()) {
         clear();
         connection_ = db.connectionName();

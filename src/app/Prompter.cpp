@@ -28,15 +28,14 @@ Prompter& Prompter::fallback()
     return g_silent;
 }
 
-MessageLimit::MessageLimit(int allowed)
+PrompterOverlay::PrompterOverlay()
     : former_(Prompter::current())
     , installed_(installed())
-    , allowed_(allowed)
 {
     install(this);
 }
 
-MessageLimit::~MessageLimit()
+PrompterOverlay::~PrompterOverlay()
 {
     install(installed_);
 }
@@ -44,17 +43,17 @@ MessageLimit::~MessageLimit()
 void MessageLimit::info(const QString& title, const QString& text)
 {
     if (admit())
-        former_.info(title, text);
+        former().info(title, text);
 }
 
 void MessageLimit::warning(const QString& title, const QString& text)
 {
     if (admit())
-        former_.warning(title, text);
+        former().warning(title, text);
 }
 
 void MessageLimit::error(const QString& title, const QString& text)
 {
     if (admit())
-        former_.error(title, text);
+        former().error(title, text);
 }

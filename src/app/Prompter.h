@@ -55,24 +55,20 @@ public:
     QString lastError;
 };
 
-// For the length of one step: lets through at most `allowed` messages (info, warning, error) to
-// the prompter in force and drops the rest, so that a file every reader fails on is said once.
-// With 0 it hushes a step whose caller reports the failure itself. Questions and dialogs pass
-// through. Installed on construction, the former prompter restored on destruction.
-class MessageLimit final : public Prompter
+// While it lives, it stands in front of the prompter in force and passes everything on to it; a
+// step that must change how some of the prompts go overrides just those. Installed on
+// construction, the former prompter restored on destruction.
+class PrompterOverlay : public Prompter
 {
 public:
-    explicit MessageLimit(int allowed);
-    ~MessageLimit() override;
-    MessageLimit(const MessageLimit&) = delete;
-    MessageLimit& operator=(const MessageLimit&) = delete;
+    PrompterOverlay();
+    ~PrompterOverlay() override;
+    PrompterOverlay(const PrompterOverlay&) = delete;
+    PrompterOverlay& operator=(const PrompterOverlay&) = delete;
 
-    // Messages offered so far, shown or dropped.
-    int offered() const { return offered_; }
-
-    void info(const QString& title, const QString& text) override;
-    void warning(const QString& title, const QString& text) override;
-    void error(const QString& title, const QString& text) override;
+    void info(const QString& title, const QString& text) override { former_.info(title, text); }
+    void warning(const QString& title, const QString& text) override { former_.warning(title, text); }
+    void error(const QString& title, const QString& text) override { former_.error(title, text); }
     bool yesNo(const QString& title, const QString& text, DefaultButton preset) override
     {
         return former_.yesNo(title, text, preset);
@@ -96,11 +92,37 @@ public:
     }
     QString folderName(const QString& title, const QString& dir) override { return former_.folderName(title, dir); }
 
+protected:
+    // The prompter this one stands in front of.
+    Prompter& former() { return former_; }
+
+private:
+    Prompter& former_;
+    Prompter* installed_;
+};
+
+// For the length of one step: lets through at most `allowed` messages (info, warning, error) to
+// the prompter in force and drops the rest, so that a file every reader fails on is said once.
+// With 0 it hushes a step whose caller reports the failure itself. Questions and dialogs pass
+// through.
+class MessageLimit final : public PrompterOverlay
+{
+public:
+    explicit MessageLimit(int allowed)
+        : allowed_(allowed)
+    {
+    }
+
+    // Messages offered so far, shown or dropped.
+    int offered() const { return offered_; }
+
+    void info(const QString& title, const QString& text) override;
+    void warning(const QString& title, const QString& text) override;
+    void error(const QString& title, const QString& text) override;
+
 private:
     bool admit() { return offered_++ < allowed_; }
 
-    Prompter& former_;
-    Prompter* installed_;
     int allowed_;
     int offered_ = 0;
 };

@@ -1043,34 +1043,47 @@ constexpr bool layoutKeysKnown()
 }
 static_assert(layoutKeysKnown());
 
-// Every field of a form with a layout is either written by a unit (or a joined unit) or listed as
-// not filed, never both.
-constexpr bool everyFieldPlacedOrExplained()
+// Whether a unit of the form's layout (or a joined unit) writes the field.
+constexpr bool fieldWritten(const FirePayeeLayout& layout, std::string_view key)
 {
-    for (const FirePayeeLayout& layout : kPayeeLayouts) {
-        for (const FormField& field : FormCatalogue::find(layout.formId)->fields) {
-            bool written = false;
-            for (const cSpecUnit& u : layout.units)
-                written = written || (u.source == FireSource::FormDetail && u.key == field.key);
-            for (const FireJoinedField& joined : kJoinedFields)
-                written = written
-                    || (joined.formId == layout.formId
-                        && (joined.year == field.key || joined.texts[0] == field.key || joined.texts[1] == field.key));
-            bool listed = false;
-            for (const FireFieldNotFiled& n : kFieldsNotFiled)
-                listed = listed || (n.formId == layout.formId && n.key == field.key);
-            if (written == listed)
-                return false;
-        }
-    }
-    return true;
+    for (const cSpecUnit& u : layout.units)
+        if (u.source == FireSource::FormDetail && u.key == key)
+            return true;
+    for (const FireJoinedField& joined : kJoinedFields)
+        if (joined.formId == layout.formId && (joined.year == key || joined.texts[0] == key || joined.texts[1] == key))
+            return true;
+    return false;
 }
-static_assert(everyFieldPlacedOrExplained(), "a form field has neither a position nor a reason it is not filed");
+
+// Whether kFieldsNotFiled lists the field.
+constexpr bool fieldNotFiled(std::string_view formId, std::string_view key)
+{
+    for (const FireFieldNotFiled& n : kFieldsNotFiled)
+        if (n.formId == formId && n.key == key)
+            return true;
+    return false;
+}
+
+// Every field of a form with a layout is either written by a unit (or a joined unit) or listed as
+// not filed, never both. both: the first field that is both; otherwise the first that is neither.
+constexpr RefusedField fieldPlacedAndExplained(bool both)
+{
+    for (const FirePayeeLayout& layout : kPayeeLayouts)
+        for (const FormField& field : FormCatalogue::find(layout.formId)->fields)
+            if (fieldWritten(layout, field.key) == both && fieldNotFiled(layout.formId, field.key) == both)
+                return RefusedField::Of(layout.formId, field.key);
+    return {};
+}
+static_assert(NoneRefused<fieldPlacedAndExplained(false),
+    "a form field has neither a unit in its form's payee layout nor a row in kFieldsNotFiled with the reason">());
+static_assert(NoneRefused<fieldPlacedAndExplained(true),
+    "a form field written by a unit of its form's payee layout is also listed in kFieldsNotFiled: keep one">());
 
 // Every amount field of a form with a layout either has its payment amount slot or is one the
 // validation's no-amount rule leaves out (FormRules::kAmountsOutsidePayments), never both: a record
-// whose only amounts were of the second kind would be filed carrying none.
-constexpr bool amountsOutsidePaymentsAgree()
+// whose only amounts were of the second kind would be filed carrying none. The first field that
+// breaks this, or a row of that list naming no filed form's field.
+constexpr RefusedField amountOutsidePaymentsMisfit()
 {
     for (const FirePayeeLayout& layout : kPayeeLayouts) {
         for (const FormField& field : FormCatalogue::find(layout.formId)->fields) {
@@ -1081,16 +1094,16 @@ constexpr bool amountsOutsidePaymentsAgree()
                 payment
                     = payment || (u.source == FireSource::FormDetail && u.key == field.key && slotStart(u.amountCode));
             if (payment == FormRules::IsAmountOutsidePayments(layout.formId, field.key))
-                return false;
+                return RefusedField::Of(layout.formId, field.key);
         }
     }
     for (const FormRules::AmountOutsidePayments& a : FormRules::kAmountsOutsidePayments)
         if (SetBIndSpecs(a.formId).empty() || !FormCatalogue::find(a.formId)->field(a.key))
-            return false;
-    return true;
+            return RefusedField::Of(a.formId, a.key);
+    return {};
 }
-static_assert(amountsOutsidePaymentsAgree(),
-    "an amount field has neither a payment amount slot nor a row in FormRules::kAmountsOutsidePayments, or both");
+static_assert(NoneRefused<amountOutsidePaymentsMisfit(),
+    "an amount field has neither a payment amount slot nor a row in FormRules::kAmountsOutsidePayments, or both">());
 
 // A payment amount that a layout files under a code its type of return does not allow
 // (kReturnAmountCodes), or a layout of a form that table has no row for, spelt out so that the

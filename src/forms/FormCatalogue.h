@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/FormFieldTables.h"
+#include "forms/RefusedField.h"
 
 #include <QString>
 #include <QStringView>
@@ -127,15 +128,22 @@ constexpr bool hasField(std::string_view formId, std::string_view key)
 }
 
 // For the per-concern tables other parts keep beside the catalogue (entry rules, box captions,
-// printed positions, FIRE layouts): true when every row's formId and key name a catalogue field.
-// Use it in a static_assert next to the table.
+// printed positions, FIRE layouts): the first row whose formId and key name no catalogue field, or
+// none. Use it next to the table:
+//   static_assert(NoneRefused<FormCatalogue::unknownField(kRows), "a row names a field its form lacks">());
 template<typename Rows>
-constexpr bool allFieldsKnown(const Rows& rows)
+constexpr RefusedField unknownField(const Rows& rows)
 {
     for (const auto& row : rows)
         if (!hasField(row.formId, row.key))
-            return false;
-    return true;
+            return RefusedField::Of(row.formId, row.key);
+    return {};
+}
+
+template<typename Rows>
+constexpr bool allFieldsKnown(const Rows& rows)
+{
+    return unknownField(rows).none();
 }
 
 // The row of a per-concern table for one form's field, or nullptr.

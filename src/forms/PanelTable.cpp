@@ -152,7 +152,7 @@ constexpr std::array<PanelSpec, 29> kPanels = {{
         "EMPLOYEE’S SSN", "EMPLOYEE’S name", kAccountHelpPlain, 4470, k3922Boxes, {}, kAddressScroll},
 }};
 
-// ---- Checks made by the build.
+// ---- Checks made by the build: each gives the first box or field of a panel it refuses, or none.
 
 constexpr bool isRecipientKey(std::string_view key)
 {
@@ -179,27 +179,27 @@ constexpr bool filledBox(const PanelSpec& p, std::string_view key)
     return false;
 }
 
-constexpr bool keysAreFields(const PanelSpec& p)
+constexpr RefusedField keyNotAField(const PanelSpec& p)
 {
     for (const PanelBox& b : p.boxes) {
         if (b.kind == BoxKind::Recipient) {
             if (!isRecipientKey(b.key) || (b.key != "ForeignCountry" && !p.hasRecipientBox(b.key)))
-                return false;
+                return RefusedField::Of(p.formId, b.key);
         } else if (b.isInput() && !FormCatalogue::hasField(p.formId, b.key)) {
-            return false;
+            return RefusedField::Of(p.formId, b.key);
         }
     }
     for (std::string_view k : p.boxless)
         if (!FormCatalogue::hasField(p.formId, k) || filledBox(p, k))
-            return false;
+            return RefusedField::Of(p.formId, k);
     for (std::string_view k : p.showOrder)
         if (!filledBox(p, k))
-            return false;
-    return true;
+            return RefusedField::Of(p.formId, k);
+    return {};
 }
 
 // No key twice in one control group: text boxes, check boxes, pairs; codes unique in a group.
-constexpr bool noKeyTwice(const PanelSpec& p)
+constexpr RefusedField keyTwice(const PanelSpec& p)
 {
     const auto group = [](const PanelBox& b) {
         if (b.isTextBox())
@@ -217,31 +217,31 @@ constexpr bool noKeyTwice(const PanelSpec& p)
             const PanelBox& a = p.boxes[i];
             const PanelBox& b = p.boxes[j];
             if (a.kind == BoxKind::GroupMember && b.kind == BoxKind::GroupMember && a.key == b.key && a.code == b.code)
-                return false;
+                return RefusedField::Of(p.formId, b.key);
             if (group(a) >= 0 && group(a) == group(b) && a.key == b.key)
-                return false;
+                return RefusedField::Of(p.formId, b.key);
         }
     }
-    return true;
+    return {};
 }
 
 // Every field of the form record has a box, or is named as boxless.
-constexpr bool coversRecord(const PanelSpec& p)
+constexpr RefusedField fieldWithoutBox(const PanelSpec& p)
 {
     const FormEntry* form = FormCatalogue::find(p.formId);
     if (!form)
-        return false;
+        return RefusedField::Of(p.formId);
     for (const FormField& f : form->fields)
         if (!filledBox(p, f.key) && !contains(p.boxless, f.key))
-            return false;
-    return true;
+            return RefusedField::Of(p.formId, f.key);
+    return {};
 }
 
 // A panel with a Tab order of its own places every recipient box it has, and "Foreign Address?", once.
-constexpr bool tabOrderComplete(const PanelSpec& p)
+constexpr RefusedField recipientBoxNotPlacedOnce(const PanelSpec& p)
 {
     if (!p.hasOwnTabOrder())
-        return true;
+        return {};
     for (std::string_view key : {"TaxID", "Name1", "Name2", "Address1", "City", "State", "ZipCode", "AccountNum",
              "ForeignCountry"}) {
         if (key != "ForeignCountry" && !p.hasRecipientBox(key))
@@ -250,32 +250,35 @@ constexpr bool tabOrderComplete(const PanelSpec& p)
         for (const PanelBox& b : p.boxes)
             n += b.kind == BoxKind::Recipient && b.key == key ? 1 : 0;
         if (n != 1)
-            return false;
+            return RefusedField::Of(p.formId, key);
     }
-    return true;
+    return {};
 }
 
-constexpr bool everyFormHasItsPanel()
+constexpr RefusedField formWithoutItsPanel()
 {
     for (std::size_t i = 0; i < kPanels.size(); ++i)
         if (kPanels[i].formId != FormCatalogue::kForms[i].formId)
-            return false;
-    return true;
+            return RefusedField::Of(FormCatalogue::kForms[i].formId);
+    return {};
 }
 
-constexpr bool allPanels(bool (*check)(const PanelSpec&))
+constexpr RefusedField firstRefused(RefusedField (*check)(const PanelSpec&))
 {
     for (const PanelSpec& p : kPanels)
-        if (!check(p))
-            return false;
-    return true;
+        if (const RefusedField refused = check(p); !refused.none())
+            return refused;
+    return {};
 }
 
-static_assert(everyFormHasItsPanel(), "every form has its panel, in the catalogue's order");
-static_assert(allPanels(keysAreFields), "every key of a panel is a field of its form or a recipient key");
-static_assert(allPanels(noKeyTwice), "no key twice in one control group");
-static_assert(allPanels(coversRecord), "every field of a form has a box or is named as boxless");
-static_assert(allPanels(tabOrderComplete), "a panel's own Tab order places every recipient box once");
+static_assert(NoneRefused<formWithoutItsPanel(), "every form has its panel, in the catalogue's order">());
+static_assert(NoneRefused<firstRefused(keyNotAField),
+    "every key of a panel is a field of its form or a recipient key; a boxless field has no box">());
+static_assert(NoneRefused<firstRefused(keyTwice), "no key twice in one control group">());
+static_assert(NoneRefused<firstRefused(fieldWithoutBox),
+    "every field of a form has a box in its panel's rows (PanelRows*.h) or is named as boxless">());
+static_assert(NoneRefused<firstRefused(recipientBoxNotPlacedOnce),
+    "a panel's own Tab order places every recipient box once">());
 
 constexpr auto kPointers = [] {
     std::array<const PanelSpec*, 29> out {};

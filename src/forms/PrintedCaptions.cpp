@@ -33,6 +33,13 @@ constexpr Row T(std::string_view form, std::string_view key)
     return {form, key, "2nd TIN not.", Part::Box, {}, false, true};
 }
 
+// A box the forms have since formYear: the copies of earlier form years print none.
+constexpr Row Since(int formYear, Row row)
+{
+    row.firstYear = formYear;
+    return row;
+}
+
 constexpr std::string_view kPayer = "PAYER’S name, street address, city, state, ZIP code, and telephone no.";
 constexpr std::string_view kPayerTin = "PAYER’S federal identification number";
 constexpr std::string_view kRecipTin = "RECIPIENT’S identification number";
@@ -102,7 +109,7 @@ constexpr Row kRows[] = {
     B("1098", "MortRecvFromPB", "1 Mortgage interest received from payer(s)/borrower(s)"),
     B("1098", "PointsPaidOnPPR", "2 Points paid on purchase of principal residence"),
     B("1098", "RefundOfOInt", "3 Refund of overpaid interest"),
-    B("1098", "MortInsPrem", "4 Mortgage insurance premiums"),
+    Since(2007, B("1098", "MortInsPrem", "4 Mortgage insurance premiums")),
     B("1098", "Box4Info", "4"),
 
     // ---- 1098-C
@@ -554,27 +561,27 @@ constexpr Blocks kBlocks[] = {
 
 // ---- Checks made by the build.
 
-static_assert(FormCatalogue::allFieldsKnown(kRows), "a printed caption names a field the form does not have");
+static_assert(NoneRefused<FormCatalogue::unknownField(kRows), "a printed caption names a field the form does not have">());
 
-constexpr bool distinctRows()
+constexpr RefusedField rowTwice()
 {
     for (std::size_t i = 0; i < std::size(kRows); ++i)
         for (std::size_t j = i + 1; j < std::size(kRows); ++j)
             if (kRows[i].formId == kRows[j].formId && kRows[i].key == kRows[j].key && kRows[i].part == kRows[j].part
                 && kRows[i].code == kRows[j].code)
-                return false;
-    return true;
+                return RefusedField::Of(kRows[j].formId, kRows[j].key);
+    return {};
 }
-static_assert(distinctRows(), "a field has two printed captions of one kind");
+static_assert(NoneRefused<rowTwice(), "a field has two printed captions of one kind">());
 
-constexpr bool membersHaveCodes()
+constexpr RefusedField memberCodeWrong()
 {
     for (const Row& r : kRows)
         if ((r.part == Part::Member) == r.code.empty())
-            return false;
-    return true;
+            return RefusedField::Of(r.formId, r.key);
+    return {};
 }
-static_assert(membersHaveCodes(), "a member without its code, or a code on another row");
+static_assert(NoneRefused<memberCodeWrong(), "a member without its code, or a code on another row">());
 
 constexpr bool everyFormHasBlocks()
 {

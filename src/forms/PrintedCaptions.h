@@ -30,6 +30,11 @@ struct Row
     std::string_view code = {}; // a member's code
     bool checkBox = false; // a Yes/No field the form shows as one check box, marked for Yes
     bool filerCopyOnly = false; // printed on the filer's own copy only ("2nd TIN not.")
+    // The first form year whose form has the box; the copies of earlier years leave it off. 0: every
+    // year's copies print it. A field whose column a schema upgrade added needs its year here.
+    int firstYear = 0;
+
+    constexpr bool printedIn(int formYear) const { return firstYear <= formYear; }
 };
 
 // The captions of the payer and recipient blocks.

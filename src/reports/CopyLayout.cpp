@@ -371,12 +371,14 @@ int Builder::payerAndRecipient(const Block& block, int y0)
 
 // The panel's boxes that the form prints, with the form's own captions. The panel's captions are
 // the entry screen's; a box the printed captions have no row for (a stored field with no box on
-// the form, a note for the entry screen only) is not printed.
+// the form, a note for the entry screen only), or whose form year has no such box yet, is not
+// printed.
 std::vector<Builder::Printed> Builder::printedBoxes() const
 {
     using namespace PrintedCaptions;
     std::vector<Printed> out;
     const auto& boxes = panel_.boxes;
+    const int formYear = PrintCopies::YearNumber(year_);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const PanelBox& b = boxes[i];
         // Box 18 prints the code the country mirror repeats.
@@ -400,7 +402,8 @@ std::vector<Builder::Printed> Builder::printedBoxes() const
         } else {
             row = PrintedCaptions::box(panel_.formId, b.key);
         }
-        if (!row)
+        // A year that reads as none is the newest, as the copy lists take it.
+        if (!row || (formYear > 0 && !row->printedIn(formYear)))
             continue;
         // The form's "2nd TIN not." box is the filer's: the copies the payee or a state gets have none.
         if (row->filerCopyOnly && PayeeCopies::HolderOf(formId_, copy_) != PayeeCopies::Holder::Filer)

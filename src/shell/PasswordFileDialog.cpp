@@ -1,5 +1,6 @@
 #include "shell/PasswordFileDialog.h"
 
+#include "widgets/MessageBoxPrompter.h"
 #include "widgets/WrappedTextFit.h"
 
 #include <QDialogButtonBox>
@@ -58,6 +59,8 @@ PasswordFileDialog::PasswordFileDialog(const Captions& c, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &PasswordFileDialog::cmdOK_Click);
     connect(buttons, &QDialogButtonBox::rejected, this, &PasswordFileDialog::cmdCancel_Click);
     page->addWidget(buttons);
+    // The boxes alone give a width that, in a narrow font, cuts the title in the title bar.
+    MessageBoxPrompter::FitTitle(*this);
     KeepWrappedTextWhole(this);
     setTabOrder(txtPass1_, txtPass2_);
     setTabOrder(txtPass2_, select);

@@ -346,43 +346,21 @@ constexpr Row kRows[] = {
 
 };
 // clang-format on
-static_assert(FormCatalogue::allFieldsKnown(kRows), "a field rule names a field its form does not have");
+static_assert(NoneRefused<FormCatalogue::unknownField(kRows), "a field rule names a field its form does not have">());
 
 // Every amount field of the catalogue has a money rule here: a field this table does not name is
-// handled as text, which drops the point of "1234.56" as it is typed. The build stops on the first
-// amount field without one and names it in the template argument of the failed check.
-struct FieldName
-{
-    char formId[16] = {};
-    char key[48] = {};
-
-    constexpr bool blank() const { return formId[0] == 0; }
-};
-
-constexpr FieldName amountWithoutMoneyRule()
+// handled as text, which drops the point of "1234.56" as it is typed.
+constexpr RefusedField amountWithoutMoneyRule()
 {
     for (const FormEntry& form : FormCatalogue::kForms)
         for (const FormField& field : form.fields) {
             const Row* row = field.amount ? FormCatalogue::findRow(kRows, form.formId, field.key) : nullptr;
-            if (!field.amount || (row && IsMoney(row->rule.handling)))
-                continue;
-            FieldName name;
-            for (std::size_t i = 0; i < form.formId.size() && i + 1 < std::size(name.formId); ++i)
-                name.formId[i] = form.formId[i];
-            for (std::size_t i = 0; i < field.key.size() && i + 1 < std::size(name.key); ++i)
-                name.key[i] = field.key[i];
-            return name;
+            if (field.amount && !(row && IsMoney(row->rule.handling)))
+                return RefusedField::Of(form.formId, field.key);
         }
     return {};
 }
-
-template<FieldName Field>
-constexpr bool hasMoneyRule()
-{
-    static_assert(Field.blank(), "this amount field needs kMoney, kSignedMoney or kWholeDollar in kRows");
-    return Field.blank();
-}
-static_assert(hasMoneyRule<amountWithoutMoneyRule()>());
+static_assert(NoneRefused<amountWithoutMoneyRule(), "this amount field needs kMoney, kSignedMoney or kWholeDollar in kRows">());
 
 // The recipient boxes of a form's panel. A 1042-S recipient may have a foreign postal code, and
 // neither 1042-S nor 1098 makes ForeignCountry an indicator.

@@ -1,4 +1,5 @@
 #include "app/BulkInserts.h"
+#include "app/CommitNotice.h"
 #include "app/PreparedStatements.h"
 #include "app/RecordsetHelpers.h"
 #include "app/RowScan.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -432,6 +434,51 @@ TEST_P(Database, CommitsTellTheDataKindsTheyWroteOnce)
     }
     EXPECT_TRUE(heard.take().empty());
     EXPECT_EQ(db.transactionDepth(), 0);
+}
+
+// The lists learn of a write from the table its statement names. A write of any other shape is
+// caught in the tests: every test program fails a test that runs one.
+TEST_P(Database, AWriteWhoseTableCannotBeReadFailsTheTest)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    const QString hidden = QStringLiteral(
+        "WITH \"New\" AS (SELECT 'HIDDEN' AS \"ID\") INSERT INTO \"Company\" (\"CompanyID\") SELECT \"ID\" FROM \"New\"");
+    HeardCommits heard;
+    EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(db.exec({hidden, {}})), "A write the lists cannot read");
+    EXPECT_TRUE(heard.take().empty()) << "the row is written, and no list is told";
+    PreparedStatements prepared;
+    EXPECT_NONFATAL_FAILURE(
+        prepared.exec(db, {QStringLiteral("UPDATE Company SET \"Name1\" = ?"), {QStringLiteral("x")}}),
+        "A write the lists cannot read");
+    EXPECT_NONFATAL_FAILURE(db.select({QStringLiteral(" DELETE FROM \"Company\""), {}}), "A write the lists cannot read");
+}
+
+TEST(CommitNotice, ReadsTheTableOfAWriteOnlyFromItsOwnShape)
+{
+    using Shape = CommitNotice::WriteShape;
+    const std::pair<const char*, Shape> cases[] = {
+        {"INSERT INTO \"Company\" (\"CompanyID\") VALUES (?)", Shape::NamedTable},
+        {"update \"Recipient\" SET \"City\" = ?", Shape::NamedTable},
+        {"DELETE FROM \"Batch\" WHERE \"BatchID\" = ?", Shape::NamedTable},
+        {"INSERT INTO \"Scratch\" (\"Key\") SELECT * FROM unnest(CAST($1 AS text[]))", Shape::NamedTable},
+        {"INSERT OR REPLACE INTO \"Company\" (\"CompanyID\") VALUES (?)", Shape::Unreadable},
+        {"REPLACE INTO \"Company\" (\"CompanyID\") VALUES (?)", Shape::Unreadable},
+        {"INSERT INTO Company (CompanyID) VALUES (?)", Shape::Unreadable},
+        {"UPDATE Recipient SET City = ?", Shape::Unreadable},
+        {"\nDELETE FROM \"Company\"", Shape::Unreadable},
+        {"WITH \"Gone\" AS (SELECT 1) DELETE FROM \"Company\"", Shape::Unreadable},
+        {"TRUNCATE \"Company\"", Shape::Unreadable},
+        {"MERGE INTO \"Company\" USING x ON true WHEN MATCHED THEN DELETE", Shape::Unreadable},
+        {"SELECT * FROM \"Recipient\" WHERE \"Seq\" = ? FOR UPDATE", Shape::NoWrite},
+        {"WITH \"Ids\" AS (SELECT 1 AS \"ID\") SELECT \"ID\" FROM \"Ids\"", Shape::NoWrite},
+        {"-- Schema version 3\nCREATE INDEX IF NOT EXISTS \"X\" ON \"Recipient\" (\"Seq\")", Shape::NoWrite},
+        {"SAVEPOINT twk_1", Shape::NoWrite},
+        {"PRAGMA foreign_keys = ON", Shape::NoWrite},
+        {"ANALYZE \"Recipient\"", Shape::NoWrite},
+    };
+    for (const auto& [sql, shape] : cases)
+        EXPECT_EQ(CommitNotice::ShapeOf(QString::fromLatin1(sql)), shape) << sql;
 }
 
 // A column of limited length refuses a longer text in a bulk write as it does in a one-row

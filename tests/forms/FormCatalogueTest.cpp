@@ -3,6 +3,11 @@
 #include "forms/FormFieldNames.h"
 #include "forms/cIRSForm.h"
 #include "forms/cIRSFormOf.h"
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -198,6 +203,43 @@ TEST(FormCatalogue, TypedNamesReachTheirFields)
     EXPECT_EQ(w2g.Field(fW2G::Window), u"12");
 }
 
+// FormFieldNames.h names every field of every form, under its own key, in the namespace of its form.
+// The build holds each name to an existing field; this holds the file to the catalogue, naming the
+// line that is missing or wrong.
+TEST(FormCatalogue, TypedNamesNameEveryField)
+{
+    QFile file(QStringLiteral(TARNWICK_SOURCE_ROOT "/src/forms/FormFieldNames.h"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression space(QStringLiteral(
+        R"re(namespace f(\w+) \{\s*inline constexpr std::string_view kForm = "(\w+)";(.*?)\} // namespace f\1)re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression name(QStringLiteral(R"re(inline constexpr FieldRef (\w+)\{kForm, "(\w+)"\};)re"));
+    QMap<QString, QStringList> named;
+    QStringList wrong;
+    for (const QRegularExpressionMatch& s : space.globalMatch(text)) {
+        if (s.captured(1) != s.captured(2))
+            wrong << QStringLiteral("namespace f%1 names the form %2").arg(s.captured(1), s.captured(2));
+        for (const QRegularExpressionMatch& n : name.globalMatch(s.captured(3))) {
+            if (n.captured(1) != n.captured(2))
+                wrong << QStringLiteral("f%1::%2 names the field %3").arg(s.captured(1), n.captured(1), n.captured(2));
+            named[s.captured(2)] << n.captured(2);
+        }
+    }
+    QStringList missing;
+    for (const FormEntry& form : FormCatalogue::kForms) {
+        const QString id = FormCatalogue::toQString(form.formId);
+        if (!named.contains(id))
+            missing << QStringLiteral("namespace f%1 (with kForm \"%1\")").arg(id);
+        for (const FormField& f : form.fields)
+            if (named.contains(id) && !named.value(id).contains(FormCatalogue::toQString(f.key)))
+                missing << QStringLiteral("inline constexpr FieldRef %2{kForm, \"%2\"}; in namespace f%1")
+                               .arg(id, FormCatalogue::toQString(f.key));
+    }
+    EXPECT_EQ(missing.join(u'\n').toStdString(), "") << "src/forms/FormFieldNames.h lacks these lines";
+    EXPECT_EQ(wrong.join(u'\n').toStdString(), "");
+}
+
 // A table another part keeps beside the catalogue is checked against it at compile time.
 struct BoxCaptionRow
 {
@@ -209,6 +251,9 @@ constexpr BoxCaptionRow kSampleCaptions[] = {{"1099MISC", "Rents", "1 Rents"}, {
 constexpr BoxCaptionRow kStrayCaption[] = {{"1099MISC", "Window", "10 Window"}};
 static_assert(FormCatalogue::allFieldsKnown(kSampleCaptions));
 static_assert(!FormCatalogue::allFieldsKnown(kStrayCaption));
+static_assert(std::string_view(FormCatalogue::unknownField(kStrayCaption).formId) == "1099MISC"
+    && std::string_view(FormCatalogue::unknownField(kStrayCaption).key) == "Window");
+static_assert(FormCatalogue::unknownField(kSampleCaptions).none());
 constexpr BoxCaptionRow kEsaCaptions[] = {
     {"5498ESA", "CoverESAContrib", "1 Coverdell ESA contributions"},
     {"5498ESA", "RolloverContrib", "2 Rollover contributions"},

@@ -1,6 +1,7 @@
 // The field mapping: the system and file field lists, Join and Unjoin, and the mapped-value lookup
 // with the per-form setters that read through it.
 #include "data/cTWK.h"
+#include "forms/FormCatalogue.h"
 #include "import/ImportFieldMap.h"
 #include "import/ImportRecipientBuilder.h"
 #include "support/TestSeams.h"
@@ -34,8 +35,9 @@ TEST(ImportFieldMap, SystemFieldsOfAFormInThreeGroups)
     EXPECT_TRUE(keys.contains("C36:Amt12"));
     EXPECT_EQ(map.SysFields.last().Description, "Amt12 - Optional Misc Amount Field (Printed on Form)")
         << "the misc lines show their key";
-    // 9 recipient fields, 18 of the form's 22, 36 misc lines, 3 headings.
-    EXPECT_EQ(map.SysFields.size(), 9 + 18 + 36 + 3);
+    // 9 recipient fields, the form's import entries (the catalogue counts them), 36 misc lines, 3 headings.
+    const std::size_t formFields = FormCatalogue::find(std::string_view("1099MISC"))->importCount();
+    EXPECT_EQ(map.SysFields.size(), qsizetype(9 + formFields + 36 + 3));
     for (const char* never : {"LocalIncome", "LocalIncTaxWith", "StatePayerStateNoB", "CombFedStateCode"})
         EXPECT_EQ(ImportFieldMap::FindRow(map.SysFields, never), -1) << never;
 }

@@ -137,7 +137,7 @@ TEST_P(PriorYearSourceTest, AFileSwappedUnderTheCopyIsNeverEvaluated)
 {
     Make({QStringLiteral("CREATE INDEX \"Wide\" ON \"Recipient\" (abs(\"Seq\"))"),
         QStringLiteral("PRAGMA writable_schema = ON"),
-        QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'abs(\"Seq\")', "
+        QStringLiteral("UPDATE \"sqlite_master\" SET sql = replace(sql, 'abs(\"Seq\")', "
                        "'abs(\"Seq\" - 9223372036854775807 - 2)') WHERE name = 'Wide'")});
     QFile hostileFile(defaultSourcePath());
     ASSERT_TRUE(hostileFile.open(QIODevice::ReadOnly));

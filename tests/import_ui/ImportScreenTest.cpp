@@ -40,46 +40,21 @@ namespace {
 
 // While it lives, a yes/no question is open as a real box is: `meanwhile` runs (the box takes the
 // focus, the program's events go on) before the prompter under it answers.
-class OpenQuestions final : public Prompter
+class OpenQuestions final : public PrompterOverlay
 {
 public:
     explicit OpenQuestions(std::function<void()> meanwhile)
-        : former_(Prompter::current())
-        , installed_(installed())
-        , meanwhile_(std::move(meanwhile))
+        : meanwhile_(std::move(meanwhile))
     {
-        install(this);
     }
-    ~OpenQuestions() override { install(installed_); }
-    OpenQuestions(const OpenQuestions&) = delete;
-    OpenQuestions& operator=(const OpenQuestions&) = delete;
 
     bool yesNo(const QString& t, const QString& x, DefaultButton preset) override
     {
         meanwhile_();
-        return former_.yesNo(t, x, preset);
+        return PrompterOverlay::yesNo(t, x, preset);
     }
-    void info(const QString& t, const QString& x) override { former_.info(t, x); }
-    void warning(const QString& t, const QString& x) override { former_.warning(t, x); }
-    void error(const QString& t, const QString& x) override { former_.error(t, x); }
-    std::optional<bool> yesNoCancel(const QString& t, const QString& x) override { return former_.yesNoCancel(t, x); }
-    std::optional<QString> input(const QString& t, const QString& p, const QString& d, bool password) override
-    {
-        return former_.input(t, p, d, password);
-    }
-    QString openFileName(const QString& t, const QString& d, const QString& f) override
-    {
-        return former_.openFileName(t, d, f);
-    }
-    QString saveFileName(const QString& t, const QString& d, const QString& f) override
-    {
-        return former_.saveFileName(t, d, f);
-    }
-    QString folderName(const QString& t, const QString& d) override { return former_.folderName(t, d); }
 
 private:
-    Prompter& former_;
-    Prompter* installed_;
     std::function<void()> meanwhile_;
 };
 

@@ -8,6 +8,7 @@
 #include "reports/PrintCopies.h"
 #include "reports/RecipientFormsFile.h"
 #include "reports/ReportDefsInstaller.h"
+#include "support/OlderSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,6 +159,12 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
                             EXPECT_TRUE(isLeft(form.formId, b)) << what << " has no printed caption for " << key.toStdString();
                             continue;
                         }
+                        // A box of the forms since a later year is not on the copies of an earlier one.
+                        if (!row->printedIn(PrintCopies::YearNumber(year))) {
+                            EXPECT_EQ(bound.value(CopyLayout::DetailBind(key)), 0)
+                                << what << " prints " << key.toStdString() << ", a box since " << row->firstYear;
+                            continue;
+                        }
                         // "2nd TIN not." is the filer's own copy's box only.
                         if (row->filerCopyOnly) {
                             const bool filers = PayeeCopies::HolderOf(id, PrintCopies::CopyCode(caption))
@@ -189,6 +196,37 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
                     EXPECT_EQ(r.item(mark), nullptr) << what;
             }
         }
+}
+
+// The copies of every shipped form year are made from this program's tables. A field whose column
+// a schema upgrade added came after the first version, with a box of a newer form: its printed
+// caption says from which form year the forms have it, so that the copies of earlier years, whose
+// forms had no such box, leave it off.
+TEST(RecipientFormsFile, FieldsAddedByAnUpgradePrintFromTheFormYearOfTheirBox)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("version1.sqlite"));
+    DbError error;
+    ASSERT_TRUE(OlderSchema::CreateSQLiteFile(path, 1, &error)) << error.text.toStdString();
+    auto db = DbConnection::openSQLite(path, &error);
+    ASSERT_TRUE(db) << error.text.toStdString();
+    QStringList undated;
+    for (const FormEntry& form : FormCatalogue::kForms) {
+        QSet<QString> columns;
+        auto q = db->select({QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+                                {FormCatalogue::toQString(form.detailTable)}},
+            &error);
+        ASSERT_TRUE(q) << error.text.toStdString();
+        while (q->next())
+            columns.insert(q->value(0).toString());
+        ASSERT_FALSE(columns.isEmpty()) << form.detailTable;
+        for (const PrintedCaptions::Row& row : PrintedCaptions::rows())
+            if (row.formId == form.formId && row.firstYear == 0 && !columns.contains(FormCatalogue::toQString(row.key)))
+                undated << QStringLiteral("%1 %2").arg(FormCatalogue::toQString(row.formId), FormCatalogue::toQString(row.key));
+    }
+    EXPECT_EQ(undated.join(u'\n').toStdString(), "")
+        << "give these rows of src/forms/PrintedCaptions.cpp the first form year whose form has the box: "
+           "Since(<year>, ...)";
 }
 
 TEST(RecipientFormsFile, CopiesStayOnThePageWithoutOverlappingText)

@@ -106,9 +106,12 @@ protected:
     }
     ~WindowsFit() override { cTWK::Release(); }
 
+    // The pictures of a run under the bare machine's fonts (FONTCONFIG_FILE) are kept apart.
     void picture(QWidget* w, const QString& name)
     {
-        const QString path = QDir(TARNWICK_TEST_BUILD_DIR).filePath(name + QLatin1String(GetParam().suffix) + ".png");
+        const QString fonts = qEnvironmentVariableIsSet("FONTCONFIG_FILE") ? QStringLiteral("-barefont") : QString();
+        const QString path
+            = QDir(TARNWICK_TEST_BUILD_DIR).filePath(name + QLatin1String(GetParam().suffix) + fonts + ".png");
         EXPECT_TRUE(w->grab().save(path)) << path.toStdString();
     }
 
@@ -188,6 +191,7 @@ TEST_P(WindowsFit, EveryDialogShowsItsCaptionsWholeWithUniqueAccessKeys)
         EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << name;
         if (d->objectName() == "frmGenUsersPerm" && QLatin1String(GetParam().suffix).isEmpty())
             picture(d.get(), "permissions");
+        picture(d.get(), d->objectName());
     }
 }
 

@@ -1,3 +1,5 @@
+#include "support/UnreadableWrites.h"
+
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    FailOnUnreadableWrites();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Dialogs remember their folders in the user's settings: the run keeps its own.
     QTemporaryDir config;

@@ -1,3 +1,5 @@
+#include "support/UnreadableWrites.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    FailOnUnreadableWrites();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Windows remember their places in the user's settings: the run keeps its own, so no test
     // reads or writes the settings of the person running it.

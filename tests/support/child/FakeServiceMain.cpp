@@ -23,6 +23,7 @@
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
 #include "fire/FireTransmitter.h"
+#include "forms/FormFieldNames.h"
 #include "processing_ui/TransmitterValues.h"
 #include "service/OrderUpload.h"
 #include "support/FakeProcessingService.h"
@@ -127,6 +128,9 @@ void SendOrders(int count, const QString& publicKey)
     const QStringList payees{QStringLiteral("Quay Traders"), QStringLiteral("Mill Pond Farm"),
         QStringLiteral("North Star Rentals"), QStringLiteral("Cedar & Sons"), QStringLiteral("Blue Gate Bakery")};
     const QStringList forms{QStringLiteral("1099MISC"), QStringLiteral("1099INT"), QStringLiteral("1099DIV")};
+    // Each payee's first box, as a validated recipient of the form has one: a record with no
+    // payment amount is not filed.
+    const FieldRef firstBoxes[]{f1099MISC::Rents, f1099INT::IntIncNotAmtCode3, f1099DIV::TotalOrdDiv};
     for (int n = 0; n < count; ++n) {
         const QString& customer = customers[n % customers.size()];
         cRegistration& contact = twk.Registration;
@@ -159,6 +163,8 @@ void SendOrders(int count, const QString& publicKey)
             b.Recipient->Name1 = payees[(n + r) % payees.size()];
             b.Recipient->TaxID = QStringLiteral("3%1").arg(10000000 + n * 100 + r, 8, 10, QChar(u'0'));
             b.Recipient->SysValidated = QStringLiteral("Y");
+            b.Recipient->IRSForm->SetField(firstBoxes[(n + r) % forms.size()],
+                QStringLiteral("%1.00").arg(250 + 125 * r + 10 * n));
             if (!twk.Insert(b, RecordKind::Recipient, false))
                 Fail("writing a recipient");
         }
