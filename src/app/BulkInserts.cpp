@@ -1,9 +1,9 @@
 #include "app/BulkInserts.h"
 
+#include "app/ServerConnection.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
-
-#include <libpq-fe.h>
 
 #include <algorithm>
 
@@ -184,23 +184,14 @@ void AppendElement(QString& out, const QVariant& v)
     }
 }
 
-// The server connection under the driver's.
 PGconn* Connection(const QSqlDatabase& db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver names the type by its struct or by libpq's name for it, by Qt version.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
+    return ServerConnection::Of(db);
 }
 
 DbError ServerError(PGconn* conn, const PGresult* result)
 {
-    const char* text = result ? PQresultErrorMessage(result) : PQerrorMessage(conn);
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    return DbError::from(QSqlError(QStringLiteral("Unable to write the rows"), QString::fromUtf8(text),
-                                   QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
+    return ServerConnection::ErrorOf(conn, result, QStringLiteral("Unable to write the rows"));
 }
 
 DbError NoConnection()

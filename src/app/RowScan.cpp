@@ -1,6 +1,8 @@
 #include "app/RowScan.h"
 
+#include "app/CommitNotice.h"
 #include "app/DbConnection.h"
+#include "app/ServerConnection.h"
 
 #include <QScopeGuard>
 #include <QSqlDriver>
@@ -8,6 +10,8 @@
 #include <QSqlRecord>
 
 #include <sqlite3.h>
+
+#include <optional>
 
 #include <vector>
 
@@ -128,6 +132,120 @@ bool RunOnEngine(sqlite3* engine, const SqlStatement& st, const std::function<bo
     }
 }
 
+// A server's row, from a result the server sent whole: its texts where libpq holds them.
+class ServerRow final : public Row
+{
+public:
+    explicit ServerRow(const PGresult* result)
+        : result_(result)
+    { }
+    void at(int row) { row_ = row; }
+    bool isNull(int column) const override { return PQgetisnull(result_, row_, column) != 0; }
+    QByteArrayView utf8(int column) const override
+    {
+        return QByteArrayView(PQgetvalue(result_, row_, column), PQgetlength(result_, row_, column));
+    }
+    qint64 integer(int column) const override { return utf8(column).toLongLong(); }
+
+private:
+    const PGresult* result_;
+    int row_ = 0;
+};
+
+// The statement's "?" marks as the server numbers its parameters ($1, $2, ...), leaving quoted
+// texts and names alone.
+QByteArray Numbered(const QString& sql)
+{
+    QString numbered;
+    numbered.reserve(sql.size() + 16);
+    QChar quote;
+    int mark = 0;
+    for (const QChar c : sql) {
+        if (quote.isNull() && c == u'?') {
+            numbered += u'$' + QString::number(++mark);
+            continue;
+        }
+        if (c == quote)
+            quote = QChar();
+        else if (quote.isNull() && (c == u'\'' || c == u'"'))
+            quote = c;
+        numbered += c;
+    }
+    return numbered.toUtf8();
+}
+
+// A value as the server reads a parameter: text (bytes in binary), or no value for NULL.
+struct Parameter
+{
+    QByteArray bytes;
+    bool null = false;
+    bool binary = false;
+};
+
+Parameter ParameterOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {{}, true, false};
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return {v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false")};
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return {QByteArray::number(v.toLongLong())};
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return {QByteArray::number(v.toULongLong())};
+    case QMetaType::Double:
+        return {QByteArray::number(v.toDouble(), 'g', 17)};
+    case QMetaType::QByteArray:
+        return {v.toByteArray(), false, true};
+    default:
+        return {v.toString().toUtf8()};
+    }
+}
+
+// The read on the server's own connection: the driver would hand a forward read over row by row,
+// a result and a copy into a QVariant each, which costs more than the server's scan of them. The
+// statement runs once with its values and its rows come whole (a search reads them in batches of
+// a bounded size). Nullopt when the connection is busy with a read of the driver's or with held
+// writes, which the driver's own query then waits for.
+std::optional<bool> RunOnServer(PGconn* conn, const SqlStatement& st, const std::function<bool(const Row&)>& row,
+                                DbError* error)
+{
+    const PGTransactionStatusType state = PQtransactionStatus(conn);
+    if ((state != PQTRANS_IDLE && state != PQTRANS_INTRANS && state != PQTRANS_INERROR)
+        || PQpipelineStatus(conn) != PQ_PIPELINE_OFF)
+        return std::nullopt;
+    std::vector<Parameter> parameters;
+    parameters.reserve(std::size_t(st.binds.size()));
+    for (const QVariant& v : st.binds)
+        parameters.push_back(ParameterOf(v));
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    for (const Parameter& p : parameters) {
+        values.push_back(p.null ? nullptr : p.bytes.constData());
+        lengths.push_back(int(p.bytes.size()));
+        formats.push_back(p.binary ? 1 : 0);
+    }
+    const QByteArray sql = Numbered(st.sql);
+    PGresult* result = PQexecParams(conn, sql.constData(), int(parameters.size()), nullptr, values.data(),
+                                    lengths.data(), formats.data(), 0);
+    const auto done = qScopeGuard([result] { PQclear(result); });
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        if (error)
+            *error = ServerConnection::ErrorOf(conn, result, QStringLiteral("Unable to read the rows"));
+        return false;
+    }
+    ServerRow current(result);
+    const int rows = PQntuples(result);
+    for (int r = 0; r < rows; ++r) {
+        current.at(r);
+        if (!row(current))
+            break;
+    }
+    return true;
+}
+
 } // namespace
 
 bool Run(DbConnection& db, const SqlStatement& st, const std::function<bool(const Row&)>& row, DbError* error)
@@ -135,6 +253,15 @@ bool Run(DbConnection& db, const SqlStatement& st, const std::function<bool(cons
     if (db.engine() == DbEngine::SQLite && db.isOpen())
         if (sqlite3* engine = EngineOf(db))
             return RunOnEngine(engine, st, row, error);
+    if (db.engine() == DbEngine::PostgreSQL && db.isOpen()) {
+        // What select() does before any read: the statement is told of, held writes go first.
+        CommitNotice::Running(st.sql);
+        if (!db.sendHeldRows(error))
+            return false;
+        if (PGconn* conn = ServerConnection::Of(db.database()))
+            if (const std::optional<bool> ran = RunOnServer(conn, st, row, error))
+                return *ran;
+    }
     std::optional<QSqlQuery> q = db.select(st, error);
     if (!q)
         return false;

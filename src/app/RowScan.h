@@ -14,7 +14,9 @@ class DbConnection;
 // in the program): each row's columns are looked at where the engine holds them. On SQLite they
 // come straight from the engine, as UTF-8, without the driver's copy of every column into a
 // QVariant and of every text into UTF-16, which costs more than the engine's own reading of the
-// row; on a server they come through the driver's query as any other read.
+// row; on a server they come from the server's whole result, as libpq holds them, without the
+// driver's result and copy for every row (unless the connection is busy with a read of the
+// driver's, which then serves as any other read).
 namespace RowScan {
 
 // One row: valid only inside the call that hands it over.

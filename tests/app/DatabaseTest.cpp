@@ -762,6 +762,26 @@ TEST_P(Database, RowScanReadsWhatAQueryReads)
     EXPECT_FALSE(RowScan::Run(db, {QStringLiteral("SELECT * FROM \"NoSuchTable\""), {}},
                               [](const RowScan::Row&) { return true; }, &error));
     EXPECT_TRUE(error.isSet());
+
+    // A mark inside a quoted text is no value; bytes and a whole number bind as what they are.
+    ASSERT_TRUE(db.exec({QStringLiteral("UPDATE \"Scratch\" SET \"Pic\" = ? WHERE \"Key\" = ?"),
+                         {QByteArray("\x00\xff?", 3), QStringLiteral("a")}}));
+    const auto keysOf = [&db](const SqlStatement& st) {
+        QStringList keys;
+        DbError e;
+        EXPECT_TRUE(RowScan::Run(db, st, [&](const RowScan::Row& row) { return keys << QString::fromUtf8(row.utf8(0)), true; },
+                                 &e))
+            << e.text.toStdString();
+        return keys;
+    };
+    const SqlStatement marked {QStringLiteral("SELECT \"Key\" || '?' FROM \"Scratch\" WHERE \"Pic\" = ? AND \"Num\" = ?"),
+                               {QByteArray("\x00\xff?", 3), 7}};
+    EXPECT_EQ(keysOf(marked), QStringList({"a?"}));
+
+    // While a read of the driver's is still open on the connection, a scan gives the same rows.
+    std::optional<QSqlQuery> open = db.select({QStringLiteral("SELECT \"Key\" FROM \"Scratch\" ORDER BY \"Key\""), {}});
+    ASSERT_TRUE(open && open->next());
+    EXPECT_EQ(keysOf(marked), QStringList({"a?"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Database, TestEngines(), TestEngineName);

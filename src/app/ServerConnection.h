@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/DbError.h"
+
+#include <QSqlDatabase>
+
+#include <libpq-fe.h>
+
+// The PostgreSQL connection under the driver's, for the few reads and writes that speak to the
+// server directly (bulk writes, long forward reads).
+namespace ServerConnection {
+
+// The server connection of an open PostgreSQL database; nullptr for any other.
+PGconn* Of(const QSqlDatabase& db);
+
+// A failed server call as the program reports a database error: the SQLSTATE and the server's
+// text (the result's when there is one, else the connection's). `fallback` stands for a failure
+// that comes with no text.
+DbError ErrorOf(PGconn* conn, const PGresult* result, const QString& fallback);
+
+} // namespace ServerConnection
