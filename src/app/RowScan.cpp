@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <optional>
@@ -152,28 +153,6 @@ private:
     int row_ = 0;
 };
 
-// The statement's "?" marks as the server numbers its parameters ($1, $2, ...), leaving quoted
-// texts and names alone.
-QByteArray Numbered(const QString& sql)
-{
-    QString numbered;
-    numbered.reserve(sql.size() + 16);
-    QChar quote;
-    int mark = 0;
-    for (const QChar c : sql) {
-        if (quote.isNull() && c == u'?') {
-            numbered += u'$' + QString::number(++mark);
-            continue;
-        }
-        if (c == quote)
-            quote = QChar();
-        else if (quote.isNull() && (c == u'\'' || c == u'"'))
-            quote = c;
-        numbered += c;
-    }
-    return numbered.toUtf8();
-}
-
 // A value as the server reads a parameter: text (bytes in binary), or no value for NULL.
 struct Parameter
 {
@@ -227,7 +206,7 @@ std::optional<bool> RunOnServer(PGconn* conn, const SqlStatement& st, const std:
         lengths.push_back(int(p.bytes.size()));
         formats.push_back(p.binary ? 1 : 0);
     }
-    const QByteArray sql = Numbered(st.sql);
+    const QByteArray sql = ServerConnection::NumberedMarks(st.sql).toUtf8();
     PGresult* result = PQexecParams(conn, sql.constData(), int(parameters.size()), nullptr, values.data(),
                                     lengths.data(), formats.data(), 0);
     const auto done = qScopeGuard([result] { PQclear(result); });

@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include <libpq-fe.h>
+
 namespace ServerConnection {
 
 PGconn* Of(const QSqlDatabase& db)
@@ -22,6 +24,26 @@ DbError ErrorOf(PGconn* conn, const PGresult* result, const QString& fallback)
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     return DbError::from(QSqlError(fallback, QString::fromUtf8(text), QSqlError::StatementError,
                                    QString::fromLatin1(state ? state : "")));
+}
+
+QString NumberedMarks(const QString& sql)
+{
+    QString numbered;
+    numbered.reserve(sql.size() + 16);
+    QChar quote;
+    int mark = 0;
+    for (const QChar c : sql) {
+        if (quote.isNull() && c == u'?') {
+            numbered += u'$' + QString::number(++mark);
+            continue;
+        }
+        if (c == quote)
+            quote = QChar();
+        else if (quote.isNull() && (c == u'\'' || c == u'"'))
+            quote = c;
+        numbered += c;
+    }
+    return numbered;
 }
 
 } // namespace ServerConnection

@@ -4,7 +4,9 @@
 
 #include <QSqlDatabase>
 
-#include <libpq-fe.h>
+// libpq's own names for its connection and result, declared as libpq-fe.h declares them.
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
 
 // The PostgreSQL connection under the driver's, for the few reads and writes that speak to the
 // server directly (bulk writes, long forward reads).
@@ -17,5 +19,9 @@ PGconn* Of(const QSqlDatabase& db);
 // text (the result's when there is one, else the connection's). `fallback` stands for a failure
 // that comes with no text.
 DbError ErrorOf(PGconn* conn, const PGresult* result, const QString& fallback);
+
+// The statement with its "?" marks numbered as the server numbers its parameters ($1, $2, ...),
+// quoted texts and names left alone.
+QString NumberedMarks(const QString& sql);
 
 } // namespace ServerConnection

@@ -1,5 +1,6 @@
 #include "support/TestDatabase.h"
 
+#include "app/ServerConnection.h"
 #include "app/SqlDialect.h"
 #include "data/DbSchema.h"
 #include "support/OlderSchema.h"
@@ -156,23 +157,8 @@ QString QueryPlan(DbConnection& db, const SqlStatement& statement)
                              {}},
                             &e))
             << e.message().toStdString();
-        // The statement's marks numbered as the server's own: $1, $2, ... outside quoted texts.
-        QString numbered;
-        QChar quote;
-        int mark = 0;
-        for (const QChar c : statement.sql) {
-            if (quote.isNull() && c == u'?') {
-                numbered += u'$' + QString::number(++mark);
-                continue;
-            }
-            if (c == quote)
-                quote = QChar();
-            else if (quote.isNull() && (c == u'\'' || c == u'"'))
-                quote = c;
-            numbered += c;
-        }
         explain.sql = QStringLiteral("SELECT * FROM pg_temp.tw_plan(?%1)").arg(QStringLiteral(", ?").repeated(kValues));
-        explain.binds = {numbered};
+        explain.binds = {ServerConnection::NumberedMarks(statement.sql)};
         for (int i = 0; i < kValues; ++i)
             explain.binds << (i < statement.binds.size() ? QVariant(statement.binds.at(i).toString())
                                                          : QVariant(QMetaType::fromType<QString>()));
