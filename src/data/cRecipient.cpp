@@ -67,6 +67,11 @@ SqlStatement cRecipient::Delete() const
     return KeyOf(*this).Delete();
 }
 
+SqlStatement cRecipient::DeleteGuarded() const
+{
+    return KeyOf(*this).Where(QStringLiteral("ChangeCount"), ChangeCount).Delete();
+}
+
 SqlStatement cRecipient::Exists() const
 {
     return KeyOf(*this).Exists();

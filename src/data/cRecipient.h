@@ -59,6 +59,9 @@ public:
     // row never mixes clear and enciphered fields. newRecip's ChangeCount becomes the one written.
     SqlStatement UpdateGuarded(cRecipient& newRecip, const FieldCipher* cipher) const;
     SqlStatement Delete() const;
+    // The delete of this row only while the stored row still carries this object's ChangeCount
+    // (every write raises it): no row touched means another user wrote or removed it since.
+    SqlStatement DeleteGuarded() const;
     // Sets Encrypted; the statement carries the protected fields enciphered, the object keeps
     // them clear.
     SqlStatement Insert(const FieldCipher* cipher);

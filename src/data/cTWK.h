@@ -217,6 +217,9 @@ private:
     bool InsertRecipient(cBatch& batch);
     bool UpdateRecipient(cBatch& cur, cBatch& nw);
     bool DeleteRecipient(const cBatch& batch);
+    // A guarded write of the loaded recipient touched no row: tells the user, under title, who
+    // changed it since or that it was removed, and gives false.
+    bool RefuseChangedByOther(const cRecipient& loaded, const QString& title);
     bool UpdateCompany(cCompany& cur, cCompany& nw);
     bool DeleteCompany(const cCompany& company);
     bool DeleteCopy(const cBatch& info, const QString& batchID);

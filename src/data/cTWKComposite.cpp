@@ -141,15 +141,8 @@ bool cTWK::UpdateRecipient(cBatch& cur, cBatch& nw)
     int rows = 0;
     if (!Run(c.UpdateGuarded(n, RecipientCipher()), &rows))
         return false;
-    if (rows == 0) {
-        const std::optional<LastWrite> changed = CheckSimChange(c);
-        const QString text
-            = changed ? ChangedByOtherMessage(changed->whoStamp, changed->dateStamp) : RemovedByOtherMessage();
-        lastError_ = DbError::own(text);
-        Prompter::current().error(QStringLiteral("CompareAndUpdate()"), text);
-        reported_ = true;
-        return false;
-    }
+    if (rows == 0)
+        return RefuseChangedByOther(c, QStringLiteral("CompareAndUpdate()"));
 
     auto run = [this](const SqlStatement& st, int* affected) { return Run(st, affected); };
     auto exists = [this](const SqlStatement& st) -> std::optional<bool> {
@@ -178,9 +171,24 @@ bool cTWK::DeleteRecipient(const cBatch& batch)
     if (!batch.Recipient)
         return Fail(QStringLiteral("No recipient to delete."));
     const cRecipient& r = *batch.Recipient;
+    // Only the recipient as it was loaded goes: one another user wrote since (transmitted it, say,
+    // while the question before the delete was open) stays, and the user is told.
+    if (!Run(r.DeleteGuarded(), &LastNumRecsAff))
+        return false;
+    if (LastNumRecsAff == 0)
+        return RefuseChangedByOther(r, QStringLiteral("Delete()"));
     // The Batch row stays, even when no recipient is left in it.
-    return Run(r.Delete(), &LastNumRecsAff)
-        && DeleteRecipDetail({r.CompanyID, r.FormID, r.BatchID, r.Seq, 0}, false);
+    return DeleteRecipDetail({r.CompanyID, r.FormID, r.BatchID, r.Seq, 0}, false);
+}
+
+bool cTWK::RefuseChangedByOther(const cRecipient& loaded, const QString& title)
+{
+    const std::optional<LastWrite> changed = CheckSimChange(loaded);
+    const QString text = changed ? ChangedByOtherMessage(changed->whoStamp, changed->dateStamp) : RemovedByOtherMessage();
+    lastError_ = DbError::own(text);
+    Prompter::current().error(title, text);
+    reported_ = true;
+    return false;
 }
 
 bool cTWK::UpdateCompany(cCompany& cur, cCompany& nw)

@@ -116,6 +116,47 @@ TEST_P(RecipientsUndoAndDelete, DeletingATransmittedRecipientSaysItWasSent)
     EXPECT_EQ(Count("Recipient"), 1);
 }
 
+// The question names the recipient as it was read; another user who transmits it (or removes it)
+// while the question is open keeps it from going on Yes, and the user is told who.
+TEST_P(RecipientsUndoAndDelete, AYesAfterAnotherUserWroteTheRecipientDeletesNothing)
+{
+    Store("1099MISC", 1, [](cRecipient& r) { r.Name1 = "Carver Timber"; });
+    frmSysRecipients& s = screen();
+    ShowRow(0);
+    std::shared_ptr<DbConnection> other = database().openAnother();
+    struct WriteWhileAsked : PrompterOverlay
+    {
+        std::function<void()> meanwhile;
+        bool yesNo(const QString& title, const QString& text, DefaultButton preset) override
+        {
+            PrompterOverlay::yesNo(title, text, preset);
+            meanwhile();
+            return true;
+        }
+    };
+    {
+        WriteWhileAsked asked;
+        asked.meanwhile = [&] {
+            ASSERT_TRUE(other->exec({QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = 'S', \"WhoStamp\" = "
+                                                    "'MARY', \"DateStamp\" = '2013-02-01 09:00:00'"),
+                                     {}}));
+        };
+        s.cmdDelete_Click();
+    }
+    EXPECT_EQ(prompter_.said.last(), "error|Delete()|" + cTWK::ChangedByOtherMessage("MARY", "2013-02-01 09:00:00"));
+    EXPECT_EQ(Count("Recipient"), 1) << "the transmitted recipient stays";
+    EXPECT_EQ(Count("1099MISCDetail"), 1);
+
+    // Removed meanwhile: said so, and nothing else goes.
+    prompter_.said.clear();
+    {
+        WriteWhileAsked asked;
+        asked.meanwhile = [&] { ASSERT_TRUE(other->exec({QStringLiteral("DELETE FROM \"Recipient\""), {}})); };
+        s.cmdDelete_Click();
+    }
+    EXPECT_EQ(prompter_.said.last(), "error|Delete()|" + cTWK::RemovedByOtherMessage());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RecipientsUndoAndDelete, TestEngines(), TestEngineName);
 
 } // namespace
