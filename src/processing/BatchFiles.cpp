@@ -320,11 +320,17 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId)
     if (!tx.ok() || !StoredRow::ReadHeld(db, kind.headerTable, QStringLiteral("\"BatchID\" = ?"), {batchId}, &error))
         return;
     const std::optional<QList<Run>> runs = Runs(db, kind, batchId, &error);
-    std::optional<QSqlQuery> q = runs ? db.select({QStringLiteral("SELECT \"Files\" FROM \"TWKBatchFiles\" WHERE "
-                                                                  "\"Kind\" = ? AND \"State\" = 'D'"),
-                                                      {KindKey(kind)}},
-                                     &error)
-                                      : std::nullopt;
+    if (!runs)
+        return;
+    QList<Run> stopped = Unfinished(*runs);
+    stopped.removeIf([](const Run& r) { return r.files.isEmpty(); });
+    // Mostly no run was stopped: the written runs of the kind are read only when one was.
+    if (stopped.isEmpty())
+        return;
+    std::optional<QSqlQuery> q = db.select(
+        {QStringLiteral("SELECT \"Files\" FROM \"TWKBatchFiles\" WHERE \"Kind\" = ? AND \"State\" = 'D'"),
+            {KindKey(kind)}},
+        &error);
     if (!q)
         return;
     // A name a written run holds is that run's file, whatever a stopped run once meant to call its own.
@@ -333,7 +339,7 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId)
         for (const QString& f : q->value(0).toString().split(u'\n', Qt::SkipEmptyParts))
             written.insert(f);
     q.reset();
-    for (const Run& r : Unfinished(*runs))
+    for (const Run& r : stopped)
         for (const QString& f : r.files)
             if (!written.contains(f) && QFileInfo::exists(f) && !QFile::rename(f, f + kWriting))
                 QFile::remove(f);
