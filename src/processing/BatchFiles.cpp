@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QUuid>
@@ -436,11 +437,19 @@ std::optional<QList<EarlierFile>> EarlierFiles(
             held.last().last = false;
         held << h;
     }
+    // The runs that hold each order, in one pass over their members: a long history of large
+    // batches is not read again for every order.
+    QHash<QString, QList<qsizetype>> holding;
+    for (const QString& order : orderIds)
+        holding.insert(order.trimmed(), {});
+    for (qsizetype i = 0; i < held.size(); ++i)
+        for (const QString& member : held[i].run.members)
+            if (const auto it = holding.find(member); it != holding.end() && (it->isEmpty() || it->last() != i))
+                it->append(i);
     QList<EarlierFile> earlier;
     for (const QString& order : orderIds) {
-        for (const Held& h : held) {
-            if (!h.run.members.contains(order.trimmed()))
-                continue;
+        for (const qsizetype i : holding.value(order.trimmed())) {
+            const Held& h = held[i];
             const QString batch = kind.batchName + u' ' + h.run.batchId;
             const auto header = [&](const QString& fileId, const QString& date) {
                 return QStringLiteral("(%1 %2, Trans Date %3)").arg(kind.fileIdLabel, fileId, date);
