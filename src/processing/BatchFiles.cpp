@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QUuid>
@@ -320,11 +321,17 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId)
     if (!tx.ok() || !StoredRow::ReadHeld(db, kind.headerTable, QStringLiteral("\"BatchID\" = ?"), {batchId}, &error))
         return;
     const std::optional<QList<Run>> runs = Runs(db, kind, batchId, &error);
-    std::optional<QSqlQuery> q = runs ? db.select({QStringLiteral("SELECT \"Files\" FROM \"TWKBatchFiles\" WHERE "
-                                                                  "\"Kind\" = ? AND \"State\" = 'D'"),
-                                                      {KindKey(kind)}},
-                                     &error)
-                                      : std::nullopt;
+    if (!runs)
+        return;
+    QList<Run> stopped = Unfinished(*runs);
+    stopped.removeIf([](const Run& r) { return r.files.isEmpty(); });
+    // Mostly no run was stopped: the written runs of the kind are read only when one was.
+    if (stopped.isEmpty())
+        return;
+    std::optional<QSqlQuery> q = db.select(
+        {QStringLiteral("SELECT \"Files\" FROM \"TWKBatchFiles\" WHERE \"Kind\" = ? AND \"State\" = 'D'"),
+            {KindKey(kind)}},
+        &error);
     if (!q)
         return;
     // A name a written run holds is that run's file, whatever a stopped run once meant to call its own.
@@ -333,7 +340,7 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId)
         for (const QString& f : q->value(0).toString().split(u'\n', Qt::SkipEmptyParts))
             written.insert(f);
     q.reset();
-    for (const Run& r : Unfinished(*runs))
+    for (const Run& r : stopped)
         for (const QString& f : r.files)
             if (!written.contains(f) && QFileInfo::exists(f) && !QFile::rename(f, f + kWriting))
                 QFile::remove(f);
@@ -430,11 +437,19 @@ std::optional<QList<EarlierFile>> EarlierFiles(
             held.last().last = false;
         held << h;
     }
+    // The runs that hold each order, in one pass over their members: a long history of large
+    // batches is not read again for every order.
+    QHash<QString, QList<qsizetype>> holding;
+    for (const QString& order : orderIds)
+        holding.insert(order.trimmed(), {});
+    for (qsizetype i = 0; i < held.size(); ++i)
+        for (const QString& member : held[i].run.members)
+            if (const auto it = holding.find(member); it != holding.end() && (it->isEmpty() || it->last() != i))
+                it->append(i);
     QList<EarlierFile> earlier;
     for (const QString& order : orderIds) {
-        for (const Held& h : held) {
-            if (!h.run.members.contains(order.trimmed()))
-                continue;
+        for (const qsizetype i : holding.value(order.trimmed())) {
+            const Held& h = held[i];
             const QString batch = kind.batchName + u' ' + h.run.batchId;
             const auto header = [&](const QString& fileId, const QString& date) {
                 return QStringLiteral("(%1 %2, Trans Date %3)").arg(kind.fileIdLabel, fileId, date);

@@ -97,10 +97,9 @@ bool MarkTransmitted(
 
 // Gives the files of the batch's stopped runs that got their names (a run stopped between naming
 // them and recording itself as written) their unfinished names back, or removes them where that
-// cannot be done, so nothing that looks ready to upload stays; the record still names them. The
-// record of a stopped run none of whose files is left under either name is removed. Holds the
-// batch's header meanwhile, so a run that is naming its files right now is waited for. Quietly
-// does nothing when that cannot be had.
+// cannot be done, so nothing that looks ready to upload stays; the record still names them and
+// is kept. Holds the batch's header meanwhile, so a run that is naming its files right now is
+// waited for. Quietly does nothing when that cannot be had.
 void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId);
 
 // Whether the batch holding `members` may be saved as transmitted as far as its files go: empty
