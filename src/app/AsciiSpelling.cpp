@@ -139,14 +139,13 @@ QByteArray FileText(const QString& text)
     for (QChar c : text)
         plain = plain && c.unicode() < 0x80;
     // Letters and signs with a usual ASCII spelling are spelt so ("ß" is "ss", "²" is "2", "½" is
-    // "1/2"); what has none becomes "?" below, so the value keeps its place in the record.
+    // "1/2") and accents on their own left out; what has none becomes "?" below, so the value
+    // keeps its place in the record.
     const QString spelt = plain ? text : Transliterate(text);
     for (QChar c : spelt) {
         const char16_t u = c.unicode();
         if (u >= 0x20 && u <= 0x7e)
             out.append(char(u));
-        else if (c.category() == QChar::Mark_NonSpacing)
-            continue; // a lone accent
         else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || c.isSpace())
             out.append(' ');
         else

@@ -11,7 +11,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <type_traits>
 
 namespace {
 
@@ -27,20 +26,6 @@ std::pair<int, W*> FindByField(const ControlArray<W>& array, const QString& sFie
             return {index, box};
     }
     return {0, nullptr};
-}
-
-// Text boxes and labels alike.
-template<typename W>
-bool SetTextOf(const ControlArray<W>& array, const QString& sField, const QString& sText)
-{
-    W* w = FindByField(array, sField).second;
-    if constexpr (std::is_same_v<W, QLineEdit>) {
-        if (w)
-            SetTextAfresh(w, sText);
-    } else if (w) {
-        w->setText(sText);
-    }
-    return w != nullptr;
 }
 
 template<typename W>
@@ -104,7 +89,10 @@ QString GetTextByField(const ControlArray<QLineEdit>& txtArray, const QString& s
 
 bool SetTextByField(const ControlArray<QLineEdit>& txtArray, const QString& sField, const QString& sText)
 {
-    return SetTextOf(txtArray, sField, sText);
+    QLineEdit* box = FindByField(txtArray, sField).second;
+    if (box)
+        SetTextAfresh(box, sText);
+    return box != nullptr;
 }
 
 int GetTextIndex(const ControlArray<QLineEdit>& txtArray, const QString& sField)
@@ -122,7 +110,10 @@ void ClearTextBoxes(const ControlArray<QLineEdit>& txtArray)
 
 bool SetLabelByField(const ControlArray<QLabel>& lblArray, const QString& sField, const QString& sCaption)
 {
-    return SetTextOf(lblArray, sField, sCaption);
+    QLabel* label = FindByField(lblArray, sField).second;
+    if (label)
+        label->setText(sCaption);
+    return label != nullptr;
 }
 
 int GetLabelIndex(const ControlArray<QLabel>& lblArray, const QString& sField)

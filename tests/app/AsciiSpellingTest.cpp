@@ -51,6 +51,8 @@ TEST(AsciiSpelling, UnspeltNamesEachCharacterWithoutSpellingOnce)
 TEST(AsciiSpelling, FileTextWritesCompatibilityFormsAsTheirAscii)
 {
     EXPECT_EQ(AsciiSpelling::FileText(QString::fromUtf8("Ａ-４００ ½ 北")), "A-400 1/2 ?");
+    // An accent typed on its own is left out; an emoji takes the two places its halves hold.
+    EXPECT_EQ(AsciiSpelling::FileText(QString::fromUtf8("Jose\u0301 \U0001F600")), "Jose ??");
 }
 
 } // namespace
