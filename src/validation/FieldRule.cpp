@@ -81,14 +81,14 @@ QString KeepFirstPoint(QString value)
     return value;
 }
 
-bool InCodeList(std::string_view codes, const QString& value)
+} // namespace
+
+bool FieldRule::InCodeList(std::string_view codes, const QString& value)
 {
     const QString code = value.trimmed();
     return code.size() == 1 && code[0].unicode() < 0x80
         && codes.find(char(code[0].unicode())) != std::string_view::npos;
 }
-
-} // namespace
 
 QString FieldRule::Apply(const TextCleaner& cleaner, QString value, bool format) const
 {

@@ -55,4 +55,8 @@ struct FieldRule
     // The value cleaned by the handling; `format` also runs its format step (a box was left, or a
     // record is formatted). Keystroke and whole-text filtering pass `format` false.
     QString Apply(const TextCleaner& cleaner, QString value, bool format) const;
+
+    // Whether the trimmed value is one of a code list's one-character codes: what a CodeList box
+    // keeps, and what the validation and the FIRE file hold its stored code against.
+    static bool InCodeList(std::string_view codes, const QString& value);
 };

@@ -291,8 +291,7 @@ bool CodeList::Accepts(QString& code) const
     code = code.trimmed();
     if (isValid)
         return isValid(code);
-    return code.size() == 1 && code[0].unicode() < 0x80
-        && oneOf.find(char(code[0].unicode())) != std::string_view::npos;
+    return FieldRule::InCodeList(oneOf, code);
 }
 
 QString CodeList::Codes() const
