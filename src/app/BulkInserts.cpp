@@ -186,11 +186,6 @@ void AppendElement(QString& out, const QVariant& v)
     }
 }
 
-PGconn* Connection(const QSqlDatabase& db)
-{
-    return ServerConnection::Of(db);
-}
-
 DbError ServerError(PGconn* conn, const PGresult* result)
 {
     return ServerConnection::ErrorOf(conn, result, QStringLiteral("Unable to write the rows"));
@@ -360,7 +355,7 @@ bool BulkInserts::makeBulkText(const QSqlDatabase& db, Queue& q, DbError* error)
 
 bool BulkInserts::sendRows(const QSqlDatabase& db, Queue& q, qsizetype count, DbError* error)
 {
-    PGconn* conn = Connection(db);
+    PGconn* conn = ServerConnection::Of(db);
     if (!conn) {
         if (error)
             *error = NoConnection();
@@ -430,7 +425,7 @@ bool BulkInserts::settle(const QSqlDatabase& db, DbError* error)
 {
     if (inPipeline_) {
         inPipeline_ = false;
-        if (PGconn* conn = Connection(db)) {
+        if (PGconn* conn = ServerConnection::Of(db)) {
             while (syncsPending_ > 0 && readOneSync(conn)) {
             }
             PQexitPipelineMode(conn);
@@ -472,7 +467,7 @@ bool BulkInserts::sendQueues(const QSqlDatabase& db, bool fullOnly, bool waitFor
         for (const Queue* q : order)
             if (q->rows.size() >= size_t(kRowsPerStatement))
                 fullRank = std::max(fullRank, q->rank);
-    PGconn* conn = Connection(db);
+    PGconn* conn = ServerConnection::Of(db);
     if (!conn) {
         if (error)
             *error = NoConnection();

@@ -6,6 +6,7 @@
 
 #include <QScopeGuard>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -73,12 +74,11 @@ sqlite3* EngineOf(DbConnection& db)
     return nullptr;
 }
 
+// As the driver reports it, so that a row held past the lock wait reads as on every other path.
 DbError EngineError(sqlite3* engine)
 {
-    const int code = sqlite3_errcode(engine);
-    if (code == SQLITE_BUSY)
-        return {QString::number(code), DbError::LockWaitText()};
-    return {QString::number(code), QString::fromUtf8(sqlite3_errmsg(engine))};
+    return DbError::from(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(engine)), QSqlError::StatementError,
+                                   QString::number(sqlite3_errcode(engine))));
 }
 
 bool Bind(sqlite3_stmt* stmt, int place, const QVariant& v)
