@@ -4,18 +4,13 @@
 
 namespace TransmittedOrders {
 
-std::optional<QStringList> Of(DbConnection& db, const QString& companyID, const QString& formID,
-                              const QString& batchID, DbError* error)
+std::optional<QStringList> Of(DbConnection& db, const QString& companyID, DbError* error)
 {
-    QString sql = QStringLiteral("SELECT \"OrderID\", MIN(\"OrderDate\") FROM \"Orders\" WHERE \"CompanyID\" = ? AND "
-                                 "\"OrderType\" = 'OS'");
-    QVariantList binds {companyID};
-    if (!formID.isEmpty()) {
-        sql += QStringLiteral(" AND \"FormID\" = ? AND \"BatchID\" = ?");
-        binds << formID << batchID;
-    }
     std::optional<QSqlQuery> q
-        = db.select({sql + QStringLiteral(" GROUP BY \"OrderID\" ORDER BY \"OrderID\""), binds}, error);
+        = db.select({QStringLiteral("SELECT \"OrderID\", MIN(\"OrderDate\") FROM \"Orders\" WHERE \"CompanyID\" = ? AND "
+                                    "\"OrderType\" = 'OS' GROUP BY \"OrderID\" ORDER BY \"OrderID\""),
+                     {companyID}},
+                    error);
     if (!q)
         return std::nullopt;
     QStringList orders;

@@ -275,7 +275,7 @@ std::optional<RecipientImport::Kept> RecipientImport::KeptRecipients(DbError* er
         }
     }
     if (kept.transmitted > 0) {
-        std::optional<QStringList> orders = TransmittedOrders::Of(*db, companyID, {}, {}, error);
+        std::optional<QStringList> orders = TransmittedOrders::Of(*db, companyID, error);
         if (!orders)
             return std::nullopt;
         kept.orders = std::move(*orders);

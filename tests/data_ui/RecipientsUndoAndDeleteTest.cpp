@@ -81,7 +81,8 @@ TEST_P(RecipientsUndoAndDelete, CtrlZNeverBringsBackAnotherRecipientsValues)
 }
 
 // A transmitted recipient deleted here is no longer there to tell the next import that its payee
-// was filed: the question says so, with the orders that sent it, and starts on No.
+// was filed: the question says so, with the orders its company sent (the ledger row an upload
+// stores), and starts on No.
 TEST_P(RecipientsUndoAndDelete, DeletingATransmittedRecipientSaysItWasSent)
 {
     Store("1099MISC", 1, [](cRecipient& r) {
@@ -90,7 +91,7 @@ TEST_P(RecipientsUndoAndDelete, DeletingATransmittedRecipientSaysItWasSent)
     });
     Store("1099MISC", 2, [](cRecipient& r) { r.Name1 = "Dune Farms"; });
     ASSERT_TRUE(db().exec({"INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", \"FormID\", \"BatchID\", "
-                           "\"OrderType\", \"OrderDate\") VALUES (1001, 1, 'ACME', '1099MISC', '1099MISC_Base', 'OS', "
+                           "\"OrderType\", \"OrderDate\") VALUES (1001, 0, 'ACME', 'OS', 'OS', 'OS', "
                            "'2013-01-20 09:15:00')",
                            {}}));
     frmSysRecipients& s = screen();

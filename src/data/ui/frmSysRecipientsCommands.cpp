@@ -38,13 +38,13 @@ bool IsCopy(const QString& correctedReturn)
     return correctedReturn == u"G" || correctedReturn == u"C";
 }
 
-// What the delete question adds for a recipient already transmitted: the orders that sent it,
+// What the delete question adds for a recipient already transmitted: the orders its company sent,
 // where the database knows them, and what deleting it leads to.
 QString TransmittedWarning(const cBatch& batch)
 {
     QString sent = QStringLiteral("This recipient was transmitted for processing");
     if (DbConnection* db = cTWK::Instance().Connection())
-        if (const std::optional<QStringList> orders = TransmittedOrders::Of(*db, batch.CompanyID, batch.FormID, batch.BatchID);
+        if (const std::optional<QStringList> orders = TransmittedOrders::Of(*db, batch.CompanyID);
             orders && !orders->isEmpty())
             sent += (orders->size() == 1 ? QStringLiteral(" (order ") : QStringLiteral(" (orders "))
                 + orders->join(QStringLiteral(", ")) + u')';
