@@ -5,29 +5,45 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <stdexcept>
+
 namespace HostileFiles {
 
 namespace {
 
 constexpr qsizetype kSector = 512;
 
-void put16(QByteArray& b, qsizetype at, quint16 v)
+// A field of `width` bytes at `at` lies inside the sample: a damage that reaches past it is a
+// fault of the fixture, not a file to try. The readers and writers below are kept out of line:
+// inlined into a damage, the compiler takes the sample for the empty array a QByteArray starts
+// as, whatever its size, and warns of every field.
+void Inside(const QByteArray& b, qsizetype at, qsizetype width)
 {
+    if (at < 0 || at + width > b.size())
+        throw std::out_of_range("a field past the end of the sample");
+}
+
+[[gnu::noinline]] void put16(QByteArray& b, qsizetype at, quint16 v)
+{
+    Inside(b, at, 2);
     qToLittleEndian(v, b.data() + at);
 }
 
-void put32(QByteArray& b, qsizetype at, quint32 v)
+[[gnu::noinline]] void put32(QByteArray& b, qsizetype at, quint32 v)
 {
+    Inside(b, at, 4);
     qToLittleEndian(v, b.data() + at);
 }
 
-quint16 get16(const QByteArray& b, qsizetype at)
+[[gnu::noinline]] quint16 get16(const QByteArray& b, qsizetype at)
 {
+    Inside(b, at, 2);
     return qFromLittleEndian<quint16>(b.constData() + at);
 }
 
-quint32 get32(const QByteArray& b, qsizetype at)
+[[gnu::noinline]] quint32 get32(const QByteArray& b, qsizetype at)
 {
+    Inside(b, at, 4);
     return qFromLittleEndian<quint32>(b.constData() + at);
 }
 
