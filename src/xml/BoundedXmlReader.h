@@ -25,8 +25,8 @@ private:
     int depth_ = 0;
 };
 
-// The walks over elements that the pull readers of outside XML share (this one and the sheet
-// scanner): on to the next start element inside the current element (true) or to its end (false),
+// The walks over elements that the pull readers of outside XML share (this one and the workbook's
+// sheet reader): on to the next start element inside the current element (true) or to its end (false),
 // and on past the end of the current element, whatever it holds.
 namespace XmlWalk {
 
