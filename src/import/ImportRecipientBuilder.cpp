@@ -157,12 +157,19 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
         const FormField* field = p.group == FieldGroup::Form && form ? form->field(p.key.toStdString()) : nullptr;
         const bool misc = p.group == FieldGroup::Misc;
         const bool amount = (field && field->amount) || (misc && p.key.startsWith(QStringLiteral("Amt")));
-        FieldHandling handling = FieldHandling::Text;
+        FieldRule rule;
         if (field && section)
-            handling = section->RuleFor(p.key).handling;
+            rule = section->RuleFor(p.key);
         else if (misc)
-            handling = RecordSections::AddlInfo().RuleFor(p.key).handling;
+            rule = RecordSections::AddlInfo().RuleFor(p.key);
+        const FieldHandling handling = rule.handling;
         const bool date = ReadsDate(handling);
+        // A date, or a code of a box that takes a few, that the box would not keep: formatting
+        // would store it blank.
+        const auto unkept = [&] {
+            return !spelt.trimmed().isEmpty()
+                && validator.FormatField(misc ? QStringLiteral("ADDLINFO") : base_.FormID, p.key, spelt).isEmpty();
+        };
         const QString where = ColumnName(p.column, sheet) + QStringLiteral(" (") + p.key + QStringLiteral("): ");
         const QString unspelt = AsciiSpelling::Unspelt(spelt);
         if (!unspelt.isEmpty()) {
@@ -175,12 +182,17 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
             reading.refused << where + QStringLiteral("the TIN \"%1\" is not nine digits").arg(cell);
         } else if (amount && !IsPlainAmount(spelt)) {
             reading.refused << where + QStringLiteral("\"%1\" is not a plain amount").arg(cell);
-        } else if (date && !spelt.trimmed().isEmpty()
-                   && validator.FormatField(misc ? QStringLiteral("ADDLINFO") : base_.FormID, p.key, spelt).isEmpty()) {
+        } else if (date && unkept()) {
             reading.refused << where
                     + (handling == FieldHandling::Year ? QStringLiteral("\"%1\" is not a year (YYYY)")
                                                        : QStringLiteral("\"%1\" is not a date (MM/DD/YYYY)"))
                           .arg(cell);
+        } else if (handling == FieldHandling::CodeList && unkept()) {
+            QStringList codes;
+            for (const char code : rule.codes)
+                codes << QString(QLatin1Char(code));
+            reading.refused << where
+                    + QStringLiteral("\"%1\" is not one of its codes (%2)").arg(cell, codes.join(QStringLiteral(", ")));
         }
     }
     return reading;

@@ -276,6 +276,33 @@ TEST_P(RecipientImportRun, RowsWithoutNameAndAddressAreSkippedAndListed)
     }
 }
 
+// A box that takes one of a few codes keeps a code as the file gives it; any other text would be
+// stored blank, so its row stays out and is named with the codes the box takes.
+TEST_P(RecipientImportRun, ACodeTheBoxDoesNotTakeKeepsItsRowOut)
+{
+    DepthPrompter prompter(db());
+    RecipientImport run;
+    SetUpMiscImport(run, {Row(0), Row(1), Row(2)});
+    run.FormID = QStringLiteral("1099Q");
+    run.Map = ImportFieldMap();
+    run.Map.LoadSystemFields(run.FormID);
+    run.Map.LoadFileFields(HeaderList(Headers()));
+    for (const auto& [key, column] : QList<std::pair<QString, QString>> {{"TaxID", "SSN"}, {"Name1", "Name"},
+             {"Address1", "Street"}, {"City", "City"}, {"State", "State"}, {"ZipCode", "Zip"},
+             {"GrossDistribution", "Rents"}, {"TypeOfTuitionPayment", "Note"}})
+        Join(run.Map, key, column);
+    QList<QStringList> rows {Row(0), Row(1), Row(2)};
+    rows[0][8] = QStringLiteral("2");
+    rows[1][8] = QStringLiteral("7");
+    rows[2][8] = QString();
+    run.OpenSource = [rows] { return std::make_unique<RowsSource>(rows); };
+    ASSERT_TRUE(run.Run()) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(run.Count(), 2);
+    EXPECT_EQ(Count("1099QDetail", "\"TypeOfTuitionPayment\" = '2'"), 1);
+    EXPECT_TRUE(prompter.said.last().contains("\"7\" is not one of its codes (1, 2, 3)"))
+        << prompter.said.last().toStdString();
+}
+
 // A file whose every row is skipped would only empty the form: the run fails and changes nothing.
 TEST_P(RecipientImportRun, AFileOfSkippedRowsChangesNothing)
 {
