@@ -217,6 +217,10 @@ TEST_P(PriorYearImportRun, TheDatabasesOwnKeysStay)
     src.exec(QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES ('CardKey', 'theirs'), "
                             "(?, 'theirs'), ('OTHER-PKEY', 'theirs'), (?, 'theirs'), ('HotKeys', 'Y')"),
         {mine, QLatin1String(FireTransmitter::kDefaultID)});
+    // The same names with a control character, which a copied text loses: not carried either.
+    src.exec(QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES (?, 'theirs'), (?, 'theirs'), "
+                            "(?, 'theirs')"),
+        {QStringLiteral("CardKey\u0001"), QStringLiteral("FIRETransmitter\u007F"), mine + QStringLiteral("\u0085")});
 
     ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();
 
@@ -229,6 +233,22 @@ TEST_P(PriorYearImportRun, TheDatabasesOwnKeysStay)
     ASSERT_TRUE(read) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(read->CCNumber, QStringLiteral("4111111111111111"));
     sLoginPassword.clear();
+}
+
+// A database with no card key of its own yet: the prior year's, under a name that holds a control
+// character, is not carried as this database's key once the name is cleaned.
+TEST_P(PriorYearImportRun, APriorYearsCardKeyIsNotCarriedUnderAnotherName)
+{
+    PriorYearFile src(defaultSourcePath());
+    src.company(QStringLiteral("A"), QStringLiteral("2011"));
+    src.batch(QStringLiteral("A"), QStringLiteral("1099MISC"));
+    src.recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 1);
+    src.exec(QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES (?, 'theirs'), ('HotKeys', 'Y')"),
+        {QStringLiteral("\u0085CardKey\u0001")});
+
+    ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Count("Defaults", "\"DefaultID\" LIKE '%CardKey%'"), 0);
+    EXPECT_EQ(Count("Defaults", "\"DefaultID\" = 'HotKeys'"), 1);
 }
 
 // Ways out before anything is written: the database stays as it was, the window usable.
