@@ -365,6 +365,31 @@ TEST_P(PriorYearImportRun, FailureLeavesEverythingAsItWas)
     }
 }
 
+// The database fills while the import writes (the engine may take no more pages): the error names
+// the database and the full disk, as the file writers say it, and the database is as it was.
+TEST_P(PriorYearImportRun, AFullDiskIsSaidWithTheDatabaseAndChangesNothing)
+{
+    {
+        PriorYearFile src(defaultSourcePath());
+        Fill(src);
+        for (int seq = 10; seq < 100; ++seq) // more than the pages there are take
+            src.recipient(QStringLiteral("A"), QStringLiteral("1099K"), seq);
+    }
+    const QString before = snapshot();
+    ASSERT_TRUE(db().exec({QStringLiteral("VACUUM"), {}})); // no free page left to fill
+    ASSERT_TRUE(db().exec({QStringLiteral("PRAGMA max_page_count = %1").arg(Value("PRAGMA page_count").toInt()), {}}));
+    EXPECT_FALSE(RunDefault());
+    ASSERT_TRUE(db().exec({QStringLiteral("PRAGMA max_page_count = 1073741823"), {}}));
+    // Said once, by the write that failed.
+    const QStringList errors = prompter_.said.filter(QRegularExpression("^error\\|"));
+    ASSERT_EQ(errors.size(), 1) << prompter_.said.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].endsWith(
+        "13-Unable to write the database " + QDir::toNativeSeparators(db().location()) + ": The disk is full."))
+        << errors[0].toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(tmpFiles().isEmpty());
+}
+
 // Copied texts come as entry takes them: control characters go, but for line breaks and tabs;
 // a TIN written with its hyphens is no longer than the TIN it is.
 TEST_P(PriorYearImportRun, CopiedTextsComeAsEntryTakesThem)
