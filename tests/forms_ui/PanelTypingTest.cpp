@@ -173,6 +173,65 @@ TEST_F(Typing, FullWidthCharactersAreTheCharactersTheyStandFor)
     EXPECT_EQ(tin->text(), QStringLiteral("123-45-6789"));
 }
 
+// A superscript, a fraction or a circled number is no digit: typed or pasted it is refused, and it
+// never joins the digits around it into another number.
+TEST_F(Typing, NumberFormsAreNoDigits)
+{
+    auto p = shown("1099MISC");
+    QLineEdit* rents = boxOf(p->txtFormInfo, QStringLiteral("Rents"));
+    QLineEdit* royalties = boxOf(p->txtFormInfo, QStringLiteral("Royalties"));
+    QLineEdit* tin = boxOf(p->txtRecipInfo, QStringLiteral("TaxID"));
+    QLineEdit* address = boxOf(p->txtRecipInfo, QStringLiteral("Address1"));
+    QLineEdit* zip = boxOf(p->txtRecipInfo, QStringLiteral("ZipCode"));
+    ASSERT_TRUE(rents && royalties && tin && address && zip);
+    typeText(rents, QString::fromUtf8("2500²"));
+    EXPECT_EQ(rents->text(), QStringLiteral("2500"));
+    paste(royalties, QString::fromUtf8("1,500²"));
+    leave(royalties, rents);
+    EXPECT_EQ(royalties->text(), QStringLiteral("1500.00"));
+    typeText(tin, QString::fromUtf8("32000002¹"));
+    EXPECT_EQ(tin->text(), QStringLiteral("32000002"));
+    typeText(address, QString::fromUtf8("12½ Main St"));
+    EXPECT_EQ(address->text(), QStringLiteral("12 Main St"));
+    paste(zip, QString::fromUtf8("9730①"));
+    EXPECT_EQ(zip->text(), QStringLiteral("9730"));
+}
+
+// A letter spelt with two characters ("ﬁ" is "fi") goes in whole or not at all: never past the
+// box's length, and never cut to half of it.
+TEST_F(Typing, ASpellingGoesInWholeOrNotAtAll)
+{
+    auto p = shown("1099MISC");
+    QLineEdit* name = boxOf(p->txtRecipInfo, QStringLiteral("Name1"));
+    ASSERT_TRUE(name);
+    const QString nearlyFull(39, QLatin1Char('L'));
+    paste(name, nearlyFull);
+    typeText(name, QString::fromUtf8("ﬁ"));
+    EXPECT_EQ(name->text(), nearlyFull) << "the key is refused";
+    paste(name, QString::fromUtf8("ﬁ"));
+    EXPECT_EQ(name->text(), nearlyFull) << "the paste leaves it out";
+    name->backspace();
+    typeText(name, QString::fromUtf8("ﬁ"));
+    EXPECT_EQ(name->text(), nearlyFull.left(38) + QStringLiteral("fi"));
+}
+
+// A year has two digits or four: a date with a year of three is one the box cannot read, kept as
+// typed to be mended, never stored as the year 201.
+TEST_F(Typing, AThreeDigitYearIsNoDate)
+{
+    TestPrompter prompter;
+    auto p = shown("1099A");
+    QLineEdit* date = boxOf(p->txtFormInfo, QStringLiteral("DateOfLAcqOrKnowAbnd"));
+    QLineEdit* balance = boxOf(p->txtFormInfo, QStringLiteral("BalanceOfPO"));
+    ASSERT_TRUE(date && balance);
+    date->setFocus();
+    QTest::keyClicks(date, QStringLiteral("01/02/201"));
+    leave(date, balance);
+    EXPECT_EQ(date->text(), QStringLiteral("01/02/201"));
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts().first().startsWith("\"01/02/201\" is not a date this box can take."));
+}
+
 TEST_F(Typing, FilteredTextIsTheTypedText)
 {
     // The same filter as typing, character by character.
