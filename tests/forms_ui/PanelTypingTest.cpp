@@ -91,6 +91,14 @@ TEST_F(Typing, LeavingABoxKeepsWhatItCannotTakeAsItIs)
     leave(date, balance);
     EXPECT_EQ(date->text(), QStringLiteral("03/15/2012"));
     EXPECT_EQ(prompter.texts().size(), 1);
+    // A year has two digits or four: three are no year 201.
+    date->setFocus();
+    date->clear();
+    QTest::keyClicks(date, QStringLiteral("01/02/201"));
+    leave(date, balance);
+    EXPECT_EQ(date->text(), QStringLiteral("01/02/201"));
+    ASSERT_EQ(prompter.texts().size(), 2);
+    EXPECT_TRUE(prompter.texts().last().startsWith("\"01/02/201\" is not a date this box can take."));
 
     auto btc = shown("1097BTC");
     QLineEdit* total = boxOf(btc->txtFormInfo, QStringLiteral("Total"));
@@ -154,47 +162,40 @@ TEST_F(Typing, PastedControlAndForeignCharactersAreDropped)
         EXPECT_TRUE(c.isDigit() || c == u'.') << rents->text().toStdString();
 }
 
-// Full-width and other compatibility forms are the characters they stand for, typed or pasted.
-TEST_F(Typing, FullWidthCharactersAreTheCharactersTheyStandFor)
+// Full-width and other compatibility forms are the characters they stand for, typed or pasted; a
+// superscript, a fraction or a circled number is no digit: it is refused, and never joins the
+// digits around it into another number.
+TEST_F(Typing, CharactersAreTakenForWhatTheyStandFor)
 {
+    const struct
+    {
+        const char* key;
+        bool pasted;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Rents", false, "１２３４．５", "1234.5"},
+        {"AccountNum", true, "Ａ-４００", "A-400"},
+        {"Address1", false, "１２ Ｍａｉｎ Ｓｔ", "12 Main St"},
+        {"TaxID", true, "１２３-４５-６７８９", "123-45-6789"},
+        {"Rents", false, "2500²", "2500"},
+        {"Rents", true, "1,500²", "1500"},
+        {"TaxID", false, "32000002¹", "32000002"},
+        {"Address1", false, "12½ Main St", "12 Main St"},
+        {"ZipCode", true, "9730①", "9730"},
+    };
     auto p = shown("1099MISC");
-    QLineEdit* rents = boxOf(p->txtFormInfo, QStringLiteral("Rents"));
-    QLineEdit* account = boxOf(p->txtRecipInfo, QStringLiteral("AccountNum"));
-    QLineEdit* address = boxOf(p->txtRecipInfo, QStringLiteral("Address1"));
-    QLineEdit* tin = boxOf(p->txtRecipInfo, QStringLiteral("TaxID"));
-    ASSERT_TRUE(rents && account && address && tin);
-    typeText(rents, QString::fromUtf8("１２３４．５"));
-    EXPECT_EQ(rents->text(), QStringLiteral("1234.5"));
-    paste(account, QString::fromUtf8("Ａ-４００"));
-    EXPECT_EQ(account->text(), QStringLiteral("A-400"));
-    typeText(address, QString::fromUtf8("１２ Ｍａｉｎ Ｓｔ"));
-    EXPECT_EQ(address->text(), QStringLiteral("12 Main St"));
-    paste(tin, QString::fromUtf8("１２３-４５-６７８９"));
-    EXPECT_EQ(tin->text(), QStringLiteral("123-45-6789"));
-}
-
-// A superscript, a fraction or a circled number is no digit: typed or pasted it is refused, and it
-// never joins the digits around it into another number.
-TEST_F(Typing, NumberFormsAreNoDigits)
-{
-    auto p = shown("1099MISC");
-    QLineEdit* rents = boxOf(p->txtFormInfo, QStringLiteral("Rents"));
-    QLineEdit* royalties = boxOf(p->txtFormInfo, QStringLiteral("Royalties"));
-    QLineEdit* tin = boxOf(p->txtRecipInfo, QStringLiteral("TaxID"));
-    QLineEdit* address = boxOf(p->txtRecipInfo, QStringLiteral("Address1"));
-    QLineEdit* zip = boxOf(p->txtRecipInfo, QStringLiteral("ZipCode"));
-    ASSERT_TRUE(rents && royalties && tin && address && zip);
-    typeText(rents, QString::fromUtf8("2500²"));
-    EXPECT_EQ(rents->text(), QStringLiteral("2500"));
-    paste(royalties, QString::fromUtf8("1,500²"));
-    leave(royalties, rents);
-    EXPECT_EQ(royalties->text(), QStringLiteral("1500.00"));
-    typeText(tin, QString::fromUtf8("32000002¹"));
-    EXPECT_EQ(tin->text(), QStringLiteral("32000002"));
-    typeText(address, QString::fromUtf8("12½ Main St"));
-    EXPECT_EQ(address->text(), QStringLiteral("12 Main St"));
-    paste(zip, QString::fromUtf8("9730①"));
-    EXPECT_EQ(zip->text(), QStringLiteral("9730"));
+    for (const auto& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        QLineEdit* box = boxOf(p->txtFormInfo, key) ? boxOf(p->txtFormInfo, key) : boxOf(p->txtRecipInfo, key);
+        ASSERT_TRUE(box) << c.key;
+        box->clear();
+        if (c.pasted)
+            paste(box, QString::fromUtf8(c.text));
+        else
+            typeText(box, QString::fromUtf8(c.text));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << c.key << " " << c.text;
+    }
 }
 
 // A letter spelt with two characters ("ﬁ" is "fi") goes in whole or not at all: never past the
@@ -213,23 +214,6 @@ TEST_F(Typing, ASpellingGoesInWholeOrNotAtAll)
     name->backspace();
     typeText(name, QString::fromUtf8("ﬁ"));
     EXPECT_EQ(name->text(), nearlyFull.left(38) + QStringLiteral("fi"));
-}
-
-// A year has two digits or four: a date with a year of three is one the box cannot read, kept as
-// typed to be mended, never stored as the year 201.
-TEST_F(Typing, AThreeDigitYearIsNoDate)
-{
-    TestPrompter prompter;
-    auto p = shown("1099A");
-    QLineEdit* date = boxOf(p->txtFormInfo, QStringLiteral("DateOfLAcqOrKnowAbnd"));
-    QLineEdit* balance = boxOf(p->txtFormInfo, QStringLiteral("BalanceOfPO"));
-    ASSERT_TRUE(date && balance);
-    date->setFocus();
-    QTest::keyClicks(date, QStringLiteral("01/02/201"));
-    leave(date, balance);
-    EXPECT_EQ(date->text(), QStringLiteral("01/02/201"));
-    ASSERT_EQ(prompter.texts().size(), 1);
-    EXPECT_TRUE(prompter.texts().first().startsWith("\"01/02/201\" is not a date this box can take."));
 }
 
 TEST_F(Typing, FilteredTextIsTheTypedText)
