@@ -129,47 +129,59 @@ bool ImportRecipientBuilder::IsPlainAmount(const QString& cell)
     return EmptyOrPlain(cell, plain);
 }
 
+namespace {
+
+// What a plain number of each kind looks like (a year is read by the one reading of a year), and
+// what the result says of a cell that is none.
+struct NumberShape
+{
+    ImportRecipientBuilder::NumberKind kind;
+    const char* pattern;
+    const char* notPlain;
+};
+constexpr NumberShape kNumberShapes[] = {
+    {ImportRecipientBuilder::NumberKind::Decimal, "^(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.[0-9]*)?$",
+     "\"%1\" is not a plain number"},
+    {ImportRecipientBuilder::NumberKind::Whole, "^(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)$",
+     "\"%1\" is not a plain whole number"},
+    {ImportRecipientBuilder::NumberKind::Months, "^[0-9]{1,2}$", "\"%1\" is not a plain number of months"},
+    // The shapes the tax rate's format reads into hundredths of a percent: "100" would be 1.00%.
+    {ImportRecipientBuilder::NumberKind::TaxRate, "^(?:[0-9]{1,2}(?:\\.[0-9]{1,2})?|\\.[0-9]{1,2})$",
+     "\"%1\" is not a plain percentage"},
+    {ImportRecipientBuilder::NumberKind::Year, nullptr, "\"%1\" is not a year (YYYY)"},
+};
+
+const NumberShape* ShapeOf(ImportRecipientBuilder::NumberKind kind)
+{
+    for (const NumberShape& shape : kNumberShapes)
+        if (shape.kind == kind)
+            return &shape;
+    return nullptr;
+}
+
+} // namespace
+
 bool ImportRecipientBuilder::IsPlainNumber(const QString& cell, NumberKind kind)
 {
-    static const QRegularExpression decimal(QStringLiteral("^(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.[0-9]*)?$"));
-    static const QRegularExpression whole(QStringLiteral("^(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)$"));
-    static const QRegularExpression months(QStringLiteral("^[0-9]{1,2}$"));
-    // The shapes the tax rate's format reads into hundredths of a percent: "100" would be 1.00%.
-    static const QRegularExpression taxRate(QStringLiteral("^(?:[0-9]{1,2}(?:\\.[0-9]{1,2})?|\\.[0-9]{1,2})$"));
-    switch (kind) {
-    case NumberKind::Decimal:
-        return EmptyOrPlain(cell, decimal);
-    case NumberKind::Whole:
-        return EmptyOrPlain(cell, whole);
-    case NumberKind::Months:
-        return EmptyOrPlain(cell, months);
-    case NumberKind::TaxRate:
-        return EmptyOrPlain(cell, taxRate);
-    case NumberKind::Year:
+    const NumberShape* shape = ShapeOf(kind);
+    if (!shape)
+        return true;
+    if (!shape->pattern)
         return cell.trimmed().isEmpty() || UsDate::ReadYear(cell.trimmed()).has_value();
-    case NumberKind::None:
-        break;
-    }
-    return true;
+    static const QHash<NumberKind, QRegularExpression> patterns = [] {
+        QHash<NumberKind, QRegularExpression> compiled;
+        for (const NumberShape& s : kNumberShapes)
+            if (s.pattern)
+                compiled.insert(s.kind, QRegularExpression(QLatin1String(s.pattern)));
+        return compiled;
+    }();
+    return EmptyOrPlain(cell, patterns.value(kind));
 }
 
 QString ImportRecipientBuilder::NotPlainText(NumberKind kind)
 {
-    switch (kind) {
-    case NumberKind::Decimal:
-        return QStringLiteral("\"%1\" is not a plain number");
-    case NumberKind::Whole:
-        return QStringLiteral("\"%1\" is not a plain whole number");
-    case NumberKind::Months:
-        return QStringLiteral("\"%1\" is not a plain number of months");
-    case NumberKind::TaxRate:
-        return QStringLiteral("\"%1\" is not a plain percentage");
-    case NumberKind::Year:
-        return QStringLiteral("\"%1\" is not a year (YYYY)");
-    case NumberKind::None:
-        break;
-    }
-    return {};
+    const NumberShape* shape = ShapeOf(kind);
+    return shape ? QString::fromLatin1(shape->notPlain) : QString();
 }
 
 ImportRecipientBuilder::NumberKind ImportRecipientBuilder::NumberKindOf(
