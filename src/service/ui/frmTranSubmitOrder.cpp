@@ -471,6 +471,8 @@ void frmTranSubmitOrder::cmdTranToTWK_Click()
     const auto mark = [&] {
         marked = MarkRecipientsTransmitted(companyID, printMail ? 1 : 0, sent.Written);
         committed = send->commit(&error);
+        // The marking is done while the confirmation is read.
+        StatusReporter::current().SetStatusText(QString());
     };
     if (!UploadFile(path, sent.FileHash, mark))
         return;
