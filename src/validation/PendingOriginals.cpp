@@ -8,9 +8,8 @@
 
 #include <QSqlQuery>
 
-std::optional<PendingOriginals> PendingOriginals::Read(DbConnection& db, const FieldCipher* cipher,
-                                                       const QStringList& companies, const QString& formID,
-                                                       DbError* error)
+std::optional<PendingOriginals> PendingOriginals::Read(
+    DbConnection& db, const FieldCipher* cipher, const QStringList& companies, const QString& formID, DbError* error)
 {
     PendingOriginals pending;
     pending.formID_ = formID;
@@ -24,10 +23,10 @@ std::optional<PendingOriginals> PendingOriginals::Read(DbConnection& db, const F
     std::optional<QSqlQuery> q = db.select(
         {QStringLiteral("SELECT \"CompanyID\", \"Seq\", \"TaxID\", \"Encrypted\", \"AccountNum\", \"Name1\" FROM "
                         "\"Recipient\" WHERE \"CompanyID\" IN (")
-             + marks.join(QStringLiteral(", "))
-             + QStringLiteral(") AND \"FormID\" = ? AND \"BatchID\" = ? AND \"EFileStatus\" = 'P' AND "
-                              "COALESCE(\"CorrectedReturn\", '') = '' ORDER BY \"Seq\", \"CompanyID\""),
-         binds},
+                + marks.join(QStringLiteral(", "))
+                + QStringLiteral(") AND \"FormID\" = ? AND \"BatchID\" = ? AND \"EFileStatus\" = 'P' AND "
+                                 "COALESCE(\"CorrectedReturn\", '') = '' ORDER BY \"Seq\", \"CompanyID\""),
+            binds},
         error);
     if (!q)
         return std::nullopt;
@@ -65,8 +64,8 @@ QList<std::pair<QString, PendingOriginals::Key>> PendingOriginals::All() const
     return all;
 }
 
-std::optional<QList<std::pair<PendingOriginals::Key, bool>>> PendingOriginals::Others(cTWK& twk, const cBatch& item,
-                                                                                      DbError* error)
+std::optional<QList<std::pair<PendingOriginals::Key, bool>>> PendingOriginals::Others(
+    cTWK& twk, const cBatch& item, DbError* error)
 {
     QList<std::pair<Key, bool>> out;
     const cRecipient& r = *item.Recipient;

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <utility>
 
@@ -32,7 +31,7 @@ public:
 
     // nullopt, with *error, when the rows cannot be read or one cannot be deciphered.
     static std::optional<PendingOriginals> Read(DbConnection& db, const FieldCipher* cipher,
-                                                const QStringList& companies, const QString& formID, DbError* error);
+        const QStringList& companies, const QString& formID, DbError* error);
 
     // Every original read that has a TIN, with that TIN.
     QList<std::pair<QString, Key>> All() const;

@@ -11,7 +11,6 @@
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
-
 #include <algorithm>
 
 bool SendPayeeCheck::HoldPayer(DbConnection& db, const QString& companyID, DbError* error)
@@ -26,20 +25,20 @@ bool SendPayeeCheck::HoldPayer(DbConnection& db, const QString& companyID, DbErr
     QVariantList binds;
     for (const QString& id : *companies)
         binds << id;
-    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"CompanyID\" FROM \"Company\" WHERE \"CompanyID\" IN (")
-                                                + QStringLiteral("?, ").repeated(binds.size()).chopped(2)
-                                                + QStringLiteral(") ORDER BY \"CompanyID\" FOR NO KEY UPDATE"),
-                                            binds},
-                                           error);
+    std::optional<QSqlQuery> q
+        = db.select({QStringLiteral("SELECT \"CompanyID\" FROM \"Company\" WHERE \"CompanyID\" IN (")
+                            + QStringLiteral("?, ").repeated(binds.size()).chopped(2)
+                            + QStringLiteral(") ORDER BY \"CompanyID\" FOR NO KEY UPDATE"),
+                        binds},
+            error);
     if (!q)
         return false;
     while (q->next()) { }
     return true;
 }
 
-std::optional<QList<SendPayeeCheck::Refiled>> SendPayeeCheck::FiledAlready(DbConnection& db, const FieldCipher* cipher,
-                                                                           const QString& companyID,
-                                                                           const RecipientKeys& sent, DbError* error)
+std::optional<QList<SendPayeeCheck::Refiled>> SendPayeeCheck::FiledAlready(
+    DbConnection& db, const FieldCipher* cipher, const QString& companyID, const RecipientKeys& sent, DbError* error)
 {
     // The originals sent, by form: the company's recipients of the form's base batch.
     QMap<QString, QSet<int>> originals;
@@ -73,9 +72,8 @@ std::optional<QList<SendPayeeCheck::Refiled>> SendPayeeCheck::FiledAlready(DbCon
                 refiled.append({companyID, form.key(), key.seq, key.name1, match->companyID, match->seq});
         }
     }
-    std::sort(refiled.begin(), refiled.end(), [](const Refiled& a, const Refiled& b) {
-        return std::pair(a.FormID, a.Seq) < std::pair(b.FormID, b.Seq);
-    });
+    std::sort(refiled.begin(), refiled.end(),
+        [](const Refiled& a, const Refiled& b) { return std::pair(a.FormID, a.Seq) < std::pair(b.FormID, b.Seq); });
     return refiled;
 }
 

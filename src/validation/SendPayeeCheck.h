@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 class DbConnection;
@@ -41,8 +40,7 @@ public:
     // company's payer has filed, in form and Seq order; empty when none. nullopt, with *error, on
     // a database error or a row the cipher cannot read.
     static std::optional<QList<Refiled>> FiledAlready(DbConnection& db, const FieldCipher* cipher,
-                                                      const QString& companyID, const RecipientKeys& sent,
-                                                      DbError* error = nullptr);
+        const QString& companyID, const RecipientKeys& sent, DbError* error = nullptr);
 
     // The refusal of the send: the recipients (the first few named, the rest counted) and what to
     // do, as the user may do it: with the right to edit recipients, delete them or correct the

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
@@ -49,7 +48,7 @@ inline Sheet CompanySheet(const QString& taxID, const QString& year)
 {
     QList<QStringList> rows(12);
     const QStringList values = {year, taxID, "Template Payer", "", "77 Oak Ave", "Peoria", "IL", "61602",
-                                "(309) 555-0100", "", "", "payer@example.com"};
+        "(309) 555-0100", "", "", "payer@example.com"};
     for (const QString& v : values)
         rows << QStringList {"", v};
     return {QStringLiteral("COMPANY INFORMATION"), rows};

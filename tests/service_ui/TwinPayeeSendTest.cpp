@@ -6,8 +6,6 @@
 #include "SubmitOrderFixture.h"
 #include "import/TemplateImport.h"
 #include "import/TemplateWorkbook.h"
-#include "support/FakeProcessingService.h"
-#include "support/ProcessingSideKeys.h"
 #include "validation/RecipientValidation.h"
 #include "validation/SendPayeeCheck.h"
 
@@ -23,21 +21,16 @@ const QString kBase = QStringLiteral("1099MISC_Base");
 // The company the workbook's company sheet makes (its TIN and the test clock's time).
 const QString kTwin = QStringLiteral("EXCEL123456789-20130115103000");
 
-class TwinPayeeSend : public SubmitOrderTest
+class TwinPayeeSend : public ServiceOrderTest
 {
 protected:
-    static void SetUpTestSuite() { ProcessingSideKeys::make(); }
-    static void TearDownTestSuite() { ProcessingSideKeys::release(); }
     void SetUp() override
     {
-        SubmitOrderTest::SetUp();
-        qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "5000");
-        fake.use();
-        ASSERT_TRUE(ProcessingSideKeys::installPublicKey(sDataFolder));
+        ServiceOrderTest::SetUp();
         // PAYER1 is the payer 123456789 of 2012; its Kestrel (account H-1) and Gull are validated.
         ASSERT_TRUE(db().exec({"UPDATE \"Company\" SET \"TaxID\" = '123456789', \"FormYear\" = '2012'", {}}));
-        for (const auto& [seq, tin, account, name] : {std::tuple {0, "400000011", "H-1", "Kestrel Supply"},
-                 std::tuple {1, "400000022", "", "Gull Works"}})
+        for (const auto& [seq, tin, account, name] :
+            {std::tuple {0, "400000011", "H-1", "Kestrel Supply"}, std::tuple {1, "400000022", "", "Gull Works"}})
             AddRecipient(QStringLiteral("PAYER1"), kForm, seq, [&](cBatch& b) {
                 b.Recipient->TaxID = QString::fromLatin1(tin);
                 b.Recipient->AccountNum = QString::fromLatin1(account);
@@ -50,13 +43,13 @@ protected:
         // again, with another amount, beside Osprey; both pass validation there, Kestrel with the
         // warning of a payee with two pending originals.
         const QTemporaryDir dir;
-        const QStringList headers = {"RecipientTaxID", "AccountNum", "Recipient Name1", "Address1", "City", "STATE",
-                                     "ZipCode", "BOX 1"};
-        const QString book = WriteWorkbook(
-            dir, {CompanySheet("12-3456789", "2012"), {"1099-LTC", {{"RecipientTaxID"}}},
-                  {"1099-MISC",
-                   {headers, {"400000011", "H-1", "Kestrel Supply", "9 Dock St", "Salem", "MA", "01970", "750"},
-                    {"500000033", "", "Osprey Inc", "3 Pier Rd", "Salem", "MA", "01970", "120"}}}});
+        const QStringList headers
+            = {"RecipientTaxID", "AccountNum", "Recipient Name1", "Address1", "City", "STATE", "ZipCode", "BOX 1"};
+        const QString book = WriteWorkbook(dir,
+            {CompanySheet("12-3456789", "2012"), {"1099-LTC", {{"RecipientTaxID"}}},
+                {"1099-MISC",
+                    {headers, {"400000011", "H-1", "Kestrel Supply", "9 Dock St", "Salem", "MA", "01970", "750"},
+                        {"500000033", "", "Osprey Inc", "3 Pier Rd", "Salem", "MA", "01970", "120"}}}});
         ASSERT_TRUE(TemplateImport().AutoImportTemplate(book)) << prompter_.said.join('\n').toStdString();
         ASSERT_EQ(twk().CurrentCompany.CompanyID, kTwin);
         QStringList findings;
@@ -64,7 +57,8 @@ protected:
             {}, [&](const ValidationFinding& f) { findings << (f.Warning ? "warning: " : "") + f.Problem; }, {}};
         ASSERT_EQ(RecipientValidation(twk()).ValidateRecipients(heard), RecipientValidation::Outcome::Done);
         ASSERT_EQ(Count("Recipient", "\"SysValidated\" = 'Y'"), 4) << findings.join('\n').toStdString();
-        EXPECT_TRUE(findings.value(0).startsWith("warning: Check: the same payee")) << findings.join('\n').toStdString();
+        EXPECT_TRUE(findings.value(0).startsWith("warning: Check: the same payee"))
+            << findings.join('\n').toStdString();
 
         other = database().openAnother();
         ASSERT_TRUE(other && other->setLockWait(300));
@@ -72,8 +66,7 @@ protected:
     void TearDown() override
     {
         twk().SetConnection(database().connection());
-        qunsetenv("TARNWICK_SERVICE_TIMEOUT_MS");
-        SubmitOrderTest::TearDown();
+        ServiceOrderTest::TearDown();
     }
 
     // A user at his own desk: his connection to the database, his active company, his Transmit
@@ -128,7 +121,7 @@ protected:
         QStringList out;
         auto q = db().select({"SELECT \"EFileStatus\" FROM \"Recipient\" WHERE \"CompanyID\" = ? ORDER BY \"BatchID\", "
                               "\"Seq\"",
-                              {company}});
+            {company}});
         while (q && q->next())
             out << q->value(0).toString();
         return out.join(QString());
@@ -136,9 +129,8 @@ protected:
     // The refusal the second company's send gets: its Kestrel (Seq 0), filed as the first's.
     QString Refusal(const QString& second, const QString& first, bool mayEdit)
     {
-        const QString name = Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"Seq\" = 0",
-                                   {second})
-                                 .toString();
+        const QString name
+            = Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"Seq\" = 0", {second}).toString();
         return "info||" + SendPayeeCheck::Refusal({{second, kForm, 0, name, first, 0}}, mayEdit);
     }
 
@@ -178,8 +170,9 @@ protected:
         ASSERT_EQ(fake.orders().size(), 2) << prompter_.said.join('\n').toStdString();
         const QByteArray document
             = ProcessingSideKeys::open(fake.orders().last().file, sDataFolder + QStringLiteral("opened.bin")).document;
-        EXPECT_EQ(RecipientsOf(document), (std::vector<Written> {{first.company, kBase, "0", "B-G"},
-                                                                  {first.company, "1099MISC_CorrectionG", "0", "G"}}));
+        EXPECT_EQ(RecipientsOf(document),
+            (std::vector<Written> {
+                {first.company, kBase, "0", "B-G"}, {first.company, "1099MISC_CorrectionG", "0", "G"}}));
 
         // Its new Kestrel deleted, the second company sends the rest.
         At(second, [&] {
@@ -192,7 +185,6 @@ protected:
         EXPECT_EQ(Statuses(second.company), "S");
     }
 
-    FakeProcessingService fake;
     std::shared_ptr<DbConnection> other;
 };
 
@@ -226,8 +218,8 @@ TEST_P(TwinPayeeSend, ASendWhileTheOtherIsUnderWayWaitsForIt)
                           "</TWKDoc>");
     });
     Transmit(first);
-    EXPECT_TRUE(whileSending.endsWith("error|cmdTranToTWK_Click()|Error: " + QString(GetParam() == DbEngine::SQLite ? "5" : "55P03")
-                                      + "-" + DbError::LockWaitText()))
+    EXPECT_TRUE(whileSending.endsWith("error|cmdTranToTWK_Click()|Error: "
+        + QString(GetParam() == DbEngine::SQLite ? "5" : "55P03") + "-" + DbError::LockWaitText()))
         << whileSending.toStdString();
     EXPECT_EQ(fake.requests().size(), 1) << "only the first company's order reached the service";
     EXPECT_EQ(Statuses(first.company), "SS");

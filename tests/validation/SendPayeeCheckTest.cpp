@@ -40,7 +40,7 @@ protected:
     // A recipient of the form: filed ("S") or pending ("P"), in the base batch unless it is a
     // correction copy ("G" goes to its own batch).
     void Add(const char* company, int seq, const char* eFile, const char* tin, const char* account = "",
-             const char* corrected = "", const char* name = "Payee")
+        const char* corrected = "", const char* name = "Payee")
     {
         cBatch b = Recipient(QString::fromLatin1(company), kForm, seq);
         cRecipient& r = *b.Recipient;
@@ -91,14 +91,14 @@ TEST_P(SendPayees, AnOriginalOfAPayeeThePayerFiledIsFound)
 
     Add("SEND", 0, "P", "400000011", "h-1", "", "Kestrel"); // the account as the file writes it
     Add("SEND", 1, "P", "400000011", "H-2", "", "Kestrel"); // another account: another return
-    Add("SEND", 2, "P", "500000022", "Z-9", "", "Gull");    // the filed one has no account number
+    Add("SEND", 2, "P", "500000022", "Z-9", "", "Gull"); // the filed one has no account number
     Add("SEND", 3, "P", "600000033", "", "", "Tern");
     Add("SEND", 4, "P", "700000044");
     Add("SEND", 5, "P", "800000055");
     Add("SEND", 6, "P", "900000066");
     Add("SEND", 7, "P", "910000077");
     Add("SEND", 8, "P", "500000022", "", "", "Not sent");
-    Add("SEND", 10, "P", "400000011", "", "G");             // a correction copy of the payee
+    Add("SEND", 10, "P", "400000011", "", "G"); // a correction copy of the payee
 
     RecipientKeys sent;
     for (int seq : {0, 1, 2, 3, 4, 5, 6, 7})
@@ -159,7 +159,8 @@ TEST(SendPayeeRefusal, NamesTheRecipientsAndAdvisesAsTheUserMay)
 {
     const QList<SendPayeeCheck::Refiled> one = {{"SEND", "1099MISC", 3, "Kestrel Supply ", "TWIN", 0}};
     const QString own = SendPayeeCheck::Refusal({{"SEND", "1099INT", 4, "Tern", "SEND", 1}}, true);
-    EXPECT_TRUE(own.contains("\r\n\r\nCompany SEND, 1099-INT, Seq 4, Tern: filed as Seq 1\r\n\r\n")) << own.toStdString();
+    EXPECT_TRUE(own.contains("\r\n\r\nCompany SEND, 1099-INT, Seq 4, Tern: filed as Seq 1\r\n\r\n"))
+        << own.toStdString();
 
     const QString may = SendPayeeCheck::Refusal(one, true);
     EXPECT_TRUE(may.startsWith("Nothing was sent. This recipient of the order is a payee its payer has already filed"))
@@ -180,7 +181,8 @@ TEST(SendPayeeRefusal, NamesTheRecipientsAndAdvisesAsTheUserMay)
         many.append({"SEND", "1099MISC", seq, "P" + QString::number(seq), "TWIN", seq});
     const QString text = SendPayeeCheck::Refusal(many, true);
     EXPECT_TRUE(text.startsWith("Nothing was sent. These 13 recipients of the order are payees")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Seq 9, P9: filed as Seq 9 of company TWIN\r\nand 3 more.\r\n\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Seq 9, P9: filed as Seq 9 of company TWIN\r\nand 3 more.\r\n\r\n"))
+        << text.toStdString();
     EXPECT_FALSE(text.contains("P10"));
 }
 
