@@ -91,13 +91,17 @@ struct StoredNumbers
     int count = 0;
     QStringList notOpened; // order ids
 
-    // The orders named in a message: the first few.
-    QString Named() const
+    // "does not open 2 of the 5 card numbers stored under a key (orders 1001, 1002)", the first
+    // few orders named.
+    QString Unopened() const
     {
         constexpr int kNamed = 10;
-        return (notOpened.size() == 1 ? QStringLiteral("order ") : QStringLiteral("orders "))
-            + notOpened.mid(0, kNamed).join(QStringLiteral(", "))
-            + (notOpened.size() > kNamed ? QStringLiteral(" and %1 more").arg(notOpened.size() - kNamed) : QString());
+        return QStringLiteral("does not open %1 of the %2 card numbers stored under a key (%3%4%5)")
+            .arg(notOpened.size())
+            .arg(count)
+            .arg(notOpened.size() == 1 ? QStringLiteral("order ") : QStringLiteral("orders "),
+                notOpened.mid(0, kNamed).join(QStringLiteral(", ")),
+                notOpened.size() > kNamed ? QStringLiteral(" and %1 more").arg(notOpened.size() - kNamed) : QString());
     }
 };
 
@@ -284,13 +288,10 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
                     if (!numbers)
                         return nullptr;
                     if (!numbers->notOpened.isEmpty()) {
-                        Say(QStringLiteral("The card number key of this database does not open %1 of the %2 card "
-                                           "numbers stored under a key (%3): it is not the key they were stored "
-                                           "under, perhaps that of another database. No card number is stored under "
-                                           "it, so that none is lost when the right key is back.")
-                                .arg(numbers->notOpened.size())
-                                .arg(numbers->count)
-                                .arg(numbers->Named())
+                        Say(QStringLiteral("The card number key of this database ") + numbers->Unopened()
+                            + QStringLiteral(": it is not the key they were stored under, perhaps that of another "
+                                             "database. No card number is stored under it, so that none is lost when "
+                                             "the right key is back.")
                             + kRestore);
                         return nullptr;
                     }
@@ -313,12 +314,9 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
             if (numbers->count > 0) {
                 if (!numbers->notOpened.isEmpty()) {
                     Say(QStringLiteral("The card number key of this database was made before card number keys were "
-                                       "signed, and it does not open %1 of the %2 card numbers stored under a key "
-                                       "(%3): it was put in place of theirs. No card number is read or stored "
-                                       "with it.")
-                            .arg(numbers->notOpened.size())
-                            .arg(numbers->count)
-                            .arg(numbers->Named())
+                                       "signed, and it ")
+                        + numbers->Unopened()
+                        + QStringLiteral(": it was put in place of theirs. No card number is read or stored with it.")
                         + kRestore);
                     return nullptr;
                 }

@@ -16,6 +16,17 @@
 
 namespace {
 
+// What a cipher step that failed says; empty when it did not fail.
+QString cipherFailure(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const CipherError& e) {
+        return e.description();
+    }
+    return QString();
+}
+
 // Every file the program writes, on a disk that fills on the way, is said as the FIRE file is:
 // "Unable to write <what> <file>: The disk is full.", and nothing of the file stays on the disk.
 // (The FIRE file and the print-and-mail file: BatchFullDiskTest; a database: PriorYearImportTest.)
@@ -56,23 +67,11 @@ TEST(FullDiskMessages, EveryWriterNamesTheFileAndTheFullDisk)
             "Unable to write the envelope file %1: The disk is full. Unable to write out envelope information!"},
         {"a database backup", "backup.enc",
             [&](const QString& path) {
-                try {
-                    CipherFile::encrypt(plain, path, "password", CipherFile::Kind::File);
-                } catch (const CipherError& e) {
-                    return e.description();
-                }
-                return QString();
+                return cipherFailure([&] { CipherFile::encrypt(plain, path, "password", CipherFile::Kind::File); });
             },
             "Unable to write the file %1: The disk is full."},
         {"a restored backup", "restored.sqlite",
-            [&](const QString& path) {
-                try {
-                    CipherFile::decrypt(sealed, path, "password");
-                } catch (const CipherError& e) {
-                    return e.description();
-                }
-                return QString();
-            },
+            [&](const QString& path) { return cipherFailure([&] { CipherFile::decrypt(sealed, path, "password"); }); },
             "Unable to write the file %1: The disk is full."},
         {"a report definition or page file", "TWKReports.xml",
             [&](const QString& path) {
