@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,11 +32,6 @@ bool InProgram(const RecipientListFilter::Term& t, const FieldCipher* cipher)
     return cipher && RecipientColumns::Enciphered(t.Column) && RecipientListQuery::HasWildcard(t.Pattern);
 }
 
-// A box's text as the database's LIKE pattern: "*" is "%".
-QString LikePattern(const QString& text)
-{
-    return QString(text).replace(u'*', u'%');
-}
 
 // The WHERE clause of a filter, without the boxes compared in the program; false for a column no
 // search box has.
@@ -57,8 +53,8 @@ bool Where(const RecipientListFilter& f, const FieldCipher* cipher, SqlStatement
             st.sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
             st.binds << cipher->Encrypt(t.Pattern);
         } else {
-            st.sql += QStringLiteral(" AND UPPER(") + column + QStringLiteral(") LIKE UPPER(?)");
-            st.binds << LikePattern(t.Pattern);
+            st.sql += QStringLiteral(" AND UPPER(") + column + QStringLiteral(") LIKE UPPER(?) ESCAPE '\\'");
+            st.binds << SqlDialect::wildcardPattern(t.Pattern);
         }
     }
     if (!f.Keys.isEmpty()) {
@@ -72,46 +68,64 @@ bool Where(const RecipientListFilter& f, const FieldCipher* cipher, SqlStatement
     return true;
 }
 
-// Compares deciphered text as the database compares clear text with UPPER(column) LIKE UPPER(?):
-// "%" any run of characters, "_" any one, every other character itself, letter case ignored.
+// Compares deciphered text as the database compares clear text with UPPER(column) LIKE UPPER(?)
+// ESCAPE '\': "%" any run of characters, "_" any one, a backslash the character after it, every
+// other character itself, letter case ignored.
 class LikeMatcher
 {
 public:
     explicit LikeMatcher(const QString& pattern)
-        : pattern_(pattern.toCaseFolded())
-    { }
+    {
+        const QString folded = pattern.toCaseFolded();
+        for (qsizetype i = 0; i < folded.size(); ++i) {
+            if (folded[i] == u'\\' && i + 1 < folded.size())
+                pattern_.push_back({Char, folded[++i]});
+            else if (folded[i] == u'%')
+                pattern_.push_back({AnyRun, {}});
+            else if (folded[i] == u'_')
+                pattern_.push_back({AnyOne, {}});
+            else
+                pattern_.push_back({Char, folded[i]});
+        }
+    }
 
     bool Matches(const QString& text) const
     {
         const QString t = text.toCaseFolded();
-        const qsizetype end = pattern_.size();
-        qsizetype p = 0;
+        const std::size_t end = pattern_.size();
+        std::size_t p = 0;
         qsizetype s = 0;
         // Where the last "%" was, and the text position it stands for now: a mismatch after it
         // lets it take one character more.
-        qsizetype star = -1;
+        std::optional<std::size_t> star;
         qsizetype mark = 0;
         while (s < t.size()) {
-            if (p < end && pattern_[p] == u'%') {
+            if (p < end && pattern_[p].kind == AnyRun) {
                 star = p++;
                 mark = s;
-            } else if (p < end && (pattern_[p] == u'_' || pattern_[p] == t[s])) {
+            } else if (p < end && (pattern_[p].kind == AnyOne || pattern_[p].c == t[s])) {
                 ++p;
                 ++s;
-            } else if (star >= 0) {
-                p = star + 1;
+            } else if (star) {
+                p = *star + 1;
                 s = ++mark;
             } else {
                 return false;
             }
         }
-        while (p < end && pattern_[p] == u'%')
+        while (p < end && pattern_[p].kind == AnyRun)
             ++p;
         return p == end;
     }
 
 private:
-    QString pattern_;
+    enum Kind { Char, AnyOne, AnyRun };
+    struct Piece
+    {
+        Kind kind;
+        QChar c;
+    };
+    std::vector<Piece> pattern_;
 };
 
 } // namespace
@@ -157,7 +171,7 @@ std::optional<QList<QSqlRecord>> MatchEnciphered(
     for (const RecipientListFilter::Term& t : filter.Terms) {
         if (!SearchableColumn(t.Column) || !InProgram(t, &cipher))
             continue;
-        tests.emplace_back(LikePattern(t.Pattern));
+        tests.emplace_back(SqlDialect::wildcardPattern(t.Pattern));
         st.sql += QStringLiteral(", ") + SqlDialect::quote(t.Column);
     }
     st.sql += QStringLiteral(" FROM \"Recipient\"");

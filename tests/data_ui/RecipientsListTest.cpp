@@ -359,6 +359,48 @@ TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
     EXPECT_FALSE(help.last().at(0).toString().contains(RecipientListQuery::EncipheredSearchHelp()));
 }
 
+// A backslash in a search box is the character itself in every search: by the database over clear
+// text, by the program over deciphered text, and by an exact value's cipher text. A search that
+// ends in one is a search like any other, never the database's refusal.
+TEST_P(List, ABackslashIsItselfInEverySearch)
+{
+    const auto closeSession = qScopeGuard([] { RecipientEncryption::CloseSession(); });
+    const QStringList names = {"A%B", "A\\B", "AxB", "Ends\\"};
+    const struct
+    {
+        const char* typed;
+        QStringList listed;
+    } cases[] = {
+        {"A\\%B", {"A\\B"}},
+        {"A\\*", {"A\\B"}},
+        {"A%B", {"A%B", "A\\B", "AxB"}},
+        {"a_b", {"A%B", "A\\B", "AxB"}},
+        {"Ends\\", {"Ends\\"}},
+        {"*\\", {"Ends\\"}},
+        {"*\\\\", {}},
+    };
+    for (const bool enciphered : {false, true}) {
+        SCOPED_TRACE(enciphered ? "enciphered" : "clear");
+        if (enciphered)
+            EncryptionOn();
+        ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\"", {}}));
+        for (int i = 0; i < names.size(); ++i)
+            Store("1099MISC", i + 1, [&](cRecipient& r) { r.Name1 = names.at(i); });
+        ASSERT_EQ(Value("SELECT COUNT(*) FROM \"Recipient\" WHERE \"Name1\" = 'AxB'").toInt(), enciphered ? 0 : 1);
+        frmSysRecipients& s = screen();
+        for (const auto& c : cases) {
+            s.searchBox(2)->setText(c.typed);
+            s.cmdSearch_Click();
+            EXPECT_TRUE(prompter_.said.isEmpty()) << c.typed << ": " << prompter_.said.join("\n").toStdString();
+            prompter_.said.clear();
+            QStringList listed;
+            for (int row = 0; row < s.lvRecips()->topLevelItemCount(); ++row)
+                listed << ListText(row, "Name1");
+            EXPECT_EQ(listed, c.listed) << c.typed;
+        }
+    }
+}
+
 // A failure of the search's own comparison (here a recipient stored under another key) is told
 // under the search's title, and the screen stays as it was: its list, its count and its tab.
 TEST_P(List, ASearchThatFailsSaysSoUnderItsTitleAndLeavesTheList)
