@@ -21,6 +21,9 @@ namespace {
 
 const QString kColumnMissing = QStringLiteral("The row has %1 fields; the mapped column %2 is not in it.");
 
+// A NUL in a cell as a message shows it: the symbol for null.
+const QString kNulShown = QString(QChar(0x2400));
+
 // The cell of a mapped column; nullopt (with *error) when the row ends before it.
 std::optional<QString> Cell(const QStringList& row, int column, bool padsRows, QString* error)
 {
@@ -172,7 +175,12 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
         };
         const QString where = ColumnName(p.column, sheet) + QStringLiteral(" (") + p.key + QStringLiteral("): ");
         const QString unspelt = AsciiSpelling::Unspelt(spelt);
-        if (!unspelt.isEmpty()) {
+        if (cell.contains(QChar(0))) {
+            // An older workbook's text can hold one, which no field keeps.
+            reading.refused << where
+                    + QStringLiteral("\"%1\" holds a NUL character (shown as %2)")
+                          .arg(QString(cell).replace(QChar(0), kNulShown), kNulShown);
+        } else if (!unspelt.isEmpty()) {
             const QString said = QStringLiteral("\"%1\" holds \"%2\", which has no ASCII spelling").arg(cell, unspelt);
             if (tin || account || amount || date)
                 reading.refused << where + said;

@@ -51,7 +51,7 @@ public:
         // stored as another TIN); an amount that is not a plain amount (IsPlainAmount); a date or
         // year the formatting cannot read (it would be stored blank); a character with no ASCII
         // spelling in a TIN, account number, amount or date (it would be left out of the key
-        // or the value).
+        // or the value); a NUL character in any cell (an older workbook's text can hold one).
         QStringList refused;
         // The other mapped cells holding characters with no ASCII spelling, which the cleaning
         // leaves out: the row is imported, and the result names them.

@@ -1,5 +1,6 @@
-#include "import/SheetXmlReader.h"
+#include "import/WorkbookXmlReader.h"
 
+#include "import/CellText.h"
 #include "xml/BoundedXmlReader.h"
 
 #include <QIODevice>
@@ -8,12 +9,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <optional>
 
 namespace {
-
-// Between a namespace and a local name in the names expat gives: a character no name or
-// namespace of a well-formed document holds.
-constexpr char kSeparator = '\x01';
 
 // Bytes read from the part at a time.
 constexpr int kChunk = 64 * 1024;
@@ -22,41 +21,71 @@ constexpr int kChunk = 64 * 1024;
 constexpr std::string_view kSheetSpaces[] = {
     "http://schemas.openxmlformats.org/spreadsheetml/2006/main", "http://purl.oclc.org/ooxml/spreadsheetml/main"};
 
-SheetXmlReader* reader(void* self)
+// The namespaces of XML itself: "xml" is bound to the first without a declaration, and neither
+// may be bound to anything else.
+constexpr std::string_view kXmlSpace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsSpace = "http://www.w3.org/2000/xmlns/";
+
+WorkbookXmlReader* reader(void* self)
 {
-    return static_cast<SheetXmlReader*>(self);
+    return static_cast<WorkbookXmlReader*>(self);
+}
+
+// A name or prefix from the part as a message shows it: a name can run on for a megabyte.
+QString shown(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(std::min<size_t>(name.size(), 40)));
+}
+
+// The prefix a namespace declaration declares ("" the default namespace), or none when the
+// attribute is no declaration.
+std::optional<std::string_view> declared(std::string_view attribute)
+{
+    if (!attribute.starts_with("xmlns"))
+        return std::nullopt;
+    if (attribute.size() == 5)
+        return std::string_view();
+    if (attribute[5] != ':')
+        return std::nullopt;
+    return attribute.substr(6);
 }
 
 } // namespace
 
-SheetXmlReader::SheetXmlReader(QIODevice* device, qint64 maxTokenBytes)
+WorkbookXmlReader::WorkbookXmlReader(QIODevice* device, qint64 maxTokenBytes)
     : device_(device)
-    , parser_(XML_ParserCreateNS(nullptr, kSeparator))
+    , parser_(XML_ParserCreate(nullptr))
     , maxTokenBytes_(maxTokenBytes)
 {
     if (!parser_)
         return;
     XML_SetUserData(parser_, this);
-    XML_SetElementHandler(parser_, &SheetXmlReader::onStart, &SheetXmlReader::onEnd);
-    XML_SetCharacterDataHandler(parser_, &SheetXmlReader::onText);
+    XML_SetElementHandler(parser_, &WorkbookXmlReader::onStart, &WorkbookXmlReader::onEnd);
+    XML_SetCharacterDataHandler(parser_, &WorkbookXmlReader::onText);
     // Everything else (declaration, comments, processing instructions, white space outside the
     // document element) is passed over, but counts as read.
-    XML_SetDefaultHandlerExpand(parser_, &SheetXmlReader::onOther);
-    XML_SetStartDoctypeDeclHandler(parser_, &SheetXmlReader::onDoctype);
+    XML_SetDefaultHandlerExpand(parser_, &WorkbookXmlReader::onOther);
+    XML_SetStartDoctypeDeclHandler(parser_, &WorkbookXmlReader::onDoctype);
+    // The prefixes are resolved here, not by expat: expat would copy a namespace's address into
+    // every name of it it hands over, and an address can be a megabyte long.
+    Space& xml = *spaces_.try_emplace(std::string(kXmlSpace)).first;
+    xml.second.declarations = 1;
+    bindings_.push_back({std::string("xml"), &xml, -1});
+    innermost_.emplace("xml", 0);
 }
 
-SheetXmlReader::~SheetXmlReader()
+WorkbookXmlReader::~WorkbookXmlReader()
 {
     if (parser_)
         XML_ParserFree(parser_);
 }
 
-void SheetXmlReader::passed()
+void WorkbookXmlReader::passed()
 {
     passedTo_ = std::max<qint64>(passedTo_, XML_GetCurrentByteIndex(parser_) + XML_GetCurrentByteCount(parser_));
 }
 
-void SheetXmlReader::stop(const QString& why)
+void WorkbookXmlReader::stop(const QString& why)
 {
     if (stopped_)
         return;
@@ -66,127 +95,240 @@ void SheetXmlReader::stop(const QString& why)
     XML_StopParser(parser_, XML_FALSE);
 }
 
-SheetXmlReader::Range SheetXmlReader::keep(const char* bytes, size_t size)
+WorkbookXmlReader::Range WorkbookXmlReader::keep(std::string_view bytes)
 {
-    const Range r {arena_.size(), size};
-    arena_.append(bytes, size);
+    const Range r {arena_.size(), bytes.size()};
+    arena_.append(bytes);
     return r;
 }
 
-SheetXmlReader::Name SheetXmlReader::keepName(const char* name)
+bool WorkbookXmlReader::declare(const char** attributes)
 {
-    Name n;
-    // Nearly every name of a sheet is of the sheet's namespace: known by its start alone.
-    for (size_t i = 0; i < std::size(kSheetSpaces); ++i) {
-        const std::string_view uri = kSheetSpaces[i];
-        if (std::strncmp(name, uri.data(), uri.size()) == 0 && name[uri.size()] == kSeparator) {
-            n.space = Space::Sheet;
-            n.sheet = static_cast<unsigned char>(i);
-            const char* local = name + uri.size() + 1;
-            n.local = keep(local, std::strlen(local));
-            return n;
+    for (const char** a = attributes; a[0]; a += 2) {
+        const std::optional<std::string_view> prefix = declared(a[0]);
+        if (!prefix)
+            continue;
+        const std::string_view uri = a[1];
+        if (prefix->find(':') != std::string_view::npos || (prefix->empty() && std::strlen(a[0]) > 5)) {
+            stop(QStringLiteral("the namespace declaration %1 declares no prefix").arg(shown(a[0])));
+            return false;
         }
+        if (*prefix == "xmlns" || uri == kXmlnsSpace || (*prefix == "xml") != (uri == kXmlSpace)) {
+            stop(QStringLiteral("the namespace declaration %1 binds a name XML keeps for itself").arg(shown(a[0])));
+            return false;
+        }
+        if (!prefix->empty() && uri.empty()) {
+            stop(QStringLiteral("the prefix %1 is declared without a namespace").arg(shown(*prefix)));
+            return false;
+        }
+        Space* space = nullptr;
+        if (!uri.empty()) {
+            auto found = spaces_.find(uri);
+            if (found == spaces_.end()) {
+                found = spaces_.try_emplace(std::string(uri)).first;
+                const auto sheet = std::find(std::begin(kSheetSpaces), std::end(kSheetSpaces), uri);
+                if (sheet != std::end(kSheetSpaces))
+                    found->second.sheet = static_cast<signed char>(sheet - std::begin(kSheetSpaces));
+            }
+            ++found->second.declarations;
+            space = &*found;
+        }
+        const int at = static_cast<int>(bindings_.size());
+        int shadowed = -1;
+        if (const auto in = innermost_.find(*prefix); in != innermost_.end()) {
+            shadowed = in->second;
+            in->second = at;
+        } else {
+            innermost_.emplace(std::string(*prefix), at);
+        }
+        bindings_.push_back({std::string(*prefix), space, shadowed});
+        if (prefix->empty())
+            defaultSpace_ = space;
     }
-    const size_t size = std::strlen(name);
-    const char* separator = static_cast<const char*>(std::memchr(name, kSeparator, size));
-    if (!separator) {
-        n.local = keep(name, size);
-        return n;
-    }
-    n.space = Space::Other;
-    n.uri = keep(name, static_cast<size_t>(separator - name));
-    n.local = keep(separator + 1, size - n.uri.size - 1);
-    return n;
+    return true;
 }
 
-void SheetXmlReader::onStart(void* self, const char* name, const char** attributes)
+void WorkbookXmlReader::undeclare(size_t to)
 {
-    SheetXmlReader& r = *reader(self);
-    if (r.stopped_)
+    while (bindings_.size() > to) {
+        const Binding& b = bindings_.back();
+        const auto in = innermost_.find(b.prefix);
+        if (b.shadowed >= 0)
+            in->second = b.shadowed;
+        else
+            innermost_.erase(in);
+        if (b.prefix.empty())
+            defaultSpace_ = b.shadowed >= 0 ? bindings_[static_cast<size_t>(b.shadowed)].space : nullptr;
+        // Names of it may wait in this chunk's events: it is forgotten when the next chunk is read.
+        if (b.space && --b.space->second.declarations == 0 && !b.space->second.retiring) {
+            b.space->second.retiring = true;
+            retired_.push_back(b.space);
+        }
+        bindings_.pop_back();
+    }
+}
+
+bool WorkbookXmlReader::resolve(std::string_view qualified, bool element, Name& to)
+{
+    const size_t colon = qualified.find(':');
+    if (colon == std::string_view::npos) {
+        to.space = element ? defaultSpace_ : nullptr;
+        to.local = keep(qualified);
+        return true;
+    }
+    const std::string_view prefix = qualified.substr(0, colon);
+    const std::string_view local = qualified.substr(colon + 1);
+    if (prefix.empty() || local.empty() || local.find(':') != std::string_view::npos) {
+        stop(QStringLiteral("the name %1 is not a prefix and a name").arg(shown(qualified)));
+        return false;
+    }
+    const auto in = innermost_.find(prefix);
+    if (in == innermost_.end()) {
+        stop(QStringLiteral("the prefix %1 is not declared").arg(shown(prefix)));
+        return false;
+    }
+    to.space = bindings_[static_cast<size_t>(in->second)].space;
+    to.local = keep(local);
+    return true;
+}
+
+bool WorkbookXmlReader::sameAttributeTwice(size_t first)
+{
+    // Expat refuses an attribute written twice; two prefixes of one namespace make one name of two.
+    std::vector<std::pair<const Space*, std::string_view>> named;
+    for (size_t i = first; i < attributes_.size(); ++i)
+        if (attributes_[i].name.space)
+            named.emplace_back(attributes_[i].name.space, view(attributes_[i].name.local));
+    if (named.size() < 2)
+        return false;
+    std::sort(named.begin(), named.end());
+    const auto twice = std::adjacent_find(named.begin(), named.end());
+    if (twice == named.end())
+        return false;
+    stop(QStringLiteral("the attribute %1 of the namespace %2 is given twice")
+             .arg(shown(twice->second), shown(twice->first->first)));
+    return true;
+}
+
+template <class Step>
+void WorkbookXmlReader::guarded(const Step& step)
+{
+    // Nothing may be thrown through expat: memory that runs out all the same stops the reading.
+    try {
+        step(*this);
+    } catch (const std::exception&) {
+        stop(QStringLiteral("there is not enough memory"));
+    }
+}
+
+void WorkbookXmlReader::onStart(void* self, const char* name, const char** attributes)
+{
+    reader(self)->guarded([&](WorkbookXmlReader& r) { r.start(name, attributes); });
+}
+
+void WorkbookXmlReader::onEnd(void* self, const char* name)
+{
+    reader(self)->guarded([&](WorkbookXmlReader& r) { r.end(name); });
+}
+
+void WorkbookXmlReader::onText(void* self, const char* text, int size)
+{
+    reader(self)->guarded([&](WorkbookXmlReader& r) { r.characters(text, size); });
+}
+
+void WorkbookXmlReader::start(const char* name, const char** attributes)
+{
+    if (stopped_)
         return;
-    r.passed();
-    if (++r.depth_ > BoundedXmlReader::kMaxDepth) {
-        r.stop(QStringLiteral("elements are nested more than %1 deep").arg(BoundedXmlReader::kMaxDepth));
+    passed();
+    if (openDeclarations_.size() >= static_cast<size_t>(BoundedXmlReader::kMaxDepth)) {
+        stop(QStringLiteral("elements are nested more than %1 deep").arg(BoundedXmlReader::kMaxDepth));
         return;
     }
+    openDeclarations_.push_back(bindings_.size());
+    if (!declare(attributes))
+        return;
     Event e;
     e.type = StartElement;
-    e.name = r.keepName(name);
-    e.firstAttribute = r.attributes_.size();
+    if (!resolve(name, true, e.name))
+        return;
+    e.firstAttribute = attributes_.size();
     for (const char** a = attributes; a[0]; a += 2) {
+        if (declared(a[0]))
+            continue;
         Attribute attribute;
-        attribute.name = r.keepName(a[0]);
-        attribute.value = r.keep(a[1], std::strlen(a[1]));
-        r.attributes_.push_back(attribute);
+        if (!resolve(a[0], false, attribute.name))
+            return;
+        attribute.value = keep(a[1]);
+        attributes_.push_back(attribute);
     }
-    e.attributes = r.attributes_.size() - e.firstAttribute;
-    r.events_.push_back(e);
-    // Its end tag is its name again: kept here, not read a second time.
-    const std::string_view local = r.view(e.name.local);
-    r.open_.push_back({e.name.space, e.name.sheet,
-        e.name.space == Space::Other ? std::string(r.view(e.name.uri)) : std::string(), std::string(local)});
+    e.attributes = attributes_.size() - e.firstAttribute;
+    if (sameAttributeTwice(e.firstAttribute))
+        return;
+    events_.push_back(e);
 }
 
-void SheetXmlReader::onEnd(void* self, const char*)
+void WorkbookXmlReader::end(const char* name)
 {
-    SheetXmlReader& r = *reader(self);
     // Expat ends an empty element in the same step it starts it, even once stopped there.
-    if (r.stopped_ || r.open_.empty())
+    if (stopped_ || openDeclarations_.empty())
         return;
-    r.passed();
-    --r.depth_;
-    // Expat ends only the element open last.
-    const OpenElement& open = r.open_.back();
+    passed();
+    // Its start resolved the same name with the same declarations in scope.
     Event e;
     e.type = EndElement;
-    e.name.space = open.space;
-    e.name.sheet = open.sheet;
-    if (open.space == Space::Other)
-        e.name.uri = r.keep(open.uri.data(), open.uri.size());
-    e.name.local = r.keep(open.local.data(), open.local.size());
-    r.open_.pop_back();
-    r.events_.push_back(e);
+    if (!resolve(name, true, e.name))
+        return;
+    undeclare(openDeclarations_.back());
+    openDeclarations_.pop_back();
+    events_.push_back(e);
 }
 
-void SheetXmlReader::onText(void* self, const char* text, int size)
+void WorkbookXmlReader::characters(const char* text, int size)
 {
-    SheetXmlReader& r = *reader(self);
-    if (r.stopped_)
+    if (stopped_)
         return;
-    r.passed();
+    passed();
     // Expat hands a text over in pieces (at line ends, references, chunk ends): one event holds
     // all the pieces that follow one another.
-    if (!r.events_.empty() && r.events_.back().type == Characters
-        && r.events_.back().text.at + r.events_.back().text.size == r.arena_.size()) {
-        r.arena_.append(text, static_cast<size_t>(size));
-        r.events_.back().text.size += static_cast<size_t>(size);
+    if (!events_.empty() && events_.back().type == Characters
+        && events_.back().text.at + events_.back().text.size == arena_.size()) {
+        arena_.append(text, static_cast<size_t>(size));
+        events_.back().text.size += static_cast<size_t>(size);
         return;
     }
     Event e;
     e.type = Characters;
-    e.text = r.keep(text, static_cast<size_t>(size));
-    e.line = static_cast<qint64>(XML_GetCurrentLineNumber(r.parser_));
-    r.events_.push_back(e);
+    e.text = keep({text, static_cast<size_t>(size)});
+    e.line = static_cast<qint64>(XML_GetCurrentLineNumber(parser_));
+    events_.push_back(e);
 }
 
-void SheetXmlReader::onOther(void* self, const char*, int)
+void WorkbookXmlReader::onOther(void* self, const char*, int)
 {
     reader(self)->passed();
 }
 
-void SheetXmlReader::onDoctype(void* self, const char*, const char*, const char*, int)
+void WorkbookXmlReader::onDoctype(void* self, const char*, const char*, const char*, int)
 {
-    // A sheet declares no document type; one that does could define entities that expand
+    // A workbook part declares no document type; one that does could define entities that expand
     // without end.
-    reader(self)->stop(QStringLiteral("a sheet declares no document type"));
+    reader(self)->stop(QStringLiteral("a workbook part declares no document type"));
 }
 
-void SheetXmlReader::parseMore()
+void WorkbookXmlReader::parseMore()
 {
     events_.clear();
     attributes_.clear();
     arena_.clear();
     next_ = 0;
+    // The namespaces that went out of scope with the chunk read: no event names them now.
+    for (Space* space : retired_) {
+        space->second.retiring = false;
+        if (space->second.declarations == 0)
+            spaces_.erase(spaces_.find(space->first));
+    }
+    retired_.clear();
     const auto end = [this](TokenType type) {
         Event e;
         e.type = type;
@@ -235,7 +377,7 @@ void SheetXmlReader::parseMore()
     }
 }
 
-SheetXmlReader::TokenType SheetXmlReader::readNext()
+WorkbookXmlReader::TokenType WorkbookXmlReader::readNext()
 {
     if (atEnd())
         return token_;
@@ -251,72 +393,69 @@ SheetXmlReader::TokenType SheetXmlReader::readNext()
     return token_;
 }
 
-bool SheetXmlReader::readNextStartElement()
+bool WorkbookXmlReader::readNextStartElement()
 {
     return XmlWalk::NextStartElement(*this);
 }
 
-void SheetXmlReader::skipCurrentElement()
+void WorkbookXmlReader::skipCurrentElement()
 {
     XmlWalk::SkipElement(*this);
 }
 
-qint64 SheetXmlReader::lineNumber() const
+qint64 WorkbookXmlReader::lineNumber() const
 {
     return hasError() ? errorLine_ : textLine_;
 }
 
-bool SheetXmlReader::is(std::string_view localName) const
+bool WorkbookXmlReader::is(std::string_view localName) const
 {
     if (token_ != StartElement && token_ != EndElement)
         return false;
     const Name& n = current().name;
-    return n.space == Space::Sheet && view(n.local) == localName;
+    return n.space && n.space->second.sheet >= 0 && view(n.local) == localName;
 }
 
-std::string_view SheetXmlReader::name() const
+std::string_view WorkbookXmlReader::name() const
 {
     return token_ == StartElement || token_ == EndElement ? view(current().name.local) : std::string_view();
 }
 
-std::string_view SheetXmlReader::uriOf(const Name& n) const
+std::string_view WorkbookXmlReader::namespaceUri() const
 {
-    return n.space == Space::Sheet ? kSheetSpaces[n.sheet] : view(n.uri);
+    if (token_ != StartElement && token_ != EndElement)
+        return {};
+    const Space* space = current().name.space;
+    return space ? std::string_view(space->first) : std::string_view();
 }
 
-std::string_view SheetXmlReader::namespaceUri() const
-{
-    return token_ == StartElement || token_ == EndElement ? uriOf(current().name) : std::string_view();
-}
-
-std::string_view SheetXmlReader::attribute(std::string_view name) const
+std::string_view WorkbookXmlReader::attribute(std::string_view name) const
 {
     if (token_ != StartElement)
         return {};
     const Event& e = current();
     for (size_t i = e.firstAttribute; i < e.firstAttribute + e.attributes; ++i) {
         const Attribute& a = attributes_[i];
-        if (a.name.space == Space::None && view(a.name.local) == name)
+        if (!a.name.space && view(a.name.local) == name)
             return view(a.value);
     }
     return {};
 }
 
-size_t SheetXmlReader::attributeCount() const
+size_t WorkbookXmlReader::attributeCount() const
 {
     return token_ == StartElement ? current().attributes : 0;
 }
 
-SheetXmlReader::AttributeView SheetXmlReader::attributeAt(size_t i) const
+WorkbookXmlReader::AttributeView WorkbookXmlReader::attributeAt(size_t i) const
 {
     const Attribute& a = attributes_[current().firstAttribute + i];
-    return {uriOf(a.name), view(a.name.local), view(a.value)};
+    return {a.name.space ? std::string_view(a.name.space->first) : std::string_view(), view(a.name.local), view(a.value)};
 }
 
-void SheetXmlReader::appendText(QString& to) const
+void WorkbookXmlReader::appendText(QString& to) const
 {
     if (token_ != Characters)
         return;
-    const std::string_view t = view(current().text);
-    to += QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+    to += Utf8Text(view(current().text));
 }

@@ -1,20 +1,23 @@
 // Every imported value reaches the recipient as the file gives it, spelt in ASCII, or is named in
 // the result: a cell that cannot be stored as given keeps its row out, a value cut to its field
 // or a character without an ASCII spelling left out of a text is listed. The same cells through a
-// CSV file, a mapped workbook and the template workbook.
+// CSV file, a mapped workbook of either format and the template workbook.
 #include "import/ImportFixture.h"
 
+#include "import/BiffWriter.h"
 #include "import/ImportFiles.h"
 #include "import/TemplateImport.h"
 #include "support/TestFiles.h"
 
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 namespace {
 
-enum class Road { Csv, Workbook, Template };
+enum class Road { Csv, Workbook, OlderWorkbook, Template };
+constexpr Road kRoads[] = {Road::Csv, Road::Workbook, Road::OlderWorkbook, Road::Template};
 
 const char* RoadName(Road road)
 {
@@ -23,6 +26,8 @@ const char* RoadName(Road road)
         return "CSV file";
     case Road::Workbook:
         return "mapped workbook";
+    case Road::OlderWorkbook:
+        return "mapped older workbook";
     case Road::Template:
         return "template";
     }
@@ -77,6 +82,9 @@ const Cell kCells[] = {
     {"AccountNum", "Ａ-４００", "A-400", nullptr},
     {"TaxID", "１２３-４５-６７８９", "123456789", nullptr},
     {"TaxID", "1-2-3-456780", "123456780", nullptr}, // three dashes: a TIN of no known kind
+    // A U+FEFF is a character like any other, wherever it stands in a cell.
+    {"TaxID", "\uFEFF123-45-6781", nullptr, "\"\uFEFF123-45-6781\" holds \"\uFEFF\", which has no ASCII spelling"},
+    {"Name1", "\uFEFFMarked Co", "Marked Co", "\"\uFEFFMarked Co\" holds \"\uFEFF\", which has no ASCII spelling and was left out"},
     {"BalanceOfPO", "１，２３４．５６", "1234.56", nullptr},
     {"DateOfLAcqOrKnowAbnd", "１/２/２０１２", "01/02/2012", nullptr},
     // A character without an ASCII spelling: left out of a text and said, refused in a key.
@@ -94,6 +102,14 @@ const Cell kCells[] = {
      "cut to its 40 characters, kept \"Abcdefghij Abcdefghij Abcdefghij Abcdefg\""},
 };
 
+// A cell of the table as text, every character kept (QString::fromUtf8 would drop a U+FEFF that
+// begins it).
+QString Text(const char* utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8));
+}
+
 QString Town(int i)
 {
     return QStringLiteral("Town %1").arg(i + 1);
@@ -110,7 +126,7 @@ QList<QStringList> TableRows()
     QList<QStringList> rows;
     for (int i = 0; i < int(std::size(kCells)); ++i) {
         QStringList row = PayeeRow(i);
-        row[ColumnOf(kCells[i].key)] = QString::fromUtf8(kCells[i].typed);
+        row[ColumnOf(kCells[i].key)] = Text(kCells[i].typed);
         rows << row;
     }
     return rows;
@@ -131,6 +147,18 @@ protected:
                 text += row.join(u',').toUtf8() + "\r\n";
             const QString path = dir.filePath(QStringLiteral("payees.csv"));
             writeTestFile(path, text);
+            return path;
+        }
+        if (road == Road::OlderWorkbook) {
+            BiffWriter book;
+            BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Payees"));
+            const QList<QStringList> cells = QList<QStringList> {header} + rows;
+            for (int r = 0; r < cells.size(); ++r)
+                for (int c = 0; c < cells.at(r).size(); ++c)
+                    if (!cells.at(r).at(c).isEmpty())
+                        sheet.Text(r, c, cells.at(r).at(c));
+            const QString path = dir.filePath(QStringLiteral("payees.xls"));
+            EXPECT_TRUE(book.Write(path));
             return path;
         }
         const QString path = dir.filePath(QStringLiteral("payees.xlsx"));
@@ -196,7 +224,7 @@ protected:
 
 TEST_P(ImportAsTyped, EveryCellStoredAsTypedOrNamedWithItsRowAndColumn)
 {
-    for (const Road road : {Road::Csv, Road::Workbook, Road::Template}) {
+    for (const Road road : kRoads) {
         SCOPED_TRACE(RoadName(road));
         ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\"", {}}));
         bool ok = false;
@@ -218,14 +246,14 @@ TEST_P(ImportAsTyped, EveryCellStoredAsTypedOrNamedWithItsRowAndColumn)
             const QString line = where + QStringLiteral(" (") + QString::fromLatin1(c.key) + QStringLiteral("): ");
             if (c.stored) {
                 ASSERT_TRUE(stored.has_value()) << said.toStdString();
-                EXPECT_EQ(*stored, QString::fromUtf8(c.stored));
+                EXPECT_EQ(*stored, Text(c.stored));
                 ++imported;
             } else {
                 EXPECT_FALSE(stored.has_value()) << "the row is kept out";
             }
             if (c.said)
-                EXPECT_TRUE(said.contains(line + QString::fromUtf8(c.said), Qt::CaseInsensitive))
-                    << (line + QString::fromUtf8(c.said)).toStdString() << "\n" << said.toStdString();
+                EXPECT_TRUE(said.contains(line + Text(c.said), Qt::CaseInsensitive))
+                    << (line + Text(c.said)).toStdString() << "\n" << said.toStdString();
             else
                 EXPECT_FALSE(said.contains(line)) << said.toStdString();
         }
@@ -259,6 +287,22 @@ TEST_P(ImportAsTyped, AFiledAccountInFullWidthIsNotFiledTwice)
         EXPECT_TRUE(said.contains("1 payee was already filed as it stands and was not imported again."))
             << said.toStdString();
     }
+}
+
+// An older workbook's text can hold a NUL, which no field keeps: its row is kept out and named,
+// never imported with the text cut at the NUL.
+TEST_P(ImportAsTyped, ANulInAnOlderWorkbooksTextKeepsItsRowOut)
+{
+    QStringList cut = PayeeRow(0);
+    cut[ColumnOf("Name1")] = QStringLiteral("Smi") + QChar(0) + QStringLiteral("th");
+    bool ok = false;
+    const QString said = Import(Road::OlderWorkbook, Write(Road::OlderWorkbook, {cut, PayeeRow(1)}), &ok);
+    ASSERT_TRUE(ok) << prompter_.said.join('\n').toStdString();
+    EXPECT_FALSE(Stored(Town(0), "Name1").has_value());
+    EXPECT_EQ(Stored(Town(1), "Name1"), "Payee 2");
+    EXPECT_TRUE(said.contains(QStringLiteral("Row 2, column B (Name1): \"Smi\u2400th\" holds a NUL character (shown as "
+                                             "\u2400)")))
+        << said.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ImportAsTyped, TestEngines(), TestEngineName);
