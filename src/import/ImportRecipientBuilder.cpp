@@ -21,8 +21,20 @@ namespace {
 
 const QString kColumnMissing = QStringLiteral("The row has %1 fields; the mapped column %2 is not in it.");
 
-// A NUL in a cell as a message shows it: the symbol for null.
-const QString kNulShown = QString(QChar(0x2400));
+// A NUL in a cell as a message shows it.
+const QString kNulShown = QStringLiteral("<NUL>");
+
+// Characters as a message names them: one that shows nothing (U+FEFF, a zero-width space) by its
+// code.
+QString Named(const QString& characters)
+{
+    QString named;
+    for (const char32_t c : characters.toUcs4())
+        named += QChar::category(c) == QChar::Other_Format || !QChar::isPrint(c)
+                     ? QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0')).toUpper()
+                     : QString::fromUcs4(&c, 1);
+    return named;
+}
 
 // The cell of a mapped column; nullopt (with *error) when the row ends before it.
 std::optional<QString> Cell(const QStringList& row, int column, bool padsRows, QString* error)
@@ -178,10 +190,9 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
         if (cell.contains(QChar(0))) {
             // An older workbook's text can hold one, which no field keeps.
             reading.refused << where
-                    + QStringLiteral("\"%1\" holds a NUL character (shown as %2)")
-                          .arg(QString(cell).replace(QChar(0), kNulShown), kNulShown);
+                    + QStringLiteral("\"%1\" holds a NUL character").arg(QString(cell).replace(QChar(0), kNulShown));
         } else if (!unspelt.isEmpty()) {
-            const QString said = QStringLiteral("\"%1\" holds \"%2\", which has no ASCII spelling").arg(cell, unspelt);
+            const QString said = QStringLiteral("\"%1\" holds \"%2\", which has no ASCII spelling").arg(cell, Named(unspelt));
             if (tin || account || amount || date)
                 reading.refused << where + said;
             else

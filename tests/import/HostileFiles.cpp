@@ -207,8 +207,11 @@ QByteArray ManyAttributes(const QString& part, int attributes, bool plain)
     book.sharedStrings = "<si><t>a</t></si>";
     book.sheetData = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
     book.change = [&](const QString& name, QByteArray& xml) {
-        if (name == part)
-            xml.insert(xml.lastIndexOf("</"), tag);
+        if (name != part)
+            return;
+        // Right inside the root element, where every reader of a part reads.
+        const qsizetype root = xml.indexOf('<', xml.startsWith("<?") ? xml.indexOf("?>") + 2 : 0);
+        xml.insert(xml.indexOf('>', root) + 1, tag);
     };
     return rawXlsx(book);
 }

@@ -29,8 +29,8 @@ QByteArray SharedTextAmplifier(int textChars, int columns, int rows);
 // elements of that prefix, each with an attribute of it: a few kilobytes packed, gigabytes read by a
 // reader that copies the address into every name.
 QByteArray NamespaceAmplifier(int addressBytes, int elements);
-// The part of that name ("xl/styles.xml", "_rels/.rels" ...) holding, before its root element
-// ends, one element of `attributes` attributes; plain: as many bytes of elements of one attribute
+// The part of that name ("xl/styles.xml", "_rels/.rels" ...) holding, first inside its root
+// element, one element of `attributes` attributes; plain: as many bytes of elements of one attribute
 // each.
 QByteArray ManyAttributes(const QString& part, int attributes, bool plain);
 // A workbook whose sheet and shared texts each hold a cell beginning with a U+FEFF and one with a

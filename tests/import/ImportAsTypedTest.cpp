@@ -83,8 +83,8 @@ const Cell kCells[] = {
     {"TaxID", "１２３-４５-６７８９", "123456789", nullptr},
     {"TaxID", "1-2-3-456780", "123456780", nullptr}, // three dashes: a TIN of no known kind
     // A U+FEFF is a character like any other, wherever it stands in a cell.
-    {"TaxID", "\uFEFF123-45-6781", nullptr, "\"\uFEFF123-45-6781\" holds \"\uFEFF\", which has no ASCII spelling"},
-    {"Name1", "\uFEFFMarked Co", "Marked Co", "\"\uFEFFMarked Co\" holds \"\uFEFF\", which has no ASCII spelling and was left out"},
+    {"TaxID", "\uFEFF123-45-6781", nullptr, "\"\uFEFF123-45-6781\" holds \"U+FEFF\", which has no ASCII spelling"},
+    {"Name1", "\uFEFFMarked Co", "Marked Co", "\"\uFEFFMarked Co\" holds \"U+FEFF\", which has no ASCII spelling and was left out"},
     {"BalanceOfPO", "１，２３４．５６", "1234.56", nullptr},
     {"DateOfLAcqOrKnowAbnd", "１/２/２０１２", "01/02/2012", nullptr},
     // A character without an ASCII spelling: left out of a text and said, refused in a key.
@@ -300,8 +300,7 @@ TEST_P(ImportAsTyped, ANulInAnOlderWorkbooksTextKeepsItsRowOut)
     ASSERT_TRUE(ok) << prompter_.said.join('\n').toStdString();
     EXPECT_FALSE(Stored(Town(0), "Name1").has_value());
     EXPECT_EQ(Stored(Town(1), "Name1"), "Payee 2");
-    EXPECT_TRUE(said.contains(QStringLiteral("Row 2, column B (Name1): \"Smi\u2400th\" holds a NUL character (shown as "
-                                             "\u2400)")))
+    EXPECT_TRUE(said.contains(QStringLiteral("Row 2, column B (Name1): \"Smi<NUL>th\" holds a NUL character")))
         << said.toStdString();
 }
 
