@@ -217,7 +217,8 @@ Gathered GatherDistinct(DbConnection& db, const SqlStatement& from, const QStrin
     SqlStatement found {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\"") + from.sql + QStringLiteral(" AND (")
                             + values + QStringLiteral(") IN (SELECT * FROM unnest(")
                             + QStringList(width + 1, QStringLiteral("?::text[]")).join(QStringLiteral(", "))
-                            + QStringLiteral(")) ORDER BY \"FormID\" || '', \"Seq\" + 0") + db.dialect().limit(RecipientListQuery::kMaxRows),
+                            + QStringLiteral(")) ORDER BY \"FormID\" || '', \"Seq\" + 0")
+                            + db.dialect().limit(RecipientListQuery::kMaxRows),
         from.binds};
     for (const QStringList& texts : matching)
         found.binds << ServerTextArray(texts);

@@ -192,7 +192,8 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
             reading.refused << where
                     + QStringLiteral("\"%1\" holds a NUL character").arg(QString(cell).replace(QChar(0), kNulShown));
         } else if (!unspelt.isEmpty()) {
-            const QString said = QStringLiteral("\"%1\" holds \"%2\", which has no ASCII spelling").arg(cell, Named(unspelt));
+            const QString said
+                = QStringLiteral("\"%1\" holds \"%2\", which has no ASCII spelling").arg(cell, Named(unspelt));
             if (tin || account || amount || date)
                 reading.refused << where + said;
             else

@@ -450,7 +450,8 @@ size_t WorkbookXmlReader::attributeCount() const
 WorkbookXmlReader::AttributeView WorkbookXmlReader::attributeAt(size_t i) const
 {
     const Attribute& a = attributes_[current().firstAttribute + i];
-    return {a.name.space ? std::string_view(a.name.space->first) : std::string_view(), view(a.name.local), view(a.value)};
+    const std::string_view uri = a.name.space ? std::string_view(a.name.space->first) : std::string_view();
+    return {uri, view(a.name.local), view(a.value)};
 }
 
 void WorkbookXmlReader::appendText(QString& to) const

@@ -415,12 +415,11 @@ TEST_P(List, ASearchPastTheFirstCandidatesListsWhatTheWalkLists)
     const QString insert = QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
                                           "\"Encrypted\", \"Name1\") ");
     const auto rows = [&](int first, int last, const char* mark, const QString& name) {
-        ASSERT_TRUE(db().exec({insert + QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n "
-                                                       "WHERE i < %2) SELECT 'ACME', '1099MISC', ?, n.i, ?, ")
-                                            .arg(first)
-                                            .arg(last)
-                                   + name + QStringLiteral(" FROM n"),
-            {batch, mark}}));
+        const QString numbered = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                                "i < %2) SELECT 'ACME', '1099MISC', ?, n.i, ?, ")
+                                     .arg(first)
+                                     .arg(last);
+        ASSERT_TRUE(db().exec({insert + numbered + name + QStringLiteral(" FROM n"), {batch, mark}}));
     };
     const auto add = [&](int seq, bool enciphered, const QString& name) {
         ASSERT_TRUE(db().exec({insert + QStringLiteral("VALUES ('ACME', '1099MISC', ?, ?, ?, ?)"),
@@ -467,7 +466,8 @@ TEST_P(List, ASearchPastTheFirstCandidatesListsWhatTheWalkLists)
     add(3006, true, "Carl");
     ASSERT_TRUE(db().exec({"UPDATE \"Recipient\" SET \"Name1\" = 'not a cipher text' WHERE \"Seq\" = 3006", {}}));
     search("Car*");
-    EXPECT_EQ(prompter_.said, QStringList({"error|Search Recipients|Error: 0-" + RecipientListQuery::UndecipherableText()}));
+    EXPECT_EQ(prompter_.said,
+        QStringList({"error|Search Recipients|Error: 0-" + RecipientListQuery::UndecipherableText()}));
     ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\" WHERE \"Seq\" = 3006", {}}));
 
     rows(4001, 38000, "N", QStringLiteral("'Payee ' || CAST(n.i AS TEXT)"));

@@ -176,20 +176,21 @@ QList<Input> Reproducers(const char* target)
         inputs.append({QStringLiteral("deep.xlsx"), HostileFiles::DeepXlsx(200000)});
         inputs.append({QStringLiteral("shared-text-amplifier.xlsx"), HostileFiles::SharedTextAmplifier(32000, 16384, 1)});
         inputs.append({QStringLiteral("namespace-amplifier.xlsx"), HostileFiles::NamespaceAmplifier(1 << 20, 200000)});
-        for (const char* part : {"xl/styles.xml", "xl/sharedStrings.xml", "xl/workbook.xml", "xl/_rels/workbook.xml.rels"})
+        for (const char* part :
+             {"xl/styles.xml", "xl/sharedStrings.xml", "xl/workbook.xml", "xl/_rels/workbook.xml.rels"})
             inputs.append({QStringLiteral("many-attributes-%1.xlsx").arg(QString::fromLatin1(part).section(u'/', -1)),
                            HostileFiles::ManyAttributes(QString::fromLatin1(part), 160000, false)});
         for (const qsizetype offset : {65534, 65535, 65536, 131072})
             inputs.append({QStringLiteral("marks-at-%1.xlsx").arg(offset), HostileFiles::ByteOrderMarks(offset).bytes});
     }
     if (is(target, "sheet_xml")) {
-        // The sheet reader's token limit here is 256 bytes: the address is kept below it.
-        inputs.append({QStringLiteral("namespace-amplifier.xml"),
-                       "<w xmlns:x=\"urn:" + QByteArray(200, 'x') + "\">" + QByteArray("<x:a x:b=\"1\"/>").repeated(200000)
-                           + "</w>"});
-        inputs.append({QStringLiteral("namespaces-in-and-out-of-scope.xml"),
-                       "<w>" + QByteArray("<a xmlns:y=\"urn:y\"><y:b y:r=\"1\"/></a><c xmlns:y=\"urn:z\"><y:b/></c>").repeated(20000)
-                           + "</w>"});
+        // The workbook reader's token limit in this entry point is 256 bytes: the address is kept
+        // below it.
+        inputs.append({QStringLiteral("namespace-amplifier.xml"), "<w xmlns:x=\"urn:" + QByteArray(200, 'x') + "\">"
+                                                                      + QByteArray("<x:a x:b=\"1\"/>").repeated(200000)
+                                                                      + "</w>"});
+        const QByteArray scopes = "<a xmlns:y=\"urn:y\"><y:b y:r=\"1\"/></a><c xmlns:y=\"urn:z\"><y:b/></c>";
+        inputs.append({QStringLiteral("namespaces-in-and-out-of-scope.xml"), "<w>" + scopes.repeated(20000) + "</w>"});
         for (const qsizetype offset : {65534, 65535, 65536, 131072})
             inputs.append({QStringLiteral("mark-at-%1.xml").arg(offset),
                            "<w><t>" + QByteArray(offset - 6, 'x') + "\xEF\xBB\xBFz</t></w>"});

@@ -186,7 +186,8 @@ TEST_F(HostileWorkbook, MemoryThatRunsOutRefusesTheWorkbook)
     ASSERT_TRUE(WorkbookFixtures::WriteRawXlsx(path, book));
     ASSERT_EQ(readCapped(path, 1024), QStringLiteral("1 rows\n\n")) << "within a gigabyte it reads";
     const QString said = readCapped(path, 4);
-    EXPECT_TRUE(said.startsWith(QStringLiteral("0 rows\nThe workbook %1 cannot be read: ").arg(path))) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("0 rows\nThe workbook %1 cannot be read: ").arg(path)))
+        << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("memory"))) << said.toStdString();
 }
 
@@ -211,8 +212,9 @@ TEST_F(HostileWorkbook, ManyAttributesOnOneTagCostTimeInProportion)
     for (const char* part : {"_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
                              "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
         SCOPED_TRACE(part);
-        const QString many = write(QStringLiteral("many.xlsx"), HostileFiles::ManyAttributes(QLatin1String(part), 160000, false));
-        const QString plain = write(QStringLiteral("plain.xlsx"), HostileFiles::ManyAttributes(QLatin1String(part), 160000, true));
+        const QString name = QLatin1String(part);
+        const QString many = write(QStringLiteral("many.xlsx"), HostileFiles::ManyAttributes(name, 160000, false));
+        const QString plain = write(QStringLiteral("plain.xlsx"), HostileFiles::ManyAttributes(name, 160000, true));
         const qint64 manyTime = fastest(many);
         const qint64 plainTime = fastest(plain);
         EXPECT_LT(manyTime, 20 * plainTime) << manyTime / 1000000 << " ms against " << plainTime / 1000000 << " ms";

@@ -84,7 +84,8 @@ const Cell kCells[] = {
     {"TaxID", "1-2-3-456780", "123456780", nullptr}, // three dashes: a TIN of no known kind
     // A U+FEFF is a character like any other, wherever it stands in a cell.
     {"TaxID", "\uFEFF123-45-6781", nullptr, "\"\uFEFF123-45-6781\" holds \"U+FEFF\", which has no ASCII spelling"},
-    {"Name1", "\uFEFFMarked Co", "Marked Co", "\"\uFEFFMarked Co\" holds \"U+FEFF\", which has no ASCII spelling and was left out"},
+    {"Name1", "\uFEFFMarked Co", "Marked Co",
+     "\"\uFEFFMarked Co\" holds \"U+FEFF\", which has no ASCII spelling and was left out"},
     {"BalanceOfPO", "１，２３４．５６", "1234.56", nullptr},
     {"DateOfLAcqOrKnowAbnd", "１/２/２０１２", "01/02/2012", nullptr},
     // A character without an ASCII spelling: left out of a text and said, refused in a key.
