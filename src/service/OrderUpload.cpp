@@ -148,6 +148,8 @@ bool OrderUpload::Complete(const OrderReply& reply) const
     // A duplicate of an order this ledger already holds is not written a second time.
     if (Recorded(order) != std::optional<bool>(true))
         cTWK::Instance().Insert(order, RecordKind::Receipt, false);
+    if (recorded_)
+        recorded_();
 
     prompter.info(QString(), ConfirmationMessage(order.OrderID));
     return true;

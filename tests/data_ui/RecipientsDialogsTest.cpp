@@ -38,7 +38,10 @@ TEST_P(Dialogs, TinAutoFillLooksOnlyAtTheActiveCompany)
     EXPECT_EQ(RecipBox(p, "City")->text(), "Springfield");
 }
 
-// Misc Info: what OK took goes with the saved recipient; Cancel keeps the object as it was.
+// Misc Info: what OK took goes with the saved recipient; Cancel keeps the object as it was. A date
+// is one whose year has two digits or four: "September 30, 2012" cut at the box's 16 characters to
+// a year of three is emptied when the box is left, never stored as the year 201; a superscript
+// typed into an amount is refused.
 TEST_P(Dialogs, MiscInfoTravelsWithTheSave)
 {
     frmSysRecipients& s = screen();
@@ -49,13 +52,20 @@ TEST_P(Dialogs, MiscInfoTravelsWithTheSave)
         Type(dialog->box("Data1"), "Board fee");
         Type(dialog->box("Amt1"), "1234.5");
         Type(dialog->box("Date1"), "3/5/2012");
+        Type(dialog->box("Data2"), "Lease");
+        Type(dialog->box("Date2"), "September 30, 2012");
+        EXPECT_EQ(dialog->box("Date2")->text(), "");
+        Type(dialog->box("Date3"), "Sep 30, 2012");
+        Type(dialog->box("Amt3"), QString::fromUtf8("1,500²"));
         dialog->cmdOK_Click();
     });
     s.cmdAddAddlInfo_Click();
     s.cmdSave_Click();
     EXPECT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
-    EXPECT_EQ(Value("SELECT \"Data1\" || '|' || \"Amt1\" || '|' || \"Date1\" FROM \"MiscInfo\"").toString(),
-        "Board fee|1234.50|03/05/2012");
+    EXPECT_EQ(Value("SELECT \"Data1\" || '|' || \"Amt1\" || '|' || \"Date1\" || '|' || COALESCE(\"Date2\", '') || '|' "
+                    "|| \"Date3\" || '|' || \"Amt3\" FROM \"MiscInfo\"")
+                  .toString(),
+        "Board fee|1234.50|03/05/2012||09/30/2012|1500.00");
     ASSERT_TRUE(s.cMiscInfoUnderWork);
     EXPECT_EQ(s.cMiscInfoUnderWork->Data[0], "Board fee") << "the reload brings back the stored rows";
 }
