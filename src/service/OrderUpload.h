@@ -65,8 +65,9 @@ public:
 
     // The ledger rows of an accepted order: type "OS", the price charged as a negative amount.
     cOrder BuildOrder(const OrderReply& reply) const;
-    // The price as the charge the ledger keeps: negated, with two decimals as receipts show amounts
-    // ("25" gives "-25.00", "12.5" gives "-12.50", nothing charged "0.00").
+    // The price as the charge the ledger keeps: rounded to the cent, negated, and written without
+    // trailing zeros ("25.00" gives "-25", "12.50" gives "-12.5", nothing charged "0"); the
+    // receipts print it with two decimals.
     static QString NegatedAmount(const QString& price);
 
     QString ConfirmationMessage(const QString& orderID) const;

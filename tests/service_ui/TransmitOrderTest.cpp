@@ -109,7 +109,7 @@ TEST_P(TransmitOrder, DuplicateIsToldRecordedAndMarked)
     Transmit(s);
     ASSERT_EQ(prompter_.said.size(), 3) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(prompter_.said[1], "error||" + OrderUpload::DuplicateMessage());
-    EXPECT_EQ(Count(QStringLiteral("Orders"), QStringLiteral("\"OrderID\" = 1000 AND \"Price\" = '-3.00'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Orders"), QStringLiteral("\"OrderID\" = 1000 AND \"Price\" = '-3'")), 1);
     EXPECT_EQ(Statuses(), "1098E/1/SY 1099INT/1/SY 1099INT/2/SY 1099INT/3/SY");
 }
 
