@@ -102,6 +102,11 @@ QString SqlDialect::starPattern(const QString& text)
     return escapeLike(text).replace(QLatin1Char('*'), QLatin1Char('%'));
 }
 
+QString SqlDialect::wildcardPattern(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('*'), QLatin1Char('%'));
+}
+
 QString SqlDialect::substitute(QString schemaText) const
 {
     static const QRegularExpression counter(QStringLiteral("\\{CHANGE_COUNTER \"([A-Za-z0-9]+)\"\\}"));

@@ -285,8 +285,8 @@ std::optional<QList<QStringList>> Search(
     for (const auto& [column, pattern] : conditions) {
         if (!columns.contains(column))
             continue;
-        where << SqlDialect::quote(column) + QStringLiteral(" LIKE ?");
-        binds << QString(pattern).replace(u'*', u'%');
+        where << SqlDialect::quote(column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        binds << SqlDialect::wildcardPattern(pattern);
     }
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

@@ -100,6 +100,14 @@ TEST_P(BatchScreenTest, NewBatchFilledSavedThenBrowsedKeepsItsMembers)
     s.searchBox("BatchID")->setText("P");
     s.button("cmdSearch")->click();
     EXPECT_EQ(s.lvBatches()->topLevelItemCount(), 0);
+    // A backslash is itself: a search that ends in one finds what ends in one, and says nothing.
+    const qsizetype said = prompter.said.size();
+    for (const char* typed : {"PM1\\", "P*\\"}) {
+        s.searchBox("BatchID")->setText(typed);
+        s.button("cmdSearch")->click();
+        EXPECT_EQ(s.lvBatches()->topLevelItemCount(), 0) << typed;
+    }
+    EXPECT_EQ(prompter.said.size(), said) << prompter.said.join('\n').toStdString();
 
     // Delete removes the batch and its members.
     s.searchBox("BatchID")->clear();
