@@ -9,7 +9,9 @@
 #include "app/StatusReporter.h"
 #include "app/OwnerOnly.h"
 #include "app/TransactionScope.h"
+#include "data/FieldCipher.h"
 #include "data/StoredRow.h"
+#include "data/cTWK.h"
 #include "fire/BatchFileName.h"
 #include "fire/cFIREFormat.h"
 #include "processing/BatchFiles.h"
@@ -29,6 +31,14 @@ namespace BatchOutputs {
 namespace {
 
 const QString kNotCopy = QStringLiteral("(R.\"CorrectedReturn\" IS NULL OR R.\"CorrectedReturn\" NOT IN ('G', 'C'))");
+
+// A FIRE file of the batch: while recipient encryption is on, the payees' protected fields are
+// stored enciphered, and the file takes them deciphered with the session's key.
+void DecipherPayees(cFIREFormat& fire)
+{
+    if (const FieldCipher* cipher = cTWK::Instance().RecipientCipher())
+        fire.setDecryptor([cipher](const QString& text) { return cipher->Decrypt(text); });
+}
 
 // The FIRE files a run wrote, each with the upload type the FIRE system must be given for it.
 QStringList FireFileLines(const QString& original, const QString& correction)
@@ -444,6 +454,7 @@ Outcome GenerateFireFile(DbConnection& db, const QString& batchId, const QList<B
     const FireTransmitter& transmitter, const QString& user, int* payees)
 {
     cFIREFormat fire(db, transmitter);
+    DecipherPayees(fire);
     FileRun run {QStringLiteral("Select SpecFile Output Directory"), QStringLiteral("IRST-") + BatchFileNamePart(batchId),
         {QStringLiteral(".irs"), QStringLiteral("-Correction.irs")}, QStringLiteral("IRS Spec File"),
         [&](const QList<BatchMember>& members, QStringList& paths, int& count) {

@@ -1,6 +1,11 @@
 #include "BatchFileRunsFixture.h"
 
 #include "app/TransactionScope.h"
+#include "app/FieldCipherKey.h"
+#include "data/FieldCipher.h"
+#include "data/RecipientEncryption.h"
+#include "data/RecordKind.h"
+#include "data/cDefault.h"
 #include "fire/FireTestRow.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
@@ -10,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -344,6 +350,40 @@ TEST_P(BatchFileRuns, SimultaneousSavesOfTwoBatchesAreNotRefused)
     saves(db(), "B1", "1000");
     theirs.join();
     EXPECT_EQ(refused, 0) << prompter.said.join('\n').toStdString();
+}
+
+// With recipient encryption on, the payees' TIN, names and address are stored enciphered: B's
+// FIRE file and print-and-mail file carry them deciphered, never the cipher text.
+TEST_P(BatchFileRuns, EncipheredPayeesAreFiledInTheClear)
+{
+    cDefault salt;
+    salt.DefaultID = RecipientEncryption::kSaltRow;
+    salt.DValue = QString::fromLatin1(FieldCipherKey::makeSalt().toBase64());
+    ASSERT_TRUE(cTWK::Instance().Insert(salt, RecordKind::Default, false));
+    ASSERT_TRUE(RecipientEncryption::OpenSession("field key"));
+    const auto closed = qScopeGuard([] { RecipientEncryption::CloseSession(); });
+    const FieldCipher& cipher = *cTWK::Instance().RecipientCipher();
+    const QString tin = cipher.Encrypt("500000001"), name = cipher.Encrypt("Recipient 1");
+    ASSERT_TRUE(db().exec({R"(UPDATE "Recipient" SET "TaxID" = ?, "Name1" = ?, "Address1" = ?, "Encrypted" = 'Y')",
+        {tin, name, cipher.Encrypt("2 Elm St")}}));
+    for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
+        Fresh(*kind, {"1000"});
+        EXPECT_EQ(TheyGenerate(*kind, {"1000"}), Outcome::Written) << prompter.said.join('\n').toStdString();
+        ASSERT_EQ(TheirFiles().size(), 1) << prompter.said.join('\n').toStdString();
+        QFile file(theirOut.filePath(TheirFiles()[0]));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(file.readAll());
+        EXPECT_FALSE(text.contains(tin) || text.contains(name)) << text.toStdString();
+        if (kind->fire) {
+            const QStringList payees = text.split("\r\n").filter(QRegularExpression("^B"));
+            ASSERT_EQ(payees.size(), 1) << text.toStdString();
+            EXPECT_EQ(payees[0].mid(11, 9), "500000001");
+            EXPECT_TRUE(payees[0].contains("RECIPIENT 1")) << payees[0].toStdString();
+        } else {
+            EXPECT_TRUE(text.contains("500000001") && text.contains("Recipient 1") && text.contains("2 Elm St"))
+                << text.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchFileRuns, TestEngines(), TestEngineName);
