@@ -48,13 +48,13 @@ TEST_P(BatchFileRuns, AGenerateOnAStaleScreenWritesNothing)
     const QList<Case> cases {
         {"members changed", [this](const BatchKind& k) { TheyKeep(k, {"1000", "1001", "1002", "1003"}); },
             "%1 B1 was changed by another user since it was shown, so no %2 was written. What changed:\nmember orders: \""
-                + kAll + "\" are now \"" + kFour + "\"\nThe batch is shown as it is stored now.",
+                + kAll + "\" is now \"" + kFour + "\"\nThe batch is shown as it is stored now.",
             false},
         {"deleted",
             [this](const BatchKind& k) {
                 auto read = BatchStore::LoadHeader(*second, k, "B1");
                 const QList<BatchMember> members = *BatchMembers::Load(*second, k, "B1");
-                ASSERT_EQ(BatchStore::Delete(*second, k, {*read, members}), BatchStore::DeleteOutcome::Deleted);
+                ASSERT_EQ(BatchStore::Delete(*second, k, {*read, members}, "OPER2"), BatchStore::DeleteOutcome::Deleted);
             },
             "%1 B1 was deleted by another user since it was shown, so no %2 was written. The list is shown again.", false},
         {"renamed", [this](const BatchKind& k) { TheyKeep(k, {"1000", "1001", "1002", "1003", "1004"}, "B9"); },
@@ -65,7 +65,7 @@ TEST_P(BatchFileRuns, AGenerateOnAStaleScreenWritesNothing)
         {"members changed while the file was written", {},
             "%1 B1 was changed by another user while its %2 was being written: the file was removed, so no %2 was "
             "written. What changed:\nmember orders: \""
-                + kAll + "\" are now \"" + kFour + "\"\nThe batch is shown as it is stored now.",
+                + kAll + "\" is now \"" + kFour + "\"\nThe batch is shown as it is stored now.",
             true},
     };
     for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
@@ -133,9 +133,9 @@ TEST_P(BatchFileRuns, SavedAsTransmittedOnlyWithWhatItsLastFileHolds)
         ASSERT_TRUE(Saved(*kind, *b2, Members("B2", {"1004"}), nullptr, second.get(), "OPER2"));
 
         // A's save as transmitted of the four is refused: the file holds 1004.
-        auto now = BatchStore::LoadHeader(db(), *kind, "B1");
+        const AsRead now = ReadNow(db(), *kind, "B1");
         const QList<BatchMember> four = Members("B1", {"1000", "1001", "1002", "1003"});
-        const BatchStore::StoredBatch read {*now, four};
+        const BatchStore::StoredBatch read = now.shown();
         prompter.said.clear();
         EXPECT_EQ(BatchStore::Save(db(), *kind, &read, *transmitted, four, "OPER"), SaveOutcome::Refused);
         ASSERT_EQ(prompter.said.size(), 1);
@@ -151,10 +151,12 @@ TEST_P(BatchFileRuns, SavedAsTransmittedOnlyWithWhatItsLastFileHolds)
         EXPECT_TRUE(prompter.texts().last().contains(
             " replaces " + QDir::toNativeSeparators(out.filePath(first[0])) + ", written by OPER at "))
             << prompter.texts().last().toStdString();
-        EXPECT_TRUE(prompter.texts().last().endsWith(": only the new file may be uploaded.")) << prompter.texts().last().toStdString();
+        EXPECT_TRUE(prompter.texts().last().endsWith(": only the new file may be uploaded, and only if "
+            + QDir::toNativeSeparators(out.filePath(first[0])) + " was not; if it was, its returns are filed already."))
+            << prompter.texts().last().toStdString();
         EXPECT_EQ(Files().size(), 2); // the earlier file is kept as it is
-        auto again = BatchStore::LoadHeader(db(), *kind, "B1");
-        const BatchStore::StoredBatch readAgain {*again, four};
+        const AsRead again = ReadNow(db(), *kind, "B1");
+        const BatchStore::StoredBatch readAgain = again.shown();
         prompter.said.clear();
         ASSERT_EQ(BatchStore::Save(db(), *kind, &readAgain, *transmitted, four, "OPER"), SaveOutcome::Saved)
             << prompter.said.join('\n').toStdString();
@@ -252,11 +254,11 @@ TEST_P(BatchFileRuns, ACancelDuringASaveAsTransmittedRefusesTheWholeSave)
     const BatchKind& kind = BatchKind::Fire();
     Fresh(kind);
     ASSERT_EQ(Generate(kind), Outcome::Written);
-    auto read = BatchStore::LoadHeader(db(), kind, "B1");
+    const AsRead read = ReadNow(db(), kind, "B1");
     const QList<BatchMember> all = Members("B1", {"1000", "1001", "1002", "1003", "1004"});
-    const BatchStore::StoredBatch atEdit {*read, all};
+    const BatchStore::StoredBatch atEdit = read.shown();
     auto transmitted = Header(kind, "B1", "T");
-    transmitted->OrderQty = read->OrderQty;
+    transmitted->OrderQty = read.header->OrderQty;
     const SqlStatement cancel {R"(UPDATE "TWKOrders" SET "OrderStatus" = 'X' WHERE "OrderID" = 1003)", {}};
     prompter.said.clear();
     SaveOutcome outcome = SaveOutcome::Saved;
@@ -294,7 +296,7 @@ TEST_P(BatchFileRuns, ADeleteOfAStaleBatchIsRefused)
         ASSERT_EQ(BatchStore::Save(*second, kind, &atEdit, *theirs, members, "OPER2"), SaveOutcome::Saved);
     }
     prompter.said.clear();
-    EXPECT_EQ(BatchStore::Delete(db(), kind, {*shown, members}), BatchStore::DeleteOutcome::ChangedByOther);
+    EXPECT_EQ(BatchStore::Delete(db(), kind, {*shown, members}, "OPER"), BatchStore::DeleteOutcome::ChangedByOther);
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts()[0].startsWith("print-and-mail batch B1 was changed by another user since it was shown; "
                                                "nothing was deleted. What changed:\nTransState: \"\" is now \"T\""))

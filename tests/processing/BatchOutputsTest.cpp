@@ -260,8 +260,8 @@ TEST_P(BatchOutputsTest, RecipientsOfThe1042SAreLeftOutAndNamedNotFiled)
             "info||Processing of IRS Spec File Complete!\n\nUpload as an Original File: "
                 + QDir::toNativeSeparators(out.filePath("IRST-FB1-20130115103000.irs"))}));
 
-    const auto read = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
-    const BatchStore::StoredBatch atEdit {*read, members};
+    const AsRead read = ReadNow(db(), BatchKind::Fire(), "FB1");
+    const BatchStore::StoredBatch atEdit = read.shown();
     auto transmitted = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
     transmitted->TransState = "T";
     transmitted->TransDate = "01/15/2013";
