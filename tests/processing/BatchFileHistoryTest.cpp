@@ -1,12 +1,15 @@
 #include "BatchFileRunsFixture.h"
 
 #include "app/FieldCipherKey.h"
+#include "app/TransactionScope.h"
+#include "data/DbSchema.h"
 #include "data/FieldCipher.h"
 #include "data/RecipientEncryption.h"
 #include "data/RecordKind.h"
 #include "data/cDefault.h"
 
 #include <QScopeGuard>
+#include <QSqlQuery>
 
 #include <functional>
 
@@ -321,6 +324,78 @@ TEST_P(BatchFileHistory, APayeeFiledForAnotherOrderIsFiledAgainOnlyOnPurpose)
         ASSERT_TRUE(db().exec({R"(DELETE FROM "Defaults")", {}}));
         ASSERT_TRUE(db().exec({R"(UPDATE "Recipient" SET "TaxID" = '500000001', "Name1" = 'Recipient 1', "Address1" = '2 Elm St', "Encrypted" = 'N')", {}}));
     }
+}
+
+// A database of version 8 knows no file as the one that went out: the upgrade gives the last written
+// file of each batch saved as transmitted its batch's file id and Trans Date, unless a file of the
+// batch is marked already, so that a new file of the batch, reopened or not, is asked for.
+TEST_P(BatchFileHistory, TheUpgradeMarksTheFileATransmittedBatchWentOutWith)
+{
+    auto older = std::make_unique<TestDatabase>(GetParam(), 8);
+    const auto run = [&](const QString& id, const QString& kind, const QString& batch, int seq, const QVariant& mark) {
+        InsertRow(older->db(), "TWKBatchFiles",
+            {{"RunID", id}, {"Kind", kind}, {"BatchID", batch}, {"Seq", seq}, {"State", "D"}, {"Files", id + ".irs"},
+                {"Members", "1000"}, {"Transmitted", mark}});
+    };
+    InsertRow(older->db(), "TWKFBatches",
+        {{"BatchID", "T1"}, {"TransState", "T"}, {"TransDate", "01/14/2013"}, {"IRSOrderID", "ID-7"}});
+    run("t1-first", "FIRE", "T1", 1, {});
+    run("t1-last", "FIRE", "T1", 2, {});
+    InsertRow(older->db(), "TWKFBatches", {{"BatchID", "OPEN"}});
+    run("open", "FIRE", "OPEN", 1, {});
+    InsertRow(older->db(), "TWKFBatches",
+        {{"BatchID", "MARKED"}, {"TransState", "T"}, {"TransDate", "01/14/2013"}, {"IRSOrderID", "ID-8"}});
+    run("marked-first", "FIRE", "MARKED", 1, "ID-8\n01/14/2013");
+    run("marked-later", "FIRE", "MARKED", 2, {});
+    InsertRow(older->db(), "TWKPMBatches",
+        {{"BatchID", "T1"}, {"TransState", "T"}, {"TransDate", "01/16/2013"}, {"PMOrderID", "PM-9"}});
+    run("pm", "PM", "T1", 1, {});
+    DbError error;
+    ASSERT_TRUE(DbSchema::check(older->db(), &error)) << error.text.toStdString();
+    QStringList marks;
+    auto q = older->db().select({R"(SELECT "RunID", "Transmitted" FROM "TWKBatchFiles" ORDER BY "RunID")", {}});
+    while (q && q->next())
+        marks << q->value(0).toString() + "=" + (q->value(1).isNull() ? "-" : q->value(1).toString().replace('\n', '|'));
+    EXPECT_EQ(marks,
+        (QStringList {"marked-first=ID-8|01/14/2013", "marked-later=-", "open=-", "pm=PM-9|01/16/2013", "t1-first=-",
+            "t1-last=ID-7|01/14/2013"}));
+}
+
+// On SQLite another operator's reader holds the file while a run closes: the close waits out the
+// lock wait and the operator is told in the program's own words, not the engine's. The run's record,
+// which it could not take back then, names files that are gone: the next Generate drops it and
+// names no stopped run.
+TEST_P(BatchFileHistory, AReaderAtTheCloseIsToldInTheProgramsWords)
+{
+    if (GetParam() != DbEngine::SQLite)
+        GTEST_SKIP() << "a reader holds no lock a commit waits for on the server";
+    const BatchKind& kind = BatchKind::Fire();
+    Fresh(kind);
+    ASSERT_TRUE(db().setLockWait(100));
+    std::optional<TransactionScope> reading;
+    std::optional<QSqlQuery> read;
+    status.onText = [&](const QString& text) {
+        if (reading || !text.startsWith("Processed"))
+            return;
+        reading.emplace(*second);
+        read = second->select({R"(SELECT "BatchID" FROM "TWKFBatches")", {}});
+        ASSERT_TRUE(read && read->next());
+    };
+    EXPECT_EQ(Generate(kind), Outcome::NotWritten);
+    status.onText = nullptr;
+    EXPECT_EQ(prompter.said.mid(1),
+        (QStringList {"error||" + DbError::LockWaitText(), "info||Failed to output IRS Spec File!"}));
+    EXPECT_EQ(Files(), QStringList());
+    read.reset();
+    reading->rollback();
+    EXPECT_EQ(RunRows(), QStringList {"FIRE:B1:W:" + kAll.join(',')});
+
+    prompter.said.clear();
+    clock.advanceSecs(1);
+    ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(prompter.texts().last(),
+        "Processing of IRS Spec File Complete!\n\nUpload as an Original File: " + FileOf(Files().value(0)));
+    EXPECT_EQ(RunRows(), QStringList {"FIRE:B1:D:" + kAll.join(',')});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchFileHistory, TestEngines(), TestEngineName);

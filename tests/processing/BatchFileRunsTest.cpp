@@ -60,6 +60,17 @@ TEST_P(BatchFileRuns, AGenerateOnAStaleScreenWritesNothing)
         {"renamed", [this](const BatchKind& k) { TheyKeep(k, {"1000", "1001", "1002", "1003", "1004"}, "B9"); },
             "%1 B1 was renamed to B9 by another user since it was shown, so no %2 was written. The list is shown again.",
             false},
+        // The orders of a batch made under another id are rows of its own, put in the list anew.
+        {"deleted and made again under another id",
+            [this](const BatchKind& k) {
+                TheyDelete(k);
+                QList<BatchMember> again = Members("B9", {"1000", "1001", "1002", "1003", "1004"});
+                for (BatchMember& m : again)
+                    m.DateStamp = "2013-01-15 10:45:00";
+                auto b9 = Header(k, "B9");
+                ASSERT_TRUE(Saved(k, *b9, again, nullptr, second.get(), "OPER2"));
+            },
+            "%1 B1 was deleted by another user since it was shown, so no %2 was written. The list is shown again.", false},
         // On SQLite another operator's commit waits for the run's reads, so he cannot change the
         // batch in the middle of a run; the server lets him.
         {"members changed while the file was written", {},

@@ -216,8 +216,8 @@ TEST_P(BatchOutputsTest, AFileWhoseRunCannotBeRecordedIsRemoved)
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
         const QStringList said = prompter.said.mid(atFolder ? 1 : 0);
         ASSERT_EQ(said.size(), 2) << prompter.said.join('\n').toStdString();
-        EXPECT_TRUE(said[0].startsWith("error|")) << said[0].toStdString();
-        EXPECT_TRUE(said[0].contains(DbError::LockWaitText())) << said[0].toStdString();
+        // In the program's own words, without the engine's number.
+        EXPECT_EQ(said[0], "error||" + DbError::LockWaitText());
         EXPECT_EQ(prompter.texts().last(), "Failed to output IRS Spec File!");
         holding->rollback();
     }
