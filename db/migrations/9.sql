@@ -17,23 +17,17 @@ CREATE TABLE "TWKBatchFilePayees" (
 CREATE INDEX "TWKBatchFilePayeesPayer" ON "TWKBatchFilePayees" ("PayerTIN", "PayYear");
 -- Runs recorded before a save as transmitted marked its file: a batch saved as transmitted went
 -- out with its last written file, unless one of its files is marked already.
+CREATE VIEW "BatchHeadersOfUpgrade" AS
+    SELECT 'FIRE' AS "Kind", "BatchID", "TransState", "TransDate", "IRSOrderID" AS "FileID" FROM "TWKFBatches"
+    UNION ALL SELECT 'PM', "BatchID", "TransState", "TransDate", "PMOrderID" FROM "TWKPMBatches";
 UPDATE "TWKBatchFiles" SET "Transmitted" = (
-    SELECT COALESCE(H."IRSOrderID", '') || {LINE_END} || COALESCE(H."TransDate", '') FROM "TWKFBatches" H
-    WHERE H."BatchID" = "TWKBatchFiles"."BatchID")
-WHERE "Kind" = 'FIRE' AND "State" = 'D' AND "Transmitted" IS NULL
-    AND EXISTS (SELECT 1 FROM "TWKFBatches" H WHERE H."BatchID" = "TWKBatchFiles"."BatchID"
-        AND UPPER(TRIM(H."TransState")) = 'T')
-    AND "Seq" = (SELECT MAX(L."Seq") FROM "TWKBatchFiles" L WHERE L."Kind" = 'FIRE'
+    SELECT COALESCE(H."FileID", '') || {LINE_END} || COALESCE(H."TransDate", '') FROM "BatchHeadersOfUpgrade" H
+    WHERE H."Kind" = "TWKBatchFiles"."Kind" AND H."BatchID" = "TWKBatchFiles"."BatchID")
+WHERE "State" = 'D' AND "Transmitted" IS NULL
+    AND EXISTS (SELECT 1 FROM "BatchHeadersOfUpgrade" H WHERE H."Kind" = "TWKBatchFiles"."Kind"
+        AND H."BatchID" = "TWKBatchFiles"."BatchID" AND UPPER(TRIM(H."TransState")) = 'T')
+    AND "Seq" = (SELECT MAX(L."Seq") FROM "TWKBatchFiles" L WHERE L."Kind" = "TWKBatchFiles"."Kind"
         AND L."BatchID" = "TWKBatchFiles"."BatchID" AND L."State" = 'D')
-    AND NOT EXISTS (SELECT 1 FROM "TWKBatchFiles" M WHERE M."Kind" = 'FIRE'
+    AND NOT EXISTS (SELECT 1 FROM "TWKBatchFiles" M WHERE M."Kind" = "TWKBatchFiles"."Kind"
         AND M."BatchID" = "TWKBatchFiles"."BatchID" AND M."Transmitted" IS NOT NULL);
-UPDATE "TWKBatchFiles" SET "Transmitted" = (
-    SELECT COALESCE(H."PMOrderID", '') || {LINE_END} || COALESCE(H."TransDate", '') FROM "TWKPMBatches" H
-    WHERE H."BatchID" = "TWKBatchFiles"."BatchID")
-WHERE "Kind" = 'PM' AND "State" = 'D' AND "Transmitted" IS NULL
-    AND EXISTS (SELECT 1 FROM "TWKPMBatches" H WHERE H."BatchID" = "TWKBatchFiles"."BatchID"
-        AND UPPER(TRIM(H."TransState")) = 'T')
-    AND "Seq" = (SELECT MAX(L."Seq") FROM "TWKBatchFiles" L WHERE L."Kind" = 'PM'
-        AND L."BatchID" = "TWKBatchFiles"."BatchID" AND L."State" = 'D')
-    AND NOT EXISTS (SELECT 1 FROM "TWKBatchFiles" M WHERE M."Kind" = 'PM'
-        AND M."BatchID" = "TWKBatchFiles"."BatchID" AND M."Transmitted" IS NOT NULL);
+DROP VIEW "BatchHeadersOfUpgrade";
