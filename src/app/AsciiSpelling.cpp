@@ -50,13 +50,29 @@ const char* TableSpelling(char16_t c)
     return it != kTable.end() && it->c == c ? it->ascii : nullptr;
 }
 
-// The spelling of a character's compatibility decomposition: full-width and circled forms,
-// ligatures, fractions and accented letters come apart into ASCII and accents ("１" 1, "Ｆ" F,
-// "ﬁ" fi, "½" 1/2, "é" e). Empty when any part has no spelling.
+bool HoldsDigit(QStringView text)
+{
+    for (QChar p : text)
+        if (p >= u'0' && p <= u'9')
+            return true;
+    return false;
+}
+
+// The code point of one character (a surrogate pair counts as one).
+char32_t CodePoint(QStringView c)
+{
+    return c.size() == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : c[0].unicode();
+}
+
+// The spelling of a character's compatibility decomposition: full-width forms, ligatures and
+// accented letters come apart into ASCII and accents ("１" 1, "Ｆ" F, "ﬁ" fi, "é" e). Empty when
+// any part has no spelling, and for a number form, whose digits are no digits of the text.
 QString Decomposed(QStringView c)
 {
     const QString parts = c.toString().normalized(QString::NormalizationForm_KD);
     if (parts == c)
+        return {};
+    if (QChar::category(CodePoint(c)) != QChar::Number_DecimalDigit && HoldsDigit(parts))
         return {};
     QString out;
     for (QChar p : parts) {
@@ -75,6 +91,13 @@ QString Decomposed(QStringView c)
 }
 
 } // namespace
+
+bool IsNumberForm(QStringView c)
+{
+    if (c.isEmpty() || c[0].unicode() < 0x80 || QChar::category(CodePoint(c)) == QChar::Number_DecimalDigit)
+        return false;
+    return HoldsDigit(c.toString().normalized(QString::NormalizationForm_KD));
+}
 
 QString Of(QChar c)
 {
@@ -116,6 +139,21 @@ QString Transliterate(QStringView text)
     return out;
 }
 
+QString SpeltWithin(QStringView text, qsizetype room, const std::function<QString(QStringView)>& rule)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString spelt = Transliterate(text.mid(i, n));
+        const QString piece = rule ? rule(spelt) : spelt;
+        if (room >= 0 && out.size() + piece.size() > room)
+            break;
+        out += piece;
+        i += n - 1;
+    }
+    return out;
+}
+
 QString Unspelt(QStringView spelt)
 {
     QString out;
@@ -138,9 +176,9 @@ QByteArray FileText(const QString& text)
     bool plain = true;
     for (QChar c : text)
         plain = plain && c.unicode() < 0x80;
-    // Letters and signs with a usual ASCII spelling are spelt so ("ß" is "ss", "²" is "2", "½" is
-    // "1/2") and accents on their own left out; what has none becomes "?" below, so the value
-    // keeps its place in the record.
+    // Letters and signs with a usual ASCII spelling are spelt so ("ß" is "ss", "Ｆ" is "F") and
+    // accents on their own left out; what has none (a superscript "²" among them, which is no
+    // digit) becomes "?" below, so the value keeps its place in the record.
     const QString spelt = plain ? text : Transliterate(text);
     for (QChar c : spelt) {
         const char16_t u = c.unicode();

@@ -29,6 +29,12 @@ public:
     virtual QString openFileName(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString saveFileName(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString folderName(const QString& title, const QString& dir) = 0;
+    // The Save form of the file dialog used to pick a file that exists (to send it, say): it never
+    // asks whether to replace the file picked. Unless a prompter shows dialogs, a save's answer.
+    virtual QString pickFileInSaveForm(const QString& title, const QString& dir, const QString& filter)
+    {
+        return saveFileName(title, dir, filter);
+    }
 
     // Before anything is installed, a silent one that answers "no"/cancel and logs nothing.
     static Prompter& fallback();
@@ -91,6 +97,10 @@ public:
         return former_.saveFileName(title, dir, filter);
     }
     QString folderName(const QString& title, const QString& dir) override { return former_.folderName(title, dir); }
+    QString pickFileInSaveForm(const QString& title, const QString& dir, const QString& filter) override
+    {
+        return former_.pickFileInSaveForm(title, dir, filter);
+    }
 
 protected:
     // The prompter this one stands in front of.

@@ -33,12 +33,16 @@ bool IsNumber(const QString& token)
     return true;
 }
 
-int FullYear(const QString& token)
+// The year a token writes: two digits by the century rule, or four as they stand. A year of one,
+// three or five digits is none: "01/02/201" is no date in the year 201, nor a cut "2012".
+std::optional<int> YearOf(const QString& token)
 {
     const int year = token.toInt();
-    if (token.size() <= 2)
+    if (token.size() == 2)
         return year < 30 ? 2000 + year : 1900 + year;
-    return year;
+    if (token.size() == 4)
+        return year;
+    return std::nullopt;
 }
 
 std::optional<QDate> ReadDate(const QString& text)
@@ -57,32 +61,35 @@ std::optional<QDate> ReadDate(const QString& text)
         tokens << token;
     if (tokens.size() != 3)
         return std::nullopt;
-    int year = 0, month = 0, day = 0;
+    std::optional<int> year;
+    int month = 0, day = 0;
     if (IsNumber(tokens[0]) && IsNumber(tokens[1]) && IsNumber(tokens[2])) {
         if (tokens[0].size() >= 3) { // year first
-            year = FullYear(tokens[0]);
+            year = YearOf(tokens[0]);
             month = tokens[1].toInt();
             day = tokens[2].toInt();
         } else {
             month = tokens[0].toInt();
             day = tokens[1].toInt();
-            year = FullYear(tokens[2]);
+            year = YearOf(tokens[2]);
         }
         if (tokens[1].size() > 2 || (tokens[0].size() >= 3 && tokens[2].size() > 2))
             return std::nullopt;
     } else if (MonthOfName(tokens[0]) && IsNumber(tokens[1]) && IsNumber(tokens[2])) {
         month = MonthOfName(tokens[0]);
         day = tokens[1].toInt();
-        year = FullYear(tokens[2]);
+        year = YearOf(tokens[2]);
     } else if (IsNumber(tokens[0]) && MonthOfName(tokens[1]) && IsNumber(tokens[2])) {
         day = tokens[0].toInt();
         month = MonthOfName(tokens[1]);
-        year = FullYear(tokens[2]);
+        year = YearOf(tokens[2]);
     } else {
         return std::nullopt;
     }
-    const QDate date(year, month, day);
-    return date.isValid() && year >= 100 ? std::optional<QDate>(date) : std::nullopt;
+    if (!year)
+        return std::nullopt;
+    const QDate date(*year, month, day);
+    return date.isValid() && *year >= 100 ? std::optional<QDate>(date) : std::nullopt;
 }
 
 } // namespace

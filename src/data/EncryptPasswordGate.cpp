@@ -6,14 +6,10 @@
 EncryptPasswordGate::Outcome EncryptPasswordGate::Attempt(QString& sPassword)
 {
     sPassword = sPassword.trimmed();
-    if (!pause_.ready())
-        return Outcome::TooSoon;
     if (!RecipientEncryption::PasswordMatches(sPassword)) {
-        pause_.failed();
         Prompter::current().error(QString(), QStringLiteral("Invalid Decryption Password. Please try again!"));
         return Outcome::Refused;
     }
-    pause_.passed();
     if (!RecipientEncryption::OpenSession(sPassword)) {
         Prompter::current().error(QString(),
             QStringLiteral("The encryption key of this database is incomplete: "

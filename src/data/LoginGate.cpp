@@ -11,17 +11,13 @@ LoginGate::Outcome LoginGate::Attempt(const QString& sUserID, const QString& sPa
             QStringLiteral("UserID and Password cannot be blank! Please try again."));
         return Outcome::Blank;
     }
-    if (!pause_.ready())
-        return Outcome::TooSoon;
     // The password is checked as typed, blanks included; the user ID is looked up trimmed and in
     // any letter case.
     if (!cTWK::Instance().LogIn(sUserID, sPassword)) {
-        pause_.failed();
         Prompter::current().error(
             QStringLiteral("Authenticate User"), QStringLiteral("Invalid UserID or Password! Please try again"));
         return Outcome::Refused;
     }
-    pause_.passed();
     // The processing side opens the user's processing key with it (sealed under this password).
     sLoginPassword = sPassword;
     return Outcome::Passed;

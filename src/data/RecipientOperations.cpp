@@ -24,17 +24,22 @@ bool RecipientOperations::MayRun() const
     return true;
 }
 
+bool RecipientOperations::MayAdjustRecipients(const QString& refusal) const
+{
+    if (twk_.CurrentUser.PassCheckPoint(QStringLiteral("Sys_AdjRecip")))
+        return true;
+    Prompter::current().info(QStringLiteral("Authorization Denied"), refusal);
+    return false;
+}
+
 bool RecipientOperations::Rollback()
 {
     if (!MayRun())
         return false;
     // Resetting a company's transmission state needs the right to change recipients; the built-in
     // user of an install without logins has every right.
-    if (!twk_.CurrentUser.PassCheckPoint(QStringLiteral("Sys_AdjRecip"))) {
-        Prompter::current().info(
-            QStringLiteral("Authorization Denied"), QStringLiteral("You are not authorized to modify recipients."));
+    if (!MayAdjustRecipients(QStringLiteral("You are not authorized to modify recipients.")))
         return false;
-    }
     const bool yes = Prompter::current().yesNo(QStringLiteral("Confirm Rollback"),
         QStringLiteral("WARNING This process will mark all recipients that do NOT HAVE associated corrections to an "
                        "'untransmitted state', for the current company. Use this process only if you have been "

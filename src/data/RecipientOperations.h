@@ -21,6 +21,13 @@ public:
     // Shows the refusal and gives false.
     bool MayRun() const;
 
+    // The right to create, edit, delete and correct recipients ("Sys_AdjRecip"): without it the
+    // refusal is shown, titled "Authorization Denied", and the answer is false.
+    bool MayAdjustRecipients(const QString& refusal) const;
+    // The refusal of every command that changes a recipient as it stands (Edit, Mark Corrected,
+    // Zero as Corrected).
+    static constexpr const char* kEditRefusal = "You are not authorized to edit recipients.";
+
     // Asks, then resets the active company's recipients that are neither correction copies nor
     // corrected records to pending transmission, with the time of the rollback as their DateStamp.
     // Gives true when the rows were reset.

@@ -253,21 +253,9 @@ bool cTWK::DeleteCompany(const cCompany& company)
                  &LastNumRecsAff))
             return false;
     }
-    if (!Run(company.Delete(), &LastNumRecsAff) || !DeleteRecipDetail({c, {}, {}, std::nullopt, 0}, false))
-        return false;
-    // The receipts of its orders go first, unless another company's row still shares the order.
-    if (!Run({QStringLiteral(R"(DELETE FROM "OrderReceipts" WHERE EXISTS (SELECT 1 FROM "Orders" o WHERE )"
-                             R"(o."CompanyID" = ? AND o."OrderID" = "OrderReceipts"."OrderID" AND )"
-                             R"(o."OrderSeq" = "OrderReceipts"."OrderSeq") AND NOT EXISTS (SELECT 1 FROM "Orders" o )"
-                             R"(WHERE o."CompanyID" <> ? AND o."OrderID" = "OrderReceipts"."OrderID" AND )"
-                             R"(o."OrderSeq" = "OrderReceipts"."OrderSeq"))"),
-              {c, c}}))
-        return false;
-    for (const char* table : {"Orders", "BTINResults", "BTINResultDocs"})
-        if (!Run({QStringLiteral("DELETE FROM %1 WHERE \"CompanyID\" = ?").arg(SqlDialect::quote(QString::fromLatin1(table))),
-                  {c}}))
-            return false;
-    return true;
+    // The order ledger (orders, their receipts, Bulk TIN results) stays: it records what was paid
+    // and transmitted, which Generate Order Receipts still lists after the company is gone.
+    return Run(company.Delete(), &LastNumRecsAff) && DeleteRecipDetail({c, {}, {}, std::nullopt, 0}, false);
 }
 
 bool cTWK::DeleteRecipDetail(const DetailScope& scope, bool bAllowGlobal)

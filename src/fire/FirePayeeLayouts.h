@@ -1105,6 +1105,38 @@ constexpr RefusedField amountOutsidePaymentsMisfit()
 static_assert(NoneRefused<amountOutsidePaymentsMisfit(),
     "an amount field has neither a payment amount slot nor a row in FormRules::kAmountsOutsidePayments, or both">());
 
+// Every box the save, the validation and the file read alike (FormRules::kBoxReadings) has its unit
+// in its form's layout, of the width the reading holds it to; and every identifier the file writes
+// right-justified or without its points has a reading, so that none is cut where the save let it
+// in. The first row or unit that breaks this. (That every box written through a Y/N translation is
+// read as a check box is a test's to hold: the field rules are no table the build can read.)
+constexpr RefusedField boxReadingMisfit()
+{
+    for (const FormRules::BoxReadingRow& row : FormRules::kBoxReadings) {
+        const cSpecUnit* unit = nullptr;
+        for (const cSpecUnit& u : SetBIndSpecs(row.formId))
+            if (u.source == FireSource::FormDetail && u.key == row.key)
+                unit = &u;
+        if (!unit || unit->length != row.reading.width)
+            return RefusedField::Of(row.formId, row.key);
+    }
+    for (const FirePayeeLayout& layout : kPayeeLayouts)
+        for (const cSpecUnit& u : layout.units) {
+            if (u.source != FireSource::FormDetail
+                || (u.type != FireType::StringRight && u.type != FireType::NumericPadBlank))
+                continue;
+            bool read = false;
+            for (const FormRules::BoxReadingRow& row : FormRules::kBoxReadings)
+                read = read || (row.formId == layout.formId && row.key == u.key);
+            if (!read)
+                return RefusedField::Of(layout.formId, u.key);
+        }
+    return {};
+}
+static_assert(NoneRefused<boxReadingMisfit(),
+    "a box of FormRules::kBoxReadings has no unit of its width in its form's layout, or an identifier unit has no "
+    "reading there">());
+
 // A payment amount that a layout files under a code its type of return does not allow
 // (kReturnAmountCodes), or a layout of a form that table has no row for, spelt out so that the
 // failed check below names it in its template argument: "1099DIV ExemptIntDiv F".

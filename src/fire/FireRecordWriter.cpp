@@ -6,6 +6,7 @@
 #include "fire/FireReturnCodes.h"
 #include "fire/FireValue.h"
 #include "forms/FormCatalogue.h"
+#include "validation/CodeLists.h"
 #include "validation/FormFieldRules.h"
 #include "validation/FormRules.h"
 
@@ -42,7 +43,7 @@ bool isNumberField(const cSpecUnit& u)
     case FireSource::Transmitter:
         return u.key == "T_TransTIN" || u.key == "T_CompanyZipCode" || u.key == "T_VendZipCode";
     case FireSource::FormDetail:
-        return u.key == "SSNOfInsured" || u.key == "ZipCodeOfInsured";
+        return u.key == "ZipCodeOfInsured"; // the insured's SSN is read as its box's reading says
     default:
         return false;
     }
@@ -52,6 +53,62 @@ bool isNumberField(const cSpecUnit& u)
 bool isPhoneField(const cSpecUnit& u)
 {
     return u.source == FireSource::Company && (u.key == "TelephoneNumber" || u.key == "TelephoneExtension");
+}
+
+// The positions of a unit of the payer record.
+constexpr int payerUnitLength(std::string_view key)
+{
+    for (const cSpecUnit& u : fire::kPayerLayout)
+        if (u.source == FireSource::Company && u.key == key)
+            return u.length;
+    return 0;
+}
+
+// The payer's telephone number and extension as the payer record writes them, and what keeps them
+// from being written as meant: an extension typed after the number goes to the extension's
+// positions, and a number long enough to fill its positions would run into an extension.
+struct PayerPhone
+{
+    QString number;
+    QString extension;
+    QStringList issues;
+};
+
+PayerPhone payerPhone(const QString& numberText, const QString& extensionText)
+{
+    constexpr int numberWidth = payerUnitLength("TelephoneNumber");
+    constexpr int extensionWidth = payerUnitLength("TelephoneExtension");
+    static_assert(numberWidth > 0 && extensionWidth > 0);
+    PayerPhone p;
+    const std::optional<FireValue::Phone> parts = FireValue::PhoneParts(numberText);
+    const std::optional<QString> extension = FireValue::PhoneDigits(extensionText);
+    if (!parts)
+        p.issues << QStringLiteral("the telephone number \"%1\" is not a telephone number").arg(numberText.trimmed());
+    if (!extension)
+        p.issues << QStringLiteral("the telephone extension \"%1\" is not an extension of digits")
+                        .arg(extensionText.trimmed());
+    if (!parts || !extension)
+        return p;
+    p.number = parts->number;
+    p.extension = extension->isEmpty() ? parts->extension : *extension;
+    if (!parts->extension.isEmpty() && !extension->isEmpty() && parts->extension != *extension)
+        p.issues << QStringLiteral("the telephone number \"%1\" ends in an extension other than the telephone "
+                                   "extension \"%2\"")
+                        .arg(numberText.trimmed(), extensionText.trimmed());
+    if (p.number.size() > numberWidth)
+        p.issues << QStringLiteral("the telephone number \"%1\" has more digits than the %2 its field holds")
+                        .arg(numberText.trimmed())
+                        .arg(numberWidth);
+    else if (!p.extension.isEmpty() && p.number.size() == numberWidth)
+        p.issues << QStringLiteral("the telephone number \"%1\" has %2 digits, which would run into its extension "
+                                   "in the file")
+                        .arg(numberText.trimmed())
+                        .arg(numberWidth);
+    if (p.extension.size() > extensionWidth)
+        p.issues << QStringLiteral("the telephone extension \"%1\" has more digits than the %2 its field holds")
+                        .arg(extension->isEmpty() ? parts->extension : extensionText.trimmed())
+                        .arg(extensionWidth);
+    return p;
 }
 
 // A number the form record holds that the file writes as digits alone: a count of shares, a code
@@ -73,10 +130,6 @@ QString captionOf(std::string_view key)
         return QStringLiteral("mailing address");
     if (key == "City")
         return QStringLiteral("city");
-    if (key == "TelephoneNumber")
-        return QStringLiteral("telephone number");
-    if (key == "TelephoneExtension")
-        return QStringLiteral("telephone extension");
     return toQString(key);
 }
 
@@ -105,7 +158,8 @@ struct FireRecordWriter::Context
     QString who() const { return payeeSubject ? payeeSubject() : subject; }
     bool foreign = false; // the payer or payee has a foreign address: no US ZIP code
     QStringList* issues = nullptr; // where the record's refusals go; none when not checked
-    QStringList* cut = nullptr; // the payee's texts that were cut to their fields
+    QStringList* cut = nullptr; // the payer's or payee's texts that were cut to their fields
+    const PayerPhone* phone = nullptr; // the payer record's telephone number and extension
 };
 
 FireRecordWriter::FireRecordWriter(FireTransmitter transmitter, QString programYear)
@@ -150,7 +204,7 @@ void FireRecordWriter::endGroup()
     directSalesOnly_ = false;
     payeeSpec_ = {};
     payeeColumns_.clear();
-    payeeCodeLists_.clear();
+    payeeBoxRules_.clear();
     notFiledBoxes_.clear();
     boundRow_ = nullptr;
     groupPayees_ = 0;
@@ -165,11 +219,15 @@ void FireRecordWriter::endGroup()
 
 QString FireRecordWriter::amountCodes() const
 {
+    QStringList codes = codesMet_;
     // A 1099-MISC payer that reports only the direct sales indicator files it under code 1, with
     // zeros in the payees' amounts.
-    if (directSalesOnly_ && !codesMet_.contains(QStringLiteral("1")))
-        return FireReturnCodes::GetAmountCodes(codesMet_ + QStringList {QStringLiteral("1")});
-    return FireReturnCodes::GetAmountCodes(codesMet_);
+    if (directSalesOnly_ && !codes.contains(QStringLiteral("1")))
+        codes << QStringLiteral("1");
+    if (const fire::FireAmountCodes* allowed = fire::AmountCodesOf(formKey_);
+        codes.isEmpty() && groupPayees_ > 0 && allowed && !allowed->codes.empty())
+        codes << QString(QLatin1Char(allowed->codes.front()));
+    return FireReturnCodes::GetAmountCodes(codes);
 }
 
 bool FireRecordWriter::fail(const QString& message)
@@ -212,18 +270,19 @@ std::optional<QString> FireRecordWriter::joinedValue(
 
 void FireRecordWriter::bindPayeeColumns(const FireRow& payee)
 {
-    // The payee spec is the common part followed by the form's own; their columns, and the code
-    // lists of the form's code boxes, are found once for the group.
+    // The payee spec is the common part followed by the form's own; their columns, and what the
+    // form's boxes are held to, are found once for the group.
     boundRow_ = &payee;
     payeeColumns_.clear();
-    payeeCodeLists_.clear();
+    payeeBoxRules_.clear();
     joinedColumns_.clear();
     for (FireRecordSpec part : {FireRecordSpec(fire::kPayeeCommonLayout), payeeSpec_}) {
         for (const cSpecUnit& u : part) {
             const fire::FireJoinedField* joined
                 = u.source == FireSource::FormDetail ? fire::JoinedField(formKey_, u.key) : nullptr;
-            payeeCodeLists_.push_back(
-                u.source == FireSource::FormDetail && !joined ? FormRules::CodeListOf(formKey_, u.key) : nullptr);
+            payeeBoxRules_.push_back(u.source == FireSource::FormDetail && !joined
+                    ? BoxRules {FormRules::CodeListOf(formKey_, u.key), FormRules::BoxReadingOf(formKey_, u.key)}
+                    : BoxRules {});
             if (joined) {
                 payeeColumns_.push_back(kJoined - int(joinedColumns_.size()));
                 joinedColumns_.push_back({payee.column(FireSource::FormDetail, joined->texts[0]),
@@ -238,6 +297,7 @@ void FireRecordWriter::bindPayeeColumns(const FireRow& payee)
     seqColumn_ = payee.column(FireSource::Recipient, "Seq");
     nameColumn_ = payee.column(FireSource::Recipient, "Name1");
     foreignColumn_ = payee.column(FireSource::Recipient, "ForeignCountry");
+    correctedColumn_ = payee.column(FireSource::Recipient, "CorrectedReturn");
 
     // The form's boxes that the record has no place for, each with its tally for the whole run.
     notFiledBoxes_.clear();
@@ -300,8 +360,10 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
     ctx.issues = &issues;
     ctx.cut = &cut;
     bool anyAmount = false; // an amount other than zero
-    bool anyPayment = false; // an amount the record files, zero or not: its code goes to the payer
+    bool anyPayment = false; // an amount other than zero that meets the no-amount rule
+    bool zeroPayment = false; // a payment amount typed as zero
     bool directSales = false;
+    QStringList notCounted; // the boxes holding amounts that cannot be the record's only one
     // The state's totals are found once for the payee's dozen amounts; nothing is added to the
     // map while they are summed, so the place stays valid.
     Totals* stateTotals = nullptr;
@@ -317,35 +379,40 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
 
     record = QByteArray(fire::kRecordLength, ' ');
     std::vector<int>::const_iterator column = payeeColumns_.cbegin();
-    std::vector<const FormRules::CodeList*>::const_iterator codeList = payeeCodeLists_.cbegin();
+    std::vector<BoxRules>::const_iterator rules = payeeBoxRules_.cbegin();
     for (FireRecordSpec part : {FireRecordSpec(fire::kPayeeCommonLayout), payeeSpec_}) {
         for (const cSpecUnit& u : part) {
             const int at = *column++;
-            const FormRules::CodeList* codes = *codeList++;
+            const BoxRules& box = *rules++;
             if (isFiller(u))
                 continue;
             std::optional<QString> value = at <= kJoined
                 ? joinedValue(u, payee, joinedColumns_[size_t(kJoined - at)], ctx)
-                : unitValue(u, &payee, at, ctx, codes);
+                : unitValue(u, &payee, at, ctx, &box);
             if (!value)
                 return false;
             // A form's text longer than its field is cut there, and named once the file is written.
-            if (u.source == FireSource::FormDetail && u.type == FireType::String && at > kJoined && !codes
-                && u.translation.empty() && FireValue::LongerThan(*value, u.length))
+            if (u.source == FireSource::FormDetail && u.type == FireType::String && at > kJoined && !box.codes
+                && !box.reading && u.translation.empty() && FireValue::LongerThan(*value, u.length))
                 cut << boxOf(u);
             if (u.type == FireType::Percent && !value->trimmed().isEmpty() && !FormRules::WholePercent(*value))
                 issues << QStringLiteral("%1 is not a whole percentage from 0 to 100 (%2)")
                               .arg(boxOf(u), value->trimmed());
-            if (isCountField(u))
-                value = numberDigits(u, *value, issues); // never the digits without their point, never cut
-            if (u.type == FireType::StringRight && FireValue::ToFileText(value->trimmed()).size() > u.length)
-                issues << QStringLiteral("%1 is longer than its %2 positions").arg(boxOf(u)).arg(u.length);
+            // Never the digits without their point, never cut; a box with a reading was read by it.
+            if (isCountField(u) && !box.reading)
+                value = numberDigits(u, *value, issues);
             std::optional<qint64> cents;
             if (const int slot = slotOf(u.amountCode); slot >= 0) {
                 cents = FireValue::ParseCents(*value);
                 if (!cents)
                     return fail(QStringLiteral("The amount \"%1\" of %2 is not a number.").arg(*value, ctx.who()));
-                anyPayment = anyPayment || (!value->isEmpty() && slot < 16);
+                if (slot < 16 && *cents != 0) {
+                    if (FormRules::CountsAsAmount(formKey_, u.key))
+                        anyPayment = true;
+                    else
+                        notCounted << boxOf(u);
+                }
+                zeroPayment = zeroPayment || (slot < 16 && *cents == 0 && !value->trimmed().isEmpty());
                 if (!value->isEmpty() && slot < 16 && !(codesSeen_ & (1u << slot))) {
                     codesSeen_ |= 1u << slot;
                     codesMet_ << toQString(u.amountCode);
@@ -377,7 +444,17 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
     // amounts stand only there would be filed carrying none.
     QStringList unplaced;
     for (const NotFiledBox& box : notFiledBoxes_) {
-        const QString text = payee.text(box.column).trimmed();
+        QString text = payee.text(box.column).trimmed();
+        if (box.indicator) {
+            // A check box is refused here as where the record has its place.
+            const FormRules::BoxReading checkBox {FormRules::BoxReading::Kind::CheckBox};
+            const std::optional<QString> read = FormRules::ReadBox(checkBox, text);
+            if (!read) {
+                issues << notFiled_[box.tally].box + QLatin1Char(' ') + FormRules::BoxFault(checkBox, text);
+                continue;
+            }
+            text = *read;
+        }
         if (text.isEmpty() || (box.indicator && text == QLatin1String("N"))
             || (box.amount && FireValue::ParseCents(text) == 0))
             continue;
@@ -386,12 +463,21 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
         if (box.amount)
             unplaced << tally.box;
     }
-    if (!anyPayment && !directSales && FormRules::RequiresAnAmount(formKey_))
-        issues << (unplaced.isEmpty()
-                ? QStringLiteral("the record would carry no payment amount")
-                : QStringLiteral("the record would carry no payment amount: %1 %2 no place in the 2012 file")
-                      .arg(unplaced.join(QStringLiteral(", ")),
-                          unplaced.size() == 1 ? QStringLiteral("has") : QStringLiteral("have")));
+    // A correction may clear a return's amounts, as the validation lets it.
+    const QString corrected = payee.text(correctedColumn_).trimmed();
+    const bool correction = corrected.startsWith(QLatin1Char('G')) || corrected.startsWith(QLatin1Char('C'));
+    if (!anyPayment && !directSales && !correction && FormRules::RequiresAnAmount(formKey_)) {
+        QStringList why;
+        if (!unplaced.isEmpty())
+            why << QStringLiteral("%1 %2 no place in the 2012 file")
+                       .arg(unplaced.join(QStringLiteral(", ")),
+                           unplaced.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+        if (!notCounted.isEmpty())
+            why << QStringLiteral("%1 cannot be its only amount").arg(notCounted.join(QStringLiteral(", ")));
+        issues << (zeroPayment ? QStringLiteral("the record would carry no payment amount other than 0")
+                               : QStringLiteral("the record would carry no payment amount"))
+                + (why.isEmpty() ? QString() : QStringLiteral(": ") + why.join(QStringLiteral("; ")));
+    }
     if (!issues.isEmpty())
         problems_ << ctx.who() + QStringLiteral(": ") + issues.join(QStringLiteral("; "));
     if (!cut.isEmpty())
@@ -431,19 +517,26 @@ bool FireRecordWriter::GetARecord(const FireRow& payer, QByteArray& record)
 {
     Context ctx;
     ctx.subject = QStringLiteral("the payer record of company %1").arg(companyId_);
+    const PayerPhone phone = payerPhone(payer.text(payer.column(FireSource::Company, "TelephoneNumber")),
+        payer.text(payer.column(FireSource::Company, "TelephoneExtension")));
+    ctx.phone = &phone;
     // The payer's own values are checked once, whatever number of groups it has.
-    QStringList issues;
+    QStringList issues, cut;
     if (!payerChecked_) {
         ctx.issues = &issues;
+        ctx.cut = &cut;
         ctx.foreign = payer.text(payer.column(FireSource::Company, "ForeignEntityInd")).trimmed() == QLatin1String("Y");
+        issues << phone.issues;
         payerChecked_ = true;
     }
     std::vector<int> columns;
     const bool ok = assemble(fire::kPayerLayout, &payer, &columns, ctx, record);
+    const QString who = QStringLiteral("payer %1 (%2): ")
+                            .arg(companyId_, payer.text(payer.column(FireSource::Company, "Name1")).trimmed());
     if (!issues.isEmpty())
-        problems_ << QStringLiteral("payer %1 (%2): %3")
-                         .arg(companyId_, payer.text(payer.column(FireSource::Company, "Name1")).trimmed(),
-                             issues.join(QStringLiteral("; ")));
+        problems_ << who + issues.join(QStringLiteral("; "));
+    if (!cut.isEmpty())
+        cut_ << who + cut.join(QStringLiteral(", "));
     ++totalA_;
     return ok;
 }
@@ -487,7 +580,7 @@ bool FireRecordWriter::assemble(
 }
 
 std::optional<QString> FireRecordWriter::unitValue(
-    const cSpecUnit& u, const FireRow* row, int column, const Context& ctx, const FormRules::CodeList* list)
+    const cSpecUnit& u, const FireRow* row, int column, const Context& ctx, const BoxRules* box)
 {
     QString value;
     switch (u.source) {
@@ -517,7 +610,7 @@ std::optional<QString> FireRecordWriter::unitValue(
     }
     if (isNumberField(u))
         value = FireValue::WithoutSeparators(value);
-    if (list) {
+    if (const FormRules::CodeList* list = box ? box->codes : nullptr) {
         // A code is held against the list the save and the validation hold it against, and written
         // as that list spells it.
         QString code = value;
@@ -532,10 +625,20 @@ std::optional<QString> FireRecordWriter::unitValue(
                                .arg(boxOf(u), value.trimmed(), list->Codes());
         }
     }
+    // A box with a reading is written as the save and the validation read it, or refused by name.
+    if (box && box->reading) {
+        if (std::optional<QString> read = FormRules::ReadBox(box->reading, value)) {
+            value = *read;
+        } else {
+            if (ctx.issues)
+                *ctx.issues << boxOf(u) + QLatin1Char(' ') + FormRules::BoxFault(box->reading, value);
+            value.clear();
+        }
+    }
     if (ctx.issues)
         check(u, value, ctx);
-    if (isPhoneField(u))
-        value = FireValue::PhoneDigits(value).value_or(value);
+    if (isPhoneField(u) && ctx.phone)
+        value = u.key == "TelephoneNumber" ? ctx.phone->number : ctx.phone->extension;
     if (!u.translation.empty())
         value = FireValue::GetTranslation(value, u.translation);
     return value;
@@ -562,18 +665,13 @@ void FireRecordWriter::check(const cSpecUnit& u, const QString& value, const Con
     } else if (key == "Name1" || key == "Address1" || key == "City") {
         if (value.trimmed().isEmpty())
             issues << QStringLiteral("the %1 is missing").arg(captionOf(key));
-    } else if (isPhoneField(u)) {
-        // Written as its digits; never cut, which would file another number.
-        const std::optional<QString> digits = FireValue::PhoneDigits(value);
-        if (!digits)
-            issues << QStringLiteral("the %1 \"%2\" is not %3")
-                          .arg(captionOf(key), value.trimmed(),
-                              key == "TelephoneNumber" ? QStringLiteral("a telephone number")
-                                                       : QStringLiteral("an extension of digits"));
-        else if (digits->size() > u.length)
-            issues << QStringLiteral("the %1 \"%2\" has more digits than the %3 its field holds")
-                          .arg(captionOf(key), value.trimmed())
-                          .arg(u.length);
+    } else if (key == "State" && !ctx.foreign) {
+        // Held against the list the validation holds a recipient's state against, as stored: never
+        // the first two letters of a name ("Maine" is not "MA").
+        if (value.trimmed().isEmpty())
+            issues << QStringLiteral("the state is missing");
+        else if (!CodeLists::ValidState(value))
+            issues << QStringLiteral("the state \"%1\" is not a state abbreviation").arg(value);
     }
     if (ctx.cut && u.type == FireType::String
         && (key == "Name1" || key == "Name2" || key == "Address1" || key == "City")

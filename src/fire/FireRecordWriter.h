@@ -33,19 +33,22 @@ struct FormEntry;
 // enciphered field that does not decipher) fails the record with a message naming the payee.
 //
 // TINs and ZIP codes are written without the hyphens and blanks they may be stored with, the
-// payer's telephone number and extension as their digits, share counts without their US thousands
-// commas. What the IRS would refuse or misread (a required name, address, city or payer TIN that
-// is missing, a TIN or ZIP code that is not one, a telephone number longer than its field, a
-// negative amount on a form that takes none, a fraction in a field of whole numbers, whose point
-// dropped would multiply it, a percentage that is no whole one from 0 to 100, a number or
-// right-justified identifier longer than its field, a date or year that is none, a code outside
-// the list the save and the validation hold it against or missing where they need one, a payee
-// record that would carry no payment amount) does not stop the record: it is listed in problems(),
-// one line per payer and payee, naming the box, so that one run names them all, and the driver
-// keeps no file that has any.
+// payer's telephone number and extension as their digits (an extension typed after the number
+// goes to the extension's positions), share counts without their US thousands commas. What the IRS
+// would refuse or misread (a required name, address, city, state or payer TIN that is missing, a
+// TIN, ZIP code or state that is not one, a telephone number longer than its field or running into
+// its extension, a negative amount on a form that takes none, a fraction in a field of whole
+// numbers, whose point dropped would multiply it, a percentage that is no whole one from 0 to 100,
+// a number longer than its field, a date or year that is none, a code outside the list the save
+// and the validation hold it against or missing where they need one, a box its reading refuses
+// (FormRules::BoxReading: a check box holding other than Y or N, an identifier longer than its
+// field, the insured's SSN, ...), a payee record that would carry no payment amount other than 0)
+// does not stop the record: it is listed in problems(), one line per payer and payee, naming the
+// box, so that one run names them all, and the driver keeps no file that has any.
 //
-// What the file writes as well as it can is told once it is written: the texts cut to their
-// fields (cutTexts) and the typed values of boxes the 2012 record has no place for (notFiled).
+// What the file writes as well as it can is told once it is written: the payers' and payees'
+// texts cut to their fields (cutTexts) and the typed values of boxes the 2012 record has no place
+// for (notFiled).
 class FireRecordWriter
 {
 public:
@@ -76,8 +79,8 @@ public:
     QString lastError() const { return error_; }
     // What the IRS would refuse in the records made so far (see above); empty when nothing.
     QStringList problems() const { return problems_; }
-    // The payees whose name, address or form text was longer than its field and was cut there, one
-    // line each.
+    // The payers and payees whose name, address or form text was longer than its field and was cut
+    // there, one line each.
     QStringList cutTexts() const { return cut_; }
     // A box of a form that holds values the 2012 record has no place for (fire::kFieldsNotFiled),
     // with the payees that typed one.
@@ -99,19 +102,29 @@ public:
     int payeesWritten() const { return totalB_; }
     int payersWritten() const { return totalA_; }
     bool payerCFS() const { return payerCFS_; }
-    // The group's amount codes as the payer record prints them.
+    // The group's amount codes as the payer record prints them: the codes its payees' amounts were
+    // written under; a group whose payees carry no payment amount (a 1098-C whose donee keeps the
+    // vehicle, a 1099-S without proceeds, a correction that clears the amounts) has its type of
+    // return's first code, with zeros, since the payer record needs one however little it reports.
     QString amountCodes() const;
 
 private:
     static constexpr int kSlots = 18; // codes 1-9 and A-G, then SITW and LITW
     using Totals = std::array<qint64, kSlots>;
     struct Context; // what a record being made reads besides its row
+    // What a box of the form is held to, found once per group: the code list the save and the
+    // validation hold it against (FormRules::CodeListOf), and its reading (FormRules::BoxReading).
+    struct BoxRules
+    {
+        const FormRules::CodeList* codes = nullptr;
+        FormRules::BoxReading reading;
+    };
 
     bool assemble(
         FireRecordSpec spec, const FireRow* row, std::vector<int>* columns, const Context& ctx, QByteArray& record);
-    // list: the code list the unit's box is held against (FormRules::CodeListOf), found once per group.
-    std::optional<QString> unitValue(const cSpecUnit& u, const FireRow* row, int column, const Context& ctx,
-        const FormRules::CodeList* list = nullptr);
+    // box: what the unit's box is held to, for a unit of the form record.
+    std::optional<QString> unitValue(
+        const cSpecUnit& u, const FireRow* row, int column, const Context& ctx, const BoxRules* box = nullptr);
     // A unit joined from several fields of the form record (fire::kJoinedFields).
     std::optional<QString> joinedValue(
         const cSpecUnit& u, const FireRow& payee, const std::array<int, 3>& columns, const Context& ctx) const;
@@ -156,7 +169,7 @@ private:
     bool directSalesOnly_ = false; // a 1099-MISC payee reports the direct sales indicator alone
     FireRecordSpec payeeSpec_;
     std::vector<int> payeeColumns_;
-    std::vector<const FormRules::CodeList*> payeeCodeLists_; // beside payeeColumns_
+    std::vector<BoxRules> payeeBoxRules_; // beside payeeColumns_
     // The group form's boxes that are not filed: their column, their place in notFiled_ and how a
     // typed value is told from an empty one.
     struct NotFiledBox
@@ -175,6 +188,7 @@ private:
     int seqColumn_ = -1;
     int nameColumn_ = -1;
     int foreignColumn_ = -1;
+    int correctedColumn_ = -1;
     int curARecSeq_ = 0;
     int groupPayees_ = 0;
     QStringList codesMet_;

@@ -5,6 +5,7 @@
 #include "validation/FormRules.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 #include <cstring>
 
@@ -90,6 +91,17 @@ std::optional<QString> FireValue::PhoneDigits(const QString& text)
             return std::nullopt;
     }
     return digits;
+}
+
+std::optional<FireValue::Phone> FireValue::PhoneParts(const QString& text)
+{
+    static const QRegularExpression extension(QStringLiteral("^(.*?)\\s*(?:extension|ext\\.?|x)\\s*([0-9]+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = extension.match(text);
+    const std::optional<QString> number = PhoneDigits(match.hasMatch() ? match.captured(1) : text);
+    if (!number)
+        return std::nullopt;
+    return Phone {*number, match.hasMatch() ? match.captured(2) : QString()};
 }
 
 bool FireValue::LongerThan(const QString& text, int width)

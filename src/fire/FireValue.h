@@ -27,6 +27,15 @@ public:
     // 555-0142", "410.555.0142": blanks, brackets, "-", ".", "/", "+"); nullopt when the text holds
     // anything else ("555-0142 ext 7"), which no digits would write as meant.
     static std::optional<QString> PhoneDigits(const QString& text);
+    // A telephone number typed with its extension after it or without one ("410-555-0142 x12",
+    // "(410) 555-0142 ext. 12", "410 555 0142 extension 12"): the number's digits (PhoneDigits) and
+    // the extension's, empty when there is none; nullopt when the number is none.
+    struct Phone
+    {
+        QString number;
+        QString extension;
+    };
+    static std::optional<Phone> PhoneParts(const QString& text);
     // True when the text, as the file writes it and without its trailing blanks, is longer than
     // `width`: a text field would cut it there.
     static bool LongerThan(const QString& text, int width);

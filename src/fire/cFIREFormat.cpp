@@ -279,8 +279,8 @@ bool cFIREFormat::write(const QList<qint64>& orderIds, const QString& sTransBatc
     const QStringList cut = originals.writer.cutTexts() + corrections.writer.cutTexts();
     if (!cut.isEmpty())
         Prompter::current().warning(kTitle,
-            QStringLiteral("The FIRE file was written. These recipients' texts are longer than their fields in the "
-                           "file and were cut:\n%1")
+            QStringLiteral("The FIRE file was written. These payers' and recipients' texts are longer than their "
+                           "fields in the file and were cut:\n%1")
                 .arg(cut.join(QLatin1Char('\n'))));
     if (const QStringList notFiled = FireRecordWriter::NotFiledLines({&originals.writer, &corrections.writer});
         !notFiled.isEmpty())

@@ -61,7 +61,11 @@ constexpr PayerCaptions kPayerCaptions[] = {
 };
 
 // Forms whose payer block holds Name1 and Name2 side by side on one line.
-constexpr std::string_view kPayerNamesOnOneLine[] = {"1097BTC", "1042S"};
+constexpr std::string_view kPayerNamesOnOneLine[] = {"1097BTC", "1042S", "1099H"};
+
+// Forms whose boxes keep to the two columns right of the left block down to the last row, however
+// far below it they reach: the 1099-H's months, January to June over July to December.
+constexpr std::string_view kTwoColumnsThroughout[] = {"1099H"};
 
 // A printed text with no box that a form has in its top strip, under "Foreign Address?".
 struct TopCaption
@@ -87,6 +91,9 @@ const PlaceOrder kPlaceOrders[] = {
                   "AmtAdvPayJune", "AmtAdvPayDec"}},
     // The two TINs at the top of the box columns.
     {"1099K", {"TaxID"}},
+    // The 6a Yes/No pair, which the Tab key visits last, in its place between 5c and 6b.
+    {"1098C", {"DateOfContribution", "VYear", "Make", "Model", "VehicleOrOthID", "TransIndicator", "DateOfSale",
+                  "GrossProcFromSale", "TransAftImpInd", "TransBelFMVInd", "VehicleDescrip", "DoneeInd"}},
     // Boxes 1d and 1e beside 1a and 1b.
     {"1099B", {"SecondTINNotice", "CUSIPNum", "DateOfSaleOrExchange", "StockOrOtherSymbol", "DateOfAquisition",
                   "QuantitySold"}},
@@ -143,9 +150,9 @@ class Flow
 {
 public:
     // reservedRight: the rows whose right-hand cell holds title, year or "Foreign Address?", with the
-    // height each needs.
-    Flow(int top, int leftBottom, std::map<int, int> reservedRight)
-        : rowY_(top), leftBottom_(leftBottom), reserved_(std::move(reservedRight))
+    // height each needs. twoColumns: the rows below the left block keep its two columns.
+    Flow(int top, int leftBottom, std::map<int, int> reservedRight, bool twoColumns = false)
+        : rowY_(top), leftBottom_(leftBottom), reserved_(std::move(reservedRight)), twoColumns_(twoColumns)
     {
         setArea();
     }
@@ -242,7 +249,7 @@ private:
     void setArea()
     {
         // Below the recipient block the boxes take the whole width.
-        if (rowY_ >= leftBottom_) {
+        if (rowY_ >= leftBottom_ && !twoColumns_) {
             cols_ = 3;
             x0_ = kLeft;
         } else {
@@ -255,6 +262,7 @@ private:
     int rowY_;
     int leftBottom_;
     std::map<int, int> reserved_;
+    bool twoColumns_;
     std::vector<std::pair<int, int>> rows_;
     int row_ = 0;
     int rowH_ = 0;
@@ -636,7 +644,9 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     }
 
     // The form's boxes.
-    Flow flow(flowTop, leftBottom, reserved);
+    Flow flow(flowTop, leftBottom, reserved,
+        std::find(std::begin(kTwoColumnsThroughout), std::end(kTwoColumnsThroughout), spec.formId)
+            != std::end(kTwoColumnsThroughout));
     const std::vector<std::size_t> order = placeOrder(spec);
     for (std::size_t at = 0; at < order.size(); ++at) {
         const std::size_t i = order[at];

@@ -139,7 +139,6 @@ inline constexpr PanelBox k1098CBoxes[] = {
         "5c Donee certifies the following detailed description of material improvements or significant intervening "
         "use and duration of use",
         255, kWide | kMultiLine | kScroll),
-    yesNo("DoneeInd", "6a Did you provide goods or services in exchange for the vehicle?"),
     amount("ValueOfGoodsOrServ", "6b Value of goods and services provided in exchange for the vehicle", 0, kNewRow),
     indicator("IntangReligBenInd",
         "6c Describe the goods and services, if any, that were provided. If this box is checked, donee certifies that "
@@ -150,6 +149,8 @@ inline constexpr PanelBox k1098CBoxes[] = {
         "7 Under the law, the donor may not claim a deduction of more than $500 for this vehicle if this box is checked",
         kWide),
     recip("ForeignCountry"),
+    // Drawn between 5c and 6b (the layout's place order), visited last.
+    yesNo("DoneeInd", "6a Did you provide goods or services in exchange for the vehicle?"),
 };
 
 // ---- 1098-E

@@ -2,6 +2,7 @@
 
 #include "app/AsciiSpelling.h"
 #include "app/Clock.h"
+#include "app/UsDate.h"
 #include "data/NewRecipient.h"
 #include "data/RecipientKey.h"
 #include "data/cRecipientBarcode.h"
@@ -105,10 +106,11 @@ bool ImportRecipientBuilder::IsTinCell(const QString& cell)
     return digits == 0 || digits == 9;
 }
 
-bool ImportRecipientBuilder::IsPlainAmount(const QString& cell)
+namespace {
+
+// The trimmed cell is empty, or holds a digit and matches the pattern.
+bool EmptyOrPlain(const QString& cell, const QRegularExpression& plain)
 {
-    static const QRegularExpression plain(
-        QStringLiteral("^(?:-\\$?|\\$-?)?(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.[0-9]*)?$"));
     const QString text = cell.trimmed();
     if (text.isEmpty())
         return true;
@@ -116,6 +118,94 @@ bool ImportRecipientBuilder::IsPlainAmount(const QString& cell)
     for (const QChar c : text)
         digit = digit || (c >= u'0' && c <= u'9');
     return digit && plain.match(text).hasMatch();
+}
+
+} // namespace
+
+bool ImportRecipientBuilder::IsPlainAmount(const QString& cell)
+{
+    static const QRegularExpression plain(
+        QStringLiteral("^(?:-\\$?|\\$-?)?(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.[0-9]*)?$"));
+    return EmptyOrPlain(cell, plain);
+}
+
+namespace {
+
+// What a plain number of each kind looks like (a year is read by the one reading of a year), and
+// what the result says of a cell that is none.
+struct NumberShape
+{
+    ImportRecipientBuilder::NumberKind kind;
+    const char* pattern;
+    const char* notPlain;
+};
+constexpr NumberShape kNumberShapes[] = {
+    {ImportRecipientBuilder::NumberKind::Decimal, "^(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.[0-9]*)?$",
+     "\"%1\" is not a plain number"},
+    {ImportRecipientBuilder::NumberKind::Whole, "^(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)$",
+     "\"%1\" is not a plain whole number"},
+    {ImportRecipientBuilder::NumberKind::Months, "^[0-9]{1,2}$", "\"%1\" is not a plain number of months"},
+    // The shapes the tax rate's format reads into hundredths of a percent: "100" would be 1.00%.
+    {ImportRecipientBuilder::NumberKind::TaxRate, "^(?:[0-9]{1,2}(?:\\.[0-9]{1,2})?|\\.[0-9]{1,2})$",
+     "\"%1\" is not a plain percentage"},
+    {ImportRecipientBuilder::NumberKind::Year, nullptr, "\"%1\" is not a year (YYYY)"},
+};
+
+const NumberShape* ShapeOf(ImportRecipientBuilder::NumberKind kind)
+{
+    for (const NumberShape& shape : kNumberShapes)
+        if (shape.kind == kind)
+            return &shape;
+    return nullptr;
+}
+
+} // namespace
+
+bool ImportRecipientBuilder::IsPlainNumber(const QString& cell, NumberKind kind)
+{
+    const NumberShape* shape = ShapeOf(kind);
+    if (!shape)
+        return true;
+    if (!shape->pattern)
+        return cell.trimmed().isEmpty() || UsDate::ReadYear(cell.trimmed()).has_value();
+    static const QHash<NumberKind, QRegularExpression> patterns = [] {
+        QHash<NumberKind, QRegularExpression> compiled;
+        for (const NumberShape& s : kNumberShapes)
+            if (s.pattern)
+                compiled.insert(s.kind, QRegularExpression(QLatin1String(s.pattern)));
+        return compiled;
+    }();
+    return EmptyOrPlain(cell, patterns.value(kind));
+}
+
+QString ImportRecipientBuilder::NotPlainText(NumberKind kind)
+{
+    const NumberShape* shape = ShapeOf(kind);
+    return shape ? QString::fromLatin1(shape->notPlain) : QString();
+}
+
+ImportRecipientBuilder::NumberKind ImportRecipientBuilder::NumberKindOf(
+    const QString& formID, const QString& key, FieldHandling handling)
+{
+    switch (handling) {
+    case FieldHandling::Decimal:
+    case FieldHandling::WholeCount:
+    case FieldHandling::WholePercent:
+        return NumberKind::Decimal;
+    case FieldHandling::TaxRate:
+        return NumberKind::TaxRate;
+    case FieldHandling::Year:
+        return NumberKind::Year;
+    default:
+        break;
+    }
+    // Two boxes hold a whole number as text: the text handling drops a point and a sign as it
+    // cleans, so "3.0" months would be stored 30 and "-100" transactions 100.
+    if (formID == u"1099H" && key == u"NoMonthsElig")
+        return NumberKind::Months;
+    if (formID == u"1099K" && key == u"NumPurchTrans")
+        return NumberKind::Whole;
+    return NumberKind::None;
 }
 
 QString ImportRecipientBuilder::ColumnName(int column, bool sheet)
@@ -136,6 +226,30 @@ bool ReadsDate(FieldHandling handling)
     return handling == FieldHandling::Date || handling == FieldHandling::Year || handling == FieldHandling::DateTime;
 }
 
+// The handlings of a free text, where a character the cleaning cannot spell is left out and the
+// rest still says what was meant. In any other box (a number, a date, a code, a mark) the value
+// without that character would be another value.
+bool IsText(FieldHandling handling)
+{
+    return handling == FieldHandling::Text || handling == FieldHandling::DatabaseText
+        || handling == FieldHandling::StateCode;
+}
+
+// A check box cell read by what a person typed into it: "Y" for Y, Yes, True, 1 or X, "N" for N,
+// No, False or 0 (any case; a workbook's TRUE and FALSE come as those words); nullopt for
+// anything else. The formatting alone would tick the box for every text but "N", "No" included.
+std::optional<QString> CheckBoxValue(const QString& cell)
+{
+    const QString said = cell.trimmed().toUpper();
+    for (const char* yes : {"Y", "YES", "TRUE", "1", "X"})
+        if (said == QLatin1String(yes))
+            return QStringLiteral("Y");
+    for (const char* no : {"N", "NO", "FALSE", "0"})
+        if (said == QLatin1String(no))
+            return QStringLiteral("N");
+    return std::nullopt;
+}
+
 } // namespace
 
 ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportFieldMap::Pair>& pairs,
@@ -152,18 +266,23 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
         const QString& cell = row.at(p.column);
         const QString spelt = AsciiSpelling::Transliterate(cell);
         reading.cells[p.column] = spelt;
-        const bool tin = p.group == FieldGroup::Recipient && p.key == u"TaxID";
-        const bool account = p.group == FieldGroup::Recipient && p.key == u"AccountNum";
+        const bool recipient = p.group == FieldGroup::Recipient;
+        const bool tin = recipient && p.key == u"TaxID";
+        const bool account = recipient && p.key == u"AccountNum";
+        const bool zip = recipient && p.key == u"ZipCode";
         const FormField* field = p.group == FieldGroup::Form && form ? form->field(p.key.toStdString()) : nullptr;
         const bool misc = p.group == FieldGroup::Misc;
         const bool amount = (field && field->amount) || (misc && p.key.startsWith(QStringLiteral("Amt")));
         FieldRule rule;
-        if (field && section)
+        if ((field || recipient) && section)
             rule = section->RuleFor(p.key);
         else if (misc)
             rule = RecordSections::AddlInfo().RuleFor(p.key);
         const FieldHandling handling = rule.handling;
         const bool date = ReadsDate(handling);
+        const bool text = !tin && !account && !zip && !amount && IsText(handling);
+        // The recipient's foreign-country mark is a check box on every form's panel.
+        const bool checkBox = handling == FieldHandling::Indicator || (recipient && p.key == u"ForeignCountry");
         // A date, or a code of a box that takes a few, that the box would not keep: formatting
         // would store it blank.
         const auto unkept = [&] {
@@ -171,17 +290,41 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
                 && validator.FormatField(misc ? QStringLiteral("ADDLINFO") : base_.FormID, p.key, spelt).isEmpty();
         };
         const QString where = ColumnName(p.column, sheet) + QStringLiteral(" (") + p.key + QStringLiteral("): ");
+        if (checkBox && !spelt.trimmed().isEmpty()) {
+            if (const std::optional<QString> mark = CheckBoxValue(spelt))
+                reading.cells[p.column] = *mark;
+            else
+                reading.refused << where + QStringLiteral("\"%1\" is neither Yes nor No").arg(cell);
+            continue;
+        }
         const QString unspelt = AsciiSpelling::Unspelt(spelt);
         if (!unspelt.isEmpty()) {
-            const QString said = QStringLiteral("\"%1\" holds \"%2\", which has no ASCII spelling").arg(cell, unspelt);
-            if (tin || account || amount || date)
-                reading.refused << where + said;
-            else
-                reading.leftOut << where + said + QStringLiteral(" and was left out");
+            // A superscript, a fraction or a circled number is no digit ("2500²" is not 25002):
+            // it is said apart from the characters that have no spelling at all.
+            QString numberForms, others;
+            for (qsizetype i = 0; i < unspelt.size(); ++i) {
+                const qsizetype n = unspelt[i].isHighSurrogate() && i + 1 < unspelt.size() ? 2 : 1;
+                const QStringView c = QStringView(unspelt).mid(i, n);
+                (AsciiSpelling::IsNumberForm(c) ? numberForms : others) += c;
+                i += n - 1;
+            }
+            const std::pair<QString, const char*> kinds[] = {
+                {others, "which has no ASCII spelling"}, {numberForms, "which is not a plain digit"}};
+            for (const auto& [chars, why] : kinds) {
+                if (chars.isEmpty())
+                    continue;
+                const QString said = QStringLiteral("\"%1\" holds \"%2\", %3").arg(cell, chars, QLatin1String(why));
+                if (text)
+                    reading.leftOut << where + said + QStringLiteral(" and was left out");
+                else
+                    reading.refused << where + said;
+            }
         } else if (tin && !IsTinCell(spelt)) {
             reading.refused << where + QStringLiteral("the TIN \"%1\" is not nine digits").arg(cell);
         } else if (amount && !IsPlainAmount(spelt)) {
             reading.refused << where + QStringLiteral("\"%1\" is not a plain amount").arg(cell);
+        } else if (const NumberKind kind = NumberKindOf(base_.FormID, p.key, handling); !IsPlainNumber(spelt, kind)) {
+            reading.refused << where + NotPlainText(kind).arg(cell);
         } else if (date && unkept()) {
             reading.refused << where
                     + (handling == FieldHandling::Year ? QStringLiteral("\"%1\" is not a year (YYYY)")

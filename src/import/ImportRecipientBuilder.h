@@ -2,6 +2,7 @@
 
 #include "data/cBatch.h"
 #include "import/ImportFieldMap.h"
+#include "validation/FieldRule.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -44,17 +45,19 @@ public:
     // match with the payees already filed see what the program will store.
     struct Reading
     {
-        QStringList cells; // the row, its mapped cells spelt
+        QStringList cells; // the row, its mapped cells spelt and its check box cells "Y" or "N"
         // The mapped cells that keep the row out, each "column G (Rents): ..." (columns by letter in a
         // sheet, else by field number), each as the file gives it: a TIN that is not nine digits once
         // dashes and blanks are set aside (a shorter, a longer one, or one in other digits would be
-        // stored as another TIN); an amount that is not a plain amount (IsPlainAmount); a date or
-        // year the formatting cannot read (it would be stored blank); a character with no ASCII
-        // spelling in a TIN, account number, amount or date (it would be left out of the key
-        // or the value).
+        // stored as another TIN); an amount that is not a plain amount (IsPlainAmount); a count,
+        // percentage, number of months or year that is not a plain one of its kind (IsPlainNumber);
+        // a date the formatting cannot read (it would be stored blank); a check box cell that says
+        // neither yes nor no; a character with no ASCII spelling, or a number form ("²", "½",
+        // "①"), anywhere but in a free text (it would be left out of the key or the value, or
+        // read as other digits).
         QStringList refused;
-        // The other mapped cells holding characters with no ASCII spelling, which the cleaning
-        // leaves out: the row is imported, and the result names them.
+        // The mapped cells of free texts holding characters with no ASCII spelling or number forms,
+        // which the cleaning leaves out: the row is imported, and the result names them.
         QStringList leftOut;
     };
     Reading Read(const QList<ImportFieldMap::Pair>& pairs, const QStringList& row, bool sheet) const;
@@ -66,6 +69,24 @@ public:
     // or dollar sign, and US thousands commas ("-$1,234.56"). "1.234,56", "1e3", "12O0" and
     // "(150.00)" are not: read as amounts they would stand for another sum.
     static bool IsPlainAmount(const QString& cell);
+
+    // The kinds of number a box holds beyond amounts, each read from the cell as the file gives it:
+    // the cleaning would drop a sign, a second point or a letter and keep another number ("-100"
+    // shares as 100, "1e3" as 13, "3.0" months as 30).
+    enum class NumberKind
+    {
+        None,
+        Decimal, // a share count, quantity or percentage: digits, US thousands commas, one point
+        Whole, // a count the box keeps as text: digits and US thousands commas
+        Months, // a number of months: one or two digits
+        TaxRate, // a percentage of up to two whole and two decimal digits ("30", "4.5", "12.25")
+        Year, // four digits after 1800, or a date with its year (UsDate::ReadYear)
+    };
+    static NumberKind NumberKindOf(const QString& formID, const QString& key, FieldHandling handling);
+    // An empty cell, or a plain number of the kind.
+    static bool IsPlainNumber(const QString& cell, NumberKind kind);
+    // What the result says of a cell that is not, with "%1" for the cell.
+    static QString NotPlainText(NumberKind kind);
 
     // Formats the recipient in import mode, cuts its fields to their stored widths and draws its
     // barcode picture. With `cut`, each mapped field the cut shortened is named there as

@@ -186,6 +186,7 @@ bool Post(const Order& order, const QString& resultFile, const NoteAppender& app
 
     ServiceCall call(QStringLiteral("PostSecFile"), QStringLiteral("Sending file for processing...."));
     call.setProcessingSide(true);
+    call.setUnexpectedErrorBox(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: "));
     if (!call.Send(RequestBody(order, QFileInfo(outFile).fileName()), outFile))
         return false;
     if (appendNote

@@ -119,6 +119,7 @@ bool MarkOrderRetrieved(const QString& sOrderID)
 {
     ServiceCall call(QStringLiteral("SetPOrders"), QStringLiteral("Marking Order As Retrieved..."));
     call.setProcessingSide(true);
+    call.setUnexpectedErrorBox(QStringLiteral("GetPendingOrders()"), QStringLiteral("Transmit File Error: "));
     if (!call.Send(QStringLiteral("<Orders><Order><OrderID>") + XmlEscape(sOrderID)
             + QStringLiteral("</OrderID></Order></Orders>")))
         return false;

@@ -165,6 +165,7 @@ bool Send(const Request& request, const NoteAppender& appendNote, Outcome* outco
 
     ServiceCall call(QStringLiteral("PostSecFile"), QStringLiteral("Sending file for processing"));
     call.setProcessingSide(true);
+    call.setUnexpectedErrorText(QStringLiteral("Fatal Error submitting file...."));
     if (!call.Send(RequestBody(r, QFileInfo(done.sentFile).fileName(), QFileInfo(done.sentFile).size()),
             done.encryptedFile))
         return false;

@@ -4,6 +4,7 @@
 #include "data/RowReader.h"
 #include "data/SqlText.h"
 #include "service/PaymentChecks.h"
+#include "validation/DecimalText.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -84,7 +85,9 @@ QString OrderReceiptList::PriceCell(Scope scope, const Row& row)
 {
     if (scope == Scope::Payments)
         return PaymentChecks::CurrencyText(row.TTLPrice);
-    return row.TTLPrice;
+    if (row.OrderType == u"PP" || row.TTLPrice.trimmed().isEmpty())
+        return row.TTLPrice;
+    return DecimalText::Read(row.TTLPrice).toMoney();
 }
 
 SqlStatement OrderReceiptList::ReceiptStatement(const Key& key)

@@ -43,8 +43,9 @@ public:
     static bool Load(DbConnection& db, Scope scope, const std::function<void(int count)>& started,
                      const std::function<void(const Row& row, int number)>& row, DbError* error);
 
-    // What the list shows in the TTLPrice column: the stored text on the receipts screen, the
-    // amount in the currency form on the payments screen.
+    // What the list shows in the TTLPrice column: on the receipts screen a payment's stored text and
+    // an order's charge (kept as short as "-25") with two decimals, as the printed receipt shows it;
+    // on the payments screen the amount in the currency form.
     static QString PriceCell(Scope scope, const Row& row);
 
     // The rows of the receipt report for one listed row: every OrderReceipts column (NULL for an

@@ -69,17 +69,16 @@ QString OrderUpload::SupportEmail()
 
 QString OrderUpload::NegatedAmount(const QString& price)
 {
-    const DecimalText amount = DecimalText::Read(DecimalText::Read(price).toMoney());
-    if (amount.isZero())
-        return QStringLiteral("0.00");
-    return DecimalText::Read(QStringLiteral("-") + amount.toMoney()).toMoney();
+    // The price to the cent first, then negated and written as short as the number allows.
+    const QString money = DecimalText::Read(price).toMoney();
+    return DecimalText::Read(money.startsWith(u'-') ? money.mid(1) : u'-' + money).toGeneral();
 }
 
 cOrder OrderUpload::BuildOrder(const OrderReply& reply) const
 {
     cTWK& twk = cTWK::Instance();
     const QString now = Clock::current().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString charge = NegatedAmount(reply.Price.trimmed().isEmpty() ? QStringLiteral("0.00") : reply.Price);
+    const QString charge = NegatedAmount(reply.Price);
 
     cOrder order;
     order.OrderID = reply.OrderID.trimmed();
@@ -148,6 +147,8 @@ bool OrderUpload::Complete(const OrderReply& reply) const
     // A duplicate of an order this ledger already holds is not written a second time.
     if (Recorded(order) != std::optional<bool>(true))
         cTWK::Instance().Insert(order, RecordKind::Receipt, false);
+    if (recorded_)
+        recorded_();
 
     prompter.info(QString(), ConfirmationMessage(order.OrderID));
     return true;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The two optional services the filer elects for an order.
 struct OrderElections
 {
@@ -53,15 +55,19 @@ public:
 
     // After the service accepted the order. A reply whose values cannot be kept is reported and
     // gives false with nothing written. Otherwise a duplicate is reported as such, the order with
-    // its receipt is written in one transaction (unless the ledger holds that order already), and
-    // the confirmation is shown; a failed write is reported by the database layer and does not
-    // undo what the service accepted, so the answer is still true.
+    // its receipt is written in one transaction (unless the ledger holds that order already),
+    // `recorded` runs, and the confirmation is shown; a failed write is reported by the database
+    // layer and does not undo what the service accepted, so the answer is still true.
     bool Complete(const OrderReply& reply) const;
+    // What the sender does once the order is recorded, before the filer is told: the wizard marks
+    // the recipients sent and ends the send's transaction, so that no message box holds it open.
+    void WhenRecorded(std::function<void()> recorded) { recorded_ = std::move(recorded); }
 
     // The ledger rows of an accepted order: type "OS", the price charged as a negative amount.
     cOrder BuildOrder(const OrderReply& reply) const;
-    // The price as the charge the ledger keeps: negated, with two decimals as receipts show amounts
-    // ("25" gives "-25.00", "12.5" gives "-12.50", nothing charged "0.00").
+    // The price as the charge the ledger keeps: rounded to the cent, negated, and written without
+    // trailing zeros ("25.00" gives "-25", "12.50" gives "-12.5", nothing charged "0"); the
+    // receipts print it with two decimals.
     static QString NegatedAmount(const QString& price);
 
     QString ConfirmationMessage(const QString& orderID) const;
@@ -77,4 +83,5 @@ private:
     QString companyID_;
     OrderElections elections_;
     QString chargeCount_;
+    std::function<void()> recorded_;
 };

@@ -28,6 +28,11 @@ void ServiceCall::setUnexpectedErrorBox(const QString& title, const QString& pre
     unexpectedPrefix_ = prefix;
 }
 
+void ServiceCall::setUnexpectedErrorText(const QString& text)
+{
+    unexpectedText_ = text;
+}
+
 void ServiceCall::setProcessingSide(bool processingSide)
 {
     processingSide_ = processingSide;
@@ -91,7 +96,12 @@ bool ServiceCall::Send(const QString& body, const QString& filePath, bool xmlDec
 
     ServiceProtocol::TextReply checked = ServiceProtocol::CheckTextReply(transport.HasError, returned, errorPrefix_);
     if (checked.unexpected) {
-        show(unexpectedPrefix_ + checked.message, unexpectedTitle_);
+        if (unexpectedText_.isEmpty()) {
+            show(unexpectedPrefix_ + checked.message, unexpectedTitle_);
+        } else {
+            message_ = unexpectedText_;
+            Prompter::current().error(QString(), unexpectedText_);
+        }
         return false;
     }
     if (!checked.message.isEmpty()) {

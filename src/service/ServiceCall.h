@@ -26,6 +26,8 @@ public:
     // The box of an unexpected error (a reply that cannot be read): its title and what precedes
     // "<number>-<description>" ("Error: " and no title unless set).
     void setUnexpectedErrorBox(const QString& title, const QString& prefix);
+    // Or a box with the error icon that says only this text, without the number and description.
+    void setUnexpectedErrorText(const QString& text);
     // The processing side's requests: the document carries no contact block.
     void setProcessingSide(bool processingSide);
     // Another endpoint than the service's address (blank: the service's address).
@@ -72,6 +74,7 @@ private:
     QString errorPrefix_ = QStringLiteral("Error: ");
     QString unexpectedTitle_;
     QString unexpectedPrefix_ = QStringLiteral("Error: ");
+    QString unexpectedText_;
     bool processingSide_ = false;
     QString url_;
     qint64 maxReplyBytes_ = 0;

@@ -143,7 +143,9 @@ void MainMenus::mnuDBRecipOps_Click(int index)
         run();
         break;
     case 2:
-        if (Prompter::current().yesNo(QStringLiteral("Confirm Zero As Corrections"),
+        // The right first: a user without it is not asked a question whose Yes would be refused.
+        if (ops.MayAdjustRecipients(QString::fromLatin1(RecipientOperations::kEditRefusal))
+            && Prompter::current().yesNo(QStringLiteral("Confirm Zero As Corrections"),
                 QStringLiteral("WARNING This process will mark all recipients CURRENTLY DISPLAYED for the active "
                                "company as corrected, with zero amount fields. You should only do this if you are "
                                "absolutely certain you intend to do so, or are instructed by an Tarnwick Staff "

@@ -1,7 +1,6 @@
 #include "shell/frmGenEncryptPasswd.h"
 
 #include "widgets/MessageBoxPrompter.h"
-#include "widgets/RestingButton.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,9 +13,8 @@
 
 #include <algorithm>
 
-frmGenEncryptPasswd::frmGenEncryptPasswd(QWidget* parent, RetryPause::Milliseconds pause)
+frmGenEncryptPasswd::frmGenEncryptPasswd(QWidget* parent)
     : QDialog(parent)
-    , gate_(pause)
     , txtPass1_(new QLineEdit)
     , txtHelp_(new QPlainTextEdit)
     , cmdOK_(new QPushButton(QStringLiteral("OK")))
@@ -64,22 +62,14 @@ frmGenEncryptPasswd::frmGenEncryptPasswd(QWidget* parent, RetryPause::Millisecon
 
 void frmGenEncryptPasswd::cmdOK_Click()
 {
-    if (bPassed_ || !cmdOK_->isEnabled())
+    if (bPassed_)
         return;
     QString password = txtPass1_->text();
     const EncryptPasswordGate::Outcome outcome = gate_.Attempt(password);
     txtPass1_->setText(password);
-    switch (outcome) {
-    case EncryptPasswordGate::Outcome::Passed:
-        bPassed_ = true;
-        txtPass1_->clear();
-        accept();
-        break;
-    case EncryptPasswordGate::Outcome::Refused:
-        RestingButton::restDuring(cmdOK_, gate_.pause());
-        break;
-    case EncryptPasswordGate::Outcome::Incomplete:
-    case EncryptPasswordGate::Outcome::TooSoon:
-        break;
-    }
+    if (outcome != EncryptPasswordGate::Outcome::Passed)
+        return;
+    bPassed_ = true;
+    txtPass1_->clear();
+    accept();
 }

@@ -10,13 +10,13 @@ class QPushButton;
 
 // "Enter Encryption Password": the password recipients are enciphered with, asked at start-up
 // while recipient encryption is on. OK with the right password accepts; Cancel or closing it
-// rejects, and start-up then ends the program. After a wrong answer OK rests for the gate's pause.
+// rejects, and start-up then ends the program. A wrong answer is said, and the box keeps it.
 class frmGenEncryptPasswd : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmGenEncryptPasswd(QWidget* parent = nullptr, RetryPause::Milliseconds pause = RetryPause::kDefaultBase);
+    explicit frmGenEncryptPasswd(QWidget* parent = nullptr);
 
     void cmdOK_Click();
     void cmdCancel_Click() { reject(); }

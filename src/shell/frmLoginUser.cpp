@@ -1,7 +1,6 @@
 #include "shell/frmLoginUser.h"
 
 #include "widgets/MessageBoxPrompter.h"
-#include "widgets/RestingButton.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -12,13 +11,11 @@
 
 #include <algorithm>
 
-frmLoginUser::frmLoginUser(QWidget* parent, RetryPause::Milliseconds pause)
+frmLoginUser::frmLoginUser(QWidget* parent)
     : QDialog(parent)
-    , gate_(pause)
     , txtUserID_(new QLineEdit)
     , txtPassword_(new QLineEdit)
     , cmdLogin_(new QPushButton(QStringLiteral("Login")))
-    , lblWait_(new QLabel)
 {
     setObjectName(QStringLiteral("frmLoginUser"));
     setWindowTitle(QStringLiteral("Please Login"));
@@ -43,14 +40,8 @@ frmLoginUser::frmLoginUser(QWidget* parent, RetryPause::Milliseconds pause)
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(cmdLogin_, QDialogButtonBox::AcceptRole);
     buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
-    lblWait_->setObjectName(QStringLiteral("lblWait"));
-    lblWait_->setWordWrap(true);
-    // The line keeps its room, so the fixed-size window has space for the longest wait.
-    lblWait_->setMinimumHeight(lblWait_->fontMetrics().lineSpacing() * 4);
-    lblWait_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* box = new QVBoxLayout(this);
     box->addLayout(form);
-    box->addWidget(lblWait_);
     box->addWidget(buttons);
     setTabOrder(txtUserID_, txtPassword_);
     setTabOrder(txtPassword_, cmdLogin_);
@@ -65,20 +56,10 @@ frmLoginUser::frmLoginUser(QWidget* parent, RetryPause::Milliseconds pause)
 
 void frmLoginUser::cmdLogin_Click()
 {
-    if (bPassed_ || !cmdLogin_->isEnabled())
+    if (bPassed_ || gate_.Attempt(txtUserID_->text(), txtPassword_->text()) != LoginGate::Outcome::Passed)
         return;
-    switch (gate_.Attempt(txtUserID_->text(), txtPassword_->text())) {
-    case LoginGate::Outcome::Passed:
-        bPassed_ = true;
-        // The password stays no longer in the box than the check needs.
-        txtPassword_->clear();
-        accept();
-        break;
-    case LoginGate::Outcome::Refused:
-        RestingButton::restDuring(cmdLogin_, gate_.pause(), lblWait_);
-        break;
-    case LoginGate::Outcome::Blank:
-    case LoginGate::Outcome::TooSoon:
-        break;
-    }
+    bPassed_ = true;
+    // The password stays no longer in the box than the check needs.
+    txtPassword_->clear();
+    accept();
 }

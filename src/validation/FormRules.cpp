@@ -1,5 +1,7 @@
 #include "validation/FormRules.h"
 
+#include "app/AppGlobals.h"
+#include "app/AsciiSpelling.h"
 #include "app/UsDate.h"
 #include "forms/cIRSForm.h"
 #include "validation/CodeLists.h"
@@ -40,6 +42,7 @@ struct FormRuleSet
     bool negativeAllowed = false; // down to -999999999.99 instead of down to 0
     std::string_view notCountedAsAmount = {}; // an amount the no-amount rule leaves out
     void (*further)(const cIRSForm&, QString&) = nullptr;
+    std::string_view amountCheckBox = {}; // a check box that meets the no-amount rule when ticked
 };
 
 QString Text(const cIRSForm& form, QStringView key)
@@ -61,10 +64,12 @@ QString Shown(const QString& code)
 // what kind of code it is not. An empty code passes unless the list needs one.
 void CheckCode(const cIRSForm& form, QStringView key, const FormRules::CodeList& list, QString& messages)
 {
+    // Blanks around a code are no part of it, as the save and the FIRE file read it; a code of
+    // blanks alone is said as "Blank".
     const QString code = Text(form, key);
     if (!list.blankRefused && code.isEmpty())
         return;
-    QString copy = code;
+    QString copy = code.trimmed().isEmpty() ? code : code.trimmed();
     if (!list.isValid(copy)) {
         messages += QStringLiteral("//") + Shown(code) + QStringLiteral(" is not a valid ")
             + QLatin1String(list.kind.data(), qsizetype(list.kind.size()))
@@ -191,6 +196,7 @@ constexpr FormRuleSet kRuleSets[] = {
     {"1098T", NoAmountRule::Standard, false, {}, &Rules1098T},
     {"1099B", NoAmountRule::Short, true},
     {"1099K", NoAmountRule::Standard, false, {}, &Rules1099K},
+    {"1099MISC", NoAmountRule::Standard, false, {}, nullptr, "DirectSalesInd"},
     {"1099Q", NoAmountRule::Short, true},
     {"1099R", NoAmountRule::Standard, false, "AmountAllocToIRRW5Year", &Rules1099R},
     {"1099S", NoAmountRule::None},
@@ -239,6 +245,105 @@ bool IsNoAmountNote(const QString& piece)
 bool RequiresAnAmount(std::string_view formId)
 {
     return RuleSetOf(formId).noAmount != NoAmountRule::None;
+}
+
+bool CountsAsAmount(std::string_view formId, std::string_view key)
+{
+    return key != RuleSetOf(formId).notCountedAsAmount && !IsAmountOutsidePayments(formId, key);
+}
+
+std::string_view AmountCheckBox(std::string_view formId)
+{
+    return RuleSetOf(formId).amountCheckBox;
+}
+
+BoxReading BoxReadingOf(std::string_view formId, std::string_view key)
+{
+    for (const BoxReadingRow& row : kBoxReadings)
+        if (row.formId == formId && row.key == key)
+            return row.reading;
+    const FieldSection* section = FormFieldRules::Section(FormCatalogue::toQString(formId));
+    if (section && section->RuleFor(FormCatalogue::toQString(key)).handling == FieldHandling::Indicator)
+        return {BoxReading::Kind::CheckBox};
+    return {};
+}
+
+std::optional<QString> ReadBox(const BoxReading& reading, const QString& value)
+{
+    using Kind = BoxReading::Kind;
+    QString text = value.trimmed();
+    if (text.isEmpty())
+        return text;
+    switch (reading.kind) {
+    case Kind::None:
+        return value;
+    case Kind::CheckBox:
+        text = text.toUpper();
+        return text == u"Y" || text == u"N" ? std::optional(text) : std::nullopt;
+    case Kind::IdentifierWithoutPoints:
+        text.remove(u'.');
+        [[fallthrough]];
+    case Kind::Identifier:
+        return AsciiSpelling::FileText(text).size() <= reading.width ? std::optional(text) : std::nullopt;
+    case Kind::Digits:
+        if (text.size() > reading.width || !std::all_of(text.cbegin(), text.cend(), IsDigit))
+            return std::nullopt;
+        return text;
+    case Kind::NineDigits: {
+        QString digits;
+        for (QChar c : text)
+            if (c != u'-' && !c.isSpace())
+                digits += c;
+        if (digits.size() != 9 || !std::all_of(digits.cbegin(), digits.cend(), IsDigit))
+            return std::nullopt;
+        return digits;
+    }
+    case Kind::State:
+        text = text.toUpper();
+        return CodeLists::ValidState(text) ? std::optional(text) : std::nullopt;
+    case Kind::Months: {
+        if (text.size() > 2 || !std::all_of(text.cbegin(), text.cend(), IsDigit))
+            return std::nullopt;
+        const int months = text.toInt();
+        return months >= 1 && months <= 12 ? std::optional(QString::number(months)) : std::nullopt;
+    }
+    case Kind::PastYear: {
+        // A year that is none at all is the year rule's to name.
+        const std::optional<int> year = UsDate::ReadYear(text);
+        if (year && *year > sProgramYear.toInt())
+            return std::nullopt;
+        return text;
+    }
+    }
+    return value;
+}
+
+QString BoxFault(const BoxReading& reading, const QString& value)
+{
+    using Kind = BoxReading::Kind;
+    const QString text = value.trimmed();
+    switch (reading.kind) {
+    case Kind::None:
+        break;
+    case Kind::CheckBox:
+        return QStringLiteral("holds \"%1\"; a check box holds Y or N").arg(text);
+    case Kind::Identifier:
+    case Kind::IdentifierWithoutPoints:
+        return QStringLiteral("is longer than its %1 positions (%2)").arg(reading.width).arg(text);
+    case Kind::Digits:
+        return std::all_of(text.cbegin(), text.cend(), IsDigit)
+            ? QStringLiteral("has more digits than the %1 its field holds (%2)").arg(reading.width).arg(text)
+            : QStringLiteral("is not a code of digits (%1)").arg(text);
+    case Kind::NineDigits:
+        return QStringLiteral("is not nine digits");
+    case Kind::State:
+        return QStringLiteral("holds \"%1\", which is not a state abbreviation").arg(text);
+    case Kind::Months:
+        return QStringLiteral("is not a number of months from 1 to 12 (%1)").arg(text);
+    case Kind::PastYear:
+        return QStringLiteral("is a year after %1 (%2)").arg(sProgramYear, text);
+    }
+    return {};
 }
 
 std::optional<QString> WholeCountDigits(const QString& value)
@@ -349,6 +454,8 @@ QList<FieldFault> FieldFaults(const cIRSForm& form)
             if (!list->Accepts(copy))
                 faults.append({FieldFault::Kind::Code, BoxOf(field), value, list->Codes()});
         }
+        if (const BoxReading reading = BoxReadingOf(entry.formId, field.key); reading && !ReadBox(reading, value))
+            faults.append({FieldFault::Kind::Box, BoxOf(field), value, {}, BoxFault(reading, value)});
     }
     return faults;
 }
@@ -373,10 +480,11 @@ QString Validate(const cIRSForm& form)
     if (rules.noAmount != NoAmountRule::None) {
         // Only an amount the IRS file carries as a payment counts: a record whose amounts are all
         // state figures or boxes the file has no place for would be filed carrying none.
-        bool anyAmount = false;
+        bool anyAmount = !rules.amountCheckBox.empty()
+            && ReadBox({BoxReading::Kind::CheckBox}, Text(form, FormCatalogue::toQString(rules.amountCheckBox)))
+                == u"Y";
         for (const Amount& a : amounts)
-            anyAmount = anyAmount
-                || (a.key != rules.notCountedAsAmount && !IsAmountOutsidePayments(entry.formId, a.key) && a.value != 0);
+            anyAmount = anyAmount || (a.value != 0 && CountsAsAmount(entry.formId, a.key));
         if (!anyAmount) {
             messages += rules.noAmount == NoAmountRule::Short ? kNoAmountShort : kNoAmount;
             for (const Amount& a : amounts)
@@ -421,6 +529,8 @@ QString Validate(const cIRSForm& form)
             messages += QStringLiteral("//%1: \"%2\" is not a date (MM/DD/YYYY).").arg(fault.box, fault.value);
         else if (fault.kind == FieldFault::Kind::Year)
             messages += QStringLiteral("//%1: \"%2\" is not a year (YYYY).").arg(fault.box, fault.value);
+        else if (fault.kind == FieldFault::Kind::Box)
+            messages += QStringLiteral("//%1 %2.").arg(fault.box, fault.reason);
     }
     return messages;
 }

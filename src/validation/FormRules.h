@@ -25,8 +25,19 @@ bool AllowsNegativeAmounts(std::string_view formId);
 
 // The forms whose records need an amount (the no-amount rule): the validation refuses a record
 // without one, and the FIRE file a payee record that would carry no payment amount. A 1098-C
-// or 1099-S may carry none.
+// or 1099-S may carry none (the FIRE file gives such a payer group its type of return's first
+// amount code, with zeros).
 bool RequiresAnAmount(std::string_view formId);
+
+// Whether an amount other than 0 in the field meets the no-amount rule: not a state or local
+// figure or a box the file has no place for (kAmountsOutsidePayments), nor the 1099-R amount
+// allocable to an IRR (box 10), which cannot be a record's only amount. The FIRE file asks the same
+// of each payment amount it writes.
+bool CountsAsAmount(std::string_view formId, std::string_view key);
+
+// The check box that stands for an amount under the no-amount rule: the 1099-MISC direct sales
+// indicator (box 9), which the form exists to report alone; empty for every other form.
+std::string_view AmountCheckBox(std::string_view formId);
 
 // The FIRE file holds a share count in eight digits.
 inline constexpr int kShareCountDigits = 8;
@@ -100,10 +111,74 @@ constexpr bool IsAmountOutsidePayments(std::string_view formId, std::string_view
     return false;
 }
 
+// How the save, the validation and the FIRE file read a box they hold to one reading, so that what
+// one refuses the others refuse too:
+// - a check box: "Y", "N" or blank, lower case read as upper; any other letter or digit ("X", "1")
+//   is refused, never filed as ticked or not;
+// - an identifier the file never cuts, which would file another one: the 1097-BTC unique
+//   identifier, and the 1099-INT CUSIP number, whose points are no part of it (dropped, as blanks
+//   and hyphens are from a TIN); each at most as long as its positions in the file;
+// - the 1099-K merchant category code: digits, at most four;
+// - the 1099-LTC insured's SSN: nine digits once its hyphens and blanks are gone, as a TIN;
+// - the 1099-LTC insured's state: a state abbreviation, as the recipient's state;
+// - the 1099-H count of months: a whole number from 1 to 12;
+// - the 1099-G refund's tax year: no later than the program year (a refund for a year not yet
+//   ended is none; a year that is none at all is said by the year rule).
+// A blank box passes all of them.
+struct BoxReading
+{
+    enum class Kind : unsigned char
+    {
+        None,
+        CheckBox,
+        Identifier,
+        IdentifierWithoutPoints,
+        Digits,
+        NineDigits,
+        State,
+        Months,
+        PastYear,
+    };
+    Kind kind = Kind::None;
+    int width = 0; // an identifier's or a code's positions in the file
+
+    constexpr explicit operator bool() const { return kind != Kind::None; }
+};
+
+// The boxes read as their row says; every field handled Indicator besides is a check box. The
+// FIRE layouts check at build time that each row's width is its unit's.
+struct BoxReadingRow
+{
+    std::string_view formId;
+    std::string_view key;
+    BoxReading reading;
+};
+inline constexpr BoxReadingRow kBoxReadings[] = {
+    {"1097BTC", "UniqueID", {BoxReading::Kind::Identifier, 39}},
+    {"1099INT", "CUSIPNumber", {BoxReading::Kind::IdentifierWithoutPoints, 13}},
+    {"1099K", "MerchCatCode", {BoxReading::Kind::Digits, 4}},
+    {"1099LTC", "SSNOfInsured", {BoxReading::Kind::NineDigits, 9}},
+    {"1099LTC", "StateOfInsured", {BoxReading::Kind::State, 2}},
+    {"1099H", "NoMonthsElig", {BoxReading::Kind::Months, 2}},
+    {"1099G", "TaxYearRefund", {BoxReading::Kind::PastYear, 4}},
+    // The 5498 RMD box is stored as typed (no Indicator rule formats it), yet filed as a check box.
+    {"5498", "RMDInd", {BoxReading::Kind::CheckBox, 1}},
+};
+
+// The reading of a form's box; no reading (false) for a box of another kind.
+BoxReading BoxReadingOf(std::string_view formId, std::string_view key);
+// The value as the file writes it (a check box's "Y" or "N", the identifier trimmed, the CUSIP
+// number without its points, the SSN's nine digits, the state upper-cased, the months without a
+// leading zero); empty for a blank value; nullopt when the value cannot be read so.
+std::optional<QString> ReadBox(const BoxReading& reading, const QString& value);
+// What a value ReadBox refuses is, said after the box's name: "holds \"X\"; a check box holds Y
+// or N". The SSN is not repeated.
+QString BoxFault(const BoxReading& reading, const QString& value);
+
 // A field of the record that breaks a rule the save refuses too, with the value it holds: a share
 // count that is no whole number or has more digits than the file holds, a percentage the file does
 // not take, a negative amount on a form that takes none, a code its list does not hold, a date or
-// year that is none.
+// year that is none, a value its box's reading refuses.
 struct FieldFault
 {
     enum class Kind
@@ -115,11 +190,13 @@ struct FieldFault
         Code,
         Date, // a date the field's rule cannot read
         Year, // a year the field's rule cannot read
+        Box, // a value its box's reading (BoxReading) refuses; `reason` says why
     };
     Kind kind;
     QString box; // "Box 5 (NumSharesTran)"
     QString value;
     QString validCodes; // a code's list, as shown to the user
+    QString reason = {}; // Box: what BoxFault says
 };
 QList<FieldFault> FieldFaults(const cIRSForm& form);
 

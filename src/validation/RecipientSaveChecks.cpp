@@ -127,6 +127,9 @@ QString FormLines(const cIRSForm& form, const QString& formId)
         case FormRules::FieldFault::Kind::Year:
             out += QStringLiteral("-%1: \"%2\" is not a year. Please type it as YYYY.\n").arg(fault.box, fault.value);
             break;
+        case FormRules::FieldFault::Kind::Box:
+            out += QStringLiteral("-%1 %2.\n").arg(fault.box, fault.reason);
+            break;
         }
     }
     if (formId == u"5498") {

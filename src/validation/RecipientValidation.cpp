@@ -11,6 +11,7 @@
 #include "data/cTWK.h"
 #include "validation/FiledRecipients.h"
 #include "validation/FormRules.h"
+#include "validation/PendingOriginals.h"
 #include "validation/cValidator.h"
 
 #include <algorithm>
@@ -46,100 +47,6 @@ QString OfCompany(const QString& other, const QString& own)
 {
     return other.isEmpty() || other == own ? QString() : QStringLiteral(" of company ") + other;
 }
-
-// The pending originals of one form of the payer's companies, by TIN, and what each stands for,
-// read as a recipient of the run needs them: two pending originals of one payee alike in every
-// field would file it twice.
-class PendingOriginals
-{
-public:
-    struct Key
-    {
-        QString companyID;
-        int seq = 0;
-        QString accountNum;
-    };
-
-    static std::optional<PendingOriginals> Read(DbConnection& db, const FieldCipher* cipher,
-                                                const QStringList& companies, const QString& formID, DbError* error)
-    {
-        PendingOriginals pending;
-        pending.formID_ = formID;
-        QStringList marks;
-        QVariantList binds;
-        for (const QString& id : companies) {
-            marks << QStringLiteral("?");
-            binds << id;
-        }
-        binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
-        std::optional<QSqlQuery> q = db.select(
-            {QStringLiteral("SELECT \"CompanyID\", \"Seq\", \"TaxID\", \"Encrypted\", \"AccountNum\" FROM "
-                            "\"Recipient\" WHERE \"CompanyID\" IN (")
-                 + marks.join(QStringLiteral(", "))
-                 + QStringLiteral(") AND \"FormID\" = ? AND \"BatchID\" = ? AND \"EFileStatus\" = 'P' AND "
-                                  "COALESCE(\"CorrectedReturn\", '') = '' ORDER BY \"Seq\", \"CompanyID\""),
-             binds},
-            error);
-        if (!q)
-            return std::nullopt;
-        while (q->next()) {
-            const QString stored = q->value(2).toString();
-            std::optional<QString> tin = stored;
-            if (q->value(3).toString() == u"Y" && !stored.isEmpty())
-                tin = cipher ? cipher->Decrypt(stored) : std::nullopt;
-            if (!tin) {
-                if (error)
-                    *error = DbError::own(QStringLiteral("The pending recipient %1 of form %2 cannot be deciphered "
-                                                         "with the current encryption password.")
-                                              .arg(q->value(1).toInt())
-                                              .arg(formID));
-                return std::nullopt;
-            }
-            if (!tin->trimmed().isEmpty())
-                pending.byTaxID_[tin->trimmed()].append({q->value(0).toString(), q->value(1).toInt(),
-                                                         q->value(4).toString()});
-        }
-        return pending;
-    }
-
-    // The other pending originals of the payee of `item`, each with whether it is alike to it in
-    // every field. nullopt when one cannot be read.
-    std::optional<QList<std::pair<Key, bool>>> Others(cTWK& twk, const cBatch& item, DbError* error)
-    {
-        QList<std::pair<Key, bool>> out;
-        const cRecipient& r = *item.Recipient;
-        const auto it = byTaxID_.constFind(r.TaxID.trimmed());
-        if (it == byTaxID_.constEnd() || it->size() < 2)
-            return out;
-        const QList<FiledRecipients::Field> fields = FiledRecipients::AllFields(formID_);
-        const QByteArray own = FiledRecipients::Digest(r, formID_, fields);
-        for (const Key& k : *it) {
-            if ((k.companyID == r.CompanyID && k.seq == r.Seq) || !FiledRecipients::SameAccount(k.accountNum, r.AccountNum))
-                continue;
-            const QString id = k.companyID + QChar(0x1f) + QString::number(k.seq);
-            auto digest = digests_.constFind(id);
-            if (digest == digests_.constEnd()) {
-                const std::optional<cBatch> other = twk.GetRecipientItem(k.companyID, formID_, item.BatchID, k.seq);
-                if (!other || !other->Recipient) {
-                    if (error)
-                        *error = twk.LastError();
-                    return std::nullopt;
-                }
-                // Removed since the keys were read: nothing to compare.
-                if (other->Recipient->CompanyID.isEmpty())
-                    continue;
-                digest = digests_.insert(id, FiledRecipients::Digest(*other->Recipient, formID_, fields));
-            }
-            out.append({k, *digest == own});
-        }
-        return out;
-    }
-
-private:
-    QString formID_;
-    QHash<QString, QList<Key>> byTaxID_;
-    QHash<QString, QByteArray> digests_; // by company and Seq
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "widgets/KeypressFilter.h"
 
+#include "app/AnsiChar.h"
 #include "app/AsciiSpelling.h"
 #include "validation/cValidator.h"
 
@@ -43,6 +44,22 @@ void KeypressFilter::install(QLineEdit* box, const QString& sFormName, const QSt
     box->installEventFilter(new KeypressFilter(box, sFormName, sDataField));
 }
 
+QString KeypressFilter::Typed(const QString& sFormName, const QString& sDataField, QStringView text, int room)
+{
+    const cValidator& validator = cValidator::oValidator();
+    return AsciiSpelling::SpeltWithin(text, room, [&](QStringView spelt) {
+        QString let;
+        for (const QChar c : spelt) {
+            const int code = AnsiChar::Code(c);
+            if (code < 32 || code == 127)
+                continue; // control characters and characters the code page cannot hold
+            if (const int k = validator.ValidateKeypress(sFormName, sDataField, code))
+                let += AnsiChar::FromCode(k);
+        }
+        return let;
+    });
+}
+
 bool KeypressFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -61,19 +78,13 @@ bool KeypressFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* box = static_cast<QLineEdit*>(watched);
     // A letter with an ASCII spelling is typed as that spelling ("é" e, "ß" ss), each of its
-    // characters under the field's own rule.
+    // characters under the field's own rule, and only where the whole spelling fits the box.
     if (typed >= 0x80) {
-        const QString spelt = AsciiSpelling::Of(typedChar);
-        if (!spelt.isEmpty()) {
-            QString let;
-            for (QChar c : spelt) {
-                if (const int k = cValidator::oValidator().ValidateKeypress(formName_, dataField_, c.unicode()))
-                    let += QChar(k);
-            }
-            if (!let.isEmpty())
-                box->insert(let);
-            return true;
-        }
+        const int room = box->maxLength() - int(box->text().size() - box->selectedText().size());
+        const QString let = Typed(formName_, dataField_, QStringView(&typedChar, 1));
+        if (!let.isEmpty() && let.size() <= room)
+            box->insert(let);
+        return true;
     }
     const int let = cValidator::oValidator().ValidateKeypress(formName_, dataField_, typed);
     if (let == typed)

@@ -16,6 +16,12 @@ public:
     // Installs a filter on the box; the box owns it.
     static void install(QLineEdit* box, const QString& sFormName, const QString& sDataField);
 
+    // The text as a box of the field takes it typed or pasted: each character spelt in ASCII
+    // ("é" e, "ﬁ" fi) and each character of its spelling through the keystroke filter, control
+    // characters and characters outside Windows-1252 dropped; at most `room` characters (-1: no
+    // limit), a character's spelling whole or not at all.
+    static QString Typed(const QString& sFormName, const QString& sDataField, QStringView text, int room = -1);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

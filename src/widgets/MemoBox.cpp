@@ -36,13 +36,6 @@ QString MemoBox::ruled(QChar typed) const
     return let == 0 ? QString() : QString(QChar(let));
 }
 
-void MemoBox::insertWithin(const QString& text)
-{
-    const QString fits = text.left(room());
-    if (!fits.isEmpty())
-        insertPlainText(fits);
-}
-
 void MemoBox::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -75,7 +68,9 @@ void MemoBox::keyPressEvent(QKeyEvent* event)
     } else {
         let = ruled(typed);
     }
-    insertWithin(let);
+    // A spelling goes in whole or not at all: "ﬁ" is never cut to "f".
+    if (!let.isEmpty() && let.size() <= room())
+        insertPlainText(let);
     event->accept();
 }
 
@@ -83,8 +78,10 @@ void MemoBox::insertFromMimeData(const QMimeData* source)
 {
     if (!source || !source->hasText())
         return;
-    QString text = AsciiSpelling::Transliterate(source->text());
+    QString text = source->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    insertWithin(text);
+    const QString fits = AsciiSpelling::SpeltWithin(text, room());
+    if (!fits.isEmpty())
+        insertPlainText(fits);
 }

@@ -31,7 +31,6 @@ private:
     int room() const;
     // The typed character under the key rule: the empty text when the rule swallows it.
     QString ruled(QChar typed) const;
-    void insertWithin(const QString& text);
 
     int maxLength_ = 32767;
     QString formName_;

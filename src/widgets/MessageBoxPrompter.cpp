@@ -118,9 +118,26 @@ QString MessageBoxPrompter::openFileName(const QString& title, const QString& di
     return QFileDialog::getOpenFileName(parent_, titleOr(title), dir, filter);
 }
 
+std::unique_ptr<QFileDialog> MessageBoxPrompter::saveDialog(const QString& title, const QString& dir,
+                                                            const QString& filter, bool askReplace) const
+{
+    auto dialog = std::make_unique<QFileDialog>(parent_, titleOr(title), dir, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !askReplace);
+    return dialog;
+}
+
 QString MessageBoxPrompter::saveFileName(const QString& title, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent_, titleOr(title), dir, filter);
+    const std::unique_ptr<QFileDialog> dialog = saveDialog(title, dir, filter, true);
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+}
+
+QString MessageBoxPrompter::pickFileInSaveForm(const QString& title, const QString& dir, const QString& filter)
+{
+    const std::unique_ptr<QFileDialog> dialog = saveDialog(title, dir, filter, false);
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }
 
 QString MessageBoxPrompter::folderName(const QString& title, const QString& dir)

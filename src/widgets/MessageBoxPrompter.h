@@ -6,6 +6,7 @@
 #include <memory>
 
 class QDialog;
+class QFileDialog;
 class QInputDialog;
 class QWidget;
 
@@ -27,6 +28,7 @@ public:
     QString openFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString folderName(const QString& title, const QString& dir) override;
+    QString pickFileInSaveForm(const QString& title, const QString& dir, const QString& filter) override;
 
     // The boxes as they are shown, before they run: each one wide enough for its whole title.
     std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -34,6 +36,9 @@ public:
     std::unique_ptr<QMessageBox> questionBox(const QString& title, const QString& text, DefaultButton preset) const;
     std::unique_ptr<QInputDialog> inputDialog(const QString& title, const QString& prompt, const QString& defaultText,
                                               bool password) const;
+    // The Save form of the file dialog; askReplace: whether picking a file that exists asks first.
+    std::unique_ptr<QFileDialog> saveDialog(const QString& title, const QString& dir, const QString& filter,
+                                            bool askReplace) const;
     // Makes the dialog at least as wide as its title needs in the title bar, with room for the
     // frame's own buttons: a short box would otherwise show "Enter Pr… sing Key".
     static void FitTitle(QDialog& dialog);

@@ -25,8 +25,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, AsciiSpellingCase,
                                          Case{"a\u00A0b", "a b"}, Case{"plain ASCII 123", "plain ASCII 123"},
                                          // Compatibility forms are the characters they stand for.
                                          Case{"１２ Ｍａｉｎ Ｓｔ", "12 Main St"}, Case{"０１９７０", "01970"},
-                                         Case{"Ｆｉｒｍ Ｎｏ． ５", "Firm No. 5"}, Case{"Suite ½ Co", "Suite 1/2 Co"},
-                                         Case{"Ａ-４００", "A-400"}, Case{"ﬁne ① x²", "fine 1 x2"},
+                                         Case{"Ｆｉｒｍ Ｎｏ． ５", "Firm No. 5"}, Case{"Ａ-４００", "A-400"},
+                                         Case{"ﬁne", "fine"}, Case{"\U0001D7CF\U0001D7D0", "12"},
+                                         // A number form is no digit: it keeps no spelling, so
+                                         // "2500²" never reads as 25002, nor "12½" as 121/2.
+                                         Case{"Suite ½ Co", "Suite ½ Co"}, Case{"① x²₃", "① x²₃"},
                                          Case{"\U0001D400\U0001D41B", "Ab"}, Case{"Jose\u0301", "Jose"},
                                          Case{"\u00B4", "'"}, Case{"\u3000", " "},
                                          // No usual spelling: kept for the caller's own rule.
@@ -48,9 +51,28 @@ TEST(AsciiSpelling, UnspeltNamesEachCharacterWithoutSpellingOnce)
     EXPECT_TRUE(AsciiSpelling::Unspelt(u"plain").isEmpty());
 }
 
+TEST(AsciiSpelling, NumberFormsStandForNumbersWithoutBeingDigits)
+{
+    for (const char* form : {"²", "¹", "₃", "½", "⅟", "①", "⑴", "⒈"})
+        EXPECT_TRUE(AsciiSpelling::IsNumberForm(QString::fromUtf8(form))) << form;
+    for (const char* digit : {"1", "１", "\U0001D7CF", "Ⅻ", "é", "ﬁ", "a"})
+        EXPECT_FALSE(AsciiSpelling::IsNumberForm(QString::fromUtf8(digit))) << digit;
+}
+
+// A box takes a character's spelling whole or not at all, so "ﬁ" is never cut to "f".
+TEST(AsciiSpelling, SpeltWithinKeepsEachSpellingWhole)
+{
+    EXPECT_EQ(AsciiSpelling::SpeltWithin(QString::fromUtf8("abﬁ"), 3), "ab");
+    EXPECT_EQ(AsciiSpelling::SpeltWithin(QString::fromUtf8("abﬁ"), 4), "abfi");
+    EXPECT_EQ(AsciiSpelling::SpeltWithin(QString::fromUtf8("ﬁ\U0001D400x"), -1), "fiAx");
+    // The rule sees one character's spelling at a time and may take part of it.
+    const auto noF = [](QStringView spelt) { return spelt.toString().remove(u'f'); };
+    EXPECT_EQ(AsciiSpelling::SpeltWithin(QString::fromUtf8("ﬁﬁﬁ"), 2, noF), "ii");
+}
+
 TEST(AsciiSpelling, FileTextWritesCompatibilityFormsAsTheirAscii)
 {
-    EXPECT_EQ(AsciiSpelling::FileText(QString::fromUtf8("Ａ-４００ ½ 北")), "A-400 1/2 ?");
+    EXPECT_EQ(AsciiSpelling::FileText(QString::fromUtf8("Ａ-４００ ½ 北")), "A-400 ? ?");
     // An accent typed on its own is left out; an emoji takes the two places its halves hold.
     EXPECT_EQ(AsciiSpelling::FileText(QString::fromUtf8("Jose\u0301 \U0001F600")), "Jose ??");
 }

@@ -21,6 +21,13 @@ TEST(UsDate, TheDateIsTheWholeText)
         {"2/30/2012", {}},
         {"13/45/2012", {}},
         {"01/02/20123", {}}, // a fifth digit of the year is no part of a date
+        // A year has two digits or four: three ("2012" cut short) or one is no year.
+        {"01/02/201", {}},
+        {"1/2/100", {}},
+        {"1/2/5", {}},
+        {"201-01-02", {}},
+        {"Sep 30 201", {}},
+        {"30 September 201", {}},
         {"03/04/2012 approx", {}}, // nor is a word after it
         {"about 03/04/2012", {}},
         {"3/5/2012/7", {}},
@@ -43,4 +50,5 @@ TEST(UsDate, AYearIsFourDigitsOrTheYearOfADate)
     EXPECT_EQ(UsDate::ReadYear(u"1700"), std::nullopt);
     EXPECT_EQ(UsDate::ReadYear(u"20115"), std::nullopt);
     EXPECT_EQ(UsDate::ReadYear(u"03/04/2012 approx"), std::nullopt);
+    EXPECT_EQ(UsDate::ReadYear(u"01/02/201"), std::nullopt);
 }

@@ -93,38 +93,21 @@ TEST_P(CompanyWrites, RenameLeavesNoRowUnderTheOldId)
                                        QStringLiteral("1099INT_Base"), 1)->Recipient->IRSForm);
 }
 
-TEST_P(CompanyWrites, DeleteLeavesNoneOfItsRows)
+// A company deleted takes its recipients and their parts along, and leaves its order ledger: the
+// orders it paid for, their receipts and its Bulk TIN results stay listed after it is gone.
+TEST_P(CompanyWrites, DeleteTakesItsRecipientsAndKeepsItsOrderLedger)
 {
     cCompany other = Company(QStringLiteral("OTHER"));
     ASSERT_TRUE(twk().Insert(other, RecordKind::Company, false));
     cBatch b = Recipient(QStringLiteral("OTHER"), QStringLiteral("1099MISC"), 1);
     ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
 
-    // An order of both companies: its receipt stays while OTHER still has a row of it.
-    cOrder shared;
-    shared.OrderID = QStringLiteral("1050");
-    shared.OrderSeq = QStringLiteral("0");
-    shared.FormID = shared.BatchID = shared.OrderType = QStringLiteral("OS");
-    for (const QString& company : {QStringLiteral("ACME"), QStringLiteral("OTHER")}) {
-        shared.CompanyID = company;
-        shared.Receipts.clear();
-        if (company == u"ACME") {
-            cOrderReceipts receipt;
-            receipt.OrderID = shared.OrderID;
-            receipt.OrderSeq = shared.OrderSeq;
-            receipt.Seq = QStringLiteral("1");
-            shared.Receipts << receipt;
-        }
-        ASSERT_TRUE(twk().Insert(shared, RecordKind::Receipt, false));
-    }
-
     std::optional<cCompany> acme = twk().GetCompany(QStringLiteral("ACME"));
     ASSERT_TRUE(twk().Delete(*acme, RecordKind::Company, false));
-    EXPECT_EQ(RowsOf(QStringLiteral("ACME")), QStringList());
-    EXPECT_EQ(Count(QStringLiteral("OrderReceipts"), QStringLiteral("\"OrderID\" = 1042")), 0)
-        << "the receipt of its own order goes with it";
-    EXPECT_EQ(Count(QStringLiteral("OrderReceipts"), QStringLiteral("\"OrderID\" = 1050")), 1);
-    EXPECT_EQ(RowsOf(QStringLiteral("OTHER")).size(), 8); // its own rows are untouched
+    EXPECT_EQ(RowsOf(QStringLiteral("ACME")),
+              QStringList({"Orders=1", "BTINResults=1", "BTINResultDocs=1"}));
+    EXPECT_EQ(Count(QStringLiteral("OrderReceipts"), QStringLiteral("\"OrderID\" = 1042")), 1);
+    EXPECT_EQ(RowsOf(QStringLiteral("OTHER")).size(), 7); // its own rows are untouched
 }
 
 TEST_P(CompanyWrites, LargeCompanyIsDeletedInChunks)

@@ -7,11 +7,7 @@
 #include "data/LoginGate.h"
 #include "data/RecipientEncryption.h"
 
-#include <chrono>
-
 namespace {
-
-using namespace std::chrono_literals;
 
 class Login : public DataTest
 {
@@ -43,6 +39,8 @@ protected:
     }
 };
 
+// One gate takes every try in turn, as the login window does: each is checked as it comes, the
+// right password right after three wrong ones included.
 TEST_P(Login, OnlyTheStoredPasswordLetsTheUserIn)
 {
     const QString blank
@@ -61,7 +59,7 @@ TEST_P(Login, OnlyTheStoredPasswordLetsTheUserIn)
         {"clerk", "S3cret pass", LoginGate::Outcome::Refused, invalid},
         {"  CLERK ", "s3cret pass", LoginGate::Outcome::Passed, ""}, // the ID in any case, blanks around it
     };
-    LoginGate gate(0ms);
+    LoginGate gate;
     for (const Case& c : cases) {
         prompter_.said.clear();
         EXPECT_EQ(gate.Attempt(c.id, c.password), c.outcome) << c.id.toStdString() << "/" << c.password.toStdString();
@@ -76,37 +74,11 @@ TEST_P(Login, OnlyTheStoredPasswordLetsTheUserIn)
     EXPECT_EQ(sLoginPassword, QStringLiteral("s3cret pass")); // opens the processing key later
 }
 
-TEST_P(Login, WrongAnswersAreNotCheckedDuringThePause)
-{
-    LoginGate gate(1h);
-    EXPECT_EQ(gate.Attempt(QStringLiteral("clerk"), QStringLiteral("guess")), LoginGate::Outcome::Refused);
-    prompter_.said.clear();
-    // Even the right password waits out the pause, and nothing says why it was not taken.
-    EXPECT_EQ(gate.Attempt(QStringLiteral("clerk"), QStringLiteral("s3cret pass")), LoginGate::Outcome::TooSoon);
-    EXPECT_TRUE(prompter_.said.isEmpty());
-    EXPECT_TRUE(twk().CurrentUser.UserID.isEmpty());
-}
-
-TEST(RetryPause, DoublesAfterEachFailureUpToEightTimesTheBase)
-{
-    RetryPause pause(1h);
-    EXPECT_TRUE(pause.ready());
-    const std::chrono::milliseconds expected[] = {1h, 2h, 4h, 8h, 8h};
-    for (const auto want : expected) {
-        pause.failed();
-        EXPECT_GT(pause.remaining(), want - 1min);
-        EXPECT_LE(pause.remaining(), want);
-    }
-    pause.passed();
-    EXPECT_TRUE(pause.ready());
-    EXPECT_EQ(pause.failures(), 0);
-}
-
 TEST_P(Login, EncryptionPasswordOpensTheSessionTrimmed)
 {
     StoreDefault(RecipientEncryption::kKeyRow, PasswordVerifier::make(QStringLiteral("field key")));
     StoreDefault(RecipientEncryption::kSaltRow, QString::fromLatin1(FieldCipherKey::makeSalt().toBase64()));
-    EncryptPasswordGate gate(0ms);
+    EncryptPasswordGate gate;
 
     QString typed = QStringLiteral("field-key");
     EXPECT_EQ(gate.Attempt(typed), EncryptPasswordGate::Outcome::Refused);
@@ -131,7 +103,7 @@ TEST_P(Login, EncryptionPasswordOpensTheSessionTrimmed)
 TEST_P(Login, EncryptionPasswordNeedsBothStoredRows)
 {
     QString typed = QStringLiteral("field key");
-    EncryptPasswordGate gate(0ms);
+    EncryptPasswordGate gate;
     // No verifier stored: no password passes.
     EXPECT_EQ(gate.Attempt(typed), EncryptPasswordGate::Outcome::Refused);
 

@@ -101,6 +101,36 @@ TEST_P(Corrections, ZeroAsCorrectedCorrectsEveryListedRecipient)
         "0.00");
 }
 
+// Mark Corrected and Zero as Corrected change a recipient as Edit does: a user refused the right
+// to edit recipients is refused them with Edit's words, and nothing is corrected.
+TEST_P(Corrections, WithoutTheRightToEditNoRecipientIsCorrected)
+{
+    for (int seq : {1, 2})
+        Store("1099MISC", seq, [](cRecipient& r) {
+            r.EFileStatus = "S";
+            r.IRSForm->SetField(u"Rents", "100.00");
+        });
+    frmSysRecipients& s = screen();
+    cUser clerk;
+    clerk.UserID = "clerk";
+    twk().CurrentUser = clerk;
+    const QStringList refused = {"info|Authorization Denied|You are not authorized to edit recipients."};
+
+    s.cmdMarkCorrected_Click();
+    EXPECT_EQ(prompter_.said, refused);
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_FALSE(RecipBox(s.currentPanel(), "Name1")->isEnabled());
+    EXPECT_TRUE(s.button("cmdEdit")->isEnabled());
+
+    prompter_.said.clear();
+    s.ZeroAsCorrected();
+    EXPECT_EQ(prompter_.said, refused);
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_EQ(Count("Recipient"), 2);
+    EXPECT_EQ(Count("Recipient", "COALESCE(\"CorrectedReturn\", '') <> ''"), 0);
+    EXPECT_EQ(Value("SELECT MIN(\"Rents\") FROM \"1099MISCDetail\"").toString(), "100.00");
+}
+
 // Editing a correction copy carries the new data back to the corrected record, together.
 TEST_P(Corrections, EditedCopyUpdatesItsCorrectedRecord)
 {

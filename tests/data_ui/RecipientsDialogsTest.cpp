@@ -10,35 +10,44 @@ namespace {
 
 using Dialogs = RecipientsScreen;
 
-// A new recipient's TIN fills name and address from the active company's own recipient only.
-TEST_P(Dialogs, TinAutoFillLooksOnlyAtTheActiveCompany)
+// A new recipient's TIN fills name and address from a recipient stored with it in any company and
+// on any form, the active company's own first; the account number stays as typed.
+TEST_P(Dialogs, TinAutoFillLooksAtEveryCompanyAndKeepsTheAccountNumber)
 {
     cDefault on;
     on.DefaultID = "AutoFill";
     on.DValue = "Y";
     twk().Defaults = {on};
     Store("1099INT", 1); // ACME's: 123456789, O'Brien & Sons
-    cCompany other = Company("OTHER");
+    cCompany other = Company("ABLE"); // listed before ACME
     ASSERT_TRUE(twk().Insert(other, RecordKind::Company, false));
-    cBatch foreign = Recipient("OTHER", "1099MISC", 1);
-    foreign.Recipient->TaxID = "987654321";
-    ASSERT_TRUE(twk().Insert(foreign, RecordKind::Recipient, false));
+    for (const char* tin : {"987654321", "123456789"}) {
+        cBatch elsewhere = Recipient("ABLE", "1098", tin[0] == '9' ? 1 : 2);
+        elsewhere.Recipient->TaxID = tin;
+        elsewhere.Recipient->Name1 = QStringLiteral("Able's ") + tin;
+        ASSERT_TRUE(twk().Insert(elsewhere, RecordKind::Recipient, false));
+    }
 
     frmSysRecipients& s = screen();
     s.SelectFormTab("1099-MISC");
     s.cmdNew_Click();
     irsfPanel* p = s.currentPanel();
+    QTest::keyClicks(RecipBox(p, "AccountNum"), "ACCT-7");
     QLineEdit* tin = RecipBox(p, "TaxID");
     tin->setFocus();
     QTest::keyClicks(tin, "987654321");
-    EXPECT_EQ(RecipBox(p, "Name1")->text(), "") << "another company's recipient is not looked at";
+    EXPECT_EQ(RecipBox(p, "Name1")->text(), "Able's 987654321") << "another company's 1098 recipient";
     tin->clear();
     QTest::keyClicks(tin, "123456789");
-    EXPECT_EQ(RecipBox(p, "Name1")->text(), "O'Brien & Sons");
+    EXPECT_EQ(RecipBox(p, "Name1")->text(), "O'Brien & Sons") << "the active company's own comes first";
     EXPECT_EQ(RecipBox(p, "City")->text(), "Springfield");
+    EXPECT_EQ(RecipBox(p, "AccountNum")->text(), "ACCT-7");
 }
 
-// Misc Info: what OK took goes with the saved recipient; Cancel keeps the object as it was.
+// Misc Info: what OK took goes with the saved recipient; Cancel keeps the object as it was. A date
+// is one whose year has two digits or four: "September 30, 2012" cut at the box's 16 characters to
+// a year of three is emptied when the box is left, never stored as the year 201; a superscript
+// typed into an amount is refused.
 TEST_P(Dialogs, MiscInfoTravelsWithTheSave)
 {
     frmSysRecipients& s = screen();
@@ -49,13 +58,20 @@ TEST_P(Dialogs, MiscInfoTravelsWithTheSave)
         Type(dialog->box("Data1"), "Board fee");
         Type(dialog->box("Amt1"), "1234.5");
         Type(dialog->box("Date1"), "3/5/2012");
+        Type(dialog->box("Data2"), "Lease");
+        Type(dialog->box("Date2"), "September 30, 2012");
+        EXPECT_EQ(dialog->box("Date2")->text(), "");
+        Type(dialog->box("Date3"), "Sep 30, 2012");
+        Type(dialog->box("Amt3"), QString::fromUtf8("1,500²"));
         dialog->cmdOK_Click();
     });
     s.cmdAddAddlInfo_Click();
     s.cmdSave_Click();
     EXPECT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
-    EXPECT_EQ(Value("SELECT \"Data1\" || '|' || \"Amt1\" || '|' || \"Date1\" FROM \"MiscInfo\"").toString(),
-        "Board fee|1234.50|03/05/2012");
+    EXPECT_EQ(Value("SELECT \"Data1\" || '|' || \"Amt1\" || '|' || \"Date1\" || '|' || COALESCE(\"Date2\", '') || '|' "
+                    "|| \"Date3\" || '|' || \"Amt3\" FROM \"MiscInfo\"")
+                  .toString(),
+        "Board fee|1234.50|03/05/2012||09/30/2012|1500.00");
     ASSERT_TRUE(s.cMiscInfoUnderWork);
     EXPECT_EQ(s.cMiscInfoUnderWork->Data[0], "Board fee") << "the reload brings back the stored rows";
 }

@@ -89,10 +89,9 @@ TEST_P(List, CompanyIdWithAnApostropheLists)
     EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 1 of 1 recipients.");
 }
 
-// The screen opens on the active company's default form (the company editor's caption): its tab,
-// and its first recipient when the company has one; 1099-MISC and the first row when the company
-// names no form of the screen.
-TEST_P(List, OpensOnTheCompanysDefaultForm)
+// The screen opens on the 1099-MISC tab whatever form the company names as its default (the
+// company editor's caption); a list with rows opens its first row, whose form the tab follows.
+TEST_P(List, OpensOn1099MiscOrItsFirstRowsForm)
 {
     struct Case
     {
@@ -114,13 +113,12 @@ TEST_P(List, OpensOnTheCompanysDefaultForm)
             EXPECT_EQ(s.currentRecipient()->Recipient->Seq, c.shownSeq);
         }
     };
-    for (const Case& c : {Case {"1099-INT", "1099INT", 0}, Case {"W2-G", "W2G", 0}, Case {" 5498-esa", "5498ESA", 0},
-             Case {"", "1099MISC", 0}, Case {"1099-X", "1099MISC", 0}})
+    for (const Case& c : {Case {"1099-INT", "1099MISC", 0}, Case {"W2-G", "1099MISC", 0}, Case {"", "1099MISC", 0}})
         open(c);
     Store("1098", 1);
     Store("1099INT", 1);
     Store("1099INT", 2);
-    for (const Case& c : {Case {"1099-INT", "1099INT", 1}, Case {"", "1098", 1}})
+    for (const Case& c : {Case {"1099-INT", "1098", 1}, Case {"", "1098", 1}})
         open(c);
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
 }

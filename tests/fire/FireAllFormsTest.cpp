@@ -10,6 +10,7 @@
 #include "forms/FormCatalogue.h"
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
+#include "validation/FormRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,10 +86,23 @@ const cSpecUnit* unitOf(FireRecordSpec units, std::string_view key)
     return nullptr;
 }
 
-// A stored value for field `index` of payee `p` (1-3), of the kind its unit writes; amounts are
-// distinct over the whole file.
-QString valueFor(const FormField& field, const cSpecUnit* unit, int p, int index)
+// A stored value for field `index` of payee `p` (1-3), of the kind its unit writes or its box's
+// reading takes; amounts are distinct over the whole file.
+QString valueFor(std::string_view formId, const FormField& field, const cSpecUnit* unit, int p, int index)
 {
+    using Kind = FormRules::BoxReading::Kind;
+    switch (FormRules::BoxReadingOf(formId, field.key).kind) {
+    case Kind::CheckBox:
+        return p == 2 ? QStringLiteral("N") : QStringLiteral("Y");
+    case Kind::NineDigits:
+        return QStringLiteral("41234567%1").arg(p);
+    case Kind::State:
+        return p == 2 ? QStringLiteral("ME") : QStringLiteral("ny");
+    case Kind::Months:
+        return QString::number(p * 4);
+    default:
+        break;
+    }
     // What the layout reads of these fields beyond their own unit, or from a code list.
     static const QHash<QString, QString> special {
         {"VYear", "01/01/200%1"}, {"Code", "C"}, {"BondType", "199"}, {"IdentEventCode", "A"}, {"DistribCode", "1"}};
@@ -168,7 +182,7 @@ TEST_P(FireAllForms, EveryAmountStandsUnderTheCodeOfItsBox)
             QHash<QString, QString> values;
             for (size_t i = 0; i < form->fields.size(); ++i) {
                 const FormField& f = form->fields[i];
-                const QString v = valueFor(f, unitOf(layout.units, f.key), p, int(i));
+                const QString v = valueFor(layout.formId, f, unitOf(layout.units, f.key), p, int(i));
                 values.insert(toQString(f.key), v);
                 detail << std::pair {toQString(f.key), QVariant(v)};
             }

@@ -141,7 +141,7 @@ const cSpecUnit* unitAt(FireRecordSpec units, int start)
 TEST(FireFieldCoverage, EveryFormFieldIsWrittenAtItsPositionOrSaysWhyNot)
 {
     // Values of every kind a field holds: one of them is written where the field stands.
-    const QStringList kinds {"Y", "2", "12.34", "03/05/2012", "2011", "A", "C", "101", "Text"};
+    const QStringList kinds {"Y", "2", "12.34", "03/05/2012", "2011", "A", "C", "101", "Text", "123456789", "TX"};
     QStringList forms;
     for (const fire::FirePayeeLayout& layout : fire::kPayeeLayouts) {
         const QString formId = toQString(layout.formId);

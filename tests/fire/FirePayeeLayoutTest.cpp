@@ -3,6 +3,7 @@
 #include "fire/FirePayeeLayouts.h"
 #include "fire/FireRecordWriter.h"
 #include "forms/FormCatalogue.h"
+#include "validation/FormRules.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -23,9 +24,21 @@ const cSpecUnit* unitOf(const fire::FirePayeeLayout& layout, std::string_view ke
 }
 
 // A stored value for every field of the form, of the kind the layout writes it as: amounts of
-// distinct cents, dates, "Y" for marks, digits for numbers, the key's name for texts.
-QString sampleValue(const FormField& field, const cSpecUnit* unit, int index)
+// distinct cents, dates, "Y" for marks, digits for numbers, what a box's reading takes, the key's
+// name for texts.
+QString sampleValue(std::string_view formId, const FormField& field, const cSpecUnit* unit, int index)
 {
+    using Kind = FormRules::BoxReading::Kind;
+    switch (FormRules::BoxReadingOf(formId, field.key).kind) {
+    case Kind::NineDigits:
+        return QStringLiteral("123456789");
+    case Kind::State:
+        return QStringLiteral("TX");
+    case Kind::Months:
+        return QStringLiteral("12");
+    default:
+        break;
+    }
     if (field.amount)
         return QStringLiteral("%1.%2").arg(index + 1).arg((index * 7) % 100, 2, 10, QLatin1Char('0'));
     if (field.xml == XmlTreatment::Date || (unit && unit->type == FireType::Date))
@@ -98,7 +111,7 @@ TEST_P(FirePayeeLayoutGolden, EveryFieldLandsWhereTheLayoutSays)
     QHash<QString, QString> stored;
     for (size_t i = 0; i < form->fields.size(); ++i) {
         const FormField& f = form->fields[i];
-        stored.insert(q(f.key), sampleValue(f, unitOf(layout, f.key), int(i)));
+        stored.insert(q(f.key), sampleValue(layout.formId, f, unitOf(layout, f.key), int(i)));
         row.set("FormDetail." + q(f.key), stored.value(q(f.key)));
     }
     // A joined unit holds its texts and its year's four digits, a blank between each.
@@ -154,6 +167,19 @@ TEST_P(FirePayeeLayoutGolden, EveryFieldLandsWhereTheLayoutSays)
 
 INSTANTIATE_TEST_SUITE_P(AllForms, FirePayeeLayoutGolden, testing::ValuesIn(fire::kPayeeLayouts),
     [](const testing::TestParamInfo<fire::FirePayeeLayout>& info) { return "F" + std::string(info.param.formId); });
+
+// A box the file writes through a Y/N translation is read as a check box by the save and the
+// validation too, so that what the file refuses ("X", "1") they refuse.
+TEST(FirePayeeLayouts, EveryTranslatedMarkIsReadAsACheckBox)
+{
+    for (const fire::FirePayeeLayout& layout : fire::kPayeeLayouts)
+        for (const cSpecUnit& u : layout.units) {
+            if (u.source == FireSource::FormDetail && u.translation.starts_with("Y=")) {
+                EXPECT_EQ(FormRules::BoxReadingOf(layout.formId, u.key).kind, FormRules::BoxReading::Kind::CheckBox)
+                    << layout.formId << " " << u.key;
+            }
+        }
+}
 
 TEST(FirePayeeLayouts, EveryFormButTheOneWithoutElectronicFilingHasALayout)
 {

@@ -35,6 +35,7 @@ FireTestRow payer(const QString& name = "Acme Payer")
         .set("Name1", name)
         .set("Address1", "1 Main St")
         .set("City", "Columbus")
+        .set("State", "OH")
         .set("TransferAgentInd", "N");
     return r;
 }
@@ -93,9 +94,10 @@ TEST(FireRecordWriter, PayerGroupsCarryTheirCodesTotalsAndStateRecords)
     misc.payees
         << payee(1, "Ohio Payee", "OH").set("FormDetail.Rents", "100.00").set("FormDetail.StateIncTaxWith", "5.00");
     misc.payees << payee(2, "Jersey Payee", "nj").set("FormDetail.Royalties", "12.34");
-    misc.payees << payee(3, "California Payee", "CA ").set("FormDetail.Rents", "25.50");
+    misc.payees << payee(3, "California Payee", "CA").set("FormDetail.Rents", "25.50");
     misc.payees << payee(4, "Texas Payee", "TX").set("FormDetail.Rents", "1.00");
-    misc.payees << payee(5, "Second Jersey", "NJ").set("FormDetail.Rents", "0.00");
+    // A stored zero lists its code too.
+    misc.payees << payee(5, "Second Jersey", "NJ").set("FormDetail.Rents", "0.00").set("FormDetail.Royalties", "1.00");
     Group b {"C1", "2012", "1099B", {}};
     b.payees << payee(6, "Broker Payee", "OH").set("FormDetail.StocksBondsEtc", "-2.50"); // a loss
 
@@ -219,7 +221,7 @@ TEST(FireRecordWriter, WritesNumbersWithoutSeparatorsAndListsWhatTheIrsWouldRefu
     }
     EXPECT_EQ(p.problems(),
         QStringList({"payer C2 (Acme): the TIN is missing; the mailing address is missing; the city is missing; the "
-                     "ZIP code \"4321512\" is neither five nor nine digits"}));
+                     "state is missing; the ZIP code \"4321512\" is neither five nor nine digits"}));
     const FireTestRow good = FireTestRow(true).set("TaxID", "11-1222333").set("ZipCode", "43215 1234");
     ASSERT_TRUE(p.GetARecord(good, a));
     EXPECT_EQ(at(a, 12, 20), "111222333");

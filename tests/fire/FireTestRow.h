@@ -56,13 +56,14 @@ private:
     QStringList values_;
 };
 
-// A payee of the form that the writer files as it stands: name and address, the form's first
-// payment amount, and the codes the form needs (1099-R, 1099-SA, W-2G). A test sets the field it
-// looks at over these.
+// A payee of the form that the writer files as it stands: name and address (in a state outside the
+// combined federal/state program), the form's first payment amount, and the codes the form needs
+// (1099-R, 1099-SA, W-2G). A test sets the field it looks at over these.
 inline FireTestRow fileablePayee(std::string_view formId)
 {
     FireTestRow row;
     row.set("Recip.Seq", "1").set("Recip.Name1", "Payee").set("Recip.Address1", "1 Elm St").set("Recip.City", "Town");
+    row.set("Recip.State", "TX").set("Recip.ZipCode", "75001");
     const auto detail = [](std::string_view key) {
         return QStringLiteral("FormDetail.") + QString::fromLatin1(key.data(), qsizetype(key.size()));
     };

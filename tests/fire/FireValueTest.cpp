@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, FireValueFormats,
                 return FireValue::GetString(
                     QStringLiteral("Stra\u00dfe \u201cOld\u201d \u2013 O\u2019Neil \u00bd"), 30);
             },
-            "STRASSE \"OLD\" - O'NEIL 1/2    "},
+            "STRASSE \"OLD\" - O'NEIL ?      "}, // a fraction is no digits: "12½" would be 121/2
         Case {"tin_separators", [] { return FireValue::GetString(FireValue::WithoutSeparators("12-345 6789"), 9); },
             "123456789"},
         Case {"number_cut", [] { return FireValue::GetNumber("1234567", 4); }, "4567"},

@@ -2,7 +2,9 @@
 
 #include "FireFileValidator.h"
 #include "FireTestRow.h"
+#include "data/RecipientColumns.h"
 #include "fire/FirePayeeQuery.h"
+#include "forms/FormCatalogue.h"
 #include "forms/cIRSForm.h"
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
@@ -355,14 +357,15 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
     struct Case
     {
         const char* form;
-        const char* key; // a field of the form, or "Company.<column>" of the payer
+        const char* key; // a field of the form, "Company.<column>" of the payer or "Recip.<column>"
         QString value;
         int at; // the field's first position and its text; none when refused
         QByteArray written;
         const char* refused; // what the run's message says of the payee's box (or the payer's value)
         bool saveRefuses = false;
         const char* warned = nullptr; // what the warning after the written file says of the value
-        bool alone = false; // the payee holds the value alone, without its form's usual amount
+        bool alone = false; // the payee holds the value alone, without its form's usual amounts
+        const char* codes = nullptr; // the payer record's amount codes (28-43), where the case is about them
     };
     // A record of each form that validation passes, with an amount the file carries; a case's
     // value takes the place of the same field.
@@ -377,6 +380,10 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
         {"1099DIV", {{"TotalOrdDiv", "1.00"}}},
         {"1099G", {{"UnempComp", "1.00"}}},
         {"1099H", {{"GrossAmtHIAP", "1.00"}}},
+        {"1099INT", {{"IntIncNotAmtCode3", "1.00"}}},
+        {"1099K", {{"GrossAmtOfMerchTPNetPay", "1.00"}, {"JanAmt", "1.00"}}},
+        {"1099LTC", {{"GrossLongTCarBen", "1.00"}}},
+        {"1099S", {{"GrossProceeds", "1.00"}}},
         {"1099MISC", {{"Rents", "1.00"}}},
         {"1099Q", {{"GrossDistribution", "1.00"}}},
         {"1099R", {{"GrossDistribution", "1.00"}, {"DistribCode", "7"}}},
@@ -460,8 +467,15 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
         {"1099MISC", "Company.TelephoneNumber", "410.555.0142", 225, "4105550142 ", nullptr},
         {"1099MISC", "Company.TelephoneNumber", "1 (410) 555-01423", 0, {},
             "the telephone number \"1 (410) 555-01423\" has more digits than the 11 its field holds"},
-        {"1099MISC", "Company.TelephoneNumber", "410-555-0142 ext 7", 0, {},
-            "the telephone number \"410-555-0142 ext 7\" is not a telephone number"},
+        // The record holds 15 positions for the number and its extension: one typed after the
+        // number goes to the extension's positions.
+        {"1099MISC", "Company.TelephoneNumber", "410-555-0142 ext 7", 225, "4105550142 7   ", nullptr},
+        {"1099MISC", "Company.TelephoneNumber", "410-555-0142 x12", 225, "4105550142 12  ", nullptr},
+        {"1099MISC", "Company.TelephoneNumber", "1-410-555-0142 x12", 0, {},
+            "the telephone number \"1-410-555-0142 x12\" has 11 digits, which would run into its extension"},
+        {"1099MISC", "Company.TelephoneNumber", "1 (410) 555-0142", 225, "14105550142    ", nullptr},
+        {"1099MISC", "Company.TelephoneNumber", "410-555-0142 call after 5", 0, {},
+            "the telephone number \"410-555-0142 call after 5\" is not a telephone number"},
         {"1099MISC", "Company.TelephoneExtension", "123", 236, "123 ", nullptr},
         {"1099MISC", "Company.TelephoneExtension", "ext. 12", 0, {},
             "the telephone extension \"ext. 12\" is not an extension of digits"},
@@ -480,20 +494,84 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
         {"1099DIV", "ExemptIntDiv", "5.00", 0, {},
             "the record would carry no payment amount: Box 10 (ExemptIntDiv) has no place in the 2012 file", false,
             nullptr, true},
+        // The payee's and the payer's state: one of the abbreviations validation knows, never the
+        // first two letters of a name.
+        {"1099MISC", "Recip.State", "Maine", 0, {}, "the state \"Maine\" is not a state abbreviation", true},
+        {"1099MISC", "Recip.State", "New York", 0, {}, "the state \"New York\" is not a state abbreviation", true},
+        {"1099MISC", "Recip.State", "Texas", 0, {}, "the state \"Texas\" is not a state abbreviation", true},
+        {"1099MISC", "Recip.State", "", 0, {}, "the state is missing", true},
+        {"1099MISC", "Recip.State", "me", 488, "ME", nullptr},
+        {"1099MISC", "Recip.State", "ME ", 0, {}, "the state \"ME \" is not a state abbreviation", true},
+        {"1099MISC", "Company.State", "Maine", 0, {}, "the state \"Maine\" is not a state abbreviation"},
+        {"1099MISC", "Company.State", "", 0, {}, "the state is missing"},
+        // The insured's SSN is read as a TIN is: nine digits once its hyphens are gone, never cut.
+        {"1099LTC", "SSNOfInsured", "412-34-5678", 548, "412345678", nullptr},
+        {"1099LTC", "SSNOfInsured", "41234567X", 0, {}, "Insured's SSN (SSNOfInsured) is not nine digits", true},
+        {"1099LTC", "SSNOfInsured", "412-34-56789", 0, {}, "Insured's SSN (SSNOfInsured) is not nine digits", true},
+        {"1099LTC", "StateOfInsured", "Maine", 0, {},
+            "Insured's State (StateOfInsured) holds \"Maine\", which is not a state abbreviation", true},
+        // A check box holds Y or N, in either case; nothing else is filed as ticked or not.
+        {"1099MISC", "SecondTINNot", "y", 544, "2", nullptr},
+        {"1099MISC", "DirectSalesInd", "X", 0, {}, "Box 9 (DirectSalesInd) holds \"X\"; a check box holds Y or N",
+            true},
+        {"1099MISC", "SecondTINNot", "T", 0, {}, "Second TIN Notice (SecondTINNot) holds \"T\"; a check box holds Y or N", true},
+        {"1098C", "DoneeInd", "2", 0, {}, "Box 6a (DoneeInd) holds \"2\"; a check box holds Y or N", true},
+        {"1099R", "TotalDistribInd", "0", 0, {}, "holds \"0\"; a check box holds Y or N", true},
+        {"1099B", "LossNotAllowBox2aInd", "1", 0, {}, "holds \"1\"; a check box holds Y or N", true},
+        // A payee without a payment amount: the group has an amount code all the same, or the payee
+        // is refused as validation refuses it.
+        {"1099MISC", "DirectSalesInd", "Y", 547, "1", nullptr, false, nullptr, true, "1"},
+        {"1098C", "TransAftImpInd", "Y", 547, "1", nullptr, false, nullptr, true, "4"},
+        {"1099S", "PropServInd", "Y", 547, "1", nullptr, false, nullptr, true, "2"},
+        {"1099MISC", "Rents", "0.00", 0, {}, "the record would carry no payment amount other than 0", false,
+            nullptr, true},
+        {"1099R", "AmountAllocToIRRW5Year", "5.00", 0, {},
+            "the record would carry no payment amount: Box 10 (AmountAllocToIRRW5Year) cannot be its only amount",
+            false, nullptr, true},
+        // Identifiers and codes the save and the validation hold to what the file holds.
+        {"1097BTC", "UniqueID", QString(40, '7'), 0, {}, "Box 2b (UniqueID) is longer than its 39 positions", true},
+        {"1097BTC", "UniqueID", QString(39, '7'), 560, QByteArray(39, '7'), nullptr},
+        {"1099INT", "CUSIPNumber", "38259P5081234X", 0, {}, "Box 10 (CUSIPNumber) is longer than its 13 positions",
+            true},
+        {"1099INT", "CUSIPNumber", "38259.P50.8", 587, "    38259P508", nullptr},
+        {"1099K", "MerchCatCode", "12345", 0, {}, "Box 2 (MerchCatCode) has more digits than the 4 its field holds",
+            true},
+        {"1099K", "MerchCatCode", "58.12", 0, {}, "Box 2 (MerchCatCode) is not a code of digits (58.12)", true},
+        {"1099K", "MerchCatCode", "581", 605, "0581", nullptr},
+        {"W2G", "TypeOfWagerCode", " 7", 547, "7", nullptr},
+        {"1099R", "DistribCode", "7 ", 545, "7 ", nullptr},
+        // A payer's name longer than its field is cut and named, as a payee's is.
+        {"1099MISC", "Company.Name1", "Payer whose name is longer than forty characters", 53,
+            "PAYER WHOSE NAME IS LONGER THAN FORTY CH", nullptr, false, "payer C1 (Payer whose name"},
+        // The 1099-H months and the 1099-G refund's year, as the save and the validation take them.
+        {"1099H", "NoMonthsElig", "13", 0, {}, "Box 2 (NoMonthsElig) is not a number of months from 1 to 12 (13)",
+            true},
+        {"1099H", "NoMonthsElig", "x", 0, {}, "Box 2 (NoMonthsElig) is not a number of months from 1 to 12 (x)", true},
+        {"1099H", "NoMonthsElig", "03", 547, "3 ", nullptr},
+        {"1099G", "TaxYearRefund", "9999", 0, {}, "Box 3 (TaxYearRefund) is a year after 2012 (9999)", true},
+        {"1099G", "TaxYearRefund", "2012", 548, "2012", nullptr},
     };
     for (const Case& c : cases) {
         const QString key = QString::fromLatin1(c.key);
         const bool payer = key.startsWith("Company.");
+        const bool recipient = key.startsWith("Recip.");
         const std::string name = std::string(c.form) + " " + c.key + " " + c.value.toStdString();
-        QList<std::pair<QString, QVariant>> fields = c.alone ? QList<std::pair<QString, QVariant>> {} : usual[c.form];
-        if (!payer) {
+        QList<std::pair<QString, QVariant>> fields = usual[c.form];
+        if (c.alone) {
+            const FormEntry* entry = FormCatalogue::find(QStringView(QString::fromLatin1(c.form)));
+            ASSERT_TRUE(entry);
+            fields.removeIf([&](const auto& f) { return entry->field(f.first.toStdString())->amount; });
+        }
+        if (!payer && !recipient) {
             fields.removeIf([&](const auto& f) { return f.first == key; });
             fields << std::pair<QString, QVariant> {key, c.value};
         }
         TestDatabase db(GetParam());
         oneForm(db.db(), c.form, {fields});
-        if (payer) {
-            ASSERT_TRUE(db.db().exec({QStringLiteral("UPDATE \"Company\" SET \"%1\" = ?").arg(key.mid(8)), {c.value}}));
+        if (payer || recipient) {
+            const QString table = payer ? QStringLiteral("Company") : QStringLiteral("Recipient");
+            ASSERT_TRUE(db.db().exec(
+                {QStringLiteral("UPDATE \"%1\" SET \"%2\" = ?").arg(table, key.section(u'.', 1)), {c.value}}));
         }
         cFIREFormat fire(db.db(), testTransmitter());
         prompter.said.clear();
@@ -506,8 +584,15 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
             EXPECT_TRUE(prompter.said.last().contains(who) && prompter.said.last().contains(c.refused))
                 << name << ": " << prompter.said.last().toStdString();
         } else {
-            ASSERT_TRUE(ok) << name << ": " << fire.lastError().toStdString();
+            if (!ok) {
+                ADD_FAILURE() << name << ": " << fire.lastError().toStdString();
+                continue;
+            }
             EXPECT_EQ(file.mid(750 * (payer ? 1 : 2) + c.at - 1, c.written.size()), c.written) << name;
+            EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "") << name;
+            if (c.codes) {
+                EXPECT_EQ(file.mid(750 + 27, 16).trimmed(), c.codes) << name;
+            }
             const QStringList warnings = prompter.said.filter("warning|FIRE File|");
             if (c.warned) {
                 EXPECT_TRUE(warnings.join('\n').contains(c.warned))
@@ -519,6 +604,25 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
         }
         if (payer)
             continue;
+        if (recipient) {
+            // The recipient as the row holds it, its own checks alike.
+            cRecipient r;
+            r.FormID = QString::fromLatin1(c.form);
+            r.TaxID = QStringLiteral("500000001");
+            r.Name1 = QStringLiteral("Recipient 1");
+            r.Address1 = QStringLiteral("2 Elm St");
+            r.City = QStringLiteral("Town");
+            r.State = QStringLiteral("OH");
+            r.ZipCode = QStringLiteral("12345");
+            for (const RecipientColumns::Entry& column : RecipientColumns::kText)
+                if (key.section(u'.', 1) == QLatin1StringView(column.name))
+                    r.*column.field = c.value;
+            EXPECT_EQ(!cValidator::oValidator().ValidateRecip(r).isEmpty(), c.refused != nullptr)
+                << name << ": " << cValidator::oValidator().ValidateRecip(r).toStdString();
+            EXPECT_EQ(!RecipientSaveChecks::RecipientLines(r, r.FormID).isEmpty(), c.saveRefuses)
+                << name << ": " << RecipientSaveChecks::RecipientLines(r, r.FormID).toStdString();
+            continue;
+        }
 
         // Validation refuses what the file refuses; the save too, but for a blank code or a
         // missing amount.
@@ -589,8 +693,8 @@ TEST_P(FireRun, CutNamesAreListedOnceTheFileIsWritten)
     EXPECT_EQ(file.mid(750 * 2 + 247, 40), "A RECIPIENT WHOSE NAME IS LONGER THAN FO");
     ASSERT_EQ(prompter.said.size(), 2);
     EXPECT_EQ(prompter.said[1].toStdString(),
-        "warning|FIRE File|The FIRE file was written. These recipients' texts are longer than their fields in the "
-        "file and were cut:\npayee 1 (A recipient whose name is longer than forty characters) of "
+        "warning|FIRE File|The FIRE file was written. These payers' and recipients' texts are longer than their "
+        "fields in the file and were cut:\npayee 1 (A recipient whose name is longer than forty characters) of "
         "company C1, form 1099MISC: name");
 }
 

@@ -10,6 +10,7 @@ enum class Relation
 {
     LeftOf, // the first stands on the level of the second, wholly left of it
     Above, // the first stands wholly above the second
+    OverInItsColumn, // the first stands wholly above the second, both left-aligned in one column
 };
 
 struct Placement
@@ -41,9 +42,13 @@ const Placement kPlacements[] = {
     {"1099B", "txtFormInfo_ProfitOrLossCur", Relation::LeftOf, "txtFormInfo_UnProfitOrLossPrior"},
     {"1099B", "txtFormInfo_UnProfitOrLossCur", Relation::LeftOf, "txtFormInfo_AggregrateProfitOrLoss"},
     {"1099B", "txtFormInfo_ProfitOrLossCur", Relation::Above, "txtFormInfo_UnProfitOrLossCur"},
-    // 1099-H: each month beside the month six later.
+    // 1099-H: the payer's names on one line; January to June in one column, each month beside the
+    // month six later.
+    {"1099H", "lblCompInfo_0", Relation::LeftOf, "lblCompInfo_1"},
     {"1099H", "txtFormInfo_AmtAdvPayJan", Relation::LeftOf, "txtFormInfo_AmtAdvPayJuly"},
     {"1099H", "txtFormInfo_AmtAdvPayJune", Relation::LeftOf, "txtFormInfo_AmtAdvPayDec"},
+    {"1099H", "txtFormInfo_AmtAdvPayJan", Relation::OverInItsColumn, "txtFormInfo_AmtAdvPayJune"},
+    {"1099H", "txtFormInfo_AmtAdvPayJuly", Relation::OverInItsColumn, "txtFormInfo_AmtAdvPayDec"},
 };
 
 class PanelArrangement : public PanelTest, public ::testing::WithParamInterface<Placement>
@@ -63,6 +68,9 @@ TEST_P(PanelArrangement, BoxesStandWhereThePaperFormPutsThem)
         EXPECT_LT(ra.right(), rb.left()) << c.first << " does not stand left of " << c.second;
     } else {
         EXPECT_LT(ra.bottom(), rb.top()) << c.first << " does not stand above " << c.second;
+        if (c.relation == Relation::OverInItsColumn) {
+            EXPECT_EQ(ra.left(), rb.left()) << c.first << " and " << c.second << " are not in one column";
+        }
     }
 }
 

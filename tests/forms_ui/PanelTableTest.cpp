@@ -147,7 +147,8 @@ TEST_P(AllPanels, ARecipientOfAnotherFormChangesNothing)
 }
 
 // Walking the panel with Tab visits the inputs in the table's order; on the 1098-C, whose boxes
-// the recipient block does not follow, "Foreign Address?" comes after them all.
+// the recipient block does not follow, "Foreign Address?" comes after them all, and the 6a Yes/No
+// pair, drawn between 5c and 6b, last.
 TEST_P(AllPanels, TabWalksTheTableOrder)
 {
     const PanelSpec& spec = *GetParam();
@@ -157,7 +158,10 @@ TEST_P(AllPanels, TabWalksTheTableOrder)
     ASSERT_FALSE(expected.isEmpty());
     QWidget* foreign = p->cbRecipInfo.at(0);
     if (spec.formId == std::string_view("1098C")) {
-        EXPECT_EQ(expected.last(), foreign) << spec.formId;
+        ASSERT_GE(expected.size(), 3);
+        EXPECT_EQ(expected.at(expected.size() - 3)->objectName(), "cbFormInfo_Deduct500orLessInd");
+        EXPECT_EQ(expected.at(expected.size() - 2), foreign);
+        EXPECT_EQ(expected.last()->objectName(), "obDoneeInd_1");
     }
     expected.first()->setFocus(Qt::TabFocusReason);
     QList<QWidget*> walked {QApplication::focusWidget()};

@@ -91,6 +91,14 @@ TEST_F(Typing, LeavingABoxKeepsWhatItCannotTakeAsItIs)
     leave(date, balance);
     EXPECT_EQ(date->text(), QStringLiteral("03/15/2012"));
     EXPECT_EQ(prompter.texts().size(), 1);
+    // A year has two digits or four: three are no year 201.
+    date->setFocus();
+    date->clear();
+    QTest::keyClicks(date, QStringLiteral("01/02/201"));
+    leave(date, balance);
+    EXPECT_EQ(date->text(), QStringLiteral("01/02/201"));
+    ASSERT_EQ(prompter.texts().size(), 2);
+    EXPECT_TRUE(prompter.texts().last().startsWith("\"01/02/201\" is not a date this box can take."));
 
     auto btc = shown("1097BTC");
     QLineEdit* total = boxOf(btc->txtFormInfo, QStringLiteral("Total"));
@@ -154,23 +162,58 @@ TEST_F(Typing, PastedControlAndForeignCharactersAreDropped)
         EXPECT_TRUE(c.isDigit() || c == u'.') << rents->text().toStdString();
 }
 
-// Full-width and other compatibility forms are the characters they stand for, typed or pasted.
-TEST_F(Typing, FullWidthCharactersAreTheCharactersTheyStandFor)
+// Full-width and other compatibility forms are the characters they stand for, typed or pasted; a
+// superscript, a fraction or a circled number is no digit: it is refused, and never joins the
+// digits around it into another number.
+TEST_F(Typing, CharactersAreTakenForWhatTheyStandFor)
+{
+    const struct
+    {
+        const char* key;
+        bool pasted;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Rents", false, "１２３４．５", "1234.5"},
+        {"AccountNum", true, "Ａ-４００", "A-400"},
+        {"Address1", false, "１２ Ｍａｉｎ Ｓｔ", "12 Main St"},
+        {"TaxID", true, "１２３-４５-６７８９", "123-45-6789"},
+        {"Rents", false, "2500²", "2500"},
+        {"Rents", true, "1,500²", "1500"},
+        {"TaxID", false, "32000002¹", "32000002"},
+        {"Address1", false, "12½ Main St", "12 Main St"},
+        {"ZipCode", true, "9730①", "9730"},
+    };
+    auto p = shown("1099MISC");
+    for (const auto& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        QLineEdit* box = boxOf(p->txtFormInfo, key) ? boxOf(p->txtFormInfo, key) : boxOf(p->txtRecipInfo, key);
+        ASSERT_TRUE(box) << c.key;
+        box->clear();
+        if (c.pasted)
+            paste(box, QString::fromUtf8(c.text));
+        else
+            typeText(box, QString::fromUtf8(c.text));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << c.key << " " << c.text;
+    }
+}
+
+// A letter spelt with two characters ("ﬁ" is "fi") goes in whole or not at all: never past the
+// box's length, and never cut to half of it.
+TEST_F(Typing, ASpellingGoesInWholeOrNotAtAll)
 {
     auto p = shown("1099MISC");
-    QLineEdit* rents = boxOf(p->txtFormInfo, QStringLiteral("Rents"));
-    QLineEdit* account = boxOf(p->txtRecipInfo, QStringLiteral("AccountNum"));
-    QLineEdit* address = boxOf(p->txtRecipInfo, QStringLiteral("Address1"));
-    QLineEdit* tin = boxOf(p->txtRecipInfo, QStringLiteral("TaxID"));
-    ASSERT_TRUE(rents && account && address && tin);
-    typeText(rents, QString::fromUtf8("１２３４．５"));
-    EXPECT_EQ(rents->text(), QStringLiteral("1234.5"));
-    paste(account, QString::fromUtf8("Ａ-４００"));
-    EXPECT_EQ(account->text(), QStringLiteral("A-400"));
-    typeText(address, QString::fromUtf8("１２ Ｍａｉｎ Ｓｔ"));
-    EXPECT_EQ(address->text(), QStringLiteral("12 Main St"));
-    paste(tin, QString::fromUtf8("１２３-４５-６７８９"));
-    EXPECT_EQ(tin->text(), QStringLiteral("123-45-6789"));
+    QLineEdit* name = boxOf(p->txtRecipInfo, QStringLiteral("Name1"));
+    ASSERT_TRUE(name);
+    const QString nearlyFull(39, QLatin1Char('L'));
+    paste(name, nearlyFull);
+    typeText(name, QString::fromUtf8("ﬁ"));
+    EXPECT_EQ(name->text(), nearlyFull) << "the key is refused";
+    paste(name, QString::fromUtf8("ﬁ"));
+    EXPECT_EQ(name->text(), nearlyFull) << "the paste leaves it out";
+    name->backspace();
+    typeText(name, QString::fromUtf8("ﬁ"));
+    EXPECT_EQ(name->text(), nearlyFull.left(38) + QStringLiteral("fi"));
 }
 
 TEST_F(Typing, FilteredTextIsTheTypedText)

@@ -87,6 +87,13 @@ protected:
         return path;
     }
 
+    // The form of the payees these tests import: 1099-MISC, chosen while nothing is mapped.
+    static void Choose1099Misc(frmSysImpRecipients& s)
+    {
+        s.lstFormType()->setCurrentItem(s.lstFormType()->findItems("1099MISC", Qt::MatchExactly).value(0));
+        ASSERT_EQ(s.lstFormType()->currentItem()->text(), "1099MISC");
+    }
+
     static int RowOf(QTreeWidget* list, const QString& fieldName)
     {
         for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -102,16 +109,21 @@ protected:
     QTemporaryDir dir;
 };
 
-// The first time on a workbook of 1099-MISC payees: the accounting package cannot be reached from
-// here. Its layout, chosen, says so; the format buttons stay where they are in both layouts.
-TEST_F(ImportScreen, OpensOnAWorkbookOf1099MiscPayeesTheFirstTime)
+// The first time on a workbook of the list's first form, 1042S (the forms in the order of their
+// codes, 3921 and 3922 right after 1099SA): the accounting package cannot be reached from here.
+// Its layout, chosen, says so; the format buttons stay where they are in both layouts.
+TEST_F(ImportScreen, OpensOnAWorkbookOfTheFirstFormTheFirstTime)
 {
     frmSysImpRecipients s;
     s.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
     EXPECT_TRUE(s.opIFormat(RecipientImport::XLS)->isChecked());
-    EXPECT_EQ(s.lstFormType()->currentItem()->text(), "1099MISC");
-    EXPECT_EQ(s.lstFormType()->count(), 29);
+    EXPECT_EQ(s.lstFormType()->currentItem()->text(), "1042S");
+    ASSERT_EQ(s.lstFormType()->count(), 29);
+    const QListWidgetItem* sa = s.lstFormType()->findItems("1099SA", Qt::MatchExactly).value(0);
+    ASSERT_NE(sa, nullptr);
+    const int at = s.lstFormType()->row(sa);
+    EXPECT_EQ(s.lstFormType()->item(at + 1)->text() + " " + s.lstFormType()->item(at + 2)->text(), "3921 3922");
     EXPECT_TRUE(s.txtFileName()->isVisible());
     EXPECT_TRUE(s.fmeTImport()->isVisible());
     EXPECT_FALSE(s.fmeQBHelp()->isVisible());
@@ -144,6 +156,7 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     s.show();
     s.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    Choose1099Misc(s);
     s.opIFormat(RecipientImport::CSV)->click();
     prompter.fileAnswers = {path};
     s.button("cmdSelIFile")->click();
@@ -282,6 +295,7 @@ TEST_F(ImportScreen, FieldListsAnswerTheKeyboardAsTheyShow)
     KeyboardUse::PrepareScreen(&s);
     s.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    Choose1099Misc(s);
     s.opIFormat(RecipientImport::CSV)->click();
     prompter.fileAnswers = {path};
     s.button("cmdSelIFile")->click();
@@ -358,6 +372,7 @@ TEST_F(ImportScreen, FileChoicesSayWhatIsWrongOnce)
 
     frmSysImpRecipients s;
     s.show();
+    Choose1099Misc(s);
     s.opIFormat(RecipientImport::CSV)->click();
     prompter.fileAnswers = {WriteCsv("SSN,Name,Rents\r\n1,\"Ann\"x,5\r\n")};
     s.button("cmdSelIFile")->click();

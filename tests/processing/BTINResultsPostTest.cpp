@@ -148,18 +148,30 @@ TEST_P(BTINResultsPostTest, RefusesWhatDoesNotFitTheOrderOrTheRun)
     EXPECT_TRUE(notes.isEmpty());
 }
 
+// An error reply is told as such; a reply that cannot be read at all in the box of the screen's
+// Save, "cmdSave_Click()".
 TEST_P(BTINResultsPostTest, FailedUploadKeepsTheResultsFileAndWritesNoNote)
 {
-    fake.setFault(FakeProcessingService::Fault::ErrorReply);
-    QString kept;
-    EXPECT_FALSE(BTINResultsPost::Post(Order(QStringLiteral("9")), Run(QStringLiteral("9"), "1;1;A;B|1;1\r\n"),
-        [this](const QString&, const QString& t) {
-            notes << t;
-            return true;
-        },
-        &kept));
-    EXPECT_TRUE(QFileInfo::exists(kept));
-    EXPECT_TRUE(notes.isEmpty());
+    using Fault = FakeProcessingService::Fault;
+    const std::pair<Fault, QString> cases[] = {
+        {Fault::ErrorReply, QStringLiteral("info||Error: 5001-The request could not be processed")},
+        {Fault::MalformedXml,
+            QStringLiteral("info|cmdSave_Click()|Error: 50000-The source XML document is not well-formed.")},
+    };
+    for (const auto& [fault, said] : cases) {
+        fake.setFault(fault);
+        prompter_.said.clear();
+        QString kept;
+        EXPECT_FALSE(BTINResultsPost::Post(Order(QStringLiteral("9")), Run(QStringLiteral("9"), "1;1;A;B|1;1\r\n"),
+            [this](const QString&, const QString& t) {
+                notes << t;
+                return true;
+            },
+            &kept));
+        EXPECT_EQ(prompter_.said, QStringList({said}));
+        EXPECT_TRUE(QFileInfo::exists(kept));
+        EXPECT_TRUE(notes.isEmpty());
+    }
 }
 
 // The final file (the result with the set-aside lines: TINs and names in the clear) is owner-only

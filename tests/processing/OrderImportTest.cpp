@@ -120,6 +120,15 @@ TEST_P(OrderImport, OrderIsCommittedBeforeTheMarkAndARetryOnlyMarksIt)
     EXPECT_EQ(Count(QStringLiteral("Company"), QStringLiteral("\"RecordType\" = 'ORDERP'")), 1);
 }
 
+// A mark whose reply cannot be read is told in the box of the pending orders' exchanges.
+TEST_P(OrderImport, UnreadableMarkReplyIsToldUnderThePendingOrdersTitle)
+{
+    fake.setFault(FakeProcessingService::Fault::MalformedXml);
+    EXPECT_FALSE(MarkOrderRetrieved(QStringLiteral("1000")));
+    EXPECT_EQ(prompter_.said, QStringList({"info|GetPendingOrders()|Transmit File Error: 50000-The source XML document "
+                                           "is not well-formed."}));
+}
+
 TEST_P(OrderImport, WrongProcessingKeyIsSaidAndChangesNothing)
 {
     Serve(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),

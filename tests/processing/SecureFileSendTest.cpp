@@ -218,12 +218,23 @@ TEST_P(SecureFileSendTest, StopsWithItsMessageAndSendsNothing)
     EXPECT_TRUE(notes.isEmpty());
 }
 
+// An error reply is told as such; a reply that cannot be read at all as the fatal error of the
+// submission, with the error icon.
 TEST_P(SecureFileSendTest, FailedUploadWritesNoNote)
 {
-    fake.setFault(FakeProcessingService::Fault::ErrorReply);
-    EXPECT_FALSE(Send(Ask({Source(QStringLiteral("f.txt"), "f")})));
-    EXPECT_TRUE(notes.isEmpty());
-    EXPECT_EQ(status_.disabled, 0);
+    using Fault = FakeProcessingService::Fault;
+    const std::pair<Fault, QString> cases[] = {
+        {Fault::ErrorReply, QStringLiteral("info||Error: 5001-The request could not be processed")},
+        {Fault::MalformedXml, QStringLiteral("error||Fatal Error submitting file....")},
+    };
+    for (const auto& [fault, said] : cases) {
+        fake.setFault(fault);
+        prompter_.said.clear();
+        EXPECT_FALSE(Send(Ask({Source(QStringLiteral("f.txt"), "f")})));
+        EXPECT_EQ(prompter_.said, QStringList({said}));
+        EXPECT_TRUE(notes.isEmpty());
+        EXPECT_EQ(status_.disabled, 0);
+    }
 }
 
 TEST_P(SecureFileSendTest, ClearingThePackageRootKeepsProgramsOnlyAndLeavesLinkedFoldersAlone)

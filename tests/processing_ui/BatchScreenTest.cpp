@@ -279,6 +279,14 @@ TEST_P(BatchScreenTest, CommentTakesSeveralLinesUpToItsLength)
     QApplication::clipboard()->setText(QStringLiteral("1\r\n234"));
     comment->paste();
     EXPECT_EQ(comment->toPlainText().right(3), "x1\n");
+    // A letter spelt with two characters ("ﬁ" is "fi") goes in whole or not at all.
+    comment->setPlainText(QString(4999, u'x'));
+    comment->moveCursor(QTextCursor::End);
+    QTest::sendKeyEvent(QTest::Click, comment, Qt::Key_unknown, QString::fromUtf8("ﬁ"), Qt::NoModifier);
+    EXPECT_EQ(comment->toPlainText().size(), 4999);
+    QApplication::clipboard()->setText(QString::fromUtf8("ﬁ"));
+    comment->paste();
+    EXPECT_EQ(comment->toPlainText().size(), 4999);
 
     const QString notes = QStringLiteral("first line\nsecond line");
     comment->setPlainText(notes);

@@ -60,7 +60,7 @@ TEST_P(ManageOrdersActions, EachButtonChecksTheOrderTypeFirstAndStopsOnCancel)
         {"cmdPostBTINFile", "EXCEL", {"info||Invalid Order Type. Order Type must be BTIN or Software."}},
         {"cmdGenBTINCheck", "EXCEL", {"info||Invalid Order Type. Order Type must be BTIN"}},
         {"cmdViewAttach", "BTIN", {"folder|Select Attachment Folder|"}},
-        {"cmdExportXML", "SOFTWARE", {"folder|Select XML Export Folder|"}},
+        {"cmdExportXML", "SOFTWARE", {"folder|Select Attachment Folder|"}},
         {"cmdPostBTINFile", "SOFTWARE", {"save|"}},
         {"cmdSPMM", "SOFTWARE", {"input|Enter Customer Message|Enter custom message information"}},
     };

@@ -63,6 +63,8 @@ TEST_P(SendSecureFileDialog, ActivationRefillsFromTheOpenersValues)
     prompter_.fileAnswers = {a, a};
     dialog.cmdSeFile_Click(0);
     dialog.cmdSeFile_Click(3); // the same path again: nothing changes
+    // The Save form without its question whether to replace the file picked.
+    EXPECT_EQ(prompter_.said, QStringList({"pick|Select File|", "pick|Select File|"}));
     EXPECT_EQ(dialog.txtFileLoc[0]->text(), a);
     EXPECT_EQ(dialog.txtFileLoc[3]->text(), QString());
     EXPECT_FALSE(dialog.txtFileLoc[0]->isEnabled());

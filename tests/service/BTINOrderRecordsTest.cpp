@@ -30,7 +30,7 @@ TEST_P(BTINOrderRecordsTest, AnAcceptedOrderLeavesItsReceiptAndAPendingResultRow
     twk().Registration.FirstName = QStringLiteral("Pat");
     twk().Registration.City = QStringLiteral("Springfield");
     const std::optional<cTWKBTINResults> row = BTINOrderRecords::RecordAcceptedOrder(QStringLiteral("PAYER1"), 3,
-        Reply(QStringLiteral("1000"), QStringLiteral("25")));
+        Reply(QStringLiteral("1000"), QStringLiteral("12.50")));
     ASSERT_TRUE(row) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(row->Status, QStringLiteral("P"));
     EXPECT_EQ(row->NumRecips, QStringLiteral("3"));
@@ -44,7 +44,7 @@ TEST_P(BTINOrderRecordsTest, AnAcceptedOrderLeavesItsReceiptAndAPendingResultRow
     QStringList values;
     for (int i = 0; i < 9; ++i)
         values << q->value(i).toString();
-    EXPECT_EQ(values, (QStringList {"OS", "OS", "-25.00", "-25.00", "CONF9", "Pat", "XXXXXXXXXXXX N/A", "-25.00", "APPROVED"}));
+    EXPECT_EQ(values, (QStringList {"OS", "OS", "-12.5", "-12.5", "CONF9", "Pat", "XXXXXXXXXXXX N/A", "-12.5", "APPROVED"}));
     EXPECT_FALSE(q->next());
     EXPECT_EQ(OrderValue(1000, "Status"), QStringLiteral("P"));
     EXPECT_EQ(OrderValue(1000, "RecvDate"), QString());

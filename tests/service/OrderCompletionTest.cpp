@@ -33,11 +33,11 @@ protected:
     OrderUpload upload {QStringLiteral("PAYER1"), {true, false}, QStringLiteral("3")};
 };
 
-TEST(OrderCharge, PriceBecomesANegativeAmountWithTwoDecimals)
+TEST(OrderCharge, PriceBecomesANegativeAmountWithoutTrailingZeros)
 {
-    const std::pair<const char*, const char*> cases[] = {{"25", "-25.00"},     {"12.50", "-12.50"}, {"12.5", "-12.50"},
-                                                         {"8", "-8.00"},       {"0.005", "-0.01"},  {"0", "0.00"},
-                                                         {"1234.56", "-1234.56"}};
+    const std::pair<const char*, const char*> cases[] = {{"25", "-25"},   {"25.00", "-25"},       {"12.50", "-12.5"},
+                                                         {"12.5", "-12.5"}, {"0.005", "-0.01"},   {"0", "0"},
+                                                         {"", "0"},       {"1234.56", "-1234.56"}, {"-3.10", "3.1"}};
     for (const auto& [price, stored] : cases)
         EXPECT_EQ(OrderUpload::NegatedAmount(QLatin1String(price)), QLatin1String(stored)) << price;
 }
@@ -57,7 +57,7 @@ TEST_P(OrderCompletion, AcceptedOrderIsRecordedWithItsReceiptAndNamedToTheFiler)
         order << q->value(c).toString();
     EXPECT_EQ(order,
         QStringList({"1234", "0", "PAYER1", "OS", "OS", "OS", "2013-01-15 10:30:00", "CONF-77", "3", "Ada", "62701",
-            "0.00", "-25.00", "-25.00", "TESTER"}));
+            "0.00", "-25", "-25", "TESTER"}));
     EXPECT_FALSE(q->next());
 
     auto r = db().select({QStringLiteral("SELECT \"OrderID\", \"OrderSeq\", \"Seq\", \"CardType\", \"CardNumber\", "
@@ -69,7 +69,7 @@ TEST_P(OrderCompletion, AcceptedOrderIsRecordedWithItsReceiptAndNamedToTheFiler)
     for (int c = 0; c < 10; ++c)
         receipt << r->value(c).toString();
     EXPECT_EQ(receipt,
-        QStringList({"1234", "0", "0", "N/A", "XXXXXXXXXXXX N/A", "N/A", "APPROVED", "A1B2", "-25.00", "-25.00"}));
+        QStringList({"1234", "0", "0", "N/A", "XXXXXXXXXXXX N/A", "N/A", "APPROVED", "A1B2", "-25", "-25"}));
 
     ASSERT_EQ(prompter_.said.size(), 1);
     EXPECT_EQ(prompter_.said[0],

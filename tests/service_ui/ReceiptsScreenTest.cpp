@@ -30,13 +30,14 @@ protected:
 TEST_P(ReceiptsScreen, ListsEveryOrderAndSortsByTheClickedColumnAsText)
 {
     SeedOrder(9, "PP", "GLOBAL", "2012-12-01 10:00:00", "50.00", "XXXXXXXXXXXX1111");
-    SeedOrder(100, "OS", "ACME", "2012-12-02 10:00:00", "-25.00", "XXXXXXXXXXXX N/A");
-    SeedOrder(10, "OS", "ACME", "2012-12-03 10:00:00", "-5.00");
+    SeedOrder(100, "OS", "ACME", "2012-12-02 10:00:00", "-25", "XXXXXXXXXXXX N/A");
+    SeedOrder(10, "OS", "ACME", "2012-12-03 10:00:00", "-5.5");
     screen.activateScreen();
     EXPECT_EQ(iActiveScreen, 14);
     EXPECT_EQ(column("OrderID"), (QStringList{"9", "100", "10"}));
-    // The stored amount as it stands; the receipts screen shows it unformatted.
-    EXPECT_EQ(column("TTLPrice"), (QStringList{"50.00", "-25.00", "-5.00"}));
+    // A payment's amount as stored; an order's charge, kept as short as it goes, with two decimals
+    // as its printed receipt shows it.
+    EXPECT_EQ(column("TTLPrice"), (QStringList{"50.00", "-25.00", "-5.50"}));
     EXPECT_EQ(column("OrderType"), (QStringList{"PP", "OS", "OS"}));
     EXPECT_EQ(screen.lvReceipts()->currentItem(), screen.lvReceipts()->topLevelItem(0));
     EXPECT_FALSE(screen.pbLRecips()->isVisible());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "service/ui/frmTranSubmitOrder.h"
+#include "support/FakeProcessingService.h"
+#include "support/ProcessingSideKeys.h"
 #include "xml/DocumentFixture.h"
 
 #include <QButtonGroup>
@@ -39,4 +41,26 @@ protected:
         s.obPrintMail_Click(printMail ? frmTranSubmitOrder::ElectYes : frmTranSubmitOrder::ElectNo);
         s.obSFD_Click(copy1220 ? frmTranSubmitOrder::ElectYes : frmTranSubmitOrder::ElectNo);
     }
+};
+
+// The same against the fake processing service, whose public key the filer has installed.
+class ServiceOrderTest : public SubmitOrderTest
+{
+protected:
+    static void SetUpTestSuite() { ProcessingSideKeys::make(); }
+    static void TearDownTestSuite() { ProcessingSideKeys::release(); }
+    void SetUp() override
+    {
+        SubmitOrderTest::SetUp();
+        qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "1500");
+        fake.use();
+        ASSERT_TRUE(ProcessingSideKeys::installPublicKey(sDataFolder));
+    }
+    void TearDown() override
+    {
+        qunsetenv("TARNWICK_SERVICE_TIMEOUT_MS");
+        SubmitOrderTest::TearDown();
+    }
+
+    FakeProcessingService fake;
 };

@@ -7,8 +7,6 @@
 #include "service/ui/frmSysTranHTTP.h"
 #include "service/ui/frmTranPrePay.h"
 #include "shell/mfrmTarnwick.h"
-#include "support/FakeProcessingService.h"
-#include "support/ProcessingSideKeys.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,26 +16,16 @@
 
 namespace {
 
-class TransmitOrder : public SubmitOrderTest
+class TransmitOrder : public ServiceOrderTest
 {
 protected:
-    static void SetUpTestSuite() { ProcessingSideKeys::make(); }
-    static void TearDownTestSuite() { ProcessingSideKeys::release(); }
     void SetUp() override
     {
-        SubmitOrderTest::SetUp();
-        qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "1500");
-        fake.use();
-        ASSERT_TRUE(ProcessingSideKeys::installPublicKey(sDataFolder));
+        ServiceOrderTest::SetUp();
         AddValidated(QStringLiteral("1099INT"), 1);
         AddValidated(QStringLiteral("1099INT"), 2);
         AddRecipient(QStringLiteral("PAYER1"), QStringLiteral("1099INT"), 3, InBatch("_CorrectionG", "G"));
         AddValidated(QStringLiteral("1098E"), 1);
-    }
-    void TearDown() override
-    {
-        qunsetenv("TARNWICK_SERVICE_TIMEOUT_MS");
-        SubmitOrderTest::TearDown();
     }
 
     // The wizard shown, both elections made (print and mail yes), and Transmit with a yes to its
@@ -69,8 +57,6 @@ protected:
                     + q->value(3).toString();
         return out.join(u' ').toStdString();
     }
-
-    FakeProcessingService fake;
 };
 
 TEST_P(TransmitOrder, AcceptedOrderIsRecordedAndExactlyItsRecipientsAreMarked)
@@ -123,7 +109,7 @@ TEST_P(TransmitOrder, DuplicateIsToldRecordedAndMarked)
     Transmit(s);
     ASSERT_EQ(prompter_.said.size(), 3) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(prompter_.said[1], "error||" + OrderUpload::DuplicateMessage());
-    EXPECT_EQ(Count(QStringLiteral("Orders"), QStringLiteral("\"OrderID\" = 1000 AND \"Price\" = '-3.00'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Orders"), QStringLiteral("\"OrderID\" = 1000 AND \"Price\" = '-3'")), 1);
     EXPECT_EQ(Statuses(), "1098E/1/SY 1099INT/1/SY 1099INT/2/SY 1099INT/3/SY");
 }
 

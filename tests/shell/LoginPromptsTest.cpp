@@ -75,15 +75,8 @@ TEST_F(StartupPrompts, LoginMakesTheUserCurrentAfterAWrongTry)
         login(d, "clerk", "pw two");
         EXPECT_EQ(prompter.texts(), QStringList({"Invalid UserID or Password! Please try again"}));
         auto& dlg = dynamic_cast<frmLoginUser&>(d);
-        EXPECT_FALSE(dlg.cmdLogin()->isEnabled()) << "Login rests after a failure";
+        EXPECT_TRUE(dlg.cmdLogin()->isEnabled()) << "the next try is taken at once";
         EXPECT_EQ(dlg.txtPassword()->text(), "pw two") << "the boxes keep their text";
-        // The window says why the button waits, until it no longer does.
-        EXPECT_EQ(dlg.lblWait()->text(), "Wrong password. Login can be pressed again in 1 second; each wrong "
-                                         "password makes the wait longer.");
-        if (qEnvironmentVariableIsSet("TARNWICK_PNG"))
-            dlg.grab().save(qEnvironmentVariable("TARNWICK_PNG") + QStringLiteral("frmLoginUser-wait.png"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.cmdLogin()->isEnabled(); }, 3000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.lblWait()->text().isEmpty(); }, 1000));
     }});
     {
         mfrmTarnwick w(data);

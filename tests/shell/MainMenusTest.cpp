@@ -60,6 +60,8 @@ protected:
         iEditMode = EditModeBrowse;
         iActiveScreen = 0;
         window.setProgramFolder(folder.path());
+        // The user of an install without logins, who has every right.
+        cTWK::Instance().CurrentUser = cUser::BuiltIn();
     }
     ~Menus() override
     {
@@ -272,6 +274,18 @@ TEST_F(Menus, ZeroAsCorrectionsBringsUpTheRecipientsScreenNeverShownBefore)
     EXPECT_EQ(prompter.said.value(0).section('|', 0, 1), "yesno|Confirm Zero As Corrections");
     EXPECT_EQ(iActiveScreen, 9);
     EXPECT_NE(window.screen(9), nullptr);
+}
+
+// Zero as Corrected corrects every listed recipient: a user refused the right to edit recipients
+// is told so before the question, and the screen is not brought up.
+TEST_F(Menus, ZeroAsCorrectionsAsksTheRightToEditRecipientsFirst)
+{
+    cUser clerk;
+    clerk.UserID = "clerk";
+    cTWK::Instance().CurrentUser = clerk;
+    action("mnuDBRecipOps2")->trigger();
+    EXPECT_EQ(prompter.said, QStringList({"info|Authorization Denied|You are not authorized to edit recipients."}));
+    EXPECT_EQ(window.screen(9), nullptr);
 }
 
 TEST_F(Menus, RollbackItemAsksForConfirmation)

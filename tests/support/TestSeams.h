@@ -63,6 +63,10 @@ public:
         return file("save", t, d, f);
     }
     QString folderName(const QString& t, const QString& d) override { return file("folder", t, d, {}); }
+    QString pickFileInSaveForm(const QString& t, const QString& d, const QString& f) override
+    {
+        return file("pick", t, d, f);
+    }
     // The folder or proposed name and the filter of the last file dialog.
     QString lastFileDir;
     QString lastFileFilter;

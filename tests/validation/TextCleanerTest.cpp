@@ -35,8 +35,11 @@ TEST(TextCleaner, LettersAreSpeltInAsciiNotDropped)
     QString name = QString::fromUtf8("José Müller – Straße 5 “Œuvre” 中");
     EXPECT_EQ(TextCleaner::StripNonKeyboard(name), u"Jose Muller - Strasse 5 \"OEuvre\" ");
     EXPECT_EQ(v.CleanString(name), u"Jose Muller - Strasse 5 OEuvre ");
-    QString db = QString::fromUtf8("O’Brien ½ １２");
-    EXPECT_EQ(v.StripCharsDB(db), u"OBrien 1/2 12") << "compatibility forms are the characters they stand for";
+    QString db = QString::fromUtf8("O’Brien １２ 2½");
+    EXPECT_EQ(v.StripCharsDB(db), u"OBrien 12 2") << "full-width forms are the characters they stand for; a fraction "
+                                                     "is no digits and goes";
+    QString amount = QString::fromUtf8("2500²");
+    EXPECT_EQ(v.StripAlphaChars(amount), u"2500") << "a superscript never joins the number";
     QString tin = QString::fromUtf8("12–3456789");
     EXPECT_EQ(v.CleanKPTaxID(tin), u"12-3456789");
 }

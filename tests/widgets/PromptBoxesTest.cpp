@@ -1,6 +1,7 @@
 #include "widgets/MessageBoxPrompter.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QTest>
@@ -48,5 +49,19 @@ TEST(PromptBoxes, EnterAnswersAQuestionWithItsDefaultButton)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
         QTest::keyClick(box.get(), Qt::Key_Return);
         EXPECT_EQ(box->clickedButton(), box->button(expected));
+    }
+}
+
+// The Save form of the file dialog asks whether to replace a file that exists when a file is to be
+// written, and not when it picks one to send.
+TEST(PromptBoxes, OnlyAFileToBeWrittenAsksWhetherToReplaceIt)
+{
+    MessageBoxPrompter prompter;
+    for (const bool askReplace : {true, false}) {
+        const std::unique_ptr<QFileDialog> dialog
+            = prompter.saveDialog(QStringLiteral("Select File"), QString(), QStringLiteral("Any File (*)"), askReplace);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->testOption(QFileDialog::DontConfirmOverwrite), !askReplace);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select File"));
     }
 }

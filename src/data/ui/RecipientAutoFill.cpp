@@ -20,20 +20,16 @@ RecipientFill Lookup()
             return false;
         cTWK& twk = cTWK::Instance();
         DbConnection* db = twk.Connection();
-        if (!db || twk.CurrentCompany.CompanyID.isEmpty())
+        if (!db)
             return false;
         const FieldCipher* cipher = twk.RecipientCipher();
-        SqlStatement st {QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"CompanyID\" = ? AND "
-                                        "(\"CorrectedReturn\" NOT IN ('G', 'C') OR \"CorrectedReturn\" IS NULL) AND "),
-            {twk.CurrentCompany.CompanyID}};
-        if (cipher) {
-            st.sql += QStringLiteral("\"TaxID\" = ?");
-            st.binds << cipher->Encrypt(sRecipData);
-        } else {
-            st.sql += QStringLiteral("substr(\"TaxID\", 1, 9) = ?");
-            st.binds << sRecipData;
-        }
-        st.sql += QStringLiteral(" ORDER BY \"FormID\", \"BatchID\", \"Seq\"") + db->dialect().limit(1);
+        // Every company's recipients are looked at, on every key released in a full TIN box: the
+        // TIN is found by the index, as stored (nine digits, or their cipher text).
+        const SqlStatement st {
+            QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"TaxID\" = ? ORDER BY CASE WHEN \"CompanyID\" = ? "
+                           "THEN 0 ELSE 1 END, \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\"")
+                + db->dialect().limit(1),
+            {cipher ? cipher->Encrypt(sRecipData) : sRecipData, twk.CurrentCompany.CompanyID}};
         std::optional<QSqlQuery> q = db->select(st);
         if (!q || !q->next())
             return false;

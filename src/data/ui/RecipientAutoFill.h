@@ -2,9 +2,9 @@
 
 #include "widgets/AutoFillRecipField.h"
 
-// The lookup behind a new recipient's TIN box: a recipient of the active company stored under the
-// typed nine digits fills the name and address boxes. Only the active company's own recipients are
-// looked at, never another company's (which may be a customer's order) and never a correction copy.
+// The lookup behind a new recipient's TIN box: a recipient stored under the typed nine digits, in
+// any company and on any form, correction copies included, fills the name and address boxes. The
+// active company's own recipients come first.
 namespace RecipientAutoFill {
 
 RecipientFill Lookup();

@@ -400,16 +400,6 @@ QString frmSysRecipients::GetCurrentFormID() const
     return iFormTab_ >= 0 && iFormTab_ < kForms ? FormIdOf(iFormTab_) : QString();
 }
 
-QString frmSysRecipients::DefaultFormID() const
-{
-    // The company editor's captions are the FormIDs with dashes, placed as on the paper forms.
-    const QString id = cTWK::Instance().CurrentCompany.DefaultForm.trimmed().toUpper().remove(u'-');
-    for (int i = 0; i < kForms; ++i)
-        if (FormIdOf(i) == id)
-            return id;
-    return QString();
-}
-
 QString frmSysRecipients::GetFormValue(const QString& sType, const QString& sField) const
 {
     const irsfPanel* p = currentPanel();

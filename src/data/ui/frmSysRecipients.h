@@ -56,9 +56,6 @@ public:
     void ScrollToTop();
     // The FormID of the current tab; "" when none.
     QString GetCurrentFormID() const;
-    // The FormID of the active company's default form (the company editor's caption, "W2-G" or
-    // "1099-MISC"); "" when it names no tab of this screen.
-    QString DefaultFormID() const;
     QString GetFormValue(const QString& sType, const QString& sField) const;
 
     // ---- the list

@@ -57,10 +57,7 @@ QString TransmittedWarning(const cBatch& batch)
 
 bool frmSysRecipients::Permitted(const char* refusal) const
 {
-    if (cTWK::Instance().CurrentUser.PassCheckPoint(QStringLiteral("Sys_AdjRecip")))
-        return true;
-    Prompter::current().info(QStringLiteral("Authorization Denied"), QString::fromLatin1(refusal));
-    return false;
+    return RecipientOperations(cTWK::Instance()).MayAdjustRecipients(QString::fromLatin1(refusal));
 }
 
 bool frmSysRecipients::MayChangeOrders(const char* refusal) const
@@ -113,7 +110,7 @@ void frmSysRecipients::cmdEdit_Click()
 {
     if (lvRecips_->topLevelItemCount() == 0)
         return;
-    if (!Permitted("You are not authorized to edit recipients."))
+    if (!Permitted(RecipientOperations::kEditRefusal))
         return;
     if (iEditMode != EditModeBrowse) {
         Prompter::current().info(
@@ -133,6 +130,9 @@ void frmSysRecipients::cmdMarkCorrected_Click()
     if (!MayChangeOrders("You cannot mark items corrected for a company of this type!"))
         return;
     if (lvRecips_->topLevelItemCount() == 0 || iEditMode != EditModeBrowse)
+        return;
+    // A correction changes what was filed as an edit changes what was not: the same right.
+    if (!Permitted(RecipientOperations::kEditRefusal))
         return;
     iEditMode = EditModeCorrection;
     if (BeginRecipientEdit())
@@ -374,6 +374,8 @@ void frmSysRecipients::cmdDelete_Click()
 
 void frmSysRecipients::ZeroAsCorrected()
 {
+    if (!Permitted(RecipientOperations::kEditRefusal))
+        return;
     cmdSearch_Click();
     bSuppressCorrWarning = true;
     bZeroAsCorrection = true;

@@ -50,10 +50,8 @@ void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
             return;
         }
     }
-    // The screen opens on the company's default form: its tab, and its first recipient when the
-    // list holds one.
-    const QString defaultForm = DefaultFormID();
-    SelectFormTab(defaultForm.isEmpty() ? QStringLiteral("1099-MISC") : defaultForm);
+    // The list opens on the 1099-MISC tab, unless the row it opens is of another form.
+    SelectFormTab(QStringLiteral("1099-MISC"));
     auto fail = [](const DbError& e) { Prompter::current().error(QStringLiteral("CompareAndUpdate()"), e.report()); };
     // Without a search or handed-over keys the filter is the company's whole list, so its count is
     // already the total: a second count of a large company would cost as much as the first.
@@ -111,17 +109,8 @@ void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
     lvRecips_->addTopLevelItems(items);
     pbLRecips_->setValue(int(items.size()));
     ClearAllForms();
-    if (lvRecips_->topLevelItemCount() > 0 && !lvRecips_->currentItem()) {
-        QTreeWidgetItem* first = lvRecips_->topLevelItem(0);
-        if (!defaultForm.isEmpty()) {
-            const int formColumn = GetColumnIndex(lvRecips_, QStringLiteral("FormID"));
-            const auto ofDefault = std::find_if(items.cbegin(), items.cend(),
-                [&](const QTreeWidgetItem* item) { return item->text(formColumn) == defaultForm; });
-            if (ofDefault != items.cend())
-                first = *ofDefault;
-        }
-        lvRecips_->setCurrentItem(first);
-    }
+    if (lvRecips_->topLevelItemCount() > 0 && !lvRecips_->currentItem())
+        lvRecips_->setCurrentItem(lvRecips_->topLevelItem(0));
     lvRecips_Click();
     SetAllFormsState(false);
     pbLRecips_->hide();

@@ -1,8 +1,6 @@
 #include "forms/ui/BoxTyping.h"
 
-#include "app/AnsiChar.h"
-#include "app/AsciiSpelling.h"
-#include "validation/cValidator.h"
+#include "widgets/KeypressFilter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,20 +28,8 @@ void BoxTyping::install(QLineEdit* box, const QString& sFormName, const QString&
 
 QString BoxTyping::Filtered(const QString& sFormName, const QString& sDataField, const QString& text, int room)
 {
-    const cValidator& validator = cValidator::oValidator();
-    QString out;
     // Letters with an ASCII spelling are pasted as that spelling, as they are typed.
-    for (const QChar c : AsciiSpelling::Transliterate(text)) {
-        if (room >= 0 && out.size() >= room)
-            break;
-        const int code = AnsiChar::Code(c);
-        if (code < 32 || code == 127)
-            continue; // control characters and characters the code page cannot hold
-        const int let = validator.ValidateKeypress(sFormName, sDataField, code);
-        if (let > 0)
-            out += AnsiChar::FromCode(let);
-    }
-    return out;
+    return KeypressFilter::Typed(sFormName, sDataField, text, room);
 }
 
 int BoxTyping::room() const
@@ -74,10 +60,12 @@ bool BoxTyping::eventFilter(QObject* watched, QEvent* event)
             paste(QGuiApplication::clipboard()->text());
             return true;
         }
-        // A typed character that would pass the box's length is refused.
+        // A typed character that would pass the box's length is refused, and so is one whose
+        // spelling ("ﬁ" is "fi") would not fit whole.
         const QString typed = key->text();
         if (typed.size() == 1 && typed.at(0).unicode() >= 32
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && room() == 0)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && room() >= 0
+            && (room() == 0 || KeypressFilter::Typed(formName_, dataField_, typed).size() > room()))
             return true;
         return false;
     }

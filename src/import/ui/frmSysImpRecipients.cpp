@@ -123,9 +123,9 @@ frmSysImpRecipients::frmSysImpRecipients(QWidget* parent)
     };
 
     // The screen opens on the format and form of the last import; the first time on a workbook
-    // of 1099-MISC payees, and never on an accounting package this computer cannot reach.
+    // and the list's first form, and never on an accounting package this computer cannot reach.
     ImportSetupMemory::Choice choice = ImportSetupMemory::LastChoice().value_or(
-        ImportSetupMemory::Choice {RecipientImport::XLS, QStringLiteral("1099MISC")});
+        ImportSetupMemory::Choice {RecipientImport::XLS, QStringLiteral("1042S")});
     const RecipientImport::AccountingPackage& link = RecipientImport::AccountingLink();
     if (choice.format == RecipientImport::QuickBooks && link.available && !link.available())
         choice.format = RecipientImport::XLS;
@@ -233,8 +233,12 @@ QWidget* frmSysImpRecipients::buildSetup()
     lstFormType_ = new QListWidget;
     lstFormType_->setObjectName(QStringLiteral("lstFormType"));
     lstFormType_->setMaximumHeight(90);
+    // The FormIDs in the order of their codes: 1042S first, 3921 and 3922 after 1099SA.
+    QStringList formIDs;
     for (const FormEntry& form : FormCatalogue::kForms)
-        lstFormType_->addItem(FormCatalogue::toQString(form.formId));
+        formIDs << FormCatalogue::toQString(form.formId);
+    formIDs.sort();
+    lstFormType_->addItems(formIDs);
     lblFormType->setBuddy(lstFormType_);
     // Another sheet or form reloads the mapping, after a question: the user moving through a list
     // with the keys is asked once the choice settles, not at every row passed. An emptied list

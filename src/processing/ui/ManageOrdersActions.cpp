@@ -180,7 +180,7 @@ void Wire(frmProcOrders& screen)
     });
 
     OnListedClick(screen, "cmdExportXML", [s] {
-        const QString folder = BrowseForFolder(QStringLiteral("Select XML Export Folder"));
+        const QString folder = BrowseForFolder(QStringLiteral("Select Attachment Folder"));
         if (!folder.isEmpty())
             OrderAttachments::ExportXML(Shown(*s, "OrderID"), Shown(*s, "OrderType"), folder);
     });

@@ -108,7 +108,10 @@ void frmProcOrdersSendSec::cmdSeFile_Click(int index)
 {
     if (index < 0 || index >= kFiles)
         return;
-    const QString path = Prompter::current().saveFileName(QStringLiteral("Select File"), lastPicked_, QStringLiteral("Any File (*)"));
+    // The Save form, as the operator knows it from this button, without its question whether to
+    // replace the file: picking one that exists is the point.
+    const QString path
+        = Prompter::current().pickFileInSaveForm(QStringLiteral("Select File"), lastPicked_, QStringLiteral("Any File (*)"));
     if (path.isEmpty())
         return;
     lastPicked_ = path;

@@ -1,16 +1,19 @@
 #include "service/ui/frmTranSubmitOrder.h"
 
 #include "app/AppGlobals.h"
+#include "app/DbConnection.h"
 #include "app/Desktop.h"
 #include "app/Prompter.h"
 #include "app/ServicePublicKey.h"
 #include "app/StatusReporter.h"
+#include "app/TransactionScope.h"
 #include "app/Twips.h"
 #include "data/cTWK.h"
 #include "service/OrderQueries.h"
 #include "service/ui/PrePayWiring.h"
 #include "validation/DecimalText.h"
 #include "validation/RecipientValidation.h"
+#include "validation/SendPayeeCheck.h"
 #include "validation/ui/frmSysValRecipients.h"
 #include "widgets/AccessFrame.h"
 #include "widgets/ScreenHost.h"
@@ -18,6 +21,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -435,6 +439,20 @@ void frmTranSubmitOrder::cmdTranToTWK_Click()
 {
     if (!MayTransmit())
         return;
+    cTWK& twk = cTWK::Instance();
+    const QString companyID = twk.CurrentCompany.CompanyID;
+    DbConnection* db = twk.Connection();
+    DbError error;
+    // One transaction from the order file to the marking, holding the company's payer: a send of
+    // another company of the payer waits for this one, then finds what it filed.
+    std::optional<TransactionScope> send;
+    if (db)
+        send.emplace(*db, &error);
+    if (!db || !send->ok() || !SendPayeeCheck::HoldPayer(*db, companyID, &error)) {
+        Prompter::current().error(QStringLiteral("cmdTranToTWK_Click()"),
+            error.isSet() ? error.errorLine() : QStringLiteral("Error: 0-No database is open."));
+        return;
+    }
     const QString path = PrepareOrderFile();
     if (path.trimmed().isEmpty()) {
         Prompter::current().info(QString(),
@@ -443,15 +461,48 @@ void frmTranSubmitOrder::cmdTranToTWK_Click()
                 + OrderUpload::SupportEmail() + QStringLiteral("."));
         return;
     }
+    if (!SendsNoFiledPayee(*db, *send))
+        return;
     const TransmittalFile sent = orderFile_;
     const bool printMail = cbPrintMail_->isChecked();
-    if (!UploadFile(path, sent.FileHash))
+    // Only what the file carried, and only once the service holds it and the order is recorded.
+    bool marked = false;
+    bool committed = false;
+    const auto mark = [&] {
+        marked = MarkRecipientsTransmitted(companyID, printMail ? 1 : 0, sent.Written);
+        committed = send->commit(&error);
+        // The marking is done while the confirmation is read.
+        StatusReporter::current().SetStatusText(QString());
+    };
+    if (!UploadFile(path, sent.FileHash, mark))
         return;
-    // Only what the file carried, and only now that the service holds it.
-    if (MarkRecipientsTransmitted(cTWK::Instance().CurrentCompany.CompanyID, printMail ? 1 : 0, sent.Written))
+    if (!committed)
+        Prompter::current().error(QStringLiteral("cmdTranToTWK_Click()"), error.errorLine());
+    if (marked && committed)
         orderFile_.RecipientCount = 0;
     else
         Prompter::current().info(QString(), QStringLiteral("Failed to update pending records? "));
+}
+
+bool frmTranSubmitOrder::SendsNoFiledPayee(DbConnection& db, TransactionScope& send)
+{
+    cTWK& twk = cTWK::Instance();
+    DbError error;
+    const std::optional<QList<SendPayeeCheck::Refiled>> refiled = SendPayeeCheck::FiledAlready(
+        db, twk.RecipientCipher(), twk.CurrentCompany.CompanyID, orderFile_.Written, &error);
+    if (refiled && refiled->isEmpty())
+        return true;
+    // The file goes nowhere, and the payer is let go before the message waits for the user.
+    send.rollback();
+    QFile::remove(orderPath_);
+    orderPath_.clear();
+    orderFile_ = TransmittalFile();
+    if (!refiled)
+        Prompter::current().error(QStringLiteral("cmdTranToTWK_Click()"), error.errorLine());
+    else
+        Prompter::current().info(QString(),
+            SendPayeeCheck::Refusal(*refiled, twk.CurrentUser.PassCheckPoint(QStringLiteral("Sys_AdjRecip"))));
+    return false;
 }
 
 void frmTranSubmitOrder::cmdPrintAuth_Click()
@@ -464,9 +515,11 @@ QString frmTranSubmitOrder::CalcAmtDue()
     return OrderUpload(cTWK::Instance().CurrentCompany.CompanyID, Elections(), GetTotalForCharge()).CalcAmtDue();
 }
 
-bool frmTranSubmitOrder::UploadFile(const QString& sFileName, const QString& sOrderHash)
+bool frmTranSubmitOrder::UploadFile(
+    const QString& sFileName, const QString& sOrderHash, const std::function<void()>& recorded)
 {
-    const OrderUpload upload(cTWK::Instance().CurrentCompany.CompanyID, Elections(), lblRecipUpd_->text());
+    OrderUpload upload(cTWK::Instance().CurrentCompany.CompanyID, Elections(), lblRecipUpd_->text());
+    upload.WhenRecorded(recorded);
     if (!upload.UploadFile(sFileName, sOrderHash, orderFile_.RecipientCount))
         return false;
     lblRecipUpd_->setText(QStringLiteral("0"));

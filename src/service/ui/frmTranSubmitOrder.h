@@ -12,6 +12,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class AccessFrame;
+class DbConnection;
+class TransactionScope;
 
 // Transmit to Tarnwick: the wizard that sends the active company's validated pending recipients
 // to the processing service as one order, in five steps: validate, elect the optional services,
@@ -49,8 +51,9 @@ public:
     bool HasRecipToExport() const;
     // Writes a fresh encrypted order file; its full path, or the empty text after a failure.
     QString PrepareOrderFile();
-    // Sends the order file; true once the service accepted it and the filer was told.
-    bool UploadFile(const QString& sFileName, const QString& sOrderHash);
+    // Sends the order file; true once the service accepted it and the filer was told. `recorded`
+    // runs once the order is recorded, before the filer is told.
+    bool UploadFile(const QString& sFileName, const QString& sOrderHash, const std::function<void()>& recorded = {});
     void cmdPrintAuth_Click();
     void ShowChargeCount();
 
@@ -82,6 +85,9 @@ private:
     OrderElections Elections() const;
     // The refusals of the transmit action, in their order; false after the message.
     bool MayTransmit();
+    // Whether the order file just written sends no original of a payee its payer has filed;
+    // otherwise the send is undone, the file removed and the refusal shown.
+    bool SendsNoFiledPayee(DbConnection& db, TransactionScope& send);
 
     QGroupBox* steps_[5] = {};
     QLabel* lblPRCount_;

@@ -1,0 +1,191 @@
+// What an order checks of its payees as it sends them, and the hold that keeps two sends of one
+// payer from passing that check together.
+#include "validation/SendPayeeCheck.h"
+
+#include "app/TransactionScope.h"
+#include "data/DataFixture.h"
+#include "support/ReversingCipher.h"
+
+namespace {
+
+const QString kForm = QStringLiteral("1099MISC");
+const QString kBase = QStringLiteral("1099MISC_Base");
+
+class SendPayees : public DataTest
+{
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        twk().CurrentUser = cUser::BuiltIn();
+        // SEND sends; TWIN is the same payer (its TIN written with a dash), OTHER another one,
+        // LASTYEAR the same TIN in another filing year, ORDR a service order company.
+        for (const auto& [id, tin, year, type] : {std::tuple {"SEND", "043333333", "2012", "LOCAL"},
+                 std::tuple {"TWIN", "04-3333333", "2012", "LOCAL"}, std::tuple {"OTHER", "055555555", "2012", "LOCAL"},
+                 std::tuple {"LASTYEAR", "043333333", "2011", "LOCAL"},
+                 std::tuple {"ORDR", "043333333", "2012", "ORDERP"}}) {
+            cCompany c = Company(QString::fromLatin1(id));
+            c.TaxID = QString::fromLatin1(tin);
+            c.FormYear = QString::fromLatin1(year);
+            c.RecordType = QString::fromLatin1(type);
+            ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));
+        }
+    }
+    void TearDown() override
+    {
+        twk().SetFieldCipher(nullptr);
+        DataTest::TearDown();
+    }
+
+    // A recipient of the form: filed ("S") or pending ("P"), in the base batch unless it is a
+    // correction copy ("G" goes to its own batch).
+    void Add(const char* company, int seq, const char* eFile, const char* tin, const char* account = "",
+        const char* corrected = "", const char* name = "Payee")
+    {
+        cBatch b = Recipient(QString::fromLatin1(company), kForm, seq);
+        cRecipient& r = *b.Recipient;
+        r.EFileStatus = QString::fromLatin1(eFile);
+        r.SysValidated = QStringLiteral("Y");
+        r.TaxID = QString::fromLatin1(tin);
+        r.AccountNum = QString::fromLatin1(account);
+        r.CorrectedReturn = QString::fromLatin1(corrected);
+        r.Name1 = QString::fromLatin1(name);
+        if (QLatin1String(corrected) == "G") {
+            b.BatchID = QStringLiteral("1099MISC_CorrectionG");
+            r.BatchID = b.BatchID;
+        }
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false)) << prompter_.said.join('\n').toStdString();
+    }
+
+    // "Seq name -> filed company/seq" of what the check finds among the keys sent.
+    QStringList Found(const RecipientKeys& sent, const FieldCipher* cipher = nullptr)
+    {
+        DbError error;
+        const auto refiled = SendPayeeCheck::FiledAlready(db(), cipher, QStringLiteral("SEND"), sent, &error);
+        EXPECT_TRUE(refiled) << error.text.toStdString();
+        QStringList out;
+        for (const SendPayeeCheck::Refiled& r : refiled.value_or(QList<SendPayeeCheck::Refiled>())) {
+            EXPECT_EQ(r.CompanyID, "SEND");
+            EXPECT_EQ(r.FormID, kForm);
+            out << QStringLiteral("%1 %2 -> %3/%4").arg(r.Seq).arg(r.Name1, r.FiledCompanyID).arg(r.FiledSeq);
+        }
+        return out;
+    }
+    static RecipientKey Sent(int seq, const QString& batch = kBase, const QString& company = QStringLiteral("SEND"))
+    {
+        return {company, kForm, batch, seq};
+    }
+};
+
+// The originals sent are held against what the payer has filed under any of its companies; the
+// pending rows not in the file, the correction copies, other payers and other years are not.
+TEST_P(SendPayees, AnOriginalOfAPayeeThePayerFiledIsFound)
+{
+    Add("TWIN", 0, "S", "400000011", "H-1");
+    Add("TWIN", 1, "S", "500000022", "");
+    Add("SEND", 9, "S", "600000033"); // filed by this company in an earlier order
+    Add("OTHER", 0, "S", "700000044");
+    Add("LASTYEAR", 0, "S", "800000055");
+    Add("ORDR", 0, "S", "900000066");
+    Add("TWIN", 2, "P", "910000077"); // pending there too: not filed
+
+    Add("SEND", 0, "P", "400000011", "h-1", "", "Kestrel"); // the account as the file writes it
+    Add("SEND", 1, "P", "400000011", "H-2", "", "Kestrel"); // another account: another return
+    Add("SEND", 2, "P", "500000022", "Z-9", "", "Gull"); // the filed one has no account number
+    Add("SEND", 3, "P", "600000033", "", "", "Tern");
+    Add("SEND", 4, "P", "700000044");
+    Add("SEND", 5, "P", "800000055");
+    Add("SEND", 6, "P", "900000066");
+    Add("SEND", 7, "P", "910000077");
+    Add("SEND", 8, "P", "500000022", "", "", "Not sent");
+    Add("SEND", 10, "P", "400000011", "", "G"); // a correction copy of the payee
+
+    RecipientKeys sent;
+    for (int seq : {0, 1, 2, 3, 4, 5, 6, 7})
+        sent << Sent(seq);
+    sent << Sent(10, QStringLiteral("1099MISC_CorrectionG")) << Sent(0, kBase, QStringLiteral("TWIN"));
+    EXPECT_EQ(Found(sent), QStringList({"0 Kestrel -> TWIN/0", "2 Gull -> TWIN/1", "3 Tern -> SEND/9"}));
+    EXPECT_EQ(Found({}), QStringList());
+
+    // Enciphered rows are read through the cipher, names too; without it they cannot be.
+    const ReversingCipher cipher;
+    twk().SetFieldCipher(&cipher);
+    Add("TWIN", 20, "S", "123000001");
+    Add("SEND", 20, "P", "123000001", "", "", "Osprey");
+    EXPECT_EQ(Found({Sent(20)}, &cipher), QStringList({"20 Osprey -> TWIN/20"}));
+    DbError error;
+    EXPECT_FALSE(SendPayeeCheck::FiledAlready(db(), nullptr, QStringLiteral("SEND"), {Sent(20)}, &error));
+    EXPECT_TRUE(error.text.contains("cannot be deciphered")) << error.text.toStdString();
+}
+
+// While one send holds its payer, a send of another company of that payer waits and gives up
+// after the lock wait; another payer's send goes on (on the server; SQLite has one write lock for
+// the whole file). Once the first send ends, the second holds the payer.
+TEST_P(SendPayees, ASendHoldsItsPayerUntilItEnds)
+{
+    std::shared_ptr<DbConnection> other = database().openAnother();
+    ASSERT_TRUE(other && other->setLockWait(200));
+    {
+        DbError error;
+        TransactionScope first(db(), &error);
+        ASSERT_TRUE(first.ok() && SendPayeeCheck::HoldPayer(db(), QStringLiteral("SEND"), &error))
+            << error.text.toStdString();
+        {
+            TransactionScope second(*other, &error);
+            ASSERT_TRUE(second.ok());
+            EXPECT_FALSE(SendPayeeCheck::HoldPayer(*other, QStringLiteral("TWIN"), &error));
+            EXPECT_EQ(error.text, DbError::LockWaitText());
+        }
+        if (GetParam() == DbEngine::PostgreSQL) {
+            TransactionScope third(*other, &error);
+            EXPECT_TRUE(third.ok() && SendPayeeCheck::HoldPayer(*other, QStringLiteral("OTHER"), &error))
+                << error.text.toStdString();
+            // A recipient of the payer is still written meanwhile.
+            cBatch b = Recipient(QStringLiteral("TWIN"), kForm, 5);
+            twk().SetConnection(other);
+            EXPECT_TRUE(twk().Insert(b, RecordKind::Recipient, false)) << prompter_.said.join('\n').toStdString();
+            twk().SetConnection(database().connection());
+        }
+    }
+    DbError error;
+    TransactionScope again(*other, &error);
+    EXPECT_TRUE(again.ok() && SendPayeeCheck::HoldPayer(*other, QStringLiteral("TWIN"), &error))
+        << error.text.toStdString();
+}
+
+// The refusal names each recipient (company, form, Seq, name) and the filed one, the first ten
+// and a count of the rest, and says what to do as the user may do it.
+TEST(SendPayeeRefusal, NamesTheRecipientsAndAdvisesAsTheUserMay)
+{
+    const QList<SendPayeeCheck::Refiled> one = {{"SEND", "1099MISC", 3, "Kestrel Supply ", "TWIN", 0}};
+    const QString own = SendPayeeCheck::Refusal({{"SEND", "1099INT", 4, "Tern", "SEND", 1}}, true);
+    EXPECT_TRUE(own.contains("\r\n\r\nCompany SEND, 1099-INT, Seq 4, Tern: filed as Seq 1\r\n\r\n"))
+        << own.toStdString();
+
+    const QString may = SendPayeeCheck::Refusal(one, true);
+    EXPECT_TRUE(may.startsWith("Nothing was sent. This recipient of the order is a payee its payer has already filed"))
+        << may.toStdString();
+    EXPECT_TRUE(may.contains("\r\n\r\nCompany SEND, 1099-MISC, Seq 3, Kestrel Supply: filed as Seq 0 of company TWIN"
+                             "\r\n\r\nOn the Manage Recipients screen, delete each recipient listed"))
+        << may.toStdString();
+    EXPECT_TRUE(may.contains("correct the filed recipient with Mark Corrected")) << may.toStdString();
+    EXPECT_FALSE(may.contains("not authorized"));
+
+    const QString mayNot = SendPayeeCheck::Refusal(one, false);
+    EXPECT_TRUE(mayNot.contains("You are not authorized to edit recipients: ask a user who may edit recipients to "
+                                "delete each recipient listed"))
+        << mayNot.toStdString();
+
+    QList<SendPayeeCheck::Refiled> many;
+    for (int seq = 0; seq < 13; ++seq)
+        many.append({"SEND", "1099MISC", seq, "P" + QString::number(seq), "TWIN", seq});
+    const QString text = SendPayeeCheck::Refusal(many, true);
+    EXPECT_TRUE(text.startsWith("Nothing was sent. These 13 recipients of the order are payees")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Seq 9, P9: filed as Seq 9 of company TWIN\r\nand 3 more.\r\n\r\n"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("P10"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SendPayees, TestEngines(), TestEngineName);
+
+} // namespace
