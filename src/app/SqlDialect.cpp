@@ -119,5 +119,7 @@ QString SqlDialect::substitute(QString schemaText) const
         from = m.capturedEnd();
     }
     out += QStringView(schemaText).mid(from);
-    return out.replace(QStringLiteral("{BLOB}"), blobType());
+    return out.replace(QStringLiteral("{BLOB}"), blobType())
+        .replace(QStringLiteral("{LINE_END}"),
+            engine() == DbEngine::SQLite ? QStringLiteral("char(10)") : QStringLiteral("chr(10)"));
 }

@@ -56,7 +56,7 @@ public:
     // "ChangeCount" by one unless the statement sets the column itself.
     virtual QString changeCounter(const QString& table) const = 0;
 
-    // Schema text with the engine's tokens put in: {BLOB} and, on a line of its own,
-    // {CHANGE_COUNTER "Table"}.
+    // Schema text with the engine's tokens put in: {BLOB}, {LINE_END} (the text of one line end)
+    // and, on a line of its own, {CHANGE_COUNTER "Table"}.
     QString substitute(QString schemaText) const;
 };

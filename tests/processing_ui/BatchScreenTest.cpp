@@ -184,7 +184,7 @@ TEST_P(BatchScreenTest, TransmittedAndWrittenBatchesAreTakenApartOnlyOnPurpose)
     EXPECT_EQ(prompter.texts(),
         QStringList {"FIRE batch FB1 is marked transmitted (Trans State T, IRS ID: IRS-9, Trans Date 01/15/2013) and has "
                      "its file " + file + " written by " + cTWK::Instance().CurrentUser.UserID
-            + " at 2013-01-15 10:30:00. Deleting it loses the record of which orders it holds. Delete it anyway?"});
+            + " at 2013-01-15 10:30:00. Deleting it loses which orders it holds; what its files held stays on record. Delete it anyway?"});
     EXPECT_EQ(prompter.yesNoDefaults, std::vector {Prompter::DefaultButton::No});
     EXPECT_EQ(Column(s.lvBatches(), 0), QStringList {"FB1"});
 }
