@@ -9,12 +9,12 @@
 // Each on SQLite and on the PostgreSQL server, held to the list's own target: the screen takes at
 // most twice the bare queries. On SQLite the candidates come straight from the engine, and each
 // name is deciphered once however many recipients carry it (here each is on a thousand). On the
-// server the candidates come from libpq's whole result of each batch, without the driver's result
-// and copy per row; what is left is the server's own walk of the company's list index, a row at a
-// time in one process (about 1.1 s a million here), against the clear-text search's scans that the
-// server splits among its parallel workers: the server's wildcard misses the target at a million
-// recipients. The search boxes' help says that a wildcard is slow for a very large company while
-// encryption is on.
+// server a walk of the company's list index goes a row at a time in one process (about 1.1 s a
+// million here), against the clear-text search's scans that the server splits among its parallel
+// workers; so past the first batch the server's workers gather the candidates' distinct names
+// (here a thousand), each is judged once, and the server lists the recipients of the matching
+// ones. The search boxes' help says that a wildcard is slow for a very large company while
+// encryption is on: so it is where the names are many and all different.
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
 #include "app/TransactionScope.h"

@@ -445,7 +445,9 @@ CREATE UNIQUE INDEX "TWKPMBOrdersOneBatch" ON "TWKPMBOrders" ("OrderID");
 -- run writes (or after it was stopped), "D" once its files have their names. Files holds the run's
 -- file paths, one a line; Members the batch's member orders the files hold, in Seq order.
 -- Transmitted, set when the batch was saved as transmitted with this run's files as its last ones:
--- the batch's Trans Date and file id then.
+-- the batch's file id and Trans Date then. BatchGone, set when the batch was deleted (who, a line
+-- end, when): the record stays under the batch's id as it was, so that what its files held of each
+-- order is still known; the runs of a batch are those without it.
 CREATE TABLE "TWKBatchFiles" (
     "RunID" TEXT NOT NULL PRIMARY KEY,
     "Kind" TEXT NOT NULL,
@@ -458,14 +460,17 @@ CREATE TABLE "TWKBatchFiles" (
     "Started" TEXT,
     "Finished" TEXT,
     "WhoStamp" TEXT,
-    "Transmitted" TEXT
+    "Transmitted" TEXT,
+    "BatchGone" TEXT
 );
 CREATE INDEX "TWKBatchFilesBatch" ON "TWKBatchFiles" ("Kind", "BatchID");
 
--- What a run filed of each order, read when it began: the order's payees (its company's Recipient
--- rows), the last stamp of those rows and of the company's row, the sum of the payees' change
--- counters (a change within the stamp's second shows there) and the company's filing year. A save
--- as transmitted compares them with what is stored then.
+-- What a run filed of each order. A FIRE run: its payee records and payment year, and Digest, the
+-- SHA-256 (Base64) of its payer and payee records as written, which a save as transmitted compares
+-- with what the file would hold now. A print-and-mail run (and a FIRE run recorded before digests),
+-- read when it began: the order's payees (its company's Recipient rows), the last stamp of those rows
+-- and of the company's row, the sum of the payees' change counters (a change within the stamp's
+-- second shows there) and the company's filing year, compared with what is stored then.
 CREATE TABLE "TWKBatchFileOrders" (
     "RunID" TEXT NOT NULL REFERENCES "TWKBatchFiles" ("RunID") ON DELETE CASCADE,
     "OrderID" INTEGER NOT NULL,
@@ -473,8 +478,27 @@ CREATE TABLE "TWKBatchFileOrders" (
     "Latest" TEXT,
     "Changes" INTEGER,
     "FormYear" TEXT,
+    "Digest" TEXT,
     PRIMARY KEY ("RunID", "OrderID")
 );
+
+-- The payees a FIRE run's originals' file carries, each by what the IRS tells one payee's return by:
+-- the payer's TIN and the payment year, the form, the payee's TIN and the account number as the file
+-- holds them. A run about to file a payee as an original that an earlier file carried for another
+-- order asks first. PayeeTIN is enciphered like the recipients' TINs while recipient encryption is
+-- on (Encrypted "Y"), and the encryption switch rewrites it with them.
+CREATE TABLE "TWKBatchFilePayees" (
+    "RunID" TEXT NOT NULL REFERENCES "TWKBatchFiles" ("RunID") ON DELETE CASCADE,
+    "OrderID" INTEGER NOT NULL,
+    "PayerTIN" TEXT NOT NULL,
+    "PayYear" TEXT NOT NULL,
+    "FormID" TEXT NOT NULL,
+    "PayeeTIN" TEXT NOT NULL,
+    "Account" TEXT NOT NULL,
+    "Encrypted" TEXT,
+    PRIMARY KEY ("RunID", "OrderID", "PayerTIN", "PayYear", "FormID", "PayeeTIN", "Account")
+);
+CREATE INDEX "TWKBatchFilePayeesPayer" ON "TWKBatchFilePayees" ("PayerTIN", "PayYear");
 
 -- One row whose content is not used: the row source of reports that take their values elsewhere.
 CREATE TABLE "Forms" (

@@ -102,6 +102,11 @@ QString SqlDialect::starPattern(const QString& text)
     return escapeLike(text).replace(QLatin1Char('*'), QLatin1Char('%'));
 }
 
+QString SqlDialect::wildcardPattern(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('*'), QLatin1Char('%'));
+}
+
 QString SqlDialect::substitute(QString schemaText) const
 {
     static const QRegularExpression counter(QStringLiteral("\\{CHANGE_COUNTER \"([A-Za-z0-9]+)\"\\}"));
@@ -114,5 +119,7 @@ QString SqlDialect::substitute(QString schemaText) const
         from = m.capturedEnd();
     }
     out += QStringView(schemaText).mid(from);
-    return out.replace(QStringLiteral("{BLOB}"), blobType());
+    return out.replace(QStringLiteral("{BLOB}"), blobType())
+        .replace(QStringLiteral("{LINE_END}"),
+            engine() == DbEngine::SQLite ? QStringLiteral("char(10)") : QStringLiteral("chr(10)"));
 }

@@ -48,12 +48,15 @@ public:
     // The pattern of a search box's text: LIKE's own wildcards taken literally, "*" any run of
     // characters. A text without "*" matches the whole value only.
     static QString starPattern(const QString& text);
+    // The pattern of a search box whose "%" and "_" are LIKE's own wildcards, with "*" any run of
+    // characters too; a backslash is itself, a search ending in one too. For "LIKE ? ESCAPE '\'".
+    static QString wildcardPattern(const QString& text);
 
     // The statements, one a line, that make every UPDATE of a row of the table raise its
     // "ChangeCount" by one unless the statement sets the column itself.
     virtual QString changeCounter(const QString& table) const = 0;
 
-    // Schema text with the engine's tokens put in: {BLOB} and, on a line of its own,
-    // {CHANGE_COUNTER "Table"}.
+    // Schema text with the engine's tokens put in: {BLOB}, {LINE_END} (the text of one line end)
+    // and, on a line of its own, {CHANGE_COUNTER "Table"}.
     QString substitute(QString schemaText) const;
 };

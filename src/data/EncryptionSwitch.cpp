@@ -14,6 +14,7 @@
 #include "data/DefaultSwitches.h"
 #include "data/RecipientColumns.h"
 #include "data/RecipientEncryption.h"
+#include "data/FieldCipher.h"
 #include "data/SessionFieldCipher.h"
 #include "data/cTWK.h"
 
@@ -101,6 +102,45 @@ bool MoveCardNumbers(cTWK& twk, DbConnection& db, QStringList* left, DbError* e)
         // A row another save moved meanwhile is under the card key already.
         if (!db.exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CCNumber\" = ? WHERE \"OrderID\" = ? AND \"CCNumber\" = ?"),
                          {card->Encrypt(*clear), orderID, stored}},
+                e))
+            return false;
+    }
+    return true;
+}
+
+// The payees' TINs the FIRE runs recorded (TWKBatchFilePayees) are protected as the recipients'
+// are, enciphered or deciphered with them. One the session's key cannot read stays as it is. False
+// (e set) when the database fails.
+bool RewriteFiledPayees(DbConnection& db, bool encipher, const FieldCipher& cipher, DbError* e)
+{
+    const QStringList keys {QStringLiteral("RunID"), QStringLiteral("OrderID"), QStringLiteral("PayerTIN"),
+        QStringLiteral("PayYear"), QStringLiteral("FormID"), QStringLiteral("PayeeTIN"), QStringLiteral("Account")};
+    QList<QVariantList> rows;
+    {
+        std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT \"RunID\", \"OrderID\", \"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
+                            "\"Account\" FROM \"TWKBatchFilePayees\" WHERE ")
+                    + (encipher ? QStringLiteral("COALESCE(\"Encrypted\", 'N') <> 'Y'") : QStringLiteral("\"Encrypted\" = 'Y'")),
+                {}},
+            e);
+        if (!q)
+            return false;
+        while (q->next()) {
+            QVariantList row;
+            for (int i = 0; i < keys.size(); ++i)
+                row << q->value(i);
+            rows << row;
+        }
+    }
+    for (const QVariantList& row : rows) {
+        const QString tin = row[5].toString();
+        const std::optional<QString> now = encipher ? std::optional(cipher.Encrypt(tin)) : cipher.Decrypt(tin);
+        if (!now)
+            continue;
+        if (!db.exec({QStringLiteral("UPDATE \"TWKBatchFilePayees\" SET \"PayeeTIN\" = ?, \"Encrypted\" = ? WHERE "
+                                     "\"RunID\" = ? AND \"OrderID\" = ? AND \"PayerTIN\" = ? AND \"PayYear\" = ? AND "
+                                     "\"FormID\" = ? AND \"PayeeTIN\" = ? AND \"Account\" = ?"),
+                         QVariantList {*now, encipher ? QStringLiteral("Y") : QStringLiteral("N")} + row},
                 e))
             return false;
     }
@@ -285,6 +325,10 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
     // The rows run outside the connection's own statements: their new stamps reach the
     // recipients' lists at the commit as any other write's would.
     db.noteRowsWritten(update.lastQuery(), count);
+    if (!RewriteFiledPayees(db, encipher, cipher, &e)) {
+        fail(e.number, e.text);
+        return false;
+    }
     if (!encipher && !MoveCardNumbers(twk_, db, &cardsLeft_, &e)) {
         fail(e.number, e.text);
         return false;

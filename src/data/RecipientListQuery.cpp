@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -29,12 +30,6 @@ const QString kNotCopy = QStringLiteral("(\"CorrectedReturn\" NOT IN ('G', 'C') 
 bool InProgram(const RecipientListFilter::Term& t, const FieldCipher* cipher)
 {
     return cipher && RecipientColumns::Enciphered(t.Column) && RecipientListQuery::HasWildcard(t.Pattern);
-}
-
-// A box's text as the database's LIKE pattern: "*" is "%".
-QString LikePattern(const QString& text)
-{
-    return QString(text).replace(u'*', u'%');
 }
 
 // The WHERE clause of a filter, without the boxes compared in the program; false for a column no
@@ -57,8 +52,8 @@ bool Where(const RecipientListFilter& f, const FieldCipher* cipher, SqlStatement
             st.sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
             st.binds << cipher->Encrypt(t.Pattern);
         } else {
-            st.sql += QStringLiteral(" AND UPPER(") + column + QStringLiteral(") LIKE UPPER(?)");
-            st.binds << LikePattern(t.Pattern);
+            st.sql += QStringLiteral(" AND UPPER(") + column + QStringLiteral(") LIKE UPPER(?) ESCAPE '\\'");
+            st.binds << SqlDialect::wildcardPattern(t.Pattern);
         }
     }
     if (!f.Keys.isEmpty()) {
@@ -72,47 +67,167 @@ bool Where(const RecipientListFilter& f, const FieldCipher* cipher, SqlStatement
     return true;
 }
 
-// Compares deciphered text as the database compares clear text with UPPER(column) LIKE UPPER(?):
-// "%" any run of characters, "_" any one, every other character itself, letter case ignored.
+// Compares deciphered text as the database compares clear text with UPPER(column) LIKE UPPER(?)
+// ESCAPE '\': "%" any run of characters, "_" any one, a backslash the character after it, every
+// other character itself, letter case ignored.
 class LikeMatcher
 {
 public:
     explicit LikeMatcher(const QString& pattern)
-        : pattern_(pattern.toCaseFolded())
-    { }
+    {
+        const QString folded = pattern.toCaseFolded();
+        for (qsizetype i = 0; i < folded.size(); ++i) {
+            if (folded[i] == u'\\' && i + 1 < folded.size())
+                pattern_.push_back({Char, folded[++i]});
+            else if (folded[i] == u'%')
+                pattern_.push_back({AnyRun, {}});
+            else if (folded[i] == u'_')
+                pattern_.push_back({AnyOne, {}});
+            else
+                pattern_.push_back({Char, folded[i]});
+        }
+    }
 
     bool Matches(const QString& text) const
     {
         const QString t = text.toCaseFolded();
-        const qsizetype end = pattern_.size();
-        qsizetype p = 0;
+        const std::size_t end = pattern_.size();
+        std::size_t p = 0;
         qsizetype s = 0;
         // Where the last "%" was, and the text position it stands for now: a mismatch after it
         // lets it take one character more.
-        qsizetype star = -1;
+        std::optional<std::size_t> star;
         qsizetype mark = 0;
         while (s < t.size()) {
-            if (p < end && pattern_[p] == u'%') {
+            if (p < end && pattern_[p].kind == AnyRun) {
                 star = p++;
                 mark = s;
-            } else if (p < end && (pattern_[p] == u'_' || pattern_[p] == t[s])) {
+            } else if (p < end && (pattern_[p].kind == AnyOne || pattern_[p].c == t[s])) {
                 ++p;
                 ++s;
-            } else if (star >= 0) {
-                p = star + 1;
+            } else if (star) {
+                p = *star + 1;
                 s = ++mark;
             } else {
                 return false;
             }
         }
-        while (p < end && pattern_[p] == u'%')
+        while (p < end && pattern_[p].kind == AnyRun)
             ++p;
         return p == end;
     }
 
 private:
-    QString pattern_;
+    enum Kind { Char, AnyOne, AnyRun };
+    struct Piece
+    {
+        Kind kind;
+        QChar c;
+    };
+    std::vector<Piece> pattern_;
 };
+
+enum Verdict : char { NoMatch, Match, Undecipherable };
+
+// A compared column's stored text against its box. A row keeps its fields in clear text unless it
+// is marked, as the list reads it.
+Verdict Judge(const LikeMatcher& test, const FieldCipher& cipher, bool enciphered, QByteArrayView text)
+{
+    if (!enciphered)
+        return test.Matches(QString::fromUtf8(text)) ? Match : NoMatch;
+    const std::optional<QString> clear = cipher.Decrypt(QString::fromUtf8(text));
+    return !clear ? Undecipherable : test.Matches(*clear) ? Match : NoMatch;
+}
+
+// A candidate's mark as its values are gathered: "Y" when its protected fields are cipher texts.
+const QString kEncipheredMark = QStringLiteral("CASE WHEN \"Encrypted\" = 'Y' THEN 'Y' ELSE 'N' END");
+
+// Texts as the server reads a text array: each quoted, its quotation marks and backslashes escaped.
+QString ServerTextArray(const QStringList& texts)
+{
+    QString array = QStringLiteral("{");
+    for (const QString& text : texts) {
+        if (array.size() > 1)
+            array += u',';
+        array += u'"';
+        for (const QChar c : text) {
+            if (c == u'"' || c == u'\\')
+                array += u'\\';
+            array += c;
+        }
+        array += u'"';
+    }
+    return array + u'}';
+}
+
+// At most this many distinct values of the candidates are gathered and judged at once.
+constexpr int kMaxDistinct = 32768;
+
+enum class Gathered { Keys, Walk, Failed };
+
+// The server's way to the matches of a search the first candidates do not answer. A walk of the
+// company's list index goes one row at a time in one server process; instead the server's parallel
+// workers gather the candidates' distinct values (a company's payees share names, TINs and
+// streets over many rows), the program judges each value once, and the server gives the first
+// recipients of the matching values in the list's order. Walk: the candidates hold more distinct
+// values than kMaxDistinct, or one that cannot be deciphered, which the walk tells in its place.
+Gathered GatherDistinct(DbConnection& db, const SqlStatement& from, const QStringList& columns,
+                        const std::vector<LikeMatcher>& tests, const FieldCipher& cipher,
+                        QList<RecipientListFilter::Key>& keys, DbError* error)
+{
+    const int width = int(columns.size());
+    QStringList groupedBy;
+    for (int i = 1; i <= width + 1; ++i)
+        groupedBy << QString::number(i);
+    const QString values = kEncipheredMark + QStringLiteral(", ") + columns.join(QStringLiteral(", "));
+    const SqlStatement distinct {QStringLiteral("SELECT ") + values + from.sql + QStringLiteral(" GROUP BY ")
+                                     + groupedBy.join(QStringLiteral(", ")) + db.dialect().limit(kMaxDistinct + 1),
+        from.binds};
+    // The matching values, one list a column, the mark's first.
+    std::vector<QStringList> matching(std::size_t(width) + 1);
+    int read = 0;
+    bool undecipherable = false;
+    const bool ok = RowScan::Run(db, distinct, [&](const RowScan::Row& row) {
+        if (++read > kMaxDistinct)
+            return false;
+        const bool enciphered = row.utf8(0) == "Y";
+        for (int i = 0; i < width; ++i) {
+            // NULL is no text, and LIKE finds nothing in it.
+            if (row.isNull(i + 1))
+                return true;
+            const Verdict verdict = Judge(tests[std::size_t(i)], cipher, enciphered, row.utf8(i + 1));
+            undecipherable = verdict == Undecipherable;
+            if (verdict != Match)
+                return !undecipherable;
+        }
+        matching[0] << (enciphered ? QStringLiteral("Y") : QStringLiteral("N"));
+        for (int i = 0; i < width; ++i)
+            matching[std::size_t(i) + 1] << QString::fromUtf8(row.utf8(i + 1));
+        return true;
+    }, error);
+    if (!ok)
+        return Gathered::Failed;
+    if (read > kMaxDistinct || undecipherable)
+        return Gathered::Walk;
+    keys.clear();
+    if (matching[0].isEmpty())
+        return Gathered::Keys;
+    // The order is asked of expressions rather than of the columns the list index holds: the few
+    // matches are sorted, where the index would be walked, a row at a time, until they are found.
+    SqlStatement found {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\"") + from.sql + QStringLiteral(" AND (")
+                            + values + QStringLiteral(") IN (SELECT * FROM unnest(")
+                            + QStringList(width + 1, QStringLiteral("?::text[]")).join(QStringLiteral(", "))
+                            + QStringLiteral(")) ORDER BY \"FormID\" || '', \"Seq\" + 0")
+                            + db.dialect().limit(RecipientListQuery::kMaxRows),
+        from.binds};
+    for (const QStringList& texts : matching)
+        found.binds << ServerTextArray(texts);
+    const bool listed = RowScan::Run(db, found, [&](const RowScan::Row& row) {
+        keys.append({QString::fromUtf8(row.utf8(0)), QString::fromUtf8(row.utf8(1)), int(row.integer(2))});
+        return true;
+    }, error);
+    return listed ? Gathered::Keys : Gathered::Failed;
+}
 
 } // namespace
 
@@ -150,21 +265,24 @@ bool MatchesInProgram(const RecipientListFilter& filter, const FieldCipher* ciph
 std::optional<QList<QSqlRecord>> MatchEnciphered(
     DbConnection& db, const RecipientListFilter& filter, const FieldCipher& cipher, DbError* error)
 {
-    // Only the key and the columns to compare are read of every candidate: they all cross from
-    // the database, and nothing else of them is needed.
-    SqlStatement st {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\""), {}};
+    QStringList columns;
     std::vector<LikeMatcher> tests;
     for (const RecipientListFilter::Term& t : filter.Terms) {
         if (!SearchableColumn(t.Column) || !InProgram(t, &cipher))
             continue;
-        tests.emplace_back(LikePattern(t.Pattern));
-        st.sql += QStringLiteral(", ") + SqlDialect::quote(t.Column);
+        tests.emplace_back(SqlDialect::wildcardPattern(t.Pattern));
+        columns << SqlDialect::quote(t.Column);
     }
-    st.sql += QStringLiteral(" FROM \"Recipient\"");
-    if (!Where(filter, &cipher, st)) {
+    SqlStatement from {QStringLiteral(" FROM \"Recipient\""), {}};
+    if (!Where(filter, &cipher, from)) {
         *error = DbError::own(QStringLiteral("A search box names a column the recipient list has not."));
         return std::nullopt;
     }
+    // Only the key and the columns to compare are read of every candidate: they all cross from
+    // the database, and nothing else of them is needed.
+    const SqlStatement st {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\", ")
+                               + columns.join(QStringLiteral(", ")) + from.sql,
+        from.binds};
 
     // Deciphering is most of the work: the candidates are read in batches, and while the program
     // reads one batch the other cores decipher and compare the one before.
@@ -181,7 +299,6 @@ std::optional<QList<QSqlRecord>> MatchEnciphered(
             return QByteArrayView(texts).sliced(stored[place].first, stored[place].second);
         }
     };
-    enum Verdict : char { NoMatch, Match, Undecipherable };
     const std::size_t width = tests.size();
     // The cipher is deterministic: equal cipher texts are one clear text, and a value met before
     // (a payee on many rows, a city) is judged as it was without deciphering it again. Each worker
@@ -201,17 +318,15 @@ std::optional<QList<QSqlRecord>> MatchEnciphered(
                 return NoMatch;
             const QByteArrayView text = b.text(place);
             Verdict verdict;
-            // A row keeps its fields in clear text unless it is marked, as the list reads it.
             if (!b.enciphered[row]) {
-                verdict = tests[i].Matches(QString::fromUtf8(text)) ? Match : NoMatch;
+                verdict = Judge(tests[i], cipher, false, text);
             } else {
                 const std::string_view key(text.data(), std::size_t(text.size()));
                 const auto known = memory[i].find(key);
                 if (known != memory[i].end()) {
                     verdict = known->second;
                 } else {
-                    const std::optional<QString> clear = cipher.Decrypt(QString::fromUtf8(text));
-                    verdict = !clear ? Undecipherable : tests[i].Matches(*clear) ? Match : NoMatch;
+                    verdict = Judge(tests[i], cipher, true, text);
                     if (memory[i].size() >= kRemembered)
                         memory[i].clear();
                     memory[i].emplace(key, verdict);
@@ -313,23 +428,47 @@ std::optional<QList<QSqlRecord>> MatchEnciphered(
     };
 
     QList<RecipientListFilter::Key> keys;
+    // The matches of a judged batch, in order, until the list is full; false at a value that
+    // cannot be deciphered.
+    const auto collect = [&](const Batch& b, const std::vector<Verdict>& v) {
+        for (std::size_t row = 0; row < v.size() && keys.size() < kMaxRows; ++row) {
+            if (v[row] == Undecipherable) {
+                *error = DbError::own(UndecipherableText());
+                return false;
+            }
+            if (v[row] == Match)
+                keys.append(b.keys[row]);
+        }
+        return true;
+    };
     Batch judged, reading;
     if (!read(judged))
         return std::nullopt;
+    // On the server, a search the first batch does not answer is answered by the server's
+    // gathering of the candidates' values, unless they are too many.
+    if (db.engine() == DbEngine::PostgreSQL && !judged.keys.empty()) {
+        if (!collect(judged, judgeAll(&judged)))
+            return std::nullopt;
+        judged.keys.clear();
+        if (keys.size() < kMaxRows && !exhausted) {
+            switch (GatherDistinct(db, from, columns, tests, cipher, keys, error)) {
+            case Gathered::Keys:
+                break;
+            case Gathered::Failed:
+                return std::nullopt;
+            case Gathered::Walk:
+                if (!read(judged))
+                    return std::nullopt;
+                break;
+            }
+        }
+    }
     while (!judged.keys.empty()) {
         std::future<std::vector<Verdict>> verdicts = std::async(std::launch::async, judgeAll, &judged);
         const bool readOk = read(reading);
         const std::vector<Verdict> v = verdicts.get();
-        if (!readOk)
+        if (!readOk || !collect(judged, v))
             return std::nullopt;
-        for (std::size_t row = 0; row < v.size() && keys.size() < kMaxRows; ++row) {
-            if (v[row] == Undecipherable) {
-                *error = DbError::own(UndecipherableText());
-                return std::nullopt;
-            }
-            if (v[row] == Match)
-                keys.append(judged.keys[row]);
-        }
         if (keys.size() >= kMaxRows)
             break;
         std::swap(judged, reading);

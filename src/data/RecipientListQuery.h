@@ -65,9 +65,10 @@ bool MatchesInProgram(const RecipientListFilter& filter, const FieldCipher* ciph
 // The recipients a filter with wildcard boxes on enciphered columns matches: the database narrows
 // by the other boxes, and the program deciphers each remaining recipient's columns and compares
 // them as the database compares clear text (letter case ignored). The rows (every column, as
-// stored) of the first kMaxRows matches in FormID, Seq order: every candidate is read until that
-// many match, then each match is read by its key. nullopt, with the error, when a statement fails
-// or a value cannot be deciphered.
+// stored) of the first kMaxRows matches in FormID, Seq order: the candidates are read in that order
+// until that many match (on the server, past the first batch, each distinct value of theirs is
+// judged once instead and the server lists the matches), then each match is read by its key.
+// nullopt, with the error, when a statement fails or a value cannot be deciphered.
 std::optional<QList<QSqlRecord>> MatchEnciphered(
     DbConnection& db, const RecipientListFilter& filter, const FieldCipher& cipher, DbError* error);
 

@@ -17,6 +17,7 @@
 #include "fire/FireValue.h"
 #include "forms/FormCatalogue.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -56,6 +57,17 @@ bool put(QSaveFile& out, const QByteArray& record)
 QString writeFailure(const QSaveFile& out)
 {
     return CheckedWrite::Failure(QStringLiteral("the FIRE file"), out);
+}
+
+// A record into the digest of what a file holds of its order, with the file it is in and without
+// its sequence number.
+void Digest(QCryptographicHash& digest, char file, QByteArray record)
+{
+    constexpr qsizetype kSeqAt = 499, kSeqWidth = 8;
+    if (record.size() >= kSeqAt + kSeqWidth)
+        record.replace(kSeqAt, kSeqWidth, QByteArray(kSeqWidth, ' '));
+    digest.addData(QByteArrayView(&file, 1));
+    digest.addData(record);
 }
 
 } // namespace
@@ -180,12 +192,26 @@ bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& 
 bool cFIREFormat::WriteSpecFiles(
     const QList<qint64>& orderIds, const QString& sTransBatch, const QString& originalPath, const QString& correctionPath)
 {
+    return write(orderIds, sTransBatch, originalPath, correctionPath, true);
+}
+
+bool cFIREFormat::Rehearse(const QList<qint64>& orderIds, const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("rehearsal.irs"));
+    return write(orderIds, QString(), path, CorrectionFileName(path), false);
+}
+
+bool cFIREFormat::write(const QList<qint64>& orderIds, const QString& sTransBatch, const QString& originalPath,
+    const QString& correctionPath, bool keep)
+{
     error_.clear();
     originalFile_.clear();
     correctionFile_.clear();
     ordersWritten_.clear();
+    filed_.clear();
     leftOut_.clear();
-    if (!TransmitterComplete())
+    // The transmitter record is not made in a rehearsal: only the orders' records are.
+    if (keep && !TransmitterComplete())
         return false;
 
     Output originals(transmitter_, programYear_, decryptor_, originalPath);
@@ -203,6 +229,13 @@ bool cFIREFormat::WriteSpecFiles(
         ok = fail(QStringLiteral("The FIRE file was not written: the IRS would refuse these payers' and "
                                  "recipients' records. Please correct the following:\n%1")
                       .arg(problems.join(QLatin1Char('\n'))));
+    if (!keep) {
+        for (Output* output : {&originals, &corrections})
+            output->file.cancelWriting();
+        if (!ok)
+            filed_.clear();
+        return ok;
+    }
     // The recipients the file leaves out are named to the operator, who must file them otherwise.
     if (ok) {
         DbError e;
@@ -399,6 +432,9 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
     corrections_->writer.beginPayer(companyId, formYear);
 
     StatusReporter& status = StatusReporter::current();
+    FiledOrder filed;
+    filed.year = formYear.trimmed();
+    QCryptographicHash digest(QCryptographicHash::Sha256);
     const QSet<QString> batches = payers.batches.value(companyId);
     for (const QString& formId : payers.forms.value(companyId)) {
         if (!FormCatalogue::find(QStringView(formId)))
@@ -427,6 +463,9 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             std::optional<FireQueryRow> row;
             qint64 payerAt = -1;
             QByteArray record;
+            const bool original = pass == FirePayeeQuery::Pass::Base;
+            const char file = original ? 'O' : 'C';
+            const qsizetype originalsBefore = filed.originals.size();
             while (q->next()) {
                 if (!row) {
                     writer.beginGroup(formId);
@@ -439,6 +478,12 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
                     return fail(writer.lastError());
                 if (!put(out, record))
                     return fail(writeFailure(out));
+                Digest(digest, file, record);
+                ++filed.payees;
+                // Where the payee record holds the payee's TIN and the account number.
+                if (original)
+                    filed.originals << FiledOrder::Payee {QString(), QString(), formId,
+                        QString::fromLatin1(record.mid(11, 9)), QString::fromLatin1(record.mid(20, 20)).trimmed()};
                 const int written = payeesWritten();
                 status.SetStatusText(QStringLiteral("Processed %1 receipt...").arg(written));
                 if (written % 256 == 0)
@@ -460,9 +505,17 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             const qint64 end = out.pos();
             if (!CheckedWrite::Seek(out, payerAt) || !put(out, record) || !CheckedWrite::Seek(out, end))
                 return fail(writeFailure(out));
+            Digest(digest, file, record);
+            // The payer record holds the payment year and the payer's TIN.
+            for (qsizetype i = originalsBefore; i < filed.originals.size(); ++i) {
+                filed.originals[i].year = QString::fromLatin1(record.mid(1, 4));
+                filed.originals[i].payerTin = QString::fromLatin1(record.mid(11, 9));
+            }
             writer.endGroup();
             ++output.groups;
         }
     }
+    filed.digest = digest.result();
+    filed_.insert(orderId.toLongLong(), filed);
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QSqlRecord>
 #include <QString>
@@ -58,6 +59,34 @@ public:
     // Whether the transmitter values are complete and well formed; false after a message.
     bool TransmitterComplete();
 
+    // What the files of a run hold of one order.
+    struct FiledOrder
+    {
+        // A payee record of the originals' file, by what the IRS tells one payee's return by.
+        struct Payee
+        {
+            QString payerTin; // as the payer record holds it
+            QString year;
+            QString formId;
+            QString payeeTin; // as the payee record holds it
+            QString account; // as the payee record holds it, without the blanks around it
+
+            bool operator==(const Payee&) const = default;
+        };
+        int payees = 0; // its payee records, in both files
+        QString year; // the payment year its records carry
+        // SHA-256 of its payer and payee records as written, each with the file it is in; the
+        // record sequence numbers are left out (they tell where a record stands, not what it says).
+        QByteArray digest;
+        QList<Payee> originals; // its payees in the originals' file
+    };
+    // The orders the last successful run wrote, by OrderID.
+    const QMap<qint64, FiledOrder>& filed() const { return filed_; }
+    // What the files of the orders would hold if they were written now, in filed(): the run made
+    // into a scratch file in `folder` that is removed, asking and telling nothing. False when the
+    // file could not be made now, lastError() saying why.
+    bool Rehearse(const QList<qint64>& orderIds, const QString& folder);
+
     // Payee records written by the last successful run, in both files.
     int RecipProc = 0;
     // The files the last successful run wrote: the original returns' file and the corrections'
@@ -82,6 +111,9 @@ private:
         QHash<QString, QStringList> forms;
         QHash<QString, QSet<QString>> batches;
     };
+    // WriteSpecFiles, or with `keep` false Rehearse.
+    bool write(const QList<qint64>& orderIds, const QString& sTransBatch, const QString& originalPath,
+        const QString& correctionPath, bool keep);
     bool run(const QList<qint64>& orderIds);
     bool readPayers(const QList<std::pair<QString, QString>>& companies, Payers& payers);
     bool oneFilingYear(const QList<std::pair<QString, QString>>& companies, const Payers& payers);
@@ -100,6 +132,7 @@ private:
     Output* originals_ = nullptr; // while a run writes
     Output* corrections_ = nullptr;
     QList<qint64> ordersWritten_;
+    QMap<qint64, FiledOrder> filed_;
     QList<FireLeftOut::Group> leftOut_;
     QString originalFile_;
     QString correctionFile_;

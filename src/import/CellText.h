@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -34,6 +35,11 @@ struct SheetCell
 // too; a bare time as hh:mm:ss), booleans as TRUE and FALSE, text unchanged, an empty cell "".
 // An Unreadable cell has no text: readers report it instead of importing it.
 QString CellText(const SheetCell& cell);
+
+// A cell's UTF-8 text (as a workbook's XML or freexl gives it) with every character kept:
+// QString::fromUtf8 drops a byte-order mark that begins what it is given, so a U+FEFF at the start
+// of a cell, or of a piece of a long text, would be lost there and kept anywhere else.
+QString Utf8Text(QByteArrayView utf8);
 
 // The number as CellText writes it.
 QString NumberText(double value);

@@ -1,6 +1,7 @@
 #include "import/CsvRecordReader.h"
 
 #include "app/AnsiText.h"
+#include "import/CellText.h"
 #include "import/ImportLimits.h"
 
 #include <QBuffer>
@@ -91,9 +92,10 @@ QString CsvRecordReader::decode(const QByteArray& raw) const
 {
     if (isAscii(raw))
         return QString::fromLatin1(raw);
+    // A U+FEFF that begins a field is the field's own: the file's mark was passed over at its start.
     if (utf8_)
-        return QString::fromUtf8(raw);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        return Utf8Text(raw);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(raw);
     return utf8.hasError() ? AnsiText::Decode(raw) : text;
 }

@@ -22,6 +22,21 @@ namespace {
 
 const QString kColumnMissing = QStringLiteral("The row has %1 fields; the mapped column %2 is not in it.");
 
+// A NUL in a cell as a message shows it.
+const QString kNulShown = QStringLiteral("<NUL>");
+
+// Characters as a message names them: one that shows nothing (U+FEFF, a zero-width space) by its
+// code.
+QString Named(const QString& characters)
+{
+    QString named;
+    for (const char32_t c : characters.toUcs4())
+        named += QChar::category(c) == QChar::Other_Format || !QChar::isPrint(c)
+                     ? QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0')).toUpper()
+                     : QString::fromUcs4(&c, 1);
+    return named;
+}
+
 // The cell of a mapped column; nullopt (with *error) when the row ends before it.
 std::optional<QString> Cell(const QStringList& row, int column, bool padsRows, QString* error)
 {
@@ -290,6 +305,12 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
                 && validator.FormatField(misc ? QStringLiteral("ADDLINFO") : base_.FormID, p.key, spelt).isEmpty();
         };
         const QString where = ColumnName(p.column, sheet) + QStringLiteral(" (") + p.key + QStringLiteral("): ");
+        if (cell.contains(QChar(0))) {
+            // An older workbook's text can hold one, which no field keeps.
+            reading.refused << where
+                    + QStringLiteral("\"%1\" holds a NUL character").arg(QString(cell).replace(QChar(0), kNulShown));
+            continue;
+        }
         if (checkBox && !spelt.trimmed().isEmpty()) {
             if (const std::optional<QString> mark = CheckBoxValue(spelt))
                 reading.cells[p.column] = *mark;
@@ -313,7 +334,8 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
             for (const auto& [chars, why] : kinds) {
                 if (chars.isEmpty())
                     continue;
-                const QString said = QStringLiteral("\"%1\" holds \"%2\", %3").arg(cell, chars, QLatin1String(why));
+                const QString said
+                    = QStringLiteral("\"%1\" holds \"%2\", %3").arg(cell, Named(chars), QLatin1String(why));
                 if (text)
                     reading.leftOut << where + said + QStringLiteral(" and was left out");
                 else

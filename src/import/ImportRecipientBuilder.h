@@ -54,7 +54,8 @@ public:
         // a date the formatting cannot read (it would be stored blank); a check box cell that says
         // neither yes nor no; a character with no ASCII spelling, or a number form ("²", "½",
         // "①"), anywhere but in a free text (it would be left out of the key or the value, or
-        // read as other digits).
+        // read as other digits); a NUL character in any cell (an older workbook's text can hold
+        // one).
         QStringList refused;
         // The mapped cells of free texts holding characters with no ASCII spelling or number forms,
         // which the cleaning leaves out: the row is imported, and the result names them.

@@ -26,11 +26,38 @@ std::unique_ptr<WorkbookSource> WorkbookSource::Open(const QString& path, QStrin
     } catch (const std::exception&) {
         // The limits bound what a file can cost; should memory run out all the same, the file is
         // refused and the rest of the program goes on.
-        *error = QStringLiteral("The workbook %1 cannot be read: there is not enough memory.").arg(name);
+        *error = outOfMemory(path);
         return nullptr;
     }
     *error = QStringLiteral("The file %1 is not an Excel workbook.").arg(name);
     return nullptr;
+}
+
+QString WorkbookSource::outOfMemory(const QString& path)
+{
+    return QStringLiteral("The workbook %1 cannot be read: there is not enough memory.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+bool WorkbookSource::StartSheet(int index, QString* error)
+{
+    try {
+        return startSheet(index, error);
+    } catch (const std::exception&) {
+        *error = outOfMemory(path_);
+        return false;
+    }
+}
+
+bool WorkbookSource::NextRow(qint64& row, std::vector<SheetCell>& cells, QString* error)
+{
+    try {
+        return nextRow(row, cells, error);
+    } catch (const std::exception&) {
+        cells.clear();
+        *error = outOfMemory(path_);
+        return false;
+    }
 }
 
 bool ParseCellAddress(QStringView address, qint64& row, int& column)

@@ -21,13 +21,24 @@ public:
     // The sheets in workbook order.
     virtual QStringList SheetNames() const = 0;
     // Starts reading the sheet at index from its first row.
-    virtual bool StartSheet(int index, QString* error) = 0;
+    bool StartSheet(int index, QString* error);
     // The next row of the started sheet that holds any cell: its number (1 = first row) and its
     // cells from column A up to its last cell. False at the end of the sheet (error left empty) or
     // on a fault (the reason in error).
-    virtual bool NextRow(qint64& row, std::vector<SheetCell>& cells, QString* error) = 0;
+    bool NextRow(qint64& row, std::vector<SheetCell>& cells, QString* error);
     // The number of columns the started sheet declares it uses (0 when it declares none).
     virtual int DeclaredWidth() const = 0;
+
+protected:
+    // StartSheet and NextRow of the format. A failure they throw (memory that runs out all the same,
+    // whatever the limits) is the workbook's refusal: the rest of the program goes on.
+    virtual bool startSheet(int index, QString* error) = 0;
+    virtual bool nextRow(qint64& row, std::vector<SheetCell>& cells, QString* error) = 0;
+
+    QString path_;
+
+private:
+    static QString outOfMemory(const QString& path);
 };
 
 // "B14" as the zero-based row 13 and column 1; false for anything that is not one cell address.

@@ -1,8 +1,8 @@
 #include "import/XlsFormulaCells.h"
 
-#include "import/NumberFormats.h"
-
+#include "import/BiffSharedTexts.h"
 #include "import/ByteReads.h"
+#include "import/NumberFormats.h"
 
 #include <QtEndian>
 
@@ -66,6 +66,15 @@ void Read(const QByteArray& stream, std::vector<SheetFormulas>& sheets)
         quint64 key = 0;
         bool waiting = false;
     } pendingText;
+    bool biff8 = true;
+    // A text freexl would not give whole: it hands a text over as a C string, which ends at a NUL,
+    // and drops a U+FEFF that begins it.
+    const auto cut = [](const QString& text) { return text.contains(QChar(0)) || text.startsWith(QChar(0xFEFF)); };
+    QHash<quint32, QString> sharedCut; // such shared texts by their place
+    const auto whole = [&](quint64 key, const QString& text) {
+        if (current >= 0 && cut(text))
+            sheets[size_t(current)].insert(key, SheetCell::FromText(text));
+    };
 
     for (qsizetype at = 0; at + 4 <= stream.size();) {
         const quint16 type = U16(stream, at);
@@ -75,6 +84,8 @@ void Read(const QByteArray& stream, std::vector<SheetFormulas>& sheets)
         at += 4 + length;
         switch (type) {
         case 0x0809: // BOF
+            if (recordStart == 0)
+                biff8 = U16(body, 0) == 0x0600;
             outer.push_back(current);
             current = sheetAt.contains(quint32(recordStart)) ? qsizetype(sheetAt.value(quint32(recordStart))) : -1;
             break;
@@ -166,6 +177,28 @@ void Read(const QByteArray& stream, std::vector<SheetFormulas>& sheets)
                 pendingText.waiting = false;
             }
             break;
+        case 0x00FC: // SST
+            BiffSharedTexts(stream, body, at).Read([&](quint32 index, const QString& text) {
+                if (cut(text))
+                    sharedCut.insert(index, text);
+            });
+            pendingText.waiting = false;
+            break;
+        case 0x00FD: // LABELSST
+            if (const auto shared = sharedCut.constFind(U32(body, 6)); shared != sharedCut.cend())
+                whole(CellKey(U16(body, 0), U16(body, 2)), *shared);
+            pendingText.waiting = false;
+            break;
+        case 0x0204: // LABEL
+        case 0x00D6: { // RSTRING
+            qsizetype end = 0;
+            // An older file's text is a count and bytes of its code page, shown here as Latin-1:
+            // the cell is only named.
+            whole(CellKey(U16(body, 0), U16(body, 2)),
+                    biff8 ? biffText(body, 6, end) : QString::fromLatin1(body.mid(8, U16(body, 6))));
+            pendingText.waiting = false;
+            break;
+        }
         case 0x04BC: // SHRFMLA and ARRAY may stand between a formula and its text
         case 0x0221:
             break;

@@ -1,5 +1,6 @@
 #include "import/XlsStructure.h"
 
+#include "import/BiffSharedTexts.h"
 #include "import/CompoundFile.h"
 #include "import/ImportLimits.h"
 
@@ -29,106 +30,6 @@ struct Record
     quint16 type = 0;
     QByteArrayView body;
     qsizetype next = 0; // where the record after it begins
-};
-
-// The shared-text table and the CONTINUE records after it, read as one run of bytes in which a
-// text's characters may break into the next record, which then opens with its own flags byte.
-class SharedTexts
-{
-public:
-    SharedTexts(QByteArrayView stream, QByteArrayView first, qsizetype next)
-        : stream_(stream), piece_(first), next_(next)
-    {
-    }
-
-    // The number of texts, or -1 when they do not fit their records.
-    qint64 Count()
-    {
-        quint32 unique = 0;
-        if (!read(4, nullptr) || !read(4, &unique))
-            return -1;
-        // Every text takes three bytes at least, and none lies beyond the stream.
-        if (qint64(unique) * 3 > stream_.size())
-            return -1;
-        for (quint32 i = 0; i < unique; ++i) {
-            quint32 count = 0, flags = 0, runs = 0, extra = 0;
-            if (!read(2, &count) || !read(1, &flags))
-                return -1;
-            if ((flags & 0x08) && !read(2, &runs))
-                return -1;
-            if ((flags & 0x04) && !read(4, &extra))
-                return -1;
-            if (!characters(count, flags & 0x01) || !skip(qint64(runs) * 4) || !skip(extra))
-                return -1;
-        }
-        return unique;
-    }
-
-private:
-    // Moves into the CONTINUE record that follows, if one does.
-    bool nextPiece()
-    {
-        if (next_ + 4 > stream_.size() || U16(stream_, next_) != 0x003C)
-            return false;
-        const qsizetype length = U16(stream_, next_ + 2);
-        if (next_ + 4 + length > stream_.size())
-            return false;
-        piece_ = stream_.sliced(next_ + 4, length);
-        next_ += 4 + length;
-        at_ = 0;
-        return true;
-    }
-
-    // Little-endian bytes that may run over into the next record.
-    bool read(int bytes, quint32* value)
-    {
-        quint32 v = 0;
-        for (int i = 0; i < bytes; ++i) {
-            while (at_ >= piece_.size())
-                if (!nextPiece())
-                    return false;
-            v |= quint32(quint8(piece_[at_++])) << (8 * i);
-        }
-        if (value)
-            *value = v;
-        return true;
-    }
-
-    bool skip(qint64 bytes)
-    {
-        while (bytes > 0) {
-            if (at_ >= piece_.size() && !nextPiece())
-                return false;
-            const qint64 step = std::min<qint64>(bytes, piece_.size() - at_);
-            at_ += step;
-            bytes -= step;
-        }
-        return true;
-    }
-
-    bool characters(qint64 count, bool wide)
-    {
-        while (count > 0) {
-            if (at_ >= piece_.size()) {
-                if (!nextPiece() || piece_.isEmpty())
-                    return false;
-                wide = quint8(piece_[at_++]) & 0x01;
-                continue;
-            }
-            const qint64 width = wide ? 2 : 1;
-            const qint64 fit = std::min<qint64>(count, (piece_.size() - at_) / width);
-            if (fit == 0)
-                return false; // half a character before the record ends
-            at_ += fit * width;
-            count -= fit;
-        }
-        return true;
-    }
-
-    QByteArrayView stream_;
-    QByteArrayView piece_;
-    qsizetype next_ = 0;
-    qsizetype at_ = 0;
 };
 
 // A text of a record body at `at`: a count of countBytes, in BIFF8 a flags byte, then characters.
@@ -215,7 +116,7 @@ bool CheckRecords(const QByteArray& stream, QString* why)
             fits = biff8 ? textFits(b, 2, 2, true) : textFits(b, 2, 1, false);
             break;
         case 0x00FC: // SST
-            sharedTexts = SharedTexts(all, b, at).Count();
+            sharedTexts = BiffSharedTexts(all, b, at).Read();
             if (sharedTexts < 0)
                 return damaged("its shared texts do not fit their records");
             break;

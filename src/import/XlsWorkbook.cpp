@@ -20,7 +20,7 @@ SheetCell toCell(const FreeXL_CellValue& value)
         return SheetCell::FromNumber(value.value.double_value);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
-        return SheetCell::FromText(QString::fromUtf8(value.value.text_value));
+        return SheetCell::FromText(Utf8Text(value.value.text_value));
     case FREEXL_CELL_DATE:
         return SheetCell::FromDate(QDate::fromString(QString::fromLatin1(value.value.text_value),
                                                      QStringLiteral("yyyy-MM-dd")));
@@ -123,7 +123,7 @@ std::unique_ptr<WorkbookSource> XlsWorkbook::Open(const QString& path, QString* 
     return book;
 }
 
-bool XlsWorkbook::StartSheet(int index, QString* error)
+bool XlsWorkbook::startSheet(int index, QString* error)
 {
     sheet_ = index;
     rows_ = 0;
@@ -139,14 +139,14 @@ bool XlsWorkbook::StartSheet(int index, QString* error)
     return true;
 }
 
-bool XlsWorkbook::NextRow(qint64& row, std::vector<SheetCell>& cells, QString* error)
+bool XlsWorkbook::nextRow(qint64& row, std::vector<SheetCell>& cells, QString* error)
 {
     cells.clear();
     // Another sheet may have been read on this handle in between.
     unsigned short active = 0;
     if (freexl_get_active_worksheet(handle_, &active) != FREEXL_OK || active != sheet_) {
         const unsigned int resume = nextRow_;
-        if (!StartSheet(sheet_, error))
+        if (!startSheet(sheet_, error))
             return false;
         nextRow_ = resume;
     }

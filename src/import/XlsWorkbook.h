@@ -13,15 +13,14 @@ public:
     ~XlsWorkbook() override;
 
     QStringList SheetNames() const override { return sheetNames_; }
-    bool StartSheet(int index, QString* error) override;
-    bool NextRow(qint64& row, std::vector<SheetCell>& cells, QString* error) override;
     int DeclaredWidth() const override { return columns_; }
 
 private:
+    bool startSheet(int index, QString* error) override;
+    bool nextRow(qint64& row, std::vector<SheetCell>& cells, QString* error) override;
     XlsWorkbook() = default;
     QString failure(int code) const;
 
-    QString path_;
     const void* handle_ = nullptr;
     QStringList sheetNames_;
     std::vector<XlsFormulaCells::SheetFormulas> formulas_;

@@ -2,9 +2,8 @@
 
 #include "import/ImportLimits.h"
 #include "import/NumberFormats.h"
-#include "import/SheetXmlReader.h"
+#include "import/WorkbookXmlReader.h"
 #include "import/ZipEntryDevice.h"
-#include "xml/BoundedXmlReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,10 +12,10 @@
 
 namespace {
 
-// A sheet's attribute as text.
+// An attribute of a workbook part as text.
 QString text(std::string_view value)
 {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    return Utf8Text(value);
 }
 
 // A whole number as QString::toLongLong reads one (white space around it allowed); 0 when it is none.
@@ -103,8 +102,8 @@ std::unique_ptr<ZipEntryDevice> XlsxWorkbook::openEntry(const QString& name, qin
     return device;
 }
 
-template <class Reader>
-bool XlsxWorkbook::xmlFailure(const Reader& xml, const ZipEntryDevice& device, const QString& part, QString* error) const
+bool XlsxWorkbook::xmlFailure(const WorkbookXmlReader& xml, const ZipEntryDevice& device, const QString& part,
+                              QString* error) const
 {
     if (!device.failure().isEmpty())
         *error = damaged(QStringLiteral("%1: %2").arg(part, device.failure()));
@@ -115,35 +114,13 @@ bool XlsxWorkbook::xmlFailure(const Reader& xml, const ZipEntryDevice& device, c
     return true;
 }
 
-bool XlsxWorkbook::readText(BoundedXmlReader& xml, QString& text, QString* error) const
+bool XlsxWorkbook::readText(WorkbookXmlReader& xml, QString& text, QString* error) const
 {
-    // Gathers the text of a <t> element in pieces, so a giant text stops at the cell limit.
+    // Gathers the text of an element in pieces, so a giant text stops at the cell limit.
     const qsizetype limit = ImportLimits::Current().maxCellChars;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference) {
-            text += xml.text();
-            if (text.size() > limit) {
-                *error = damaged(QStringLiteral("a text on line %1 holds more than %2 characters")
-                                     .arg(xml.lineNumber())
-                                     .arg(limit));
-                return false;
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            return true;
-        } else if (token == QXmlStreamReader::StartElement) {
-            xml.skipCurrentElement();
-        }
-    }
-    return !xml.hasError();
-}
-
-bool XlsxWorkbook::readText(SheetXmlReader& xml, QString& text, QString* error) const
-{
-    const qsizetype limit = ImportLimits::Current().maxCellChars;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == SheetXmlReader::Characters) {
+        if (token == WorkbookXmlReader::Characters) {
             xml.appendText(text);
             if (text.size() > limit) {
                 *error = damaged(QStringLiteral("a text on line %1 holds more than %2 characters")
@@ -151,9 +128,9 @@ bool XlsxWorkbook::readText(SheetXmlReader& xml, QString& text, QString* error) 
                                      .arg(limit));
                 return false;
             }
-        } else if (token == SheetXmlReader::EndElement) {
+        } else if (token == WorkbookXmlReader::EndElement) {
             return true;
-        } else if (token == SheetXmlReader::StartElement) {
+        } else if (token == WorkbookXmlReader::StartElement) {
             xml.skipCurrentElement();
         }
     }
@@ -166,14 +143,13 @@ bool XlsxWorkbook::readRelations(const QString& part, QHash<QString, QString>& t
     auto device = openEntry(part, ImportLimits::Current().maxPartXmlBytes, error);
     if (!device)
         return false;
-    BoundedXmlReader xml(device.get());
+    WorkbookXmlReader xml(device.get(), ImportLimits::Current().maxXmlTokenBytes);
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Relationship")) {
-            const auto a = xml.attributes();
-            const QString id = a.value(QLatin1String("Id")).toString();
-            if (a.value(QLatin1String("TargetMode")) != QLatin1String("External")) {
-                targets.insert(id, a.value(QLatin1String("Target")).toString());
-                types.insert(id, a.value(QLatin1String("Type")).toString());
+        if (xml.readNext() == WorkbookXmlReader::StartElement && xml.name() == "Relationship") {
+            const QString id = text(xml.attribute("Id"));
+            if (xml.attribute("TargetMode") != "External") {
+                targets.insert(id, text(xml.attribute("Target")));
+                types.insert(id, text(xml.attribute("Type")));
             }
         }
     }
@@ -185,20 +161,22 @@ bool XlsxWorkbook::readWorkbook(const QString& part, QStringList& relationIds, Q
     auto device = openEntry(part, ImportLimits::Current().maxPartXmlBytes, error);
     if (!device)
         return false;
-    BoundedXmlReader xml(device.get());
+    WorkbookXmlReader xml(device.get(), ImportLimits::Current().maxXmlTokenBytes);
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+        if (xml.readNext() != WorkbookXmlReader::StartElement)
             continue;
-        const auto a = xml.attributes();
-        if (xml.name() == QLatin1String("workbookPr")) {
-            const auto v = a.value(QLatin1String("date1904"));
-            date1904_ = v == QLatin1String("1") || v == QLatin1String("true");
-        } else if (xml.name() == QLatin1String("sheet")) {
+        if (xml.name() == "workbookPr") {
+            const std::string_view v = xml.attribute("date1904");
+            date1904_ = v == "1" || v == "true";
+        } else if (xml.name() == "sheet") {
+            // The sheet's relationship: its id attribute of the relationships' namespace.
             QString id;
-            for (const auto& attribute : a)
-                if (attribute.name() == QLatin1String("id") && !attribute.prefix().isEmpty())
-                    id = attribute.value().toString();
-            sheetNames_.append(a.value(QLatin1String("name")).toString());
+            for (size_t i = 0; i < xml.attributeCount(); ++i) {
+                const WorkbookXmlReader::AttributeView a = xml.attributeAt(i);
+                if (a.name == "id" && !a.namespaceUri.empty())
+                    id = text(a.value);
+            }
+            sheetNames_.append(text(xml.attribute("name")));
             relationIds.append(id);
         }
     }
@@ -211,23 +189,22 @@ bool XlsxWorkbook::readStyles(const QString& part, QString* error)
     if (!device)
         return false;
     QHash<int, NumberFormats::Kind> formats;
-    BoundedXmlReader xml(device.get());
+    WorkbookXmlReader xml(device.get(), ImportLimits::Current().maxXmlTokenBytes);
     bool inCellXfs = false;
     std::vector<int> xfFormats;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs"))
+        if (token == WorkbookXmlReader::EndElement && xml.name() == "cellXfs")
             inCellXfs = false;
-        if (token != QXmlStreamReader::StartElement)
+        if (token != WorkbookXmlReader::StartElement)
             continue;
-        const auto a = xml.attributes();
-        if (xml.name() == QLatin1String("numFmt")) {
-            const int id = a.value(QLatin1String("numFmtId")).toInt();
-            formats.insert(id, NumberFormats::FromCode(a.value(QLatin1String("formatCode"))));
-        } else if (xml.name() == QLatin1String("cellXfs")) {
+        if (xml.name() == "numFmt") {
+            const int id = text(xml.attribute("numFmtId")).toInt();
+            formats.insert(id, NumberFormats::FromCode(text(xml.attribute("formatCode"))));
+        } else if (xml.name() == "cellXfs") {
             inCellXfs = true;
-        } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
-            xfFormats.push_back(a.value(QLatin1String("numFmtId")).toInt());
+        } else if (inCellXfs && xml.name() == "xf") {
+            xfFormats.push_back(text(xml.attribute("numFmtId")).toInt());
             xml.skipCurrentElement();
         }
     }
@@ -244,18 +221,18 @@ bool XlsxWorkbook::readSharedStrings(const QString& part, QString* error)
     auto device = openEntry(part, ImportLimits::Current().maxPartXmlBytes, error);
     if (!device)
         return false;
-    BoundedXmlReader xml(device.get());
+    WorkbookXmlReader xml(device.get(), ImportLimits::Current().maxXmlTokenBytes);
     QString item;
     int depth = 0; // inside <si>
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == QLatin1String("si")) {
+        if (token == WorkbookXmlReader::StartElement) {
+            if (xml.name() == "si") {
                 item.clear();
                 depth = 1;
-            } else if (depth && xml.name() == QLatin1String("rPh")) {
+            } else if (depth && xml.name() == "rPh") {
                 xml.skipCurrentElement(); // phonetic reading, not part of the text
-            } else if (depth && xml.name() == QLatin1String("t")) {
+            } else if (depth && xml.name() == "t") {
                 QString piece;
                 if (!readText(xml, piece, error)) {
                     if (error->isEmpty())
@@ -269,7 +246,7 @@ bool XlsxWorkbook::readSharedStrings(const QString& part, QString* error)
                     return false;
                 }
             }
-        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("si")) {
+        } else if (token == WorkbookXmlReader::EndElement && xml.name() == "si") {
             strings_.emplace_back(stringPool_.size(), item.size());
             stringPool_ += item;
             depth = 0;
@@ -338,7 +315,7 @@ bool XlsxWorkbook::load(QString* error)
     return true;
 }
 
-bool XlsxWorkbook::StartSheet(int index, QString* error)
+bool XlsxWorkbook::startSheet(int index, QString* error)
 {
     sheetXml_.reset();
     sheetDevice_.reset();
@@ -355,10 +332,10 @@ bool XlsxWorkbook::StartSheet(int index, QString* error)
         return false;
     // A sheet holds millions of small elements: it is read by expat, which knows the sheet's
     // elements by their namespace and local name, and its attributes by their own names.
-    sheetXml_ = std::make_unique<SheetXmlReader>(sheetDevice_.get(), ImportLimits::Current().maxXmlTokenBytes);
-    SheetXmlReader& xml = *sheetXml_;
+    sheetXml_ = std::make_unique<WorkbookXmlReader>(sheetDevice_.get(), ImportLimits::Current().maxXmlTokenBytes);
+    WorkbookXmlReader& xml = *sheetXml_;
     while (!xml.atEnd()) {
-        if (xml.readNext() != SheetXmlReader::StartElement)
+        if (xml.readNext() != WorkbookXmlReader::StartElement)
             continue;
         if (xml.is("dimension")) {
             const QString ref = text(xml.attribute("ref"));
@@ -377,18 +354,18 @@ bool XlsxWorkbook::StartSheet(int index, QString* error)
     return true; // a sheet without a data section has no rows
 }
 
-bool XlsxWorkbook::NextRow(qint64& row, std::vector<SheetCell>& cells, QString* error)
+bool XlsxWorkbook::nextRow(qint64& row, std::vector<SheetCell>& cells, QString* error)
 {
     cells.clear();
     if (sheetDone_ || !sheetXml_)
         return false;
-    SheetXmlReader& xml = *sheetXml_;
+    WorkbookXmlReader& xml = *sheetXml_;
     const QString& part = sheetParts_.at(sheet_);
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        if (token == SheetXmlReader::EndElement && xml.is("sheetData"))
+        if (token == WorkbookXmlReader::EndElement && xml.is("sheetData"))
             break;
-        if (token != SheetXmlReader::StartElement || !xml.is("row"))
+        if (token != WorkbookXmlReader::StartElement || !xml.is("row"))
             continue;
         const std::string_view r = xml.attribute("r");
         row = r.empty() ? lastRow_ + 1 : wholeNumber(r);
@@ -446,7 +423,7 @@ bool XlsxWorkbook::chargeRow(qsizetype chars, QString* error)
 
 bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
 {
-    SheetXmlReader& xml = *sheetXml_;
+    WorkbookXmlReader& xml = *sheetXml_;
     const QString ref = text(xml.attribute("r"));
     const QString& sheet = sheetNames_.at(sheet_);
     if (ref.isEmpty()) {

@@ -4,15 +4,13 @@
 #include "import/WorkbookSource.h"
 
 #include <QHash>
-#include <QXmlStreamReader>
 
 #include <memory>
 #include <vector>
 
 struct zip;
 class ZipEntryDevice;
-class BoundedXmlReader;
-class SheetXmlReader;
+class WorkbookXmlReader;
 
 // A workbook of the newer format (an Office Open XML zip archive). The workbook's part list, styles
 // and shared texts are read at open; a sheet is read streaming, row by row, straight out of the
@@ -24,11 +22,11 @@ public:
     ~XlsxWorkbook() override;
 
     QStringList SheetNames() const override { return sheetNames_; }
-    bool StartSheet(int index, QString* error) override;
-    bool NextRow(qint64& row, std::vector<SheetCell>& cells, QString* error) override;
     int DeclaredWidth() const override { return declaredWidth_; }
 
 private:
+    bool startSheet(int index, QString* error) override;
+    bool nextRow(qint64& row, std::vector<SheetCell>& cells, QString* error) override;
     XlsxWorkbook() = default;
     bool load(QString* error);
     qint64 entryIndex(const QString& name) const;
@@ -39,14 +37,11 @@ private:
     bool readStyles(const QString& part, QString* error);
     bool readSharedStrings(const QString& part, QString* error);
     bool readCell(SheetCell& cell, int& column, QString* error);
-    bool readText(BoundedXmlReader& xml, QString& text, QString* error) const;
-    bool readText(SheetXmlReader& xml, QString& text, QString* error) const;
+    bool readText(WorkbookXmlReader& xml, QString& text, QString* error) const;
     bool chargeRow(qsizetype chars, QString* error);
-    template <class Reader>
-    bool xmlFailure(const Reader& xml, const ZipEntryDevice& device, const QString& part, QString* error) const;
+    bool xmlFailure(const WorkbookXmlReader& xml, const ZipEntryDevice& device, const QString& part, QString* error) const;
     QString damaged(const QString& why) const;
 
-    QString path_;
     zip* archive_ = nullptr;
     bool date1904_ = false;
     QStringList sheetNames_;
@@ -59,7 +54,7 @@ private:
     // The sheet being read.
     int sheet_ = -1;
     std::unique_ptr<ZipEntryDevice> sheetDevice_;
-    std::unique_ptr<SheetXmlReader> sheetXml_;
+    std::unique_ptr<WorkbookXmlReader> sheetXml_;
     qsizetype rowChars_ = 0;                // text the current row has taken so far
     QHash<qint64, QString> rowShared_;      // the shared texts the current row holds, one copy each
     int declaredWidth_ = 0;

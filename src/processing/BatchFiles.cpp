@@ -2,9 +2,11 @@
 
 #include "app/Clock.h"
 #include "app/DbConnection.h"
+#include "app/DbHold.h"
 #include "app/Prompter.h"
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
+#include "data/FieldCipher.h"
 #include "data/StoredRow.h"
 
 #include <QDir>
@@ -51,7 +53,8 @@ QString Payees(int n)
 // A run's columns as ReadRun takes them, of the record named F.
 const QString kRunColumns = QStringLiteral("F.\"RunID\", F.\"BatchID\", F.\"Seq\", F.\"State\", F.\"Files\", "
                                            "F.\"Payees\", F.\"Members\", F.\"Started\", F.\"Finished\", "
-                                           "F.\"WhoStamp\", F.\"Transmitted\"");
+                                           "F.\"WhoStamp\", F.\"Transmitted\", F.\"BatchGone\"");
+constexpr int kRunColumnCount = 12;
 
 Run ReadRun(const QSqlQuery& q)
 {
@@ -71,6 +74,11 @@ Run ReadRun(const QSqlQuery& q)
     if (!transmitted.isEmpty()) {
         r.transmittedId = transmitted.section(u'\n', 0, 0);
         r.transmittedDate = transmitted.section(u'\n', 1);
+    }
+    // Who deleted the batch, a line end, when.
+    if (const QString gone = q.value(11).toString(); !gone.isEmpty()) {
+        r.goneWho = gone.section(u'\n', 0, 0);
+        r.goneWhen = gone.section(u'\n', 1);
     }
     return r;
 }
@@ -95,7 +103,7 @@ std::optional<QMap<qint64, Filed>> FiledBy(DbConnection& db, const QString& runI
 {
     std::optional<QSqlQuery> q
         = db.select({QStringLiteral("SELECT \"OrderID\", \"Payees\", \"Latest\", \"Changes\", "
-                                    "\"FormYear\" FROM \"TWKBatchFileOrders\" WHERE \"RunID\" = ?"),
+                                    "\"FormYear\", \"Digest\" FROM \"TWKBatchFileOrders\" WHERE \"RunID\" = ?"),
                         {runId}},
             error);
     if (!q)
@@ -103,11 +111,13 @@ std::optional<QMap<qint64, Filed>> FiledBy(DbConnection& db, const QString& runI
     QMap<qint64, Filed> filed;
     while (q->next())
         filed.insert(q->value(0).toLongLong(),
-            Filed {q->value(1).toInt(), q->value(2).toString(), q->value(3).toLongLong(), q->value(4).toString()});
+            Filed {q->value(1).toInt(), q->value(2).toString(), q->value(3).toLongLong(), q->value(4).toString(),
+                QByteArray::fromBase64(q->value(5).toString().toLatin1())});
     return filed;
 }
 
-// Why what is stored of an order now is not what the file holds of it; empty when it is.
+// Why what is stored of an order now (or what its file would hold now) is not what the file holds
+// of it; empty when it is.
 QString Differs(const QString& orderId, const std::optional<Filed>& inFile, const std::optional<Filed>& now)
 {
     const Filed then = inFile.value_or(Filed {}), is = now.value_or(Filed {});
@@ -123,12 +133,40 @@ QString Differs(const QString& orderId, const std::optional<Filed>& inFile, cons
     return {};
 }
 
+// Many rows to a statement: a batch of a thousand orders is not a thousand round trips.
+bool InsertRows(DbConnection& db, const QString& head, int columns, const QList<QVariantList>& rows, DbError* error)
+{
+    constexpr qsizetype kRowsAtOnce = 100;
+    const QString one = u'(' + QStringLiteral("?, ").repeated(columns).chopped(2) + QStringLiteral("), ");
+    for (qsizetype from = 0; from < rows.size(); from += kRowsAtOnce) {
+        const QList<QVariantList> chunk = rows.mid(from, kRowsAtOnce);
+        SqlStatement st {head + QStringLiteral(" VALUES ") + one.repeated(chunk.size()).chopped(2), {}};
+        for (const QVariantList& row : chunk)
+            st.binds << row;
+        if (!db.exec(st, error))
+            return false;
+    }
+    return true;
+}
+
+// The payee TIN as the record of the payees keeps it: enciphered while recipient encryption is on.
+std::pair<QString, QString> StoredTin(const QString& tin, const FieldCipher* cipher)
+{
+    return cipher ? std::pair {cipher->Encrypt(tin), QStringLiteral("Y")} : std::pair {tin, QStringLiteral("N")};
+}
+
+// "TIN ending 6789": a payee named without its whole number.
+QString TinEnding(const QString& tin)
+{
+    return QStringLiteral("TIN ending ") + tin.right(4);
+}
+
 } // namespace
 
 std::optional<QList<Run>> Runs(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error)
 {
     std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT %1 FROM \"TWKBatchFiles\" F WHERE \"Kind\" = ? AND "
-                                                           "\"BatchID\" = ? ORDER BY \"Seq\"")
+                                                           "\"BatchID\" = ? AND \"BatchGone\" IS NULL ORDER BY \"Seq\"")
                                                    .arg(kRunColumns),
                                                {KindKey(kind), batchId}},
         error);
@@ -229,12 +267,30 @@ std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList&
     return filed;
 }
 
+std::unique_ptr<DbHold> Hold(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error)
+{
+    return DbHold::Take(db, QStringLiteral("batch file run\n%1\n%2").arg(KindKey(kind), batchId), error);
+}
+
+QString UnderWay(const BatchKind& kind, const QString& batchId, const QList<Run>& runs)
+{
+    const QList<Run> unfinished = Unfinished(runs);
+    const QString by = unfinished.isEmpty()
+        ? QString()
+        : QStringLiteral(", begun by %1 at %2").arg(unfinished.last().who, unfinished.last().started);
+    return QStringLiteral("Another file run of %1 %2 is under way%3. One run of a batch at a time: its file is the "
+                          "batch's newest. Generate again once it has finished.")
+        .arg(kind.batchName, batchId, by);
+}
+
 std::optional<QString> Begin(DbConnection& db, const BatchKind& kind, const QString& batchId,
     const QStringList& members, const QString& user, DbError* error)
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const std::optional<qint64> seq = NextSeq(db, kind, batchId, id, error);
-    const std::optional<QMap<qint64, Filed>> filed = seq ? FiledNow(db, members, error) : std::nullopt;
+    // A FIRE run records what its files hold of each order once they are written.
+    const std::optional<QMap<qint64, Filed>> filed
+        = !seq ? std::nullopt : kind.fire ? std::optional(QMap<qint64, Filed>()) : FiledNow(db, members, error);
     if (!filed)
         return std::nullopt;
     if (!db.exec(
@@ -243,29 +299,22 @@ std::optional<QString> Begin(DbConnection& db, const BatchKind& kind, const QStr
                 {id, KindKey(kind), batchId, *seq, members.join(u','), Clock::stamp(), user}},
             error))
         return std::nullopt;
-    // Many rows to a statement: a batch of a thousand orders is not a thousand round trips.
-    constexpr qsizetype kRowsAtOnce = 100;
-    const QList<qint64> orders = filed->keys();
-    for (qsizetype from = 0; from < orders.size(); from += kRowsAtOnce) {
-        const QList<qint64> chunk = orders.mid(from, kRowsAtOnce);
-        SqlStatement st {QStringLiteral("INSERT INTO \"TWKBatchFileOrders\" (\"RunID\", \"OrderID\", \"Payees\", "
-                                        "\"Latest\", \"Changes\", \"FormYear\") VALUES ")
-                + QStringLiteral("(?, ?, ?, ?, ?, ?), ").repeated(chunk.size()).chopped(2),
-            {}};
-        for (qint64 order : chunk) {
-            const Filed& f = (*filed)[order];
-            st.binds << id << order << f.payees << f.latest << f.changes << f.formYear;
-        }
-        if (!db.exec(st, error))
-            return std::nullopt;
-    }
+    QList<QVariantList> rows;
+    for (auto it = filed->cbegin(); it != filed->cend(); ++it)
+        rows << QVariantList {id, it.key(), it->payees, it->latest, it->changes, it->formYear};
+    if (!InsertRows(db,
+            QStringLiteral("INSERT INTO \"TWKBatchFileOrders\" (\"RunID\", \"OrderID\", \"Payees\", \"Latest\", "
+                           "\"Changes\", \"FormYear\")"),
+            6, rows, error))
+        return std::nullopt;
     return id;
 }
 
 bool SetFiles(DbConnection& db, const QString& runId, const QStringList& files, bool& gone, DbError* error)
 {
     int rows = 0;
-    if (!db.exec({QStringLiteral("UPDATE \"TWKBatchFiles\" SET \"Files\" = ? WHERE \"RunID\" = ? AND \"State\" = 'W'"),
+    if (!db.exec({QStringLiteral("UPDATE \"TWKBatchFiles\" SET \"Files\" = ? WHERE \"RunID\" = ? AND \"State\" = 'W' "
+                                 "AND \"BatchGone\" IS NULL"),
                      {files.join(u'\n'), runId}},
             error, &rows))
         return false;
@@ -286,7 +335,8 @@ bool Own(DbConnection& db, const QString& runId, std::optional<Run>& run, DbErro
 }
 
 bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& runId,
-    const QStringList& files, int payees, DbError* error)
+    const QStringList& files, int payees, const QMap<qint64, cFIREFormat::FiledOrder>& filed,
+    const FieldCipher* cipher, DbError* error)
 {
     const std::optional<qint64> seq = NextSeq(db, kind, batchId, runId, error);
     int rows = 0;
@@ -296,9 +346,32 @@ bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, con
                         {*seq, files.join(u'\n'), payees, Clock::stamp(), runId}},
             error, &rows))
         return false;
-    if (rows == 0 && error)
-        *error = DbError::own(QStringLiteral("The record of this file run is gone."));
-    return rows == 1;
+    if (rows == 0) {
+        if (error)
+            *error = DbError::own(QStringLiteral("The record of this file run is gone."));
+        return false;
+    }
+    QList<QVariantList> orders, originals;
+    for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
+        orders << QVariantList {runId, it.key(), it->payees, it->year, QString::fromLatin1(it->digest.toBase64())};
+        // One row a payee of the order: the file may carry one twice.
+        QList<cFIREFormat::FiledOrder::Payee> seen;
+        for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
+            if (seen.contains(p))
+                continue;
+            seen << p;
+            const auto [tin, enciphered] = StoredTin(p.payeeTin, cipher);
+            originals << QVariantList {runId, it.key(), p.payerTin, p.year, p.formId, tin, p.account, enciphered};
+        }
+    }
+    return InsertRows(db,
+               QStringLiteral("INSERT INTO \"TWKBatchFileOrders\" (\"RunID\", \"OrderID\", \"Payees\", "
+                              "\"FormYear\", \"Digest\")"),
+               5, orders, error)
+        && InsertRows(db,
+            QStringLiteral("INSERT INTO \"TWKBatchFilePayees\" (\"RunID\", \"OrderID\", \"PayerTIN\", \"PayYear\", "
+                           "\"FormID\", \"PayeeTIN\", \"Account\", \"Encrypted\")"),
+            8, originals, error);
 }
 
 bool Drop(DbConnection& db, const QString& runId, DbError* error)
@@ -324,10 +397,25 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId)
     if (!runs)
         return;
     QList<Run> stopped = Unfinished(*runs);
-    stopped.removeIf([](const Run& r) { return r.files.isEmpty(); });
+    // A stopped run none of whose files is left, under either name, names nothing to delete.
+    const auto anyLeft = [](const Run& r) {
+        return std::any_of(r.files.cbegin(), r.files.cend(),
+            [](const QString& f) { return QFileInfo::exists(f) || QFileInfo::exists(f + kWriting); });
+    };
+    bool dropped = false;
+    for (const Run& r : stopped)
+        if (!anyLeft(r)) {
+            if (!Drop(db, r.id, &error))
+                return;
+            dropped = true;
+        }
+    stopped.removeIf([&](const Run& r) { return !anyLeft(r); });
     // Mostly no run was stopped: the written runs of the kind are read only when one was.
-    if (stopped.isEmpty())
+    if (stopped.isEmpty()) {
+        if (dropped)
+            tx.commit(&error);
         return;
+    }
     std::optional<QSqlQuery> q = db.select(
         {QStringLiteral("SELECT \"Files\" FROM \"TWKBatchFiles\" WHERE \"Kind\" = ? AND \"State\" = 'D'"),
             {KindKey(kind)}},
@@ -344,23 +432,29 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId)
         for (const QString& f : r.files)
             if (!written.contains(f) && QFileInfo::exists(f) && !QFile::rename(f, f + kWriting))
                 QFile::remove(f);
-    tx.rollback();
+    tx.commit(&error);
 }
 
 bool Follow(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& newId, DbError* error)
 {
     if (newId == batchId)
         return true;
-    const SqlStatement st = newId.isEmpty()
-        ? SqlStatement {QStringLiteral("DELETE FROM \"TWKBatchFiles\" WHERE \"Kind\" = ? AND \"BatchID\" = ?"),
-              {KindKey(kind), batchId}}
-        : SqlStatement {QStringLiteral("UPDATE \"TWKBatchFiles\" SET \"BatchID\" = ? WHERE \"Kind\" = ? AND \"BatchID\" = ?"),
-              {newId, KindKey(kind), batchId}};
-    return db.exec(st, error);
+    return db.exec({QStringLiteral("UPDATE \"TWKBatchFiles\" SET \"BatchID\" = ? WHERE \"Kind\" = ? AND \"BatchID\" = ? "
+                                   "AND \"BatchGone\" IS NULL"),
+                       {newId, KindKey(kind), batchId}},
+        error);
+}
+
+bool KeepAfterDelete(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& user, DbError* error)
+{
+    return db.exec({QStringLiteral("UPDATE \"TWKBatchFiles\" SET \"BatchGone\" = ? WHERE \"Kind\" = ? AND \"BatchID\" = ? "
+                                   "AND \"BatchGone\" IS NULL"),
+                       {user + u'\n' + Clock::stamp(), KindKey(kind), batchId}},
+        error);
 }
 
 std::optional<QString> TransmitRefusal(DbConnection& db, const BatchKind& kind, const QString& batchId,
-    const QList<Run>& runs, const QList<BatchMember>& members, bool& noFile, DbError* error)
+    const QList<Run>& runs, const QList<BatchMember>& members, const Rehearsal& rehearse, bool& noFile, DbError* error)
 {
     const std::optional<Run> last = LastWritten(runs);
     noFile = !last;
@@ -381,20 +475,28 @@ std::optional<QString> TransmitRefusal(DbConnection& db, const BatchKind& kind, 
         why << QStringLiteral("%1 in it %2 no longer in the batch").arg(OrdersText(extra), Verb(extra));
     if (why.isEmpty() && now != last->members)
         why << QStringLiteral("it holds the batch's orders in another order");
-    // What the file holds of each order is what is stored of it now (a run recorded before runs
-    // kept it cannot tell).
+    // What the file holds of each order is what it would hold now: the same records, whatever the
+    // stamps say (a file recorded before its digests were kept: what is stored of the order and its
+    // payer is what it was; a run recorded before runs kept either cannot tell).
     const std::optional<QMap<qint64, Filed>> inFile = FiledBy(db, last->id, error);
     if (!inFile)
         return std::nullopt;
+    const bool digests = std::any_of(inFile->cbegin(), inFile->cend(), [](const Filed& f) { return !f.digest.isEmpty(); });
     if (why.isEmpty() && !inFile->isEmpty()) {
-        const std::optional<QMap<qint64, Filed>> stored = FiledNow(db, now, error);
-        if (!stored)
+        std::optional<QMap<qint64, Filed>> stored;
+        if (digests) {
+            QString notNow;
+            stored = rehearse ? rehearse(members, notNow) : std::nullopt;
+            if (!stored)
+                why << QStringLiteral("its file could not be written now: %1").arg(notNow);
+        } else if (!(stored = FiledNow(db, now, error))) {
             return std::nullopt;
-        for (const QString& id : now) {
-            const qint64 order = id.toLongLong();
+        }
+        for (qsizetype i = 0; stored && i < now.size(); ++i) {
+            const qint64 order = now[i].toLongLong();
             const auto then = inFile->constFind(order);
             const auto is = stored->constFind(order);
-            const QString differs = Differs(id, then == inFile->cend() ? std::nullopt : std::optional(*then),
+            const QString differs = Differs(now[i], then == inFile->cend() ? std::nullopt : std::optional(*then),
                 is == stored->cend() ? std::nullopt : std::optional(*is));
             if (!differs.isEmpty())
                 why << differs;
@@ -402,19 +504,30 @@ std::optional<QString> TransmitRefusal(DbConnection& db, const BatchKind& kind, 
     }
     if (why.isEmpty())
         return QString();
+    // The file may have been uploaded already, whatever the batch says: its returns are then filed
+    // as it holds them, and a new file of originals would file them again.
     return QStringLiteral("%1 %2 was not saved as transmitted: its last file %3 (written by %4 at %5) does not hold "
-                          "what the batch holds: %6. Generate the batch's file again, upload only the new file, then "
-                          "save the batch as transmitted.")
+                          "what the batch holds: %6.\nIf that file was uploaded, the returns it holds are filed as it "
+                          "holds them: what differs is filed as corrections, not in a new file of originals. If it was "
+                          "not, write the batch's file again, upload only the new one and then save the batch as "
+                          "transmitted.")
         .arg(kind.batchName, batchId, FileNames(*last), last->who, last->finished, why.join(QStringLiteral("; ")));
 }
 
 std::optional<QList<EarlierFile>> EarlierFiles(
     DbConnection& db, const BatchKind& kind, const QString& batchId, const QStringList& orderIds, DbError* error)
 {
+    // The written runs of the kind's other batches and of batches deleted since (whatever their id,
+    // this one's too), each with the header of its batch while it stands and whether it is the
+    // last its batch wrote.
     std::optional<QSqlQuery> q = db.select(
-        {QStringLiteral("SELECT %1, H.\"BatchID\", H.\"TransState\", H.\"TransDate\", H.%2 FROM \"TWKBatchFiles\" F "
-                        "LEFT JOIN %3 H ON H.\"BatchID\" = F.\"BatchID\" WHERE F.\"Kind\" = ? AND F.\"State\" = 'D' "
-                        "AND F.\"BatchID\" <> ? ORDER BY F.\"BatchID\", F.\"Seq\"")
+        {QStringLiteral("SELECT %1, H.\"BatchID\", H.\"TransState\", H.\"TransDate\", H.%2, CASE WHEN F.\"Seq\" = "
+                        "(SELECT MAX(L.\"Seq\") FROM \"TWKBatchFiles\" L WHERE L.\"Kind\" = F.\"Kind\" AND "
+                        "L.\"BatchID\" = F.\"BatchID\" AND L.\"State\" = 'D' AND COALESCE(L.\"BatchGone\", '') = "
+                        "COALESCE(F.\"BatchGone\", '')) THEN 1 ELSE 0 END FROM \"TWKBatchFiles\" F "
+                        "LEFT JOIN %3 H ON H.\"BatchID\" = F.\"BatchID\" AND F.\"BatchGone\" IS NULL "
+                        "WHERE F.\"Kind\" = ? AND F.\"State\" = 'D' AND (F.\"BatchID\" <> ? OR F.\"BatchGone\" IS NOT NULL) "
+                        "ORDER BY F.\"BatchID\", F.\"Seq\"")
                 .arg(kRunColumns, SqlDialect::quote(kind.fileIdColumn), SqlDialect::quote(kind.headerTable)),
             {KindKey(kind), batchId}},
         error);
@@ -430,13 +543,10 @@ std::optional<QList<EarlierFile>> EarlierFiles(
         bool last = false;
     };
     QList<Held> held;
-    while (q->next()) {
-        Held h {ReadRun(*q), !q->value(11).isNull(), q->value(12).toString().trimmed().toUpper() == QStringLiteral("T"),
-            q->value(14).toString(), q->value(13).toString(), true};
-        if (!held.isEmpty() && held.last().run.batchId == h.run.batchId)
-            held.last().last = false;
-        held << h;
-    }
+    constexpr int h = kRunColumnCount;
+    while (q->next())
+        held << Held {ReadRun(*q), !q->value(h).isNull(), q->value(h + 1).toString().trimmed().toUpper() == QStringLiteral("T"),
+            q->value(h + 3).toString(), q->value(h + 2).toString(), q->value(h + 4).toInt() == 1};
     // The runs that hold each order, in one pass over their members: a long history of large
     // batches is not read again for every order.
     QHash<QString, QList<qsizetype>> holding;
@@ -454,11 +564,13 @@ std::optional<QList<EarlierFile>> EarlierFiles(
             const auto header = [&](const QString& fileId, const QString& date) {
                 return QStringLiteral("(%1 %2, Trans Date %3)").arg(kind.fileIdLabel, fileId, date);
             };
-            const bool marked = !h.run.transmittedId.isEmpty() || !h.run.transmittedDate.isEmpty();
-            QString state = !h.exists ? QStringLiteral("no longer exists")
-                : h.transmitted       ? QStringLiteral("is marked transmitted ") + header(h.fileId, h.transDate)
-                                      : QStringLiteral("is open");
-            if (h.transmitted && (h.last || !marked))
+            const bool marked = h.run.transmitted();
+            const bool stands = h.exists && !h.run.gone();
+            QString state = h.run.gone() ? QStringLiteral("was deleted by %1 at %2").arg(h.run.goneWho, h.run.goneWhen)
+                : !stands                ? QStringLiteral("no longer exists")
+                : h.transmitted          ? QStringLiteral("is marked transmitted ") + header(h.fileId, h.transDate)
+                                         : QStringLiteral("is open");
+            if (stands && h.transmitted && (h.last || !marked))
                 state += h.last ? QStringLiteral(" with this file") : QStringLiteral(" with a later file");
             else if (marked)
                 state += QStringLiteral("; it was saved as transmitted with this file ")
@@ -466,13 +578,85 @@ std::optional<QList<EarlierFile>> EarlierFiles(
             EarlierFile e;
             e.orderId = order.trimmed();
             e.run = h.run;
-            e.wentOut = marked || (h.transmitted && h.last);
+            e.wentOut = marked || (stands && h.transmitted && h.last);
             e.line = QStringLiteral("order %1: %2 of %3, written by %4 at %5; %3 %6")
                          .arg(e.orderId, FileNames(h.run), batch, h.run.who, h.run.finished, state);
             earlier << e;
         }
     }
     return earlier;
+}
+
+std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed,
+    const FieldCipher* cipher, DbError* error)
+{
+    // The earlier payees of the run's payers, read once for all of them.
+    QStringList payers;
+    for (const cFIREFormat::FiledOrder& f : filed)
+        for (const cFIREFormat::FiledOrder::Payee& p : f.originals)
+            if (!payers.contains(p.payerTin))
+                payers << p.payerTin;
+    struct Earlier
+    {
+        qint64 order;
+        cFIREFormat::FiledOrder::Payee payee;
+        Run run;
+    };
+    QHash<QString, QList<Earlier>> byPayee; // by payer TIN, year, form and payee TIN
+    const auto key = [](const cFIREFormat::FiledOrder::Payee& p) {
+        return QStringList {p.payerTin, p.year, p.formId, p.payeeTin}.join(u'\n');
+    };
+    constexpr qsizetype kPayersAtOnce = 200;
+    for (qsizetype from = 0; from < payers.size(); from += kPayersAtOnce) {
+        const QStringList chunk = payers.mid(from, kPayersAtOnce);
+        QVariantList binds;
+        for (const QString& p : chunk)
+            binds << p;
+        std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT %1, P.\"OrderID\", P.\"PayerTIN\", P.\"PayYear\", P.\"FormID\", P.\"PayeeTIN\", "
+                            "P.\"Account\", P.\"Encrypted\" FROM \"TWKBatchFilePayees\" P JOIN \"TWKBatchFiles\" F ON "
+                            "F.\"RunID\" = P.\"RunID\" WHERE F.\"State\" = 'D' AND P.\"PayerTIN\" IN (%2) "
+                            "ORDER BY F.\"Seq\", F.\"BatchID\"")
+                    .arg(kRunColumns, QStringLiteral("?, ").repeated(chunk.size()).chopped(2)),
+                binds},
+            error);
+        if (!q)
+            return std::nullopt;
+        constexpr int c = kRunColumnCount;
+        while (q->next()) {
+            QString tin = q->value(c + 4).toString();
+            if (q->value(c + 6).toString() == QStringLiteral("Y")) {
+                // Recorded while encryption was on: readable with the session's key only.
+                const std::optional<QString> clear = cipher ? cipher->Decrypt(tin) : std::nullopt;
+                if (!clear)
+                    continue;
+                tin = *clear;
+            }
+            const cFIREFormat::FiledOrder::Payee payee {q->value(c + 1).toString(), q->value(c + 2).toString(),
+                q->value(c + 3).toString(), tin, q->value(c + 5).toString()};
+            byPayee[key(payee)] << Earlier {q->value(c).toLongLong(), payee, ReadRun(*q)};
+        }
+    }
+    QStringList lines;
+    for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
+        for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
+            for (const Earlier& e : byPayee.value(key(p))) {
+                if (e.order == it.key() || e.payee.account != p.account)
+                    continue;
+                const QString line = QStringLiteral("order %1: the %2 payee with %3%4 of payer %5 for %6 was filed as "
+                                                    "an original for order %7 in %8, written by %9 at %10")
+                                         .arg(it.key())
+                                         .arg(p.formId, TinEnding(p.payeeTin),
+                                             p.account.isEmpty() ? QString() : QStringLiteral(", account ") + p.account,
+                                             p.payerTin, p.year)
+                                         .arg(e.order)
+                                         .arg(FileNames(e.run), e.run.who, e.run.finished);
+                if (!lines.contains(line))
+                    lines << line;
+            }
+        }
+    }
+    return lines;
 }
 
 std::optional<QStringList> WrittenHolding(DbConnection& db, const QString& orderId, DbError* error, const BatchKind* only)

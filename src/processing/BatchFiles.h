@@ -1,13 +1,18 @@
 #pragma once
 
+#include "fire/cFIREFormat.h"
 #include "processing/BatchKind.h"
 #include "processing/BatchMember.h"
 
 #include <QMap>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class DbConnection;
+class DbHold;
+class FieldCipher;
 struct DbError;
 
 // The record of the files a production batch's runs wrote (table TWKBatchFiles): which files, by
@@ -38,21 +43,31 @@ struct Run
     // id and the Trans Date it was saved with.
     QString transmittedId;
     QString transmittedDate;
+    // Set once its batch was deleted: the record stays, under the batch's id as it was.
+    QString goneWho;
+    QString goneWhen;
+
+    bool transmitted() const { return !transmittedId.isEmpty() || !transmittedDate.isEmpty(); }
+    bool gone() const { return !goneWho.isEmpty() || !goneWhen.isEmpty(); }
 };
 
 // What a file holds of one order, or what is stored of it now: its payees, the last stamp of
-// them and of its payer, the sum of the payees' change counters, its filing year.
+// them and of its payer, the sum of the payees' change counters, its filing year. A FIRE file's
+// record holds instead its payee records and payment year and the digest of what it holds of the
+// order (cFIREFormat::FiledOrder).
 struct Filed
 {
     int payees = 0;
     QString latest;
     qint64 changes = 0;
     QString formYear;
+    QByteArray digest = {};
 
     bool operator==(const Filed&) const = default;
 };
 
-// The batch's runs, oldest first; nullopt when they cannot be read.
+// The batch's runs (not those of a batch of its id deleted before), oldest first; nullopt when
+// they cannot be read.
 std::optional<QList<Run>> Runs(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error);
 // The last run whose files were written; nullopt when none was.
 std::optional<Run> LastWritten(const QList<Run>& runs);
@@ -72,44 +87,66 @@ QString Summary(const BatchKind& kind, const QString& batchId, const QList<Run>&
 // What is stored now of each of the orders, by OrderID; nullopt when it cannot be read.
 std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList& orderIds, DbError* error);
 
+// One file run of a batch at a time, in any program on the database: the hold a run takes before
+// it records itself and keeps until its close. nullptr when another run holds the batch (`error`
+// unset) or when the hold cannot be asked for (`error` set).
+std::unique_ptr<DbHold> Hold(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error);
+// The refusal of a run while another run of the batch holds it, naming that run from `runs`.
+QString UnderWay(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
+
 // Records, inside the caller's transaction (which holds the batch's header), a run that is about
-// to write the files of `members`, with what is stored of each order now, as unfinished and with
-// no files yet. Its key, or nullopt with `error` set.
+// to write the files of `members` as unfinished and with no files yet; a print-and-mail run with
+// what is stored of each order now. Its key, or nullopt with `error` set.
 std::optional<QString> Begin(DbConnection& db, const BatchKind& kind, const QString& batchId,
     const QStringList& members, const QString& user, DbError* error);
-// Records the paths of the files the run is about to write. False with `error` set when it could
-// not; `gone` set (and nothing written) when the run's record is gone with its batch.
+// Records the paths of the files the run is about to make (before it makes them, so that a run
+// stopped at any moment leaves no file its record does not name). False with `error` set when it
+// could not; `gone` set (and nothing written) when the run's batch was deleted meanwhile.
 bool SetFiles(DbConnection& db, const QString& runId, const QStringList& files, bool& gone, DbError* error);
 // The run's own record as stored now, nullopt in `run` when it is gone. False when it cannot be read.
 bool Own(DbConnection& db, const QString& runId, std::optional<Run>& run, DbError* error);
 // Marks the run written with the files it made and its payees, as its batch's latest, inside the
-// caller's transaction (which holds the batch's header).
+// caller's transaction (which holds the batch's header). A FIRE run records what its files hold of
+// each order (`filed`) and the payees of its originals' file, their TINs enciphered with `cipher`
+// while recipient encryption is on.
 bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& runId,
-    const QStringList& files, int payees, DbError* error);
+    const QStringList& files, int payees, const QMap<qint64, cFIREFormat::FiledOrder>& filed,
+    const FieldCipher* cipher, DbError* error);
 // Removes the record of a run that wrote nothing, and only that one.
 bool Drop(DbConnection& db, const QString& runId, DbError* error);
-// Carries a batch's runs to its new id, or removes them with the batch (newId empty), inside the
-// caller's transaction.
+// Carries a batch's runs to its new id inside the caller's transaction.
 bool Follow(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& newId, DbError* error);
+// Keeps the records of a batch's runs when the batch is deleted, inside the caller's transaction:
+// marked with who deleted it and when, under its id as it was, no longer the runs of a batch of
+// that id, and still found by what their files held.
+bool KeepAfterDelete(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& user, DbError* error);
 // Notes on the run that its batch was saved as transmitted with its files as the last ones.
 bool MarkTransmitted(
     DbConnection& db, const QString& runId, const QString& fileId, const QString& transDate, DbError* error);
 
-// Gives the files of the batch's stopped runs that got their names (a run stopped between naming
-// them and recording itself as written) their unfinished names back, or removes them where that
-// cannot be done, so nothing that looks ready to upload stays; the record still names them and
-// is kept. Holds the batch's header meanwhile, so a run that is naming its files right now is
-// waited for. Quietly does nothing when that cannot be had.
+// For a run that holds the batch (Hold): the batch's other unfinished runs were stopped. Gives the
+// files of those that got their names (stopped between naming them and recording themselves as
+// written) their unfinished names back, or removes them where that cannot be done, so nothing
+// that looks ready to upload stays; the record still names them. A stopped run none of whose files
+// exists under either name (the operator deleted them as told, or it made none) is dropped.
+// Quietly does nothing when the batch's header cannot be had.
 void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId);
 
-// Whether the batch holding `members` may be saved as transmitted as far as its files go: empty
-// when its last written file holds exactly these orders and what is stored of each is what the
-// file holds; otherwise the refusal, naming the orders that differ. `noFile` is set (and the result
-// empty) when no file of the batch is recorded. nullopt when the orders cannot be read.
-std::optional<QString> TransmitRefusal(DbConnection& db, const BatchKind& kind, const QString& batchId,
-    const QList<Run>& runs, const QList<BatchMember>& members, bool& noFile, DbError* error);
+// What the batch's file would hold of each order if it were written now (a FIRE batch's: its
+// payee records and digest), or nullopt with `why` set when it could not be made now.
+using Rehearsal = std::function<std::optional<QMap<qint64, Filed>>(const QList<BatchMember>& members, QString& why)>;
 
-// A written file of another batch of the kind that holds one of the orders a run is about to write.
+// Whether the batch holding `members` may be saved as transmitted as far as its files go: empty
+// when its last written file holds exactly these orders and what it holds of each is what it
+// would hold now (`rehearse` for a file recorded with its digests; the stored stamps of the orders
+// and their payer otherwise); otherwise the refusal, naming the orders that differ. `noFile` is
+// set (and the result empty) when no file of the batch is recorded. nullopt when the orders
+// cannot be read.
+std::optional<QString> TransmitRefusal(DbConnection& db, const BatchKind& kind, const QString& batchId,
+    const QList<Run>& runs, const QList<BatchMember>& members, const Rehearsal& rehearse, bool& noFile, DbError* error);
+
+// A written file of another batch of the kind (one deleted since included) that holds one of the
+// orders a run is about to write.
 struct EarlierFile
 {
     QString orderId;
@@ -118,10 +155,16 @@ struct EarlierFile
     bool wentOut = false;
     QString line; // "order 102: <file> of FIRE batch FB1, written by ... at ...; FIRE batch FB1 is open"
 };
-// The written files of the kind's other batches that hold the orders, by order; nullopt when they
-// cannot be read.
+// The written files of the kind's other batches, and of batches deleted since, that hold the
+// orders, by order; nullopt when they cannot be read.
 std::optional<QList<EarlierFile>> EarlierFiles(
     DbConnection& db, const BatchKind& kind, const QString& batchId, const QStringList& orderIds, DbError* error);
+
+// The payees a FIRE run's originals' file would carry that an earlier written file (of any batch,
+// deleted ones too) carried as originals for another order: one line each, naming both orders and
+// that file. Empty for none; nullopt when they cannot be read.
+std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed,
+    const FieldCipher* cipher, DbError* error);
 
 // The batches of either kind (or of `only`) whose last written file holds the order: one line
 // each, naming the file. Empty for none; nullopt when they cannot be read.

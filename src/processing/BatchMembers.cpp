@@ -28,22 +28,28 @@ void ShowDbError(const DbError& error)
 
 } // namespace
 
-std::optional<QList<BatchMember>> Load(DbConnection& db, const BatchKind& kind, const QString& batchId)
+std::optional<QList<BatchMember>> Read(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error)
 {
-    DbError error;
     std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", "
                                                            "\"DateStamp\" FROM %1 WHERE \"BatchID\" = ? ORDER BY \"Seq\"")
                                                 .arg(SqlDialect::quote(kind.memberTable)),
                                                {batchId}},
-        &error);
-    if (!q) {
-        ShowDbError(error);
+        error);
+    if (!q)
         return std::nullopt;
-    }
     QList<BatchMember> rows;
     while (q->next())
         rows << BatchMember {q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),
             q->value(3).toString(), q->value(4).toString()};
+    return rows;
+}
+
+std::optional<QList<BatchMember>> Load(DbConnection& db, const BatchKind& kind, const QString& batchId)
+{
+    DbError error;
+    std::optional<QList<BatchMember>> rows = Read(db, kind, batchId, &error);
+    if (!rows)
+        ShowDbError(error);
     return rows;
 }
 
@@ -103,7 +109,7 @@ std::optional<QList<BatchMember>> Fill(DbConnection& db, const BatchKind& kind, 
 }
 
 std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QString& batchId,
-    const QString& orderId, const QList<BatchMember>& list, const QString& user)
+    const QString& orderId, const QList<BatchMember>& list, const QString& user, const QString& storedBatchId)
 {
     if (orderId.isEmpty())
         return std::nullopt;
@@ -128,9 +134,10 @@ std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QS
                   &error)
             : std::nullopt;
         std::optional<QSqlQuery> member = eligible
-            ? db.select({QStringLiteral("SELECT \"BatchID\" FROM %1 WHERE \"OrderID\" = ? ORDER BY \"BatchID\", \"Seq\"")
+            ? db.select({QStringLiteral("SELECT \"BatchID\" FROM %1 WHERE \"OrderID\" = ? AND \"BatchID\" <> ? "
+                                        "ORDER BY \"BatchID\", \"Seq\"")
                                 .arg(SqlDialect::quote(kind.memberTable)),
-                            {id}},
+                            {id, storedBatchId.isEmpty() ? QStringLiteral("") : storedBatchId}},
                   &error)
             : std::nullopt;
         if (!member) {

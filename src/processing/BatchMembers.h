@@ -17,6 +17,8 @@ inline const QString kNeedBatchId = QStringLiteral("Please enter a Batch ID befo
 
 // The stored members of a batch, in Seq order; nullopt after a message when they cannot be read.
 std::optional<QList<BatchMember>> Load(DbConnection& db, const BatchKind& kind, const QString& batchId);
+// The same without a message: nullopt with `error` set.
+std::optional<QList<BatchMember>> Read(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error);
 
 // Up to `count` pending orders of the filing year that are no member of another batch of this
 // kind (the members stored for `storedBatchId`, the batch being edited, are offered again),
@@ -25,9 +27,11 @@ std::optional<QList<BatchMember>> Load(DbConnection& db, const BatchKind& kind, 
 std::optional<QList<BatchMember>> Fill(DbConnection& db, const BatchKind& kind, const QString& batchId,
     const QString& count, const QString& filingYear, const QString& storedBatchId, const QString& user);
 
-// The row that adding the typed order appends, or nullopt after the collected refusals.
+// The row that adding the typed order appends, or nullopt after the collected refusals. An order
+// stored in the batch being edited (`storedBatchId`; empty for a new batch) is in no other batch:
+// taken out of the list and added back in one edit, it goes back in.
 std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QString& batchId,
-    const QString& orderId, const QList<BatchMember>& list, const QString& user);
+    const QString& orderId, const QList<BatchMember>& list, const QString& user, const QString& storedBatchId = {});
 
 // The member orders cancelled (Order State X) since they were put in the batch, ascending; nullopt
 // when they cannot be read. `held`, inside a transaction: the order rows stay locked until it ends

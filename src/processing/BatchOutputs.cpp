@@ -1,17 +1,22 @@
 #include "processing/BatchOutputs.h"
 
 #include "app/Clock.h"
+#include "app/DataFolder.h"
 #include "app/CommonDialogs.h"
 #include "app/DbConnection.h"
+#include "app/DbHold.h"
 #include "app/Desktop.h"
 #include "app/FreeFileStem.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/OwnerOnly.h"
 #include "app/TransactionScope.h"
+#include "data/FieldCipher.h"
 #include "data/StoredRow.h"
+#include "data/cTWK.h"
 #include "fire/BatchFileName.h"
 #include "fire/cFIREFormat.h"
+#include "processing/BatchAsShown.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
 #include "processing/BatchStore.h"
@@ -30,6 +35,14 @@ namespace {
 
 const QString kNotCopy = QStringLiteral("(R.\"CorrectedReturn\" IS NULL OR R.\"CorrectedReturn\" NOT IN ('G', 'C'))");
 
+// A FIRE file of the batch: while recipient encryption is on, the payees' protected fields are
+// stored enciphered, and the file takes them deciphered with the session's key.
+void DecipherPayees(cFIREFormat& fire)
+{
+    if (const FieldCipher* cipher = cTWK::Instance().RecipientCipher())
+        fire.setDecryptor([cipher](const QString& text) { return cipher->Decrypt(text); });
+}
+
 // The FIRE files a run wrote, each with the upload type the FIRE system must be given for it.
 QStringList FireFileLines(const QString& original, const QString& correction)
 {
@@ -39,11 +52,6 @@ QStringList FireFileLines(const QString& original, const QString& correction)
     if (!correction.isEmpty())
         lines << QStringLiteral("Upload as a Correction File: ") + QDir::toNativeSeparators(correction);
     return lines;
-}
-
-QString MemberList(const QStringList& ids)
-{
-    return ids.join(QStringLiteral(", "));
 }
 
 // One batch file run: the files it makes in the folder under their final names (empty for a file
@@ -56,8 +64,10 @@ struct FileRun
     QStringList suffixes;
     QString fileName; // "IRS Spec File", as messages name it
     // Writes the files at the paths given (one per suffix); the paths it made are kept, the
-    // others cleared. False after its message.
-    std::function<bool(const QList<BatchMember>& members, QStringList& paths, int& payees)> write;
+    // others cleared; what a FIRE file holds of each order in `filed`. False after its message.
+    std::function<bool(const QList<BatchMember>& members, QStringList& paths, int& payees,
+        QMap<qint64, cFIREFormat::FiledOrder>& filed)>
+        write;
 };
 
 // Said when the name a file was to have was taken in its folder: nothing there is replaced.
@@ -80,14 +90,17 @@ void RemoveAll(const QStringList& paths)
 // under the name the file has while it is written, made only where no file has that name, and
 // no file under the final name either. No other run (of this program or another, of this batch
 // or of one whose id gives the same name) can then take them; the files made are in `claimed`.
-// Empty with `why` set when no file can be made in the folder.
-QString ClaimNames(
-    const QString& folder, const QString& wanted, const QStringList& suffixes, QStringList& claimed, QString& why)
+// `record` is given each stem before its files are made. Empty with `why` set when no file can be
+// made in the folder, or with `why` empty when `record` gave false.
+QString ClaimNames(const QString& folder, const QString& wanted, const QStringList& suffixes, QStringList& claimed,
+    QString& why, const std::function<bool(const QString& stem)>& record)
 {
     const QDir dir(folder);
     for (int tries = 0; tries < 100; ++tries) {
         const QString stem = FreeFileStem(folder, wanted, suffixes, BatchFiles::kWriting);
         claimed.clear();
+        if (!record(stem))
+            return {};
         bool all = true;
         for (const QString& suffix : suffixes) {
             const QString final = dir.filePath(stem + suffix);
@@ -120,87 +133,15 @@ QString ClaimNames(
     return {};
 }
 
-// The header columns a run and a confirmation go by: a batch saved as transmitted, opened again
-// or given another file id or Trans Date since is no longer the one they were made for.
-QList<StaleEdit::Change> HeaderChanges(const BatchKind& kind, const cTWKBatchHeader& then, const QStringList& now)
-{
-    const QStringList was {then.TransState, then.TransDate, then.FileID()};
-    const QStringList columns {QStringLiteral("TransState"), QStringLiteral("TransDate"), kind.fileIdColumn};
-    QList<StaleEdit::Change> changes;
-    for (int i = 0; i < columns.size(); ++i)
-        if (was[i] != now.value(i))
-            changes << StaleEdit::Change {columns[i], was[i], now.value(i)};
-    return changes;
-}
-
-QString MembersChange(const QStringList& then, const QStringList& now)
-{
-    return QStringLiteral("member orders: \"%1\" are now \"%2\"").arg(MemberList(then), MemberList(now));
-}
-
-// How the batch a run began on stands now: as it began, gone (deleted, renamed, or deleted and
-// made again), or changed.
-struct Standing
-{
-    bool read = false; // false when it could not be read: `error` says why, unless a message did
-    QString gone; // "FIRE batch FB1 was deleted by another user"
-    QStringList changes;
-
-    bool asBegun() const { return read && gone.isEmpty() && changes.isEmpty(); }
-};
-
-// Inside the caller's transaction, holding the batch's header until it ends, so that nobody
-// saves, renames or deletes the batch meanwhile. `runId` the run's record once it has one: a run
-// whose record is gone lost its batch, even when a batch of the same id was made since.
-Standing StandingOf(DbConnection& db, const BatchKind& kind, const QString& batchId, const cTWKBatchHeader& begun,
-    const QList<BatchMember>& members, const QString& runId, DbError& error)
-{
-    Standing s;
-    const std::optional<StoredRow> row
-        = StoredRow::ReadHeld(db, kind.headerTable, QStringLiteral("\"BatchID\" = ?"), {batchId}, &error);
-    std::optional<BatchFiles::Run> own;
-    if (!row || (!runId.isEmpty() && !BatchFiles::Own(db, runId, own, &error)))
-        return s;
-    if (!runId.isEmpty() && own && own->batchId != batchId) {
-        s.read = true;
-        s.gone = QStringLiteral("%1 %2 was renamed to %3 by another user").arg(kind.batchName, batchId, own->batchId);
-        return s;
-    }
-    if (!runId.isEmpty() && !own && row->exists()) {
-        s.read = true;
-        s.gone = QStringLiteral("%1 %2 was deleted by another user and made again").arg(kind.batchName, batchId);
-        return s;
-    }
-    if (!row->exists() || (!runId.isEmpty() && !own)) {
-        s.read = true;
-        s.gone = BatchStore::GoneText(db, kind, batchId, members);
-        return s;
-    }
-    const std::optional<QList<BatchMember>> now = BatchMembers::Load(db, kind, batchId);
-    if (!now)
-        return s;
-    s.read = true;
-    s.changes = StaleEdit::Describe(HeaderChanges(kind, begun,
-                                        {row->value(QStringLiteral("TransState")),
-                                            row->value(QStringLiteral("TransDate")), row->value(kind.fileIdColumn)}))
-                    .split(u'\n', Qt::SkipEmptyParts);
-    const QStringList then = BatchFiles::OrderIds(members), is = BatchFiles::OrderIds(*now);
-    if (then != is)
-        s.changes << MembersChange(then, is);
-    return s;
-}
-
-// The refusal of a run whose batch is not as it began: `during` once its files were being written.
+// The refusal of a run whose batch is not as shown or as it began: `during` once its files were
+// being written.
 QString CrossedText(const BatchKind& kind, const QString& batchId, const QString& fileName, const QString& notWritten,
-    const Standing& s, bool during)
+    const BatchAsShown::Standing& s, bool during)
 {
-    const QString when = during ? QStringLiteral(" while its %1 was being written: the file was removed,").arg(fileName)
-                                : QStringLiteral(" since it was shown,");
-    if (!s.gone.isEmpty())
-        return QStringLiteral("%1%2 so %3. The list is shown again.").arg(s.gone, when, notWritten);
-    return QStringLiteral("%1 %2 was changed by another user%3 so %4. What changed:\n%5\nThe batch is shown as it is "
-                          "stored now.")
-        .arg(kind.batchName, batchId, when, notWritten, s.changes.join(u'\n'));
+    const QString when = during
+        ? QStringLiteral("while its %1 was being written: the file was removed, so %2").arg(fileName, notWritten)
+        : QStringLiteral("since it was shown, so %1").arg(notWritten);
+    return BatchAsShown::Refusal(kind, batchId, s, when, QStringLiteral(" The list is shown again."));
 }
 
 // The batch's file run, from the stale check to the names. See the namespace comment.
@@ -220,11 +161,15 @@ Outcome RunFile(DbConnection& db, const BatchKind& kind, const QString& batchId,
         return Outcome::NotWritten;
     };
     // A database failure, unless a message said so already.
-    const auto dbFailed = [&] { return failed(error.isSet() ? error.message() : QString()); };
-    const auto crossed = [&](const Standing& s, bool during) {
+    const auto dbFailed = [&] { return failed(error.isSet() ? error.said() : QString()); };
+    const auto crossed = [&](const BatchAsShown::Standing& s, bool during) {
         status.SetStatusText(QString());
         prompter.warning(QString(), CrossedText(kind, batchId, run.fileName, notWritten, s, during));
         return Outcome::Stale;
+    };
+    const auto refused = [&] {
+        status.SetStatusText(QString());
+        return Outcome::NotWritten;
     };
     bool stale = false;
     const std::optional<QList<BatchMember>> members = StoredAsShown(db, kind, batchId, shown, notWritten, &stale);
@@ -232,22 +177,36 @@ Outcome RunFile(DbConnection& db, const BatchKind& kind, const QString& batchId,
         return stale ? Outcome::Stale : failed();
     if (!BatchMembers::RefuseCancelled(db, *members, notWritten))
         return failed();
-    // A run stopped while it named its files left files that look ready to upload.
-    BatchFiles::Reclaim(db, kind, batchId);
     const std::unique_ptr<cTWKBatchHeader> header = BatchStore::LoadHeader(db, kind, batchId);
     if (!header)
         return failed();
-    // A batch marked transmitted has had its file uploaded: a second one is written only on purpose.
-    if (header->TransState.trimmed().toUpper() == QStringLiteral("T")
+    const std::optional<QList<BatchFiles::Run>> runsBefore = BatchFiles::Runs(db, kind, batchId, &error);
+    if (!runsBefore)
+        return dbFailed();
+    // A batch marked transmitted has had its file uploaded, and so has one saved as transmitted
+    // with a file and opened again since: a new file of its orders is written only on purpose.
+    std::optional<BatchFiles::Run> wentOutWith;
+    for (const BatchFiles::Run& r : *runsBefore)
+        if (r.written && r.transmitted())
+            wentOutWith = r;
+    if (header->TransState.trimmed().toUpper() == QStringLiteral("T")) {
+        if (!prompter.yesNo(QString(),
+                QStringLiteral("%1 %2 is marked transmitted (%3 %4, Trans Date %5): its file was uploaded already. "
+                               "Write its %6 again?")
+                    .arg(kind.batchName, batchId, kind.fileIdLabel, header->FileID(), header->TransDate, run.fileName),
+                Prompter::DefaultButton::No))
+            return refused();
+    } else if (wentOutWith
         && !prompter.yesNo(QString(),
-            QStringLiteral("%1 %2 is marked transmitted (%3 %4, Trans Date %5): its file was uploaded already. Write "
-                           "its %6 again?")
-                .arg(kind.batchName, batchId, kind.fileIdLabel, header->FileID(), header->TransDate, run.fileName),
+            QStringLiteral("%1 %2 was saved as transmitted with its file %3 (%4 %5, Trans Date %6), so the orders that "
+                           "file holds went out with it; the batch is open again now. Write its %7 again?")
+                .arg(kind.batchName, batchId, BatchFiles::FileNames(*wentOutWith), kind.fileIdLabel,
+                    wentOutWith->transmittedId, wentOutWith->transmittedDate, run.fileName),
             Prompter::DefaultButton::No)) {
-        status.SetStatusText(QString());
-        return Outcome::NotWritten;
+        return refused();
     }
-    // An order a written file of another batch holds may have gone out with it already.
+    // An order a written file of another batch holds (one deleted since too) may have gone out with
+    // it already.
     const QStringList memberIds = BatchFiles::OrderIds(*members);
     const std::optional<QList<BatchFiles::EarlierFile>> earlier
         = BatchFiles::EarlierFiles(db, kind, batchId, memberIds, &error);
@@ -271,25 +230,41 @@ Outcome RunFile(DbConnection& db, const BatchKind& kind, const QString& batchId,
                       kind.batchName, batchId,
                       kind.fire ? (one ? QStringLiteral(" as an original") : QStringLiteral(" as originals"))
                                 : QString());
-        if (!prompter.yesNo(QString(), question, Prompter::DefaultButton::No)) {
-            status.SetStatusText(QString());
-            return Outcome::NotWritten;
-        }
+        if (!prompter.yesNo(QString(), question, Prompter::DefaultButton::No))
+            return refused();
     }
     if (beforeFolder && !beforeFolder())
         return failed();
 
+    // One run of a batch at a time, from its record to its close: a second is refused while the
+    // first runs. Holding the batch, this run knows that the batch's unfinished runs were stopped,
+    // and tidies what they left.
+    const std::unique_ptr<DbHold> hold = BatchFiles::Hold(db, kind, batchId, &error);
+    if (!hold) {
+        if (error.isSet())
+            return dbFailed();
+        DbError ignored;
+        return failed(BatchFiles::UnderWay(kind, batchId, BatchFiles::Runs(db, kind, batchId, &ignored).value_or(QList<BatchFiles::Run>())));
+    }
+    BatchFiles::Reclaim(db, kind, batchId);
+
     // The run is recorded before the folder is asked for, while the batch is as it began: from
-    // then on a delete of the batch takes the record along, and the run finds it gone.
+    // then on a delete of the batch marks the record, and the run finds its batch gone.
     std::optional<QString> runId;
+    QList<BatchFiles::Run> runsAtBegin;
     {
         TransactionScope tx(db, &error);
-        const Standing s = tx.ok() ? StandingOf(db, kind, batchId, *header, *members, {}, error) : Standing {};
-        if (s.read && !s.asBegun())
+        const BatchAsShown::Standing s = tx.ok()
+            ? BatchAsShown::Compare(
+                  db, kind, {*header, *members}, BatchAsShown::Columns::Transmission, true, error)
+            : BatchAsShown::Standing {};
+        if (s.read && !s.asShown())
             return crossed(s, false);
-        runId = s.read ? BatchFiles::Begin(db, kind, batchId, memberIds, user, &error) : std::nullopt;
+        std::optional<QList<BatchFiles::Run>> runs = s.read ? BatchFiles::Runs(db, kind, batchId, &error) : std::nullopt;
+        runId = runs ? BatchFiles::Begin(db, kind, batchId, memberIds, user, &error) : std::nullopt;
         if (!runId || !tx.commit(&error))
             return dbFailed();
+        runsAtBegin = *runs;
     }
     const auto drop = [&] {
         DbError ignored;
@@ -301,25 +276,28 @@ Outcome RunFile(DbConnection& db, const BatchKind& kind, const QString& batchId,
         return failed();
     }
     const QString wanted = run.stemPrefix + u'-' + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QStringList claimed;
+    QStringList claimed, finals;
     QString why;
-    const QString stem = ClaimNames(folder, wanted, run.suffixes, claimed, why);
+    bool gone = false;
+    // The names are recorded before they are claimed: a run stopped at any moment leaves no file
+    // that its record does not name.
+    const QString stem = ClaimNames(folder, wanted, run.suffixes, claimed, why, [&](const QString& stemTried) {
+        finals.clear();
+        for (const QString& suffix : run.suffixes)
+            finals << QDir(folder).filePath(stemTried + suffix);
+        return BatchFiles::SetFiles(db, *runId, finals, gone, &error);
+    });
     if (stem.isEmpty()) {
         drop();
-        return failed(QStringLiteral("The %1 could not be written in the folder: %2").arg(run.fileName, why));
-    }
-    QStringList finals;
-    for (const QString& suffix : run.suffixes)
-        finals << QDir(folder).filePath(stem + suffix);
-    bool gone = false;
-    if (!BatchFiles::SetFiles(db, *runId, finals, gone, &error) && !gone) {
-        RemoveAll(claimed);
-        drop();
-        return dbFailed();
+        if (!why.isEmpty())
+            return failed(QStringLiteral("The %1 could not be written in the folder: %2").arg(run.fileName, why));
+        if (!gone)
+            return dbFailed();
     }
     QStringList made = claimed;
     int payees = 0;
-    if (!gone && !run.write(*members, made, payees)) {
+    QMap<qint64, cFIREFormat::FiledOrder> filed;
+    if (!gone && !run.write(*members, made, payees, filed)) {
         RemoveAll(claimed);
         drop();
         return failed();
@@ -328,21 +306,45 @@ Outcome RunFile(DbConnection& db, const BatchKind& kind, const QString& batchId,
     for (int i = 0; i < claimed.size(); ++i)
         if (made.value(i).isEmpty())
             QFile::remove(claimed[i]);
+    const FieldCipher* cipher = cTWK::Instance().RecipientCipher();
+    // A payee this file would carry as an original that an earlier file carried for another order
+    // (a payer's two filers, a filer's two company rows) goes in only on purpose.
+    if (!gone && kind.fire) {
+        const std::optional<QStringList> twice = BatchFiles::PayeesFiledBefore(db, filed, cipher, &error);
+        if (!twice) {
+            RemoveAll(made);
+            drop();
+            return dbFailed();
+        }
+        if (!twice->isEmpty()
+            && !prompter.yesNo(QString(),
+                QStringLiteral("%1 would file payees as originals that an earlier file filed as originals for another "
+                               "order:\n%2\nIf that file was uploaded, these payees are filed already. Keep the new %1 "
+                               "of %3 %4 and name it for upload?")
+                    .arg(run.fileName, twice->join(u'\n'), kind.batchName, batchId),
+                Prompter::DefaultButton::No)) {
+            RemoveAll(made);
+            drop();
+            return refused();
+        }
+    }
 
-    // The batch is still the one the run began on: the files take their names and the run is
-    // recorded as written, the batch's quantity with it, in one short transaction.
+    // The batch is still the one the run began on and no other run finished meanwhile: the files
+    // take their names and the run is recorded as written, the batch's quantity with it, in one
+    // short transaction.
     QStringList named;
     for (int i = 0; i < made.size(); ++i)
-        named << (made[i].isEmpty() ? QString() : finals[i]);
-    Standing standing;
+        named << (made[i].isEmpty() ? QString() : finals.value(i));
+    BatchAsShown::Standing standing;
     std::optional<QList<BatchFiles::Run>> runs;
     QString failure;
     bool ok = false;
     {
         TransactionScope tx(db, &error);
         if (tx.ok())
-            standing = StandingOf(db, kind, batchId, *header, *members, *runId, error);
-        if (standing.asBegun()) {
+            standing = BatchAsShown::Compare(db, kind, {*header, *members, &runsAtBegin, *runId},
+                BatchAsShown::Columns::Transmission, true, error);
+        if (standing.asShown()) {
             QList<int> renamed;
             for (int i = 0; i < made.size() && failure.isEmpty(); ++i) {
                 if (made[i].isEmpty())
@@ -359,7 +361,7 @@ Outcome RunFile(DbConnection& db, const BatchKind& kind, const QString& batchId,
             recorded.removeAll(QString());
             QString qtyWhy;
             ok = failure.isEmpty() && (runs = BatchFiles::Runs(db, kind, batchId, &error))
-                && BatchFiles::Finish(db, kind, batchId, *runId, recorded, payees, &error)
+                && BatchFiles::Finish(db, kind, batchId, *runId, recorded, payees, filed, cipher, &error)
                 && (BatchStore::UpdateQtyProc(db, kind, batchId, payees, &qtyWhy)
                     || (error = DbError::own(qtyWhy), false))
                 && tx.commit(&error);
@@ -373,7 +375,7 @@ Outcome RunFile(DbConnection& db, const BatchKind& kind, const QString& batchId,
     if (!ok) {
         RemoveAll(made);
         drop();
-        if (standing.read && !standing.asBegun())
+        if (standing.read && !standing.asShown())
             return crossed(standing, true);
         return failure.isEmpty() ? dbFailed() : failed(failure);
     }
@@ -388,8 +390,14 @@ Outcome RunFile(DbConnection& db, const BatchKind& kind, const QString& batchId,
         BatchFiles::Run now;
         now.files = named;
         now.files.removeAll(QString());
-        text += QStringLiteral("\n\nThe new file %1 replaces %2, written by %3 at %4: only the new file may be uploaded.")
-                    .arg(BatchFiles::FileNames(now), BatchFiles::FileNames(*last), last->who, last->finished);
+        // The file replaced may have been uploaded already: the new one then files its returns again.
+        text += last->transmitted()
+            ? QStringLiteral("\n\nThe batch was saved as transmitted with %1, written by %2 at %3: the returns it holds "
+                             "are filed. The new file %4 must not be uploaded as a file of originals.")
+                  .arg(BatchFiles::FileNames(*last), last->who, last->finished, BatchFiles::FileNames(now))
+            : QStringLiteral("\n\nThe new file %1 replaces %2, written by %3 at %4: only the new file may be uploaded, "
+                             "and only if %2 was not; if it was, its returns are filed already.")
+                  .arg(BatchFiles::FileNames(now), BatchFiles::FileNames(*last), last->who, last->finished);
     }
     if (!writtenBefore.isEmpty())
         text += QStringLiteral("\n\nWritten before into a file of another batch; if that file was uploaded with them, "
@@ -409,49 +417,66 @@ std::optional<QList<BatchMember>> StoredAsShown(DbConnection& db, const BatchKin
     const QList<BatchMember>& shown, const QString& consequence, bool* stale, const cTWKBatchHeader* shownHeader)
 {
     *stale = false;
-    const std::unique_ptr<cTWKBatchHeader> header = BatchStore::LoadHeader(db, kind, batchId);
-    if (!header)
-        return std::nullopt;
-    if (header->BatchID.isEmpty()) {
-        *stale = true;
-        Prompter::current().warning(QString(),
-            QStringLiteral("%1 since it was shown, so %2. The list is shown again.")
-                .arg(BatchStore::GoneText(db, kind, batchId, shown), consequence));
+    // Without the header shown (a batch file), only the members count here: the run compares the
+    // batch's transmission when it begins and when it closes.
+    const std::unique_ptr<cTWKBatchHeader> bare = kind.newHeader();
+    bare->BatchID = batchId;
+    DbError error;
+    const BatchAsShown::Standing s = BatchAsShown::Compare(db, kind, {shownHeader ? *shownHeader : *bare, shown},
+        shownHeader ? BatchAsShown::Columns::Transmission : BatchAsShown::Columns::None, false, error);
+    if (!s.read) {
+        Prompter::current().error(QString(), error.said());
         return std::nullopt;
     }
-    const std::optional<QList<BatchMember>> stored = BatchMembers::Load(db, kind, batchId);
-    if (!stored)
+    if (!s.asShown()) {
+        *stale = true;
+        Prompter::current().warning(QString(),
+            BatchAsShown::Refusal(kind, batchId, s, QStringLiteral("since it was shown, so ") + consequence,
+                QStringLiteral(" The list is shown again.")));
         return std::nullopt;
-    QStringList changes;
-    if (shownHeader)
-        changes = StaleEdit::Describe(
-            HeaderChanges(kind, *shownHeader, {header->TransState, header->TransDate, header->FileID()}))
-                      .split(u'\n', Qt::SkipEmptyParts);
-    const QStringList then = BatchFiles::OrderIds(shown), now = BatchFiles::OrderIds(*stored);
-    if (then != now)
-        changes << MembersChange(then, now);
-    if (changes.isEmpty())
-        return stored;
-    *stale = true;
-    Prompter::current().warning(QString(),
-        QStringLiteral("%1 %2 was changed by another user since it was shown, so %3. What changed:\n%4\nThe batch is "
-                       "shown as it is stored now.")
-            .arg(kind.batchName, batchId, consequence, changes.join(u'\n')));
-    return std::nullopt;
+    }
+    return s.members;
+}
+
+BatchFiles::Rehearsal WouldHold(DbConnection& db, const BatchKind& kind)
+{
+    if (!kind.fire)
+        return {};
+    return [&db](const QList<BatchMember>& members, QString& why) -> std::optional<QMap<qint64, BatchFiles::Filed>> {
+        const QString folder = DataFolder::workFolder();
+        if (folder.isEmpty()) {
+            why = DataFolder::NoWorkFolder();
+            return std::nullopt;
+        }
+        // The payer and payee records do not carry the transmitter's values.
+        cFIREFormat fire(db, FireTransmitter {});
+        DecipherPayees(fire);
+        if (!fire.Rehearse(OrderNumbers(members), folder)) {
+            why = fire.lastError();
+            return std::nullopt;
+        }
+        QMap<qint64, BatchFiles::Filed> now;
+        for (auto it = fire.filed().cbegin(); it != fire.filed().cend(); ++it)
+            now.insert(it.key(), BatchFiles::Filed {it->payees, {}, 0, it->year, it->digest});
+        return now;
+    };
 }
 
 Outcome GenerateFireFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& shown,
     const FireTransmitter& transmitter, const QString& user, int* payees)
 {
     cFIREFormat fire(db, transmitter);
+    DecipherPayees(fire);
     FileRun run {QStringLiteral("Select SpecFile Output Directory"), QStringLiteral("IRST-") + BatchFileNamePart(batchId),
         {QStringLiteral(".irs"), QStringLiteral("-Correction.irs")}, QStringLiteral("IRS Spec File"),
-        [&](const QList<BatchMember>& members, QStringList& paths, int& count) {
+        [&](const QList<BatchMember>& members, QStringList& paths, int& count,
+            QMap<qint64, cFIREFormat::FiledOrder>& filed) {
             if (!fire.WriteSpecFiles(OrderNumbers(members), batchId, paths[0], paths[1]))
                 return false;
             paths[0] = fire.originalFile();
             paths[1] = fire.correctionFile();
             count = fire.RecipProc;
+            filed = fire.filed();
             return true;
         }};
     return RunFile(db, BatchKind::Fire(), batchId, shown, user, run, [&] { return fire.TransmitterComplete(); }, payees, [](const QStringList& files) { return FireFileLines(files.value(0), files.value(1)); });
@@ -461,7 +486,7 @@ Outcome GeneratePMFile(DbConnection& db, const QString& batchId, const QList<Bat
 {
     FileRun run {QStringLiteral("Select PM XML Output Directory"), QStringLiteral("TWK-PM-XML-") + BatchFileNamePart(batchId),
         {QStringLiteral(".xml")}, QStringLiteral("PM XML File"),
-        [](const QList<BatchMember>& members, QStringList& paths, int& count) {
+        [](const QList<BatchMember>& members, QStringList& paths, int& count, QMap<qint64, cFIREFormat::FiledOrder>&) {
             TransmittalFile file;
             if (!GeneratePMXMLFileAt(BareOrderList(members), paths[0], false, file))
                 return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fire/FireTransmitter.h"
+#include "processing/BatchFiles.h"
 #include "processing/BatchKind.h"
 #include "processing/BatchMember.h"
 
@@ -39,6 +40,11 @@ Outcome GeneratePMFile(DbConnection& db, const QString& batchId, const QList<Bat
 // Written in the folder asked for, then opened. The path written, empty when none was (`stale`
 // set when the batch is not stored as shown).
 QString GenerateReport(DbConnection& db, const QString& batchId, const QList<BatchMember>& shown, bool* stale = nullptr);
+
+// What the batch's file would hold of each member order if it were written now, for the comparison
+// of a save as transmitted with the file recorded (BatchFiles::TransmitRefusal): a FIRE file's
+// records, made into a working file that is removed at once.
+BatchFiles::Rehearsal WouldHold(DbConnection& db, const BatchKind& kind);
 
 // The batch's stored members when they are the ones shown (and its Trans State, Trans Date and
 // file id those of `shownHeader`, when given); otherwise nullopt after the message, which says

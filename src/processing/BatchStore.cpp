@@ -9,15 +9,23 @@
 #include "data/StoredRow.h"
 #include "data/cTWKOrderNotes.h"
 #include "fire/FireLeftOut.h"
+#include "processing/BatchAsShown.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
-#include "processing/StaleEdit.h"
+#include "processing/BatchOutputs.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace BatchStore {
 namespace {
+
+// A failed save as the operator is told it: "Error: <number>-<description>", or another user's
+// lock in the program's own words alone.
+QString SaveError(const DbError& error)
+{
+    return error.isLockWait() ? error.text : error.errorLine();
+}
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -180,55 +188,29 @@ void RefuseHeld(const BatchKind& kind, const QList<Holder>& holders)
 }
 
 // Whether the batch is stored as it was read when its edit began (or as it was shown, for a
-// delete). Otherwise false after the message, `changed` telling a change by another user from a
-// failed read. `since` and `nothing` word the refusal: "since you began editing it", "nothing was
-// saved".
-bool UnchangedSinceEdit(DbConnection& db, const BatchKind& kind, const StoredBatch& stored, bool& changed,
+// delete): its header, its members and the files its runs wrote. Otherwise false after the
+// message, `changed` telling a change by another user from a failed read. `since` and `nothing`
+// word the refusal: "since you began editing it", "nothing was saved". `held`: inside the save's
+// transaction, the header row held until it ends.
+bool UnchangedSinceEdit(DbConnection& db, const BatchKind& kind, const StoredBatch& stored, bool& changed, bool held,
     const QString& since = QStringLiteral("since you began editing it"),
     const QString& nothing = QStringLiteral("nothing was saved"))
 {
     changed = false;
-    const QStringList columns = ListColumns(kind);
-    const QStringList values = HeaderRow(kind, stored.header);
-    QList<std::pair<QString, QString>> readAtEdit;
-    for (int i = 0; i < columns.size(); ++i)
-        readAtEdit << std::pair {columns[i], values[i]};
-    bool gone = false;
     DbError error;
-    std::optional<QList<StaleEdit::Change>> changes
-        = StaleEdit::Compare(db, kind.headerTable, QStringLiteral("BatchID"), stored.header.BatchID, readAtEdit, &gone, &error);
-    if (changes) {
-        std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"OrderID\" FROM %1 WHERE \"BatchID\" = ? ORDER BY \"Seq\"")
-                                                    .arg(SqlDialect::quote(kind.memberTable)),
-                                                   {stored.header.BatchID}},
-            &error);
-        if (!q) {
-            changes.reset();
-        } else {
-            QStringList now, then;
-            while (q->next())
-                now << q->value(0).toString();
-            for (const BatchMember& m : stored.members)
-                then << m.OrderID;
-            if (now != then)
-                *changes << StaleEdit::Change {QStringLiteral("member orders"), then.join(QStringLiteral(", ")),
-                    now.join(QStringLiteral(", "))};
-        }
-    }
-    if (!changes && !gone) {
-        Prompter::current().error(QStringLiteral("cmdSave_Click()"), error.errorLine());
+    const BatchAsShown::Standing s = BatchAsShown::Compare(
+        db, kind, {stored.header, stored.members, &stored.runs}, BatchAsShown::Columns::All, held, error);
+    if (!s.read) {
+        Prompter::current().error(QStringLiteral("cmdSave_Click()"), SaveError(error));
         return false;
     }
-    if (changes && changes->isEmpty())
+    if (s.asShown())
         return true;
     changed = true;
     Prompter::current().warning(QString(),
-        gone ? QStringLiteral("%1 %2; %3.").arg(GoneText(db, kind, stored.header.BatchID, stored.members), since, nothing)
-             : QStringLiteral("%1 %2 was changed by another user %3; %4. What changed:\n%5\nThe batch is shown as it is "
-                              "stored now%6.")
-                   .arg(kind.batchName, stored.header.BatchID, since, nothing, StaleEdit::Describe(*changes),
-                       since.contains(QStringLiteral("editing")) ? QStringLiteral(": Edit it again to make your changes")
-                                                                 : QString()));
+        BatchAsShown::Refusal(kind, stored.header.BatchID, s, since + QStringLiteral("; ") + nothing, QString(),
+            since.contains(QStringLiteral("editing")) ? QStringLiteral(": Edit it again to make your changes")
+                                                      : QString()));
     return false;
 }
 
@@ -285,8 +267,8 @@ std::optional<QList<QStringList>> Search(
     for (const auto& [column, pattern] : conditions) {
         if (!columns.contains(column))
             continue;
-        where << SqlDialect::quote(column) + QStringLiteral(" LIKE ?");
-        binds << QString(pattern).replace(u'*', u'%');
+        where << SqlDialect::quote(column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        binds << SqlDialect::wildcardPattern(pattern);
     }
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
@@ -294,7 +276,7 @@ std::optional<QList<QStringList>> Search(
     DbError error;
     std::optional<QSqlQuery> q = db.select({sql, binds}, &error);
     if (!q) {
-        Prompter::current().error(QStringLiteral("Search Recipients"), error.errorLine());
+        Prompter::current().error(QStringLiteral("Search Recipients"), SaveError(error));
         return std::nullopt;
     }
     QList<QStringList> rows;
@@ -313,7 +295,7 @@ std::unique_ptr<cTWKBatchHeader> LoadHeader(DbConnection& db, const BatchKind& k
     std::optional<QSqlQuery> q = db.select(
         {QStringLiteral("SELECT * FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.headerTable)), {batchId}}, &error);
     if (!q) {
-        Prompter::current().error(QString(), error.message());
+        Prompter::current().error(QString(), error.said());
         return nullptr;
     }
     std::unique_ptr<cTWKBatchHeader> header = kind.newHeader();
@@ -340,7 +322,7 @@ bool AddOrderNote(DbConnection& db, qint64 orderId, const QString& text, const Q
         ok = db.exec(note.Insert(), &error) && tx.commit(&error);
     }
     if (!ok) {
-        Prompter::current().error(QString(), error.message());
+        Prompter::current().error(QString(), error.said());
         Prompter::current().info(QString(), QStringLiteral("Failed to insert order note!"));
     }
     return ok;
@@ -360,7 +342,7 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
         DbError error;
         bool taken = false;
         if (!Exists(db, kind, edited.BatchID, error, taken)) {
-            prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
+            prompter.error(QStringLiteral("cmdSave_Click()"), SaveError(error));
             return SaveOutcome::Refused;
         }
         if (taken)
@@ -384,22 +366,32 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     edited.DateStamp = Clock::stamp();
 
     DbError error;
+    // Another operator's save of this batch, or a file of it written, since the edit began is never
+    // written over: told before anything else, and checked again inside the transaction.
+    if (stored) {
+        bool changed = false;
+        if (!UnchangedSinceEdit(db, kind, *stored, changed, false))
+            return changed ? SaveOutcome::ChangedByOther : SaveOutcome::Refused;
+    }
     // Saved as transmitted, the batch must hold what its last file holds: asked before the
-    // transaction (no question is put while rows are held), checked again inside it.
+    // transaction (no question is put while rows are held). What is stored of the orders and their
+    // payers is read before what the file would hold now, so that a change made after it shows at
+    // the commit.
     const QString filesOf = before ? before->BatchID : edited.BatchID;
     std::optional<BatchFiles::Run> lastFile;
-    const auto fileRefusal = [&](bool& noFile) -> std::optional<QString> {
-        const std::optional<QList<BatchFiles::Run>> runs = BatchFiles::Runs(db, kind, filesOf, &error);
-        if (!runs)
-            return std::nullopt;
-        lastFile = BatchFiles::LastWritten(*runs);
-        return BatchFiles::TransmitRefusal(db, kind, edited.BatchID, *runs, members, noFile, &error);
-    };
-    bool noFile = false;
+    std::optional<QMap<qint64, BatchFiles::Filed>> storedAtCheck;
     if (transmitted) {
-        const std::optional<QString> refusal = fileRefusal(noFile);
+        std::optional<QList<BatchFiles::Run>> runs;
+        bool noFile = false;
+        std::optional<QString> refusal;
+        if ((storedAtCheck = BatchFiles::FiledNow(db, BatchFiles::OrderIds(members), &error))
+            && (runs = BatchFiles::Runs(db, kind, filesOf, &error))) {
+            lastFile = BatchFiles::LastWritten(*runs);
+            refusal = BatchFiles::TransmitRefusal(
+                db, kind, edited.BatchID, *runs, members, BatchOutputs::WouldHold(db, kind), noFile, &error);
+        }
         if (!refusal) {
-            prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
+            prompter.error(QStringLiteral("cmdSave_Click()"), SaveError(error));
             return SaveOutcome::Refused;
         }
         if (!refusal->isEmpty()) {
@@ -419,13 +411,12 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     // On SQLite the write lock comes first, so that nothing read below goes stale before the
     // writes; the server holds the rows read one by one.
     if (!tx.ok() || !StoredRow::HoldForWrite(db, kind.headerTable, &error)) {
-        prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
+        prompter.error(QStringLiteral("cmdSave_Click()"), SaveError(error));
         return SaveOutcome::Refused;
     }
-    // Another operator's save of this batch since the edit began is never written over.
     if (stored) {
         bool changed = false;
-        if (!UnchangedSinceEdit(db, kind, *stored, changed))
+        if (!UnchangedSinceEdit(db, kind, *stored, changed, true))
             return changed ? SaveOutcome::ChangedByOther : SaveOutcome::Refused;
     }
     // The orders are held until the commit: a cancel another operator saves meanwhile waits, and
@@ -434,17 +425,17 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
         && !BatchMembers::RefuseCancelled(db, members, QStringLiteral("the batch cannot be saved as transmitted"), true))
         return SaveOutcome::Refused;
     if (transmitted) {
-        bool noFileNow = false;
-        const std::optional<QString> refusal = fileRefusal(noFileNow);
-        if (!refusal || !refusal->isEmpty() || noFileNow != noFile) {
-            if (refusal)
-                prompter.info(QString(),
-                    !refusal->isEmpty() ? *refusal
-                                        : QStringLiteral("A file of %1 %2 was written by another user meanwhile; nothing "
-                                                         "was saved. Save again.")
-                                              .arg(kind.batchName, edited.BatchID));
-            else
-                prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
+        const std::optional<QMap<qint64, BatchFiles::Filed>> now
+            = BatchFiles::FiledNow(db, BatchFiles::OrderIds(members), &error);
+        if (!now) {
+            prompter.error(QStringLiteral("cmdSave_Click()"), SaveError(error));
+            return SaveOutcome::Refused;
+        }
+        if (*now != *storedAtCheck) {
+            prompter.info(QString(),
+                QStringLiteral("The payees or payers of %1 %2 were changed by another user while it was being saved; "
+                               "nothing was saved. Save again.")
+                    .arg(kind.batchName, edited.BatchID));
             return SaveOutcome::Refused;
         }
     }
@@ -459,7 +450,7 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
                     + taken + kCrLf);
             return SaveOutcome::Refused;
         }
-        prompter.error(QString(), error.message());
+        prompter.error(QString(), error.said());
         return SaveOutcome::Refused;
     }
     // The member rows follow the batch, also when its BatchID changed.
@@ -467,20 +458,20 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     const QStringList ownIds {before ? before->BatchID : edited.BatchID, edited.BatchID};
     for (const QString& id : ownIds) {
         if (!db.exec({QStringLiteral("DELETE FROM %1 WHERE \"BatchID\" = ?").arg(memberTable), {id}}, &error)) {
-            prompter.error(QString(), error.message());
+            prompter.error(QString(), error.said());
             return SaveOutcome::Refused;
         }
     }
     // So do the records of its files.
     if (before && !BatchFiles::Follow(db, kind, before->BatchID, edited.BatchID, &error)) {
-        prompter.error(QString(), error.message());
+        prompter.error(QString(), error.said());
         return SaveOutcome::Refused;
     }
     // An order another batch of the kind holds stays there: two lists filled at the same time can
     // hold the same order, and the batch saved first keeps it.
     QList<Holder> holders;
     if (!FindHolders(db, kind, OrderNumbers(members), ownIds, holders, error)) {
-        prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
+        prompter.error(QStringLiteral("cmdSave_Click()"), SaveError(error));
         return SaveOutcome::Refused;
     }
     if (!holders.isEmpty()) {
@@ -498,7 +489,7 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
             RefuseHeld(kind, holders);
             return SaveOutcome::Refused;
         }
-        prompter.error(QString(), error.message());
+        prompter.error(QString(), error.said());
         prompter.info(QString(), QStringLiteral("Unable to update BatchOrders!"));
         return SaveOutcome::Refused;
     }
@@ -510,37 +501,39 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     // holds one of its orders asks before writing it again.
     if (transmitted && lastFile
         && !BatchFiles::MarkTransmitted(db, lastFile->id, edited.FileID(), edited.TransDate, &error)) {
-        prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
+        prompter.error(QStringLiteral("cmdSave_Click()"), SaveError(error));
         return SaveOutcome::Refused;
     }
     if (!tx.commit(&error)) {
-        prompter.error(QStringLiteral("cmdSave_Click()"), error.errorLine());
+        prompter.error(QStringLiteral("cmdSave_Click()"), SaveError(error));
         return SaveOutcome::Refused;
     }
     return SaveOutcome::Saved;
 }
 
-DeleteOutcome Delete(DbConnection& db, const BatchKind& kind, const StoredBatch& shown)
+DeleteOutcome Delete(DbConnection& db, const BatchKind& kind, const StoredBatch& shown, const QString& user)
 {
     DbError error;
     TransactionScope tx(db, &error);
     if (!tx.ok()) {
-        Prompter::current().error(QString(), error.message());
+        Prompter::current().error(QString(), error.said());
         return DeleteOutcome::Failed;
     }
     bool changed = false;
-    if (!UnchangedSinceEdit(db, kind, shown, changed, QStringLiteral("since it was shown"), QStringLiteral("nothing was deleted")))
+    if (!UnchangedSinceEdit(
+            db, kind, shown, changed, true, QStringLiteral("since it was shown"), QStringLiteral("nothing was deleted")))
         return changed ? DeleteOutcome::ChangedByOther : DeleteOutcome::Failed;
     const QString batchId = shown.header.BatchID;
+    // What the batch's files held stays known: an order of it filed with them is found later.
     const bool ok = db.exec({QStringLiteral("DELETE FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.memberTable)),
                                 {batchId}},
                         &error)
         && db.exec({QStringLiteral("DELETE FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.headerTable)),
                        {batchId}},
             &error)
-        && BatchFiles::Follow(db, kind, batchId, QString(), &error) && tx.commit(&error);
+        && BatchFiles::KeepAfterDelete(db, kind, batchId, user, &error) && tx.commit(&error);
     if (!ok) {
-        Prompter::current().error(QString(), error.message());
+        Prompter::current().error(QString(), error.said());
         return DeleteOutcome::Failed;
     }
     return DeleteOutcome::Deleted;
@@ -548,18 +541,21 @@ DeleteOutcome Delete(DbConnection& db, const BatchKind& kind, const StoredBatch&
 
 QString GoneText(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& members)
 {
-    // A batch saved under another id took its member rows along: the batch now holding its first
-    // member is where it went.
+    // A batch saved under another id took its member rows along as they were (their numbers and
+    // stamps): the batch now holding its first member's row is where it went. A batch made again
+    // with that order has a row of its own.
     const QList<qint64> ids = OrderNumbers(members);
     if (!ids.isEmpty()) {
         DbError error;
         std::optional<QSqlQuery> q = db.select(
-            {QStringLiteral("SELECT M.\"BatchID\" FROM %1 M JOIN %2 H ON H.\"BatchID\" = M.\"BatchID\" WHERE "
-                            "M.\"OrderID\" = ? AND M.\"BatchID\" <> ?")
+            {QStringLiteral("SELECT M.\"BatchID\", M.\"Seq\", M.\"WhoStamp\", M.\"DateStamp\" FROM %1 M JOIN %2 H ON "
+                            "H.\"BatchID\" = M.\"BatchID\" WHERE M.\"OrderID\" = ? AND M.\"BatchID\" <> ?")
                     .arg(SqlDialect::quote(kind.memberTable), SqlDialect::quote(kind.headerTable)),
                 {ids.first(), batchId}},
             &error);
-        if (q && q->next())
+        const BatchMember& first = members.first();
+        if (q && q->next() && q->value(1).toString() == first.Seq.trimmed() && q->value(2).toString() == first.WhoStamp
+            && q->value(3).toString() == first.DateStamp)
             return QStringLiteral("%1 %2 was renamed to %3 by another user").arg(kind.batchName, batchId, q->value(0).toString());
     }
     return QStringLiteral("%1 %2 was deleted by another user").arg(kind.batchName, batchId);

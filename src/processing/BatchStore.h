@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processing/BatchFiles.h"
 #include "processing/BatchKind.h"
 #include "processing/BatchMember.h"
 
@@ -26,11 +27,14 @@ std::optional<QList<QStringList>> Search(
 // after a message when it cannot be read.
 std::unique_ptr<cTWKBatchHeader> LoadHeader(DbConnection& db, const BatchKind& kind, const QString& batchId);
 
-// A batch as it was read when its edit began: its header and its member rows.
+// A batch as it was read when its edit began (or as its screen shows it): its header, its member
+// rows and its file runs. A file written since (runs left empty: any file) refuses a save or a
+// delete.
 struct StoredBatch
 {
     const cTWKBatchHeader& header;
     const QList<BatchMember>& members;
+    QList<BatchFiles::Run> runs = {};
 };
 
 enum class SaveOutcome
@@ -48,7 +52,8 @@ enum class SaveOutcome
 // Every order that another batch of the kind holds is refused by name, also when that batch was
 // saved a moment before by another user. A batch saved as transmitted may hold no cancelled order
 // (the orders are held until the commit, so a cancel saved meanwhile cannot slip in), and must hold
-// what its last written file holds; with no file recorded the user is asked first (default No).
+// what its last written file holds: its orders, and of each what the file would hold if it were
+// written now; with no file recorded the user is asked first (default No).
 SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* stored, cTWKBatchHeader& edited,
     const QList<BatchMember>& members, const QString& user);
 
@@ -64,12 +69,14 @@ enum class DeleteOutcome
     ChangedByOther,
 };
 
-// Removes the header, its member rows and the records of its files together, only while the batch
-// is stored as `shown` (its header and members as the screen shows them).
-DeleteOutcome Delete(DbConnection& db, const BatchKind& kind, const StoredBatch& shown);
+// Removes the header and its member rows together, only while the batch is stored as `shown`
+// (its header, members and files as the screen shows them). The records of its files stay,
+// marked deleted by `user`.
+DeleteOutcome Delete(DbConnection& db, const BatchKind& kind, const StoredBatch& shown, const QString& user);
 
 // "FIRE batch FB1 was deleted by another user", or "... was renamed to FB9 by another user" when a
-// batch of another id holds its first member now.
+// batch of another id holds its first member's row as it was (a batch made again with that order
+// has a row of its own).
 QString GoneText(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& members);
 
 // Records the number of recipients the last batch file held; changes no other column. False with

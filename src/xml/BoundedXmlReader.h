@@ -2,7 +2,7 @@
 
 #include <QXmlStreamReader>
 
-// A stream reader for XML from outside (workbook parts, report definitions) that stops, with an
+// A stream reader for XML from outside (report definitions) that stops, with an
 // error, at an element nested deeper than kMaxDepth: the reader keeps every open element, so a
 // small file nested millions deep would otherwise cost memory without bound. Read through this
 // class's readNext, readNextStartElement and skipCurrentElement only; they count the depth.
@@ -26,7 +26,7 @@ private:
 };
 
 // The walks over elements that the pull readers of outside XML share (this one and the workbook's
-// sheet reader): on to the next start element inside the current element (true) or to its end (false),
+// parts reader): on to the next start element inside the current element (true) or to its end (false),
 // and on past the end of the current element, whatever it holds.
 namespace XmlWalk {
 

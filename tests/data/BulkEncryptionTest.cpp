@@ -65,6 +65,12 @@ protected:
         }
         return out;
     }
+    // The payee TIN a FIRE run recorded, and its marker.
+    QString FiledPayee()
+    {
+        auto q = db().select({QStringLiteral("SELECT \"PayeeTIN\" || '|' || \"Encrypted\" FROM \"TWKBatchFilePayees\""), {}});
+        return q && q->next() ? q->value(0).toString() : QString();
+    }
     QString StoredDefault(const QString& id)
     {
         return Value(QStringLiteral("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = ?"), {id}).toString();
@@ -74,6 +80,14 @@ protected:
 
 TEST_P(BulkEncryption, OnThenOffGivesBackEveryValueExactly)
 {
+    // What a FIRE run recorded of a payee it filed goes with the recipients.
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", "
+                                          "\"State\") VALUES ('r1', 'FIRE', 'FB1', 1, 'D')"),
+        {}}));
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKBatchFilePayees\" (\"RunID\", \"OrderID\", \"PayerTIN\", "
+                                          "\"PayYear\", \"FormID\", \"PayeeTIN\", \"Account\", \"Encrypted\") VALUES "
+                                          "('r1', 101, '123456789', '2012', '1099MISC', '987654321', '', 'N')"),
+        {}}));
     const QStringList before = Stored();
     AnswerKey(kKey, kKey);
     ASSERT_TRUE(EncryptionSwitch(twk()).SetEncryptionMode(1));
@@ -86,6 +100,7 @@ TEST_P(BulkEncryption, OnThenOffGivesBackEveryValueExactly)
         EXPECT_FALSE(enciphered[i].contains("O'Brien") || enciphered[i].contains("987654321"));
     }
     EXPECT_EQ(enciphered[2], before[2]) << "a row with nothing to protect keeps its marker";
+    EXPECT_TRUE(FiledPayee().endsWith("|Y") && !FiledPayee().contains("987654321")) << FiledPayee().toStdString();
     EXPECT_EQ(StoredDefault("EncryptRecipient"), "Y");
     EXPECT_TRUE(StoredDefault("EKey").startsWith("pbkdf2-sha256$"));
     EXPECT_FALSE(StoredDefault("EKey").contains(kKey));
@@ -107,6 +122,7 @@ TEST_P(BulkEncryption, OnThenOffGivesBackEveryValueExactly)
     for (int i : {0, 1, 3})
         expected[i].replace(QRegularExpression("\\|[^|]*$"), "|N");
     EXPECT_EQ(Stored(), expected);
+    EXPECT_EQ(FiledPayee(), "987654321|N");
     EXPECT_EQ(StoredDefault("EncryptRecipient"), "N");
     EXPECT_FALSE(bEncryptOn);
     EXPECT_FALSE(FieldCipherKey::isOpen()) << "the key is not kept once nothing is enciphered";

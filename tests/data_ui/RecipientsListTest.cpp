@@ -357,6 +357,126 @@ TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
     EXPECT_FALSE(help.last().at(0).toString().contains(RecipientListQuery::EncipheredSearchHelp()));
 }
 
+// A backslash in a search box is the character itself in every search: by the database over clear
+// text, by the program over deciphered text, and by an exact value's cipher text. A search that
+// ends in one is a search like any other, never the database's refusal.
+TEST_P(List, ABackslashIsItselfInEverySearch)
+{
+    const auto closeSession = qScopeGuard([] { RecipientEncryption::CloseSession(); });
+    const QStringList names = {"A%B", "A\\B", "AxB", "Ends\\"};
+    const struct
+    {
+        const char* typed;
+        QStringList listed;
+    } cases[] = {
+        {"A\\%B", {"A\\B"}},
+        {"A\\*", {"A\\B"}},
+        {"A%B", {"A%B", "A\\B", "AxB"}},
+        {"a_b", {"A%B", "A\\B", "AxB"}},
+        {"Ends\\", {"Ends\\"}},
+        {"*\\", {"Ends\\"}},
+        {"*\\\\", {}},
+    };
+    for (const bool enciphered : {false, true}) {
+        SCOPED_TRACE(enciphered ? "enciphered" : "clear");
+        if (enciphered)
+            EncryptionOn();
+        ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\"", {}}));
+        for (int i = 0; i < names.size(); ++i)
+            Store("1099MISC", i + 1, [&](cRecipient& r) { r.Name1 = names.at(i); });
+        ASSERT_EQ(Value("SELECT COUNT(*) FROM \"Recipient\" WHERE \"Name1\" = 'AxB'").toInt(), enciphered ? 0 : 1);
+        frmSysRecipients& s = screen();
+        for (const auto& c : cases) {
+            s.searchBox(2)->setText(c.typed);
+            s.cmdSearch_Click();
+            EXPECT_TRUE(prompter_.said.isEmpty()) << c.typed << ": " << prompter_.said.join("\n").toStdString();
+            prompter_.said.clear();
+            QStringList listed;
+            for (int row = 0; row < s.lvRecips()->topLevelItemCount(); ++row)
+                listed << ListText(row, "Name1");
+            EXPECT_EQ(listed, c.listed) << c.typed;
+        }
+    }
+}
+
+// Past the first batch of candidates the search reads, the server gathers the candidates' distinct
+// values and the program judges each once: it lists what the walk in the list's order lists (and
+// SQLite walks), on enciphered and clear rows alike, whatever their texts hold. A value that cannot
+// be deciphered is told; more distinct values than are gathered at once are walked.
+TEST_P(List, ASearchPastTheFirstCandidatesListsWhatTheWalkLists)
+{
+    EncryptionOn();
+    const auto closeSession = qScopeGuard([] { RecipientEncryption::CloseSession(); });
+    const FieldCipher& cipher = *twk().RecipientCipher();
+    Store("1099MISC", 1, [](cRecipient& r) { r.Name1 = "Filler Payee"; });
+    const QString batch = cTWK::GetRecipVar("1099MISC", "BatchID");
+    const QString insert = QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
+                                          "\"Encrypted\", \"Name1\") ");
+    const auto rows = [&](int first, int last, const char* mark, const QString& name) {
+        const QString numbered = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                                "i < %2) SELECT 'ACME', '1099MISC', ?, n.i, ?, ")
+                                     .arg(first)
+                                     .arg(last);
+        ASSERT_TRUE(db().exec({insert + numbered + name + QStringLiteral(" FROM n"), {batch, mark}}));
+    };
+    const auto add = [&](int seq, bool enciphered, const QString& name) {
+        ASSERT_TRUE(db().exec({insert + QStringLiteral("VALUES ('ACME', '1099MISC', ?, ?, ?, ?)"),
+            {batch, seq, enciphered ? "Y" : "N", enciphered ? cipher.Encrypt(name) : name}}));
+    };
+    {
+        TransactionScope tx(db());
+        rows(2, 2500, "Y", QStringLiteral("'%1'").arg(cipher.Encrypt("Filler Payee")));
+        add(3001, false, "Car \"Q\" \\ {1,2}");
+        add(3002, true, "Carver Hardware");
+        add(3003, false, "Carver Hardware");
+        add(3004, true, "Harbor Supply");
+        add(3005, false, "Cart");
+        ASSERT_TRUE(tx.commit());
+    }
+    frmSysRecipients& s = screen();
+    const auto search = [&](const char* typed) {
+        prompter_.said.clear();
+        s.searchBox(2)->setText(typed);
+        s.cmdSearch_Click();
+        QStringList listed;
+        for (int row = 0; row < s.lvRecips()->topLevelItemCount(); ++row)
+            listed << ListText(row, "Name1");
+        return listed;
+    };
+    const QStringList cars = {"Car \"Q\" \\ {1,2}", "Carver Hardware", "Carver Hardware", "Cart"};
+    const struct
+    {
+        const char* typed;
+        QStringList listed;
+    } cases[] = {
+        {"Car*", cars},
+        {"*\"q\" \\*", {"Car \"Q\" \\ {1,2}"}},
+        {"*{1,2}", {"Car \"Q\" \\ {1,2}"}},
+        {"carver*", {"Carver Hardware", "Carver Hardware"}},
+        {"*Supply", {"Harbor Supply"}},
+        {"Zebra*", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(search(c.typed), c.listed) << c.typed;
+        EXPECT_TRUE(prompter_.said.isEmpty()) << c.typed << ": " << prompter_.said.join("\n").toStdString();
+    }
+
+    add(3006, true, "Carl");
+    ASSERT_TRUE(db().exec({"UPDATE \"Recipient\" SET \"Name1\" = 'not a cipher text' WHERE \"Seq\" = 3006", {}}));
+    search("Car*");
+    EXPECT_EQ(prompter_.said,
+        QStringList({"error|Search Recipients|Error: 0-" + RecipientListQuery::UndecipherableText()}));
+    ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\" WHERE \"Seq\" = 3006", {}}));
+
+    rows(4001, 38000, "N", QStringLiteral("'Payee ' || CAST(n.i AS TEXT)"));
+    EXPECT_EQ(search("Car*"), cars);
+    QStringList payees;
+    for (int i = 37990; i <= 37999; ++i)
+        payees << QStringLiteral("Payee %1").arg(i);
+    EXPECT_EQ(search("Payee 3799_"), payees);
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
+}
+
 // A failure of the search's own comparison (here a recipient stored under another key) is told
 // under the search's title, and the screen stays as it was: its list, its count and its tab.
 TEST_P(List, ASearchThatFailsSaysSoUnderItsTitleAndLeavesTheList)

@@ -3,6 +3,7 @@
 #include "FuzzTargets.h"
 #include "app/DbConnection.h"
 #include "data/DbSchema.h"
+#include "import/BiffWriter.h"
 #include "import/HostileFiles.h"
 #include "import/WorkbookFixtures.h"
 #include "import/XlsStructure.h"
@@ -162,9 +163,37 @@ QList<Input> Reproducers(const char* target)
     if (is(target, "xls") || is(target, "xls_structure"))
         for (const HostileFiles::Case& hostile : HostileFiles::DamagedXls())
             inputs.append({hostile.name, hostile.bytes});
+    if (is(target, "xls")) {
+        // Texts freexl would cut at a NUL, and marks it would lose at their start.
+        BiffWriter book;
+        BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+        sheet.Text(0, 0, QStringLiteral("Smi") + QChar(0) + QStringLiteral("th"));
+        sheet.Text(0, 1, QStringLiteral("\uFEFFSmith"));
+        sheet.Label(0, 2, QStringLiteral("\uFEFFJo") + QChar(0) + QStringLiteral("nes"));
+        inputs.append({QStringLiteral("nul-and-marks.xls"), book.File()});
+    }
     if (is(target, "xlsx")) {
         inputs.append({QStringLiteral("deep.xlsx"), HostileFiles::DeepXlsx(200000)});
         inputs.append({QStringLiteral("shared-text-amplifier.xlsx"), HostileFiles::SharedTextAmplifier(32000, 16384, 1)});
+        inputs.append({QStringLiteral("namespace-amplifier.xlsx"), HostileFiles::NamespaceAmplifier(1 << 20, 200000)});
+        for (const char* part :
+             {"xl/styles.xml", "xl/sharedStrings.xml", "xl/workbook.xml", "xl/_rels/workbook.xml.rels"})
+            inputs.append({QStringLiteral("many-attributes-%1.xlsx").arg(QString::fromLatin1(part).section(u'/', -1)),
+                           HostileFiles::ManyAttributes(QString::fromLatin1(part), 160000, false)});
+        for (const qsizetype offset : {65534, 65535, 65536, 131072})
+            inputs.append({QStringLiteral("marks-at-%1.xlsx").arg(offset), HostileFiles::ByteOrderMarks(offset).bytes});
+    }
+    if (is(target, "sheet_xml")) {
+        // The workbook reader's token limit in this entry point is 256 bytes: the address is kept
+        // below it.
+        inputs.append({QStringLiteral("namespace-amplifier.xml"), "<w xmlns:x=\"urn:" + QByteArray(200, 'x') + "\">"
+                                                                      + QByteArray("<x:a x:b=\"1\"/>").repeated(200000)
+                                                                      + "</w>"});
+        const QByteArray scopes = "<a xmlns:y=\"urn:y\"><y:b y:r=\"1\"/></a><c xmlns:y=\"urn:z\"><y:b/></c>";
+        inputs.append({QStringLiteral("namespaces-in-and-out-of-scope.xml"), "<w>" + scopes.repeated(20000) + "</w>"});
+        for (const qsizetype offset : {65534, 65535, 65536, 131072})
+            inputs.append({QStringLiteral("mark-at-%1.xml").arg(offset),
+                           "<w><t>" + QByteArray(offset - 6, 'x') + "\xEF\xBB\xBFz</t></w>"});
     }
     return inputs;
 }

@@ -4,7 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
 #include "import/PriorYearSource.h"
-#include "import/SheetXmlReader.h"
+#include "import/WorkbookXmlReader.h"
 #include "import/CsvRecordReader.h"
 #include "import/WorkbookSource.h"
 #include "import/XlsFormulaCells.h"
@@ -68,18 +68,18 @@ void SheetXml(QByteArrayView bytes)
     if (!device.open(QIODevice::ReadOnly))
         return;
     // A small token limit, so that the limit's own path is reached by inputs of fuzzing size.
-    SheetXmlReader xml(&device, 256);
+    WorkbookXmlReader xml(&device, 256);
     QString text;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
-        case SheetXmlReader::StartElement:
+        case WorkbookXmlReader::StartElement:
             for (size_t i = 0; i < xml.attributeCount(); ++i)
                 text += QString::fromUtf8(xml.attributeAt(i).value.data(), qsizetype(xml.attributeAt(i).value.size()));
             text += QString::fromUtf8(xml.attribute("r").data(), qsizetype(xml.attribute("r").size()));
             if (xml.is("c") && xml.namespaceUri().empty())
                 std::abort(); // a cell of the sheet is known by its namespace
             break;
-        case SheetXmlReader::Characters:
+        case WorkbookXmlReader::Characters:
             xml.appendText(text);
             break;
         default:

@@ -11,7 +11,7 @@
 namespace FuzzTargets {
 
 void Xlsx(QByteArrayView bytes);         // a newer-format workbook: every sheet, every row
-void SheetXml(QByteArrayView bytes);     // a sheet part's XML as the sheet reader reads it, token by token
+void SheetXml(QByteArrayView bytes);     // a sheet part's XML as the workbook reader reads it, token by token
 void Xls(QByteArrayView bytes);          // an older-format workbook: structure check, formulas, freexl
 void XlsCheck(QByteArrayView bytes);     // the compound-file reader and the record check alone
 void XlsFormulas(QByteArrayView bytes);  // the formula walk over a workbook stream as it stands

@@ -151,6 +151,12 @@ void BiffWriter::Sheet::Text(int row, int column, const QString& text)
     record(records_, 0x00FD, b);
 }
 
+void BiffWriter::Sheet::Label(int row, int column, const QString& text)
+{
+    cell(row, column);
+    record(records_, 0x0204, cellHead(row, column, 0) + unicode(text, false));
+}
+
 void BiffWriter::Sheet::Number(int row, int column, double value)
 {
     cell(row, column);

@@ -8,8 +8,8 @@
 
 // Writes small older-format workbooks (BIFF8 records in an OLE2 compound file) for the import tests,
 // since no tool on the build machines writes that format. It knows only what the tests need: text
-// (shared strings), numbers, dates by the built-in date formats, and formulas with a stored number,
-// text or error result.
+// (shared, or in the cell's own record), numbers, dates by the built-in date formats, and formulas
+// with a stored number, text or error result.
 class BiffWriter
 {
 public:
@@ -17,6 +17,7 @@ public:
     {
     public:
         void Text(int row, int column, const QString& text);
+        void Label(int row, int column, const QString& text); // a text kept in the cell's own record
         void Number(int row, int column, double value);
         void Date(int row, int column, double serial);     // format m/d/yyyy
         void DateTime(int row, int column, double serial); // format m/d/yy h:mm

@@ -170,4 +170,95 @@ QByteArray SharedTextAmplifier(int textChars, int columns, int rows)
     return rawXlsx(book);
 }
 
+QByteArray NamespaceAmplifier(int addressBytes, int elements)
+{
+    WorkbookFixtures::RawXlsx book;
+    book.cellFormats = {0};
+    book.change = [=](const QString& part, QByteArray& xml) {
+        if (part != QLatin1String("xl/worksheets/sheet1.xml"))
+            return;
+        xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:x=\"urn:"
+              + QByteArray(addressBytes, 'x') + "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+              + QByteArray("<x:a x:b=\"1\"/>").repeated(elements) + "</sheetData></worksheet>";
+    };
+    return rawXlsx(book);
+}
+
+QByteArray ManyAttributes(const QString& part, int attributes, bool plain)
+{
+    // Names of a letter and up to two letters or digits: "a", "ab", "a0b" ...
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static const char kMore[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray tag = "<z";
+    for (int i = 0; i < attributes; ++i) {
+        tag += ' ';
+        tag += kLetters[i % 52];
+        for (int rest = i / 52; rest > 0; rest /= 62)
+            tag += kMore[rest % 62];
+        tag += "=\"\"";
+    }
+    tag += "/>";
+    if (plain) {
+        const qsizetype size = tag.size();
+        tag = QByteArray("<z a=\"\"/>").repeated(size / 9) + QByteArray(size % 9, '\n');
+    }
+    WorkbookFixtures::RawXlsx book;
+    book.cellFormats = {0};
+    book.sharedStrings = "<si><t>a</t></si>";
+    book.sheetData = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    book.change = [&](const QString& name, QByteArray& xml) {
+        if (name != part)
+            return;
+        // Right inside the root element, where every reader of a part reads.
+        const qsizetype root = xml.indexOf('<', xml.startsWith("<?") ? xml.indexOf("?>") + 2 : 0);
+        xml.insert(xml.indexOf('>', root) + 1, tag);
+    };
+    return rawXlsx(book);
+}
+
+MarkedXlsx ByteOrderMarks(qsizetype offset)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    // A part of cells opened and closed so, marked at the start of the first and at `offset`.
+    struct Part
+    {
+        QByteArray xml;
+        QStringList cells;
+    };
+    const auto part = [&](const QByteArray& head, const QByteArray& open, const QByteArray& close,
+                          const QByteArray& tail) {
+        Part p {head, {}};
+        const auto add = [&](const QByteArray& text) {
+            p.xml += open + text + close;
+            p.cells << QString::fromLatin1(text).replace(QString::fromLatin1(bom), QString(QChar(0xFEFF)));
+        };
+        add(bom + "start");
+        while (offset - p.xml.size() - open.size() > 30000)
+            add(QByteArray(25000, 'y'));
+        add(QByteArray(offset - p.xml.size() - open.size(), 'x') + bom + "z");
+        if (p.xml.indexOf(bom, offset - 3) != offset)
+            throw std::logic_error("the mark is not where it was put");
+        p.xml += tail;
+        return p;
+    };
+    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const Part strings = part("<?xml version=\"1.0\"?><sst " + ns + ">", "<si><t>", "</t></si>", "</sst>");
+    QByteArray sharedCells;
+    for (qsizetype i = 0; i < strings.cells.size(); ++i)
+        sharedCells += "<c t=\"s\"><v>" + QByteArray::number(i) + "</v></c>";
+    const Part sheet = part("<?xml version=\"1.0\"?><worksheet " + ns + "><sheetData>",
+                            "<row><c t=\"inlineStr\"><is><t>", "</t></is></c></row>",
+                            "<row>" + sharedCells + "</row></sheetData></worksheet>");
+    WorkbookFixtures::RawXlsx book;
+    book.cellFormats = {0};
+    book.sharedStrings = "<si><t>a</t></si>";
+    book.change = [&](const QString& name, QByteArray& xml) {
+        if (name == u"xl/worksheets/sheet1.xml")
+            xml = sheet.xml;
+        else if (name == u"xl/sharedStrings.xml")
+            xml = strings.xml;
+    };
+    return {rawXlsx(book), sheet.cells + strings.cells};
+}
+
 } // namespace HostileFiles

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Files built to break the import's readers, written by the tests themselves: the reproducers of
 // faults once found, kept as cases. The import tests expect each refused with its phrase; the fuzz
@@ -24,5 +25,23 @@ QByteArray DeepXlsx(int depth);
 // One shared text of textChars characters referred to by every cell of a row of columns cells, in
 // rows rows: tiny packed, enormous read naively.
 QByteArray SharedTextAmplifier(int textChars, int columns, int rows);
+// A sheet whose root binds the prefix x to a namespace address of addressBytes, then `elements`
+// elements of that prefix, each with an attribute of it: a few kilobytes packed, gigabytes read by a
+// reader that copies the address into every name.
+QByteArray NamespaceAmplifier(int addressBytes, int elements);
+// The part of that name ("xl/styles.xml", "_rels/.rels" ...) holding, first inside its root
+// element, one element of `attributes` attributes; plain: as many bytes of elements of one attribute
+// each.
+QByteArray ManyAttributes(const QString& part, int attributes, bool plain);
+// A workbook whose sheet and shared texts each hold a cell beginning with a U+FEFF and one with a
+// U+FEFF at `offset` of their part (on or across a boundary of the pieces a part is read in), and
+// the texts its cells read as, in order: the sheet's cells, a row each, then the shared texts in
+// one row.
+struct MarkedXlsx
+{
+    QByteArray bytes;
+    QStringList cells;
+};
+MarkedXlsx ByteOrderMarks(qsizetype offset);
 
 } // namespace HostileFiles

@@ -7,10 +7,14 @@
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -139,6 +143,81 @@ TEST_F(HostileWorkbook, ANameThatRunsOnIsRefusedWithoutBeingHeld)
         << reading.error.toStdString();
     if (before > 0 && peak > 0) {
         EXPECT_LT(peak - before, 8 * 1024) << "kB more at the peak";
+    }
+}
+
+// What a workbook costs, read in a process of its own whose memory may grow by `megabytes` at most:
+// the rows read and the reading's error, as the process printed them, or why it ended otherwise.
+QString readCapped(const QString& path, int megabytes)
+{
+    QProcess child;
+    child.start(QStringLiteral(TARNWICK_READ_CHILD), {path, QString::number(megabytes)});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return QStringLiteral("(still reading after two minutes)");
+    }
+    const QString printed = QString::fromUtf8(child.readAllStandardOutput());
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return QStringLiteral("(ended: status %1, code %2) ").arg(child.exitStatus()).arg(child.exitCode()) + printed;
+    return printed;
+}
+
+// A sheet whose root binds a prefix to a megabyte-long namespace, then 200,000 elements and
+// attributes of that prefix: a few kilobytes packed. The namespace is kept once, however many names
+// use it: the sheet reads within 256 MB.
+TEST_F(HostileWorkbook, ANamespaceNamedByEveryElementIsKeptOnce)
+{
+    const QString path = write(QStringLiteral("namespaces.xlsx"), HostileFiles::NamespaceAmplifier(1 << 20, 200000));
+    ASSERT_LT(readTestFile(path).size(), 12 * 1024);
+    EXPECT_EQ(readCapped(path, 256), QStringLiteral("1 rows\n\n"));
+}
+
+// Memory that runs out all the same (here the row's text under a cap of a few megabytes) refuses the
+// workbook by name; the program goes on.
+TEST_F(HostileWorkbook, MemoryThatRunsOutRefusesTheWorkbook)
+{
+    WorkbookFixtures::RawXlsx book;
+    book.cellFormats = {0};
+    for (int c = 0; c < 100; ++c)
+        book.sheetData += "<c t=\"inlineStr\"><is><t>" + QByteArray(30000, 'a' + c % 26) + "</t></is></c>";
+    book.sheetData = "<row r=\"1\">" + book.sheetData + "</row>";
+    const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+    ASSERT_TRUE(WorkbookFixtures::WriteRawXlsx(path, book));
+    ASSERT_EQ(readCapped(path, 1024), QStringLiteral("1 rows\n\n")) << "within a gigabyte it reads";
+    const QString said = readCapped(path, 4);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("0 rows\nThe workbook %1 cannot be read: ").arg(path)))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("memory"))) << said.toStdString();
+}
+
+// One tag of 160,000 attributes in any part of a workbook costs about what a part of the same size
+// in plain elements costs: the attributes are told apart as they are read, never each against all.
+TEST_F(HostileWorkbook, ManyAttributesOnOneTagCostTimeInProportion)
+{
+    ImportLimits limits;
+    limits.maxXmlTokenBytes = 4 << 20; // the tag is read whole, not refused for its length
+    ImportLimits::Set(limits);
+    const auto fastest = [&](const QString& path) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const Reading reading = readWhole(path);
+            best = std::min(best, timer.nsecsElapsed());
+            EXPECT_EQ(reading.rows, 1) << reading.error.toStdString();
+        }
+        return best;
+    };
+    for (const char* part : {"_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
+                             "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+        SCOPED_TRACE(part);
+        const QString name = QLatin1String(part);
+        const QString many = write(QStringLiteral("many.xlsx"), HostileFiles::ManyAttributes(name, 160000, false));
+        const QString plain = write(QStringLiteral("plain.xlsx"), HostileFiles::ManyAttributes(name, 160000, true));
+        const qint64 manyTime = fastest(many);
+        const qint64 plainTime = fastest(plain);
+        EXPECT_LT(manyTime, 20 * plainTime) << manyTime / 1000000 << " ms against " << plainTime / 1000000 << " ms";
     }
 }
 

@@ -1,20 +1,23 @@
 // Every imported value reaches the recipient as the file gives it, spelt in ASCII, or is named in
 // the result: a cell that cannot be stored as given keeps its row out, a value cut to its field
 // or a character without an ASCII spelling left out of a text is listed. The same cells through a
-// CSV file, a mapped workbook and the template workbook.
+// CSV file, a mapped workbook of either format and the template workbook.
 #include "import/ImportFixture.h"
 
+#include "import/BiffWriter.h"
 #include "import/ImportFiles.h"
 #include "import/TemplateImport.h"
 #include "support/TestFiles.h"
 
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 namespace {
 
-enum class Road { Csv, Workbook, Template };
+enum class Road { Csv, Workbook, OlderWorkbook, Template };
+constexpr Road kRoads[] = {Road::Csv, Road::Workbook, Road::OlderWorkbook, Road::Template};
 
 const char* RoadName(Road road)
 {
@@ -23,6 +26,8 @@ const char* RoadName(Road road)
         return "CSV file";
     case Road::Workbook:
         return "mapped workbook";
+    case Road::OlderWorkbook:
+        return "mapped older workbook";
     case Road::Template:
         return "template";
     }
@@ -123,6 +128,10 @@ const Cell kCells[] = {
     {"1099A", "AccountNum", "Ａ-４００", "A-400", nullptr},
     {"1099A", "TaxID", "１２３-４５-６７８９", "123456789", nullptr},
     {"1099A", "TaxID", "1-2-3-456780", "123456780", nullptr}, // three dashes: a TIN of no known kind
+    // A U+FEFF is a character like any other, wherever it stands in a cell.
+    {"1099A", "TaxID", "\uFEFF123-45-6781", nullptr, "\"\uFEFF123-45-6781\" holds \"U+FEFF\", which has no ASCII spelling"},
+    {"1099A", "Name1", "\uFEFFMarked Co", "Marked Co",
+     "\"\uFEFFMarked Co\" holds \"U+FEFF\", which has no ASCII spelling and was left out"},
     {"1099A", "BalanceOfPO", "１，２３４．５６", "1234.56", nullptr},
     {"1099A", "DateOfLAcqOrKnowAbnd", "１/２/２０１２", "01/02/2012", nullptr},
     // A superscript, a fraction or a circled number is no digit: never spelt into the digits
@@ -201,6 +210,14 @@ bool IsPayeeKey(const char* key)
     return false;
 }
 
+// A cell of the table as text, every character kept (QString::fromUtf8 would drop a U+FEFF that
+// begins it).
+QString Text(const char* utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8));
+}
+
 QString Town(int i)
 {
     return QStringLiteral("Town %1").arg(i + 1);
@@ -228,7 +245,7 @@ QList<std::pair<int, QStringList>> TableRows(const Form& form)
         if (QLatin1String(kCells[i].formId) != QLatin1String(form.formId))
             continue;
         QStringList row = PayeeRow(form, i);
-        row[ColumnOf(form, kCells[i].key)] = QString::fromUtf8(kCells[i].typed);
+        row[ColumnOf(form, kCells[i].key)] = Text(kCells[i].typed);
         rows.append({i, row});
     }
     return rows;
@@ -265,6 +282,22 @@ protected:
             }
             const QString path = dir.filePath(QStringLiteral("payees.csv"));
             writeTestFile(path, text);
+            return path;
+        }
+        if (road == Road::OlderWorkbook) {
+            BiffWriter book;
+            BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Payees"));
+            const QList<QStringList> cells = QList<QStringList> {header(*file.form)} + file.rows;
+            for (int r = 0; r < cells.size(); ++r)
+                for (int c = 0; c < cells.at(r).size(); ++c) {
+                    const QString& cell = cells.at(r).at(c);
+                    if (file.booleans.contains({r - 1, c}))
+                        sheet.Boolean(r, c, cell == u"TRUE");
+                    else if (!cell.isEmpty())
+                        sheet.Text(r, c, cell);
+                }
+            const QString path = dir.filePath(QStringLiteral("payees.xls"));
+            EXPECT_TRUE(book.Write(path));
             return path;
         }
         const QString path = dir.filePath(QStringLiteral("payees.xlsx"));
@@ -349,7 +382,7 @@ FormRows TableFile(const Form& form)
 
 TEST_P(ImportAsTyped, EveryCellStoredAsTypedOrNamedWithItsRowAndColumn)
 {
-    for (const Road road : {Road::Csv, Road::Workbook, Road::Template}) {
+    for (const Road road : kRoads) {
         SCOPED_TRACE(RoadName(road));
         ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\"", {}}));
         for (const Form& form : kForms) {
@@ -373,14 +406,14 @@ TEST_P(ImportAsTyped, EveryCellStoredAsTypedOrNamedWithItsRowAndColumn)
                 const QString line = where + QStringLiteral(" (") + QString::fromLatin1(c.key) + QStringLiteral("): ");
                 if (c.stored) {
                     ASSERT_TRUE(stored.has_value()) << said.toStdString();
-                    EXPECT_EQ(*stored, QString::fromUtf8(c.stored));
+                    EXPECT_EQ(*stored, Text(c.stored));
                     ++imported;
                 } else {
                     EXPECT_FALSE(stored.has_value()) << "the row is kept out";
                 }
                 if (c.said)
-                    EXPECT_TRUE(said.contains(line + QString::fromUtf8(c.said), Qt::CaseInsensitive))
-                        << (line + QString::fromUtf8(c.said)).toStdString() << "\n" << said.toStdString();
+                    EXPECT_TRUE(said.contains(line + Text(c.said), Qt::CaseInsensitive))
+                        << (line + Text(c.said)).toStdString() << "\n" << said.toStdString();
                 else
                     EXPECT_FALSE(said.contains(line)) << said.toStdString();
             }
@@ -418,6 +451,23 @@ TEST_P(ImportAsTyped, AFiledAccountInFullWidthIsNotFiledTwice)
         EXPECT_TRUE(said.contains("1 payee was already filed as it stands and was not imported again."))
             << said.toStdString();
     }
+}
+
+// An older workbook's text can hold a NUL, which no field keeps: its row is kept out and named,
+// never imported with the text cut at the NUL.
+TEST_P(ImportAsTyped, ANulInAnOlderWorkbooksTextKeepsItsRowOut)
+{
+    const Form& form = FormOf("1099A");
+    QStringList cut = PayeeRow(form, 0);
+    cut[ColumnOf(form, "Name1")] = QStringLiteral("Smi") + QChar(0) + QStringLiteral("th");
+    bool ok = false;
+    const QString said
+        = Import(Road::OlderWorkbook, Write(Road::OlderWorkbook, {&form, {cut, PayeeRow(form, 1)}, {}}), form, &ok);
+    ASSERT_TRUE(ok) << prompter_.said.join('\n').toStdString();
+    EXPECT_FALSE(Stored(form, Town(0), "Name1").has_value());
+    EXPECT_EQ(Stored(form, Town(1), "Name1"), "Payee 2");
+    EXPECT_TRUE(said.contains(QStringLiteral("Row 2, column B (Name1): \"Smi<NUL>th\" holds a NUL character")))
+        << said.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ImportAsTyped, TestEngines(), TestEngineName);

@@ -145,6 +145,9 @@ bool WriteRawXlsx(const QString& path, const RawXlsx& book)
     entries.append({QStringLiteral("xl/worksheets/sheet1.xml"),
                     "<?xml version=\"1.0\"?><worksheet " + ns + "><sheetData>" + book.sheetData
                         + "</sheetData></worksheet>"});
+    if (book.change)
+        for (auto& [name, xml] : entries)
+            book.change(name, xml);
     return WriteZip(path, entries);
 }
 

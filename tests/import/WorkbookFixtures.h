@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Workbooks that the import tests write for themselves.
 namespace WorkbookFixtures {
 
@@ -33,6 +35,9 @@ struct RawXlsx
     QList<QPair<int, QByteArray>> numberFormats; // custom id and code
     bool date1904 = false;
     QString sheetName = QStringLiteral("Sheet1");
+    // Changes a part's XML as written above before it goes into the archive, by its name
+    // ("xl/worksheets/sheet1.xml", "xl/styles.xml", "_rels/.rels" ...).
+    std::function<void(const QString& part, QByteArray& xml)> change;
 };
 bool WriteRawXlsx(const QString& path, const RawXlsx& book);
 

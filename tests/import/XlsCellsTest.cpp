@@ -83,6 +83,25 @@ TEST_F(XlsCells, ErrorValuesStopTheImportAtTheirCell)
     }
 }
 
+// A text comes through whole: a U+FEFF that begins it stays, and one holding a NUL is not cut there
+// (freexl hands texts over as C strings), whether shared or kept in the cell's own record.
+TEST_F(XlsCells, TextsAreReadWhole)
+{
+    BiffWriter book;
+    auto& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+    const QString nul = QStringLiteral("Smi") + QChar(0) + QStringLiteral("th");
+    sheet.Text(0, 0, QStringLiteral("\uFEFFSmith"));
+    sheet.Text(0, 1, nul);
+    sheet.Label(0, 2, QStringLiteral("\uFEFF\uFEFFJones"));
+    sheet.Label(0, 3, QStringLiteral("Jo") + QChar(0) + QStringLiteral("nes"));
+    sheet.Text(0, 4, QStringLiteral("A\uFEFF"));
+    const Cycle cycle = read(book);
+    EXPECT_EQ(cycle.error, QString());
+    EXPECT_EQ(cycle.rows, (QList<QStringList> {{QStringLiteral("\uFEFFSmith"), nul, QStringLiteral("\uFEFF\uFEFFJones"),
+                                                 QStringLiteral("Jo") + QChar(0) + QStringLiteral("nes"),
+                                                 QStringLiteral("A\uFEFF")}}));
+}
+
 TEST_F(XlsCells, DateSystem1904)
 {
     BiffWriter book;

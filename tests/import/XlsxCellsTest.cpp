@@ -1,6 +1,8 @@
+#include "import/HostileFiles.h"
 #include "import/WorkbookFixtures.h"
 #include "import/cImportExcel.h"
 
+#include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
 #include <QTemporaryDir>
@@ -147,6 +149,42 @@ TEST(XlsxSheets, HeaderRowAloneHasNoDataButHasHeaders)
     EXPECT_EQ(reader.LastError(), QString());
     EXPECT_EQ(reader.GetHeaders(), QStringLiteral("0-Name//1-Box 1-Rents//"));
     EXPECT_TRUE(prompter.said.isEmpty());
+}
+
+// A U+FEFF in a cell is text like any other: kept where it begins a cell's text, and where it falls
+// on or across a boundary of the 64 KiB pieces a part is read in, in the sheet and in the shared
+// texts alike.
+TEST(XlsxSheets, AByteOrderMarkInACellIsKeptWhereverItFalls)
+{
+    QTemporaryDir dir;
+    TestPrompter prompter;
+    for (const qsizetype offset : {65534, 65535, 65536, 131072}) {
+        SCOPED_TRACE(offset);
+        const HostileFiles::MarkedXlsx book = HostileFiles::ByteOrderMarks(offset);
+        const QString path = dir.filePath(QStringLiteral("marks.xlsx"));
+        writeTestFile(path, book.bytes);
+        cImportExcel reader;
+        reader.FileLoc = path;
+        reader.SheetName = QStringLiteral("Sheet1");
+        ASSERT_TRUE(reader.OpenFile()) << reader.LastError().toStdString();
+        QStringList cells;
+        while (reader.FillCurrentRecord())
+            cells += reader.CurrentRecord->Cells();
+        EXPECT_EQ(reader.LastError(), QString());
+        // Each cell as its length and where its marks stand: the cells run to thousands of characters.
+        const auto marks = [](const QStringList& texts) {
+            QStringList shown;
+            for (const QString& text : texts) {
+                QString at;
+                for (qsizetype i = text.indexOf(u'\uFEFF'); i >= 0; i = text.indexOf(u'\uFEFF', i + 1))
+                    at += u' ' + QString::number(i);
+                shown << QString::number(text.size()) + u':' + at;
+            }
+            return shown;
+        };
+        EXPECT_EQ(marks(cells), marks(book.cells));
+        EXPECT_TRUE(cells == book.cells) << "the same marks, other text";
+    }
 }
 
 } // namespace

@@ -169,8 +169,8 @@ TEST_P(BatchFileRaces, ASaveAsTransmittedDuringARunRemovesItsFile)
 }
 
 // While A's file is written B deletes the batch and makes one of the same id again (with the same
-// orders or others) and writes its file, or B renames the batch. A's run keeps nothing: its file is
-// removed, no record of it stays (under either id), and B's record is B's.
+// orders or others), or B renames the batch. A's run keeps nothing: its file is removed, and no
+// record of it stays (under either id); B's file of the batch made again is B's.
 TEST_P(BatchFileRaces, ABatchDeletedOrRenamedDuringARunKeepsNothingOfIt)
 {
     struct Case
@@ -201,13 +201,13 @@ TEST_P(BatchFileRaces, ABatchDeletedOrRenamedDuringARunKeepsNothingOfIt)
                 TheyDelete(*kind);
                 auto again = Header(*kind, "B1");
                 ASSERT_TRUE(Saved(*kind, *again, Members("B1", c.theirOrders), nullptr, second.get(), "OPER2"));
-                ASSERT_EQ(TheyGenerate(*kind, c.theirOrders), Outcome::Written)
-                    << prompter.said.join('\n').toStdString();
             });
             EXPECT_EQ(Generate(*kind), Outcome::Stale) << c.name;
             EXPECT_EQ(prompter.texts().last(), QString(c.says).arg(kind->batchName, FileWord(*kind))) << c.name;
             EXPECT_EQ(Files(), QStringList()) << c.name;
             if (c.rename.isEmpty()) {
+                ASSERT_EQ(TheyGenerate(*kind, c.theirOrders), Outcome::Written)
+                    << prompter.said.join('\n').toStdString();
                 ASSERT_EQ(TheirFiles().size(), 1) << c.name;
                 EXPECT_EQ(WrittenRuns(), QStringList {"B1 by OPER2: " + theirOut.filePath(TheirFiles()[0])}) << c.name;
                 EXPECT_EQ(RunRows(), QStringList {(kind->fire ? "FIRE:B1:D:" : "PM:B1:D:") + c.theirOrders.join(',')})
@@ -222,9 +222,9 @@ TEST_P(BatchFileRaces, ABatchDeletedOrRenamedDuringARunKeepsNothingOfIt)
 }
 
 // Two runs of one batch into one folder in the same second, twelve times over, on two connections:
-// each run's names are its own, so neither replaces nor removes the other's file; every file
-// recorded as written is there, no run is left unfinished, and nobody is shown a database's or a
-// file system's own error.
+// a run that finds the other holding the batch is refused as such, and no run replaces or removes
+// another's file; every file recorded as written is there, no run is left unfinished, and nobody
+// is shown a database's or a file system's own error.
 TEST_P(BatchFileRaces, TwoRunsOfOneBatchIntoOneFolderKeepEachOthersFiles)
 {
     const BatchKind& kind = BatchKind::Fire();
@@ -245,24 +245,32 @@ TEST_P(BatchFileRaces, TwoRunsOfOneBatchIntoOneFolderKeepEachOthersFiles)
         std::thread theirs(runs, 1);
         runs(0);
         theirs.join();
-        for (const QString& text : seams.said())
+        int refused = 0;
+        for (const QString& text : seams.said()) {
             EXPECT_FALSE(text.contains(kRawError)) << text.toStdString();
+            refused += text.startsWith("Another file run of FIRE batch B1 is under way") ? 1 : 0;
+        }
+        int written = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const int here = (outcomes[0][round] == Outcome::Written) + (outcomes[1][round] == Outcome::Written);
+            EXPECT_GE(here, 1) << round;
+            written += here;
+        }
+        EXPECT_EQ(written + refused, 2 * kRounds);
+        EXPECT_EQ(Column(R"(SELECT COUNT(*) FROM "TWKBatchFiles" WHERE "State" = 'D')"), QStringList {QString::number(written)});
     }
     Prompter::install(&prompter);
     StatusReporter::install(&status);
 
-    for (const std::vector<Outcome>& o : outcomes)
-        EXPECT_EQ(std::count(o.begin(), o.end(), Outcome::Written), kRounds);
     int recorded = 0;
     for (const QString& files : Column(R"(SELECT "Files" FROM "TWKBatchFiles" WHERE "State" = 'D')"))
         for (const QString& file : files.split('\n')) {
             ++recorded;
             EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
         }
-    EXPECT_EQ(recorded, 2 * kRounds);
     EXPECT_EQ(Column(R"(SELECT COUNT(*) FROM "TWKBatchFiles" WHERE "State" <> 'D')"), QStringList {"0"});
-    EXPECT_EQ(Files().filter(QRegularExpression("\\.irs$")).size(), 2 * kRounds) << Files().join(' ').toStdString();
-    EXPECT_EQ(Files().size(), 2 * kRounds) << Files().join(' ').toStdString();
+    EXPECT_EQ(Files().filter(QRegularExpression("\\.irs$")).size(), recorded) << Files().join(' ').toStdString();
+    EXPECT_EQ(Files().size(), recorded) << Files().join(' ').toStdString();
 }
 
 // A file records what it filed of each order (its payees and their last change, the filing year):
@@ -384,7 +392,7 @@ TEST_P(BatchFileRaces, AnOrdersEarlierFileInAnotherBatchIsNamed)
 // A database of version 5 keeps its runs through the upgrade, each under a key of its own: the
 // batch's last file is still the one its save as transmitted compares with (what that file filed of
 // each order was not recorded then, so only its orders are compared), and a new file names it as
-// the one it replaces.
+// the one the batch was saved as transmitted with.
 TEST_P(BatchFileRaces, RunsOfAnOlderDatabaseKeepTheirPlace)
 {
     auto older = std::make_unique<TestDatabase>(GetParam(), 5);
@@ -415,8 +423,8 @@ TEST_P(BatchFileRaces, RunsOfAnOlderDatabaseKeepTheirPlace)
     ASSERT_EQ(TheySaveTransmitted(BatchKind::Fire()), SaveOutcome::Saved) << prompter.said.join('\n').toStdString();
     prompter.yesNoAnswers = {true};
     ASSERT_EQ(Generate(BatchKind::Fire(), {"1000"}), Outcome::Written) << prompter.said.join('\n').toStdString();
-    EXPECT_TRUE(
-        prompter.texts().last().contains(" replaces " + QDir::toNativeSeparators(f1) + ", written by OPER0 at "))
+    EXPECT_TRUE(prompter.texts().last().contains(
+        "The batch was saved as transmitted with " + QDir::toNativeSeparators(f1) + ", written by OPER0 at "))
         << prompter.texts().last().toStdString();
     EXPECT_EQ(
         Column(

@@ -44,9 +44,8 @@ protected:
     // B edits batch B1 as stored now and saves it with these orders (under `rename` if given).
     void TheyKeep(const BatchKind& kind, const QStringList& orders, const QString& rename = {})
     {
-        auto read = BatchStore::LoadHeader(*second, kind, "B1");
-        const QList<BatchMember> members = *BatchMembers::Load(*second, kind, "B1");
-        const BatchStore::StoredBatch atEdit {*read, members};
+        const AsRead read = ReadNow(*second, kind, "B1");
+        const BatchStore::StoredBatch atEdit = read.shown();
         auto edit = BatchStore::LoadHeader(*second, kind, "B1");
         if (!rename.isEmpty())
             edit->BatchID = rename;
@@ -74,21 +73,30 @@ protected:
     // with an empty state, open again).
     SaveOutcome TheySaveTransmitted(const BatchKind& kind, const QString& fileId = "ID-77", const QString& state = "T")
     {
-        auto read = BatchStore::LoadHeader(*second, kind, "B1");
-        const QList<BatchMember> members = *BatchMembers::Load(*second, kind, "B1");
-        const BatchStore::StoredBatch atEdit {*read, members};
-        auto edit = BatchStore::LoadHeader(*second, kind, "B1");
+        return TheySaveTransmittedAsRead(ReadNow(*second, kind, "B1"), kind, fileId, state);
+    }
+    // The same from the batch as B's screen read it, at Edit.
+    SaveOutcome TheySaveTransmittedAsRead(
+        const AsRead& read, const BatchKind& kind, const QString& fileId = "ID-77", const QString& state = "T")
+    {
+        // The boxes hold the batch as read.
+        auto edit = kind.newHeader();
+        edit->BatchID = read.header->BatchID;
+        edit->BatchDescription = read.header->BatchDescription;
+        edit->BatchYear = read.header->BatchYear;
+        edit->OrderQty = read.header->OrderQty;
+        edit->Comment = read.header->Comment;
         edit->TransState = state;
         edit->TransDate = state.isEmpty() ? QString() : QStringLiteral("01/15/2013");
         edit->FileID() = fileId;
-        return BatchStore::Save(*second, kind, &atEdit, *edit, members, "OPER2");
+        const BatchStore::StoredBatch atEdit = read.shown();
+        return BatchStore::Save(*second, kind, &atEdit, *edit, read.members, "OPER2");
     }
     // B deletes batch B1 as stored now.
     void TheyDelete(const BatchKind& kind, const QString& batchId = "B1")
     {
-        auto read = BatchStore::LoadHeader(*second, kind, batchId);
-        const QList<BatchMember> members = *BatchMembers::Load(*second, kind, batchId);
-        ASSERT_EQ(BatchStore::Delete(*second, kind, {*read, members}), BatchStore::DeleteOutcome::Deleted);
+        const AsRead read = ReadNow(*second, kind, batchId);
+        ASSERT_EQ(BatchStore::Delete(*second, kind, read.shown(), "OPER2"), BatchStore::DeleteOutcome::Deleted);
     }
     QStringList Files() const { return QDir(out.path()).entryList(QDir::Files); }
     QStringList TheirFiles() const { return QDir(theirOut.path()).entryList(QDir::Files); }

@@ -1,6 +1,11 @@
 #include "BatchFileRunsFixture.h"
 
 #include "app/TransactionScope.h"
+#include "app/FieldCipherKey.h"
+#include "data/FieldCipher.h"
+#include "data/RecipientEncryption.h"
+#include "data/RecordKind.h"
+#include "data/cDefault.h"
 #include "fire/FireTestRow.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
@@ -10,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -42,24 +48,35 @@ TEST_P(BatchFileRuns, AGenerateOnAStaleScreenWritesNothing)
     const QList<Case> cases {
         {"members changed", [this](const BatchKind& k) { TheyKeep(k, {"1000", "1001", "1002", "1003"}); },
             "%1 B1 was changed by another user since it was shown, so no %2 was written. What changed:\nmember orders: \""
-                + kAll + "\" are now \"" + kFour + "\"\nThe batch is shown as it is stored now.",
+                + kAll + "\" is now \"" + kFour + "\"\nThe batch is shown as it is stored now.",
             false},
         {"deleted",
             [this](const BatchKind& k) {
                 auto read = BatchStore::LoadHeader(*second, k, "B1");
                 const QList<BatchMember> members = *BatchMembers::Load(*second, k, "B1");
-                ASSERT_EQ(BatchStore::Delete(*second, k, {*read, members}), BatchStore::DeleteOutcome::Deleted);
+                ASSERT_EQ(BatchStore::Delete(*second, k, {*read, members}, "OPER2"), BatchStore::DeleteOutcome::Deleted);
             },
             "%1 B1 was deleted by another user since it was shown, so no %2 was written. The list is shown again.", false},
         {"renamed", [this](const BatchKind& k) { TheyKeep(k, {"1000", "1001", "1002", "1003", "1004"}, "B9"); },
             "%1 B1 was renamed to B9 by another user since it was shown, so no %2 was written. The list is shown again.",
             false},
+        // The orders of a batch made under another id are rows of its own, put in the list anew.
+        {"deleted and made again under another id",
+            [this](const BatchKind& k) {
+                TheyDelete(k);
+                QList<BatchMember> again = Members("B9", {"1000", "1001", "1002", "1003", "1004"});
+                for (BatchMember& m : again)
+                    m.DateStamp = "2013-01-15 10:45:00";
+                auto b9 = Header(k, "B9");
+                ASSERT_TRUE(Saved(k, *b9, again, nullptr, second.get(), "OPER2"));
+            },
+            "%1 B1 was deleted by another user since it was shown, so no %2 was written. The list is shown again.", false},
         // On SQLite another operator's commit waits for the run's reads, so he cannot change the
         // batch in the middle of a run; the server lets him.
         {"members changed while the file was written", {},
             "%1 B1 was changed by another user while its %2 was being written: the file was removed, so no %2 was "
             "written. What changed:\nmember orders: \""
-                + kAll + "\" are now \"" + kFour + "\"\nThe batch is shown as it is stored now.",
+                + kAll + "\" is now \"" + kFour + "\"\nThe batch is shown as it is stored now.",
             true},
     };
     for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
@@ -127,9 +144,9 @@ TEST_P(BatchFileRuns, SavedAsTransmittedOnlyWithWhatItsLastFileHolds)
         ASSERT_TRUE(Saved(*kind, *b2, Members("B2", {"1004"}), nullptr, second.get(), "OPER2"));
 
         // A's save as transmitted of the four is refused: the file holds 1004.
-        auto now = BatchStore::LoadHeader(db(), *kind, "B1");
+        const AsRead now = ReadNow(db(), *kind, "B1");
         const QList<BatchMember> four = Members("B1", {"1000", "1001", "1002", "1003"});
-        const BatchStore::StoredBatch read {*now, four};
+        const BatchStore::StoredBatch read = now.shown();
         prompter.said.clear();
         EXPECT_EQ(BatchStore::Save(db(), *kind, &read, *transmitted, four, "OPER"), SaveOutcome::Refused);
         ASSERT_EQ(prompter.said.size(), 1);
@@ -145,10 +162,12 @@ TEST_P(BatchFileRuns, SavedAsTransmittedOnlyWithWhatItsLastFileHolds)
         EXPECT_TRUE(prompter.texts().last().contains(
             " replaces " + QDir::toNativeSeparators(out.filePath(first[0])) + ", written by OPER at "))
             << prompter.texts().last().toStdString();
-        EXPECT_TRUE(prompter.texts().last().endsWith(": only the new file may be uploaded.")) << prompter.texts().last().toStdString();
+        EXPECT_TRUE(prompter.texts().last().endsWith(": only the new file may be uploaded, and only if "
+            + QDir::toNativeSeparators(out.filePath(first[0])) + " was not; if it was, its returns are filed already."))
+            << prompter.texts().last().toStdString();
         EXPECT_EQ(Files().size(), 2); // the earlier file is kept as it is
-        auto again = BatchStore::LoadHeader(db(), *kind, "B1");
-        const BatchStore::StoredBatch readAgain {*again, four};
+        const AsRead again = ReadNow(db(), *kind, "B1");
+        const BatchStore::StoredBatch readAgain = again.shown();
         prompter.said.clear();
         ASSERT_EQ(BatchStore::Save(db(), *kind, &readAgain, *transmitted, four, "OPER"), SaveOutcome::Saved)
             << prompter.said.join('\n').toStdString();
@@ -246,11 +265,11 @@ TEST_P(BatchFileRuns, ACancelDuringASaveAsTransmittedRefusesTheWholeSave)
     const BatchKind& kind = BatchKind::Fire();
     Fresh(kind);
     ASSERT_EQ(Generate(kind), Outcome::Written);
-    auto read = BatchStore::LoadHeader(db(), kind, "B1");
+    const AsRead read = ReadNow(db(), kind, "B1");
     const QList<BatchMember> all = Members("B1", {"1000", "1001", "1002", "1003", "1004"});
-    const BatchStore::StoredBatch atEdit {*read, all};
+    const BatchStore::StoredBatch atEdit = read.shown();
     auto transmitted = Header(kind, "B1", "T");
-    transmitted->OrderQty = read->OrderQty;
+    transmitted->OrderQty = read.header->OrderQty;
     const SqlStatement cancel {R"(UPDATE "TWKOrders" SET "OrderStatus" = 'X' WHERE "OrderID" = 1003)", {}};
     prompter.said.clear();
     SaveOutcome outcome = SaveOutcome::Saved;
@@ -288,7 +307,7 @@ TEST_P(BatchFileRuns, ADeleteOfAStaleBatchIsRefused)
         ASSERT_EQ(BatchStore::Save(*second, kind, &atEdit, *theirs, members, "OPER2"), SaveOutcome::Saved);
     }
     prompter.said.clear();
-    EXPECT_EQ(BatchStore::Delete(db(), kind, {*shown, members}), BatchStore::DeleteOutcome::ChangedByOther);
+    EXPECT_EQ(BatchStore::Delete(db(), kind, {*shown, members}, "OPER"), BatchStore::DeleteOutcome::ChangedByOther);
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts()[0].startsWith("print-and-mail batch B1 was changed by another user since it was shown; "
                                                "nothing was deleted. What changed:\nTransState: \"\" is now \"T\""))
@@ -344,6 +363,40 @@ TEST_P(BatchFileRuns, SimultaneousSavesOfTwoBatchesAreNotRefused)
     saves(db(), "B1", "1000");
     theirs.join();
     EXPECT_EQ(refused, 0) << prompter.said.join('\n').toStdString();
+}
+
+// With recipient encryption on, the payees' TIN, names and address are stored enciphered: B's
+// FIRE file and print-and-mail file carry them deciphered, never the cipher text.
+TEST_P(BatchFileRuns, EncipheredPayeesAreFiledInTheClear)
+{
+    cDefault salt;
+    salt.DefaultID = RecipientEncryption::kSaltRow;
+    salt.DValue = QString::fromLatin1(FieldCipherKey::makeSalt().toBase64());
+    ASSERT_TRUE(cTWK::Instance().Insert(salt, RecordKind::Default, false));
+    ASSERT_TRUE(RecipientEncryption::OpenSession("field key"));
+    const auto closed = qScopeGuard([] { RecipientEncryption::CloseSession(); });
+    const FieldCipher& cipher = *cTWK::Instance().RecipientCipher();
+    const QString tin = cipher.Encrypt("500000001"), name = cipher.Encrypt("Recipient 1");
+    ASSERT_TRUE(db().exec({R"(UPDATE "Recipient" SET "TaxID" = ?, "Name1" = ?, "Address1" = ?, "Encrypted" = 'Y')",
+        {tin, name, cipher.Encrypt("2 Elm St")}}));
+    for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
+        Fresh(*kind, {"1000"});
+        EXPECT_EQ(TheyGenerate(*kind, {"1000"}), Outcome::Written) << prompter.said.join('\n').toStdString();
+        ASSERT_EQ(TheirFiles().size(), 1) << prompter.said.join('\n').toStdString();
+        QFile file(theirOut.filePath(TheirFiles()[0]));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(file.readAll());
+        EXPECT_FALSE(text.contains(tin) || text.contains(name)) << text.toStdString();
+        if (kind->fire) {
+            const QStringList payees = text.split("\r\n").filter(QRegularExpression("^B"));
+            ASSERT_EQ(payees.size(), 1) << text.toStdString();
+            EXPECT_EQ(payees[0].mid(11, 9), "500000001");
+            EXPECT_TRUE(payees[0].contains("RECIPIENT 1")) << payees[0].toStdString();
+        } else {
+            EXPECT_TRUE(text.contains("500000001") && text.contains("Recipient 1") && text.contains("2 Elm St"))
+                << text.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchFileRuns, TestEngines(), TestEngineName);

@@ -4,7 +4,9 @@
 #include "app/DbConnection.h"
 #include "app/SqlDialect.h"
 #include "data/cTWK.h"
+#include "processing/BatchFiles.h"
 #include "processing/BatchKind.h"
+#include "processing/BatchMembers.h"
 #include "processing/BatchMember.h"
 #include "processing/BatchStore.h"
 #include "support/TestDatabase.h"
@@ -119,6 +121,24 @@ protected:
                 {"TaxID", QStringLiteral("6000%1").arg(seq, 5, 10, QLatin1Char('0'))}, {"TINType", "2"},
                 {"Name1", QStringLiteral("Foreign %1").arg(seq)}, {"Address1", "3 Rue"}, {"City", "Paris"}});
         Insert("1042SDetail", {{"CompanyID", company}, {"FormID", "1042S"}, {"BatchID", "1042S_Base"}, {"Seq", seq}});
+    }
+
+    // A batch as an operator's screen reads it now: its header, members and file runs.
+    struct AsRead
+    {
+        std::unique_ptr<cTWKBatchHeader> header;
+        QList<BatchMember> members;
+        QList<BatchFiles::Run> runs;
+
+        BatchStore::StoredBatch shown() const { return {*header, members, runs}; }
+    };
+    static AsRead ReadNow(DbConnection& on, const BatchKind& kind, const QString& batchId)
+    {
+        DbError error;
+        AsRead read {BatchStore::LoadHeader(on, kind, batchId), BatchMembers::Load(on, kind, batchId).value_or(QList<BatchMember>()),
+            BatchFiles::Runs(on, kind, batchId, &error).value_or(QList<BatchFiles::Run>())};
+        EXPECT_FALSE(error.isSet()) << error.text.toStdString();
+        return read;
     }
 
     static QList<BatchMember> Members(const QString& batch, const QStringList& orders)

@@ -112,6 +112,10 @@ TEST_P(BatchMembersTest, AddCollectsEveryRefusalAndNumbersAfterTheHighestSeq)
         EXPECT_FALSE(Add(db(), BatchKind::Fire(), "B1", c.order, list, "OPER").has_value());
         EXPECT_EQ(prompter.texts(), QStringList {c.says}) << c.order.toStdString();
     }
+    // Taken out of the list of the batch it is stored in and added back in the same edit.
+    prompter.said.clear();
+    EXPECT_TRUE(Add(db(), BatchKind::Fire(), "B1", "101", list.mid(1), "OPER", "B1").has_value()) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(prompter.said, QStringList());
     prompter.said.clear();
     EXPECT_FALSE(Add(db(), BatchKind::Fire(), "", "102", list, "OPER").has_value());
     EXPECT_EQ(prompter.texts(), QStringList {kNeedBatchId});

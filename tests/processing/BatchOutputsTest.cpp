@@ -216,8 +216,8 @@ TEST_P(BatchOutputsTest, AFileWhoseRunCannotBeRecordedIsRemoved)
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
         const QStringList said = prompter.said.mid(atFolder ? 1 : 0);
         ASSERT_EQ(said.size(), 2) << prompter.said.join('\n').toStdString();
-        EXPECT_TRUE(said[0].startsWith("error|")) << said[0].toStdString();
-        EXPECT_TRUE(said[0].contains(DbError::LockWaitText())) << said[0].toStdString();
+        // In the program's own words, without the engine's number.
+        EXPECT_EQ(said[0], "error||" + DbError::LockWaitText());
         EXPECT_EQ(prompter.texts().last(), "Failed to output IRS Spec File!");
         holding->rollback();
     }
@@ -260,8 +260,8 @@ TEST_P(BatchOutputsTest, RecipientsOfThe1042SAreLeftOutAndNamedNotFiled)
             "info||Processing of IRS Spec File Complete!\n\nUpload as an Original File: "
                 + QDir::toNativeSeparators(out.filePath("IRST-FB1-20130115103000.irs"))}));
 
-    const auto read = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
-    const BatchStore::StoredBatch atEdit {*read, members};
+    const AsRead read = ReadNow(db(), BatchKind::Fire(), "FB1");
+    const BatchStore::StoredBatch atEdit = read.shown();
     auto transmitted = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
     transmitted->TransState = "T";
     transmitted->TransDate = "01/15/2013";

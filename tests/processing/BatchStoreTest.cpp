@@ -137,7 +137,7 @@ TEST_P(BatchStoreTest, RenameAndDeleteCarryTheMemberRows)
 
     const QList<BatchMember> renamedMembers = Members("FB2", {"102"});
     const auto shown = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB2");
-    ASSERT_EQ(BatchStore::Delete(db(), BatchKind::Fire(), {*shown, renamedMembers}), BatchStore::DeleteOutcome::Deleted);
+    ASSERT_EQ(BatchStore::Delete(db(), BatchKind::Fire(), {*shown, renamedMembers}, "OPER"), BatchStore::DeleteOutcome::Deleted);
     EXPECT_EQ(Column(R"(SELECT "BatchID" FROM "TWKFBatches")"), QStringList {"FB9"});
     EXPECT_EQ(Column(R"(SELECT "OrderID" FROM "TWKFBOrders")"), QStringList());
 }

@@ -266,7 +266,7 @@ TEST_P(BatchTwoOperators, AnEditDoesNotOverwriteAnotherOperatorsChange)
     ASSERT_TRUE(Saved(BatchKind::Fire(), *created, Members("FB1", {"101"})));
     auto read = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
     const QList<BatchMember> readMembers = Members("FB1", {"101"});
-    ASSERT_EQ(BatchStore::Delete(*second, BatchKind::Fire(), {*read, readMembers}), BatchStore::DeleteOutcome::Deleted);
+    ASSERT_EQ(BatchStore::Delete(*second, BatchKind::Fire(), {*read, readMembers}, "OPER2"), BatchStore::DeleteOutcome::Deleted);
     const BatchStore::StoredBatch atEdit {*read, readMembers};
     auto edit = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
     *edit = *read;

@@ -100,6 +100,14 @@ TEST_P(BatchScreenTest, NewBatchFilledSavedThenBrowsedKeepsItsMembers)
     s.searchBox("BatchID")->setText("P");
     s.button("cmdSearch")->click();
     EXPECT_EQ(s.lvBatches()->topLevelItemCount(), 0);
+    // A backslash is itself: a search that ends in one finds what ends in one, and says nothing.
+    const qsizetype said = prompter.said.size();
+    for (const char* typed : {"PM1\\", "P*\\"}) {
+        s.searchBox("BatchID")->setText(typed);
+        s.button("cmdSearch")->click();
+        EXPECT_EQ(s.lvBatches()->topLevelItemCount(), 0) << typed;
+    }
+    EXPECT_EQ(prompter.said.size(), said) << prompter.said.join('\n').toStdString();
 
     // Delete removes the batch and its members.
     s.searchBox("BatchID")->clear();
@@ -176,7 +184,7 @@ TEST_P(BatchScreenTest, TransmittedAndWrittenBatchesAreTakenApartOnlyOnPurpose)
     EXPECT_EQ(prompter.texts(),
         QStringList {"FIRE batch FB1 is marked transmitted (Trans State T, IRS ID: IRS-9, Trans Date 01/15/2013) and has "
                      "its file " + file + " written by " + cTWK::Instance().CurrentUser.UserID
-            + " at 2013-01-15 10:30:00. Deleting it loses the record of which orders it holds. Delete it anyway?"});
+            + " at 2013-01-15 10:30:00. Deleting it loses which orders it holds; what its files held stays on record. Delete it anyway?"});
     EXPECT_EQ(prompter.yesNoDefaults, std::vector {Prompter::DefaultButton::No});
     EXPECT_EQ(Column(s.lvBatches(), 0), QStringList {"FB1"});
 }

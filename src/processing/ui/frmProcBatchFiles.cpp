@@ -363,11 +363,14 @@ void frmProcBatchFiles::lvBatches_Click()
 void frmProcBatchFiles::showFiles()
 {
     lblFiles_->clear();
+    runsShown_.clear();
     if (!cCurBatch_ || cCurBatch_->BatchID.isEmpty() || !db())
         return;
     DbError error;
-    if (const auto runs = BatchFiles::Runs(*db(), kind_, cCurBatch_->BatchID, &error))
+    if (const auto runs = BatchFiles::Runs(*db(), kind_, cCurBatch_->BatchID, &error)) {
+        runsShown_ = *runs;
         lblFiles_->setText(BatchFiles::Summary(kind_, cCurBatch_->BatchID, *runs));
+    }
 }
 
 void frmProcBatchFiles::showHeader(const cTWKBatchHeader& h)

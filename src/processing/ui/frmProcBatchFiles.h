@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processing/BatchFiles.h"
 #include "processing/BatchKind.h"
 #include "processing/BatchMember.h"
 #include "widgets/ControlArrays.h"
@@ -93,6 +94,10 @@ private:
     std::unique_ptr<cTWKBatchHeader> cCurBatch_;
     // The member rows of cCurBatch_ as read when its edit began; the save checks them unchanged.
     QList<BatchMember> membersAtEdit_;
+    // The batch's file runs as the screen shows them, and as they were when its edit began: a file
+    // written since refuses a delete or a save.
+    QList<BatchFiles::Run> runsShown_;
+    QList<BatchFiles::Run> runsAtEdit_;
     bool editing_ = false;
     int lSelIndex_ = 0;
     SearchStrip* search_ = nullptr;

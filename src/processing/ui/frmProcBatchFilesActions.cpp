@@ -80,6 +80,7 @@ void frmProcBatchFiles::cmdEdit_Click()
         return;
     }
     membersAtEdit_ = members();
+    runsAtEdit_ = runsShown_;
     iEditMode = 1;
     SetEditMode(true);
     box(QStringLiteral("BatchID"))->setFocus();
@@ -139,7 +140,8 @@ void frmProcBatchFiles::cmdDelete_Click()
         if (last)
             what << QStringLiteral("has its file %1 written by %2 at %3").arg(BatchFiles::FileNames(*last), last->who, last->finished);
         sure = Prompter::current().yesNo(QString(),
-            QStringLiteral("%1 %2 %3. Deleting it loses the record of which orders it holds. Delete it anyway?")
+            QStringLiteral("%1 %2 %3. Deleting it loses which orders it holds; what its files held stays on record. "
+                           "Delete it anyway?")
                 .arg(kind_.batchName, cCurBatch_->BatchID, what.join(QStringLiteral(" and "))),
             Prompter::DefaultButton::No);
     } else {
@@ -151,8 +153,8 @@ void frmProcBatchFiles::cmdDelete_Click()
         BusyGuard busy;
         const int position = lvBatches_->indexOfTopLevelItem(item);
         const QList<BatchMember> shownMembers = members();
-        const BatchStore::StoredBatch shown {*cCurBatch_, shownMembers};
-        switch (BatchStore::Delete(*db(), kind_, shown)) {
+        const BatchStore::StoredBatch shown {*cCurBatch_, shownMembers, runsShown_};
+        switch (BatchStore::Delete(*db(), kind_, shown, User())) {
         case BatchStore::DeleteOutcome::Deleted:
             {
                 // The row that takes its place is loaded once, below.
@@ -199,7 +201,7 @@ void frmProcBatchFiles::cmdSave_Click()
     std::unique_ptr<cTWKBatchHeader> edited = fromBoxes();
     std::optional<BatchStore::StoredBatch> stored;
     if (iEditMode == 1 && cCurBatch_)
-        stored.emplace(BatchStore::StoredBatch {*cCurBatch_, membersAtEdit_});
+        stored.emplace(BatchStore::StoredBatch {*cCurBatch_, membersAtEdit_, runsAtEdit_});
     BatchStore::SaveOutcome outcome = BatchStore::SaveOutcome::Refused;
     {
         BusyGuard busy;
@@ -236,8 +238,9 @@ void frmProcBatchFiles::cmdFillBatchOrders_Click()
 
 void frmProcBatchFiles::cmdAddBOrder_Click()
 {
+    const QString stored = iEditMode == 1 && cCurBatch_ ? cCurBatch_->BatchID : QString();
     if (const auto row = BatchMembers::Add(*db(), kind_, GetTextByField(txtBatchInfo_, QStringLiteral("BatchID")),
-            txtSOrder_->text(), members(), User()))
+            txtSOrder_->text(), members(), User(), stored))
         appendMember(*row);
 }
 

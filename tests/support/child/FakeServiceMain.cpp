@@ -5,12 +5,14 @@
 //   tarnwick_fake_service --operator-day N FOLDER...   first readies an operator's day: the server
 //                                                      database of the first data folder (its twk.ini)
 //                                                      gets two operators with processing keys and
-//                                                      logins required, the transmitter details, and
-//                                                      every folder the service's key pair; then a
+//                                                      logins required, recipient encryption on, the
+//                                                      transmitter details, and every folder the
+//                                                      service's key pair; then a
 //                                                      filer on a data folder of its own sends N
 //                                                      orders of four customers, which wait here
 //
-// The operators are "oper1" and "oper2", both with the login password "walk-password".
+// The operators are "oper1" and "oper2", both with the login password "walk-password"; the
+// recipients' encryption password is "walk-key".
 
 #include "app/AppGlobals.h"
 #include "app/DataFolder.h"
@@ -19,6 +21,8 @@
 #include "data/DBConnect.h"
 #include "data/DataFixture.h"
 #include "data/DbSchema.h"
+#include "data/EncryptionSwitch.h"
+#include "data/RecipientEncryption.h"
 #include "data/MultiUserSetup.h"
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
@@ -44,6 +48,7 @@ namespace {
 
 const QString kPassword = QStringLiteral("walk-password");
 const QString kPassPhrase = QStringLiteral("walk processing key");
+const QString kEncryptionKey = QStringLiteral("walk-key");
 
 void Fail(const char* step)
 {
@@ -94,6 +99,22 @@ void ReadyOperators(const QStringList& folders)
         if (!UserAdmin::AssignProcessingKey(user.UserID, kPassPhrase, kPassword))
             Fail("assigning a processing key");
     }
+    // The orders the operators take in are stored with their payees enciphered.
+    struct KeyTwice final : PrompterOverlay
+    {
+        std::optional<QString> input(const QString&, const QString&, const QString&, bool) override
+        {
+            return kEncryptionKey;
+        }
+    };
+    bool encrypted = false;
+    {
+        KeyTwice key;
+        encrypted = EncryptionSwitch(twk).SetEncryptionMode(1);
+    }
+    if (!encrypted)
+        Fail("switching recipient encryption on");
+    RecipientEncryption::CloseSession();
     if (!MultiUserSetup(twk).SetRequireAuth(true))
         Fail("requiring logins");
     FireTransmitter sender;

@@ -1,4 +1,5 @@
-#include "import/SheetXmlReader.h"
+#include "import/CellText.h"
+#include "import/WorkbookXmlReader.h"
 #include "xml/BoundedXmlReader.h"
 
 #include <QBuffer>
@@ -8,7 +9,7 @@
 
 namespace {
 
-// What a reader makes of a sheet's XML, as one line: elements by namespace and local name with
+// What a reader makes of a part's XML, as one line: elements by namespace and local name with
 // all their attributes (namespace, name and value), the texts inside them, and at the end the
 // refusal when the reader refused the document.
 struct Trace
@@ -71,7 +72,7 @@ Trace byQt(const QByteArray& document)
         [&](QString& to) { to += xml.text(); });
 }
 
-// A tag, name or comment that runs on for more than this is refused by the sheet reader.
+// A tag, name or comment that runs on for more than this is refused by the workbook reader.
 constexpr qint64 kTokenLimit = 4096;
 
 Trace byReader(const QByteArray& document)
@@ -79,15 +80,15 @@ Trace byReader(const QByteArray& document)
     QBuffer device;
     device.setData(document);
     device.open(QIODevice::ReadOnly);
-    SheetXmlReader xml(&device, kTokenLimit);
-    auto text = [](std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); };
+    WorkbookXmlReader xml(&device, kTokenLimit);
+    auto text = [](std::string_view v) { return Utf8Text(v); };
     return trace(
-        xml, SheetXmlReader::StartElement, SheetXmlReader::EndElement, SheetXmlReader::Characters,
+        xml, WorkbookXmlReader::StartElement, WorkbookXmlReader::EndElement, WorkbookXmlReader::Characters,
         [&] { return named(text(xml.namespaceUri()), text(xml.name())); },
         [&] {
             QStringList all;
             for (size_t i = 0; i < xml.attributeCount(); ++i) {
-                const SheetXmlReader::AttributeView a = xml.attributeAt(i);
+                const WorkbookXmlReader::AttributeView a = xml.attributeAt(i);
                 all << named(text(a.namespaceUri), text(a.name)) + u'=' + text(a.value);
             }
             return all;
@@ -98,7 +99,8 @@ Trace byReader(const QByteArray& document)
 enum class Expect {
     Same,         // read as the general reader reads it
     Refused,      // refused by both
-    ReaderRefuses // the general reader takes it; a sheet never holds it, so the sheet reader refuses it
+    ReaderRefuses // the general reader takes it; a workbook part never holds it, so the workbook
+                  // reader refuses it
 };
 
 struct ReadCase
@@ -120,6 +122,12 @@ QByteArray repeated(const QByteArray& piece, int times)
 QByteArray nested(int depth)
 {
     return repeated("<a>", depth) + repeated("</a>", depth);
+}
+
+// A text with a U+FEFF at this offset of the document.
+QByteArray byteOrderMarkAt(qsizetype offset)
+{
+    return "<w><t>" + QByteArray(offset - 6, 'x') + "\xEF\xBB\xBF" "z</t></w>";
 }
 
 const ReadCase kCases[] = {
@@ -152,6 +160,38 @@ const ReadCase kCases[] = {
     {"64 deep", nested(64), Expect::Same},
     {"across chunks", "<w>" + repeated("<c r=\"A1\"><t>\xC3\xA9&amp;&#233;\r\n</t></c>", 9000) + "</w>", Expect::Same},
     {"a long text in pieces", "<w><t>" + repeated("ab&lt;\xE2\x82\xAC\r\n", 40000) + "</t></w>", Expect::Same},
+
+    // Namespaces: declared again inside, undeclared, and one address behind many names.
+    {"a prefix declared again inside", "<x:w xmlns:x=\"urn:a\"><x:c xmlns:x=\"urn:b\" x:r=\"1\"><x:v/></x:c><x:c/></x:w>",
+     Expect::Same},
+    {"the default namespace undeclared inside", "<w xmlns=\"urn:a\"><c xmlns=\"\"><v/></c><c/></w>", Expect::Same},
+    {"the xml prefix declared as it is", "<w xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"><t xml:space=\"a\"/></w>",
+     Expect::Same},
+    {"a long address behind many names",
+     "<w xmlns:x=\"urn:" + repeated("a", 3000) + "\">" + repeated("<x:c x:r=\"1\"><x:v>1</x:v></x:c>", 5000) + "</w>",
+     Expect::Same},
+    {"addresses that go out of scope within a chunk",
+     "<w>" + repeated("<a xmlns:y=\"urn:y\"><y:b y:r=\"1\"/></a><c xmlns:y=\"urn:z\"><y:b/></c>", 4000) + "</w>",
+     Expect::Same},
+    {"a declaration out of scope", "<w><a xmlns:x=\"urn:a\"/><x:b/></w>", Expect::Refused},
+    {"two prefixes of one namespace on one attribute", "<w xmlns:a=\"urn:a\" xmlns:b=\"urn:a\"><c a:r=\"1\" b:r=\"2\"/></w>",
+     Expect::Refused},
+    {"a prefix declared without a namespace", "<w xmlns:x=\"\"/>", Expect::Refused},
+    {"the xml prefix bound elsewhere", "<w xmlns:xml=\"urn:x\"/>", Expect::Refused},
+    {"XML's namespace under another prefix", "<w xmlns:x=\"http://www.w3.org/XML/1998/namespace\"/>", Expect::Refused},
+    {"XML's namespace as the default", "<w xmlns=\"http://www.w3.org/XML/1998/namespace\"/>", Expect::Refused},
+    {"the xmlns prefix declared", "<w xmlns:xmlns=\"urn:x\"/>", Expect::Refused},
+    {"the xmlns namespace declared", "<w xmlns:x=\"http://www.w3.org/2000/xmlns/\"/>", Expect::Refused},
+    {"an element of the xmlns prefix", "<w><xmlns:c/></w>", Expect::Refused},
+    {"a name of two colons", "<w xmlns:x=\"urn:x\"><x:c:d/></w>", Expect::Refused},
+    {"a name that begins with a colon", "<w><:c/></w>", Expect::Refused},
+    // U+FEFF is a character of the text wherever it falls: at the start of a text or a value, and
+    // on or across the boundary of the 64 KiB pieces the reader reads.
+    {"U+FEFF beginning a text and a value", "<w><t>\xEF\xBB\xBF" "a</t><c r=\"\xEF\xBB\xBF" "A1\"/></w>", Expect::Same},
+    {"U+FEFF across the first boundary", byteOrderMarkAt(65534), Expect::Same},
+    {"U+FEFF across the first boundary, one byte before it", byteOrderMarkAt(65535), Expect::Same},
+    {"U+FEFF on the first boundary", byteOrderMarkAt(65536), Expect::Same},
+    {"U+FEFF on the second boundary", byteOrderMarkAt(131072), Expect::Same},
 
     {"unclosed element", "<w><c></w>", Expect::Refused},
     {"wrong end tag", "<w>\n<c>\n</d>\n</w>", Expect::Refused, 3},
@@ -203,11 +243,11 @@ const ReadCase kCases[] = {
     {"a comment that runs on", "<w><!--" + repeated("-x", 50000) + "--></w>", Expect::ReaderRefuses},
 };
 
-class SheetXmlReading : public ::testing::TestWithParam<ReadCase>
+class WorkbookXmlReading : public ::testing::TestWithParam<ReadCase>
 {
 };
 
-TEST_P(SheetXmlReading, ReadsAsTheGeneralReaderDoes)
+TEST_P(WorkbookXmlReading, ReadsAsTheGeneralReaderDoes)
 {
     const ReadCase& c = GetParam();
     const Trace general = byQt(c.xml);
@@ -234,6 +274,6 @@ TEST_P(SheetXmlReading, ReadsAsTheGeneralReaderDoes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SheetXmlReading, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookXmlReading, ::testing::ValuesIn(kCases));
 
 } // namespace
