@@ -14,28 +14,30 @@ namespace {
 
 const char* const kReason = "tarnwickWriteFailure";
 
-// The reason of a failure that just happened, errno still as the failing call left it.
+// The reason of a failure that just happened, errno as the failing call left it (0 when it is not
+// known).
+QString Judged(const QFileDevice& file, int error)
+{
+    const QString own = file.errorString();
+    if (error == ENOSPC || error == EDQUOT
+        || (file.error() != QFileDevice::NoError && (own == qt_error_string(ENOSPC) || own == qt_error_string(EDQUOT))))
+        return QStringLiteral("The disk is full");
+    // What the device says when it was told nothing but that the write stopped short.
+    const bool told = file.error() != QFileDevice::NoError
+        && own != QCoreApplication::translate("QIODevice", "Unknown error") && !own.isEmpty();
+    if (told)
+        return own;
+    if (error != 0)
+        return qt_error_string(error);
+    if (const QStorageInfo volume(QFileInfo(file.fileName()).absolutePath());
+        volume.isValid() && volume.bytesAvailable() == 0)
+        return QStringLiteral("The disk is full");
+    return own;
+}
+
 void Keep(QFileDevice& file, int error)
 {
-    QString reason;
-    if (error == ENOSPC || error == EDQUOT) {
-        reason = QStringLiteral("The disk is full");
-    } else {
-        const QString own = file.errorString();
-        // What the device says when it was told nothing but that the write stopped short.
-        const bool told = file.error() != QFileDevice::NoError
-            && own != QCoreApplication::translate("QIODevice", "Unknown error") && !own.isEmpty();
-        if (told)
-            reason = own;
-        else if (error != 0)
-            reason = qt_error_string(error);
-        else if (const QStorageInfo volume(QFileInfo(file.fileName()).absolutePath());
-                 volume.isValid() && volume.bytesAvailable() == 0)
-            reason = QStringLiteral("The disk is full");
-        else
-            reason = own;
-    }
-    file.setProperty(kReason, reason);
+    file.setProperty(kReason, Judged(file, error));
 }
 
 } // namespace
@@ -86,13 +88,19 @@ bool Commit(QSaveFile& file)
 
 QString Reason(const QFileDevice& file)
 {
+    // A failure the device met while another writer held it (the PDF writer) is judged now.
     const QVariant kept = file.property(kReason);
-    return kept.isValid() ? kept.toString() : file.errorString();
+    return kept.isValid() ? kept.toString() : Judged(file, 0);
 }
 
 QString Failure(const QString& what, const QFileDevice& file)
 {
-    return QStringLiteral("Unable to write %1 %2: %3.").arg(what, QDir::toNativeSeparators(file.fileName()), Reason(file));
+    return Failure(what, file.fileName(), Reason(file));
+}
+
+QString Failure(const QString& what, const QString& path, const QString& reason)
+{
+    return QStringLiteral("Unable to write %1 %2: %3.").arg(what, QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace CheckedWrite

@@ -24,5 +24,7 @@ bool Commit(QSaveFile& file);
 QString Reason(const QFileDevice& file);
 // "Unable to write <what> <file name>: <reason>."
 QString Failure(const QString& what, const QFileDevice& file);
+// The same for a file that failed short of a write ("the picture cannot be made").
+QString Failure(const QString& what, const QString& path, const QString& reason);
 
 } // namespace CheckedWrite

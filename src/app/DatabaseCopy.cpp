@@ -1,11 +1,13 @@
 #include "app/DatabaseCopy.h"
 #include "app/OwnerOnly.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DbConnection.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <sqlite3.h>
 #include <system_error>
 
 bool DatabaseCopy::CopyTo(DbConnection& db, const QString& sTarget, DbError* error)
@@ -28,8 +30,13 @@ bool DatabaseCopy::CopyTo(DbConnection& db, const QString& sTarget, DbError* err
             DbError::own(QStringLiteral("Cannot write ") + sTarget + QStringLiteral(": ") + partial.errorString()));
     partial.close();
     DbError e;
-    if (!db.exec({QStringLiteral("VACUUM INTO ?"), {partial.fileName()}}, &e))
+    if (!db.exec({QStringLiteral("VACUUM INTO ?"), {partial.fileName()}}, &e)) {
+        // The database is only read: a full disk is the copy's.
+        if (e.number == QString::number(SQLITE_FULL))
+            e.text = CheckedWrite::Failure(QStringLiteral("the copy of the database"), partial.fileName(),
+                QStringLiteral("The disk is full"));
         return fail(e);
+    }
     OwnerOnly::Restrict(partial);
     std::error_code ec;
     std::filesystem::rename(partial.fileName().toStdString(), sTarget.toStdString(), ec);

@@ -1,11 +1,14 @@
 #include "app/DbConnection.h"
 
+#include "app/CheckedWrite.h"
 #include "app/CommitNotice.h"
 #include "app/SqlDialect.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <utility>
 
@@ -150,6 +153,17 @@ bool DbConnection::setLockWait(int milliseconds, DbError* error)
     return exec({sql.arg(qMax(1, milliseconds)), {}}, error);
 }
 
+DbError DbConnection::errorOf(const QSqlError& e) const
+{
+    // The engine says only "database or disk is full" (and a failed COMMIT not even its number):
+    // said as every file writer says a full disk, with the file.
+    if (engine_ == DbEngine::SQLite
+        && (e.nativeErrorCode() == QString::number(SQLITE_FULL) || e.databaseText() == u"database or disk is full"))
+        return {QString::number(SQLITE_FULL),
+            CheckedWrite::Failure(QStringLiteral("the database"), location_, QStringLiteral("The disk is full"))};
+    return DbError::from(e);
+}
+
 const SqlDialect& DbConnection::dialect() const
 {
     return SqlDialect::of(engine_);
@@ -175,7 +189,7 @@ bool DbConnection::prepareAndRun(QSqlQuery& q, const SqlStatement& st, DbError* 
         }
     }
     if (!ok)
-        setError(error, DbError::from(q.lastError()));
+        setError(error, errorOf(q.lastError()));
     return ok;
 }
 
@@ -386,7 +400,7 @@ bool DbConnection::beginUnit(DbError* error)
     }
     if (depth_ == 0) {
         if (!db_.transaction()) {
-            setError(error, DbError::from(db_.lastError()));
+            setError(error, errorOf(db_.lastError()));
             return false;
         }
     } else if (!control(QStringLiteral("SAVEPOINT tw_unit_%1").arg(depth_), error)) {
@@ -432,7 +446,7 @@ bool DbConnection::commitUnit(DbError* error)
     if (depth_ == 1) {
         const DataKinds kinds = takeUnitKinds();
         if (!db_.commit()) {
-            setError(error, DbError::from(db_.lastError()));
+            setError(error, errorOf(db_.lastError()));
             // A failed COMMIT leaves the transaction open on SQLite: end it so the next unit
             // starts clean.
             db_.rollback();
@@ -503,13 +517,13 @@ bool DbConnection::control(const QString& sql, DbError* error)
     if (it == control_.end()) {
         QSqlQuery q(db_);
         if (!q.prepare(sql)) {
-            setError(error, DbError::from(q.lastError()));
+            setError(error, errorOf(q.lastError()));
             return false;
         }
         it = control_.insert(sql, q);
     }
     if (!it->exec()) {
-        setError(error, DbError::from(it->lastError()));
+        setError(error, errorOf(it->lastError()));
         return false;
     }
     return true;

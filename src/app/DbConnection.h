@@ -51,6 +51,9 @@ public:
     const QString& connectionName() const { return name_; }
     // The SQLite file's path, or the PostgreSQL database's name.
     QString location() const { return location_; }
+    // An error of a statement run on this connection, as the program reports it: a full disk as
+    // every file writer says it, with the database's file.
+    DbError errorOf(const QSqlError& e) const;
     bool isOpen() const { return db_.isOpen(); }
     // The underlying Qt connection, for what the helpers here do not cover.
     QSqlDatabase database() const { return db_; }

@@ -1,6 +1,7 @@
 #include "app/FilePair.h"
 #include "app/OwnerOnly.h"
 
+#include "app/CheckedWrite.h"
 #include "app/CipherError.h"
 
 #include <QFile>
@@ -15,19 +16,19 @@ void open(QFile& in, QSaveFile& out)
     // Never fall back to writing the target in place: that is what could leave half a file.
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly) || !OwnerOnly::Restrict(out))
-        cannotWrite(out.fileName());
+        cannotWrite(out);
 }
 
 void write(QSaveFile& out, QByteArrayView bytes)
 {
-    if (out.write(bytes.data(), bytes.size()) != bytes.size())
-        cannotWrite(out.fileName());
+    if (!CheckedWrite::Put(out, bytes))
+        cannotWrite(out);
 }
 
 void commit(QSaveFile& out)
 {
-    if (!out.commit())
-        cannotWrite(out.fileName());
+    if (!CheckedWrite::Commit(out))
+        cannotWrite(out);
 }
 
 void cannotRead(const QString& path)
@@ -38,6 +39,11 @@ void cannotRead(const QString& path)
 void cannotWrite(const QString& path)
 {
     throw CipherError(CipherError::TargetUnwritable, QStringLiteral("Cannot write %1.").arg(path));
+}
+
+void cannotWrite(const QFileDevice& out)
+{
+    throw CipherError(CipherError::TargetUnwritable, CheckedWrite::Failure(QStringLiteral("the file"), out));
 }
 
 } // namespace FilePair

@@ -54,7 +54,7 @@ QSqlQuery* PreparedStatements::run(DbConnection& db, const SqlStatement& st, boo
         q.setForwardOnly(forwardOnly);
         if (!q.prepare(st.sql)) {
             if (error)
-                *error = DbError::from(q.lastError());
+                *error = db.errorOf(q.lastError());
             return nullptr;
         }
         it = prepared_.emplace(st.sql, Prepared {std::move(q), {}}).first;
@@ -63,7 +63,7 @@ QSqlQuery* PreparedStatements::run(DbConnection& db, const SqlStatement& st, boo
     bind(q, it->second.bound, st.binds);
     if (!q.exec()) {
         if (error)
-            *error = DbError::from(q.lastError());
+            *error = db.errorOf(q.lastError());
         return nullptr;
     }
     return &q;

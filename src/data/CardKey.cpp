@@ -84,23 +84,61 @@ std::optional<QString> StoredKey(DbConnection& db)
     return q->next() ? q->value(0).toString() : QString();
 }
 
-// A card number stored under a card key (whichever key it was): an empty text when there is
-// none; nullopt after a message when the orders cannot be read.
-std::optional<QString> NumberUnderAKey(DbConnection& db)
+// The card numbers stored under a card key (whichever key it was), and the orders of those that a
+// given key does not open.
+struct StoredNumbers
+{
+    int count = 0;
+    QStringList notOpened; // order ids
+
+    // "does not open 2 of the 5 card numbers stored under a key (orders 1001, 1002)", the first
+    // few orders named.
+    QString Unopened() const
+    {
+        constexpr int kNamed = 10;
+        return QStringLiteral("does not open %1 of the %2 card numbers stored under a key (%3%4%5)")
+            .arg(notOpened.size())
+            .arg(count)
+            .arg(notOpened.size() == 1 ? QStringLiteral("order ") : QStringLiteral("orders "),
+                notOpened.mid(0, kNamed).join(QStringLiteral(", ")),
+                notOpened.size() > kNamed ? QStringLiteral(" and %1 more").arg(notOpened.size() - kNamed) : QString());
+    }
+};
+
+bool Opens(const SecretKey& key, const QString& stored)
+{
+    try {
+        DecryptWithDataKey(stored, key);
+        return true;
+    } catch (const CipherError&) {
+        return false;
+    }
+}
+
+// Every card number stored under a card key, each tried with key when one is given; nullopt after
+// a message when the orders cannot be read.
+std::optional<StoredNumbers> NumbersUnderAKey(DbConnection& db, const SecretKey* key)
 {
     DbError error;
-    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"CCNumber\" FROM \"TWKOrders\" WHERE \"CCNumber\" "
-                                                           "IS NOT NULL AND \"CCNumber\" <> '' ORDER BY \"OrderID\""),
+    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"OrderID\", \"CCNumber\" FROM \"TWKOrders\" WHERE "
+                                                           "\"CCNumber\" IS NOT NULL AND \"CCNumber\" <> '' ORDER BY "
+                                                           "\"OrderID\""),
                                                {}},
         &error);
     if (!q) {
         Prompter::current().error(QString(), error.report());
         return std::nullopt;
     }
-    while (q->next())
-        if (const QString stored = q->value(0).toString(); IsDataKeyText(stored))
-            return stored;
-    return QString();
+    StoredNumbers numbers;
+    while (q->next()) {
+        const QString stored = q->value(1).toString();
+        if (!IsDataKeyText(stored))
+            continue;
+        ++numbers.count;
+        if (key && !Opens(*key, stored))
+            numbers.notOpened << q->value(0).toString();
+    }
+    return numbers;
 }
 
 // What the signature covers: the sealed key after a text of its own, so that no signature the
@@ -117,7 +155,8 @@ struct KeyRow
     QByteArray sealed;
     QByteArray signature; // empty in a row made before keys were signed
 
-    static KeyRow Parse(const QString& text)
+    // nullopt for a text of any other form (a third part, a line end, anything but Base64).
+    static std::optional<KeyRow> Parse(const QString& text)
     {
         const QStringList parts = text.split(QLatin1Char(':'));
         KeyRow row;
@@ -129,7 +168,7 @@ struct KeyRow
             (i == 0 ? row.sealed : row.signature) = decoded.decoded;
         }
         if (row.sealed.isEmpty() || (parts.size() == 2 && row.signature.isEmpty()))
-            throw CipherError(CipherError::NotCipherText, QStringLiteral("The stored card key is not a sealed key."));
+            return std::nullopt;
         return row;
     }
     // A new row for the key, sealed and signed with the pair.
@@ -156,27 +195,18 @@ SecretKey FreshKey()
     return key;
 }
 
-SecretKey Unsealed(const QString& privateKey, const QString& passPhrase, const QByteArray& sealed)
+// The key the pair unseals; nullopt when what it seals is no key of this size.
+std::optional<SecretKey> Unsealed(const QString& privateKey, const QString& passPhrase, const QByteArray& sealed)
 {
     QByteArray opened = KeyPair::unseal(privateKey, passPhrase, sealed);
     if (opened.size() != kKeySize) {
         opened.fill('\0');
-        throw CipherError(CipherError::NotCipherText, QStringLiteral("The stored card key is not a key."));
+        return std::nullopt;
     }
     SecretKey key(kKeySize);
     std::copy(opened.cbegin(), opened.cend(), key.data());
     opened.fill('\0');
     return key;
-}
-
-bool Opens(const SecretKey& key, const QString& stored)
-{
-    try {
-        DecryptWithDataKey(stored, key);
-        return true;
-    } catch (const CipherError&) {
-        return false;
-    }
 }
 
 const QString kRestore = QStringLiteral(" Restore the Defaults row CardKey from a backup of this database.");
@@ -193,6 +223,12 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
         return nullptr;
     const QString privateKey = sDataFolder + QStringLiteral("private.key");
     const QString who = twk.CurrentUser.UserID;
+    const auto malformed = [] {
+        Say(QStringLiteral("The card number key of this database is malformed: the Defaults row CardKey holds no "
+                           "sealed key of this program. No card number is read or stored with it.")
+            + kRestore);
+        return nullptr;
+    };
     try {
         // Another operator may store the row between this one's look and store: then his is read.
         for (int look = 0; look < 3; ++look) {
@@ -206,10 +242,10 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
                         + kRestore);
                     return nullptr;
                 }
-                const std::optional<QString> remaining = NumberUnderAKey(*db);
+                const std::optional<StoredNumbers> remaining = NumbersUnderAKey(*db, nullptr);
                 if (!remaining)
                     return nullptr;
-                if (!remaining->isEmpty()) {
+                if (remaining->count > 0) {
                     Say(QStringLiteral("The card number key of this database is missing, and card numbers stored under "
                                        "it remain: a new key would leave them unreadable for good, so none was made and "
                                        "the card number was not stored.")
@@ -230,42 +266,83 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
                 }
                 continue; // the stored row decides: two operators making it at once both take the first
             }
-            const KeyRow row = KeyRow::Parse(*stored);
-            if (!row.signature.isEmpty()) {
-                if (!KeyPair::verify(privateKey, *processingKey, Signed(row.sealed), row.signature)) {
+            const std::optional<KeyRow> row = KeyRow::Parse(*stored);
+            if (!row)
+                return malformed();
+            if (!row->signature.isEmpty()) {
+                if (!KeyPair::verify(privateKey, *processingKey, Signed(row->sealed), row->signature)) {
                     Say(QStringLiteral("The card number key of this database is not signed by the processing key "
                                        "pair: an operator of this service did not make it, or it was altered. No card "
                                        "number is read or stored with it.")
                         + kRestore);
                     return nullptr;
                 }
-                return std::make_shared<CardKeyCipher>(Unsealed(privateKey, *processingKey, row.sealed));
+                std::optional<SecretKey> key = Unsealed(privateKey, *processingKey, row->sealed);
+                if (!key)
+                    return malformed();
+                // Signed, yet perhaps another database's key (the pair signs the keys of every
+                // database it serves): a number stored under it where the numbers here do not open
+                // would be lost once this database's own key is back.
+                if (use == Use::Write) {
+                    const std::optional<StoredNumbers> numbers = NumbersUnderAKey(*db, &*key);
+                    if (!numbers)
+                        return nullptr;
+                    if (!numbers->notOpened.isEmpty()) {
+                        Say(QStringLiteral("The card number key of this database ") + numbers->Unopened()
+                            + QStringLiteral(": it is not the key they were stored under, perhaps that of another "
+                                             "database. No card number is stored under it, so that none is lost when "
+                                             "the right key is back.")
+                            + kRestore);
+                        return nullptr;
+                    }
+                }
+                return std::make_shared<CardKeyCipher>(std::move(*key));
             }
 
-            // A key made before keys were signed. It is signed now if it opens the numbers stored
-            // under a key; one that does not was put in place of the key they were stored under.
+            // A key made before keys were signed. Anyone holding the public half could have sealed
+            // it, and stored a number under it besides: it is signed only when it opens every number
+            // stored under a key, and only when the operator, told how many that is, confirms it.
             // With no number stored under it, a new key takes its place and nothing is lost.
-            const std::optional<QString> sample = NumberUnderAKey(*db);
-            if (!sample)
+            std::optional<SecretKey> key = Unsealed(privateKey, *processingKey, row->sealed);
+            if (!key)
+                return malformed();
+            const std::optional<StoredNumbers> numbers = NumbersUnderAKey(*db, &*key);
+            if (!numbers)
                 return nullptr;
-            SecretKey key = Unsealed(privateKey, *processingKey, row.sealed);
             QString signedRow;
             QString notice;
-            if (!sample->isEmpty()) {
-                if (!Opens(key, *sample)) {
+            if (numbers->count > 0) {
+                if (!numbers->notOpened.isEmpty()) {
                     Say(QStringLiteral("The card number key of this database was made before card number keys were "
-                                       "signed, and it does not open the card numbers stored under a key: it was put in "
-                                       "place of theirs. No card number is read or stored with it.")
+                                       "signed, and it ")
+                        + numbers->Unopened()
+                        + QStringLiteral(": it was put in place of theirs. No card number is read or stored with it.")
                         + kRestore);
                     return nullptr;
                 }
-                signedRow = KeyRow::Signing(privateKey, *processingKey, row.sealed);
+                const QString count = numbers->count == 1 ? QStringLiteral("the 1 card number")
+                                                          : QStringLiteral("all %1 card numbers").arg(numbers->count);
+                if (!Prompter::current().yesNo(QStringLiteral("Card Number"),
+                        QStringLiteral("The card number key of this database was made before card number keys were "
+                                       "signed. It opens %1 stored in this database's orders. Sign it with the "
+                                       "processing key pair?\r\n\r\nSign it only if the orders hold that many card "
+                                       "numbers: a key that someone who can write the database put in place of yours "
+                                       "opens only the numbers he stored under it himself.")
+                            .arg(count),
+                        Prompter::DefaultButton::No)) {
+                    Say(QStringLiteral("The card number key of this database was not signed, so no card number is read "
+                                       "or stored with it. You are asked again the next time a card number is read or "
+                                       "stored."));
+                    return nullptr;
+                }
+                signedRow = KeyRow::Signing(privateKey, *processingKey, row->sealed);
                 notice = QStringLiteral("The card number key of this database was made before card number keys were "
-                                        "signed. It opens the card numbers stored under it, and is now signed by the "
-                                        "processing key pair: from now on a key that the pair did not sign is refused.");
+                                        "signed. It opens %1 stored under it, and is now signed by the processing key "
+                                        "pair: from now on a key that the pair did not sign is refused.")
+                             .arg(count);
             } else if (use == Use::Write) {
                 key = FreshKey();
-                signedRow = KeyRow::Made(privateKey, *processingKey, key);
+                signedRow = KeyRow::Made(privateKey, *processingKey, *key);
                 notice = QStringLiteral("The card number key of this database was made before card number keys were "
                                         "signed, and no card number was stored under it: a new key, signed by the "
                                         "processing key pair, took its place.");
@@ -286,7 +363,7 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
             if (rows == 0)
                 continue; // another operator signed or replaced it meanwhile
             Prompter::current().info(QStringLiteral("Card Number"), notice);
-            return std::make_shared<CardKeyCipher>(std::move(key));
+            return std::make_shared<CardKeyCipher>(std::move(*key));
         }
         Say(QStringLiteral("The card number key of this database kept changing while it was being opened; try again."));
         return nullptr;

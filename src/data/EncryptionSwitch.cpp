@@ -311,7 +311,7 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
                 update.bindValue(i++, k);
             if (!update.exec() || update.numRowsAffected() != 1) {
                 const DbError ue = update.lastError().isValid()
-                    ? DbError::from(update.lastError())
+                    ? db.errorOf(update.lastError())
                     : DbError::own(QStringLiteral("A recipient was changed or removed meanwhile."));
                 fail(ue.number, ue.text);
                 return false;

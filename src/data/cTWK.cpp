@@ -74,7 +74,8 @@ const FieldCipher* cTWK::CardCipher(CardKey::Use use)
     if (cardCipher_)
         return cardCipher_;
     const OpenedCardKey& o = openedCard_;
-    const bool holds = o.cipher && o.userID == CurrentUser.UserID
+    // A key opened to read is checked again before a number is stored under it.
+    const bool holds = o.cipher && o.userID == CurrentUser.UserID && (use == CardKey::Use::Read || o.forWrite)
         && (!o.inTransaction
             || (adbDB1 && adbDB1->transactionDepth() > 0 && adbDB1->transactionSerial() == o.serial));
     if (holds)
@@ -89,6 +90,7 @@ const FieldCipher* cTWK::CardCipher(CardKey::Use use)
     }
     openedCard_.cipher = std::move(opened);
     openedCard_.userID = CurrentUser.UserID;
+    openedCard_.forWrite = use == CardKey::Use::Write;
     openedCard_.inTransaction = adbDB1 && adbDB1->transactionDepth() > 0;
     openedCard_.serial = adbDB1 ? adbDB1->transactionSerial() : 0;
     return openedCard_.cipher.get();

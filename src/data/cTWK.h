@@ -246,6 +246,7 @@ private:
     {
         std::shared_ptr<FieldCipher> cipher;
         QString userID;
+        bool forWrite = false; // opened to store a number: checked against the numbers stored
         bool inTransaction = false;
         quint64 serial = 0;
     } openedCard_;

@@ -159,11 +159,11 @@ struct PriorYearImport::Run
 
     // Copies the rows of a query on the prior year's database into the table of the same name
     // here, column by column under the source's names, each of which must be a column of this
-    // table. adjust may change a value before it is stored; each row is seen by onRow after its
-    // insert.
+    // table. adjust may change a value before it is stored; a row that carried, given the values
+    // as they would be stored, turns down is not copied.
     bool copyRows(const QString& table, const SqlStatement& query,
         const std::function<void(const QString& column, QVariant& value)>& adjust = {},
-        const std::function<bool(const QSqlRecord& row)>& onRow = {})
+        const std::function<bool(const QSqlRecord& row)>& carried = {})
     {
         const std::optional<QStringList> columns = targetColumns(table);
         if (!columns)
@@ -185,8 +185,7 @@ struct PriorYearImport::Run
         const QString sql = QStringLiteral("INSERT INTO ") + SqlDialect::quote(table) + QStringLiteral(" (")
             + quoted.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + u')';
         while (rows->next()) {
-            const QSqlRecord row = rows->record();
-            SqlStatement st {sql, {}};
+            QSqlRecord row = rows->record();
             for (int i = 0; i < row.count(); ++i) {
                 QVariant v = row.value(i);
                 // A text comes as entry would take it.
@@ -194,11 +193,14 @@ struct PriorYearImport::Run
                     v = PriorYearValues::Cleaned(v.toString());
                 if (adjust)
                     adjust(row.fieldName(i), v);
-                st.binds << copiedValue(v);
+                row.setValue(i, v);
             }
+            if (carried && !carried(row))
+                continue;
+            SqlStatement st {sql, {}};
+            for (int i = 0; i < row.count(); ++i)
+                st.binds << copiedValue(row.value(i));
             if (!target.exec(st, &error))
-                return false;
-            if (onRow && !onRow(row))
                 return false;
         }
         return true;
@@ -208,28 +210,30 @@ struct PriorYearImport::Run
     // the card number key (the orders' numbers here are stored under it), the operators'
     // processing keys and the FIRE transmitter details. Those stay as they are; the prior year's
     // rows of the same names are not carried, nor ever its card key, which opens no number here.
+    // A prior year's name is judged as it would be stored, its control characters gone, so that
+    // no name passes as another and is then stored as one of these.
     bool replaceDefaults()
     {
         std::optional<QSqlQuery> ids = target.select({QStringLiteral("SELECT \"DefaultID\" FROM \"Defaults\""), {}}, &error);
         if (!ids)
             return false;
         QVariantList kept;
+        QSet<QString> notCarried {CardKey::kRow};
         while (ids->next())
-            if (const QString id = ids->value(0).toString(); KeptByThisDatabase(id))
+            if (const QString id = ids->value(0).toString(); KeptByThisDatabase(id)) {
                 kept << id;
+                notCarried.insert(id);
+            }
         ids.reset();
-        const auto notIn = [&](const QVariantList& names) {
-            return names.isEmpty() ? QStringLiteral("1 = 1")
-                                   : QStringLiteral("\"DefaultID\" NOT IN (")
-                    + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
-        };
-        QVariantList notCarried = kept;
-        notCarried << CardKey::kRow;
-        return target.exec({QStringLiteral("DELETE FROM \"Defaults\" WHERE ") + notIn(kept), kept}, &error)
+        const QString deleted = kept.isEmpty() ? QStringLiteral("1 = 1")
+                                               : QStringLiteral("\"DefaultID\" NOT IN (")
+                + QStringList(kept.size(), QStringLiteral("?")).join(u',') + u')';
+        return target.exec({QStringLiteral("DELETE FROM \"Defaults\" WHERE ") + deleted, kept}, &error)
             && copyRows(QStringLiteral("Defaults"),
-                {QStringLiteral("SELECT * FROM \"Defaults\" WHERE ") + notIn(notCarried)
-                        + QStringLiteral(" ORDER BY \"DefaultID\""),
-                    notCarried});
+                {QStringLiteral("SELECT * FROM \"Defaults\" ORDER BY \"DefaultID\""), {}}, {},
+                [&](const QSqlRecord& row) {
+                    return !notCarried.contains(row.value(QStringLiteral("DefaultID")).toString());
+                });
     }
     static bool KeptByThisDatabase(const QString& id)
     {

@@ -1,6 +1,7 @@
 #include "import/PriorYearSource.h"
 
 #include "app/AppGlobals.h"
+#include "app/CheckedWrite.h"
 #include "app/DataFolder.h"
 #include "app/DbConnection.h"
 #include "app/OwnerOnly.h"
@@ -140,8 +141,11 @@ bool copyBytes(const QString& source, const QString& target, WorkBound& bound, D
     if (!in.open(QIODevice::ReadOnly))
         return fail(error, DbError::own(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString())));
     QFile out(target);
+    const auto cannotWrite = [&] {
+        return fail(error, DbError::own(CheckedWrite::Failure(QStringLiteral("the working copy"), out)));
+    };
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(error, DbError::own(QStringLiteral("Cannot write a working copy in %1: %2").arg(target, out.errorString())));
+        return cannotWrite();
     OwnerOnly::Restrict(out);
     constexpr qint64 kChunk = 1 << 20;
     const qint64 size = in.size();
@@ -156,12 +160,12 @@ bool copyBytes(const QString& source, const QString& target, WorkBound& bound, D
             return fail(error, DbError::own(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString())));
         if (got == 0)
             break; // shorter now than when it was opened: the engine judges what there is
-        if (out.write(chunk.constData(), got) != got)
-            return fail(error, DbError::own(QStringLiteral("Cannot write a working copy in %1: %2").arg(target, out.errorString())));
+        if (!CheckedWrite::Put(out, QByteArrayView(chunk.constData(), got)))
+            return cannotWrite();
         copied += got;
     }
-    if (!out.flush())
-        return fail(error, DbError::own(QStringLiteral("Cannot write a working copy in %1: %2").arg(target, out.errorString())));
+    if (!CheckedWrite::Flush(out))
+        return cannotWrite();
     return true;
 }
 

@@ -120,6 +120,14 @@ QString KeptNotice(const QStringList& paths)
 
 } // namespace
 
+QString ReportDefsInstaller::Outcome::Failure() const
+{
+    return QStringLiteral("The report definitions could not all be brought up to date:\n    ")
+        + errors.join(QStringLiteral("\n    "))
+        + QStringLiteral("\n\nForms and reports may print with an older layout, or not at all, until they are. Tarnwick "
+                         "tries again at its next start.");
+}
+
 QStringList ReportDefsInstaller::ShippedFiles()
 {
     return QDir(QStringLiteral(":/reports")).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);

@@ -38,6 +38,9 @@ public:
         QStringList kept;     // paths of changed files kept although the program's own differ
         QStringList errors;   // one line per file that could not be written
         QString notice;       // what to tell the user now (empty: nothing); each kept file is told once
+
+        // The errors in words for the user: what could not be written and what that means.
+        QString Failure() const;
     };
 
     // The folder with or without its trailing "/".

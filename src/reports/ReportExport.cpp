@@ -1,5 +1,6 @@
 #include "reports/ReportExport.h"
 
+#include "app/CheckedWrite.h"
 #include "app/OwnerOnly.h"
 
 #include <QBuffer>
@@ -20,17 +21,22 @@ QByteArray pngBytes(const QImage& image)
     return bytes;
 }
 
-bool openOwnerOnly(QSaveFile& file, const QString& path, QString& error)
+QString cannotWrite(const QSaveFile& file)
+{
+    return CheckedWrite::Failure(QStringLiteral("the file"), file);
+}
+
+bool openOwnerOnly(QSaveFile& file, QString& error)
 {
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("The file '%1' cannot be written: %2").arg(path, file.errorString());
+        error = cannotWrite(file);
         return false;
     }
     OwnerOnly::Restrict(file);
     return true;
 }
 
-bool close(QSaveFile& file, bool complete, const QString& path, QString& error)
+bool close(QSaveFile& file, bool complete, QString& error)
 {
     if (!file.isOpen())
         return false;
@@ -39,8 +45,8 @@ bool close(QSaveFile& file, bool complete, const QString& path, QString& error)
         file.commit();
         return false;
     }
-    if (!file.commit()) {
-        error = QStringLiteral("The file '%1' cannot be written: %2").arg(path, file.errorString());
+    if (!CheckedWrite::Commit(file)) {
+        error = cannotWrite(file);
         return false;
     }
     return true;
@@ -73,8 +79,8 @@ HtmlFileSink::HtmlFileSink(QString path, QString title) : path_(std::move(path))
 
 bool HtmlFileSink::put(const QByteArray& bytes)
 {
-    if (file_.write(bytes) != bytes.size()) {
-        error_ = QStringLiteral("The file '%1' cannot be written: %2").arg(path_, file_.errorString());
+    if (!CheckedWrite::Put(file_, bytes)) {
+        error_ = cannotWrite(file_);
         return false;
     }
     return true;
@@ -84,7 +90,7 @@ bool HtmlFileSink::begin(int pageWidth, int pageHeight)
 {
     width_ = pageWidth;
     height_ = pageHeight;
-    if (!openOwnerOnly(file_, path_, error_))
+    if (!openOwnerOnly(file_, error_))
         return false;
     return put(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
                               "<style>\n"
@@ -163,7 +169,7 @@ bool HtmlFileSink::finish(bool complete)
 {
     if (complete && !put("</body>\n</html>\n"))
         complete = false;
-    return close(file_, complete, path_, error_);
+    return close(file_, complete, error_);
 }
 
 RtfFileSink::RtfFileSink(QString path) : path_(std::move(path)), file_(path_) {}
@@ -182,13 +188,13 @@ bool RtfFileSink::begin(int pageWidth, int pageHeight)
 {
     width_ = pageWidth;
     height_ = pageHeight;
-    return openOwnerOnly(file_, path_, error_);
+    return openOwnerOnly(file_, error_);
 }
 
 bool RtfFileSink::put(const QByteArray& bytes)
 {
-    if (file_.write(bytes) != bytes.size()) {
-        error_ = QStringLiteral("The file '%1' cannot be written: %2").arg(path_, file_.errorString());
+    if (!CheckedWrite::Put(file_, bytes)) {
+        error_ = cannotWrite(file_);
         return false;
     }
     return true;
@@ -255,5 +261,5 @@ bool RtfFileSink::finish(bool complete)
         complete = put(head) && put(body_) && put("}\n");
     }
     body_.clear();
-    return close(file_, complete, path_, error_);
+    return close(file_, complete, error_);
 }

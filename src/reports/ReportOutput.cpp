@@ -1,5 +1,6 @@
 #include "reports/ReportOutput.h"
 
+#include "app/CheckedWrite.h"
 #include "app/OwnerOnly.h"
 #include "reports/ReportPainter.h"
 
@@ -12,10 +13,7 @@
 
 namespace {
 
-QString cannotWrite(const QString& path, const QString& why)
-{
-    return QStringLiteral("The file '%1' cannot be written: %2").arg(path, why);
-}
+const QString kFile = QStringLiteral("the file");
 
 } // namespace
 
@@ -42,7 +40,7 @@ QPageLayout ReportPageLayout(int pageWidth, int pageHeight)
 bool PdfFileSink::begin(int pageWidth, int pageHeight)
 {
     if (!file_.open(QIODevice::WriteOnly)) {
-        error_ = cannotWrite(path_, file_.errorString());
+        error_ = CheckedWrite::Failure(kFile, file_);
         return false;
     }
     OwnerOnly::Restrict(file_);
@@ -53,7 +51,7 @@ bool PdfFileSink::begin(int pageWidth, int pageHeight)
     writer_->setPageLayout(ReportPageLayout(pageWidth, pageHeight));
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(writer_.get())) {
-        error_ = cannotWrite(path_, QStringLiteral("the PDF cannot be started"));
+        error_ = CheckedWrite::Failure(kFile, path_, QStringLiteral("the PDF cannot be started"));
         painter_.reset();
         file_.cancelWriting();
         return false;
@@ -66,7 +64,7 @@ bool PdfFileSink::page(const Page& page)
     if (!painter_)
         return false;
     if (!first_ && !writer_->newPage()) {
-        error_ = cannotWrite(path_, file_.errorString());
+        error_ = CheckedWrite::Failure(kFile, file_);
         return false;
     }
     first_ = false;
@@ -88,8 +86,11 @@ bool PdfFileSink::finish(bool complete)
         file_.commit(); // commits nothing after cancelWriting: the temporary file goes
         return false;
     }
-    if (file_.error() != QFileDevice::NoError || !file_.commit()) {
-        error_ = cannotWrite(path_, file_.errorString());
+    // The PDF writer goes on past a write that stopped short: the file keeps the error.
+    if (file_.error() != QFileDevice::NoError || !CheckedWrite::Commit(file_)) {
+        error_ = CheckedWrite::Failure(kFile, file_);
+        file_.cancelWriting();
+        file_.commit(); // commits nothing after cancelWriting: the temporary file goes
         return false;
     }
     return true;
@@ -118,7 +119,7 @@ bool PngPagesSink::page(const Page& page)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!img.save(&buffer, "PNG")) {
-        error_ = cannotWrite(path, QStringLiteral("the picture cannot be made"));
+        error_ = CheckedWrite::Failure(kFile, path, QStringLiteral("the picture cannot be made"));
         return false;
     }
     if (!WriteReportFile(path, bytes, &error_))
@@ -140,15 +141,11 @@ bool PngPagesSink::finish(bool complete)
 bool WriteReportFile(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly) || (OwnerOnly::Restrict(f), !CheckedWrite::Put(f, bytes))
+        || !CheckedWrite::Commit(f)) {
         if (error)
-            *error = cannotWrite(path, f.errorString());
-        return false;
-    }
-    OwnerOnly::Restrict(f);
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = cannotWrite(path, f.errorString());
+            *error = CheckedWrite::Failure(kFile, f);
         return false;
     }
     return true;

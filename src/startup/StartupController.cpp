@@ -77,10 +77,12 @@ StartResult StartupController::StartApplication()
 
     DataFolder::ensure(sDataFolder);
     // A definition file changed on this computer stays; the user hears once that it is older than
-    // the program's own.
-    if (const QString notice = ReportDefsInstaller::Install(sDataFolder + QStringLiteral("ReportDefs/")).notice;
-        !notice.isEmpty())
-        Prompter::current().info(QStringLiteral("Report Definitions"), notice);
+    // the program's own. One that could not be written is said at every start until it is.
+    const ReportDefsInstaller::Outcome definitions = ReportDefsInstaller::Install(sDataFolder + QStringLiteral("ReportDefs/"));
+    if (!definitions.notice.isEmpty())
+        Prompter::current().info(QStringLiteral("Report Definitions"), definitions.notice);
+    if (!definitions.errors.isEmpty())
+        Prompter::current().warning(QStringLiteral("Report Definitions"), definitions.Failure());
     sXMLTransFolder = sDataFolder + QStringLiteral("XMLTrans/");
     // Without the users and the switches there is no telling whether a login is required: the
     // program must not run on as the built-in user. SetupTWK has said what went wrong.

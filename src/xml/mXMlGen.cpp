@@ -339,10 +339,13 @@ bool WriteEnvelopeAround(const QString& payloadPath, const QString& Path, int Re
     QFile in(payloadPath);
     QSaveFile out(Path);
     out.setDirectWriteFallback(false);
+    // The file and the reason, as every file writer says them, then what did not happen.
     const auto fail = [&](const QFileDevice& f) {
+        const QString description = &f == &out
+            ? CheckedWrite::Failure(QStringLiteral("the envelope file"), out)
+            : QStringLiteral("Unable to read the file %1: %2.").arg(QDir::toNativeSeparators(in.fileName()), in.errorString());
         Prompter::current().error(QString(),
-            QString::number(f.error()) + u':' + CheckedWrite::Reason(f)
-                + QStringLiteral(". Unable to write out envelope information!"));
+            QString::number(f.error()) + u':' + description + QStringLiteral(" Unable to write out envelope information!"));
         return false;
     };
     if (!in.open(QIODevice::ReadOnly))

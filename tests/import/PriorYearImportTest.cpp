@@ -217,6 +217,10 @@ TEST_P(PriorYearImportRun, TheDatabasesOwnKeysStay)
     src.exec(QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES ('CardKey', 'theirs'), "
                             "(?, 'theirs'), ('OTHER-PKEY', 'theirs'), (?, 'theirs'), ('HotKeys', 'Y')"),
         {mine, QLatin1String(FireTransmitter::kDefaultID)});
+    // The same names with a control character, which a copied text loses: not carried either.
+    src.exec(QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES (?, 'theirs'), (?, 'theirs'), "
+                            "(?, 'theirs')"),
+        {QStringLiteral("CardKey\u0001"), QStringLiteral("FIRETransmitter\u007F"), mine + QStringLiteral("\u0085")});
 
     ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();
 
@@ -229,6 +233,22 @@ TEST_P(PriorYearImportRun, TheDatabasesOwnKeysStay)
     ASSERT_TRUE(read) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(read->CCNumber, QStringLiteral("4111111111111111"));
     sLoginPassword.clear();
+}
+
+// A database with no card key of its own yet: the prior year's, under a name that holds a control
+// character, is not carried as this database's key once the name is cleaned.
+TEST_P(PriorYearImportRun, APriorYearsCardKeyIsNotCarriedUnderAnotherName)
+{
+    PriorYearFile src(defaultSourcePath());
+    src.company(QStringLiteral("A"), QStringLiteral("2011"));
+    src.batch(QStringLiteral("A"), QStringLiteral("1099MISC"));
+    src.recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 1);
+    src.exec(QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES (?, 'theirs'), ('HotKeys', 'Y')"),
+        {QStringLiteral("\u0085CardKey\u0001")});
+
+    ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Count("Defaults", "\"DefaultID\" LIKE '%CardKey%'"), 0);
+    EXPECT_EQ(Count("Defaults", "\"DefaultID\" = 'HotKeys'"), 1);
 }
 
 // Ways out before anything is written: the database stays as it was, the window usable.
@@ -343,6 +363,31 @@ TEST_P(PriorYearImportRun, FailureLeavesEverythingAsItWas)
         EXPECT_FALSE(cValidator::oValidator().FromImport());
         EXPECT_TRUE(tmpFiles().isEmpty());
     }
+}
+
+// The database fills while the import writes (the engine may take no more pages): the error names
+// the database and the full disk, as the file writers say it, and the database is as it was.
+TEST_P(PriorYearImportRun, AFullDiskIsSaidWithTheDatabaseAndChangesNothing)
+{
+    {
+        PriorYearFile src(defaultSourcePath());
+        Fill(src);
+        for (int seq = 10; seq < 100; ++seq) // more than the pages there are take
+            src.recipient(QStringLiteral("A"), QStringLiteral("1099K"), seq);
+    }
+    const QString before = snapshot();
+    ASSERT_TRUE(db().exec({QStringLiteral("VACUUM"), {}})); // no free page left to fill
+    ASSERT_TRUE(db().exec({QStringLiteral("PRAGMA max_page_count = %1").arg(Value("PRAGMA page_count").toInt()), {}}));
+    EXPECT_FALSE(RunDefault());
+    ASSERT_TRUE(db().exec({QStringLiteral("PRAGMA max_page_count = 1073741823"), {}}));
+    // Said once, by the write that failed.
+    const QStringList errors = prompter_.said.filter(QRegularExpression("^error\\|"));
+    ASSERT_EQ(errors.size(), 1) << prompter_.said.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].endsWith(
+        "13-Unable to write the database " + QDir::toNativeSeparators(db().location()) + ": The disk is full."))
+        << errors[0].toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(tmpFiles().isEmpty());
 }
 
 // Copied texts come as entry takes them: control characters go, but for line breaks and tabs;

@@ -96,6 +96,19 @@ protected:
     {
         return QString::fromLatin1(KeyPair::seal(sDataFolder + QStringLiteral("public.key"), key).toBase64());
     }
+    static SecretKey KeyOf(const QByteArray& bytes)
+    {
+        SecretKey key(std::size_t(bytes.size()));
+        std::copy(bytes.cbegin(), bytes.cend(), key.data());
+        return key;
+    }
+    // An order that someone who can write the database stores directly, its number under his key.
+    void PutOrderUnder(int orderID, const QByteArray& key, const QString& card)
+    {
+        InsertRow(db(), QStringLiteral("TWKOrders"),
+            {{QStringLiteral("OrderID"), orderID}, {QStringLiteral("OrderType"), QStringLiteral("EXCEL")},
+                {QStringLiteral("CCNumber"), EncryptWithDataKey(card, KeyOf(key))}});
+    }
     static cTWKOrders CardOrder(const char* id, const QString& card)
     {
         cTWKOrders o;
@@ -231,7 +244,11 @@ TEST_P(CardNumberKey, AKeyThePairDidNotSignIsRefused)
         {"a signature of another row",
             unsignedRow + QLatin1Char(':') + KeyRow().section(QLatin1Char(':'), 1), "is not signed by the processing key pair"},
         {"the form of a key made before keys were signed", unsignedRow,
-            "does not open the card numbers stored under a key"},
+            "does not open 1 of the 1 card numbers stored under a key (order 1001): it was put in place of theirs"},
+        // Rows of no form of this program: said to be malformed, not blamed on the operator's keys.
+        {"a line end after the signature", KeyRow() + QStringLiteral("\r\n"), "is malformed"},
+        {"a third part", KeyRow() + QLatin1Char(':') + KeyRow().section(QLatin1Char(':'), 1), "is malformed"},
+        {"no Base64", QStringLiteral("not a key"), "is malformed"},
     };
     const QString row = KeyRow();
     for (const auto& c : cases) {
@@ -242,6 +259,7 @@ TEST_P(CardNumberKey, AKeyThePairDidNotSignIsRefused)
         EXPECT_FALSE(twk().Insert(order, RecordKind::Order, false));
         EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1001")));
         EXPECT_TRUE(Said().contains(QLatin1String(c.said))) << Said().toStdString();
+        EXPECT_FALSE(Said().contains(QStringLiteral("does not open with your processing key"))) << Said().toStdString();
         EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
         EXPECT_EQ(KeyRow(), c.row) << "the row is left for the operator to look at";
     }
@@ -252,29 +270,107 @@ TEST_P(CardNumberKey, AKeyThePairDidNotSignIsRefused)
     cTWKOrders order = CardOrder("1002", QStringLiteral("5500000000000004"));
     ASSERT_TRUE(twk().Insert(order, RecordKind::Order, false)) << Said().toStdString();
     EXPECT_NE(KeyRow(), unsignedRow);
-    SecretKey his(outsiders.size());
-    std::copy(outsiders.cbegin(), outsiders.cend(), his.data());
-    EXPECT_THROW(DecryptWithDataKey(StoredCard(QStringLiteral("1002")), his), CipherError);
+    EXPECT_THROW(DecryptWithDataKey(StoredCard(QStringLiteral("1002")), KeyOf(outsiders)), CipherError);
     EXPECT_EQ(OpenedCard(QStringLiteral("1002")), QStringLiteral("5500000000000004"));
     PutKeyRow(row);
 }
 
-// A key row made before keys were signed, which opens the numbers stored under it, is signed the
-// first time an operator opens it, with a notice once; the numbers open as before.
-TEST_P(CardNumberKey, AKeyMadeBeforeSigningIsSignedOnceWithANotice)
+// A key row made before keys were signed, which opens every number stored under a key, is signed
+// only when the operator, told how many it opens, says so: refused, nothing is read or changed and
+// he is asked again next time; confirmed, it is signed with a notice once, and the numbers open as
+// before.
+TEST_P(CardNumberKey, AKeyMadeBeforeSigningIsSignedWhenTheOperatorConfirms)
 {
     TakeIn(QStringLiteral("1001"));
+    cTWKOrders second = CardOrder("1002", QStringLiteral("5500000000000004"));
+    ASSERT_TRUE(twk().Insert(second, RecordKind::Order, false)) << Said().toStdString();
     const QString earlier = KeyRow().section(QLatin1Char(':'), 0, 0);
     PutKeyRow(earlier);
     prompter_.said.clear();
 
+    prompter_.yesNoAnswers = {false};
+    EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1001")));
+    EXPECT_TRUE(Said().contains(QStringLiteral("It opens all 2 card numbers stored in this database's orders. Sign it "
+                                               "with the processing key pair?")))
+        << Said().toStdString();
+    EXPECT_TRUE(Said().contains(QStringLiteral("was not signed, so no card number is read or stored with it")))
+        << Said().toStdString();
+    EXPECT_EQ(KeyRow(), earlier);
+
+    prompter_.said.clear();
+    prompter_.yesNoAnswers = {true};
     EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
-    EXPECT_EQ(prompter_.said.filter(QStringLiteral("is now signed by the processing key pair")).size(), 1) << Said().toStdString();
+    EXPECT_EQ(prompter_.said.filter(QStringLiteral("It opens all 2 card numbers stored under it, and is now signed by "
+                                                   "the processing key pair"))
+                  .size(),
+        1)
+        << Said().toStdString();
     EXPECT_TRUE(KeyRow().startsWith(earlier + QLatin1Char(':'))) << "the same key, signed";
 
     SecondOperatorLogsIn();
-    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+    EXPECT_EQ(OpenedCard(QStringLiteral("1002")), QStringLiteral("5500000000000004"));
     EXPECT_EQ(prompter_.said.filter(QStringLiteral("is now signed")).size(), 1) << Said().toStdString();
+}
+
+// Someone who can write the database, holding only the public half of the pair, seals a key of his
+// own as a row of the form keys had before they were signed, and stores one order with a number
+// under it that comes before every real one. His key opens his number but not theirs: it is
+// refused as put in their place, nobody is asked to sign it, and no number is stored under it.
+TEST_P(CardNumberKey, AnOutsidersUnsignedKeyIsNotSignedForTheNumberHeStored)
+{
+    TakeIn(QStringLiteral("1001"));
+    const QString row = KeyRow();
+    const QByteArray outsiders(64, 'x');
+    const QString his = OutsidersKeyRow(outsiders);
+    PutOrderUnder(1, outsiders, QStringLiteral("4000000000000002"));
+    PutKeyRow(his);
+    prompter_.said.clear();
+    prompter_.yesNoAnswers = {true, true, true};
+
+    EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1")));
+    cTWKOrders order = CardOrder("1002", QStringLiteral("5500000000000004"));
+    EXPECT_FALSE(twk().Insert(order, RecordKind::Order, false));
+    EXPECT_TRUE(Said().contains(QStringLiteral("does not open 1 of the 2 card numbers stored under a key (order 1001): "
+                                               "it was put in place of theirs")))
+        << Said().toStdString();
+    EXPECT_FALSE(Said().contains(QStringLiteral("Sign it"))) << Said().toStdString();
+    EXPECT_EQ(prompter_.yesNoAnswers.size(), 3U) << "no question was asked";
+    EXPECT_EQ(KeyRow(), his) << "not signed";
+    EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 2);
+
+    PutKeyRow(row);
+    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+}
+
+// A row the pair signed for another database it serves, put in this one's place: it verifies, but
+// it does not open the numbers stored here. No number is stored under it, also after a read opened
+// it; with this database's row back, every number opens and is stored again.
+TEST_P(CardNumberKey, AnotherDatabasesSignedKeyStoresNothing)
+{
+    TakeIn(QStringLiteral("1001"));
+    const QString row = KeyRow();
+    const QByteArray sealed = KeyPair::seal(sDataFolder + QStringLiteral("public.key"), QByteArray(64, 'a'));
+    const QString theirs = QString::fromLatin1(sealed.toBase64() + ':'
+        + KeyPair::sign(sDataFolder + QStringLiteral("private.key"), kProcessingKey,
+            QByteArrayLiteral("Tarnwick card number key\n") + sealed)
+              .toBase64());
+    PutKeyRow(theirs);
+    prompter_.said.clear();
+
+    twk().GetTWKOrder(QStringLiteral("1001")); // opens the key to read: its number does not open
+    cTWKOrders order = CardOrder("1002", QStringLiteral("5500000000000004"));
+    EXPECT_FALSE(twk().Insert(order, RecordKind::Order, false));
+    EXPECT_TRUE(Said().contains(QStringLiteral("The card number key of this database does not open 1 of the 1 card "
+                                               "numbers stored under a key (order 1001): it is not the key they were "
+                                               "stored under")))
+        << Said().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
+    EXPECT_EQ(KeyRow(), theirs);
+
+    PutKeyRow(row);
+    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+    ASSERT_TRUE(twk().Insert(order, RecordKind::Order, false)) << Said().toStdString();
+    EXPECT_EQ(OpenedCard(QStringLiteral("1002")), QStringLiteral("5500000000000004"));
 }
 
 // Recipient encryption on when the order comes in: switching it off leaves the number readable.

@@ -177,6 +177,26 @@ TEST_F(Startup, DefinitionsOfAnEarlierVersionAreReplacedUnlessChangedHere)
     EXPECT_TRUE(prompter.said.isEmpty()) << "said once";
 }
 
+// Definitions that cannot be written (here a file stands where their folder belongs) are said at
+// start, every start until they are, and the program starts all the same.
+TEST_F(Startup, DefinitionsThatCannotBeWrittenAreSaid)
+{
+    setUpOnce();
+    const QString defs = folder.file(QStringLiteral("ReportDefs"));
+    ASSERT_TRUE(QDir(defs).removeRecursively());
+    writeFile(defs, "not a folder");
+
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(start(), StartResult::Ready);
+        ASSERT_EQ(prompter.said.size(), 1) << prompter.said.join('\n').toStdString();
+        EXPECT_TRUE(prompter.said.first().startsWith(
+            "warning|Report Definitions|The report definitions could not all be brought up to date:\n    The folder"))
+            << prompter.said.first().toStdString();
+        EXPECT_TRUE(prompter.said.first().contains(defs)) << prompter.said.first().toStdString();
+        prompter.said.clear();
+    }
+}
+
 TEST_F(Startup, MissingDatabaseAsksBeforeRestoring)
 {
     setUpOnce();
