@@ -43,6 +43,7 @@ void cTWK::Release()
     t.fieldCipher_ = nullptr;
     t.cardCipher_ = nullptr;
     t.openedCard_ = {};
+    t.cardChecked_ = {};
 }
 
 void cTWK::SetConnection(std::shared_ptr<DbConnection> db)
@@ -50,6 +51,7 @@ void cTWK::SetConnection(std::shared_ptr<DbConnection> db)
     prepared_.clear();
     knownBatch_ = {};
     openedCard_ = {};
+    cardChecked_ = {};
     adbDB1 = std::move(db);
 }
 
@@ -74,16 +76,18 @@ const FieldCipher* cTWK::CardCipher(CardKey::Use use)
     if (cardCipher_)
         return cardCipher_;
     const OpenedCardKey& o = openedCard_;
-    // A key opened to read is checked again before a number is stored under it.
-    const bool holds = o.cipher && o.userID == CurrentUser.UserID && (use == CardKey::Use::Read || o.forWrite)
-        && (!o.inTransaction
-            || (adbDB1 && adbDB1->transactionDepth() > 0 && adbDB1->transactionSerial() == o.serial));
+    const bool sameTransaction
+        = o.inTransaction && adbDB1 && adbDB1->transactionDepth() > 0 && adbDB1->transactionSerial() == o.serial;
+    // A number is stored under a key only once it was checked in the transaction that stores it,
+    // against the row as stored then (cardChecked_ spares trying again what was tried before).
+    const bool holds = o.cipher && o.userID == CurrentUser.UserID
+        && (use == CardKey::Use::Read ? !o.inTransaction || sameTransaction : o.forWrite && sameTransaction);
     if (holds)
         return o.cipher.get();
     openedCard_ = {};
     if (cardAttempt_ && cardRefused_)
         return nullptr; // said already
-    std::shared_ptr<FieldCipher> opened = CardKey::Open(*this, use);
+    std::shared_ptr<FieldCipher> opened = CardKey::Open(*this, use, &cardChecked_);
     if (!opened) {
         cardRefused_ = cardAttempt_;
         return nullptr;
