@@ -7,6 +7,7 @@
 #include "app/CryptoPrimitives.h"
 #include "app/DbConnection.h"
 #include "app/KeyPair.h"
+#include "app/PreparedStatements.h"
 #include "app/Prompter.h"
 #include "data/FieldCipher.h"
 #include "data/UserAdmin.h"
@@ -70,18 +71,38 @@ std::optional<QString> ProcessingKey(const cTWK& twk)
     return std::nullopt;
 }
 
-// The row as stored: an empty text when there is none; nullopt after a message when the row
-// cannot be read.
-std::optional<QString> StoredKey(DbConnection& db)
+// Reads the rows of a statement, each given to `row`: prepared once for the connection when
+// statements are given (the check at every store of a run), else for this reading alone. False
+// after a message when the statement fails.
+bool ReadRows(DbConnection& db, const SqlStatement& st, PreparedStatements* prepared,
+    const std::function<void(const QSqlQuery&)>& row)
 {
     DbError error;
-    std::optional<QSqlQuery> q = db.select(
-        {QStringLiteral("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = ?"), {CardKey::kRow}}, &error);
+    std::optional<QSqlQuery> own;
+    QSqlQuery* q = nullptr;
+    if (prepared)
+        q = prepared->select(db, st, &error);
+    else if ((own = db.select(st, &error)))
+        q = &*own;
     if (!q) {
         Prompter::current().error(QString(), error.report());
-        return std::nullopt;
+        return false;
     }
-    return q->next() ? q->value(0).toString() : QString();
+    while (q->next())
+        row(*q);
+    q->finish();
+    return true;
+}
+
+// The row as stored: an empty text when there is none; nullopt after a message when the row
+// cannot be read.
+std::optional<QString> StoredKey(DbConnection& db, PreparedStatements* prepared = nullptr)
+{
+    QString text;
+    if (!ReadRows(db, {QStringLiteral("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = ?"), {CardKey::kRow}},
+            prepared, [&](const QSqlQuery& q) { text = q.value(0).toString(); }))
+        return std::nullopt;
+    return text;
 }
 
 // The card numbers stored under a card key (whichever key it was), and the orders of those that a
@@ -108,31 +129,27 @@ struct StoredNumbers
 
 // Every card number stored under a card key, or those of the orders after a given one, each
 // tried with cipher when one is given; nullopt after a message when the orders cannot be read.
-std::optional<StoredNumbers> NumbersUnderAKey(
-    DbConnection& db, const FieldCipher* cipher, std::optional<qint64> after = std::nullopt)
+std::optional<StoredNumbers> NumbersUnderAKey(DbConnection& db, const FieldCipher* cipher,
+    std::optional<qint64> after = std::nullopt, PreparedStatements* prepared = nullptr)
 {
     const QString select = QStringLiteral(
         "SELECT \"OrderID\", \"CCNumber\" FROM \"TWKOrders\" WHERE \"CCNumber\" IS NOT NULL AND \"CCNumber\" <> ''");
     const QString order = QStringLiteral(" ORDER BY \"OrderID\"");
-    DbError error;
-    std::optional<QSqlQuery> q
-        = db.select(after ? SqlStatement {select + QStringLiteral(" AND \"OrderID\" > ?") + order, {*after}}
-                          : SqlStatement {select + order, {}},
-            &error);
-    if (!q) {
-        Prompter::current().error(QString(), error.report());
-        return std::nullopt;
-    }
     StoredNumbers numbers;
-    while (q->next()) {
-        numbers.last = q->value(0).toLongLong();
-        const QString stored = q->value(1).toString();
+    const auto tried = [&](const QSqlQuery& q) {
+        numbers.last = q.value(0).toLongLong();
+        const QString stored = q.value(1).toString();
         if (!IsDataKeyText(stored))
-            continue;
+            return;
         ++numbers.count;
         if (cipher && !cipher->Decrypt(stored))
-            numbers.notOpened << q->value(0).toString();
-    }
+            numbers.notOpened << q.value(0).toString();
+    };
+    if (!ReadRows(db,
+            after ? SqlStatement {select + QStringLiteral(" AND \"OrderID\" > ?") + order, {*after}}
+                  : SqlStatement {select + order, {}},
+            prepared, tried))
+        return std::nullopt;
     return numbers;
 }
 
@@ -221,12 +238,12 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use, Checked* checked)
     // is tried again below, and the refusal said.
     if (use == Use::Write && checked) {
         if (checked->cipher && checked->userID == who) {
-            const std::optional<QString> stored = StoredKey(*db);
+            const std::optional<QString> stored = StoredKey(*db, &checked->statements);
             if (!stored)
                 return nullptr;
             if (*stored == checked->row) {
                 const std::optional<StoredNumbers> since
-                    = NumbersUnderAKey(*db, checked->cipher.get(), checked->throughOrder);
+                    = NumbersUnderAKey(*db, checked->cipher.get(), checked->throughOrder, &checked->statements);
                 if (!since)
                     return nullptr;
                 if (since->notOpened.isEmpty()) {
@@ -315,8 +332,12 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use, Checked* checked)
                             + kRestore);
                         return nullptr;
                     }
-                    if (checked)
-                        *checked = {cipher, who, *stored, numbers->last};
+                    if (checked) {
+                        checked->cipher = cipher;
+                        checked->userID = who;
+                        checked->row = *stored;
+                        checked->throughOrder = numbers->last;
+                    }
                 }
                 return cipher;
             }

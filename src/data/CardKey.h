@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PreparedStatements.h"
+
 #include <QString>
 
 #include <functional>
@@ -37,6 +39,7 @@ public:
         QString userID;
         QString row;
         std::optional<qint64> throughOrder; // none: no number was stored under a key then
+        PreparedStatements statements; // the reads of that check, prepared once for the connection
     };
 
     // The card cipher of the connection's database for the current user; for Write the key is

@@ -274,6 +274,8 @@ private:
     const FieldCipher* CardCipherOf(const QString& stored);
     // The stored number of the order is one to move to the card key at the row's next write.
     bool CardUnderRecipientCipher(const QString& orderID);
+    // Opens the card key before a write of its own that stores the record's new card number.
+    void OpenCardKeyBeforeWrite(const cRecord& record, const cRecord* stored = nullptr);
     DbError lastError_;
     bool reported_ = false;
 };
