@@ -7,6 +7,7 @@
 #include "app/Prompter.h"
 #include "app/RecordsetHelpers.h"
 #include "data/cTWK.h"
+#include "forms/FormCatalogue.h"
 #include "validation/DecimalText.h"
 
 #include <QRegularExpression>
@@ -117,7 +118,7 @@ cOrder OrderUpload::BuildOrder(const OrderReply& reply) const
     return order;
 }
 
-std::optional<bool> OrderUpload::Recorded(const cOrder& order) const
+std::optional<bool> OrderUpload::Recorded(const cOrder& order)
 {
     DbConnection* db = cTWK::Instance().Connection();
     if (!db)
@@ -143,15 +144,51 @@ bool OrderUpload::Complete(const OrderReply& reply) const
     if (reply.IsDuplicate())
         prompter.error(QString(), DuplicateMessage());
 
-    cOrder order = BuildOrder(reply);
-    // A duplicate of an order this ledger already holds is not written a second time.
-    if (Recorded(order) != std::optional<bool>(true))
-        cTWK::Instance().Insert(order, RecordKind::Receipt, false);
+    const cOrder order = BuildOrder(reply);
+    Record(order);
     if (recorded_)
-        recorded_();
+        recorded_(order);
 
     prompter.info(QString(), ConfirmationMessage(order.OrderID));
     return true;
+}
+
+void OrderUpload::Record(const cOrder& order)
+{
+    // A duplicate of an order this ledger already holds is not written a second time.
+    if (Recorded(order) == std::optional<bool>(true))
+        return;
+    cOrder row = order;
+    cTWK::Instance().Insert(row, RecordKind::Receipt, false);
+}
+
+QString OrderUpload::NotMarkedMessage(const cOrder& order, const RecipientKeys& carried)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("Failed to update pending records? ") + crlf + crlf
+        + QStringLiteral("The service has your order %1").arg(order.OrderID);
+    if (!order.ConfNumber.isEmpty())
+        text += QStringLiteral(" (confirmation %1)").arg(order.ConfNumber);
+    text += QStringLiteral(", but these recipients of company %1 that it carried could not be "
+                           "marked transmitted here and still show as pending:")
+                .arg(order.CompanyID)
+        + crlf + crlf;
+    constexpr qsizetype kNamed = 10;
+    for (const RecipientKey& key : carried.mid(0, kNamed)) {
+        const FormEntry* form = FormCatalogue::find(QStringView(key.FormID));
+        text += QStringLiteral("%1, Seq %2")
+                    .arg(form ? FormCatalogue::toQString(form->caption) : key.FormID)
+                    .arg(key.Seq);
+        if (key.BatchID != cTWK::GetRecipVar(key.FormID, QStringLiteral("BatchID")))
+            text += QStringLiteral(" (correction)");
+        text += crlf;
+    }
+    if (carried.size() > kNamed)
+        text += QStringLiteral("and %1 more.").arg(carried.size() - kNamed) + crlf;
+    return text + crlf
+        + QStringLiteral("Do not transmit them again: the service would file each of them a second time. Contact "
+                         "support at %1 about order %2.")
+              .arg(SupportEmail(), order.OrderID);
 }
 
 QString OrderUpload::ConfirmationMessage(const QString& orderID) const

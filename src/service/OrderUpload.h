@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/RecipientKey.h"
 #include "data/cOrder.h"
 
 #include <QString>
@@ -54,14 +55,23 @@ public:
     bool UploadFile(const QString& sFileName, const QString& sOrderHash, int numRecipients) const;
 
     // After the service accepted the order. A reply whose values cannot be kept is reported and
-    // gives false with nothing written. Otherwise a duplicate is reported as such, the order with
-    // its receipt is written in one transaction (unless the ledger holds that order already),
-    // `recorded` runs, and the confirmation is shown; a failed write is reported by the database
-    // layer and does not undo what the service accepted, so the answer is still true.
+    // gives false with nothing written. Otherwise a duplicate is reported as such, the order is
+    // recorded (Record), `recorded` runs with it, and the confirmation is shown; a failed write is
+    // reported by the database layer and does not undo what the service accepted, so the answer is
+    // still true.
     bool Complete(const OrderReply& reply) const;
     // What the sender does once the order is recorded, before the filer is told: the wizard marks
     // the recipients sent and ends the send's transaction, so that no message box holds it open.
-    void WhenRecorded(std::function<void()> recorded) { recorded_ = std::move(recorded); }
+    // It is given the order, to record it again should that transaction not be kept.
+    void WhenRecorded(std::function<void(const cOrder&)> recorded) { recorded_ = std::move(recorded); }
+
+    // Writes the order with its receipt in one transaction (part of the caller's, when one is
+    // open), unless the ledger holds that order already. A failed write is reported by the
+    // database layer.
+    static void Record(const cOrder& order);
+    // What the filer is told when the recipients an accepted order carried could not be marked
+    // transmitted: the service has the order, and sending them again would file them twice.
+    static QString NotMarkedMessage(const cOrder& order, const RecipientKeys& carried);
 
     // The ledger rows of an accepted order: type "OS", the price charged as a negative amount.
     cOrder BuildOrder(const OrderReply& reply) const;
@@ -78,10 +88,10 @@ public:
 
 private:
     // Whether the ledger already holds the order; nullopt when that cannot be read.
-    std::optional<bool> Recorded(const cOrder& order) const;
+    static std::optional<bool> Recorded(const cOrder& order);
 
     QString companyID_;
     OrderElections elections_;
     QString chargeCount_;
-    std::function<void()> recorded_;
+    std::function<void(const cOrder&)> recorded_;
 };

@@ -7,6 +7,7 @@
 #include "service/ui/frmSysTranHTTP.h"
 #include "service/ui/frmTranPrePay.h"
 #include "shell/mfrmTarnwick.h"
+#include "support/RefusedCommits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,6 +38,12 @@ protected:
         prompter_.said.clear();
         prompter_.yesNoAnswers = {true};
         s.cmdTranToTWK()->click();
+    }
+
+    // The commit of the work that marks recipients transmitted refused: once, or every time.
+    RefusedCommits RefuseMarking(bool always)
+    {
+        return RefusedCommits(db(), QStringLiteral("Recipient"), QStringLiteral("NEW.\"EFileStatus\" = 'S'"), always);
     }
 
     // The document inside an envelope, as the processing side opens it with its key.
@@ -111,6 +118,59 @@ TEST_P(TransmitOrder, DuplicateIsToldRecordedAndMarked)
     EXPECT_EQ(prompter_.said[1], "error||" + OrderUpload::DuplicateMessage());
     EXPECT_EQ(Count(QStringLiteral("Orders"), QStringLiteral("\"OrderID\" = 1000 AND \"Price\" = '-3'")), 1);
     EXPECT_EQ(Statuses(), "1098E/1/SY 1099INT/1/SY 1099INT/2/SY 1099INT/3/SY");
+}
+
+// The service has accepted and charged the order, but the send's transaction is refused when it
+// commits: the order, its receipt and the marking are written again on their own, so no payee is
+// left pending to go out a second time.
+TEST_P(TransmitOrder, OrderTheSendCouldNotCommitIsRecordedAndMarkedOnItsOwn)
+{
+    const RefusedCommits refusal = RefuseMarking(false);
+    ASSERT_TRUE(refusal.armed()) << refusal.why().toStdString();
+    frmTranSubmitOrder s;
+    Transmit(s);
+
+    EXPECT_TRUE(refusal.fired());
+    ASSERT_EQ(fake.orders().size(), 1) << prompter_.said.join('\n').toStdString();
+    const QString orderID = fake.orders()[0].orderId;
+    EXPECT_EQ(Count(QStringLiteral("Orders"), QStringLiteral("\"OrderID\" = ?"), {orderID.toLongLong()}), 1);
+    EXPECT_EQ(Count(QStringLiteral("OrderReceipts"), QStringLiteral("\"OrderID\" = ?"), {orderID.toLongLong()}), 1);
+    EXPECT_EQ(Statuses(), "1098E/1/SY 1099INT/1/SY 1099INT/2/SY 1099INT/3/SY");
+    ASSERT_EQ(prompter_.said.size(), 2) << prompter_.said.join('\n').toStdString();
+    EXPECT_TRUE(prompter_.said[1].startsWith("info||Your order has been transmitted"))
+        << prompter_.said[1].toStdString();
+    EXPECT_EQ(s.orderFile().RecipientCount, 0);
+}
+
+// Refused every time, the marking is lost but the order is not: the ledger holds it, and the
+// filer reads which order the service has and which recipients must not be sent again.
+TEST_P(TransmitOrder, MarkingThatCannotBeKeptNamesTheOrderAndTheRecipientsNotToSendAgain)
+{
+    const RefusedCommits refusal = RefuseMarking(true);
+    ASSERT_TRUE(refusal.armed()) << refusal.why().toStdString();
+    fake.setReply(QStringLiteral("OrderSub"),
+        QStringLiteral("<TWKDoc><Order><ORDERID>4321</ORDERID><CONFNUMBER>CN-77</CONFNUMBER><PRICE>3.00</PRICE>"
+                       "</Order></TWKDoc>"));
+    frmTranSubmitOrder s;
+    Transmit(s);
+
+    EXPECT_EQ(Count(QStringLiteral("Orders"), QStringLiteral("\"OrderID\" = 4321 AND \"Price\" = '-3'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("OrderReceipts"), QStringLiteral("\"OrderID\" = 4321")), 1);
+    EXPECT_EQ(Statuses(), "1098E/1/PP 1099INT/1/PP 1099INT/2/PP 1099INT/3/PP");
+    // The refused marking tells its own error, then the confirmation, then what it leaves.
+    ASSERT_EQ(prompter_.said.size(), 4) << prompter_.said.join('\n').toStdString();
+    EXPECT_TRUE(prompter_.said[1].startsWith("error||")
+        && (prompter_.said[1].contains(RefusedCommits::kServerText) || prompter_.said[1].contains("FOREIGN KEY")))
+        << prompter_.said[1].toStdString();
+    EXPECT_TRUE(prompter_.said[2].contains("You Order number is ' 4321'"));
+    const QString told = prompter_.said[3];
+    EXPECT_TRUE(told.startsWith("info||Failed to update pending records? \r\n\r\nThe service has your order 4321 "
+                                "(confirmation CN-77), but these recipients of company PAYER1"))
+        << told.toStdString();
+    for (const char* line : {"\r\n1098-E, Seq 1\r\n", "\r\n1099-INT, Seq 1\r\n", "\r\n1099-INT, Seq 2\r\n",
+             "\r\n1099-INT, Seq 3 (correction)\r\n"})
+        EXPECT_TRUE(told.contains(line)) << line << "\n" << told.toStdString();
+    EXPECT_TRUE(told.contains("Do not transmit them again")) << told.toStdString();
 }
 
 // Nothing the service did not accept reaches the database: no ledger row, every recipient pending.

@@ -464,24 +464,29 @@ void frmTranSubmitOrder::cmdTranToTWK_Click()
     if (!SendsNoFiledPayee(*db, *send))
         return;
     const TransmittalFile sent = orderFile_;
-    const bool printMail = cbPrintMail_->isChecked();
+    const int printMail = cbPrintMail_->isChecked() ? 1 : 0;
     // Only what the file carried, and only once the service holds it and the order is recorded.
     bool marked = false;
-    bool committed = false;
-    const auto mark = [&] {
-        marked = MarkRecipientsTransmitted(companyID, printMail ? 1 : 0, sent.Written);
-        committed = send->commit(&error);
+    cOrder accepted;
+    const auto mark = [&](const cOrder& order) {
+        accepted = order;
+        marked = MarkRecipientsTransmitted(companyID, printMail, sent.Written);
+        if (!send->commit()) {
+            // The service holds the order whatever happens here: what the send's transaction could
+            // not keep is written again on its own, the order first, so that neither its ledger
+            // row nor the marking that keeps these recipients from going out twice is lost.
+            OrderUpload::Record(order);
+            marked = MarkRecipientsTransmitted(companyID, printMail, sent.Written);
+        }
         // The marking is done while the confirmation is read.
         StatusReporter::current().SetStatusText(QString());
     };
     if (!UploadFile(path, sent.FileHash, mark))
         return;
-    if (!committed)
-        Prompter::current().error(QStringLiteral("cmdTranToTWK_Click()"), error.errorLine());
-    if (marked && committed)
+    if (marked)
         orderFile_.RecipientCount = 0;
     else
-        Prompter::current().info(QString(), QStringLiteral("Failed to update pending records? "));
+        Prompter::current().info(QString(), OrderUpload::NotMarkedMessage(accepted, sent.Written));
 }
 
 bool frmTranSubmitOrder::SendsNoFiledPayee(DbConnection& db, TransactionScope& send)
@@ -516,7 +521,7 @@ QString frmTranSubmitOrder::CalcAmtDue()
 }
 
 bool frmTranSubmitOrder::UploadFile(
-    const QString& sFileName, const QString& sOrderHash, const std::function<void()>& recorded)
+    const QString& sFileName, const QString& sOrderHash, const std::function<void(const cOrder&)>& recorded)
 {
     OrderUpload upload(cTWK::Instance().CurrentCompany.CompanyID, Elections(), lblRecipUpd_->text());
     upload.WhenRecorded(recorded);

@@ -53,7 +53,8 @@ public:
     QString PrepareOrderFile();
     // Sends the order file; true once the service accepted it and the filer was told. `recorded`
     // runs once the order is recorded, before the filer is told.
-    bool UploadFile(const QString& sFileName, const QString& sOrderHash, const std::function<void()>& recorded = {});
+    bool UploadFile(
+        const QString& sFileName, const QString& sOrderHash, const std::function<void(const cOrder&)>& recorded = {});
     void cmdPrintAuth_Click();
     void ShowChargeCount();
 
