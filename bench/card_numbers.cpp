@@ -102,15 +102,7 @@ struct CardDatabase
 CardDatabase& Program(DbEngine engine)
 {
     CardDatabase& f = CachedFixture<CardDatabase>(engine);
-    // Added after the fixtures' own, so run before they close their connections.
-    static const bool releaseFirst = [] {
-        qAddPostRoutine([] {
-            Prompter::install(nullptr);
-            cTWK::Release();
-        });
-        return true;
-    }();
-    (void)releaseFirst;
+    ReleaseProgramAtExit();
     sDataFolder = DataFolder();
     sLoginPassword = kLoginPassword;
     Prompter::install(&f.prompter);
