@@ -123,14 +123,7 @@ struct Fixture
 Fixture& fixture(DbEngine engine)
 {
     Fixture& f = CachedFixture<Fixture>(engine);
-    static const bool releaseFirst = [] {
-        qAddPostRoutine([] {
-            Prompter::install(nullptr);
-            cTWK::Release();
-        });
-        return true;
-    }();
-    (void)releaseFirst;
+    ReleaseProgramAtExit();
     sDataFolder = f.dir.path() + QLatin1Char('/');
     sXMLTransFolder = sDataFolder + QStringLiteral("XMLTrans/");
     cTWK::Instance().SetConnection(f.db);

@@ -2,6 +2,7 @@
 
 #include "app/DbConnection.h"
 #include "app/PreparedStatements.h"
+#include "data/cTWK.h"
 #include "fire/FireTestRow.h"
 
 #include <QStringList>
@@ -67,6 +68,18 @@ void SeedMiscPayer(DbConnection& db, const BenchPayer& payer, int payees)
 FireTransmitter BenchTransmitter()
 {
     return testTransmitter();
+}
+
+void ReleaseProgramAtExit()
+{
+    static const bool added = [] {
+        qAddPostRoutine([] {
+            Prompter::install(nullptr);
+            cTWK::Release();
+        });
+        return true;
+    }();
+    (void)added;
 }
 
 void FolderPrompter::error(const QString&, const QString& text)

@@ -45,6 +45,11 @@ public:
     QString folderName(const QString&, const QString&) override { return folder; }
 };
 
+// Call once the fixture the program works on is made: at exit the program's shared object and
+// prompter are let go before the fixtures close their connections (Qt runs the routines added
+// last first).
+void ReleaseProgramAtExit();
+
 // One fixture per key (a size, or an engine and a size), made on first use. They close while Qt
 // is still up: at exit its connection list is already gone.
 template <class Fixture, class... Key>

@@ -7,6 +7,7 @@
 #include "app/CryptoPrimitives.h"
 #include "app/DbConnection.h"
 #include "app/KeyPair.h"
+#include "app/PreparedStatements.h"
 #include "app/Prompter.h"
 #include "data/FieldCipher.h"
 #include "data/UserAdmin.h"
@@ -70,18 +71,38 @@ std::optional<QString> ProcessingKey(const cTWK& twk)
     return std::nullopt;
 }
 
-// The row as stored: an empty text when there is none; nullopt after a message when the row
-// cannot be read.
-std::optional<QString> StoredKey(DbConnection& db)
+// Reads the rows of a statement, each given to `row`: prepared once for the connection when
+// statements are given (the check at every store of a run), else for this reading alone. False
+// after a message when the statement fails.
+bool ReadRows(DbConnection& db, const SqlStatement& st, PreparedStatements* prepared,
+    const std::function<void(const QSqlQuery&)>& row)
 {
     DbError error;
-    std::optional<QSqlQuery> q = db.select(
-        {QStringLiteral("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = ?"), {CardKey::kRow}}, &error);
+    std::optional<QSqlQuery> own;
+    QSqlQuery* q = nullptr;
+    if (prepared)
+        q = prepared->select(db, st, &error);
+    else if ((own = db.select(st, &error)))
+        q = &*own;
     if (!q) {
         Prompter::current().error(QString(), error.report());
-        return std::nullopt;
+        return false;
     }
-    return q->next() ? q->value(0).toString() : QString();
+    while (q->next())
+        row(*q);
+    q->finish();
+    return true;
+}
+
+// The row as stored: an empty text when there is none; nullopt after a message when the row
+// cannot be read.
+std::optional<QString> StoredKey(DbConnection& db, PreparedStatements* prepared = nullptr)
+{
+    QString text;
+    if (!ReadRows(db, {QStringLiteral("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = ?"), {CardKey::kRow}},
+            prepared, [&](const QSqlQuery& q) { text = q.value(0).toString(); }))
+        return std::nullopt;
+    return text;
 }
 
 // The card numbers stored under a card key (whichever key it was), and the orders of those that a
@@ -90,6 +111,7 @@ struct StoredNumbers
 {
     int count = 0;
     QStringList notOpened; // order ids
+    std::optional<qint64> last; // the last order read
 
     // "does not open 2 of the 5 card numbers stored under a key (orders 1001, 1002)", the first
     // few orders named.
@@ -105,39 +127,29 @@ struct StoredNumbers
     }
 };
 
-bool Opens(const SecretKey& key, const QString& stored)
+// Every card number stored under a card key, or those of the orders after a given one, each
+// tried with cipher when one is given; nullopt after a message when the orders cannot be read.
+std::optional<StoredNumbers> NumbersUnderAKey(DbConnection& db, const FieldCipher* cipher,
+    std::optional<qint64> after = std::nullopt, PreparedStatements* prepared = nullptr)
 {
-    try {
-        DecryptWithDataKey(stored, key);
-        return true;
-    } catch (const CipherError&) {
-        return false;
-    }
-}
-
-// Every card number stored under a card key, each tried with key when one is given; nullopt after
-// a message when the orders cannot be read.
-std::optional<StoredNumbers> NumbersUnderAKey(DbConnection& db, const SecretKey* key)
-{
-    DbError error;
-    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"OrderID\", \"CCNumber\" FROM \"TWKOrders\" WHERE "
-                                                           "\"CCNumber\" IS NOT NULL AND \"CCNumber\" <> '' ORDER BY "
-                                                           "\"OrderID\""),
-                                               {}},
-        &error);
-    if (!q) {
-        Prompter::current().error(QString(), error.report());
-        return std::nullopt;
-    }
+    const QString select = QStringLiteral(
+        "SELECT \"OrderID\", \"CCNumber\" FROM \"TWKOrders\" WHERE \"CCNumber\" IS NOT NULL AND \"CCNumber\" <> ''");
+    const QString order = QStringLiteral(" ORDER BY \"OrderID\"");
     StoredNumbers numbers;
-    while (q->next()) {
-        const QString stored = q->value(1).toString();
+    const auto tried = [&](const QSqlQuery& q) {
+        numbers.last = q.value(0).toLongLong();
+        const QString stored = q.value(1).toString();
         if (!IsDataKeyText(stored))
-            continue;
+            return;
         ++numbers.count;
-        if (key && !Opens(*key, stored))
-            numbers.notOpened << q->value(0).toString();
-    }
+        if (cipher && !cipher->Decrypt(stored))
+            numbers.notOpened << q.value(0).toString();
+    };
+    if (!ReadRows(db,
+            after ? SqlStatement {select + QStringLiteral(" AND \"OrderID\" > ?") + order, {*after}}
+                  : SqlStatement {select + order, {}},
+            prepared, tried))
+        return std::nullopt;
     return numbers;
 }
 
@@ -213,16 +225,40 @@ const QString kRestore = QStringLiteral(" Restore the Defaults row CardKey from 
 
 } // namespace
 
-std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
+std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use, Checked* checked)
 {
     DbConnection* db = twk.Connection();
     if (!db)
         return nullptr;
+    const QString who = twk.CurrentUser.UserID;
+    // The key checked at an earlier store of this run, while the row as stored now is the one it
+    // came from: every number stored before was tried then, so only those of later orders are
+    // tried now. The row is read in the store's own transaction, so a row made or signed in a
+    // transaction that was undone does not count. Where one of those does not open, every number
+    // is tried again below, and the refusal said.
+    if (use == Use::Write && checked) {
+        if (checked->cipher && checked->userID == who) {
+            const std::optional<QString> stored = StoredKey(*db, &checked->statements);
+            if (!stored)
+                return nullptr;
+            if (*stored == checked->row) {
+                const std::optional<StoredNumbers> since
+                    = NumbersUnderAKey(*db, checked->cipher.get(), checked->throughOrder, &checked->statements);
+                if (!since)
+                    return nullptr;
+                if (since->notOpened.isEmpty()) {
+                    if (since->last)
+                        checked->throughOrder = since->last;
+                    return checked->cipher;
+                }
+            }
+        }
+        *checked = {};
+    }
     const std::optional<QString> processingKey = ProcessingKey(twk);
     if (!processingKey)
         return nullptr;
     const QString privateKey = sDataFolder + QStringLiteral("private.key");
-    const QString who = twk.CurrentUser.UserID;
     const auto malformed = [] {
         Say(QStringLiteral("The card number key of this database is malformed: the Defaults row CardKey holds no "
                            "sealed key of this program. No card number is read or stored with it.")
@@ -280,11 +316,12 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
                 std::optional<SecretKey> key = Unsealed(privateKey, *processingKey, row->sealed);
                 if (!key)
                     return malformed();
+                std::shared_ptr<FieldCipher> cipher = std::make_shared<CardKeyCipher>(std::move(*key));
                 // Signed, yet perhaps another database's key (the pair signs the keys of every
                 // database it serves): a number stored under it where the numbers here do not open
                 // would be lost once this database's own key is back.
                 if (use == Use::Write) {
-                    const std::optional<StoredNumbers> numbers = NumbersUnderAKey(*db, &*key);
+                    const std::optional<StoredNumbers> numbers = NumbersUnderAKey(*db, cipher.get());
                     if (!numbers)
                         return nullptr;
                     if (!numbers->notOpened.isEmpty()) {
@@ -295,8 +332,14 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
                             + kRestore);
                         return nullptr;
                     }
+                    if (checked) {
+                        checked->cipher = cipher;
+                        checked->userID = who;
+                        checked->row = *stored;
+                        checked->throughOrder = numbers->last;
+                    }
                 }
-                return std::make_shared<CardKeyCipher>(std::move(*key));
+                return cipher;
             }
 
             // A key made before keys were signed. Anyone holding the public half could have sealed
@@ -306,7 +349,8 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
             std::optional<SecretKey> key = Unsealed(privateKey, *processingKey, row->sealed);
             if (!key)
                 return malformed();
-            const std::optional<StoredNumbers> numbers = NumbersUnderAKey(*db, &*key);
+            std::shared_ptr<FieldCipher> cipher = std::make_shared<CardKeyCipher>(std::move(*key));
+            const std::optional<StoredNumbers> numbers = NumbersUnderAKey(*db, cipher.get());
             if (!numbers)
                 return nullptr;
             QString signedRow;
@@ -341,8 +385,9 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
                                         "pair: from now on a key that the pair did not sign is refused.")
                              .arg(count);
             } else if (use == Use::Write) {
-                key = FreshKey();
-                signedRow = KeyRow::Made(privateKey, *processingKey, *key);
+                SecretKey fresh = FreshKey();
+                signedRow = KeyRow::Made(privateKey, *processingKey, fresh);
+                cipher = std::make_shared<CardKeyCipher>(std::move(fresh));
                 notice = QStringLiteral("The card number key of this database was made before card number keys were "
                                         "signed, and no card number was stored under it: a new key, signed by the "
                                         "processing key pair, took its place.");
@@ -363,7 +408,7 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use)
             if (rows == 0)
                 continue; // another operator signed or replaced it meanwhile
             Prompter::current().info(QStringLiteral("Card Number"), notice);
-            return std::make_shared<CardKeyCipher>(std::move(*key));
+            return cipher;
         }
         Say(QStringLiteral("The card number key of this database kept changing while it was being opened; try again."));
         return nullptr;

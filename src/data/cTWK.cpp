@@ -43,6 +43,7 @@ void cTWK::Release()
     t.fieldCipher_ = nullptr;
     t.cardCipher_ = nullptr;
     t.openedCard_ = {};
+    t.cardChecked_ = {};
 }
 
 void cTWK::SetConnection(std::shared_ptr<DbConnection> db)
@@ -50,6 +51,7 @@ void cTWK::SetConnection(std::shared_ptr<DbConnection> db)
     prepared_.clear();
     knownBatch_ = {};
     openedCard_ = {};
+    cardChecked_ = {};
     adbDB1 = std::move(db);
 }
 
@@ -74,16 +76,18 @@ const FieldCipher* cTWK::CardCipher(CardKey::Use use)
     if (cardCipher_)
         return cardCipher_;
     const OpenedCardKey& o = openedCard_;
-    // A key opened to read is checked again before a number is stored under it.
-    const bool holds = o.cipher && o.userID == CurrentUser.UserID && (use == CardKey::Use::Read || o.forWrite)
-        && (!o.inTransaction
-            || (adbDB1 && adbDB1->transactionDepth() > 0 && adbDB1->transactionSerial() == o.serial));
+    const bool sameTransaction
+        = o.inTransaction && adbDB1 && adbDB1->transactionDepth() > 0 && adbDB1->transactionSerial() == o.serial;
+    // A number is stored under a key only once it was checked in the transaction that stores it,
+    // against the row as stored then (cardChecked_ spares trying again what was tried before).
+    const bool holds = o.cipher && o.userID == CurrentUser.UserID
+        && (use == CardKey::Use::Read ? !o.inTransaction || sameTransaction : o.forWrite && sameTransaction);
     if (holds)
         return o.cipher.get();
     openedCard_ = {};
     if (cardAttempt_ && cardRefused_)
         return nullptr; // said already
-    std::shared_ptr<FieldCipher> opened = CardKey::Open(*this, use);
+    std::shared_ptr<FieldCipher> opened = CardKey::Open(*this, use, &cardChecked_);
     if (!opened) {
         cardRefused_ = cardAttempt_;
         return nullptr;
@@ -205,27 +209,24 @@ bool cTWK::Write(const QString& title, const std::function<bool()>& work)
 // bIgnoreTrans changes nothing: a caller that owns the transaction gets a savepoint of the write
 // inside it (see Write), one that does not gets a transaction of the write's own.
 
-namespace {
-
 // An order that carries a card number, written outside a caller's transaction: the card key is
 // opened before the write's own transaction, so that a database without one gets it by writes of
 // their own. Two operators making it at once then both end with the one stored, on SQLite too,
-// where a write inside a transaction that has read cannot wait for the other's.
-void OpenCardKeyBeforeWrite(cTWK& twk, const cRecord& record, const cRecord* stored = nullptr)
+// where a write inside a transaction that has read cannot wait for the other's. A key this run
+// checked already needs no such step: the database had one, and the write's transaction checks it.
+void cTWK::OpenCardKeyBeforeWrite(const cRecord& record, const cRecord* stored)
 {
     const auto* order = dynamic_cast<const cTWKOrders*>(&record);
     const auto* before = dynamic_cast<const cTWKOrders*>(stored);
-    if (order && !order->CCNumber.isEmpty() && (!before || before->CCNumber != order->CCNumber) && twk.Connection()
-        && twk.Connection()->transactionDepth() == 0)
-        twk.CardCipher(CardKey::Use::Write);
+    if (order && !order->CCNumber.isEmpty() && (!before || before->CCNumber != order->CCNumber) && adbDB1
+        && adbDB1->transactionDepth() == 0 && !(cardChecked_.cipher && cardChecked_.userID == CurrentUser.UserID))
+        CardCipher(CardKey::Use::Write);
 }
-
-} // namespace
 
 bool cTWK::Insert(cRecord& objIns, RecordKind kind, bool /*bIgnoreTrans*/)
 {
     const CardKeyAttempt attempt(*this);
-    OpenCardKeyBeforeWrite(*this, objIns);
+    OpenCardKeyBeforeWrite(objIns);
     return Write(QStringLiteral("Insert()"), [&] { return InsertByKey(objIns, kind); });
 }
 
@@ -233,7 +234,7 @@ bool cTWK::CompareAndUpdate(cRecord& objCur, cRecord& objNew, RecordKind kind, b
 {
     knownBatch_ = {}; // a company's or batch's new key moves the Batch row
     const CardKeyAttempt attempt(*this);
-    OpenCardKeyBeforeWrite(*this, objNew, &objCur);
+    OpenCardKeyBeforeWrite(objNew, &objCur);
     return Write(QStringLiteral("CompareAndUpdate()"), [&] { return UpdateByKey(objCur, objNew, kind); });
 }
 

@@ -69,8 +69,9 @@ public:
     // encryption is on: the database's card key (CardKey), opened for the current user when it is
     // first needed and kept while the connection and the user stay (one opened inside a
     // transaction only while that transaction stays whole: the key it made may be undone with
-    // it). nullptr after a message when it cannot be opened. A cipher set here goes first (not
-    // owned; nullptr goes back to the card key).
+    // it). To store a number it is checked again in every transaction that stores one, against
+    // the row as stored then. nullptr after a message when it cannot be opened. A cipher set here
+    // goes first (not owned; nullptr goes back to the card key).
     // A key is made only for Write (CardKey::Open). Within one read or write of an order, a key
     // that did not open is not tried again, so its message comes once.
     void SetCardCipher(const FieldCipher* cipher) { cardCipher_ = cipher; }
@@ -250,6 +251,8 @@ private:
         bool inTransaction = false;
         quint64 serial = 0;
     } openedCard_;
+    // What the key last opened to store here was checked against, for the connection's run.
+    CardKey::Checked cardChecked_;
     // One read or write of an order, during which a card key that did not open stays unopened.
     class CardKeyAttempt
     {
@@ -271,6 +274,8 @@ private:
     const FieldCipher* CardCipherOf(const QString& stored);
     // The stored number of the order is one to move to the card key at the row's next write.
     bool CardUnderRecipientCipher(const QString& orderID);
+    // Opens the card key before a write of its own that stores the record's new card number.
+    void OpenCardKeyBeforeWrite(const cRecord& record, const cRecord* stored = nullptr);
     DbError lastError_;
     bool reported_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/CipherError.h"
 #include "app/FieldCipherKey.h"
+#include "app/TransactionScope.h"
 #include "support/EncryptionOff.h"
 #include "data/CardKey.h"
 #include "data/EncryptionSwitch.h"
@@ -34,15 +35,15 @@ protected:
     }
 
     // An Excel order carrying a card, taken in through Import Orders.
-    void TakeIn(const QString& orderID)
+    void TakeIn(const QString& orderID) { ASSERT_TRUE(TriedToTakeIn(orderID)) << Said().toStdString(); }
+    bool TriedToTakeIn(const QString& orderID)
     {
         Serve(orderID, QStringLiteral("EXCEL"),
             Tags(QStringLiteral("ann@example.com"), QStringLiteral("Ann"), QStringLiteral("9.00")),
             ExcelOrderFile(QByteArray("PK\x03\x04 workbook"),
                 QStringLiteral("<OriginalFName>payees.xlsx</OriginalFName><CCNumber>") + kCard
                     + QStringLiteral("</CCNumber><ExpDate>12/14</ExpDate>")));
-        ASSERT_TRUE(ImportPendingOrder(orderID, QStringLiteral("EXCEL"), QStringLiteral("8.00"), QString()))
-            << Said().toStdString();
+        return ImportPendingOrder(orderID, QStringLiteral("EXCEL"), QStringLiteral("8.00"), QString());
     }
     void SwitchRecipientEncryption(bool on)
     {
@@ -102,10 +103,26 @@ protected:
         std::copy(bytes.cbegin(), bytes.cend(), key.data());
         return key;
     }
-    // An order that someone who can write the database stores directly, its number under his key.
-    void PutOrderUnder(int orderID, const QByteArray& key, const QString& card)
+    // A row the pair signed for another database it serves.
+    static QString AnotherDatabasesRow()
     {
-        InsertRow(db(), QStringLiteral("TWKOrders"),
+        const QByteArray sealed = KeyPair::seal(sDataFolder + QStringLiteral("public.key"), QByteArray(64, 'a'));
+        return QString::fromLatin1(sealed.toBase64() + ':'
+            + KeyPair::sign(sDataFolder + QStringLiteral("private.key"), kProcessingKey,
+                QByteArrayLiteral("Tarnwick card number key\n") + sealed)
+                  .toBase64());
+    }
+    // The key a row seals, as the pair unseals it.
+    static QByteArray KeyIn(const QString& row)
+    {
+        return KeyPair::unseal(sDataFolder + QStringLiteral("private.key"), kProcessingKey,
+            QByteArray::fromBase64(row.section(QLatin1Char(':'), 0, 0).toLatin1()));
+    }
+    // An order that someone who can write the database stores directly, its number under his key
+    // (or another program on a connection of its own).
+    void PutOrderUnder(int orderID, const QByteArray& key, const QString& card, DbConnection* connection = nullptr)
+    {
+        InsertRow(connection ? *connection : db(), QStringLiteral("TWKOrders"),
             {{QStringLiteral("OrderID"), orderID}, {QStringLiteral("OrderType"), QStringLiteral("EXCEL")},
                 {QStringLiteral("CCNumber"), EncryptWithDataKey(card, KeyOf(key))}});
     }
@@ -349,11 +366,7 @@ TEST_P(CardNumberKey, AnotherDatabasesSignedKeyStoresNothing)
 {
     TakeIn(QStringLiteral("1001"));
     const QString row = KeyRow();
-    const QByteArray sealed = KeyPair::seal(sDataFolder + QStringLiteral("public.key"), QByteArray(64, 'a'));
-    const QString theirs = QString::fromLatin1(sealed.toBase64() + ':'
-        + KeyPair::sign(sDataFolder + QStringLiteral("private.key"), kProcessingKey,
-            QByteArrayLiteral("Tarnwick card number key\n") + sealed)
-              .toBase64());
+    const QString theirs = AnotherDatabasesRow();
     PutKeyRow(theirs);
     prompter_.said.clear();
 
@@ -371,6 +384,70 @@ TEST_P(CardNumberKey, AnotherDatabasesSignedKeyStoresNothing)
     EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
     ASSERT_TRUE(twk().Insert(order, RecordKind::Order, false)) << Said().toStdString();
     EXPECT_EQ(OpenedCard(QStringLiteral("1002")), QStringLiteral("5500000000000004"));
+}
+
+// One run storing number after number, each in a transaction of its own, while another connection
+// writes the database between the stores. Numbers stored there under the database's key are taken;
+// a row put in place of the database's, and a number stored since that the key does not open, are
+// refused at the next store as at the first one of the run, named; with the row back, stores go on.
+TEST_P(CardNumberKey, EveryStoreOfARunIsCheckedAgainstTheRowAndTheNumbersStoredSince)
+{
+    TakeIn(QStringLiteral("1001"));
+    const QString row = KeyRow();
+    const std::shared_ptr<DbConnection> other = database().openAnother();
+    ASSERT_TRUE(other);
+    const auto putRow = [&](const QString& text) {
+        ASSERT_TRUE(other->exec({QStringLiteral("UPDATE \"Defaults\" SET \"DValue\" = ? WHERE \"DefaultID\" = ?"),
+            {text, CardKey::kRow}}));
+    };
+    const auto refused = [&](const char* what, const QString& said) {
+        SCOPED_TRACE(what);
+        prompter_.said.clear();
+        const int orders = Count(QStringLiteral("TWKOrders"));
+        EXPECT_FALSE(TriedToTakeIn(QStringLiteral("1101")));
+        EXPECT_TRUE(Said().contains(said)) << Said().toStdString();
+        cTWKOrders order = CardOrder("1102", kCard);
+        EXPECT_FALSE(twk().Insert(order, RecordKind::Order, false));
+        EXPECT_EQ(prompter_.said.filter(said).size(), 2) << Said().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("TWKOrders")), orders);
+    };
+
+    for (const int id : {1002, 1003})
+        PutOrderUnder(id, KeyIn(row), QStringLiteral("5500000000000004"), other.get());
+    TakeIn(QStringLiteral("1004"));
+    cTWKOrders order = CardOrder("1005", kCard);
+    ASSERT_TRUE(twk().Insert(order, RecordKind::Order, false)) << Said().toStdString();
+    EXPECT_EQ(CardWarnings(), 0) << Said().toStdString();
+
+    putRow(AnotherDatabasesRow());
+    refused("another database's row", QStringLiteral("The card number key of this database does not open 5 of the 5 "
+                                                     "card numbers stored under a key (orders 1001, 1002, 1003, 1004, "
+                                                     "1005): it is not the key they were stored under"));
+    putRow(row);
+    TakeIn(QStringLiteral("1006"));
+
+    PutOrderUnder(1007, QByteArray(64, 'x'), QStringLiteral("4000000000000002"), other.get());
+    refused("a number stored since under another key",
+        QStringLiteral("does not open 1 of the 7 card numbers stored under a key (order 1007)"));
+
+    EXPECT_EQ(OpenedCard(QStringLiteral("1002")), QStringLiteral("5500000000000004"));
+    EXPECT_EQ(OpenedCard(QStringLiteral("1006")), kCard);
+}
+
+// A key made in a transaction that is then undone goes with it: the next store of the run makes the
+// key again, and its number opens with the key stored.
+TEST_P(CardNumberKey, AKeyMadeInAnUndoneTransactionIsNotKept)
+{
+    {
+        TransactionScope tx(db());
+        cTWKOrders order = CardOrder("1001", kCard);
+        ASSERT_TRUE(twk().Insert(order, RecordKind::Order, false)) << Said().toStdString();
+    }
+    ASSERT_TRUE(KeyRow().isEmpty());
+    cTWKOrders order = CardOrder("1002", kCard);
+    ASSERT_TRUE(twk().Insert(order, RecordKind::Order, false)) << Said().toStdString();
+    twk().SetConnection(database().connection()); // a new run opens the row as stored
+    EXPECT_EQ(OpenedCard(QStringLiteral("1002")), kCard);
 }
 
 // Recipient encryption on when the order comes in: switching it off leaves the number readable.
