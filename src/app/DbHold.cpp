@@ -6,11 +6,19 @@
 #include <QLockFile>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray Digest(const QString& name)
 {
     return QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
+}
+
+// One number a name: 64 bits of its hash, so two names meet only by a chance not worth a thought.
+qint64 ServerKey(const QString& name)
+{
+    return qFromBigEndian<qint64>(Digest(name).constData());
 }
 
 } // namespace
@@ -36,8 +44,7 @@ std::unique_ptr<DbHold> DbHold::Take(DbConnection& db, const QString& name, DbEr
         *error = {};
     const QByteArray digest = Digest(name);
     if (db.engine() == DbEngine::PostgreSQL) {
-        // One number a name: 64 bits of its hash, so two names meet only by a chance not worth a thought.
-        const qint64 key = qFromBigEndian<qint64>(digest.constData());
+        const qint64 key = ServerKey(name);
         std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT pg_try_advisory_lock(?)"), {key}}, error);
         if (!q)
             return nullptr;
@@ -55,4 +62,24 @@ std::unique_ptr<DbHold> DbHold::Take(DbConnection& db, const QString& name, DbEr
         return nullptr;
     }
     return std::unique_ptr<DbHold>(new DbHold(db, 0, std::move(file)));
+}
+
+bool DbHold::HoldInTransaction(DbConnection& db, const QStringList& names, DbError* error)
+{
+    if (error)
+        *error = {};
+    if (db.engine() != DbEngine::PostgreSQL)
+        return true;
+    QList<qint64> keys;
+    for (const QString& name : names)
+        keys << ServerKey(name);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (qint64 key : keys) {
+        std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {key}}, error);
+        if (!q)
+            return false;
+        q->next();
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "app/DbError.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +22,13 @@ public:
     // The hold on `name`, or nullptr: with `error` set when it could not be asked for, unset when
     // another connection holds it.
     static std::unique_ptr<DbHold> Take(DbConnection& db, const QString& name, DbError* error = nullptr);
+    // Inside the caller's open transaction: holds each of `names` until the transaction ends, so
+    // that another transaction holding one of them waits for this one to end. On the server a
+    // transaction's advisory lock of each, taken in one order whatever order they come in (so two
+    // such transactions never wait on each other), each wait bounded by the connection's lock wait;
+    // on SQLite nothing, as the caller's transaction is to hold the database's write lock already.
+    // False with `error` set when one is not had.
+    static bool HoldInTransaction(DbConnection& db, const QStringList& names, DbError* error = nullptr);
     ~DbHold();
     DbHold(const DbHold&) = delete;
     DbHold& operator=(const DbHold&) = delete;

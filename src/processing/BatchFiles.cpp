@@ -453,57 +453,81 @@ bool KeepAfterDelete(DbConnection& db, const BatchKind& kind, const QString& bat
         error);
 }
 
-std::optional<QString> TransmitRefusal(DbConnection& db, const BatchKind& kind, const QString& batchId,
-    const QList<Run>& runs, const QList<BatchMember>& members, const Rehearsal& rehearse, bool& noFile, DbError* error)
+namespace {
+
+// What is stored of the orders now, read as the file's record was: a file recorded with its digests
+// is known by what it holds, so its records are made again (`why` set when they cannot be); one
+// recorded before (and a print-and-mail file) by the stamps of the orders' payees and payer.
+std::optional<QMap<qint64, Filed>> ReadAsFiled(DbConnection& db, const QMap<qint64, Filed>& inFile,
+    const QList<BatchMember>& members, const Rehearsal& rehearse, QString& why, DbError* error)
 {
-    const std::optional<Run> last = LastWritten(runs);
-    noFile = !last;
-    if (!last)
-        return QString();
+    why.clear();
+    const bool digests = std::any_of(inFile.cbegin(), inFile.cend(), [](const Filed& f) { return !f.digest.isEmpty(); });
+    if (!digests)
+        return FiledNow(db, OrderIds(members), error);
+    std::optional<QMap<qint64, Filed>> now = rehearse ? rehearse(members, why) : std::nullopt;
+    if (!now && why.isEmpty())
+        why = QStringLiteral("its records cannot be made");
+    return now;
+}
+
+} // namespace
+
+std::optional<QMap<qint64, Filed>> ReadAgain(DbConnection& db, const Run& file, const QList<BatchMember>& members,
+    const Rehearsal& rehearse, QString& why, DbError* error)
+{
+    const std::optional<QMap<qint64, Filed>> inFile = FiledBy(db, file.id, error);
+    if (!inFile)
+        return std::nullopt;
+    return ReadAsFiled(db, *inFile, members, rehearse, why, error);
+}
+
+std::optional<AgainstFile> CompareWithFile(DbConnection& db, const Run& file, const QList<BatchMember>& members,
+    const Rehearsal& rehearse, bool content, DbError* error)
+{
+    AgainstFile against;
     const QStringList now = OrderIds(members);
     QStringList missing, extra;
     for (const QString& id : now)
-        if (!last->members.contains(id))
+        if (!file.members.contains(id))
             missing << id;
-    for (const QString& id : last->members)
+    for (const QString& id : file.members)
         if (!now.contains(id))
             extra << id;
-    QStringList why;
     if (!missing.isEmpty())
-        why << QStringLiteral("%1 of the batch %2 not in it").arg(OrdersText(missing), Verb(missing));
+        against.refused << QStringLiteral("%1 of the batch %2 not in it").arg(OrdersText(missing), Verb(missing));
     if (!extra.isEmpty())
-        why << QStringLiteral("%1 in it %2 no longer in the batch").arg(OrdersText(extra), Verb(extra));
-    if (why.isEmpty() && now != last->members)
-        why << QStringLiteral("it holds the batch's orders in another order");
-    // What the file holds of each order is what it would hold now: the same records, whatever the
-    // stamps say (a file recorded before its digests were kept: what is stored of the order and its
-    // payer is what it was; a run recorded before runs kept either cannot tell).
-    const std::optional<QMap<qint64, Filed>> inFile = FiledBy(db, last->id, error);
+        against.refused << QStringLiteral("%1 in it %2 no longer in the batch").arg(OrdersText(extra), Verb(extra));
+    if (against.refused.isEmpty() && now != file.members)
+        against.refused << QStringLiteral("it holds the batch's orders in another order");
+    // A run recorded before runs kept what they filed cannot tell.
+    const std::optional<QMap<qint64, Filed>> inFile = FiledBy(db, file.id, error);
     if (!inFile)
         return std::nullopt;
-    const bool digests = std::any_of(inFile->cbegin(), inFile->cend(), [](const Filed& f) { return !f.digest.isEmpty(); });
-    if (why.isEmpty() && !inFile->isEmpty()) {
-        std::optional<QMap<qint64, Filed>> stored;
-        if (digests) {
-            QString notNow;
-            stored = rehearse ? rehearse(members, notNow) : std::nullopt;
-            if (!stored)
-                why << QStringLiteral("its file could not be written now: %1").arg(notNow);
-        } else if (!(stored = FiledNow(db, now, error))) {
+    if (!content || !against.refused.isEmpty() || inFile->isEmpty())
+        return against;
+    QString notNow;
+    against.now = ReadAsFiled(db, *inFile, members, rehearse, notNow, error);
+    if (!against.now) {
+        if (notNow.isEmpty())
             return std::nullopt;
-        }
-        for (qsizetype i = 0; stored && i < now.size(); ++i) {
-            const qint64 order = now[i].toLongLong();
-            const auto then = inFile->constFind(order);
-            const auto is = stored->constFind(order);
-            const QString differs = Differs(now[i], then == inFile->cend() ? std::nullopt : std::optional(*then),
-                is == stored->cend() ? std::nullopt : std::optional(*is));
-            if (!differs.isEmpty())
-                why << differs;
-        }
+        against.refused << QStringLiteral("its file could not be written now: %1").arg(notNow);
+        return against;
     }
-    if (why.isEmpty())
-        return QString();
+    for (const QString& id : now) {
+        const qint64 order = id.toLongLong();
+        const auto then = inFile->constFind(order);
+        const auto is = against.now->constFind(order);
+        const QString differs = Differs(id, then == inFile->cend() ? std::nullopt : std::optional(*then),
+            is == against.now->cend() ? std::nullopt : std::optional(*is));
+        if (!differs.isEmpty())
+            against.changed << differs;
+    }
+    return against;
+}
+
+QString TransmitRefusal(const BatchKind& kind, const QString& batchId, const Run& file, const QStringList& refused)
+{
     // The file may have been uploaded already, whatever the batch says: its returns are then filed
     // as it holds them, and a new file of originals would file them again.
     return QStringLiteral("%1 %2 was not saved as transmitted: its last file %3 (written by %4 at %5) does not hold "
@@ -511,7 +535,17 @@ std::optional<QString> TransmitRefusal(DbConnection& db, const BatchKind& kind, 
                           "holds them: what differs is filed as corrections, not in a new file of originals. If it was "
                           "not, write the batch's file again, upload only the new one and then save the batch as "
                           "transmitted.")
-        .arg(kind.batchName, batchId, FileNames(*last), last->who, last->finished, why.join(QStringLiteral("; ")));
+        .arg(kind.batchName, batchId, FileNames(file), file.who, file.finished, refused.join(QStringLiteral("; ")));
+}
+
+QString TransmitQuestion(const BatchKind& kind, const QString& batchId, const Run& file, const QStringList& changed)
+{
+    return QStringLiteral("The last file of %1 %2, %3 (written by %4 at %5), does not hold what the batch holds now: "
+                          "%6.\nIf that file is the one uploaded, its returns are filed as it holds them: save the batch "
+                          "as transmitted with it, and what differs is filed as corrections, not in a new file of "
+                          "originals. If it was not uploaded, answer No, write the batch's file again, upload only the "
+                          "new one and then save the batch as transmitted.\nSave %1 %2 as transmitted with %3?")
+        .arg(kind.batchName, batchId, FileNames(file), file.who, file.finished, changed.join(QStringLiteral("; ")));
 }
 
 std::optional<QList<EarlierFile>> EarlierFiles(
@@ -659,19 +693,90 @@ std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64
     return lines;
 }
 
-std::optional<QStringList> WrittenHolding(DbConnection& db, const QString& orderId, DbError* error, const BatchKind* only)
+QStringList PayeesTwiceInFile(const QMap<qint64, cFIREFormat::FiledOrder>& filed)
+{
+    // The orders carrying each payee, by what the IRS tells one payee's return by, in file order.
+    QList<cFIREFormat::FiledOrder::Payee> payees;
+    QList<QList<qint64>> orders;
+    QHash<QString, qsizetype> at;
+    for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
+        for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
+            const QString key = QStringList {p.payerTin, p.year, p.formId, p.payeeTin, p.account}.join(u'\n');
+            const auto found = at.constFind(key);
+            if (found == at.cend()) {
+                at.insert(key, payees.size());
+                payees << p;
+                orders << QList<qint64> {it.key()};
+            } else if (!orders[*found].contains(it.key())) {
+                orders[*found] << it.key();
+            }
+        }
+    }
+    QStringList lines;
+    for (qsizetype i = 0; i < payees.size(); ++i) {
+        if (orders[i].size() < 2)
+            continue;
+        QStringList ids;
+        for (qint64 id : orders[i])
+            ids << QString::number(id);
+        const cFIREFormat::FiledOrder::Payee& p = payees[i];
+        lines << QStringLiteral("orders %1: the %2 payee with %3%4 of payer %5 for %6")
+                     .arg(ids.join(QStringLiteral(", ")), p.formId, TinEnding(p.payeeTin),
+                         p.account.isEmpty() ? QString() : QStringLiteral(", account ") + p.account, p.payerTin, p.year);
+    }
+    return lines;
+}
+
+bool HoldPayers(DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed, DbError* error)
+{
+    QSet<QString> payers;
+    for (const cFIREFormat::FiledOrder& f : filed)
+        for (const cFIREFormat::FiledOrder::Payee& p : f.originals)
+            payers.insert(p.payerTin);
+    QStringList names;
+    for (const QString& tin : payers)
+        names << QStringLiteral("FIRE payer\n") + tin;
+    return DbHold::HoldInTransaction(db, names, error);
+}
+
+std::optional<Holding> WrittenHolding(DbConnection& db, const QString& orderId, DbError* error, const BatchKind* only)
 {
     bool isNumber = false;
-    const qint64 id = orderId.trimmed().toLongLong(&isNumber);
-    QStringList lines;
+    const QString order = orderId.trimmed();
+    order.toLongLong(&isNumber);
+    Holding holding;
     if (!isNumber)
-        return lines;
+        return holding;
     for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
         if (only && only != kind)
             continue;
+        // The files saved as transmitted that hold the order went out with it, whatever became of
+        // their batches since (reopened, another file written, deleted).
         std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT %1 FROM \"TWKBatchFiles\" F WHERE F.\"Kind\" = ? AND F.\"State\" = 'D' AND "
+                            "F.\"Transmitted\" IS NOT NULL ORDER BY F.\"BatchID\", F.\"Seq\"")
+                    .arg(kRunColumns),
+                {KindKey(*kind)}},
+            error);
+        if (!q)
+            return std::nullopt;
+        QSet<QString> wentOutRuns;
+        while (q->next()) {
+            const Run r = ReadRun(*q);
+            if (!r.members.contains(order))
+                continue;
+            wentOutRuns.insert(r.id);
+            holding.wentOut << QStringLiteral("%1 %2 was saved as transmitted with its file %3 (written by %4 at %5; "
+                                              "%6 %7, Trans Date %8)%9")
+                                   .arg(kind->batchName, r.batchId, FileNames(r), r.who, r.finished, kind->fileIdLabel,
+                                       r.transmittedId, r.transmittedDate,
+                                       r.gone() ? QStringLiteral("; the batch was deleted by %1 at %2 since")
+                                                      .arg(r.goneWho, r.goneWhen)
+                                                : QString());
+        }
+        q = db.select(
             {QStringLiteral("SELECT \"BatchID\" FROM %1 WHERE \"OrderID\" = ?").arg(SqlDialect::quote(kind->memberTable)),
-                {id}},
+                {order.toLongLong()}},
             error);
         if (!q)
             return std::nullopt;
@@ -684,28 +789,41 @@ std::optional<QStringList> WrittenHolding(DbConnection& db, const QString& order
             if (!runs)
                 return std::nullopt;
             const std::optional<Run> last = LastWritten(*runs);
-            if (last && last->members.contains(orderId.trimmed()))
-                lines << QStringLiteral("%1 %2: its file %3 (written by %4 at %5) holds order %6")
-                             .arg(kind->batchName, batch, FileNames(*last), last->who, last->finished, orderId.trimmed());
+            if (last && last->members.contains(order) && !wentOutRuns.contains(last->id))
+                holding.written << QStringLiteral("%1 %2: its file %3 (written by %4 at %5) holds order %6")
+                                       .arg(kind->batchName, batch, FileNames(*last), last->who, last->finished, order);
         }
     }
-    return lines;
+    return holding;
 }
 
 void WarnOfWrittenFiles(DbConnection& db, const QString& orderId, const QString& what, const BatchKind* only)
 {
     DbError error;
-    const std::optional<QStringList> lines = WrittenHolding(db, orderId, &error, only);
-    if (!lines) {
+    const std::optional<Holding> holding = WrittenHolding(db, orderId, &error, only);
+    if (!holding) {
         Prompter::current().error(QString(), error.message());
         return;
     }
-    if (lines->isEmpty())
+    const QString order = orderId.trimmed();
+    if (!holding->wentOut.isEmpty()) {
+        // Uploaded, its returns are filed: nothing written now takes them back.
+        QString text = QStringLiteral("Order %1 %2, but it went out already:\n%3\nIts returns are filed as that file "
+                                      "holds them: what is to change of them is filed as corrections, or taken up with "
+                                      "the customer. No new file is to be uploaded for it.")
+                           .arg(order, what, holding->wentOut.join(u'\n'));
+        if (!holding->written.isEmpty())
+            text += QStringLiteral("\nA file written since also holds it and must not be uploaded:\n")
+                + holding->written.join(u'\n');
+        Prompter::current().warning(QString(), text);
+        return;
+    }
+    if (holding->written.isEmpty())
         return;
     Prompter::current().warning(QString(),
         QStringLiteral("Order %1 %2, but a batch file written already holds it:\n%3\nThat file must not be uploaded: "
                        "once the order is out of the batch, write the batch's file again and upload only the new one.")
-            .arg(orderId.trimmed(), what, lines->join(u'\n')));
+            .arg(order, what, holding->written.join(u'\n')));
 }
 
 } // namespace BatchFiles

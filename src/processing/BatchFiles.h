@@ -136,14 +136,33 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId);
 // payee records and digest), or nullopt with `why` set when it could not be made now.
 using Rehearsal = std::function<std::optional<QMap<qint64, Filed>>(const QList<BatchMember>& members, QString& why)>;
 
-// Whether the batch holding `members` may be saved as transmitted as far as its files go: empty
-// when its last written file holds exactly these orders and what it holds of each is what it
-// would hold now (`rehearse` for a file recorded with its digests; the stored stamps of the orders
-// and their payer otherwise); otherwise the refusal, naming the orders that differ. `noFile` is
-// set (and the result empty) when no file of the batch is recorded. nullopt when the orders
-// cannot be read.
-std::optional<QString> TransmitRefusal(DbConnection& db, const BatchKind& kind, const QString& batchId,
-    const QList<Run>& runs, const QList<BatchMember>& members, const Rehearsal& rehearse, bool& noFile, DbError* error);
+// How the file a batch is saved as transmitted with stands to the batch as it is now.
+struct AgainstFile
+{
+    // Why the batch cannot be saved with the file: it does not hold the batch's orders, or what it
+    // holds of them cannot be compared now. One line each.
+    QStringList refused;
+    // The orders of which the file holds other records than the batch would now (a payer or payee
+    // corrected since it was written), one line each: the file may have gone out as it is.
+    QStringList changed;
+    // What the comparison read of the orders now (their records made again, or the stamps of their
+    // payees and payer for a file recorded without digests), for the save to read again at its
+    // commit; nullopt when it compared no content.
+    std::optional<QMap<qint64, Filed>> now;
+};
+// The file `file` against the batch's `members`: its orders, and with `content` what it holds of
+// each (`rehearse` for a file recorded with its digests, the stored stamps of the orders and their
+// payer otherwise). nullopt when the orders cannot be read.
+std::optional<AgainstFile> CompareWithFile(DbConnection& db, const Run& file, const QList<BatchMember>& members,
+    const Rehearsal& rehearse, bool content, DbError* error);
+// What is compared at the save's commit with AgainstFile::now: the same reading again.
+std::optional<QMap<qint64, Filed>> ReadAgain(DbConnection& db, const Run& file, const QList<BatchMember>& members,
+    const Rehearsal& rehearse, QString& why, DbError* error);
+// The refusal of a save as transmitted whose file does not hold the batch's orders.
+QString TransmitRefusal(const BatchKind& kind, const QString& batchId, const Run& file, const QStringList& refused);
+// The question of a first save as transmitted whose file holds other records of some orders than
+// the batch would now: whether that file is the one that went out.
+QString TransmitQuestion(const BatchKind& kind, const QString& batchId, const Run& file, const QStringList& changed);
 
 // A written file of another batch of the kind (one deleted since included) that holds one of the
 // orders a run is about to write.
@@ -165,14 +184,31 @@ std::optional<QList<EarlierFile>> EarlierFiles(
 // that file. Empty for none; nullopt when they cannot be read.
 std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed,
     const FieldCipher* cipher, DbError* error);
+// The payees a FIRE run's originals' file carries as originals for two orders or more (a payer's two
+// filers, a filer's two company rows in one batch): one line each. Empty for none.
+QStringList PayeesTwiceInFile(const QMap<qint64, cFIREFormat::FiledOrder>& filed);
+// Inside the caller's transaction: holds the payers whose payees a FIRE run's originals' file
+// carries until it ends, so that two runs closing at once, of any batches, read each other's
+// payees (DbHold::HoldInTransaction). False with `error` set when they are not had.
+bool HoldPayers(DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed, DbError* error);
 
-// The batches of either kind (or of `only`) whose last written file holds the order: one line
-// each, naming the file. Empty for none; nullopt when they cannot be read.
-std::optional<QStringList> WrittenHolding(
+// The written files that hold an order, of either kind (or of `only`).
+struct Holding
+{
+    // The files saved as transmitted that hold it (of any batch, one deleted since too): the order
+    // went out with them. One line each.
+    QStringList wentOut;
+    // The last written files of the batches that hold it, where not among those: one line each.
+    QStringList written;
+};
+// nullopt when they cannot be read.
+std::optional<Holding> WrittenHolding(
     DbConnection& db, const QString& orderId, DbError* error, const BatchKind* only = nullptr);
 // Tells the operator who took the order out of its batch or cancelled it (`what`: "was
-// cancelled") which written files hold it: they must not be uploaded, and the batch's file must be
-// written again. Says nothing when no written file holds it.
+// cancelled") which written files hold it. A file saved as transmitted went out: the order's
+// returns are filed with it, and what is to change of them is filed as corrections (or taken up
+// with the customer), never by a new upload. Any other written file must not be uploaded, and the
+// batch's file is to be written again. Says nothing when no written file holds it.
 void WarnOfWrittenFiles(DbConnection& db, const QString& orderId, const QString& what, const BatchKind* only = nullptr);
 
 } // namespace BatchFiles

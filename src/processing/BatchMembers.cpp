@@ -173,9 +173,9 @@ std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QS
     return BatchMember {batchId, NextSeq(list), orderId, user, Clock::stamp()};
 }
 
-std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>& members, DbError* error, bool held)
+std::optional<QList<Cancel>> CancelledBy(DbConnection& db, const QList<BatchMember>& members, DbError* error, bool held)
 {
-    QStringList cancelled;
+    QList<Cancel> cancelled;
     const QList<qint64> ids = OrderNumbers(members);
     if (ids.isEmpty())
         return cancelled;
@@ -185,8 +185,8 @@ std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>&
     // Held, every member row is locked (not only the cancelled ones), so none turns cancelled later.
     const bool lock = held && db.engine() == DbEngine::PostgreSQL;
     std::optional<QSqlQuery> q = db.select(
-        {QStringLiteral("SELECT \"OrderID\", \"OrderStatus\" FROM \"TWKOrders\" WHERE \"OrderID\" IN (%1) ORDER BY "
-                        "\"OrderID\"%2")
+        {QStringLiteral("SELECT \"OrderID\", \"OrderStatus\", \"WhoStamp\", \"DateStamp\" FROM \"TWKOrders\" WHERE "
+                        "\"OrderID\" IN (%1) ORDER BY \"OrderID\"%2")
                 .arg(QStringLiteral("?, ").repeated(ids.size()).chopped(2), lock ? QStringLiteral(" FOR UPDATE") : QString()),
             binds},
         error);
@@ -194,8 +194,19 @@ std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>&
         return std::nullopt;
     while (q->next())
         if (q->value(1).toString() == QStringLiteral("X"))
-            cancelled << q->value(0).toString();
+            cancelled << Cancel {q->value(0).toString(), q->value(2).toString(), q->value(3).toString()};
     return cancelled;
+}
+
+std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>& members, DbError* error, bool held)
+{
+    const std::optional<QList<Cancel>> cancelled = CancelledBy(db, members, error, held);
+    if (!cancelled)
+        return std::nullopt;
+    QStringList ids;
+    for (const Cancel& c : *cancelled)
+        ids << c.orderId;
+    return ids;
 }
 
 bool RefuseCancelled(DbConnection& db, const QList<BatchMember>& members, const QString& consequence, bool held)

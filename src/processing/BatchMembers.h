@@ -33,9 +33,18 @@ std::optional<QList<BatchMember>> Fill(DbConnection& db, const BatchKind& kind, 
 std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QString& batchId,
     const QString& orderId, const QList<BatchMember>& list, const QString& user, const QString& storedBatchId = {});
 
+// A member order cancelled since it was put in the batch: who saved the order so, and when.
+struct Cancel
+{
+    QString orderId;
+    QString who;
+    QString when;
+};
 // The member orders cancelled (Order State X) since they were put in the batch, ascending; nullopt
 // when they cannot be read. `held`, inside a transaction: the order rows stay locked until it ends
 // (on the server; SQLite's transaction is to hold the write lock already).
+std::optional<QList<Cancel>> CancelledBy(DbConnection& db, const QList<BatchMember>& members, DbError* error, bool held = false);
+// The same, the orders alone.
 std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>& members, DbError* error, bool held = false);
 // True when no member order is cancelled; otherwise false after a message that names them, says
 // what was therefore not done (`consequence`: "no IRS Spec File was written") and how to take

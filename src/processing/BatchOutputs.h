@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fire/FireTransmitter.h"
+#include "processing/BatchFileRun.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchKind.h"
 #include "processing/BatchMember.h"
@@ -11,25 +12,12 @@ class DbConnection;
 // vendor's XML file and the CSV totals report of a print-and-mail batch. Each is made of the
 // batch's members as stored, and only while they are the members the screen shows: a batch
 // another operator changed, renamed or deleted since it was shown is refused, with what changed,
-// and the screen shows it again. The output folder is asked for at every run. A batch file's run
-// is recorded (under a key of its own) before the folder is asked for, claims names in the folder
-// that no other run can take, writes its files under names that say they are not finished, and
-// they get their names only when a short transaction, holding the batch's header, finds the batch
-// still the one the run began on: its record still there (not deleted with the batch, even if a
-// batch of its id was made since), neither renamed nor saved as transmitted, its file id, Trans
-// Date and members as they were. The run is then recorded as written, with its payees, and the
-// batch's quantity processed set; otherwise its files are removed. An order that a written file
-// of another batch holds is named; one that went out with it (that batch was saved as
-// transmitted with the file) is written again only when the operator says so. Each function
-// tells its own outcome through the prompter.
+// and the screen shows it again. The output folder is asked for at every run. The two batch files
+// are written by a file run (BatchFileRun), which records what they hold. Each function tells its
+// own outcome through the prompter.
 namespace BatchOutputs {
 
-enum class Outcome
-{
-    Written,
-    NotWritten, // refused, failed or cancelled, after its message
-    Stale,      // the batch is not stored as shown: nothing written, the screen shows it again
-};
+using Outcome = BatchFileRun::Outcome;
 
 // The FIRE file through the FIRE engine.
 Outcome GenerateFireFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& shown,
@@ -42,7 +30,7 @@ Outcome GeneratePMFile(DbConnection& db, const QString& batchId, const QList<Bat
 QString GenerateReport(DbConnection& db, const QString& batchId, const QList<BatchMember>& shown, bool* stale = nullptr);
 
 // What the batch's file would hold of each member order if it were written now, for the comparison
-// of a save as transmitted with the file recorded (BatchFiles::TransmitRefusal): a FIRE file's
+// of a save as transmitted with the file recorded (BatchFileRun::TransmittedSave): a FIRE file's
 // records, made into a working file that is removed at once.
 BatchFiles::Rehearsal WouldHold(DbConnection& db, const BatchKind& kind);
 

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
+#include "app/StatusReporter.h"
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
 #include "data/RowReader.h"
@@ -12,8 +13,9 @@
 #include "processing/BatchAsShown.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
-#include "processing/BatchOutputs.h"
+#include "processing/BatchFileRun.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -373,40 +375,17 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
         if (!UnchangedSinceEdit(db, kind, *stored, changed, false))
             return changed ? SaveOutcome::ChangedByOther : SaveOutcome::Refused;
     }
-    // Saved as transmitted, the batch must hold what its last file holds: asked before the
-    // transaction (no question is put while rows are held). What is stored of the orders and their
-    // payers is read before what the file would hold now, so that a change made after it shows at
-    // the commit.
-    const QString filesOf = before ? before->BatchID : edited.BatchID;
-    std::optional<BatchFiles::Run> lastFile;
-    std::optional<QMap<qint64, BatchFiles::Filed>> storedAtCheck;
+    // Saved as transmitted, the batch must hold what its file holds: asked before the transaction
+    // (no question is put while rows are held), decided again inside it.
+    std::optional<BatchFileRun::TransmittedSave> transmit;
     if (transmitted) {
-        std::optional<QList<BatchFiles::Run>> runs;
-        bool noFile = false;
-        std::optional<QString> refusal;
-        if ((storedAtCheck = BatchFiles::FiledNow(db, BatchFiles::OrderIds(members), &error))
-            && (runs = BatchFiles::Runs(db, kind, filesOf, &error))) {
-            lastFile = BatchFiles::LastWritten(*runs);
-            refusal = BatchFiles::TransmitRefusal(
-                db, kind, edited.BatchID, *runs, members, BatchOutputs::WouldHold(db, kind), noFile, &error);
-        }
-        if (!refusal) {
-            prompter.error(QStringLiteral("cmdSave_Click()"), SaveError(error));
-            return SaveOutcome::Refused;
-        }
-        if (!refusal->isEmpty()) {
-            prompter.info(QString(), *refusal);
-            return SaveOutcome::Refused;
-        }
-        if (noFile
-            && !prompter.yesNo(QString(),
-                QStringLiteral("No file of %1 %2 is recorded as written, so nothing shows that the file uploaded holds "
-                               "the batch's orders. Save the batch as transmitted anyway?")
-                    .arg(kind.batchName, edited.BatchID),
-                Prompter::DefaultButton::No))
+        transmit.emplace(db, kind, before ? before->BatchID : edited.BatchID, edited.BatchID, before, members);
+        if (!transmit->Check())
             return SaveOutcome::Refused;
     }
 
+    StatusReporter::current().SetStatusText(QStringLiteral("Saving %1 %2...").arg(kind.batchName, edited.BatchID));
+    const auto quiet = qScopeGuard([] { StatusReporter::current().SetStatusText(QString()); });
     TransactionScope tx(db, &error);
     // On SQLite the write lock comes first, so that nothing read below goes stale before the
     // writes; the server holds the rows read one by one.
@@ -424,21 +403,8 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     if (transmitted
         && !BatchMembers::RefuseCancelled(db, members, QStringLiteral("the batch cannot be saved as transmitted"), true))
         return SaveOutcome::Refused;
-    if (transmitted) {
-        const std::optional<QMap<qint64, BatchFiles::Filed>> now
-            = BatchFiles::FiledNow(db, BatchFiles::OrderIds(members), &error);
-        if (!now) {
-            prompter.error(QStringLiteral("cmdSave_Click()"), SaveError(error));
-            return SaveOutcome::Refused;
-        }
-        if (*now != *storedAtCheck) {
-            prompter.info(QString(),
-                QStringLiteral("The payees or payers of %1 %2 were changed by another user while it was being saved; "
-                               "nothing was saved. Save again.")
-                    .arg(kind.batchName, edited.BatchID));
-            return SaveOutcome::Refused;
-        }
-    }
+    if (transmit && !transmit->Decide())
+        return SaveOutcome::Refused;
     const SqlStatement header = before ? before->Update(edited) : edited.Insert();
     if (!header.isEmpty() && !db.exec(header, &error)) {
         tx.rollback();
@@ -497,10 +463,7 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
         prompter.error(QStringLiteral("cmdSave_Click()"), QStringLiteral("Error: 1-Unable to mark items transmitted!"));
         return SaveOutcome::Refused;
     }
-    // The file saved as transmitted is the one that went out: a later run of another batch that
-    // holds one of its orders asks before writing it again.
-    if (transmitted && lastFile
-        && !BatchFiles::MarkTransmitted(db, lastFile->id, edited.FileID(), edited.TransDate, &error)) {
+    if (transmit && !transmit->Record(edited.FileID(), edited.TransDate, &error)) {
         prompter.error(QStringLiteral("cmdSave_Click()"), SaveError(error));
         return SaveOutcome::Refused;
     }

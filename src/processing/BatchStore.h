@@ -52,8 +52,8 @@ enum class SaveOutcome
 // Every order that another batch of the kind holds is refused by name, also when that batch was
 // saved a moment before by another user. A batch saved as transmitted may hold no cancelled order
 // (the orders are held until the commit, so a cancel saved meanwhile cannot slip in), and must hold
-// what its last written file holds: its orders, and of each what the file would hold if it were
-// written now; with no file recorded the user is asked first (default No).
+// its last written file's orders; what that file holds of each is compared with what it would hold
+// now as BatchFileRun::TransmittedSave says, asked before the transaction and decided in it.
 SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* stored, cTWKBatchHeader& edited,
     const QList<BatchMember>& members, const QString& user);
 

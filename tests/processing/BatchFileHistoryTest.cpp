@@ -27,17 +27,6 @@ const QStringList kAll {"1000", "1001", "1002", "1003", "1004"};
 class BatchFileHistory : public BatchFileRuns
 {
 protected:
-    // `theirs` runs while A's folder dialog of the kind is open, A's run recorded and holding the batch.
-    void WhileFolderOpen(const BatchKind& kind, std::function<void()> theirs)
-    {
-        const QString folder = QStringLiteral("folder|Select %1 Output Directory|").arg(kind.fire ? "SpecFile" : "PM XML");
-        prompter.onSaid = [folder, theirs = std::move(theirs)](const QString& line) {
-            if (line != folder)
-                return false;
-            theirs();
-            return true;
-        };
-    }
     // B's screen shows the batch as stored now; his save as transmitted or his edit is made from it.
     SaveOutcome TheySave(const AsRead& read, const BatchKind& kind, const QStringList& orders)
     {

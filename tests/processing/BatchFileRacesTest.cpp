@@ -273,9 +273,51 @@ TEST_P(BatchFileRaces, TwoRunsOfOneBatchIntoOneFolderKeepEachOthersFiles)
     EXPECT_EQ(Files().size(), recorded) << Files().join(' ').toStdString();
 }
 
+// Two operators write the files of two batches that carry one payer's payee, at the same moment, six
+// times over: one file carries it as an original, and the other run, whose close finds that file
+// recorded, asks (answered No) and keeps nothing.
+TEST_P(BatchFileRaces, TwoBatchesOfOnePayerAtOnceFileItsPayeeOnce)
+{
+    const BatchKind& kind = BatchKind::Fire();
+    ASSERT_TRUE(db().exec({R"(UPDATE "Company" SET "TaxID" = '123451000' WHERE "CompanyID" = 'P1001')", {}}));
+    for (int round = 0; round < 6; ++round) {
+        Fresh(kind, {"1000"});
+        auto b2 = Header(kind, "B2");
+        ASSERT_TRUE(Saved(kind, *b2, Members("B2", {"1001"})));
+        Outcome outcomes[2] {Outcome::NotWritten, Outcome::NotWritten};
+        QStringList said;
+        {
+            SharedSeams seams(out.path());
+            std::barrier together(2);
+            const auto runs = [&](int who) {
+                std::shared_ptr<DbConnection> c = tdb->openAnother();
+                const QString batch = who == 0 ? "B1" : "B2";
+                together.arrive_and_wait();
+                outcomes[who] = BatchOutputs::GenerateFireFile(*c, batch,
+                    Members(batch, {who == 0 ? "1000" : "1001"}), testTransmitter(), who == 0 ? "OPA" : "OPB");
+            };
+            std::thread theirs(runs, 1);
+            runs(0);
+            theirs.join();
+            said = seams.said();
+        }
+        Prompter::install(&prompter);
+        StatusReporter::install(&status);
+        EXPECT_EQ((outcomes[0] == Outcome::Written) + (outcomes[1] == Outcome::Written), 1)
+            << round << said.join('\n').toStdString();
+        EXPECT_EQ(said.filter("would file payees as originals that an earlier file filed").size(), 1)
+            << round << said.join('\n').toStdString();
+        for (const QString& text : said)
+            EXPECT_FALSE(text.contains(kRawError)) << text.toStdString();
+        EXPECT_EQ(Column(R"(SELECT COUNT(*) FROM "TWKBatchFilePayees")"), QStringList {"1"}) << round;
+        EXPECT_EQ(Files().size(), 1) << round << Files().join(' ').toStdString();
+    }
+}
+
 // A file records what it filed of each order (its payees and their last change, the filing year):
 // a save as transmitted after a payee's TIN changed, a payee was added or the order's year
-// changed is refused by the order's name until the file is written again.
+// changed asks whether the file went out as it is (default No), naming the order, until the file
+// is written again.
 TEST_P(BatchFileRaces, ASaveAsTransmittedAfterTheOrdersChangedIsRefused)
 {
     struct Case
@@ -308,9 +350,9 @@ TEST_P(BatchFileRaces, ASaveAsTransmittedAfterTheOrdersChangedIsRefused)
             prompter.said.clear();
             EXPECT_EQ(TheySaveTransmitted(*kind), SaveOutcome::Refused) << c.name;
             ASSERT_EQ(prompter.texts().size(), 1) << c.name << prompter.said.join('\n').toStdString();
-            EXPECT_TRUE(
-                prompter.texts()[0].startsWith(kind->batchName + " B1 was not saved as transmitted: its last file "))
+            EXPECT_TRUE(prompter.texts()[0].startsWith("The last file of " + kind->batchName + " B1, "))
                 << prompter.texts()[0].toStdString();
+            EXPECT_EQ(prompter.yesNoDefaults.back(), Prompter::DefaultButton::No) << c.name;
             EXPECT_TRUE(prompter.texts()[0].contains(c.why)) << c.name << prompter.texts()[0].toStdString();
             EXPECT_EQ(Column(R"(SELECT "IRSTransState" || "PrintMailState" FROM "TWKOrders" WHERE "OrderID" = 1000)"),
                 QStringList {"PP"});

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // Two operators on one database, A through the program's connection and B through one of his own,
 // with batch B1 of orders 1000 to 1004 saved by A and shown on A's screen.
 class BatchFileRuns : public BatchTwoOperatorTest
@@ -97,6 +99,29 @@ protected:
     {
         const AsRead read = ReadNow(*second, kind, batchId);
         ASSERT_EQ(BatchStore::Delete(*second, kind, read.shown(), "OPER2"), BatchStore::DeleteOutcome::Deleted);
+    }
+    // `theirs` runs while A's folder dialog of the kind is open, A's run recorded and holding the batch.
+    void WhileFolderOpen(const BatchKind& kind, std::function<void()> theirs)
+    {
+        const QString folder = QStringLiteral("folder|Select %1 Output Directory|").arg(kind.fire ? "SpecFile" : "PM XML");
+        prompter.onSaid = [folder, theirs = std::move(theirs)](const QString& line) {
+            if (line != folder)
+                return false;
+            theirs();
+            return true;
+        };
+    }
+    // `theirs` runs once when a save as transmitted has checked the batch's file and is about to
+    // begin its transaction.
+    void WhileSaving(std::function<void()> theirs)
+    {
+        status.onText = [this, theirs = std::move(theirs)](const QString& text) {
+            if (!text.startsWith("Saving "))
+                return;
+            const std::function<void()> now = theirs;
+            status.onText = nullptr;
+            now();
+        };
     }
     QStringList Files() const { return QDir(out.path()).entryList(QDir::Files); }
     QStringList TheirFiles() const { return QDir(theirOut.path()).entryList(QDir::Files); }
