@@ -447,7 +447,9 @@ CREATE UNIQUE INDEX "TWKPMBOrdersOneBatch" ON "TWKPMBOrders" ("OrderID");
 -- Transmitted, set when the batch was saved as transmitted with this run's files as its last ones:
 -- the batch's file id and Trans Date then. BatchGone, set when the batch was deleted (who, a line
 -- end, when): the record stays under the batch's id as it was, so that what its files held of each
--- order is still known; the runs of a batch are those without it.
+-- order is still known; the runs of a batch are those without it. Machine, the host name of the
+-- machine the run was made on (NULL for runs recorded before it was kept): the files of a stopped
+-- run can be seen to be gone only there.
 CREATE TABLE "TWKBatchFiles" (
     "RunID" TEXT NOT NULL PRIMARY KEY,
     "Kind" TEXT NOT NULL,
@@ -461,7 +463,8 @@ CREATE TABLE "TWKBatchFiles" (
     "Finished" TEXT,
     "WhoStamp" TEXT,
     "Transmitted" TEXT,
-    "BatchGone" TEXT
+    "BatchGone" TEXT,
+    "Machine" TEXT
 );
 CREATE INDEX "TWKBatchFilesBatch" ON "TWKBatchFiles" ("Kind", "BatchID");
 

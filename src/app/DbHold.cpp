@@ -3,7 +3,10 @@
 #include "app/DbConnection.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -19,6 +22,43 @@ QByteArray Digest(const QString& name)
 qint64 ServerKey(const QString& name)
 {
     return qFromBigEndian<qint64>(Digest(name).constData());
+}
+
+// SQLite's lock file of the name, beside the database file.
+std::unique_ptr<QLockFile> LockFile(DbConnection& db, const QString& name)
+{
+    auto file = std::make_unique<QLockFile>(
+        db.location() + QStringLiteral(".hold-") + QString::fromLatin1(Digest(name).toHex().left(16)) + QStringLiteral(".lock"));
+    // Held only while its program runs, however long that is.
+    file->setStaleLockTime(0);
+    return file;
+}
+
+// Takes the lock file. False when it is held (`error` unset) or cannot be made (`error` set).
+bool Lock(DbConnection& db, QLockFile& file, DbError* error)
+{
+    if (file.tryLock(0))
+        return true;
+    if (file.error() != QLockFile::LockFailedError && error)
+        *error = DbError::own(QStringLiteral("The lock file %1 cannot be made.")
+                                  .arg(QDir::toNativeSeparators(db.location() + QStringLiteral(".hold-*"))));
+    return false;
+}
+
+// The lock file of another host that keeps `file` from being taken; nullopt when it is this host's
+// (a program of this host that runs: QLockFile takes over the file of one gone by itself) or
+// cannot be read.
+std::optional<DbHold::Elsewhere> HeldElsewhere(const QLockFile& file)
+{
+    qint64 pid = 0;
+    QString host, program;
+    if (!file.getLockInfo(&pid, &host, &program))
+        return std::nullopt;
+    // The name QLockFile writes into the files it makes, whatever the program calls its machine.
+    if (host.isEmpty() || host == QSysInfo::machineHostName())
+        return std::nullopt;
+    const QFileInfo info(file.fileName());
+    return DbHold::Elsewhere {info.absoluteFilePath(), host, pid, info.lastModified()};
 }
 
 } // namespace
@@ -38,11 +78,12 @@ DbHold::~DbHold()
     db_.select({QStringLiteral("SELECT pg_advisory_unlock(?)"), {key_}});
 }
 
-std::unique_ptr<DbHold> DbHold::Take(DbConnection& db, const QString& name, DbError* error)
+std::unique_ptr<DbHold> DbHold::Take(DbConnection& db, const QString& name, DbError* error, std::optional<Elsewhere>* elsewhere)
 {
     if (error)
         *error = {};
-    const QByteArray digest = Digest(name);
+    if (elsewhere)
+        elsewhere->reset();
     if (db.engine() == DbEngine::PostgreSQL) {
         const qint64 key = ServerKey(name);
         std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT pg_try_advisory_lock(?)"), {key}}, error);
@@ -52,14 +93,38 @@ std::unique_ptr<DbHold> DbHold::Take(DbConnection& db, const QString& name, DbEr
             return nullptr;
         return std::unique_ptr<DbHold>(new DbHold(db, key, nullptr));
     }
-    auto file = std::make_unique<QLockFile>(
-        db.location() + QStringLiteral(".hold-") + QString::fromLatin1(digest.toHex().left(16)) + QStringLiteral(".lock"));
-    // Held only while its program runs, however long that is.
-    file->setStaleLockTime(0);
-    if (!file->tryLock(0)) {
-        if (file->error() != QLockFile::LockFailedError && error)
-            *error = DbError::own(QStringLiteral("The lock file %1 cannot be made.").arg(db.location() + QStringLiteral(".hold-*")));
+    std::unique_ptr<QLockFile> file = LockFile(db, name);
+    if (!Lock(db, *file, error)) {
+        if (elsewhere && !(error && error->isSet()))
+            *elsewhere = HeldElsewhere(*file);
         return nullptr;
+    }
+    return std::unique_ptr<DbHold>(new DbHold(db, 0, std::move(file)));
+}
+
+std::unique_ptr<DbHold> DbHold::TakeOver(DbConnection& db, const QString& name, const Elsewhere& held, DbError* error)
+{
+    if (error)
+        *error = {};
+    // The server's lock ends with its session: no program leaves one behind.
+    if (db.engine() == DbEngine::PostgreSQL)
+        return Take(db, name, error);
+    std::unique_ptr<QLockFile> file = LockFile(db, name);
+    if (!Lock(db, *file, error)) {
+        if (error && error->isSet())
+            return nullptr;
+        // Only the file the user was told of: one made since belongs to a program that runs.
+        const std::optional<Elsewhere> now = HeldElsewhere(*file);
+        if (!now || now->host != held.host || now->pid != held.pid || now->made != held.made)
+            return nullptr;
+        if (!file->removeStaleLockFile()) {
+            if (error)
+                *error = DbError::own(
+                    QStringLiteral("The lock file %1 cannot be removed.").arg(QDir::toNativeSeparators(held.file)));
+            return nullptr;
+        }
+        if (!Lock(db, *file, error))
+            return nullptr;
     }
     return std::unique_ptr<DbHold>(new DbHold(db, 0, std::move(file)));
 }

@@ -2,10 +2,12 @@
 
 #include "app/DbError.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class DbConnection;
 class QLockFile;
@@ -15,13 +17,33 @@ class QLockFile;
 // the operator's folder dialog and writes its files between two short transactions). On the
 // server it is a session advisory lock of the connection; on SQLite a lock file beside the
 // database file. It ends when it is dropped, and when the program holding it ends, however it
-// ends (the server ends the session; a lock file whose program is gone is taken over).
+// ends: the server ends the session, and a lock file whose program is gone is taken over on the
+// host that made it. From another host (a database file in a shared folder) no program can tell
+// whether the one that made a lock file still runs: that lock file is named to the user
+// (Elsewhere), and taken over only when asked to (TakeOver).
 class DbHold
 {
 public:
+    // A lock file that a program on another host made: which file, that host, the program's
+    // process number there and when the file was written.
+    struct Elsewhere
+    {
+        QString file;
+        QString host;
+        qint64 pid = 0;
+        QDateTime made;
+    };
+
     // The hold on `name`, or nullptr: with `error` set when it could not be asked for, unset when
-    // another connection holds it.
-    static std::unique_ptr<DbHold> Take(DbConnection& db, const QString& name, DbError* error = nullptr);
+    // another connection holds it; then `elsewhere`, when given, is set where the holder is a lock
+    // file of another host.
+    static std::unique_ptr<DbHold> Take(DbConnection& db, const QString& name, DbError* error = nullptr,
+        std::optional<Elsewhere>* elsewhere = nullptr);
+    // The hold on `name` once the lock file `held` is removed, for a user who knows that its program
+    // no longer runs. A lock file that is no longer the one described (its program let it go and
+    // another took it) is left alone: nullptr then, `error` unset.
+    static std::unique_ptr<DbHold> TakeOver(
+        DbConnection& db, const QString& name, const Elsewhere& held, DbError* error = nullptr);
     // Inside the caller's open transaction: holds each of `names` until the transaction ends, so
     // that another transaction holding one of them waits for this one to end. On the server a
     // transaction's advisory lock of each, taken in one order whatever order they come in (so two

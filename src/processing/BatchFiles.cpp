@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/DbHold.h"
+#include "app/Machine.h"
 #include "app/Prompter.h"
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
@@ -53,8 +54,8 @@ QString Payees(int n)
 // A run's columns as ReadRun takes them, of the record named F.
 const QString kRunColumns = QStringLiteral("F.\"RunID\", F.\"BatchID\", F.\"Seq\", F.\"State\", F.\"Files\", "
                                            "F.\"Payees\", F.\"Members\", F.\"Started\", F.\"Finished\", "
-                                           "F.\"WhoStamp\", F.\"Transmitted\", F.\"BatchGone\"");
-constexpr int kRunColumnCount = 12;
+                                           "F.\"WhoStamp\", F.\"Transmitted\", F.\"BatchGone\", F.\"Machine\"");
+constexpr int kRunColumnCount = 13;
 
 Run ReadRun(const QSqlQuery& q)
 {
@@ -80,7 +81,32 @@ Run ReadRun(const QSqlQuery& q)
         r.goneWho = gone.section(u'\n', 0, 0);
         r.goneWhen = gone.section(u'\n', 1);
     }
+    r.machine = q.value(12).toString();
     return r;
+}
+
+// "begun by OPER at 2013-01-15 10:30:00 on machine OPS-2".
+QString BegunBy(const Run& run)
+{
+    return QStringLiteral("begun by %1 at %2 %3")
+        .arg(run.who, run.started,
+            run.machine.isEmpty() ? QStringLiteral("on a machine not recorded") : QStringLiteral("on machine ") + run.machine);
+}
+
+// "1 minute", "3 hours": how long ago a moment was, roughly.
+QString Ago(const QDateTime& then)
+{
+    const qint64 minutes = std::max<qint64>(0, then.secsTo(Clock::current().now()) / 60);
+    const auto count = [](qint64 n, const char* unit) {
+        return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(unit), n == 1 ? QString() : QStringLiteral("s"));
+    };
+    if (minutes < 1)
+        return QStringLiteral("less than a minute");
+    if (minutes < 120)
+        return count(minutes, "minute");
+    if (minutes < 48 * 60)
+        return count(minutes / 60, "hour");
+    return count(minutes / (24 * 60), "day");
 }
 
 // The number after those of the batch's other runs, inside the caller's transaction.
@@ -213,8 +239,7 @@ QString UnfinishedWarning(const BatchKind& kind, const QString& batchId, const Q
     QStringList lines;
     for (const Run& r : Unfinished(runs))
         if (!r.files.isEmpty()) // a run still at its folder dialog has no file yet
-            lines << QStringLiteral("- begun by %1 at %2: %3 (also under the name ending in \"%4\")")
-                         .arg(r.who, r.started, FileNames(r), kWriting);
+            lines << QStringLiteral("- %1: %2 (also under the name ending in \"%3\")").arg(BegunBy(r), FileNames(r), kWriting);
     if (lines.isEmpty())
         return {};
     return QStringLiteral("A file run of %1 %2 did not finish (it was stopped, or is still writing). Its files must not "
@@ -269,15 +294,29 @@ std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList&
 
 std::unique_ptr<DbHold> Hold(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error)
 {
-    return DbHold::Take(db, QStringLiteral("batch file run\n%1\n%2").arg(KindKey(kind), batchId), error);
+    const QString name = QStringLiteral("batch file run\n%1\n%2").arg(KindKey(kind), batchId);
+    std::optional<DbHold::Elsewhere> elsewhere;
+    std::unique_ptr<DbHold> hold = DbHold::Take(db, name, error, &elsewhere);
+    if (hold || !elsewhere)
+        return hold;
+    // Whether the program on the other host still runs, only someone who can look there can tell;
+    // left alone, a lock file of a program that stopped there keeps every run of the batch out.
+    const QString question
+        = QStringLiteral("%1 %2 is held by a file run begun on host %3: its lock file %4 was made %5 ago, at %6. If no "
+                         "program on %3 is writing a file of this batch now, the lock was left by a program that "
+                         "stopped, and no file of the batch can be written until the lock file is removed. Remove the "
+                         "lock file and go on?")
+              .arg(kind.batchName, batchId, elsewhere->host, QDir::toNativeSeparators(elsewhere->file),
+                  Ago(elsewhere->made), elsewhere->made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (!Prompter::current().yesNo(QString(), question, Prompter::DefaultButton::No))
+        return nullptr;
+    return DbHold::TakeOver(db, name, *elsewhere, error);
 }
 
 QString UnderWay(const BatchKind& kind, const QString& batchId, const QList<Run>& runs)
 {
     const QList<Run> unfinished = Unfinished(runs);
-    const QString by = unfinished.isEmpty()
-        ? QString()
-        : QStringLiteral(", begun by %1 at %2").arg(unfinished.last().who, unfinished.last().started);
+    const QString by = unfinished.isEmpty() ? QString() : QStringLiteral(", ") + BegunBy(unfinished.last());
     return QStringLiteral("Another file run of %1 %2 is under way%3. One run of a batch at a time: its file is the "
                           "batch's newest. Generate again once it has finished.")
         .arg(kind.batchName, batchId, by);
@@ -287,6 +326,7 @@ std::optional<QString> Begin(DbConnection& db, const BatchKind& kind, const QStr
     const QStringList& members, const QString& user, DbError* error)
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString machine = Machine::current().name();
     const std::optional<qint64> seq = NextSeq(db, kind, batchId, id, error);
     // A FIRE run records what its files hold of each order once they are written.
     const std::optional<QMap<qint64, Filed>> filed
@@ -295,8 +335,10 @@ std::optional<QString> Begin(DbConnection& db, const BatchKind& kind, const QStr
         return std::nullopt;
     if (!db.exec(
             {QStringLiteral("INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", \"State\", "
-                            "\"Files\", \"Members\", \"Started\", \"WhoStamp\") VALUES (?, ?, ?, ?, 'W', '', ?, ?, ?)"),
-                {id, KindKey(kind), batchId, *seq, members.join(u','), Clock::stamp(), user}},
+                            "\"Files\", \"Members\", \"Started\", \"WhoStamp\", \"Machine\") "
+                            "VALUES (?, ?, ?, ?, 'W', '', ?, ?, ?, ?)"),
+                {id, KindKey(kind), batchId, *seq, members.join(u','), Clock::stamp(), user,
+                    machine.isEmpty() ? SqlStatement::null() : QVariant(machine)}},
             error))
         return std::nullopt;
     QList<QVariantList> rows;
@@ -396,22 +438,36 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId)
     const std::optional<QList<Run>> runs = Runs(db, kind, batchId, &error);
     if (!runs)
         return;
-    QList<Run> stopped = Unfinished(*runs);
-    // A stopped run none of whose files is left, under either name, names nothing to delete.
-    const auto anyLeft = [](const Run& r) {
-        return std::any_of(r.files.cbegin(), r.files.cend(),
-            [](const QString& f) { return QFileInfo::exists(f) || QFileInfo::exists(f + kWriting); });
+    // A stopped run none of whose files is left, under either name, names nothing to delete. Only
+    // the machine it was made on can see that: from another, its folder may be one of that
+    // machine's own, or a folder of the same name.
+    const QString here = Machine::current().name();
+    const auto namesNothing = [&here](const Run& r) {
+        return r.files.isEmpty()
+            || (!here.isEmpty() && r.machine == here
+                && std::none_of(r.files.cbegin(), r.files.cend(),
+                    [](const QString& f) { return QFileInfo::exists(f) || QFileInfo::exists(f + kWriting); }));
     };
+    QList<Run> stopped;
     bool dropped = false;
-    for (const Run& r : stopped)
-        if (!anyLeft(r)) {
-            if (!Drop(db, r.id, &error))
-                return;
-            dropped = true;
+    for (const Run& r : Unfinished(*runs)) {
+        if (!namesNothing(r)) {
+            stopped << r;
+            continue;
         }
-    stopped.removeIf([&](const Run& r) { return !anyLeft(r); });
-    // Mostly no run was stopped: the written runs of the kind are read only when one was.
-    if (stopped.isEmpty()) {
+        if (!Drop(db, r.id, &error))
+            return;
+        dropped = true;
+    }
+    // The files of stopped runs that look final here. Mostly there is none (no run was stopped,
+    // or the records kept name files of other machines): the written runs of the kind are read
+    // only when there is one.
+    QStringList looksFinal;
+    for (const Run& r : stopped)
+        for (const QString& f : r.files)
+            if (QFileInfo::exists(f))
+                looksFinal << f;
+    if (looksFinal.isEmpty()) {
         if (dropped)
             tx.commit(&error);
         return;
@@ -428,10 +484,9 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId)
         for (const QString& f : q->value(0).toString().split(u'\n', Qt::SkipEmptyParts))
             written.insert(f);
     q.reset();
-    for (const Run& r : stopped)
-        for (const QString& f : r.files)
-            if (!written.contains(f) && QFileInfo::exists(f) && !QFile::rename(f, f + kWriting))
-                QFile::remove(f);
+    for (const QString& f : looksFinal)
+        if (!written.contains(f) && !QFile::rename(f, f + kWriting))
+            QFile::remove(f);
     tx.commit(&error);
 }
 

@@ -19,9 +19,11 @@ struct DbError;
 // whom and when, how many payees, which member orders they hold and what they filed of each. A
 // run is recorded under a key of its own before it asks for its folder, and marked written only
 // when its files have their names: a run that never got there (stopped, or still writing) stays
-// unfinished, and its files must not be uploaded. A run's record goes with its batch: deleted
-// with it (so a run whose batch was deleted, even if made again under its id, finds its record
-// gone) and carried along when it is renamed.
+// unfinished, and its files must not be uploaded. A run's record stays with its batch: carried
+// along when the batch is renamed, and kept when it is deleted, marked with the deletion (so a run
+// whose batch was deleted, even if made again under its id, finds it so, and what the deleted
+// batch's files held is still known). A run records the machine it was made on: its files are on
+// that machine's disks or folders, and only there can they be seen to be gone.
 namespace BatchFiles {
 
 // The name a file has while its run writes it.
@@ -39,6 +41,8 @@ struct Run
     QString started;
     QString finished;
     QString who;
+    // The host name of the machine the run was made on; empty for a run recorded before runs kept it.
+    QString machine;
     // Set when the batch was saved as transmitted with this run's files as its last ones: the file
     // id and the Trans Date it was saved with.
     QString transmittedId;
@@ -79,7 +83,8 @@ QStringList OrderIds(const QList<BatchMember>& members);
 
 // "IRST-FB1-20130115103000.irs and IRST-FB1-20130115103000-Correction.irs", native separators.
 QString FileNames(const Run& run);
-// The warning that names the unfinished runs' files as not to be uploaded; empty for none.
+// The warning that names the unfinished runs' files as not to be uploaded, with who began each run,
+// when and on which machine; empty for none.
 QString UnfinishedWarning(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
 // What the batch's screen says of its files: the last file written and the unfinished runs.
 QString Summary(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
@@ -89,7 +94,9 @@ std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList&
 
 // One file run of a batch at a time, in any program on the database: the hold a run takes before
 // it records itself and keeps until its close. nullptr when another run holds the batch (`error`
-// unset) or when the hold cannot be asked for (`error` set).
+// unset) or when the hold cannot be asked for (`error` set). A lock file of the batch that a
+// program on another host made (a SQLite database in a shared folder) is named to the operator,
+// who is asked (default No) whether its program stopped: then it is removed and the hold taken.
 std::unique_ptr<DbHold> Hold(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error);
 // The refusal of a run while another run of the batch holds it, naming that run from `runs`.
 QString UnderWay(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
@@ -127,9 +134,11 @@ bool MarkTransmitted(
 // For a run that holds the batch (Hold): the batch's other unfinished runs were stopped. Gives the
 // files of those that got their names (stopped between naming them and recording themselves as
 // written) their unfinished names back, or removes them where that cannot be done, so nothing
-// that looks ready to upload stays; the record still names them. A stopped run none of whose files
-// exists under either name (the operator deleted them as told, or it made none) is dropped.
-// Quietly does nothing when the batch's header cannot be had.
+// that looks ready to upload stays; the record still names them. A stopped run that named no file
+// is dropped, and so is one made on this machine none of whose files exists under either name
+// (the operator deleted them as told); one made on another machine, or on one not recorded, is
+// kept, since its files cannot be seen from here. Quietly does nothing when the batch's header
+// cannot be had.
 void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId);
 
 // What the batch's file would hold of each order if it were written now (a FIRE batch's: its

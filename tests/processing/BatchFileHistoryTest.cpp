@@ -106,8 +106,8 @@ TEST_P(BatchFileHistory, OneRunOfABatchAtATime)
         EXPECT_EQ(theirs, Outcome::NotWritten);
         EXPECT_EQ(told,
             (QStringList {"Another file run of " + kind->batchName + " B1 is under way, begun by OPER at 2013-01-15 "
-                          "10:30:00. One run of a batch at a time: its file is the batch's newest. Generate again once it "
-                          "has finished.",
+                          "10:30:00 on machine " + Machine::current().name() + ". One run of a batch at a time: its file "
+                          "is the batch's newest. Generate again once it has finished.",
                 kind->specFailure}));
         EXPECT_EQ(TheirFiles(), QStringList());
         EXPECT_EQ(Files().size(), 1);

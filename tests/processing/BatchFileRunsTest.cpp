@@ -220,7 +220,7 @@ TEST_P(BatchFileRuns, ARunStoppedBeforeItsFilesGotTheirNamesIsNamed)
         ASSERT_TRUE(part.open(QIODevice::WriteOnly));
     }
     const QString warning = "A file run of FIRE batch B1 did not finish (it was stopped, or is still writing). Its "
-                            "files must not be uploaded; delete them:\n- begun by OPER2 at 2013-01-15 11:00:00: "
+                            "files must not be uploaded; delete them:\n- begun by OPER2 at 2013-01-15 11:00:00 on a machine not recorded: "
         + QDir::toNativeSeparators(stopped) + " and "
         + QDir::toNativeSeparators(out.filePath("IRST-B1-20130115110000-Correction.irs"))
         + " (also under the name ending in \".unfinished\")";

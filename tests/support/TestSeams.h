@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/Desktop.h"
+#include "app/Machine.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 
@@ -120,6 +121,18 @@ public:
 
 private:
     QDateTime at_;
+};
+
+// Another machine for as long as it lives: what the program records and judges as its own host.
+class TestMachine final : public Machine
+{
+public:
+    explicit TestMachine(QString name) : name_(std::move(name)) { Machine::install(this); }
+    ~TestMachine() override { Machine::install(nullptr); }
+    QString name() const override { return name_; }
+
+private:
+    QString name_;
 };
 
 // Records the status texts and busy calls.
