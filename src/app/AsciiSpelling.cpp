@@ -99,6 +99,11 @@ bool IsNumberForm(QStringView c)
     return HoldsDigit(c.toString().normalized(QString::NormalizationForm_KD));
 }
 
+bool IsOneCharacter(QStringView text)
+{
+    return text.size() == 1 || (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate());
+}
+
 QString Of(QChar c)
 {
     if (c.unicode() < 0x80)

@@ -20,6 +20,10 @@ namespace AsciiSpelling {
 // A character (one, or a surrogate pair) that stands for a number without being a decimal digit.
 bool IsNumberForm(QStringView c);
 
+// Whether the text is one character: one UTF-16 unit, or the surrogate pair of a character beyond
+// the first plane ("🄐", an emoji), as a key types it.
+bool IsOneCharacter(QStringView text);
+
 // The ASCII spelling of one character: the character itself when it is ASCII, an empty text when
 // it has no usual spelling (emoji, CJK, symbols), otherwise its ASCII characters: the table's
 // spelling, else that of its compatibility decomposition without accents.

@@ -295,7 +295,10 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
             rule = RecordSections::AddlInfo().RuleFor(p.key);
         const FieldHandling handling = rule.handling;
         const bool date = ReadsDate(handling);
-        const bool text = !tin && !account && !zip && !amount && IsText(handling);
+        const NumberKind kind = NumberKindOf(base_.FormID, p.key, handling);
+        // A count the box keeps as text (the 1099-H months, the 1099-K purchases) is a number all
+        // the same: a character left out of it would leave another count.
+        const bool text = !tin && !account && !zip && !amount && kind == NumberKind::None && IsText(handling);
         // The recipient's foreign-country mark is a check box on every form's panel.
         const bool checkBox = handling == FieldHandling::Indicator || (recipient && p.key == u"ForeignCountry");
         // A date, or a code of a box that takes a few, that the box would not keep: formatting
@@ -345,7 +348,7 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
             reading.refused << where + QStringLiteral("the TIN \"%1\" is not nine digits").arg(cell);
         } else if (amount && !IsPlainAmount(spelt)) {
             reading.refused << where + QStringLiteral("\"%1\" is not a plain amount").arg(cell);
-        } else if (const NumberKind kind = NumberKindOf(base_.FormID, p.key, handling); !IsPlainNumber(spelt, kind)) {
+        } else if (!IsPlainNumber(spelt, kind)) {
             reading.refused << where + NotPlainText(kind).arg(cell);
         } else if (date && unkept()) {
             reading.refused << where

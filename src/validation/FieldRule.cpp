@@ -90,6 +90,23 @@ bool FieldRule::InCodeList(std::string_view codes, const QString& value)
         && codes.find(char(code[0].unicode())) != std::string_view::npos;
 }
 
+bool FieldRule::KeepsTaxRate(const QString& value)
+{
+    static const TextCleaner cleaner;
+    const QString rate = Digits(cleaner, value, {.allChars = true, .currency = true, .allowNegAmts = true});
+    const qsizetype point = rate.indexOf(u'.');
+    if (point < 0)
+        return true;
+    // Up to two decimals, so that the hundredths read below are the whole rate.
+    const qsizetype decimals = rate.size() - point - 1;
+    const DecimalText typed = DecimalText::Read(rate);
+    if (decimals > 2 || rate.indexOf(u'.', point + 1) >= 0 || !typed.hasDigits())
+        return false;
+    bool read = false;
+    const qint64 hundredths = FormatTaxRate(rate).toLongLong(&read);
+    return read && hundredths == typed.toCents();
+}
+
 QString FieldRule::Apply(const TextCleaner& cleaner, QString value, bool format) const
 {
     switch (handling) {

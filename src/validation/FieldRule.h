@@ -59,4 +59,14 @@ struct FieldRule
     // Whether the trimmed value is one of a code list's one-character codes: what a CodeList box
     // keeps, and what the validation and the FIRE file hold its stored code against.
     static bool InCodeList(std::string_view codes, const QString& value);
+
+    // Whether the tax rate's format keeps the rate the value says. Digits alone are read as they
+    // stand ("100" is 0100). A rate with a point is kept when its four digits are that rate in
+    // hundredths ("4.5" 0450, "12.25" 1225, "30.00" 3000), and not where the format would make
+    // another rate of it ("4.125" 4125, "100.0" 1000, ".125" 0125, "4." 0004).
+    static bool KeepsTaxRate(const QString& value);
 };
+
+// How a tax rate is typed, as the box, the save and the validation say it when they refuse one.
+inline constexpr char kTaxRateShape[]
+    = "a percentage such as 30, 4.5 or 12.25, with at most two digits before a point and one or two after it";

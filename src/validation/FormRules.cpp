@@ -6,6 +6,7 @@
 #include "forms/cIRSForm.h"
 #include "validation/CodeLists.h"
 #include "validation/DecimalText.h"
+#include "validation/FieldRule.h"
 #include "validation/FormFieldRules.h"
 
 #include <QHash>
@@ -448,6 +449,8 @@ QList<FieldFault> FieldFaults(const cIRSForm& form)
             faults.append({FieldFault::Kind::Date, BoxOf(field), value, {}});
         if (handling == FieldHandling::Year && !UsDate::ReadYear(value))
             faults.append({FieldFault::Kind::Year, BoxOf(field), value, {}});
+        if (handling == FieldHandling::TaxRate && !FieldRule::KeepsTaxRate(value))
+            faults.append({FieldFault::Kind::TaxRate, BoxOf(field), value, {}});
         // A code the form's own rule names in its own words is said there (Validate, the save).
         if (const CodeList* list = CodeListOf(entry.formId, field.key); list && list->kind.empty()) {
             QString copy = value;
@@ -529,6 +532,9 @@ QString Validate(const cIRSForm& form)
             messages += QStringLiteral("//%1: \"%2\" is not a date (MM/DD/YYYY).").arg(fault.box, fault.value);
         else if (fault.kind == FieldFault::Kind::Year)
             messages += QStringLiteral("//%1: \"%2\" is not a year (YYYY).").arg(fault.box, fault.value);
+        else if (fault.kind == FieldFault::Kind::TaxRate)
+            messages += QStringLiteral("//%1: \"%2\" is not a tax rate (%3).")
+                            .arg(fault.box, fault.value, QLatin1String(kTaxRateShape));
         else if (fault.kind == FieldFault::Kind::Box)
             messages += QStringLiteral("//%1 %2.").arg(fault.box, fault.reason);
     }

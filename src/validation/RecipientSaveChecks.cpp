@@ -4,6 +4,7 @@
 #include "data/cRecipient.h"
 #include "validation/CodeLists.h"
 #include "validation/DecimalText.h"
+#include "validation/FieldRule.h"
 #include "validation/FiledRecipients.h"
 #include "validation/FormRules.h"
 
@@ -126,6 +127,10 @@ QString FormLines(const cIRSForm& form, const QString& formId)
             break;
         case FormRules::FieldFault::Kind::Year:
             out += QStringLiteral("-%1: \"%2\" is not a year. Please type it as YYYY.\n").arg(fault.box, fault.value);
+            break;
+        case FormRules::FieldFault::Kind::TaxRate:
+            out += QStringLiteral("-%1: \"%2\" is not a tax rate. Please type %3.\n")
+                       .arg(fault.box, fault.value, QLatin1String(kTaxRateShape));
             break;
         case FormRules::FieldFault::Kind::Box:
             out += QStringLiteral("-%1 %2.\n").arg(fault.box, fault.reason);

@@ -4,8 +4,11 @@
 #include "app/AsciiSpelling.h"
 #include "validation/cValidator.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,8 +63,25 @@ QString KeypressFilter::Typed(const QString& sFormName, const QString& sDataFiel
     });
 }
 
+void KeypressFilter::FilterCommit(
+    QInputMethodEvent& event, const QString& sFormName, const QString& sDataField, int room)
+{
+    const QString commit = event.commitString();
+    if (commit.isEmpty())
+        return;
+    const QString let = Typed(sFormName, sDataField, commit, room);
+    if (let != commit)
+        event.setCommitString(let, event.replacementStart(), event.replacementLength());
+}
+
 bool KeypressFilter::eventFilter(QObject* watched, QEvent* event)
 {
+    auto* box = static_cast<QLineEdit*>(watched);
+    const auto room = [box] { return box->maxLength() - int(box->text().size() - box->selectedText().size()); };
+    if (event->type() == QEvent::InputMethod) {
+        FilterCommit(*static_cast<QInputMethodEvent*>(event), formName_, dataField_, std::max(0, room()));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -70,19 +90,18 @@ bool KeypressFilter::eventFilter(QObject* watched, QEvent* event)
         && key->text().at(0).isPrint())
         return true;
     // Control keys (arrows, Tab, shortcuts) are not typed characters.
-    if (key->text().size() != 1 || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+    const QString text = key->text();
+    if (!AsciiSpelling::IsOneCharacter(text) || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
-    const QChar typedChar = key->text().at(0);
-    const int typed = typedChar.unicode();
+    const int typed = text.at(0).unicode();
     if (typed < 32 && typed != 8)
         return false;
-    auto* box = static_cast<QLineEdit*>(watched);
-    // A letter with an ASCII spelling is typed as that spelling ("é" e, "ß" ss), each of its
-    // characters under the field's own rule, and only where the whole spelling fits the box.
+    // A character beyond ASCII, one beyond the first plane included, is typed as its ASCII
+    // spelling ("é" e, "ß" ss, "🄐" (A)), each of its characters under the field's own rule, and
+    // only where the whole spelling fits the box.
     if (typed >= 0x80) {
-        const int room = box->maxLength() - int(box->text().size() - box->selectedText().size());
-        const QString let = Typed(formName_, dataField_, QStringView(&typedChar, 1));
-        if (!let.isEmpty() && let.size() <= room)
+        const QString let = Typed(formName_, dataField_, text);
+        if (!let.isEmpty() && let.size() <= room())
             box->insert(let);
         return true;
     }

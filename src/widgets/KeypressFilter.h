@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class QInputMethodEvent;
 class QLineEdit;
 
 // Passes every key typed into a box through the shared validator for the box's form code or
@@ -21,6 +22,10 @@ public:
     // characters and characters outside Windows-1252 dropped; at most `room` characters (-1: no
     // limit), a character's spelling whole or not at all.
     static QString Typed(const QString& sFormName, const QString& sDataField, QStringView text, int room = -1);
+
+    // What an input method commits (a composed letter, a character picked from a list) is taken as
+    // typed: the event's text becomes Typed's, at most `room` characters (-1: no limit).
+    static void FilterCommit(QInputMethodEvent& event, const QString& sFormName, const QString& sDataField, int room);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "app/AsciiSpelling.h"
 #include "validation/cValidator.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -51,27 +52,36 @@ void MemoBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     // Control keys (arrows, Backspace, Delete, Tab) edit as usual.
-    if (event->text().size() != 1 || event->text().at(0).unicode() < 32) {
+    const QString typed = event->text();
+    if (!AsciiSpelling::IsOneCharacter(typed) || typed.at(0).unicode() < 32) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    const QChar typed = event->text().at(0);
+    // A letter with an ASCII spelling is typed as that spelling, each character under the rule; a
+    // character beyond the first plane ("🄐") as well.
     QString let;
-    if (typed.unicode() >= 0x80) {
-        // A letter with an ASCII spelling is typed as that spelling, each character under the rule.
-        const QString spelt = AsciiSpelling::Of(typed);
-        if (spelt.isEmpty())
-            let = ruled(typed);
-        else
-            for (QChar c : spelt)
-                let += ruled(c);
-    } else {
-        let = ruled(typed);
-    }
+    for (const QChar c : AsciiSpelling::Transliterate(typed))
+        let += ruled(c);
     // A spelling goes in whole or not at all: "ﬁ" is never cut to "f".
     if (!let.isEmpty() && let.size() <= room())
         insertPlainText(let);
     event->accept();
+}
+
+void MemoBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    // What an input method commits is typed text: spelt, under the rule, within the room left.
+    if (const QString commit = event->commitString(); !commit.isEmpty()) {
+        const QString let = AsciiSpelling::SpeltWithin(commit, room(), [this](QStringView spelt) {
+            QString ruledSpelling;
+            for (const QChar c : spelt)
+                ruledSpelling += ruled(c);
+            return ruledSpelling;
+        });
+        if (let != commit)
+            event->setCommitString(let, event->replacementStart(), event->replacementLength());
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void MemoBox::insertFromMimeData(const QMimeData* source)

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
 
@@ -24,6 +25,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:

@@ -63,6 +63,14 @@ TEST_P(Dialogs, MiscInfoTravelsWithTheSave)
         EXPECT_EQ(dialog->box("Date2")->text(), "");
         Type(dialog->box("Date3"), "Sep 30, 2012");
         Type(dialog->box("Amt3"), QString::fromUtf8("1,500²"));
+        // A key beyond the first plane is one character, never half of one at the end of a box.
+        QLineEdit* data4 = dialog->box("Data4");
+        data4->setText(QString(39, u'x'));
+        data4->setFocus();
+        data4->end(false);
+        QTest::sendKeyEvent(QTest::Click, data4, Qt::Key_unknown, QString::fromUtf8("😀"), Qt::NoModifier);
+        EXPECT_EQ(data4->text(), QString(39, u'x'));
+        data4->clear();
         dialog->cmdOK_Click();
     });
     s.cmdAddAddlInfo_Click();

@@ -92,6 +92,33 @@ TEST_P(Save, BadRecipientIsRefusedWithTheCheckLinesAndNothingIsWritten)
     EXPECT_EQ(Count("Batch"), 0);
 }
 
+// A tax rate whose four digits would be another rate ("4.125" is no 41.25%) stays in its box as
+// typed, with a word, and the save names it: nothing is written until it is mended.
+TEST_P(Save, ATaxRateTheBoxWouldChangeIsNamedAndNothingIsWritten)
+{
+    frmSysRecipients& s = screen();
+    s.SelectFormTab(QStringLiteral("1042-S"));
+    s.cmdNew_Click();
+    irsfPanel* p = s.currentPanel();
+    TypeRecipient(p, false);
+    Type(FormBox(p, "GrossIncome"), "100");
+    Type(FormBox(p, "TaxRate"), "4.125");
+    EXPECT_EQ(FormBox(p, "TaxRate")->text(), "4.125");
+    ASSERT_EQ(prompter_.said.size(), 1);
+    EXPECT_TRUE(prompter_.said.first().startsWith("warning||\"4.125\" is not a tax rate Box 5 can take."))
+        << prompter_.said.first().toStdString();
+    s.cmdSave_Click();
+    EXPECT_EQ(iEditMode, EditModeNew);
+    EXPECT_EQ(Count("Recipient"), 0);
+    EXPECT_TRUE(prompter_.said.last().contains("\n-Box 5 (TaxRate): \"4.125\" is not a tax rate. Please type"))
+        << prompter_.said.last().toStdString();
+
+    Type(FormBox(p, "TaxRate"), "4.25");
+    s.cmdSave_Click();
+    EXPECT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+    EXPECT_EQ(Value("SELECT \"TaxRate\" FROM \"1042SDetail\"").toString(), "0425");
+}
+
 // A payee typed again after it was filed is refused by the save: what was filed changes only through
 // Mark Corrected; a payee typed twice before filing is validation's to stop.
 TEST_P(Save, ANewOriginalOfAFiledPayeeIsRefused)

@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+
+#include <map>
 
 namespace {
 
@@ -39,12 +42,25 @@ protected:
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     }
 
-    // Keys of characters a test keyboard has no code for, as an input method sends them.
+    // Keys of characters a test keyboard has no code for, as the window system sends them: one key
+    // a character, two UTF-16 units for one beyond the first plane.
     static void typeText(QLineEdit* box, const QString& text)
     {
         box->setFocus();
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+            i += n - 1;
+        }
+    }
+
+    // Text an input method commits at once (a composed letter, a character picked from a list).
+    static void commitText(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(box, &commit);
     }
 
     static void leave(QLineEdit* box, QWidget* next)
@@ -164,37 +180,94 @@ TEST_F(Typing, PastedControlAndForeignCharactersAreDropped)
 
 // Full-width and other compatibility forms are the characters they stand for, typed or pasted; a
 // superscript, a fraction or a circled number is no digit: it is refused, and never joins the
-// digits around it into another number.
-TEST_F(Typing, CharactersAreTakenForWhatTheyStandFor)
+// digits around it into another number. A key beyond the first plane is one character, its spelling
+// ("🄐" is "(A)") taken whole or refused where the box has no room for it, however it comes. A box
+// left with a value its format would make another value of keeps it as typed and says so.
+TEST_F(Typing, ValuesAreTakenForWhatTheyStandFor)
 {
+    enum How
+    {
+        Typed,
+        Pasted,
+        Committed,
+        TypedAndLeft
+    };
     const struct
     {
+        const char* formId;
         const char* key;
-        bool pasted;
+        How how;
+        int before; // characters in the box before, the caret after them
         const char* text;
-        const char* shown;
+        const char* shown; // after those characters
+        const char* said = nullptr; // the start of the message when the box is left
     } cases[] = {
-        {"Rents", false, "１２３４．５", "1234.5"},
-        {"AccountNum", true, "Ａ-４００", "A-400"},
-        {"Address1", false, "１２ Ｍａｉｎ Ｓｔ", "12 Main St"},
-        {"TaxID", true, "１２３-４５-６７８９", "123-45-6789"},
-        {"Rents", false, "2500²", "2500"},
-        {"Rents", true, "1,500²", "1500"},
-        {"TaxID", false, "32000002¹", "32000002"},
-        {"Address1", false, "12½ Main St", "12 Main St"},
-        {"ZipCode", true, "9730①", "9730"},
+        {"1099MISC", "Rents", Typed, 0, "１２３４．５", "1234.5"},
+        {"1099MISC", "AccountNum", Pasted, 0, "Ａ-４００", "A-400"},
+        {"1099MISC", "Address1", Typed, 0, "１２ Ｍａｉｎ Ｓｔ", "12 Main St"},
+        {"1099MISC", "TaxID", Pasted, 0, "１２３-４５-６７８９", "123-45-6789"},
+        {"1099MISC", "Rents", Typed, 0, "2500²", "2500"},
+        {"1099MISC", "Rents", Pasted, 0, "1,500²", "1500"},
+        {"1099MISC", "TaxID", Typed, 0, "32000002¹", "32000002"},
+        {"1099MISC", "Address1", Typed, 0, "12½ Main St", "12 Main St"},
+        {"1099MISC", "ZipCode", Pasted, 0, "9730①", "9730"},
+        {"1099MISC", "AccountNum", Typed, 17, "🄐", "(A)"},
+        {"1099MISC", "AccountNum", Typed, 18, "🄐", ""},
+        {"1099MISC", "AccountNum", Pasted, 18, "🄐", ""},
+        {"1099MISC", "AccountNum", Committed, 18, "🄐", ""},
+        {"1099MISC", "AccountNum", Committed, 16, "🄐🄑", "(A)"},
+        {"1099MISC", "Name1", Typed, 39, "🄐", "A"},
+        {"1099MISC", "Name1", Typed, 40, "🄐", ""},
+        {"1099MISC", "Name2", Typed, 0, "😀", ""},
+        {"1099MISC", "Name2", Committed, 0, "José", "Jose"},
+        {"1042S", "TaxRate", TypedAndLeft, 0, "4.125", "4.125", "\"4.125\" is not a tax rate Box 5 can take."},
+        {"1042S", "TaxRate", TypedAndLeft, 0, "100.0", "100.0", "\"100.0\" is not a tax rate Box 5 can take."},
+        {"1042S", "TaxRate", TypedAndLeft, 0, ".125", ".125", "\".125\" is not a tax rate Box 5 can take."},
+        {"1042S", "TaxRate", TypedAndLeft, 0, "4.", "4.", "\"4.\" is not a tax rate Box 5 can take."},
+        {"1042S", "TaxRate", TypedAndLeft, 0, "4.5", "0450"},
+        {"1042S", "TaxRate", TypedAndLeft, 0, "30.00", "3000"},
+        {"1042S", "TaxRate", TypedAndLeft, 0, "035", "0035"},
+        {"1042S", "TaxRate", TypedAndLeft, 0, "100", "0100"},
+        {"1042S", "TaxRate", TypedAndLeft, 0, "0450", "0450"},
     };
-    auto p = shown("1099MISC");
+    TestPrompter prompter;
+    std::map<std::string, std::unique_ptr<irsfPanel>> panels;
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.formId) + " " + c.key + " " + c.text);
+        std::unique_ptr<irsfPanel>& p = panels[c.formId];
+        if (!p)
+            p = shown(c.formId);
+        p->activateWindow();
         const QString key = QString::fromLatin1(c.key);
         QLineEdit* box = boxOf(p->txtFormInfo, key) ? boxOf(p->txtFormInfo, key) : boxOf(p->txtRecipInfo, key);
-        ASSERT_TRUE(box) << c.key;
-        box->clear();
-        if (c.pasted)
-            paste(box, QString::fromUtf8(c.text));
-        else
-            typeText(box, QString::fromUtf8(c.text));
-        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << c.key << " " << c.text;
+        ASSERT_TRUE(box);
+        const QString before(c.before, QLatin1Char('x'));
+        box->setText(before);
+        box->end(false);
+        const QString text = QString::fromUtf8(c.text);
+        const qsizetype said = prompter.texts().size();
+        switch (c.how) {
+        case Pasted:
+            paste(box, text);
+            break;
+        case Committed:
+            commitText(box, text);
+            break;
+        case Typed:
+        case TypedAndLeft:
+            typeText(box, text);
+            break;
+        }
+        if (c.how == TypedAndLeft)
+            leave(box, boxOf(p->txtRecipInfo, QStringLiteral("Name1")));
+        EXPECT_EQ(box->text(), before + QString::fromUtf8(c.shown));
+        if (c.said) {
+            ASSERT_EQ(prompter.texts().size(), said + 1);
+            EXPECT_TRUE(prompter.texts().last().startsWith(QString::fromUtf8(c.said)))
+                << prompter.texts().last().toStdString();
+        } else {
+            EXPECT_EQ(prompter.texts().size(), said);
+        }
     }
 }
 

@@ -191,6 +191,14 @@ const Cell kCells[] = {
     {"1099H", "NoMonthsElig", "-3", nullptr, "\"-3\" is not a plain number of months"},
     {"1099K", "NumPurchTrans", "1,000", "1000", nullptr},
     {"1099K", "NumPurchTrans", "10.5", nullptr, "\"10.5\" is not a plain whole number"},
+    // The two counts their boxes keep as text are counts all the same: a number form or a digit
+    // without an ASCII spelling keeps the row out, never left out of the count.
+    {"1099H", "NoMonthsElig", "1½", nullptr, "\"1½\" holds \"½\", which is not a plain digit"},
+    {"1099H", "NoMonthsElig", "1²", nullptr, "\"1²\" holds \"²\", which is not a plain digit"},
+    {"1099H", "NoMonthsElig", "١٢", nullptr, "\"١٢\" holds \"١٢\", which has no ASCII spelling"},
+    {"1099K", "NumPurchTrans", "1²00", nullptr, "\"1²00\" holds \"²\", which is not a plain digit"},
+    {"1099K", "NumPurchTrans", "12²", nullptr, "\"12²\" holds \"²\", which is not a plain digit"},
+    {"1099K", "NumPurchTrans", "١٢", nullptr, "\"١٢\" holds \"١٢\", which has no ASCII spelling"},
     {"1042S", "TaxRate", "4.5", "0450", nullptr},
     {"1042S", "TaxRate", "100", nullptr, "\"100\" is not a plain percentage"},
     {"1042S", "TaxRate", "-30", nullptr, "\"-30\" is not a plain percentage"},

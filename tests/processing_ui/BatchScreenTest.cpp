@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -295,6 +296,20 @@ TEST_P(BatchScreenTest, CommentTakesSeveralLinesUpToItsLength)
     QApplication::clipboard()->setText(QString::fromUtf8("ﬁ"));
     comment->paste();
     EXPECT_EQ(comment->toPlainText().size(), 4999);
+    // So does a character beyond the first plane, one key of two UTF-16 units ("🄐" is "(A)").
+    comment->setPlainText(QString(4997, u'x'));
+    comment->moveCursor(QTextCursor::End);
+    QTest::sendKeyEvent(QTest::Click, comment, Qt::Key_unknown, QString::fromUtf8("🄐"), Qt::NoModifier);
+    EXPECT_EQ(comment->toPlainText(), QString(4997, u'x') + "(A)");
+    QTest::sendKeyEvent(QTest::Click, comment, Qt::Key_unknown, QString::fromUtf8("🄐"), Qt::NoModifier);
+    EXPECT_EQ(comment->toPlainText().size(), 5000);
+    // What an input method commits stops there too, a spelling whole or not at all.
+    comment->setPlainText(QString(4996, u'x'));
+    comment->moveCursor(QTextCursor::End);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("🄐🄑"));
+    QCoreApplication::sendEvent(comment, &commit);
+    EXPECT_EQ(comment->toPlainText(), QString(4996, u'x') + "(A)");
 
     const QString notes = QStringLiteral("first line\nsecond line");
     comment->setPlainText(notes);

@@ -83,6 +83,13 @@ TEST(FormRules, MessagesInTheOrderOfTheChecks)
         {"1042-S exemption", "1042S", with1042S({{"ExemptionCode", "11"}}), {Code("11", "exemption")}},
         {"1042-S no amount", "1042S", {{"USFedTaxWithInd", "0"}}, {kNoAmount}},
         {"1042-S no indicator", "1042S", {}, {kNoAmount, kIndicator1042S}},
+        // A tax rate is kept in hundredths of a percent: one with a point that would be another
+        // rate there is named.
+        {"1042-S rate as stored", "1042S", with1042S({{"TaxRate", "0450"}}), {}},
+        {"1042-S rate with two decimals", "1042S", with1042S({{"TaxRate", "12.25"}}), {}},
+        {"1042-S rate of three decimals", "1042S", with1042S({{"TaxRate", ".125"}}),
+            {QStringLiteral("//Box 5 (TaxRate): \".125\" is not a tax rate (a percentage such as 30, 4.5 or 12.25, "
+                            "with at most two digits before a point and one or two after it).")}},
         {"1042-S repaid", "1042S", {{"AmountRepaid", "-1"}, {"USFedTaxWithInd", "2"}}, {kBelowZero}},
         {"1098-T both boxes", "1098T", {{"PayRecQTRE", "1"}, {"AmtBillQTRE", "2"}},
             {QStringLiteral("//1098T Box 1 and Box 2 cannot both be specified. You must specified one or the other, "

@@ -89,6 +89,19 @@ TEST(RecipientSaveChecks, FractionsNegativesAndCodesTheFileCannotCarry)
     iso->SetField(u"NumSharesTran", "10.0");
     EXPECT_EQ(RecipientSaveChecks::FormLines(*iso, "3921"), "");
 
+    // A tax rate whose four digits would be another rate is named, never saved as that rate.
+    std::optional<cIRSForm> foreign = cIRSForm::Create(u"1042S");
+    for (const auto& [key, code] : {std::pair {u"IncomeCode", "17"}, {u"ExemptionCode", "04"}, {u"RecipCode", "22"}})
+        foreign->SetField(key, code);
+    for (const char* rate : {"0450", "4.5", "12.25", "100"}) {
+        foreign->SetField(u"TaxRate", rate);
+        EXPECT_EQ(RecipientSaveChecks::FormLines(*foreign, "1042S"), "") << rate;
+    }
+    foreign->SetField(u"TaxRate", "4.125");
+    EXPECT_EQ(RecipientSaveChecks::FormLines(*foreign, "1042S").toStdString(),
+        "-Box 5 (TaxRate): \"4.125\" is not a tax rate. Please type a percentage such as 30, 4.5 or 12.25, with at "
+        "most two digits before a point and one or two after it.\n");
+
     // A loss stays a loss where the form takes one.
     std::optional<cIRSForm> b = cIRSForm::Create(u"1099B");
     b->SetField(u"ProfitOrLossCur", "-5.00");

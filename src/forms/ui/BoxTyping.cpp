@@ -1,11 +1,13 @@
 #include "forms/ui/BoxTyping.h"
 
+#include "app/AsciiSpelling.h"
 #include "widgets/KeypressFilter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -61,14 +63,18 @@ bool BoxTyping::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // A typed character that would pass the box's length is refused, and so is one whose
-        // spelling ("ﬁ" is "fi") would not fit whole.
+        // spelling ("ﬁ" is "fi", "🄐" beyond the first plane is "(A)") would not fit whole.
         const QString typed = key->text();
-        if (typed.size() == 1 && typed.at(0).unicode() >= 32
+        if (AsciiSpelling::IsOneCharacter(typed) && typed.at(0).unicode() >= 32
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && room() >= 0
             && (room() == 0 || KeypressFilter::Typed(formName_, dataField_, typed).size() > room()))
             return true;
         return false;
     }
+    case QEvent::InputMethod:
+        // Committed text is typed text: it stops at the box's length as a paste does.
+        KeypressFilter::FilterCommit(*static_cast<QInputMethodEvent*>(event), formName_, dataField_, room());
+        return false;
     case QEvent::ContextMenu: {
         // The standard menu, with Paste going through the filter.
         QMenu* menu = box_->createStandardContextMenu();

@@ -8,6 +8,7 @@
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "validation/DecimalText.h"
+#include "validation/FieldRule.h"
 #include "validation/FormFieldRules.h"
 #include "validation/cValidator.h"
 #include "widgets/BrowsePalette.h"
@@ -422,10 +423,20 @@ void irsfPanel::leaveFormBox(QLineEdit* box)
                                                        .arg(typed));
             return;
         }
-        // A box that takes no amount below 0 drops the minus of one loaded into it (an import
-        // kept it): the amount keeps its sign, and the save names it rather than file it as positive.
         const FormEntry* form = FormCatalogue::find(QStringView(formCode_));
         const FormField* field = form ? form->field(key.toStdString()) : nullptr;
+        if (handling == FieldHandling::TaxRate && !FieldRule::KeepsTaxRate(typed)) {
+            // Formatted, the rate would be another one ("4.125" is 41.25%): it stays as typed, to
+            // be mended; the save refuses it.
+            const QString caption
+                = field && !field->importLabel.empty() ? FormCatalogue::toQString(field->importLabel) : key;
+            Prompter::current().warning(QString(),
+                QStringLiteral("\"%1\" is not a tax rate %2 can take. Please type %3.")
+                    .arg(typed, caption, QLatin1String(kTaxRateShape)));
+            return;
+        }
+        // A box that takes no amount below 0 drops the minus of one loaded into it (an import
+        // kept it): the amount keeps its sign, and the save names it rather than file it as positive.
         if (field && field->amount && DecimalText::Read(typed).isNegative() && !formatted.isEmpty()
             && !DecimalText::Read(formatted).isNegative())
             formatted.prepend(u'-');
