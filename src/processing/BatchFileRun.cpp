@@ -373,6 +373,7 @@ std::optional<Outcome> FileRun::Close()
             return out;
         if (closing == Closing::Recorded)
             return std::nullopt;
+        StatusReporter::current().SetStatusText(QString());
         if (!prompter.yesNo(
                 QString(), TwinsQuestion(kind_, batchId_, files_.fileName, earlier, twice), Prompter::DefaultButton::No)) {
             Undo();
@@ -416,11 +417,13 @@ std::optional<Outcome> FileRun::CloseOnce(Closing& closing, QStringList& earlier
         QStringList lines;
         for (const BatchMembers::Cancel& c : *cancelled)
             lines << QStringLiteral("order %1 was cancelled by %2 at %3").arg(c.orderId, c.who, c.when);
-        return Failed(QStringLiteral("While the %1 of %2 %3 was being written, %4: the file was removed, so %5. Take "
-                                     "the cancelled %6 out of the batch (Edit, select it in the Order List, Remove, "
-                                     "Save) and generate again.")
-                          .arg(files_.fileName, kind_.batchName, batchId_, lines.join(QStringLiteral(", ")), notWritten_,
-                              cancelled->size() == 1 ? QStringLiteral("order") : QStringLiteral("orders")));
+        Prompter::current().info(QString(),
+            QStringLiteral("While the %1 of %2 %3 was being written, %4: the file was removed, so %5. Take the "
+                           "cancelled %6 out of the batch (Edit, select it in the Order List, Remove, Save) and "
+                           "generate again.")
+                .arg(files_.fileName, kind_.batchName, batchId_, lines.join(QStringLiteral(", ")), notWritten_,
+                    cancelled->size() == 1 ? QStringLiteral("order") : QStringLiteral("orders")));
+        return Failed();
     }
     return failure.isEmpty() ? DbFailed() : Failed(failure);
 }
