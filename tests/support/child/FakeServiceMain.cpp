@@ -7,9 +7,13 @@
 //                                                      gets two operators with processing keys and
 //                                                      logins required, recipient encryption on, the
 //                                                      transmitter details, and every folder the
-//                                                      service's key pair; then a
-//                                                      filer on a data folder of its own sends N
-//                                                      orders of four customers, which wait here
+//                                                      service's key pair; then filers on a data
+//                                                      folder of their own send N orders of four
+//                                                      customers, which wait here; on SIGUSR1 the
+//                                                      afternoon's three orders follow (one of
+//                                                      customer Willow, then two of one payer from
+//                                                      two filers, each with the same 1099-MISC
+//                                                      payee) and "afternoon orders sent" is printed
 //
 // The operators are "oper1" and "oper2", both with the login password "walk-password"; the
 // recipients' encryption password is "walk-key".
@@ -40,6 +44,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -137,36 +142,126 @@ struct Rows : DataTest
     void TestBody() override { }
 };
 
-// A filer sends `count` orders of four customers, one company each, some with print and mail.
-void SendOrders(int count, const QString& publicKey)
+// A payee of an order: its form, its first box's amount.
+struct SentPayee
 {
-    QTemporaryDir filer;
-    Open(filer.filePath(QStringLiteral("Tarnwick 2012")));
-    qputenv("TARNWICK_SERVICE_PUBLIC_KEY", QFile::encodeName(publicKey));
-    cTWK& twk = cTWK::Instance();
+    QString name;
+    QString tin;
+    QString form;
+    QString amount;
+};
+
+// An order a filer sends: its customer (the contact's first name), its company (its payer's TIN a
+// company of another order may carry too) and the company's payees. `n` numbers the street and
+// telephone numbers.
+struct SentOrder
+{
+    int n = 0;
+    QString customer;
+    QString companyId;
+    QString companyName;
+    QString payerTin;
+    QList<SentPayee> payees;
+    bool printMail = false;
+};
+
+// The first boxes of the forms the orders file, as a validated recipient of the form has one: a
+// record with no payment amount is not filed.
+FieldRef FirstBox(const QString& form)
+{
+    if (form == QLatin1String("1099INT"))
+        return f1099INT::IntIncNotAmtCode3;
+    if (form == QLatin1String("1099DIV"))
+        return f1099DIV::TotalOrdDiv;
+    return f1099MISC::Rents;
+}
+
+// The morning's `count` orders, of four customers, one company each, some with print and mail.
+QList<SentOrder> MorningOrders(int count)
+{
     const QStringList customers{QStringLiteral("Harbor"), QStringLiteral("Quarry"), QStringLiteral("Lantern"),
         QStringLiteral("Orchard")};
     const QStringList payees{QStringLiteral("Quay Traders"), QStringLiteral("Mill Pond Farm"),
         QStringLiteral("North Star Rentals"), QStringLiteral("Cedar & Sons"), QStringLiteral("Blue Gate Bakery")};
     const QStringList forms{QStringLiteral("1099MISC"), QStringLiteral("1099INT"), QStringLiteral("1099DIV")};
-    // Each payee's first box, as a validated recipient of the form has one: a record with no
-    // payment amount is not filed.
-    const FieldRef firstBoxes[]{f1099MISC::Rents, f1099INT::IntIncNotAmtCode3, f1099DIV::TotalOrdDiv};
+    QList<SentOrder> orders;
     for (int n = 0; n < count; ++n) {
-        const QString& customer = customers[n % customers.size()];
+        SentOrder o;
+        o.n = n;
+        o.customer = customers[n % customers.size()];
+        o.companyId = QStringLiteral("%1%2").arg(o.customer.left(3).toUpper()).arg(n + 1, 2, 10, QChar(u'0'));
+        o.companyName = o.customer + QStringLiteral(" Holdings ") + QString::number(n + 1);
+        o.payerTin = QStringLiteral("04%1").arg(1000000 + n * 7919, 7, 10, QChar(u'0'));
+        for (int r = 0; r < 3 + n % 3; ++r)
+            o.payees << SentPayee{payees[(n + r) % payees.size()],
+                QStringLiteral("3%1").arg(10000000 + n * 100 + r, 8, 10, QChar(u'0')), forms[(n + r) % forms.size()],
+                QStringLiteral("%1.00").arg(250 + 125 * r + 10 * n)};
+        o.printMail = n % 2 == 0;
+        orders << o;
+    }
+    return orders;
+}
+
+// The afternoon's orders: one of customer Willow, then two of one payer sent by two filers (Heron
+// and Egret, each with a company of his own carrying the payer's TIN), each with the same 1099-MISC
+// payee and no account number.
+QList<SentOrder> AfternoonOrders(int first)
+{
+    QList<SentOrder> orders;
+    SentOrder willow;
+    willow.n = first;
+    willow.customer = QStringLiteral("Willow");
+    willow.companyId = QStringLiteral("WIL01");
+    willow.companyName = QStringLiteral("Willow Holdings");
+    willow.payerTin = QStringLiteral("045550101");
+    willow.payees << SentPayee{QStringLiteral("Fern Hollow Farm"), QStringLiteral("355501011"),
+        QStringLiteral("1099MISC"), QStringLiteral("610.00")}
+                  << SentPayee{QStringLiteral("Ridge Line Co"), QStringLiteral("355501012"),
+                         QStringLiteral("1099MISC"), QStringLiteral("820.00")};
+    orders << willow;
+    const QStringList filers{QStringLiteral("Heron"), QStringLiteral("Egret")};
+    for (int i = 0; i < filers.size(); ++i) {
+        SentOrder o;
+        o.n = first + 1 + i;
+        o.customer = filers[i];
+        o.companyId = QStringLiteral("%1%2").arg(filers[i].left(3).toUpper()).arg(i + 1, 2, 10, QChar(u'0'));
+        o.companyName = QStringLiteral("Kestrel Marine");
+        o.payerTin = QStringLiteral("047770001");
+        o.payees << SentPayee{QStringLiteral("Pelican Dock Rentals"), QStringLiteral("366604321"),
+            QStringLiteral("1099MISC"), QStringLiteral("%1.00").arg(900 + 100 * i)};
+        orders << o;
+    }
+    return orders;
+}
+
+// The filers' data folder for the day. Their run's claim on it (a static of its own) goes before
+// the folder does only if the folder was made first: statics go in the reverse order of their making.
+QTemporaryDir& Filers()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The filers, on their data folder in `filers`, send `orders`.
+void SendOrders(const QTemporaryDir& filers, const QList<SentOrder>& orders, const QString& publicKey)
+{
+    Open(filers.filePath(QStringLiteral("Tarnwick 2012")));
+    qputenv("TARNWICK_SERVICE_PUBLIC_KEY", QFile::encodeName(publicKey));
+    cTWK& twk = cTWK::Instance();
+    for (const SentOrder& o : orders) {
+        const int n = o.n;
         cRegistration& contact = twk.Registration;
-        contact.FirstName = customer;
+        contact.FirstName = o.customer;
         contact.LastName = QStringLiteral("Books");
         contact.Address1 = QStringLiteral("%1 Main St").arg(10 + n);
         contact.City = QStringLiteral("Salem");
         contact.State = QStringLiteral("MA");
         contact.ZipCode = QStringLiteral("01970");
         contact.TelephoneNumber = QStringLiteral("9785550111");
-        contact.EmailAddr = customer.toLower() + QStringLiteral("@example.com");
-        const QString company = QStringLiteral("%1%2").arg(customer.left(3).toUpper()).arg(n + 1, 2, 10, QChar(u'0'));
-        cCompany c = Rows::Company(company);
-        c.Name1 = customer + QStringLiteral(" Holdings ") + QString::number(n + 1);
-        c.TaxID = QStringLiteral("04%1").arg(1000000 + n * 7919, 7, 10, QChar(u'0'));
+        contact.EmailAddr = o.customer.toLower() + QStringLiteral("@example.com");
+        cCompany c = Rows::Company(o.companyId);
+        c.Name1 = o.companyName;
+        c.TaxID = o.payerTin;
         // What a real filer's company has: its filing year and its address, which the FIRE file
         // and the print vendor's file carry.
         c.FormYear = sProgramYear;
@@ -179,28 +274,30 @@ void SendOrders(int count, const QString& publicKey)
         c.LastFilingInd = QStringLiteral("N");
         if (!twk.Insert(c, RecordKind::Company, false))
             Fail("writing a company");
-        for (int r = 0; r < 3 + n % 3; ++r) {
-            cBatch b = Rows::Recipient(company, forms[(n + r) % forms.size()], r + 1);
-            b.Recipient->Name1 = payees[(n + r) % payees.size()];
-            b.Recipient->TaxID = QStringLiteral("3%1").arg(10000000 + n * 100 + r, 8, 10, QChar(u'0'));
+        for (int r = 0; r < o.payees.size(); ++r) {
+            const SentPayee& p = o.payees[r];
+            cBatch b = Rows::Recipient(o.companyId, p.form, r + 1);
+            b.Recipient->Name1 = p.name;
+            b.Recipient->TaxID = p.tin;
             b.Recipient->SysValidated = QStringLiteral("Y");
-            b.Recipient->IRSForm->SetField(firstBoxes[(n + r) % forms.size()],
-                QStringLiteral("%1.00").arg(250 + 125 * r + 10 * n));
+            b.Recipient->IRSForm->SetField(FirstBox(p.form), p.amount);
             if (!twk.Insert(b, RecordKind::Recipient, false))
                 Fail("writing a recipient");
         }
-        const bool printMail = n % 2 == 0;
         TransmittalFile file;
-        if (!GenerateTransmittalFile(company, printMail ? 1 : 0, 0, true, file))
+        if (!GenerateTransmittalFile(o.companyId, o.printMail ? 1 : 0, 0, true, file))
             Fail("writing an order file");
-        const OrderUpload upload(company, OrderElections{printMail, false}, QString::number(file.RecipientCount));
+        const OrderUpload upload(o.companyId, OrderElections{o.printMail, false}, QString::number(file.RecipientCount));
         if (!upload.UploadFile(sXMLTransFolder + file.FileName, file.FileHash, file.RecipientCount))
             Fail("sending an order");
-        MarkRecipientsTransmitted(company, printMail ? 1 : 0, file.Written);
+        MarkRecipientsTransmitted(o.companyId, o.printMail ? 1 : 0, file.Written);
     }
     cTWK::Release();
     qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
 }
+
+volatile std::sig_atomic_t afternoonAsked = 0;
+volatile std::sig_atomic_t endAsked = 0;
 
 } // namespace
 
@@ -212,28 +309,46 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app = operatorDay ? std::make_unique<QGuiApplication>(argc, argv)
                                                         : std::make_unique<QCoreApplication>(argc, argv);
+    if (operatorDay)
+        Filers();
     FakeProcessingService service;
+    AgreeingPrompter agree;
+    QString publicKey;
+    const int morning = operatorDay ? QByteArray(argv[2]).toInt() : 0;
     if (operatorDay) {
-        AgreeingPrompter agree;
         Prompter::install(&agree);
         QStringList folders;
         for (int i = 3; i < argc; ++i)
             folders << QDir(QFile::decodeName(argv[i])).absolutePath();
         service.use();
         ReadyOperators(folders);
-        SendOrders(QByteArray(argv[2]).toInt(), folders.first() + QStringLiteral("/public.key"));
+        publicKey = folders.first() + QStringLiteral("/public.key");
+        SendOrders(Filers(), MorningOrders(morning), publicKey);
         Prompter::install(nullptr);
+        std::signal(SIGUSR1, [](int) { afternoonAsked = 1; });
     } else {
         service.setKeepUploads(false);
     }
     std::printf("%s\n%s\n", qPrintable(service.url()), qPrintable(service.caFile()));
     std::fflush(stdout);
-    // Ends with the process that started it, however that ended.
+    // Ends with the process that started it, however that ended, or when told to; its folders go
+    // with it.
+    std::signal(SIGTERM, [](int) { endAsked = 1; });
     const pid_t parent = getppid();
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, app.get(), [parent] {
-        if (getppid() != parent)
+    QObject::connect(&watch, &QTimer::timeout, app.get(), [&] {
+        if (getppid() != parent || endAsked) {
             QCoreApplication::quit();
+            return;
+        }
+        if (afternoonAsked) {
+            afternoonAsked = 0;
+            Prompter::install(&agree);
+            SendOrders(Filers(), AfternoonOrders(morning), publicKey);
+            Prompter::install(nullptr);
+            std::printf("afternoon orders sent\n");
+            std::fflush(stdout);
+        }
     });
     watch.start(500);
     return QCoreApplication::exec();
