@@ -193,10 +193,12 @@ void SendOrders(int count, const QString& publicKey)
         TransmittalFile file;
         if (!GenerateTransmittalFile(company, printMail ? 1 : 0, 0, true, file))
             Fail("writing an order file");
-        const OrderUpload upload(company, OrderElections{printMail, false}, QString::number(file.RecipientCount));
+        OrderUpload upload(company, OrderElections{printMail, false}, QString::number(file.RecipientCount));
+        QString orderID;
+        upload.WhenRecorded([&orderID](const cOrder& order) { orderID = order.OrderID; });
         if (!upload.UploadFile(sXMLTransFolder + file.FileName, file.FileHash, file.RecipientCount))
             Fail("sending an order");
-        MarkRecipientsTransmitted(company, printMail ? 1 : 0, file.Written);
+        MarkRecipientsTransmitted(company, printMail ? 1 : 0, file.Written, orderID);
     }
     cTWK::Release();
     qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
