@@ -115,13 +115,15 @@ bool MoveCardNumbers(cTWK& twk, DbConnection& db, QStringList* left, DbError* e)
 // database fails.
 bool RewriteFiledPayees(DbConnection& db, bool encipher, const FieldCipher& cipher, DbError* e)
 {
-    const QString state = encipher ? QStringLiteral("COALESCE(\"Encrypted\", 'N') <> 'Y'") : QStringLiteral("\"Encrypted\" = 'Y'");
+    const QString state
+        = encipher ? QStringLiteral("COALESCE(\"Encrypted\", 'N') <> 'Y'") : QStringLiteral("\"Encrypted\" = 'Y'");
     for (const char* name : {"TWKBatchFilePayees", "FiledPayees"}) {
         const QString table = QStringLiteral("\"%1\"").arg(QLatin1String(name));
         QStringList stored;
         {
             std::optional<QSqlQuery> q = db.select(
-                {QStringLiteral("SELECT DISTINCT \"PayeeTIN\" FROM ") + table + QStringLiteral(" WHERE ") + state, {}}, e);
+                {QStringLiteral("SELECT DISTINCT \"PayeeTIN\" FROM ") + table + QStringLiteral(" WHERE ") + state, {}},
+                e);
             if (!q)
                 return false;
             while (q->next())
@@ -131,10 +133,11 @@ bool RewriteFiledPayees(DbConnection& db, bool encipher, const FieldCipher& ciph
             const std::optional<QString> now = encipher ? std::optional(cipher.Encrypt(tin)) : cipher.Decrypt(tin);
             if (!now)
                 continue;
-            if (!db.exec({QStringLiteral("UPDATE ") + table
-                                 + QStringLiteral(" SET \"PayeeTIN\" = ?, \"Encrypted\" = ? WHERE \"PayeeTIN\" = ? AND ")
-                                 + state,
-                             {*now, encipher ? QStringLiteral("Y") : QStringLiteral("N"), tin}},
+            if (!db.exec(
+                    {QStringLiteral("UPDATE ") + table
+                            + QStringLiteral(" SET \"PayeeTIN\" = ?, \"Encrypted\" = ? WHERE \"PayeeTIN\" = ? AND ")
+                            + state,
+                        {*now, encipher ? QStringLiteral("Y") : QStringLiteral("N"), tin}},
                     e))
                 return false;
         }

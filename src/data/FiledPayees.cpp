@@ -22,9 +22,10 @@ constexpr int kColumnCount = 10;
 
 QString StandingRecipient()
 {
-    return QStringLiteral(" LEFT JOIN \"Recipient\" R ON L.\"CompanyGone\" IS NULL AND R.\"CompanyID\" = L.\"CompanyID\" "
-                          "AND R.\"FormID\" = L.\"FormID\" AND R.\"BatchID\" = ? AND R.\"Seq\" = L.\"Seq\" "
-                          "AND R.\"TaxID\" = L.\"PayeeTIN\" AND ")
+    return QStringLiteral(
+               " LEFT JOIN \"Recipient\" R ON L.\"CompanyGone\" IS NULL AND R.\"CompanyID\" = L.\"CompanyID\" "
+               "AND R.\"FormID\" = L.\"FormID\" AND R.\"BatchID\" = ? AND R.\"Seq\" = L.\"Seq\" "
+               "AND R.\"TaxID\" = L.\"PayeeTIN\" AND ")
         + RecipientFiling::Filed(QStringLiteral("R"));
 }
 
@@ -77,53 +78,56 @@ QString PayerKey(const QString& companyID, const Payer& payer)
 }
 
 SqlStatement Record(const Payer& payer, const RecipientKey& key, const QString& orderID, const QString& whoStamp,
-                    const QString& dateStamp)
+    const QString& dateStamp)
 {
     // Only originals are the payer's filed payees; a correction changes the return they filed.
     if (key.BatchID != cTWK::GetRecipVar(key.FormID, QStringLiteral("BatchID")))
         return {};
     bool number = false;
     const qlonglong order = orderID.trimmed().toLongLong(&number);
-    return {QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
-                           "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\") "
-                           "SELECT CAST(? AS TEXT), CAST(? AS TEXT), \"FormID\", \"TaxID\", \"Encrypted\", "
-                           "COALESCE(\"AccountNum\", ''), CAST(? AS INTEGER), \"CompanyID\", \"Seq\", CAST(? AS TEXT), "
-                           "CAST(? AS TEXT) FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND "
-                           "\"BatchID\" = ? AND \"Seq\" = ? AND TRIM(COALESCE(\"TaxID\", '')) <> '' AND ")
-                + RecipientFiling::Filed(),
-            {Text(payer.tin), Text(payer.year), number ? QVariant(order) : QVariant(QMetaType::fromType<qlonglong>()), whoStamp,
-             dateStamp, key.CompanyID, key.FormID, key.BatchID, key.Seq}};
+    return {
+        QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
+                       "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\") "
+                       "SELECT CAST(? AS TEXT), CAST(? AS TEXT), \"FormID\", \"TaxID\", \"Encrypted\", "
+                       "COALESCE(\"AccountNum\", ''), CAST(? AS INTEGER), \"CompanyID\", \"Seq\", CAST(? AS TEXT), "
+                       "CAST(? AS TEXT) FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND "
+                       "\"BatchID\" = ? AND \"Seq\" = ? AND TRIM(COALESCE(\"TaxID\", '')) <> '' AND ")
+            + RecipientFiling::Filed(),
+        {Text(payer.tin), Text(payer.year), number ? QVariant(order) : QVariant(QMetaType::fromType<qlonglong>()),
+            whoStamp, dateStamp, key.CompanyID, key.FormID, key.BatchID, key.Seq}};
 }
 
 SqlStatement CompaniesGone(const QString& whoStamp, const QString& dateStamp)
 {
-    return {QStringLiteral("UPDATE \"FiledPayees\" SET \"CompanyGone\" = ? WHERE \"CompanyGone\" IS NULL AND NOT "
-                           "EXISTS (SELECT 1 FROM \"Company\" C WHERE C.\"CompanyID\" = \"FiledPayees\".\"CompanyID\")"),
-            {whoStamp + u'\n' + dateStamp}};
+    return {
+        QStringLiteral("UPDATE \"FiledPayees\" SET \"CompanyGone\" = ? WHERE \"CompanyGone\" IS NULL AND NOT "
+                       "EXISTS (SELECT 1 FROM \"Company\" C WHERE C.\"CompanyID\" = \"FiledPayees\".\"CompanyID\")"),
+        {whoStamp + u'\n' + dateStamp}};
 }
 
 SqlStatement CompanyRenamed(const QString& companyID, const QString& priorCompanyID)
 {
     return {QStringLiteral("UPDATE \"FiledPayees\" SET \"CompanyID\" = ? WHERE \"CompanyID\" = ? AND "
                            "\"CompanyGone\" IS NULL"),
-            {companyID, priorCompanyID}};
+        {companyID, priorCompanyID}};
 }
 
 SqlStatement RolledBack(const QString& companyID)
 {
     // The roll-back sets back every recipient of the company that is neither corrected nor a
     // correction copy: the rows of those that still stand as they were filed go.
-    return {QStringLiteral("DELETE FROM \"FiledPayees\" WHERE \"CompanyID\" = ? AND \"CompanyGone\" IS NULL AND "
-                           "EXISTS (SELECT 1 FROM \"Recipient\" R WHERE R.\"CompanyID\" = \"FiledPayees\".\"CompanyID\" "
-                           "AND R.\"FormID\" = \"FiledPayees\".\"FormID\" AND R.\"BatchID\" = \"FiledPayees\".\"FormID\" "
-                           "|| CAST(? AS TEXT) AND R.\"Seq\" = \"FiledPayees\".\"Seq\" AND R.\"TaxID\" = "
-                           "\"FiledPayees\".\"PayeeTIN\" AND COALESCE(R.\"CorrectedReturn\", '') NOT IN ('G', 'C', "
-                           "'B-G', 'B-GC'))"),
-            {companyID, cTWK::GetRecipVar(QString(), QStringLiteral("BatchID"))}};
+    return {
+        QStringLiteral("DELETE FROM \"FiledPayees\" WHERE \"CompanyID\" = ? AND \"CompanyGone\" IS NULL AND "
+                       "EXISTS (SELECT 1 FROM \"Recipient\" R WHERE R.\"CompanyID\" = \"FiledPayees\".\"CompanyID\" "
+                       "AND R.\"FormID\" = \"FiledPayees\".\"FormID\" AND R.\"BatchID\" = \"FiledPayees\".\"FormID\" "
+                       "|| CAST(? AS TEXT) AND R.\"Seq\" = \"FiledPayees\".\"Seq\" AND R.\"TaxID\" = "
+                       "\"FiledPayees\".\"PayeeTIN\" AND COALESCE(R.\"CorrectedReturn\", '') NOT IN ('G', 'C', "
+                       "'B-G', 'B-GC'))"),
+        {companyID, cTWK::GetRecipVar(QString(), QStringLiteral("BatchID"))}};
 }
 
-std::optional<QList<Entry>> Read(DbConnection& db, const QString& formID, const QList<Payer>& payers,
-                                 const QStringList& companies, DbError* error)
+std::optional<QList<Entry>> Read(
+    DbConnection& db, const QString& formID, const QList<Payer>& payers, const QStringList& companies, DbError* error)
 {
     QList<Entry> out;
     QStringList which;
@@ -142,11 +146,11 @@ std::optional<QList<Entry>> Read(DbConnection& db, const QString& formID, const 
     }
     if (which.isEmpty())
         return out;
-    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM \"FiledPayees\" L")
-                                                + StandingRecipient() + QStringLiteral(" WHERE L.\"FormID\" = ? AND (")
-                                                + which.join(QStringLiteral(" OR ")) + u')' + kOrder,
-                                            binds},
-                                           error);
+    std::optional<QSqlQuery> q = db.select(
+        {QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM \"FiledPayees\" L") + StandingRecipient()
+                + QStringLiteral(" WHERE L.\"FormID\" = ? AND (") + which.join(QStringLiteral(" OR ")) + u')' + kOrder,
+            binds},
+        error);
     if (!q)
         return std::nullopt;
     while (q->next())
@@ -155,7 +159,7 @@ std::optional<QList<Entry>> Read(DbConnection& db, const QString& formID, const 
 }
 
 std::optional<QList<Entry>> ReadPayee(DbConnection& db, const QString& formID, const QString& companyID,
-                                      const QStringList& payeeTINs, DbError* error, PreparedStatements* statements)
+    const QStringList& payeeTINs, DbError* error, PreparedStatements* statements)
 {
     QList<Entry> out;
     if (payeeTINs.isEmpty())
@@ -166,8 +170,7 @@ std::optional<QList<Entry>> ReadPayee(DbConnection& db, const QString& formID, c
     for (const QString& tin : payeeTINs)
         binds << tin;
     binds << formID;
-    const SqlStatement st {
-        QStringLiteral("SELECT ") + kColumns
+    const SqlStatement st {QStringLiteral("SELECT ") + kColumns
             + QStringLiteral(", C.\"CompanyID\", C.\"TaxID\", C.\"FormYear\", C.\"RecordType\", O.\"TaxID\", "
                              "O.\"FormYear\", O.\"RecordType\" FROM \"FiledPayees\" L JOIN \"Company\" O ON "
                              "O.\"CompanyID\" = ? LEFT JOIN \"Company\" C ON L.\"CompanyGone\" IS NULL AND "
@@ -189,13 +192,13 @@ std::optional<QList<Entry>> ReadPayee(DbConnection& db, const QString& formID, c
     while (q->next()) {
         const Entry e = EntryOf(*q);
         const int c = kColumnCount;
-        const QString payer
-            = PayerKey(companyID, PayerOf(q->value(c + 4).toString(), q->value(c + 5).toString(), q->value(c + 6).toString()));
+        const QString payer = PayerKey(
+            companyID, PayerOf(q->value(c + 4).toString(), q->value(c + 5).toString(), q->value(c + 6).toString()));
         const bool standing = !q->value(c).isNull();
         if ((!e.payer.alone() && PayerKey(e.companyID, e.payer) == payer)
             || (standing
                 && PayerKey(e.companyID,
-                            PayerOf(q->value(c + 1).toString(), q->value(c + 2).toString(), q->value(c + 3).toString()))
+                       PayerOf(q->value(c + 1).toString(), q->value(c + 2).toString(), q->value(c + 3).toString()))
                     == payer))
             out.append(e);
     }

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 class DbConnection;
@@ -62,7 +61,7 @@ struct Entry
 // filed with order `orderID` by `payer`. It writes nothing for a recipient that is no filed
 // original (a correction copy) or that has no TIN.
 SqlStatement Record(const Payer& payer, const RecipientKey& key, const QString& orderID, const QString& whoStamp,
-                    const QString& dateStamp);
+    const QString& dateStamp);
 
 // Companies deleted: their rows stay, marked with who deleted them and when (a line end between),
 // so that a new company made under the same id is not taken for one of them. Run once the Company
@@ -76,13 +75,12 @@ SqlStatement RolledBack(const QString& companyID);
 
 // The rows of the form filed by one of `payers`, or under one of `companies` while it stands.
 std::optional<QList<Entry>> Read(DbConnection& db, const QString& formID, const QList<Payer>& payers,
-                                 const QStringList& companies, DbError* error = nullptr);
+    const QStringList& companies, DbError* error = nullptr);
 // The rows of the form with the payee TIN (as stored: `payeeTINs` holds the clear TIN and its
 // cipher text) that the company's payer filed, or that a company of the payer filed while it
 // stands: one statement, found by the TIN's index. A reader that asks again and again (a
 // screen's save) gives `statements`, which keeps the statement prepared on the connection.
 std::optional<QList<Entry>> ReadPayee(DbConnection& db, const QString& formID, const QString& companyID,
-                                      const QStringList& payeeTINs, DbError* error = nullptr,
-                                      PreparedStatements* statements = nullptr);
+    const QStringList& payeeTINs, DbError* error = nullptr, PreparedStatements* statements = nullptr);
 
 } // namespace FiledPayees

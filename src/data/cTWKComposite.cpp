@@ -1,7 +1,5 @@
 // cTWK: the writes of recipients and companies, their detail rows and sequence numbers.
 
-#include "data/cTWK.h"
-
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
@@ -11,6 +9,7 @@
 #include "data/FiledPayees.h"
 #include "data/RecipientKey.h"
 #include "data/RowKey.h"
+#include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 
 namespace {

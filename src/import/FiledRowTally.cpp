@@ -89,8 +89,8 @@ void FiledRowTally::AddOtherAccount(const FiledRecipients::Match& match, const Q
     ++otherAccounts_;
     if (otherAccount_.size() >= kListedRows)
         return;
-    otherAccount_ << Named(where, name) + QStringLiteral(": filed under account ") + match.accountNum + filedUnder(match) + u','
-            + u' ' + source_ + u' ' + accountNum.trimmed();
+    otherAccount_ << Named(where, name) + QStringLiteral(": filed under account ") + match.accountNum
+            + filedUnder(match) + u',' + u' ' + source_ + u' ' + accountNum.trimmed();
 }
 
 void FiledRowTally::Add(const FiledRecipients::Match& match, const QString& where, const QString& name)
@@ -153,9 +153,8 @@ QString FiledRowTally::Text() const
     }
     if (!ledger_.isEmpty()) {
         const int n = FromLedger();
-        text += QStringLiteral("\r\n\r\n")
-            + (n == 1 ? QStringLiteral("1 payee") : QStringLiteral("%1 payees").arg(n)) + RowsOf(n, ledgerRows_)
-            + (n == 1 ? QStringLiteral(" was") : QStringLiteral(" were"))
+        text += QStringLiteral("\r\n\r\n") + (n == 1 ? QStringLiteral("1 payee") : QStringLiteral("%1 payees").arg(n))
+            + RowsOf(n, ledgerRows_) + (n == 1 ? QStringLiteral(" was") : QStringLiteral(" were"))
             + QStringLiteral(" already filed by the payer (its record of filed payees holds the order) and not "
                              "imported, so that no payee is filed twice:");
         text += Listed(ledgerListed_, ledgerRows_);

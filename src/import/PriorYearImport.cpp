@@ -299,8 +299,8 @@ struct PriorYearImport::Run
         while (ledgerTIN->next()) {
             LedgerTIN tin {ledgerTIN->value(0).toString(), ledgerTIN->value(1).toString(), {}};
             const std::optional<QString> clear = tin.encrypted != u"Y" ? std::optional(tin.stored)
-                : cipher                                              ? cipher->Decrypt(tin.stored)
-                                                                      : std::nullopt;
+                : cipher                                               ? cipher->Decrypt(tin.stored)
+                                                                       : std::nullopt;
             if (!clear)
                 return failOwn(QStringLiteral("A payee TIN of the record of filed payees cannot be deciphered with the "
                                               "current encryption password; nothing was imported."));
@@ -331,7 +331,7 @@ struct PriorYearImport::Run
         std::optional<QSqlQuery> ledger = target.select(
             {QStringLiteral("SELECT DISTINCT \"PayerTIN\", \"PayYear\", \"FormID\" FROM \"FiledPayees\" WHERE "
                             "\"PayerTIN\" <> ''"),
-             {}},
+                {}},
             &error);
         if (!ledger)
             return false;
@@ -344,9 +344,9 @@ struct PriorYearImport::Run
         ledger.reset();
         for (auto it = payerForms.cbegin(); it != payerForms.cend(); ++it) {
             const auto payer = ledgerPayers.constFind(it.key());
-            std::optional<FiledRecipients> f = FiledRecipients::ReadCompanies(
-                target, cipher, it.value(), it.key().section(QChar(0x1f), 1), FiledRecipients::RecipientFields(), &error,
-                nullptr, payer == ledgerPayers.cend() ? QList<FiledPayees::Payer>() : QList {*payer});
+            std::optional<FiledRecipients> f = FiledRecipients::ReadCompanies(target, cipher, it.value(),
+                it.key().section(QChar(0x1f), 1), FiledRecipients::RecipientFields(), &error, nullptr,
+                payer == ledgerPayers.cend() ? QList<FiledPayees::Payer>() : QList {*payer});
             if (!f)
                 return false;
             filed.insert(it.key(), std::move(*f));
@@ -359,12 +359,12 @@ struct PriorYearImport::Run
     // they filed stays in the ledger of filed payees, marked as a deleted company's).
     bool removeReplaced()
     {
-        return target.exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + RecipientFiling::Pending(), {}},
-                           &error)
+        return target.exec(
+                   {QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + RecipientFiling::Pending(), {}}, &error)
             && target.exec({QStringLiteral("DELETE FROM \"Company\" WHERE NOT EXISTS (SELECT 1 FROM \"Recipient\" r "
                                            "WHERE r.\"CompanyID\" = \"Company\".\"CompanyID\")"),
-                            {}},
-                           &error)
+                               {}},
+                &error)
             && target.exec(FiledPayees::CompaniesGone(who, Clock::stamp()), &error)
             && RecipientImport::DeleteOrphanDetails(target, {}, {}, &error);
     }
@@ -392,8 +392,8 @@ struct PriorYearImport::Run
             if (!target.exec({QStringLiteral("UPDATE \"FiledPayees\" SET \"PayeeTIN\" = ?, \"Encrypted\" = ? WHERE "
                                              "\"PayeeTIN\" = ? AND COALESCE(\"Encrypted\", 'N') = ?"),
                                  {cipher ? cipher->Encrypt(tin.clear) : tin.clear,
-                                  cipher ? QStringLiteral("Y") : QStringLiteral("N"), tin.stored, tin.encrypted}},
-                             &error))
+                                     cipher ? QStringLiteral("Y") : QStringLiteral("N"), tin.stored, tin.encrypted}},
+                    &error))
                 return false;
         return true;
     }

@@ -120,8 +120,8 @@ QString FiledRecipients::PayerKey(const QString& companyID, const QString& taxID
     return FiledPayees::PayerKey(companyID, FiledPayees::PayerOf(taxID, formYear, recordType));
 }
 
-QString FiledRecipients::FiledAs(int seq, const QString& companyID, const QString& orderID, bool gone,
-                                 const QString& ownCompanyID)
+QString FiledRecipients::FiledAs(
+    int seq, const QString& companyID, const QString& orderID, bool gone, const QString& ownCompanyID)
 {
     QString text = orderID.isEmpty() ? QString() : QStringLiteral("with order ") + orderID + u' ';
     text += QStringLiteral("as Seq ") + QString::number(seq);
@@ -220,10 +220,8 @@ std::optional<FiledRecipients> FiledRecipients::ForForm(const QString& formID, c
 }
 
 std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, const FieldCipher* cipher,
-                                                              const QStringList& companyIDs, const QString& formID,
-                                                              const QList<Field>& compared, DbError* error,
-                                                              PreparedStatements* statements,
-                                                              const QList<FiledPayees::Payer>& payers)
+    const QStringList& companyIDs, const QString& formID, const QList<Field>& compared, DbError* error,
+    PreparedStatements* statements, const QList<FiledPayees::Payer>& payers)
 {
     const FormEntry* form = nullptr;
     std::optional<FiledRecipients> read = ForForm(formID, &form, error);
@@ -319,14 +317,14 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
     if (!companyIDs.isEmpty()) {
         std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"TaxID\", \"FormYear\", \"RecordType\" FROM "
                                                                "\"Company\" WHERE \"CompanyID\" IN (")
-                                                    + marks.join(QStringLiteral(", ")) + u')',
-                                                binds.mid(0, companyIDs.size())},
-                                               error);
+                                                       + marks.join(QStringLiteral(", ")) + u')',
+                                                   binds.mid(0, companyIDs.size())},
+            error);
         if (!q)
             return std::nullopt;
         while (q->next()) {
-            const FiledPayees::Payer p = FiledPayees::PayerOf(q->value(0).toString(), q->value(1).toString(),
-                                                              q->value(2).toString());
+            const FiledPayees::Payer p
+                = FiledPayees::PayerOf(q->value(0).toString(), q->value(1).toString(), q->value(2).toString());
             if (!ledgerPayers.contains(p))
                 ledgerPayers << p;
         }
@@ -381,7 +379,8 @@ std::optional<FiledRecipients> FiledRecipients::ReadPayee(DbConnection& db, cons
             const QString payer
                 = PayerKey(companyID, q->value(8).toString(), q->value(9).toString(), q->value(10).toString());
             if (rowCompany != companyID
-                && PayerKey(rowCompany, q->value(5).toString(), q->value(6).toString(), q->value(7).toString()) != payer)
+                && PayerKey(rowCompany, q->value(5).toString(), q->value(6).toString(), q->value(7).toString())
+                    != payer)
                 continue;
             if (!filed->addRow(*q, cipher, {}, *form, error))
                 return std::nullopt;
@@ -429,8 +428,8 @@ bool FiledRecipients::addRow(const QSqlQuery& q, const FieldCipher* cipher, cons
     return true;
 }
 
-std::optional<QString> FiledRecipients::Clear(const QString& stored, bool enciphered, const FieldCipher* cipher,
-                                                 int seq, const FormEntry& form, DbError* error)
+std::optional<QString> FiledRecipients::Clear(
+    const QString& stored, bool enciphered, const FieldCipher* cipher, int seq, const FormEntry& form, DbError* error)
 {
     if (!enciphered || stored.isEmpty())
         return stored;
@@ -453,8 +452,8 @@ void FiledRecipients::index(const QString& taxID)
         byTaxID_[key].append(int(rows_.size() - 1));
 }
 
-bool FiledRecipients::addLedger(const QList<FiledPayees::Entry>& entries, const FieldCipher* cipher,
-                                const FormEntry& form, DbError* error)
+bool FiledRecipients::addLedger(
+    const QList<FiledPayees::Entry>& entries, const FieldCipher* cipher, const FormEntry& form, DbError* error)
 {
     for (const FiledPayees::Entry& e : entries) {
         const std::optional<QString> taxID = Clear(e.payeeTIN, e.encrypted, cipher, e.seq, form, error);

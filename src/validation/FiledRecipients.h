@@ -81,8 +81,8 @@ public:
             return FiledRecipients::FiledAs(seq, companyID, orderID, gone, ownCompanyID);
         }
     };
-    static QString FiledAs(int seq, const QString& companyID, const QString& orderID, bool gone,
-                           const QString& ownCompanyID);
+    static QString FiledAs(
+        int seq, const QString& companyID, const QString& orderID, bool gone, const QString& ownCompanyID);
     // What a message about a payee whose filed recipient was deleted adds.
     static QString DeletedNote()
     {
@@ -105,10 +105,8 @@ public:
     // The same for the filed recipients of the companies named, and what the ledger holds of
     // their payers and of `payers` (a payer none of whose companies is here any more).
     static std::optional<FiledRecipients> ReadCompanies(DbConnection& db, const FieldCipher* cipher,
-                                                        const QStringList& companyIDs, const QString& formID,
-                                                        const QList<Field>& compared, DbError* error = nullptr,
-                                                        PreparedStatements* statements = nullptr,
-                                                        const QList<FiledPayees::Payer>& payers = {});
+        const QStringList& companyIDs, const QString& formID, const QList<Field>& compared, DbError* error = nullptr,
+        PreparedStatements* statements = nullptr, const QList<FiledPayees::Payer>& payers = {});
 
     // The filed recipients of the company's payer on the form that have the TIN (clear text), with
     // no compared values: what the save of one recipient is checked against. One statement, found
@@ -186,13 +184,13 @@ private:
                 DbError* error);
     // Adds the ledger's rows of payees whose filed row was not read. False, with *error, when the
     // cipher cannot read one.
-    bool addLedger(const QList<FiledPayees::Entry>& entries, const FieldCipher* cipher, const FormEntry& form,
-                   DbError* error);
+    bool addLedger(
+        const QList<FiledPayees::Entry>& entries, const FieldCipher* cipher, const FormEntry& form, DbError* error);
     // The clear text of a stored value of the filed recipient `seq` (`enciphered`: by the field
     // cipher); nullopt, with *error, when the cipher cannot read it.
     static std::optional<QString> Clear(const QString& stored, bool enciphered, const FieldCipher* cipher, int seq,
-                                           const FormEntry& form, DbError* error);
-    // Finds the last row added by its TIN (clear text).
+        const FormEntry& form, DbError* error);
+    // Lets the row added last be found by its TIN (clear text).
     void index(const QString& taxID);
 
     QString formID_;

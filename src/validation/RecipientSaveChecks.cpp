@@ -161,7 +161,7 @@ std::optional<QString> FiledPayeeLine(
         return QStringLiteral("-This payee (TIN and account number) was already filed%1 %2: a second original would "
                               "file it twice.%3\n")
             .arg(match->companyID == batch.CompanyID ? QString() : QStringLiteral(" by the same payer"),
-                 match->FiledAs(batch.CompanyID), match->gone ? u' ' + FiledRecipients::DeletedNote() : QString());
+                match->FiledAs(batch.CompanyID), match->gone ? u' ' + FiledRecipients::DeletedNote() : QString());
     const QString company = match->companyID == batch.CompanyID
         ? QString()
         : QStringLiteral(" of company ") + match->companyID + QStringLiteral(" (the same payer)");

@@ -110,9 +110,7 @@ QString RecipientValidation::DuplicateFinding(const FiledRecipients::Match& file
         return DuplicateFinding(filed.seq, filed.companyID, ownCompanyID);
     return QStringLiteral("Duplicate of the payee filed %1 (same TIN and account number): a second original would file "
                           "this payee twice. Delete this one.%2")
-        .arg(filed.FiledAs(ownCompanyID),
-             filed.gone ? u' ' + FiledRecipients::DeletedNote()
-                        : QString());
+        .arg(filed.FiledAs(ownCompanyID), filed.gone ? u' ' + FiledRecipients::DeletedNote() : QString());
 }
 
 QString RecipientValidation::OtherRecipients(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID)

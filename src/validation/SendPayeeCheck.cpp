@@ -69,8 +69,8 @@ std::optional<QList<SendPayeeCheck::Refiled>> SendPayeeCheck::FiledAlready(
             payee.TaxID = taxID;
             payee.AccountNum = key.accountNum;
             if (const std::optional<FiledRecipients::Match> match = filed->Find(payee))
-                refiled.append({companyID, form.key(), key.seq, key.name1, match->companyID, match->seq,
-                                match->orderID, match->gone});
+                refiled.append({companyID, form.key(), key.seq, key.name1, match->companyID, match->seq, match->orderID,
+                    match->gone});
         }
     }
     std::sort(refiled.begin(), refiled.end(),
@@ -104,9 +104,9 @@ QString SendPayeeCheck::Refusal(const QList<Refiled>& refiled, bool mayEditRecip
     text += crlf;
     // A filed recipient deleted since has no row to correct: what it filed stands.
     const bool gone = std::any_of(refiled.begin(), refiled.end(), [](const Refiled& r) { return r.FiledGone; });
-    const QString deleted = gone ? u' ' + FiledRecipients::DeletedNote()
-            + QStringLiteral(" Ask support about the order it went out with.")
-                                 : QString();
+    const QString deleted = gone
+        ? u' ' + FiledRecipients::DeletedNote() + QStringLiteral(" Ask support about the order it went out with.")
+        : QString();
     if (mayEditRecipients)
         return text
             + QStringLiteral("On the Manage Recipients screen, delete each recipient listed, then transmit again. If "

@@ -1,8 +1,8 @@
 #include "xml/mXMlGen.h"
 
 #include "app/AnsiText.h"
-#include "app/CheckedWrite.h"
 #include "app/AppGlobals.h"
+#include "app/CheckedWrite.h"
 #include "app/Cipher.h"
 #include "app/Clock.h"
 #include "app/CommonDialogs.h"
@@ -431,7 +431,8 @@ bool MarkRecipientsTransmitted(
         FiledPayees::Payer payer;
         if (ok) {
             std::optional<QSqlQuery> company = db->select(
-                {QStringLiteral("SELECT \"TaxID\", \"FormYear\", \"RecordType\" FROM \"Company\" WHERE \"CompanyID\" = ?"),
+                {QStringLiteral(
+                     "SELECT \"TaxID\", \"FormYear\", \"RecordType\" FROM \"Company\" WHERE \"CompanyID\" = ?"),
                     {CompanyID}},
                 &error);
             ok = company.has_value();

@@ -70,8 +70,8 @@ protected:
     QStringList FiledPayees(const char* table = "TWKBatchFilePayees")
     {
         QStringList out;
-        auto q = db().select(
-            {QStringLiteral("SELECT \"PayeeTIN\" || '|' || \"Encrypted\" FROM \"%1\"").arg(table), {}});
+        auto q
+            = db().select({QStringLiteral("SELECT \"PayeeTIN\" || '|' || \"Encrypted\" FROM \"%1\"").arg(table), {}});
         while (q && q->next())
             out << q->value(0).toString();
         out.sort();

@@ -46,7 +46,8 @@ protected:
     void Record(const QString& company, int seq, const QString& order)
     {
         const FiledPayees::Payer payer = FiledPayees::PayerOf(QStringLiteral("12-3456789"), QStringLiteral("2012"), {});
-        ASSERT_TRUE(db().exec(FiledPayees::Record(payer, {company, kForm, kBase, seq}, order, "TESTER", Clock::stamp())));
+        ASSERT_TRUE(
+            db().exec(FiledPayees::Record(payer, {company, kForm, kBase, seq}, order, "TESTER", Clock::stamp())));
     }
 
     // "company/seq/payer TIN/year/payee TIN/account/order/gone" of every row.
@@ -70,8 +71,8 @@ protected:
 TEST_P(FiledPayeeLedger, ACompanyDeleteKeepsWhatItFiledAndARenameTakesItAlong)
 {
     // Only the filed originals are recorded; a correction copy's key records nothing.
-    EXPECT_EQ(Rows(),
-        (QStringList {"PAY1/1/123456789/2012/400000011/H-1/1001/", "PAY1/2/123456789/2012/500000022//1001/"}));
+    EXPECT_EQ(
+        Rows(), (QStringList {"PAY1/1/123456789/2012/400000011/H-1/1001/", "PAY1/2/123456789/2012/500000022//1001/"}));
     EXPECT_TRUE(FiledPayees::Record({}, {"PAY1", kForm, "1099MISC_CorrectionG", 1}, "1001", "TESTER", "").isEmpty());
 
     // Renamed, the company's rows go along.
@@ -79,16 +80,16 @@ TEST_P(FiledPayeeLedger, ACompanyDeleteKeepsWhatItFiledAndARenameTakesItAlong)
     cCompany renamed = stored;
     renamed.CompanyID = "PAY2";
     ASSERT_TRUE(twk().CompareAndUpdate(stored, renamed, RecordKind::Company, false));
-    EXPECT_EQ(Rows(),
-        (QStringList {"PAY2/1/123456789/2012/400000011/H-1/1001/", "PAY2/2/123456789/2012/500000022//1001/"}));
+    EXPECT_EQ(
+        Rows(), (QStringList {"PAY2/1/123456789/2012/400000011/H-1/1001/", "PAY2/2/123456789/2012/500000022//1001/"}));
 
     // Deleted, its recipients go and its rows stay, marked with who deleted it and when.
     clock_.advanceSecs(60);
     ASSERT_TRUE(twk().Delete(renamed, RecordKind::Company, false));
     EXPECT_EQ(Count("Recipient"), 0);
     const QString gone = "TESTER|" + Clock::stamp();
-    const QStringList kept {"PAY2/1/123456789/2012/400000011/H-1/1001/" + gone,
-        "PAY2/2/123456789/2012/500000022//1001/" + gone};
+    const QStringList kept {
+        "PAY2/1/123456789/2012/400000011/H-1/1001/" + gone, "PAY2/2/123456789/2012/500000022//1001/" + gone};
     EXPECT_EQ(Rows(), kept);
 
     // A new company under the deleted one's id is not taken for it: renamed, it leaves them.
@@ -109,7 +110,8 @@ TEST_P(FiledPayeeLedger, ACompanyDeleteKeepsWhatItFiledAndARenameTakesItAlong)
     EXPECT_TRUE(payer->at(0).companyGone && !payer->at(0).recipientStands);
     EXPECT_EQ(payer->at(0).orderID, "1001");
     EXPECT_EQ(FiledPayees::Read(db(), kForm, {}, {"PAY2", "PAY3"}, &error)->size(), 0);
-    EXPECT_EQ(FiledPayees::Read(db(), kForm, {FiledPayees::PayerOf("123456789", "2011", "LOCAL")}, {}, &error)->size(), 0);
+    EXPECT_EQ(
+        FiledPayees::Read(db(), kForm, {FiledPayees::PayerOf("123456789", "2011", "LOCAL")}, {}, &error)->size(), 0);
 }
 
 // The roll-back sets the company's uncorrected recipients back to pending: what the ledger holds of
@@ -125,8 +127,8 @@ TEST_P(FiledPayeeLedger, TheRollBackForgetsOnlyWhatItSetsBackToPending)
     twk().CurrentCompany = *twk().GetCompany("PAY1");
     ASSERT_TRUE(RecipientOperations(twk()).RollBackUncorrected()) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(Count("Recipient", "\"EFileStatus\" = 'P'"), 2);
-    EXPECT_EQ(Rows(),
-        (QStringList {"PAY1/1/123456789/2012/400000011/H-1/1001/", "PAY1/4/123456789/2012/800000055//1002/"}));
+    EXPECT_EQ(
+        Rows(), (QStringList {"PAY1/1/123456789/2012/400000011/H-1/1001/", "PAY1/4/123456789/2012/800000055//1002/"}));
 }
 
 // A database of version 9 knows what was filed only by its Recipient rows: the upgrade records each

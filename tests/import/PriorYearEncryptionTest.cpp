@@ -1,8 +1,7 @@
 #include "PriorYearFixture.h"
-#include "data/FiledPayees.h"
-
 #include "app/FieldCipherKey.h"
 #include "app/PasswordVerifier.h"
+#include "data/FiledPayees.h"
 #include "data/RecipientEncryption.h"
 #include "data/SessionFieldCipher.h"
 #include "import/PriorYearImport.h"

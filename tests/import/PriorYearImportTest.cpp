@@ -1,12 +1,12 @@
-#include "PriorYearFixture.h"
+#include "import/PriorYearImport.h"
 
+#include "PriorYearFixture.h"
 #include "app/Cipher.h"
 #include "app/KeyPair.h"
 #include "data/DefaultSwitches.h"
 #include "data/FiledPayees.h"
 #include "data/UserAdmin.h"
 #include "fire/FireTransmitter.h"
-#include "import/PriorYearImport.h"
 #include "support/TestFiles.h"
 #include "validation/cValidator.h"
 

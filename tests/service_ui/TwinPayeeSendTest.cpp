@@ -279,11 +279,9 @@ TEST_P(TwinPayeeSend, WhatADeletedCompanyFiledStaysFiled)
     Transmit(first);
     const QString refusal = prompter_.said.last();
     EXPECT_EQ(refusal,
-        "info||"
-            + SendPayeeCheck::Refusal({{"PAYER1", kForm, 0, "Kestrel Supply", kTwin, 0, order, true}}, true));
-    EXPECT_TRUE(refusal.contains(
-        "Company PAYER1, 1099-MISC, Seq 0, Kestrel Supply: filed with order " + order + " as Seq 0 of company " + kTwin
-        + ", deleted since"))
+        "info||" + SendPayeeCheck::Refusal({{"PAYER1", kForm, 0, "Kestrel Supply", kTwin, 0, order, true}}, true));
+    EXPECT_TRUE(refusal.contains("Company PAYER1, 1099-MISC, Seq 0, Kestrel Supply: filed with order " + order
+        + " as Seq 0 of company " + kTwin + ", deleted since"))
         << refusal.toStdString();
     EXPECT_EQ(fake.requests().size(), requests) << "nothing went to the service";
     EXPECT_EQ(fake.orders().size(), 1);

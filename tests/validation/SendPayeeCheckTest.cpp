@@ -5,10 +5,10 @@
 #include "app/TransactionScope.h"
 #include "data/DataFixture.h"
 #include "data/FiledPayees.h"
+#include "support/ReversingCipher.h"
 #include "validation/FiledRecipients.h"
 #include "validation/RecipientSaveChecks.h"
 #include "validation/RecipientValidation.h"
-#include "support/ReversingCipher.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ protected:
     {
         const cCompany c = twk().GetCompany(QString::fromLatin1(company)).value_or(cCompany());
         ASSERT_TRUE(db().exec(FiledPayees::Record(FiledPayees::PayerOf(c.TaxID, c.FormYear, c.RecordType),
-            Sent(seq, kBase, QString::fromLatin1(company)), QString::fromLatin1(order), "TESTER", "2013-01-20 09:00:00")));
+            Sent(seq, kBase, QString::fromLatin1(company)), QString::fromLatin1(order), "TESTER",
+            "2013-01-20 09:00:00")));
     }
 };
 

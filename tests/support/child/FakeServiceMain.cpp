@@ -193,7 +193,7 @@ void SendOrders(int count, const QString& publicKey)
         TransmittalFile file;
         if (!GenerateTransmittalFile(company, printMail ? 1 : 0, 0, true, file))
             Fail("writing an order file");
-        OrderUpload upload(company, OrderElections{printMail, false}, QString::number(file.RecipientCount));
+        OrderUpload upload(company, OrderElections {printMail, false}, QString::number(file.RecipientCount));
         QString orderID;
         upload.WhenRecorded([&orderID](const cOrder& order) { orderID = order.OrderID; });
         if (!upload.UploadFile(sXMLTransFolder + file.FileName, file.FileHash, file.RecipientCount))
