@@ -108,41 +108,39 @@ bool MoveCardNumbers(cTWK& twk, DbConnection& db, QStringList* left, DbError* e)
     return true;
 }
 
-// The payees' TINs the FIRE runs recorded (TWKBatchFilePayees) are protected as the recipients'
-// are, enciphered or deciphered with them. One the session's key cannot read stays as it is. False
-// (e set) when the database fails.
+// The payees' TINs the FIRE runs recorded (TWKBatchFilePayees) and the ledger of what each payer
+// filed (FiledPayees) are protected as the recipients' are, enciphered or deciphered with them. The
+// field cipher gives one TIN one cipher text, so each stored TIN is rewritten once, on every row
+// that holds it. One the session's key cannot read stays as it is. False (e set) when the
+// database fails.
 bool RewriteFiledPayees(DbConnection& db, bool encipher, const FieldCipher& cipher, DbError* e)
 {
-    const QStringList keys {QStringLiteral("RunID"), QStringLiteral("OrderID"), QStringLiteral("PayerTIN"),
-        QStringLiteral("PayYear"), QStringLiteral("FormID"), QStringLiteral("PayeeTIN"), QStringLiteral("Account")};
-    QList<QVariantList> rows;
-    {
-        std::optional<QSqlQuery> q = db.select(
-            {QStringLiteral("SELECT \"RunID\", \"OrderID\", \"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
-                            "\"Account\" FROM \"TWKBatchFilePayees\" WHERE ")
-                    + (encipher ? QStringLiteral("COALESCE(\"Encrypted\", 'N') <> 'Y'") : QStringLiteral("\"Encrypted\" = 'Y'")),
-                {}},
-            e);
-        if (!q)
-            return false;
-        while (q->next()) {
-            QVariantList row;
-            for (int i = 0; i < keys.size(); ++i)
-                row << q->value(i);
-            rows << row;
+    const QString state
+        = encipher ? QStringLiteral("COALESCE(\"Encrypted\", 'N') <> 'Y'") : QStringLiteral("\"Encrypted\" = 'Y'");
+    for (const char* name : {"TWKBatchFilePayees", "FiledPayees"}) {
+        const QString table = QStringLiteral("\"%1\"").arg(QLatin1String(name));
+        QStringList stored;
+        {
+            std::optional<QSqlQuery> q = db.select(
+                {QStringLiteral("SELECT DISTINCT \"PayeeTIN\" FROM ") + table + QStringLiteral(" WHERE ") + state, {}},
+                e);
+            if (!q)
+                return false;
+            while (q->next())
+                stored << q->value(0).toString();
         }
-    }
-    for (const QVariantList& row : rows) {
-        const QString tin = row[5].toString();
-        const std::optional<QString> now = encipher ? std::optional(cipher.Encrypt(tin)) : cipher.Decrypt(tin);
-        if (!now)
-            continue;
-        if (!db.exec({QStringLiteral("UPDATE \"TWKBatchFilePayees\" SET \"PayeeTIN\" = ?, \"Encrypted\" = ? WHERE "
-                                     "\"RunID\" = ? AND \"OrderID\" = ? AND \"PayerTIN\" = ? AND \"PayYear\" = ? AND "
-                                     "\"FormID\" = ? AND \"PayeeTIN\" = ? AND \"Account\" = ?"),
-                         QVariantList {*now, encipher ? QStringLiteral("Y") : QStringLiteral("N")} + row},
-                e))
-            return false;
+        for (const QString& tin : std::as_const(stored)) {
+            const std::optional<QString> now = encipher ? std::optional(cipher.Encrypt(tin)) : cipher.Decrypt(tin);
+            if (!now)
+                continue;
+            if (!db.exec(
+                    {QStringLiteral("UPDATE ") + table
+                            + QStringLiteral(" SET \"PayeeTIN\" = ?, \"Encrypted\" = ? WHERE \"PayeeTIN\" = ? AND ")
+                            + state,
+                        {*now, encipher ? QStringLiteral("Y") : QStringLiteral("N"), tin}},
+                    e))
+                return false;
+        }
     }
     return true;
 }

@@ -5,6 +5,8 @@
 #include "app/EditGuard.h"
 #include "app/Prompter.h"
 #include "app/RecordsetHelpers.h"
+#include "app/TransactionScope.h"
+#include "data/FiledPayees.h"
 #include "data/cTWK.h"
 
 bool RecipientOperations::OrderCompanyLocked() const
@@ -56,12 +58,18 @@ bool RecipientOperations::RollBackUncorrected()
     DbConnection* db = twk_.Connection();
     if (!db)
         error = DbError::own(QStringLiteral("No database is open."));
-    // One statement: it resets every row or none.
+    // One transaction: every row is reset, and what the ledger of filed payees holds of them goes
+    // (they are to be sent again), or nothing is.
     const SqlStatement st {QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = ?, \"DateStamp\" = ? WHERE "
                                           "(\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', 'B-GC') OR "
                                           "\"CorrectedReturn\" IS NULL) AND \"CompanyID\" = ?"),
         {QStringLiteral("P"), Clock::stamp(), BindText(companyID)}};
-    if (!db || !db->exec(st, &error)) {
+    const auto reset = [&] {
+        TransactionScope tx(*db, &error);
+        return tx.ok() && db->exec(FiledPayees::RolledBack(companyID), &error) && db->exec(st, &error)
+            && tx.commit(&error);
+    };
+    if (!db || !reset()) {
         Prompter::current().error(QStringLiteral("Roolback Error"), error.number + u':' + error.text);
         return false;
     }

@@ -1,14 +1,15 @@
 // cTWK: the writes of recipients and companies, their detail rows and sequence numbers.
 
-#include "data/cTWK.h"
-
+#include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/SqlDialect.h"
 #include "app/StatusReporter.h"
 #include "data/DependentRow.h"
+#include "data/FiledPayees.h"
 #include "data/RecipientKey.h"
 #include "data/RowKey.h"
+#include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 
 namespace {
@@ -228,7 +229,8 @@ bool cTWK::UpdateCompany(cCompany& cur, cCompany& nw)
                       .arg(SqlDialect::quote(QString::fromLatin1(table))),
                   {nw.CompanyID, cur.CompanyID}}))
             return false;
-    return true;
+    // What the company filed goes on naming it; the rows of a deleted company of the old id stay.
+    return Run(FiledPayees::CompanyRenamed(nw.CompanyID, cur.CompanyID));
 }
 
 bool cTWK::DeleteCompany(const cCompany& company)
@@ -254,8 +256,11 @@ bool cTWK::DeleteCompany(const cCompany& company)
             return false;
     }
     // The order ledger (orders, their receipts, Bulk TIN results) stays: it records what was paid
-    // and transmitted, which Generate Order Receipts still lists after the company is gone.
-    return Run(company.Delete(), &LastNumRecsAff) && DeleteRecipDetail({c, {}, {}, std::nullopt, 0}, false);
+    // and transmitted, which Generate Order Receipts still lists after the company is gone. So does
+    // what the company filed, which its payer's other companies must not file again; it is marked
+    // as a deleted company's, so that a new company of the same id is not taken for it.
+    return Run(company.Delete(), &LastNumRecsAff) && DeleteRecipDetail({c, {}, {}, std::nullopt, 0}, false)
+        && Run(FiledPayees::CompaniesGone(CurrentUser.UserID, Clock::stamp()));
 }
 
 bool cTWK::DeleteRecipDetail(const DetailScope& scope, bool bAllowGlobal)

@@ -39,6 +39,14 @@ QString Places(const QStringList& wheres)
         + QStringLiteral(" and ") + numbers.last();
 }
 
+// "Line 3, Kestrel Supply": the row and the name it gives.
+QString Named(const QString& where, const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return where;
+    return where + (where.isEmpty() ? QString() : QStringLiteral(", ")) + name.trimmed();
+}
+
 QString Lowered(const QString& where)
 {
     return where.isEmpty() ? where : where.at(0).toLower() + where.mid(1);
@@ -81,16 +89,21 @@ void FiledRowTally::AddOtherAccount(const FiledRecipients::Match& match, const Q
     ++otherAccounts_;
     if (otherAccount_.size() >= kListedRows)
         return;
-    QString line = where;
-    if (!name.trimmed().isEmpty())
-        line += (line.isEmpty() ? QString() : QStringLiteral(", ")) + name.trimmed();
-    otherAccount_ << line + QStringLiteral(": filed under account ") + match.accountNum + filedUnder(match) + u','
-            + u' ' + source_ + u' ' + accountNum.trimmed();
+    otherAccount_ << Named(where, name) + QStringLiteral(": filed under account ") + match.accountNum
+            + filedUnder(match) + u',' + u' ' + source_ + u' ' + accountNum.trimmed();
 }
 
 void FiledRowTally::Add(const FiledRecipients::Match& match, const QString& where, const QString& name)
 {
     const QString payee = match.formID + u'/' + match.companyID + u'/' + QString::number(match.seq);
+    if (match.ledgerOnly) {
+        ledger_.insert(payee + u'/' + match.orderID);
+        ++ledgerRows_;
+        ledgerGone_ = ledgerGone_ || match.gone;
+        if (ledgerListed_.size() < kListedRows)
+            ledgerListed_ << Named(where, name) + QStringLiteral(": filed ") + match.FiledAs(company_);
+        return;
+    }
     if (match.differences.isEmpty()) {
         unchanged_.insert(payee);
         ++unchangedRows_;
@@ -104,10 +117,7 @@ void FiledRowTally::Add(const FiledRecipients::Match& match, const QString& wher
     for (const FiledRecipients::Difference& d : match.differences)
         differences << d.caption + QStringLiteral(" filed ") + Shown(d.filed) + QStringLiteral(", ") + source_ + u' '
                 + Shown(d.given);
-    QString line = where;
-    if (!name.trimmed().isEmpty())
-        line += (line.isEmpty() ? QString() : QStringLiteral(", ")) + name.trimmed();
-    listed_ << line + filedUnder(match) + QStringLiteral(": ") + differences.join(QStringLiteral("; "));
+    listed_ << Named(where, name) + filedUnder(match) + QStringLiteral(": ") + differences.join(QStringLiteral("; "));
 }
 
 namespace {
@@ -140,6 +150,16 @@ QString FiledRowTally::Text() const
             + QStringLiteral("; not imported, so that no payee is filed twice. To change what was filed, select the "
                              "filed recipient on Manage Recipients and use Mark Corrected:");
         text += Listed(listed_, changedRows_);
+    }
+    if (!ledger_.isEmpty()) {
+        const int n = FromLedger();
+        text += QStringLiteral("\r\n\r\n") + (n == 1 ? QStringLiteral("1 payee") : QStringLiteral("%1 payees").arg(n))
+            + RowsOf(n, ledgerRows_) + (n == 1 ? QStringLiteral(" was") : QStringLiteral(" were"))
+            + QStringLiteral(" already filed by the payer (its record of filed payees holds the order) and not "
+                             "imported, so that no payee is filed twice:");
+        text += Listed(ledgerListed_, ledgerRows_);
+        if (ledgerGone_)
+            text += QStringLiteral("\r\n") + FiledRecipients::DeletedNote();
     }
     if (!repeated_.isEmpty()) {
         const int n = int(repeated_.size());

@@ -11,7 +11,9 @@
 // What an import did with its rows that are payees it has seen before. A payee already filed is
 // never written as a second original: a row that is the filed recipient as it stands is passed
 // over and counted; one that differs is passed over, counted and listed with what differs, since
-// what was filed changes only through a correction of the filed recipient. A row alike in every
+// what was filed changes only through a correction of the filed recipient; one whose filed payee the
+// payer's ledger holds without a filed row here (deleted since) is passed over and listed with the
+// order it went out with. A row alike in every
 // imported field to an earlier row of the same payee is the same return again: passed over and
 // listed. Rows of one payee with other values, and a TIN filed under another account number, are
 // imported and listed, so that the user can check them.
@@ -41,8 +43,10 @@ public:
     // counts once.
     int Unchanged() const { return int(unchanged_.size()); }
     int Changed() const { return int(changed_.size()); }
+    // The filed payees known from the ledger of filed payees alone (their filed rows deleted).
+    int FromLedger() const { return int(ledger_.size()); }
     // The rows that were payees already filed.
-    int Total() const { return unchangedRows_ + changedRows_; }
+    int Total() const { return unchangedRows_ + changedRows_ + ledgerRows_; }
 
     // The result's paragraphs on those rows, each after a blank line; empty when there were none.
     QString Text() const;
@@ -75,4 +79,8 @@ private:
     int unchangedRows_ = 0;
     int changedRows_ = 0;
     QStringList listed_;
+    QSet<QString> ledger_;
+    int ledgerRows_ = 0;
+    bool ledgerGone_ = false;
+    QStringList ledgerListed_;
 };

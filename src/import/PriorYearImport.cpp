@@ -113,6 +113,15 @@ struct PriorYearImport::Run
     QList<KeptRow> kept;
     QSet<QString> keptCompanies;
     bool keptEnciphered = false;
+    // The payee TINs of the ledger of filed payees, each as stored (with its marker) and in the
+    // clear: stored again as the kept recipients' are.
+    struct LedgerTIN
+    {
+        QString stored;
+        QString encrypted;
+        QString clear;
+    };
+    QList<LedgerTIN> ledgerTINs;
     QHash<QString, FiledRecipients> filed; // by payer (FiledRecipients::PayerKey) and form
     QHash<QString, QString> payerOf; // a company here to its payer key
     FiledRowTally tally {QStringLiteral("in the prior year")};
@@ -282,6 +291,24 @@ struct PriorYearImport::Run
             kept.append(std::move(row));
         }
         q.reset();
+        std::optional<QSqlQuery> ledgerTIN = target.select(
+            {QStringLiteral("SELECT DISTINCT \"PayeeTIN\", COALESCE(\"Encrypted\", 'N') FROM \"FiledPayees\""), {}},
+            &error);
+        if (!ledgerTIN)
+            return false;
+        while (ledgerTIN->next()) {
+            LedgerTIN tin {ledgerTIN->value(0).toString(), ledgerTIN->value(1).toString(), {}};
+            const std::optional<QString> clear = tin.encrypted != u"Y" ? std::optional(tin.stored)
+                : cipher                                               ? cipher->Decrypt(tin.stored)
+                                                                       : std::nullopt;
+            if (!clear)
+                return failOwn(QStringLiteral("A payee TIN of the record of filed payees cannot be deciphered with the "
+                                              "current encryption password; nothing was imported."));
+            tin.clear = *clear;
+            keptEnciphered = keptEnciphered || tin.encrypted == u"Y";
+            ledgerTINs.append(std::move(tin));
+        }
+        ledgerTIN.reset();
         // A payer is its TIN and filing year: the filed payees of all its companies here are one.
         std::optional<QSqlQuery> companies = target.select(
             {QStringLiteral("SELECT \"CompanyID\", \"TaxID\", \"FormYear\", \"RecordType\" FROM \"Company\""), {}}, &error);
@@ -298,9 +325,28 @@ struct PriorYearImport::Run
             const QString formID = key.section(QChar(0x1f), 1);
             payerForms[filedKey(payerOf.value(companyID, companyID), formID)] << companyID;
         }
+        // A payer whose filed rows are gone, deleted with its company, filed all the same: its
+        // ledger says on which forms.
+        QHash<QString, FiledPayees::Payer> ledgerPayers;
+        std::optional<QSqlQuery> ledger = target.select(
+            {QStringLiteral("SELECT DISTINCT \"PayerTIN\", \"PayYear\", \"FormID\" FROM \"FiledPayees\" WHERE "
+                            "\"PayerTIN\" <> ''"),
+                {}},
+            &error);
+        if (!ledger)
+            return false;
+        while (ledger->next()) {
+            const FiledPayees::Payer payer {ledger->value(0).toString(), ledger->value(1).toString()};
+            const QString key = filedKey(FiledPayees::PayerKey(QString(), payer), ledger->value(2).toString());
+            ledgerPayers.insert(key, payer);
+            payerForms[key];
+        }
+        ledger.reset();
         for (auto it = payerForms.cbegin(); it != payerForms.cend(); ++it) {
-            std::optional<FiledRecipients> f = FiledRecipients::ReadCompanies(
-                target, cipher, it.value(), it.key().section(QChar(0x1f), 1), FiledRecipients::RecipientFields(), &error);
+            const auto payer = ledgerPayers.constFind(it.key());
+            std::optional<FiledRecipients> f = FiledRecipients::ReadCompanies(target, cipher, it.value(),
+                it.key().section(QChar(0x1f), 1), FiledRecipients::RecipientFields(), &error, nullptr,
+                payer == ledgerPayers.cend() ? QList<FiledPayees::Payer>() : QList {*payer});
             if (!f)
                 return false;
             filed.insert(it.key(), std::move(*f));
@@ -309,15 +355,17 @@ struct PriorYearImport::Run
     }
 
     // Removes what the import replaces: the recipients not yet filed, with their form details,
-    // and the companies with no filed recipient left (their batches and logos go with them).
+    // and the companies with no filed recipient left (their batches and logos go with them; what
+    // they filed stays in the ledger of filed payees, marked as a deleted company's).
     bool removeReplaced()
     {
-        return target.exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + RecipientFiling::Pending(), {}},
-                           &error)
+        return target.exec(
+                   {QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + RecipientFiling::Pending(), {}}, &error)
             && target.exec({QStringLiteral("DELETE FROM \"Company\" WHERE NOT EXISTS (SELECT 1 FROM \"Recipient\" r "
                                            "WHERE r.\"CompanyID\" = \"Company\".\"CompanyID\")"),
-                            {}},
-                           &error)
+                               {}},
+                &error)
+            && target.exec(FiledPayees::CompaniesGone(who, Clock::stamp()), &error)
             && RecipientImport::DeleteOrphanDetails(target, {}, {}, &error);
     }
 
@@ -340,6 +388,13 @@ struct PriorYearImport::Run
             if (!target.exec(st, &error))
                 return false;
         }
+        for (const LedgerTIN& tin : std::as_const(ledgerTINs))
+            if (!target.exec({QStringLiteral("UPDATE \"FiledPayees\" SET \"PayeeTIN\" = ?, \"Encrypted\" = ? WHERE "
+                                             "\"PayeeTIN\" = ? AND COALESCE(\"Encrypted\", 'N') = ?"),
+                                 {cipher ? cipher->Encrypt(tin.clear) : tin.clear,
+                                     cipher ? QStringLiteral("Y") : QStringLiteral("N"), tin.stored, tin.encrypted}},
+                    &error))
+                return false;
         return true;
     }
 

@@ -117,12 +117,19 @@ std::optional<FiledRecipients> FiledRecipients::Read(DbConnection& db, const Fie
 QString FiledRecipients::PayerKey(const QString& companyID, const QString& taxID, const QString& formYear,
                                   const QString& recordType)
 {
-    QString tin = taxID;
-    tin.remove(u'-');
-    tin.remove(u' ');
-    if (recordType.trimmed() == u"ORDERP" || tin.trimmed().isEmpty())
-        return QStringLiteral("company ") + companyID;
-    return QStringLiteral("payer ") + tin.trimmed() + u' ' + formYear.trimmed();
+    return FiledPayees::PayerKey(companyID, FiledPayees::PayerOf(taxID, formYear, recordType));
+}
+
+QString FiledRecipients::FiledAs(
+    int seq, const QString& companyID, const QString& orderID, bool gone, const QString& ownCompanyID)
+{
+    QString text = orderID.isEmpty() ? QString() : QStringLiteral("with order ") + orderID + u' ';
+    text += QStringLiteral("as Seq ") + QString::number(seq);
+    if (companyID != ownCompanyID)
+        text += QStringLiteral(" of company ") + companyID;
+    if (gone)
+        text += QStringLiteral(", deleted since");
+    return text;
 }
 
 std::optional<QStringList> FiledRecipients::PayerCompanies(DbConnection& db, const QString& companyID, DbError* error)
@@ -213,9 +220,8 @@ std::optional<FiledRecipients> FiledRecipients::ForForm(const QString& formID, c
 }
 
 std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, const FieldCipher* cipher,
-                                                              const QStringList& companyIDs, const QString& formID,
-                                                              const QList<Field>& compared, DbError* error,
-                                                              PreparedStatements* statements)
+    const QStringList& companyIDs, const QString& formID, const QList<Field>& compared, DbError* error,
+    PreparedStatements* statements, const QList<FiledPayees::Payer>& payers)
 {
     const FormEntry* form = nullptr;
     std::optional<FiledRecipients> read = ForForm(formID, &form, error);
@@ -282,26 +288,51 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
         + QStringLiteral(") AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND ") + RecipientFiling::Filed(QStringLiteral("R"))
         + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\"");
     binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
-    if (companyIDs.isEmpty())
+    if (companyIDs.isEmpty() && payers.isEmpty())
         return read;
-    std::optional<QSqlQuery> own;
-    QSqlQuery* q = Select(db, {sql, binds}, statements, own, error);
-    if (!q)
-        return std::nullopt;
-    // A kept statement gives up its rows on every way out.
-    const auto done = qScopeGuard([q] { q->finish(); });
-
-    // Where each compared field stands in the row.
-    QList<int> places;
-    for (const Field& f : std::as_const(filed.compared_)) {
-        const QString alias = f.group == FieldGroup::Recipient ? QStringLiteral("R.")
-            : f.group == FieldGroup::Form                      ? QStringLiteral("D.")
-                                                               : QStringLiteral("E.");
-        places << int(columns.indexOf(alias + SqlDialect::quote(f.key)));
-    }
-    while (q->next())
-        if (!filed.addRow(*q, cipher, places, *form, error))
+    if (!companyIDs.isEmpty()) {
+        std::optional<QSqlQuery> own;
+        QSqlQuery* q = Select(db, {sql, binds}, statements, own, error);
+        if (!q)
             return std::nullopt;
+        // A kept statement gives up its rows on every way out.
+        const auto done = qScopeGuard([q] { q->finish(); });
+
+        // Where each compared field stands in the row.
+        QList<int> places;
+        for (const Field& f : std::as_const(filed.compared_)) {
+            const QString alias = f.group == FieldGroup::Recipient ? QStringLiteral("R.")
+                : f.group == FieldGroup::Form                      ? QStringLiteral("D.")
+                                                                   : QStringLiteral("E.");
+            places << int(columns.indexOf(alias + SqlDialect::quote(f.key)));
+        }
+        while (q->next())
+            if (!filed.addRow(*q, cipher, places, *form, error))
+                return std::nullopt;
+    }
+
+    // What the payer filed whose rows are gone: by the payers of the companies (normally one), or
+    // under the companies themselves.
+    QList<FiledPayees::Payer> ledgerPayers = payers;
+    if (!companyIDs.isEmpty()) {
+        std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"TaxID\", \"FormYear\", \"RecordType\" FROM "
+                                                               "\"Company\" WHERE \"CompanyID\" IN (")
+                                                       + marks.join(QStringLiteral(", ")) + u')',
+                                                   binds.mid(0, companyIDs.size())},
+            error);
+        if (!q)
+            return std::nullopt;
+        while (q->next()) {
+            const FiledPayees::Payer p
+                = FiledPayees::PayerOf(q->value(0).toString(), q->value(1).toString(), q->value(2).toString());
+            if (!ledgerPayers.contains(p))
+                ledgerPayers << p;
+        }
+    }
+    const std::optional<QList<FiledPayees::Entry>> ledger
+        = FiledPayees::Read(db, formID, ledgerPayers, companyIDs, error);
+    if (!ledger || !filed.addLedger(*ledger, cipher, *form, error))
+        return std::nullopt;
     return read;
 }
 
@@ -336,21 +367,34 @@ std::optional<FiledRecipients> FiledRecipients::ReadPayee(DbConnection& db, cons
         return filed;
     // Without the session's key no enciphered row could be compared: the validation run, which
     // reads every filed row, refuses to pass the form then.
-    std::optional<QSqlQuery> own;
-    QSqlQuery* q = Select(db, PayeeStatement(cipher, companyID, formID, taxID), statements, own, error);
-    if (!q)
-        return std::nullopt;
-    const auto done = qScopeGuard([q] { q->finish(); });
-    while (q->next()) {
-        // The payer's companies, as PayerCompanies tells them.
-        const QString rowCompany = q->value(4).toString();
-        const QString payer = PayerKey(companyID, q->value(8).toString(), q->value(9).toString(), q->value(10).toString());
-        if (rowCompany != companyID
-            && PayerKey(rowCompany, q->value(5).toString(), q->value(6).toString(), q->value(7).toString()) != payer)
-            continue;
-        if (!filed->addRow(*q, cipher, {}, *form, error))
+    {
+        std::optional<QSqlQuery> own;
+        QSqlQuery* q = Select(db, PayeeStatement(cipher, companyID, formID, taxID), statements, own, error);
+        if (!q)
             return std::nullopt;
+        const auto done = qScopeGuard([q] { q->finish(); });
+        while (q->next()) {
+            // The payer's companies, as PayerCompanies tells them.
+            const QString rowCompany = q->value(4).toString();
+            const QString payer
+                = PayerKey(companyID, q->value(8).toString(), q->value(9).toString(), q->value(10).toString());
+            if (rowCompany != companyID
+                && PayerKey(rowCompany, q->value(5).toString(), q->value(6).toString(), q->value(7).toString())
+                    != payer)
+                continue;
+            if (!filed->addRow(*q, cipher, {}, *form, error))
+                return std::nullopt;
+        }
     }
+    // The ledger's rows of the TIN, found by its index as well.
+    const QString tin = taxID.trimmed();
+    QStringList stored {tin};
+    if (cipher)
+        stored << cipher->Encrypt(tin);
+    const std::optional<QList<FiledPayees::Entry>> ledger
+        = FiledPayees::ReadPayee(db, formID, companyID, stored, error, statements);
+    if (!ledger || !filed->addLedger(*ledger, cipher, *form, error))
+        return std::nullopt;
     return filed;
 }
 
@@ -359,24 +403,12 @@ bool FiledRecipients::addRow(const QSqlQuery& q, const FieldCipher* cipher, cons
 {
     const int seq = q.value(0).toInt();
     const bool enciphered = q.value(2).toString() == u"Y";
-    const auto text = [&](int column, bool protectedField) -> std::optional<QString> {
-        const QString stored = q.value(column).toString();
-        if (!enciphered || !protectedField || stored.isEmpty())
-            return stored;
-        return cipher ? cipher->Decrypt(stored) : std::nullopt;
-    };
-    const auto unreadable = [&] {
-        if (error)
-            *error = DbError::own(QStringLiteral("The filed recipient %1 of form %2 cannot be deciphered with the "
-                                                 "current encryption password, so the payees filed cannot be "
-                                                 "compared.")
-                                      .arg(seq)
-                                      .arg(FormCatalogue::toQString(form.caption)));
-        return false;
+    const auto text = [&](int column, bool protectedField) {
+        return Clear(q.value(column).toString(), enciphered && protectedField, cipher, seq, form, error);
     };
     const std::optional<QString> taxID = text(1, true);
     if (!taxID)
-        return unreadable();
+        return false;
     Row row;
     row.companyID = q.value(4).toString();
     row.seq = seq;
@@ -386,17 +418,73 @@ bool FiledRecipients::addRow(const QSqlQuery& q, const FieldCipher* cipher, cons
         const Field& f = compared_.at(i);
         const std::optional<QString> value = text(places.at(i), f.group == FieldGroup::Recipient && IsProtected(f.key));
         if (!value)
-            return unreadable();
+            return false;
         if (i > 0)
             row.values += kSeparator;
         row.values += QString(*value).replace(kSeparator, u' ');
     }
-    const QString key = taxID->trimmed();
     rows_.append(std::move(row));
+    index(*taxID);
+    return true;
+}
+
+std::optional<QString> FiledRecipients::Clear(
+    const QString& stored, bool enciphered, const FieldCipher* cipher, int seq, const FormEntry& form, DbError* error)
+{
+    if (!enciphered || stored.isEmpty())
+        return stored;
+    if (std::optional<QString> clear = cipher ? cipher->Decrypt(stored) : std::nullopt)
+        return clear;
+    if (error)
+        *error = DbError::own(QStringLiteral("The filed recipient %1 of form %2 cannot be deciphered with the "
+                                             "current encryption password, so the payees filed cannot be "
+                                             "compared.")
+                                  .arg(seq)
+                                  .arg(FormCatalogue::toQString(form.caption)));
+    return std::nullopt;
+}
+
+void FiledRecipients::index(const QString& taxID)
+{
     // A recipient without a TIN is no payee anything could be matched to.
+    const QString key = taxID.trimmed();
     if (!key.isEmpty())
         byTaxID_[key].append(int(rows_.size() - 1));
+}
+
+bool FiledRecipients::addLedger(
+    const QList<FiledPayees::Entry>& entries, const FieldCipher* cipher, const FormEntry& form, DbError* error)
+{
+    for (const FiledPayees::Entry& e : entries) {
+        const std::optional<QString> taxID = Clear(e.payeeTIN, e.encrypted, cipher, e.seq, form, error);
+        if (!taxID)
+            return false;
+        // The filed row read already is this payee as it stands.
+        if (e.recipientStands) {
+            const QList<int> same = byTaxID_.value(taxID->trimmed());
+            if (std::any_of(same.begin(), same.end(), [&](int i) {
+                    const Row& r = rows_.at(i);
+                    return !r.ledgerOnly && r.companyID == e.companyID && r.seq == e.seq;
+                }))
+                continue;
+        }
+        Row row;
+        row.companyID = e.companyID;
+        row.seq = e.seq;
+        row.accountNum = e.account.trimmed();
+        row.accountInFile = PayeeAccount::InFile(row.accountNum);
+        row.ledgerOnly = true;
+        row.orderID = e.orderID;
+        row.gone = !e.recipientStands;
+        rows_.append(std::move(row));
+        index(*taxID);
+    }
     return true;
+}
+
+FiledRecipients::Match FiledRecipients::Row::match(const QString& formID) const
+{
+    return {companyID, seq, {}, accountNum, formID, ledgerOnly, orderID, gone};
 }
 
 QList<FiledRecipients::Difference> FiledRecipients::differences(const Row& filed, const cRecipient& r) const
@@ -422,12 +510,19 @@ std::optional<FiledRecipients::Match> FiledRecipients::Find(const cRecipient& r)
     const QString account = PayeeAccount::InFile(r.AccountNum);
     std::optional<Match> first;
     std::optional<Match> sameAccount;
+    std::optional<Match> ledger; // known from the ledger alone: taken when no filed row matches
     for (const int index : *it) {
         const Row& row = rows_.at(index);
         // Two account numbers that differ in the file are two returns of the same payee.
         if (!account.isEmpty() && !row.accountInFile.isEmpty() && account != row.accountInFile)
             continue;
-        Match m {row.companyID, row.seq, differences(row, r), row.accountNum, formID_};
+        Match m = row.match(formID_);
+        if (row.ledgerOnly) {
+            if (!ledger)
+                ledger = std::move(m);
+            continue;
+        }
+        m.differences = differences(row, r);
         if (m.differences.isEmpty())
             return m;
         if (!sameAccount && !account.isEmpty() && account == row.accountInFile)
@@ -435,7 +530,7 @@ std::optional<FiledRecipients::Match> FiledRecipients::Find(const cRecipient& r)
         if (!first)
             first = std::move(m);
     }
-    return sameAccount ? sameAccount : first;
+    return sameAccount ? sameAccount : first ? first : ledger;
 }
 
 std::optional<FiledRecipients::Match> FiledRecipients::UnderOtherAccount(const cRecipient& r) const
@@ -444,10 +539,11 @@ std::optional<FiledRecipients::Match> FiledRecipients::UnderOtherAccount(const c
     const auto it = byTaxID_.constFind(r.TaxID.trimmed());
     if (account.isEmpty() || it == byTaxID_.constEnd())
         return std::nullopt;
+    // A filed recipient the user can correct: one known from the ledger alone has no row here.
     for (const int index : *it) {
         const Row& row = rows_.at(index);
-        if (!row.accountInFile.isEmpty() && row.accountInFile != account)
-            return Match {row.companyID, row.seq, {}, row.accountNum, formID_};
+        if (!row.ledgerOnly && !row.accountInFile.isEmpty() && row.accountInFile != account)
+            return row.match(formID_);
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "app/DbError.h"
 #include "app/SqlStatement.h"
+#include "data/FiledPayees.h"
 #include "data/cRecipient.h"
 #include "validation/FieldGroup.h"
 
@@ -35,6 +36,12 @@ class FieldCipher;
 // import is then looked up in memory. Enciphered rows are deciphered as they are read: the field
 // cipher is deterministic, so equal clear TINs are equal cipher texts, and the comparison in the
 // clear finds what a lookup by cipher text would.
+//
+// A filed recipient's row may be deleted, alone or with its company; what the payer filed is kept
+// in the ledger of filed payees (data/FiledPayees), which every read here takes in beside the
+// rows: a payee the ledger holds whose filed row is gone (or stands under a company that is no
+// longer the payer's) is filed all the same, named by the order it went out with, with no values
+// to compare and no row to correct.
 class FiledRecipients
 {
 public:
@@ -60,7 +67,27 @@ public:
         QList<Difference> differences; // empty: the row is the filed recipient as it stands
         QString accountNum; // the filed account number
         QString formID; // the form it was filed on
+        // Known from the ledger alone: no filed row was read for it, so there is nothing to
+        // compare (differences is empty) and nothing to correct here.
+        bool ledgerOnly = false;
+        QString orderID; // the order it went out with, where the ledger knows it
+        bool gone = false; // its filed recipient was deleted since (with its company or alone)
+
+        // How it was filed, for a message about a recipient of `ownCompanyID`: "as Seq 3", "as Seq
+        // 3 of company X", and for one known from the ledger "with order 1001 as Seq 3 of company
+        // X, deleted since".
+        QString FiledAs(const QString& ownCompanyID) const
+        {
+            return FiledRecipients::FiledAs(seq, companyID, orderID, gone, ownCompanyID);
+        }
     };
+    static QString FiledAs(
+        int seq, const QString& companyID, const QString& orderID, bool gone, const QString& ownCompanyID);
+    // What a message about a payee whose filed recipient was deleted adds.
+    static QString DeletedNote()
+    {
+        return QStringLiteral("A filed recipient deleted since can no longer be corrected here.");
+    }
 
     // The nine recipient fields an import fills ("TaxID", "AccountNum", ... "ZipCode"), group 'A',
     // and the member that holds one of them (nullptr for any other key).
@@ -75,11 +102,11 @@ public:
     static std::optional<FiledRecipients> Read(DbConnection& db, const FieldCipher* cipher, const QString& companyID,
                                                const QString& formID, const QList<Field>& compared,
                                                DbError* error = nullptr, PreparedStatements* statements = nullptr);
-    // The same for the filed recipients of the companies named.
+    // The same for the filed recipients of the companies named, and what the ledger holds of
+    // their payers and of `payers` (a payer none of whose companies is here any more).
     static std::optional<FiledRecipients> ReadCompanies(DbConnection& db, const FieldCipher* cipher,
-                                                        const QStringList& companyIDs, const QString& formID,
-                                                        const QList<Field>& compared, DbError* error = nullptr,
-                                                        PreparedStatements* statements = nullptr);
+        const QStringList& companyIDs, const QString& formID, const QList<Field>& compared, DbError* error = nullptr,
+        PreparedStatements* statements = nullptr, const QList<FiledPayees::Payer>& payers = {});
 
     // The filed recipients of the company's payer on the form that have the TIN (clear text), with
     // no compared values: what the save of one recipient is checked against. One statement, found
@@ -140,6 +167,11 @@ private:
         // The compared values in the order of compared_, joined by kSeparator: one text a row
         // keeps the memory of many filed recipients small.
         QString values;
+        bool ledgerOnly = false; // a row of the ledger alone: no values
+        QString orderID;
+        bool gone = false;
+
+        Match match(const QString& formID) const;
     };
     static constexpr QChar kSeparator = QChar(0x1f); // a control code no cleaned value holds
     QList<Difference> differences(const Row& filed, const cRecipient& r) const;
@@ -150,6 +182,16 @@ private:
     // *error, when the cipher cannot read it.
     bool addRow(const QSqlQuery& q, const FieldCipher* cipher, const QList<int>& places, const FormEntry& form,
                 DbError* error);
+    // Adds the ledger's rows of payees whose filed row was not read. False, with *error, when the
+    // cipher cannot read one.
+    bool addLedger(
+        const QList<FiledPayees::Entry>& entries, const FieldCipher* cipher, const FormEntry& form, DbError* error);
+    // The clear text of a stored value of the filed recipient `seq` (`enciphered`: by the field
+    // cipher); nullopt, with *error, when the cipher cannot read it.
+    static std::optional<QString> Clear(const QString& stored, bool enciphered, const FieldCipher* cipher, int seq,
+        const FormEntry& form, DbError* error);
+    // Lets the row added last be found by its TIN (clear text).
+    void index(const QString& taxID);
 
     QString formID_;
     QList<Field> compared_;

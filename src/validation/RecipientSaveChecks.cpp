@@ -162,6 +162,11 @@ std::optional<QString> FiledPayeeLine(
     const std::optional<FiledRecipients::Match> match = filed->Find(*batch.Recipient);
     if (!match)
         return QString();
+    if (match->ledgerOnly)
+        return QStringLiteral("-This payee (TIN and account number) was already filed%1 %2: a second original would "
+                              "file it twice.%3\n")
+            .arg(match->companyID == batch.CompanyID ? QString() : QStringLiteral(" by the same payer"),
+                match->FiledAs(batch.CompanyID), match->gone ? u' ' + FiledRecipients::DeletedNote() : QString());
     const QString company = match->companyID == batch.CompanyID
         ? QString()
         : QStringLiteral(" of company ") + match->companyID + QStringLiteral(" (the same payer)");

@@ -104,6 +104,15 @@ QString RecipientValidation::DuplicateFinding(int filedSeq, const QString& filed
         .arg(filedCompanyID);
 }
 
+QString RecipientValidation::DuplicateFinding(const FiledRecipients::Match& filed, const QString& ownCompanyID)
+{
+    if (!filed.ledgerOnly)
+        return DuplicateFinding(filed.seq, filed.companyID, ownCompanyID);
+    return QStringLiteral("Duplicate of the payee filed %1 (same TIN and account number): a second original would file "
+                          "this payee twice. Delete this one.%2")
+        .arg(filed.FiledAs(ownCompanyID), filed.gone ? u' ' + FiledRecipients::DeletedNote() : QString());
+}
+
 QString RecipientValidation::OtherRecipients(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID)
 {
     constexpr qsizetype kNamed = 5;
@@ -227,7 +236,7 @@ RecipientValidation::Outcome RecipientValidation::ValidateRecipients(const Liste
                 it = filed.insert(row.FormID, std::move(*read));
             }
             if (const std::optional<FiledRecipients::Match> match = it->Find(r))
-                findings += QStringLiteral("//") + DuplicateFinding(match->seq, match->companyID, r.CompanyID);
+                findings += QStringLiteral("//") + DuplicateFinding(*match, r.CompanyID);
             // So would two pending originals alike in every field; two with other values may be
             // two returns (a per-transaction form) or a mistake, for the user to check.
             auto pending = pendingOriginals.find(row.FormID);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "validation/FiledRecipients.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -74,6 +76,9 @@ public:
     static QString DuplicateFinding(int filedSeq);
     // The same, for a recipient filed under another company of the payer.
     static QString DuplicateFinding(int filedSeq, const QString& filedCompanyID, const QString& ownCompanyID);
+    // The finding for the filed payee found (FiledRecipients::Find), one known from the ledger of
+    // filed payees alone included.
+    static QString DuplicateFinding(const FiledRecipients::Match& filed, const QString& ownCompanyID);
     // A pending original and the other pending originals of its payee (Seq and company): alike in
     // every field (a finding that stops it), or with other values (a warning). The first few are
     // named, the rest counted: a per-transaction form may hold hundreds of one payee.

@@ -69,7 +69,8 @@ std::optional<QList<SendPayeeCheck::Refiled>> SendPayeeCheck::FiledAlready(
             payee.TaxID = taxID;
             payee.AccountNum = key.accountNum;
             if (const std::optional<FiledRecipients::Match> match = filed->Find(payee))
-                refiled.append({companyID, form.key(), key.seq, key.name1, match->companyID, match->seq});
+                refiled.append({companyID, form.key(), key.seq, key.name1, match->companyID, match->seq, match->orderID,
+                    match->gone});
         }
     }
     std::sort(refiled.begin(), refiled.end(),
@@ -92,25 +93,29 @@ QString SendPayeeCheck::Refusal(const QList<Refiled>& refiled, bool mayEditRecip
     constexpr qsizetype kNamed = 10;
     for (const Refiled& r : refiled.mid(0, kNamed)) {
         const FormEntry* form = FormCatalogue::find(QStringView(r.FormID));
-        text += QStringLiteral("Company %1, %2, Seq %3, %4: filed as Seq %5")
+        text += QStringLiteral("Company %1, %2, Seq %3, %4: filed ")
                     .arg(r.CompanyID, form ? FormCatalogue::toQString(form->caption) : r.FormID)
                     .arg(r.Seq)
                     .arg(r.Name1.trimmed())
-                    .arg(r.FiledSeq);
-        if (r.FiledCompanyID != r.CompanyID)
-            text += QStringLiteral(" of company ") + r.FiledCompanyID;
-        text += crlf;
+            + FiledRecipients::FiledAs(r.FiledSeq, r.FiledCompanyID, r.FiledOrderID, r.FiledGone, r.CompanyID) + crlf;
     }
     if (refiled.size() > kNamed)
         text += QStringLiteral("and %1 more.").arg(refiled.size() - kNamed) + crlf;
     text += crlf;
+    // A filed recipient deleted since has no row to correct: what it filed stands.
+    const bool gone = std::any_of(refiled.begin(), refiled.end(), [](const Refiled& r) { return r.FiledGone; });
+    const QString deleted = gone
+        ? u' ' + FiledRecipients::DeletedNote() + QStringLiteral(" Ask support about the order it went out with.")
+        : QString();
     if (mayEditRecipients)
         return text
             + QStringLiteral("On the Manage Recipients screen, delete each recipient listed, then transmit again. If "
                              "what was filed must change, correct the filed recipient with Mark Corrected instead of "
-                             "sending a new original.");
+                             "sending a new original.")
+            + deleted;
     return text
         + QStringLiteral("You are not authorized to edit recipients: ask a user who may edit recipients to delete "
                          "each recipient listed on the Manage Recipients screen (and, if what was filed must change, "
-                         "to correct the filed recipient with Mark Corrected), then transmit again.");
+                         "to correct the filed recipient with Mark Corrected), then transmit again.")
+        + deleted;
 }

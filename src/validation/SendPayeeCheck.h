@@ -12,7 +12,8 @@ class FieldCipher;
 
 // The check an order makes on what it sends, at the moment it sends it: no original goes out for
 // a payee its payer has already filed (FiledRecipients: the payer's companies by TIN and filing
-// year, the form, the payee's TIN and account number). Validation marks a recipient once; the
+// year, the form, the payee's TIN and account number; with the payer's ledger of filed payees,
+// which keeps a payee filed when its filed row or company is deleted). Validation marks a recipient once; the
 // payee's twin under another company of the payer may be sent after that, so the mark alone does
 // not tell. Corrections are not checked: they are how a filed return changes.
 class SendPayeeCheck
@@ -27,6 +28,10 @@ public:
         QString Name1;
         QString FiledCompanyID;
         int FiledSeq = 0;
+        // Where the filed recipient's row is gone (deleted, alone or with its company), the
+        // payer's ledger still holds it, with the order it went out with where known.
+        QString FiledOrderID;
+        bool FiledGone = false;
     };
 
     // Inside the caller's open transaction, before the send reads anything: holds the company's

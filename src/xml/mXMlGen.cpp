@@ -1,8 +1,8 @@
 #include "xml/mXMlGen.h"
 
 #include "app/AnsiText.h"
-#include "app/CheckedWrite.h"
 #include "app/AppGlobals.h"
+#include "app/CheckedWrite.h"
 #include "app/Cipher.h"
 #include "app/Clock.h"
 #include "app/CommonDialogs.h"
@@ -17,6 +17,7 @@
 #include "app/StatusReporter.h"
 #include "app/TextHelpers.h"
 #include "app/TransactionScope.h"
+#include "data/FiledPayees.h"
 #include "data/cTWK.h"
 #include "xml/TWKDocWriter.h"
 
@@ -403,13 +404,15 @@ bool WriteEnvelope(const QString& Path, int RecipientCount, int PrintMail, int S
     return WriteEnvelopeAround(Path, Path, RecipientCount, PrintMail, SecureFileDeliv, CryptID, BTINOrder, FileHash);
 }
 
-bool MarkRecipientsTransmitted(const QString& CompanyID, int PrintMail, const RecipientKeys& written)
+bool MarkRecipientsTransmitted(
+    const QString& CompanyID, int PrintMail, const RecipientKeys& written, const QString& OrderID)
 {
     if (CompanyID.isEmpty())
         return false;
     DbConnection* db = Db();
     if (!db)
         return false;
+    cTWK& twk = cTWK::Instance();
     QString sql = QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = 'S'");
     if (PrintMail == 1)
         sql += QStringLiteral(", \"PrintingStatus\" = 'Y'");
@@ -423,6 +426,22 @@ bool MarkRecipientsTransmitted(const QString& CompanyID, int PrintMail, const Re
         BusyGuard busy(QStringLiteral("Marking recipients transmitted..."));
         TransactionScope tx(*db, &error);
         ok = tx.ok();
+        // What the payer files is kept in its ledger as it is marked, with the company's payer as
+        // it stands in this transaction.
+        FiledPayees::Payer payer;
+        if (ok) {
+            std::optional<QSqlQuery> company = db->select(
+                {QStringLiteral(
+                     "SELECT \"TaxID\", \"FormYear\", \"RecordType\" FROM \"Company\" WHERE \"CompanyID\" = ?"),
+                    {CompanyID}},
+                &error);
+            ok = company.has_value();
+            if (ok && company->next())
+                payer = FiledPayees::PayerOf(
+                    company->value(0).toString(), company->value(1).toString(), company->value(2).toString());
+        }
+        const QString who = twk.CurrentUser.UserID;
+        const QString when = Clock::stamp();
         for (const RecipientKey& key : written) {
             if (!ok)
                 break;
@@ -432,6 +451,9 @@ bool MarkRecipientsTransmitted(const QString& CompanyID, int PrintMail, const Re
             ok = db->exec(
                 {sql, {BindText(key.CompanyID), BindText(key.FormID), BindText(key.BatchID), key.Seq}}, &error, &rows);
             marked += rows;
+            if (ok && rows > 0)
+                if (const SqlStatement filed = FiledPayees::Record(payer, key, OrderID, who, when); !filed.isEmpty())
+                    ok = db->exec(filed, &error);
             StatusReporter::current().ProcessEvents();
         }
         if (ok && marked > 0)

@@ -41,8 +41,11 @@ bool WriteEnvelope(const QString& Path, int RecipientCount, int PrintMail, int S
 
 // After an accepted order: the written recipients of the company that are still pending and
 // validated become transmitted (EFileStatus "S"; PrintingStatus "Y" too with PrintMail 1), all in
-// one transaction. Recipients validated after the file was written are not touched.
-bool MarkRecipientsTransmitted(const QString& CompanyID, int PrintMail, const RecipientKeys& written);
+// one transaction, and each original among them goes into the ledger of what the payer filed
+// (FiledPayees) as filed with order OrderID. Recipients validated after the file was written are
+// not touched.
+bool MarkRecipientsTransmitted(
+    const QString& CompanyID, int PrintMail, const RecipientKeys& written, const QString& OrderID);
 
 // The recipients of the whole database as one plain document with form detail: into a file the
 // user picks (bAsk) or into XMLTrans.

@@ -65,12 +65,19 @@ protected:
         }
         return out;
     }
-    // The payee TIN a FIRE run recorded, and its marker.
-    QString FiledPayee()
+    // The payee TINs a FIRE run recorded (or the payer's ledger of filed payees holds), each with
+    // its marker, sorted.
+    QStringList FiledPayees(const char* table = "TWKBatchFilePayees")
     {
-        auto q = db().select({QStringLiteral("SELECT \"PayeeTIN\" || '|' || \"Encrypted\" FROM \"TWKBatchFilePayees\""), {}});
-        return q && q->next() ? q->value(0).toString() : QString();
+        QStringList out;
+        auto q
+            = db().select({QStringLiteral("SELECT \"PayeeTIN\" || '|' || \"Encrypted\" FROM \"%1\"").arg(table), {}});
+        while (q && q->next())
+            out << q->value(0).toString();
+        out.sort();
+        return out;
     }
+    QString FiledPayee() { return FiledPayees().value(0); }
     QString StoredDefault(const QString& id)
     {
         return Value(QStringLiteral("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = ?"), {id}).toString();
@@ -88,6 +95,12 @@ TEST_P(BulkEncryption, OnThenOffGivesBackEveryValueExactly)
                                           "\"PayYear\", \"FormID\", \"PayeeTIN\", \"Account\", \"Encrypted\") VALUES "
                                           "('r1', 101, '123456789', '2012', '1099MISC', '987654321', '', 'N')"),
         {}}));
+    // So does the payer's ledger of what it filed: the payee TIN on two rows, another on one.
+    for (const auto& [seq, tin] : {std::pair {2, "987654321"}, std::pair {7, "987654321"}, std::pair {1, "123456789"}})
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", "
+                                              "\"PayeeTIN\", \"Encrypted\", \"Account\", \"CompanyID\", \"Seq\") "
+                                              "VALUES ('', '', '1099MISC', ?, 'N', '', 'ACME', ?)"),
+            {QString::fromLatin1(tin), seq}}));
     const QStringList before = Stored();
     AnswerKey(kKey, kKey);
     ASSERT_TRUE(EncryptionSwitch(twk()).SetEncryptionMode(1));
@@ -101,6 +114,13 @@ TEST_P(BulkEncryption, OnThenOffGivesBackEveryValueExactly)
     }
     EXPECT_EQ(enciphered[2], before[2]) << "a row with nothing to protect keeps its marker";
     EXPECT_TRUE(FiledPayee().endsWith("|Y") && !FiledPayee().contains("987654321")) << FiledPayee().toStdString();
+    // Each enciphered TIN of the ledger is the cipher text its recipient holds, as lookups by TIN
+    // need.
+    const QString acme1 = enciphered[0].section(u'|', 2, 2);
+    const QString acme2 = enciphered[1].section(u'|', 2, 2);
+    QStringList ledger {acme1 + "|Y", acme2 + "|Y", acme2 + "|Y"};
+    ledger.sort();
+    EXPECT_EQ(FiledPayees("FiledPayees"), ledger);
     EXPECT_EQ(StoredDefault("EncryptRecipient"), "Y");
     EXPECT_TRUE(StoredDefault("EKey").startsWith("pbkdf2-sha256$"));
     EXPECT_FALSE(StoredDefault("EKey").contains(kKey));
@@ -123,6 +143,7 @@ TEST_P(BulkEncryption, OnThenOffGivesBackEveryValueExactly)
         expected[i].replace(QRegularExpression("\\|[^|]*$"), "|N");
     EXPECT_EQ(Stored(), expected);
     EXPECT_EQ(FiledPayee(), "987654321|N");
+    EXPECT_EQ(FiledPayees("FiledPayees"), (QStringList {"123456789|N", "987654321|N", "987654321|N"}));
     EXPECT_EQ(StoredDefault("EncryptRecipient"), "N");
     EXPECT_FALSE(bEncryptOn);
     EXPECT_FALSE(FieldCipherKey::isOpen()) << "the key is not kept once nothing is enciphered";
@@ -159,6 +180,12 @@ TEST_P(BulkEncryption, AFailingRowChangesNothing)
 // key; it does not keep every other recipient enciphered.
 TEST_P(BulkEncryption, AnUnreadableRowIsNamedAndTheOthersAreDeciphered)
 {
+    // So does the payer's ledger of what it filed: the payee TIN on two rows, another on one.
+    for (const auto& [seq, tin] : {std::pair {2, "987654321"}, std::pair {7, "987654321"}, std::pair {1, "123456789"}})
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", "
+                                              "\"PayeeTIN\", \"Encrypted\", \"Account\", \"CompanyID\", \"Seq\") "
+                                              "VALUES ('', '', '1099MISC', ?, 'N', '', 'ACME', ?)"),
+            {QString::fromLatin1(tin), seq}}));
     const QStringList before = Stored();
     AnswerKey(kKey, kKey);
     ASSERT_TRUE(EncryptionSwitch(twk()).SetEncryptionMode(1));

@@ -80,9 +80,9 @@ TEST_P(RecipientsUndoAndDelete, CtrlZNeverBringsBackAnotherRecipientsValues)
     EXPECT_EQ(Count("1099MISCDetail", "\"Royalties\" = '250.00'"), 1);
 }
 
-// A transmitted recipient deleted here is no longer there to tell the next import that its payee
-// was filed: the question says so, with the orders its company sent (the ledger row an upload
-// stores), and starts on No.
+// A transmitted recipient deleted here can no longer be corrected, though its payee stays filed:
+// the question says so, with the orders its company sent (the ledger row an upload stores), and
+// starts on No.
 TEST_P(RecipientsUndoAndDelete, DeletingATransmittedRecipientSaysItWasSent)
 {
     Store("1099MISC", 1, [](cRecipient& r) {
@@ -99,10 +99,10 @@ TEST_P(RecipientsUndoAndDelete, DeletingATransmittedRecipientSaysItWasSent)
     s.cmdDelete_Click();
     ASSERT_EQ(prompter_.texts().size(), 1);
     EXPECT_EQ(prompter_.texts().last(),
-              "Are you sure you wish to delete the selected record?\r\n\r\n1099-MISC recipient Carver Timber (Seq "
-              "1)\r\n\r\nThis recipient was transmitted for processing (order 1001 of 2013-01-20). Deleting it does not "
-              "take back what was filed, and an import of it again would send it again as a new original. To change "
-              "what was filed, use Mark Corrected instead.");
+        "Are you sure you wish to delete the selected record?\r\n\r\n1099-MISC recipient Carver Timber (Seq "
+        "1)\r\n\r\nThis recipient was transmitted for processing (order 1001 of 2013-01-20). Deleting it does not "
+        "take back what was filed: the payee stays filed, so it is not sent again as a new original, but once "
+        "deleted it can no longer be corrected. To change what was filed, use Mark Corrected instead.");
     EXPECT_EQ(prompter_.yesNoDefaults.back(), Prompter::DefaultButton::No);
     EXPECT_EQ(Count("Recipient"), 2) << "No keeps it";
 

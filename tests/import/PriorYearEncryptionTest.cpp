@@ -1,7 +1,7 @@
 #include "PriorYearFixture.h"
-
 #include "app/FieldCipherKey.h"
 #include "app/PasswordVerifier.h"
+#include "data/FiledPayees.h"
 #include "data/RecipientEncryption.h"
 #include "data/SessionFieldCipher.h"
 #include "import/PriorYearImport.h"
@@ -161,6 +161,8 @@ TEST_P(PriorYearEncryption, FiledRecipientsKeptAreStoredUnderTheCarriedKey)
     filed.Recipient->EFileStatus = QStringLiteral("S");
     ASSERT_TRUE(twk().Insert(filed, RecordKind::Recipient, false));
     ASSERT_NE(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"CompanyID\" = 'A'").toString(), priorTin_);
+    // What the send recorded of it in the ledger of filed payees goes under the carried key too.
+    ASSERT_TRUE(db().exec(FiledPayees::Record({}, {"A", "1099MISC", "1099MISC_Base", 0}, "1001", "TESTER", "")));
 
     ASSERT_TRUE(Run(kPriorPassword)) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(Count("Recipient", "\"CompanyID\" = 'A'"), 2) << "the filed payee 1 and the carried payee 2";
@@ -172,6 +174,7 @@ TEST_P(PriorYearEncryption, FiledRecipientsKeptAreStoredUnderTheCarriedKey)
     EXPECT_EQ(kept->Recipient->Name1, QStringLiteral("Payee 1"));
     EXPECT_EQ(kept->Recipient->EFileStatus, QStringLiteral("S"));
     EXPECT_EQ(prompter_.texts().filter("1 payee was already filed as it stands and was not imported again.").size(), 1);
+    EXPECT_EQ(Value("SELECT \"PayeeTIN\" || '|' || \"Encrypted\" FROM \"FiledPayees\"").toString(), priorTin_ + "|Y");
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, PriorYearEncryption, ::testing::Values(DbEngine::SQLite), TestEngineName);

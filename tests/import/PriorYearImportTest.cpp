@@ -1,11 +1,12 @@
-#include "PriorYearFixture.h"
+#include "import/PriorYearImport.h"
 
+#include "PriorYearFixture.h"
 #include "app/Cipher.h"
 #include "app/KeyPair.h"
 #include "data/DefaultSwitches.h"
+#include "data/FiledPayees.h"
 #include "data/UserAdmin.h"
 #include "fire/FireTransmitter.h"
-#include "import/PriorYearImport.h"
 #include "support/TestFiles.h"
 #include "validation/cValidator.h"
 
@@ -178,6 +179,39 @@ TEST_P(PriorYearImportRun, FiledRecipientsStayAndAreNotCarriedAgain)
         << said.toStdString();
     EXPECT_TRUE(said.contains("\r\nCompany A, form 1099-MISC, ")) << said.toStdString();
     EXPECT_TRUE(said.endsWith(": Recipient City filed Peoria, in the prior year Springfield")) << said.toStdString();
+}
+
+// A payee this year's company filed stays filed when that company is deleted: the prior year's
+// company of the same payer TIN, carried into this year, does not bring it in again, and the
+// result names the order that filed it.
+TEST_P(PriorYearImportRun, APayeeFiledByADeletedCompanyIsNotCarriedAgain)
+{
+    PriorYearFile src(defaultSourcePath());
+    src.company(QStringLiteral("A"), QStringLiteral("2011"));
+    src.exec(QStringLiteral("UPDATE \"Company\" SET \"TaxID\" = '12-3456789'"));
+    src.batch(QStringLiteral("A"), QStringLiteral("1099MISC"));
+    for (const int seq : {1, 2})
+        src.recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), seq);
+    cCompany filer = Company(QStringLiteral("FILER"));
+    filer.TaxID = QStringLiteral("123456789");
+    filer.FormYear = sProgramYear;
+    ASSERT_TRUE(twk().Insert(filer, RecordKind::Company, false));
+    cBatch b = Recipient(QStringLiteral("FILER"), QStringLiteral("1099MISC"), 0);
+    b.Recipient->TaxID = QStringLiteral("123456701");
+    b.Recipient->EFileStatus = QStringLiteral("S");
+    ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
+    ASSERT_TRUE(db().exec(FiledPayees::Record(FiledPayees::PayerOf(filer.TaxID, filer.FormYear, filer.RecordType),
+        {"FILER", "1099MISC", "1099MISC_Base", 0}, "1001", "TESTER", "")));
+    ASSERT_TRUE(twk().Delete(filer, RecordKind::Company, false));
+
+    ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Count("Recipient", "\"TaxID\" = '123456701'"), 0);
+    EXPECT_EQ(Count("Recipient", "\"TaxID\" = '123456702'"), 1);
+    const QString said = prompter_.texts().last();
+    EXPECT_TRUE(said.contains("1 payee was already filed by the payer (its record of filed payees holds the order) "
+                              "and not imported, so that no payee is filed twice:\r\nCompany A, form 1099-MISC, Payee "
+                              "1: filed with order 1001 as Seq 0 of company FILER, deleted since"))
+        << said.toStdString();
 }
 
 // The rows of the Defaults table that belong to this database stay: the card number key (the

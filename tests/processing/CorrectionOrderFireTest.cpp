@@ -74,7 +74,7 @@ TEST_P(CorrectionOrder, ABatchFilesItsOwnOrdersAndNeverTheOriginalsFiledBefore)
     // The first order files both; once accepted they are transmitted.
     const TransmittalFile first = Order(QStringLiteral("1001"));
     ASSERT_EQ(first.RecipientCount, 2);
-    ASSERT_TRUE(MarkRecipientsTransmitted(QStringLiteral("PAYER1"), 1, first.Written));
+    ASSERT_TRUE(MarkRecipientsTransmitted(QStringLiteral("PAYER1"), 1, first.Written, QStringLiteral("1001")));
     ASSERT_TRUE(ImportPendingOrder(
         QStringLiteral("1001"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"), QStringLiteral("2")))
         << Said().toStdString();

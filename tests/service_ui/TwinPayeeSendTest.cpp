@@ -4,13 +4,17 @@
 // its Transmit screen was open before the first sent; a correction of the filed payee still goes
 // out, and so does the second company once its new row is deleted.
 #include "SubmitOrderFixture.h"
+#include "data/ui/frmSysCompanies.h"
 #include "import/TemplateImport.h"
 #include "import/TemplateWorkbook.h"
 #include "validation/RecipientValidation.h"
 #include "validation/SendPayeeCheck.h"
+#include "widgets/ControlArrays.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -42,15 +46,7 @@ protected:
         // The workbook names the same payer (its TIN written with a dash) and brings Kestrel in
         // again, with another amount, beside Osprey; both pass validation there, Kestrel with the
         // warning of a payee with two pending originals.
-        const QTemporaryDir dir;
-        const QStringList headers
-            = {"RecipientTaxID", "AccountNum", "Recipient Name1", "Address1", "City", "STATE", "ZipCode", "BOX 1"};
-        const QString book = WriteWorkbook(dir,
-            {CompanySheet("12-3456789", "2012"), {"1099-LTC", {{"RecipientTaxID"}}},
-                {"1099-MISC",
-                    {headers, {"400000011", "H-1", "Kestrel Supply", "9 Dock St", "Salem", "MA", "01970", "750"},
-                        {"500000033", "", "Osprey Inc", "3 Pier Rd", "Salem", "MA", "01970", "120"}}}});
-        ASSERT_TRUE(TemplateImport().AutoImportTemplate(book)) << prompter_.said.join('\n').toStdString();
+        ASSERT_TRUE(TemplateImport().AutoImportTemplate(TwinBook())) << prompter_.said.join('\n').toStdString();
         ASSERT_EQ(twk().CurrentCompany.CompanyID, kTwin);
         QStringList findings;
         const RecipientValidation::Listener heard {
@@ -67,6 +63,18 @@ protected:
     {
         twk().SetConnection(database().connection());
         ServiceOrderTest::TearDown();
+    }
+
+    // The workbook: its company sheet names PAYER1's payer, and it brings Kestrel and Osprey.
+    QString TwinBook()
+    {
+        const QStringList headers
+            = {"RecipientTaxID", "AccountNum", "Recipient Name1", "Address1", "City", "STATE", "ZipCode", "BOX 1"};
+        return WriteWorkbook(books,
+            {CompanySheet("12-3456789", "2012"), {"1099-LTC", {{"RecipientTaxID"}}},
+                {"1099-MISC",
+                    {headers, {"400000011", "H-1", "Kestrel Supply", "9 Dock St", "Salem", "MA", "01970", "750"},
+                        {"500000033", "", "Osprey Inc", "3 Pier Rd", "Salem", "MA", "01970", "120"}}}});
     }
 
     // A user at his own desk: his connection to the database, his active company, his Transmit
@@ -131,7 +139,7 @@ protected:
     {
         const QString name
             = Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"Seq\" = 0", {second}).toString();
-        return "info||" + SendPayeeCheck::Refusal({{second, kForm, 0, name, first, 0}}, mayEdit);
+        return "info||" + SendPayeeCheck::Refusal({{second, kForm, 0, name, first, 0, {}, false}}, mayEdit);
     }
 
     // The two sends, the first company's first; the second's screen is open before the first
@@ -186,6 +194,7 @@ protected:
     }
 
     std::shared_ptr<DbConnection> other;
+    QTemporaryDir books;
 };
 
 TEST_P(TwinPayeeSend, TheWorkbooksCompanySendsFirst)
@@ -230,6 +239,65 @@ TEST_P(TwinPayeeSend, ASendWhileTheOtherIsUnderWayWaitsForIt)
     Transmit(second);
     EXPECT_EQ(prompter_.said.last(), Refusal(kTwin, first.company, true)) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(fake.requests().size(), 1);
+}
+
+// Right after the season, the workbook's company, which sent Kestrel, is deleted on the companies
+// screen at its desk (a clean-up; its question answered Yes). What it filed stays filed: PAYER1's
+// Transmit at the other desk, refused before, is refused again by name, with the order that filed
+// Kestrel, and nothing is uploaded, charged or marked. The same workbook imported again makes a
+// new company of the payer and brings in neither of the payees filed.
+TEST_P(TwinPayeeSend, WhatADeletedCompanyFiledStaysFiled)
+{
+    Desk twin {database().connection(), kTwin};
+    Desk first {other, QStringLiteral("PAYER1")};
+    Open(first);
+    Open(twin);
+    Transmit(twin);
+    ASSERT_EQ(fake.orders().size(), 1) << prompter_.said.join('\n').toStdString();
+    const QString order = Value("SELECT \"OrderID\" FROM \"Orders\"").toString();
+    prompter_.said.clear();
+    Transmit(first);
+    EXPECT_EQ(prompter_.said.last(), Refusal(QStringLiteral("PAYER1"), kTwin, true));
+
+    At(twin, [&] {
+        frmSysCompanies companies;
+        QTreeWidget* list = companies.lvCompanies();
+        list->setCurrentItem(list->topLevelItem(FindListItemIndex(list, kTwin).value_or(0) - 1));
+        prompter_.said.clear();
+        prompter_.yesNoAnswers = {true};
+        QTest::mouseClick(companies.button("cmdDelete"), Qt::LeftButton);
+    });
+    EXPECT_EQ(prompter_.texts().value(0),
+        "WARNING! Deleting this company will remove ALL recipient records for this company. Are sure you wish to "
+        "continue?");
+    ASSERT_EQ(Count("Company", "\"CompanyID\" = ?", {kTwin}), 0);
+    ASSERT_EQ(Count("Recipient", "\"CompanyID\" = ?", {kTwin}), 0);
+
+    const int requests = int(fake.requests().size());
+    Open(first);
+    prompter_.said.clear();
+    Transmit(first);
+    const QString refusal = prompter_.said.last();
+    EXPECT_EQ(refusal,
+        "info||" + SendPayeeCheck::Refusal({{"PAYER1", kForm, 0, "Kestrel Supply", kTwin, 0, order, true}}, true));
+    EXPECT_TRUE(refusal.contains("Company PAYER1, 1099-MISC, Seq 0, Kestrel Supply: filed with order " + order
+        + " as Seq 0 of company " + kTwin + ", deleted since"))
+        << refusal.toStdString();
+    EXPECT_EQ(fake.requests().size(), requests) << "nothing went to the service";
+    EXPECT_EQ(fake.orders().size(), 1);
+    EXPECT_EQ(Count("Orders"), 1) << "nothing charged";
+    EXPECT_EQ(Statuses(QStringLiteral("PAYER1")), "PP") << "nothing marked";
+    EXPECT_EQ(TransFiles().size(), 1) << "the refused order's file is removed";
+
+    // The workbook again, at the first desk: a new company of the payer, and no payee of it.
+    clock_.advanceSecs(60);
+    prompter_.said.clear();
+    At(first, [&] { TemplateImport().AutoImportTemplate(TwinBook()); });
+    const QString made = twk().CurrentCompany.CompanyID;
+    EXPECT_TRUE(made.startsWith("EXCEL123456789-") && made != kTwin) << made.toStdString();
+    EXPECT_EQ(Count("Recipient", "\"CompanyID\" = ?", {made}), 0) << prompter_.said.join('\n').toStdString();
+    EXPECT_TRUE(prompter_.said.join('\n').contains("2 payees were already filed by the payer"))
+        << prompter_.said.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwinPayeeSend, TestEngines(), TestEngineName);

@@ -4,7 +4,11 @@
 
 #include "app/TransactionScope.h"
 #include "data/DataFixture.h"
+#include "data/FiledPayees.h"
 #include "support/ReversingCipher.h"
+#include "validation/FiledRecipients.h"
+#include "validation/RecipientSaveChecks.h"
+#include "validation/RecipientValidation.h"
 
 namespace {
 
@@ -67,13 +71,23 @@ protected:
         for (const SendPayeeCheck::Refiled& r : refiled.value_or(QList<SendPayeeCheck::Refiled>())) {
             EXPECT_EQ(r.CompanyID, "SEND");
             EXPECT_EQ(r.FormID, kForm);
-            out << QStringLiteral("%1 %2 -> %3/%4").arg(r.Seq).arg(r.Name1, r.FiledCompanyID).arg(r.FiledSeq);
+            out << QStringLiteral("%1 %2 -> %3/%4").arg(r.Seq).arg(r.Name1, r.FiledCompanyID).arg(r.FiledSeq)
+                    + (r.FiledOrderID.isEmpty() ? QString() : " order " + r.FiledOrderID)
+                    + (r.FiledGone ? " gone" : "");
         }
         return out;
     }
     static RecipientKey Sent(int seq, const QString& batch = kBase, const QString& company = QStringLiteral("SEND"))
     {
         return {company, kForm, batch, seq};
+    }
+    // What the marking of a send records in the ledger of filed payees.
+    void Record(const char* company, int seq, const char* order)
+    {
+        const cCompany c = twk().GetCompany(QString::fromLatin1(company)).value_or(cCompany());
+        ASSERT_TRUE(db().exec(FiledPayees::Record(FiledPayees::PayerOf(c.TaxID, c.FormYear, c.RecordType),
+            Sent(seq, kBase, QString::fromLatin1(company)), QString::fromLatin1(order), "TESTER",
+            "2013-01-20 09:00:00")));
     }
 };
 
@@ -118,6 +132,71 @@ TEST_P(SendPayees, AnOriginalOfAPayeeThePayerFiledIsFound)
     EXPECT_TRUE(error.text.contains("cannot be deciphered")) << error.text.toStdString();
 }
 
+// A payee whose filed row was deleted, alone or with its company, is still filed: the payer's
+// ledger holds it, and the send, the save of a new original and the validation name it by the
+// order it went out with. A new company made under a deleted one's id is not taken for it, and
+// another payer's ledger is not the sender's.
+TEST_P(SendPayees, APayeeWhoseFiledRowIsGoneIsStillFound)
+{
+    const ReversingCipher cipher;
+    Add("TWIN", 0, "S", "400000011", "H-1");
+    twk().SetFieldCipher(&cipher);
+    Add("TWIN", 1, "S", "123000001");
+    twk().SetFieldCipher(nullptr);
+    Add("SEND", 9, "S", "600000033");
+    Add("OTHER", 0, "S", "700000044");
+    Record("TWIN", 0, "1001");
+    Record("TWIN", 1, "1001");
+    Record("SEND", 9, "1002");
+    Record("OTHER", 0, "1003");
+    cCompany twin = *twk().GetCompany("TWIN");
+    ASSERT_TRUE(twk().Delete(twin, RecordKind::Company, false));
+    cBatch tern = *twk().GetRecipientItem("SEND", kForm, kBase, 9);
+    ASSERT_TRUE(twk().Delete(tern, RecordKind::Recipient, false));
+    ASSERT_TRUE(twk().Insert(twin, RecordKind::Company, false));
+    Add("TWIN", 0, "P", "400000011", "H-1");
+
+    twk().SetFieldCipher(&cipher);
+    Add("SEND", 0, "P", "400000011", "h-1", "", "Kestrel");
+    Add("SEND", 1, "P", "123000001", "", "", "Osprey");
+    Add("SEND", 2, "P", "600000033", "", "", "Tern");
+    Add("SEND", 3, "P", "700000044");
+    Add("SEND", 4, "P", "400000011", "H-2", "", "Kestrel"); // another account: another return
+    EXPECT_EQ(Found({Sent(0), Sent(1), Sent(2), Sent(3), Sent(4)}, &cipher),
+        QStringList({"0 Kestrel -> TWIN/0 order 1001 gone", "1 Osprey -> TWIN/1 order 1001 gone",
+            "2 Tern -> SEND/9 order 1002 gone"}));
+    DbError error;
+    EXPECT_FALSE(SendPayeeCheck::FiledAlready(db(), nullptr, QStringLiteral("SEND"), {Sent(1)}, &error));
+    EXPECT_TRUE(error.text.contains("cannot be deciphered")) << error.text.toStdString();
+
+    const auto refiled = SendPayeeCheck::FiledAlready(db(), &cipher, QStringLiteral("SEND"), {Sent(0)}, &error);
+    ASSERT_TRUE(refiled);
+    const QString refusal = SendPayeeCheck::Refusal(*refiled, true);
+    EXPECT_TRUE(refusal.contains("\r\n\r\nCompany SEND, 1099-MISC, Seq 0, Kestrel: filed with order 1001 as Seq 0 of "
+                                 "company TWIN, deleted since\r\n\r\n"))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith("A filed recipient deleted since can no longer be corrected here. Ask support about "
+                                 "the order it went out with."))
+        << refusal.toStdString();
+
+    // The save of a new original of the payee, and the validation's finding.
+    cBatch osprey = Recipient(QStringLiteral("SEND"), kForm, 5);
+    osprey.Recipient->TaxID = QStringLiteral("123000001");
+    EXPECT_EQ(RecipientSaveChecks::FiledPayeeLine(db(), &cipher, osprey, &error),
+        QString("-This payee (TIN and account number) was already filed by the same payer with order 1001 as Seq 1 "
+                "of company TWIN, deleted since: a second original would file it twice. A filed recipient deleted "
+                "since can no longer be corrected here.\n"));
+    osprey.Recipient->TaxID = QStringLiteral("600000033");
+    const auto filed = FiledRecipients::ReadPayee(db(), &cipher, "SEND", kForm, "600000033", &error);
+    ASSERT_TRUE(filed);
+    const auto match = filed->Find(*osprey.Recipient);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(RecipientValidation::DuplicateFinding(*match, "SEND"),
+        "Duplicate of the payee filed with order 1002 as Seq 9, deleted since (same TIN and account number): a second "
+        "original would file this payee twice. Delete this one. A filed recipient deleted since can no longer be "
+        "corrected here.");
+}
+
 // While one send holds its payer, a send of another company of that payer waits and gives up
 // after the lock wait; another payer's send goes on (on the server; SQLite has one write lock for
 // the whole file). Once the first send ends, the second holds the payer.
@@ -157,8 +236,8 @@ TEST_P(SendPayees, ASendHoldsItsPayerUntilItEnds)
 // and a count of the rest, and says what to do as the user may do it.
 TEST(SendPayeeRefusal, NamesTheRecipientsAndAdvisesAsTheUserMay)
 {
-    const QList<SendPayeeCheck::Refiled> one = {{"SEND", "1099MISC", 3, "Kestrel Supply ", "TWIN", 0}};
-    const QString own = SendPayeeCheck::Refusal({{"SEND", "1099INT", 4, "Tern", "SEND", 1}}, true);
+    const QList<SendPayeeCheck::Refiled> one = {{"SEND", "1099MISC", 3, "Kestrel Supply ", "TWIN", 0, {}, false}};
+    const QString own = SendPayeeCheck::Refusal({{"SEND", "1099INT", 4, "Tern", "SEND", 1, {}, false}}, true);
     EXPECT_TRUE(own.contains("\r\n\r\nCompany SEND, 1099-INT, Seq 4, Tern: filed as Seq 1\r\n\r\n"))
         << own.toStdString();
 
@@ -178,7 +257,7 @@ TEST(SendPayeeRefusal, NamesTheRecipientsAndAdvisesAsTheUserMay)
 
     QList<SendPayeeCheck::Refiled> many;
     for (int seq = 0; seq < 13; ++seq)
-        many.append({"SEND", "1099MISC", seq, "P" + QString::number(seq), "TWIN", seq});
+        many.append({"SEND", "1099MISC", seq, "P" + QString::number(seq), "TWIN", seq, {}, false});
     const QString text = SendPayeeCheck::Refusal(many, true);
     EXPECT_TRUE(text.startsWith("Nothing was sent. These 13 recipients of the order are payees")) << text.toStdString();
     EXPECT_TRUE(text.contains("Seq 9, P9: filed as Seq 9 of company TWIN\r\nand 3 more.\r\n\r\n"))

@@ -78,7 +78,7 @@ TEST_P(TransmittalFiles, OrderEnvelopeDecryptsToTheHashedDocumentAndMarksExactly
 
     // A recipient validated after the file was written did not travel and stays pending.
     ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"SysValidated\" = 'Y' WHERE \"Seq\" = 3"), {}}));
-    ASSERT_TRUE(MarkRecipientsTransmitted(QStringLiteral("PAYER1"), 1, order.Written));
+    ASSERT_TRUE(MarkRecipientsTransmitted(QStringLiteral("PAYER1"), 1, order.Written, QStringLiteral("1001")));
 
     struct Expected
     {
@@ -100,9 +100,26 @@ TEST_P(TransmittalFiles, OrderEnvelopeDecryptsToTheHashedDocumentAndMarksExactly
         EXPECT_EQ(Status(e.form, e.batch, e.seq, "PrintingStatus"), QLatin1String(e.printing));
     }
 
-    // Nothing of the file is still pending: a second marking says so.
-    EXPECT_FALSE(MarkRecipientsTransmitted(QStringLiteral("PAYER1"), 1, order.Written));
+    // The originals it marked are in the payer's ledger with their order (the company has no TIN:
+    // it is its own payer); the correction copy is not.
+    const auto ledger = [&] {
+        QStringList rows;
+        auto q = db().select({QStringLiteral("SELECT \"FormID\", \"Seq\", \"CompanyID\", \"OrderID\", \"PayerTIN\" "
+                                             "FROM \"FiledPayees\" ORDER BY \"FormID\", \"Seq\""),
+            {}});
+        while (q && q->next())
+            rows << QStringList {q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),
+                q->value(3).toString(), q->value(4).toString()}
+                        .join(u'/');
+        return rows;
+    };
+    const QStringList filed {"1098E/1/PAYER1/1001/", "1099INT/1/PAYER1/1001/", "1099INT/2/PAYER1/1001/"};
+    EXPECT_EQ(ledger(), filed);
+
+    // Nothing of the file is still pending: a second marking says so, and records nothing again.
+    EXPECT_FALSE(MarkRecipientsTransmitted(QStringLiteral("PAYER1"), 1, order.Written, QStringLiteral("1002")));
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("No Records to Update!"));
+    EXPECT_EQ(ledger(), filed);
     EXPECT_EQ(status_.disabled, 0);
 }
 

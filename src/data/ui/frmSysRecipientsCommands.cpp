@@ -39,7 +39,8 @@ bool IsCopy(const QString& correctedReturn)
 }
 
 // What the delete question adds for a recipient already transmitted: the orders its company sent,
-// where the database knows them, and what deleting it leads to.
+// where the database knows them, and what deleting it leads to (the payer's ledger of filed payees
+// keeps the payee filed; only its row goes).
 QString TransmittedWarning(const cBatch& batch)
 {
     QString sent = QStringLiteral("This recipient was transmitted for processing");
@@ -49,8 +50,9 @@ QString TransmittedWarning(const cBatch& batch)
             sent += (orders->size() == 1 ? QStringLiteral(" (order ") : QStringLiteral(" (orders "))
                 + orders->join(QStringLiteral(", ")) + u')';
     return QStringLiteral("\r\n\r\n") + sent
-        + QStringLiteral(". Deleting it does not take back what was filed, and an import of it again would send it "
-                         "again as a new original. To change what was filed, use Mark Corrected instead.");
+        + QStringLiteral(". Deleting it does not take back what was filed: the payee stays filed, so it is not sent "
+                         "again as a new original, but once deleted it can no longer be corrected. To change what was "
+                         "filed, use Mark Corrected instead.");
 }
 
 } // namespace

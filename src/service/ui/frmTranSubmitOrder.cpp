@@ -470,13 +470,13 @@ void frmTranSubmitOrder::cmdTranToTWK_Click()
     cOrder accepted;
     const auto mark = [&](const cOrder& order) {
         accepted = order;
-        marked = MarkRecipientsTransmitted(companyID, printMail, sent.Written);
+        marked = MarkRecipientsTransmitted(companyID, printMail, sent.Written, order.OrderID);
         if (!send->commit()) {
             // The service holds the order whatever happens here: what the send's transaction could
             // not keep is written again on its own, the order first, so that neither its ledger
             // row nor the marking that keeps these recipients from going out twice is lost.
             OrderUpload::Record(order);
-            marked = MarkRecipientsTransmitted(companyID, printMail, sent.Written);
+            marked = MarkRecipientsTransmitted(companyID, printMail, sent.Written, order.OrderID);
         }
         // The marking is done while the confirmation is read.
         StatusReporter::current().SetStatusText(QString());

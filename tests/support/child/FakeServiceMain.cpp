@@ -287,10 +287,12 @@ void SendOrders(const QTemporaryDir& filers, const QList<SentOrder>& orders, con
         TransmittalFile file;
         if (!GenerateTransmittalFile(o.companyId, o.printMail ? 1 : 0, 0, true, file))
             Fail("writing an order file");
-        const OrderUpload upload(o.companyId, OrderElections{o.printMail, false}, QString::number(file.RecipientCount));
+        OrderUpload upload(o.companyId, OrderElections {o.printMail, false}, QString::number(file.RecipientCount));
+        QString orderID;
+        upload.WhenRecorded([&orderID](const cOrder& order) { orderID = order.OrderID; });
         if (!upload.UploadFile(sXMLTransFolder + file.FileName, file.FileHash, file.RecipientCount))
             Fail("sending an order");
-        MarkRecipientsTransmitted(o.companyId, o.printMail ? 1 : 0, file.Written);
+        MarkRecipientsTransmitted(o.companyId, o.printMail ? 1 : 0, file.Written, orderID);
     }
     cTWK::Release();
     qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");

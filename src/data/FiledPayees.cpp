@@ -1,0 +1,208 @@
+#include "data/FiledPayees.h"
+
+#include "app/DbConnection.h"
+#include "app/PreparedStatements.h"
+#include "data/RecipientFiling.h"
+#include "data/cTWK.h"
+
+#include <QScopeGuard>
+#include <QSqlQuery>
+
+namespace FiledPayees {
+
+namespace {
+
+// What every read gives of a row, then whether its filed recipient still stands: a recipient of
+// the company as it stands, in the form's base batch under its Seq, filed, with the same stored TIN
+// (the first bound value is the form's base batch).
+const QString kColumns = QStringLiteral(
+    "L.\"CompanyID\", L.\"Seq\", L.\"PayeeTIN\", L.\"Encrypted\", L.\"Account\", L.\"OrderID\", L.\"CompanyGone\", "
+    "L.\"PayerTIN\", L.\"PayYear\", CASE WHEN R.\"Seq\" IS NULL THEN 0 ELSE 1 END");
+constexpr int kColumnCount = 10;
+
+QString StandingRecipient()
+{
+    return QStringLiteral(
+               " LEFT JOIN \"Recipient\" R ON L.\"CompanyGone\" IS NULL AND R.\"CompanyID\" = L.\"CompanyID\" "
+               "AND R.\"FormID\" = L.\"FormID\" AND R.\"BatchID\" = ? AND R.\"Seq\" = L.\"Seq\" "
+               "AND R.\"TaxID\" = L.\"PayeeTIN\" AND ")
+        + RecipientFiling::Filed(QStringLiteral("R"));
+}
+
+const QString kOrder = QStringLiteral(" ORDER BY L.\"Seq\", L.\"CompanyID\", COALESCE(L.\"OrderID\", 0)");
+
+Entry EntryOf(const QSqlQuery& q)
+{
+    Entry e;
+    e.companyID = q.value(0).toString();
+    e.seq = q.value(1).toInt();
+    e.payeeTIN = q.value(2).toString();
+    e.encrypted = q.value(3).toString() == u"Y";
+    e.account = q.value(4).toString();
+    e.orderID = q.value(5).isNull() ? QString() : q.value(5).toString();
+    e.companyGone = !q.value(6).isNull();
+    e.payer = {q.value(7).toString(), q.value(8).toString()};
+    e.recipientStands = q.value(9).toInt() == 1;
+    return e;
+}
+
+// The text itself, and the empty text for a null one: a blank payer TIN is stored blank, not NULL.
+QString Text(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+QString Marks(qsizetype n)
+{
+    return QStringLiteral("?, ").repeated(n).chopped(2);
+}
+
+} // namespace
+
+Payer PayerOf(const QString& taxID, const QString& formYear, const QString& recordType)
+{
+    QString tin = taxID;
+    tin.remove(u'-');
+    tin.remove(u' ');
+    tin = tin.trimmed();
+    if (recordType.trimmed() == u"ORDERP")
+        tin.clear();
+    return {tin, formYear.trimmed()};
+}
+
+QString PayerKey(const QString& companyID, const Payer& payer)
+{
+    if (payer.alone())
+        return QStringLiteral("company ") + companyID;
+    return QStringLiteral("payer ") + payer.tin + u' ' + payer.year;
+}
+
+SqlStatement Record(const Payer& payer, const RecipientKey& key, const QString& orderID, const QString& whoStamp,
+    const QString& dateStamp)
+{
+    // Only originals are the payer's filed payees; a correction changes the return they filed.
+    if (key.BatchID != cTWK::GetRecipVar(key.FormID, QStringLiteral("BatchID")))
+        return {};
+    bool number = false;
+    const qlonglong order = orderID.trimmed().toLongLong(&number);
+    return {
+        QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
+                       "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\") "
+                       "SELECT CAST(? AS TEXT), CAST(? AS TEXT), \"FormID\", \"TaxID\", \"Encrypted\", "
+                       "COALESCE(\"AccountNum\", ''), CAST(? AS INTEGER), \"CompanyID\", \"Seq\", CAST(? AS TEXT), "
+                       "CAST(? AS TEXT) FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND "
+                       "\"BatchID\" = ? AND \"Seq\" = ? AND TRIM(COALESCE(\"TaxID\", '')) <> '' AND ")
+            + RecipientFiling::Filed(),
+        {Text(payer.tin), Text(payer.year), number ? QVariant(order) : QVariant(QMetaType::fromType<qlonglong>()),
+            whoStamp, dateStamp, key.CompanyID, key.FormID, key.BatchID, key.Seq}};
+}
+
+SqlStatement CompaniesGone(const QString& whoStamp, const QString& dateStamp)
+{
+    return {
+        QStringLiteral("UPDATE \"FiledPayees\" SET \"CompanyGone\" = ? WHERE \"CompanyGone\" IS NULL AND NOT "
+                       "EXISTS (SELECT 1 FROM \"Company\" C WHERE C.\"CompanyID\" = \"FiledPayees\".\"CompanyID\")"),
+        {whoStamp + u'\n' + dateStamp}};
+}
+
+SqlStatement CompanyRenamed(const QString& companyID, const QString& priorCompanyID)
+{
+    return {QStringLiteral("UPDATE \"FiledPayees\" SET \"CompanyID\" = ? WHERE \"CompanyID\" = ? AND "
+                           "\"CompanyGone\" IS NULL"),
+        {companyID, priorCompanyID}};
+}
+
+SqlStatement RolledBack(const QString& companyID)
+{
+    // The roll-back sets back every recipient of the company that is neither corrected nor a
+    // correction copy: the rows of those that still stand as they were filed go.
+    return {
+        QStringLiteral("DELETE FROM \"FiledPayees\" WHERE \"CompanyID\" = ? AND \"CompanyGone\" IS NULL AND "
+                       "EXISTS (SELECT 1 FROM \"Recipient\" R WHERE R.\"CompanyID\" = \"FiledPayees\".\"CompanyID\" "
+                       "AND R.\"FormID\" = \"FiledPayees\".\"FormID\" AND R.\"BatchID\" = \"FiledPayees\".\"FormID\" "
+                       "|| CAST(? AS TEXT) AND R.\"Seq\" = \"FiledPayees\".\"Seq\" AND R.\"TaxID\" = "
+                       "\"FiledPayees\".\"PayeeTIN\" AND COALESCE(R.\"CorrectedReturn\", '') NOT IN ('G', 'C', "
+                       "'B-G', 'B-GC'))"),
+        {companyID, cTWK::GetRecipVar(QString(), QStringLiteral("BatchID"))}};
+}
+
+std::optional<QList<Entry>> Read(
+    DbConnection& db, const QString& formID, const QList<Payer>& payers, const QStringList& companies, DbError* error)
+{
+    QList<Entry> out;
+    QStringList which;
+    QVariantList binds {cTWK::GetRecipVar(formID, QStringLiteral("BatchID")), formID};
+    for (const Payer& p : payers) {
+        if (p.alone())
+            continue;
+        which << QStringLiteral("(L.\"PayerTIN\" = ? AND L.\"PayYear\" = ?)");
+        binds << p.tin << p.year;
+    }
+    if (!companies.isEmpty()) {
+        which << QStringLiteral("(L.\"CompanyGone\" IS NULL AND L.\"CompanyID\" IN (") + Marks(companies.size())
+                + QStringLiteral("))");
+        for (const QString& id : companies)
+            binds << id;
+    }
+    if (which.isEmpty())
+        return out;
+    std::optional<QSqlQuery> q = db.select(
+        {QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM \"FiledPayees\" L") + StandingRecipient()
+                + QStringLiteral(" WHERE L.\"FormID\" = ? AND (") + which.join(QStringLiteral(" OR ")) + u')' + kOrder,
+            binds},
+        error);
+    if (!q)
+        return std::nullopt;
+    while (q->next())
+        out.append(EntryOf(*q));
+    return out;
+}
+
+std::optional<QList<Entry>> ReadPayee(DbConnection& db, const QString& formID, const QString& companyID,
+    const QStringList& payeeTINs, DbError* error, PreparedStatements* statements)
+{
+    QList<Entry> out;
+    if (payeeTINs.isEmpty())
+        return out;
+    // The company's own payer columns beside each row, and those of the row's company while it
+    // stands: the payer is told apart here, as FiledRecipients tells it.
+    QVariantList binds {companyID, cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))};
+    for (const QString& tin : payeeTINs)
+        binds << tin;
+    binds << formID;
+    const SqlStatement st {QStringLiteral("SELECT ") + kColumns
+            + QStringLiteral(", C.\"CompanyID\", C.\"TaxID\", C.\"FormYear\", C.\"RecordType\", O.\"TaxID\", "
+                             "O.\"FormYear\", O.\"RecordType\" FROM \"FiledPayees\" L JOIN \"Company\" O ON "
+                             "O.\"CompanyID\" = ? LEFT JOIN \"Company\" C ON L.\"CompanyGone\" IS NULL AND "
+                             "C.\"CompanyID\" = L.\"CompanyID\"")
+            + StandingRecipient() + QStringLiteral(" WHERE L.\"PayeeTIN\" IN (") + Marks(payeeTINs.size())
+            + QStringLiteral(") AND L.\"FormID\" = ?") + kOrder,
+        binds};
+    std::optional<QSqlQuery> own;
+    QSqlQuery* q = nullptr;
+    if (statements) {
+        q = statements->select(db, st, error);
+    } else {
+        own = db.select(st, error);
+        q = own ? &*own : nullptr;
+    }
+    if (!q)
+        return std::nullopt;
+    const auto done = qScopeGuard([q] { q->finish(); });
+    while (q->next()) {
+        const Entry e = EntryOf(*q);
+        const int c = kColumnCount;
+        const QString payer = PayerKey(
+            companyID, PayerOf(q->value(c + 4).toString(), q->value(c + 5).toString(), q->value(c + 6).toString()));
+        const bool standing = !q->value(c).isNull();
+        if ((!e.payer.alone() && PayerKey(e.companyID, e.payer) == payer)
+            || (standing
+                && PayerKey(e.companyID,
+                       PayerOf(q->value(c + 1).toString(), q->value(c + 2).toString(), q->value(c + 3).toString()))
+                    == payer))
+            out.append(e);
+    }
+    return out;
+}
+
+} // namespace FiledPayees

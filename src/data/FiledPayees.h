@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/DbError.h"
+#include "app/SqlStatement.h"
+#include "data/RecipientKey.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class DbConnection;
+class PreparedStatements;
+
+// The ledger of what each payer has filed ("FiledPayees"): one row for every original a send
+// carried, written in the transaction that marks it transmitted. It tells one payee's return by
+// what the IRS tells it by (the payer's TIN and filing year, the form, the payee's TIN and the
+// account number as written) and keeps the order it went out with and the recipient it came from,
+// to name it by. A Recipient row is the record of what was filed only as long as nobody deletes
+// it; the ledger has no tie to Company, Batch or Recipient, so deleting a recipient, a batch or a
+// whole company (which a template's company sheet makes easily, and a user deletes as easily)
+// leaves it, and every check of the payees a payer has filed reads it beside the filed rows.
+//
+// PayeeTIN is stored as the recipient row stores its TIN: enciphered by the field cipher while
+// recipient encryption is on (Encrypted "Y"), and the encryption switch rewrites it with them.
+namespace FiledPayees {
+
+// The payer a company files for: its TIN without dashes and blanks, and its filing year. A company
+// that stands alone (a service order company, or one without a TIN) has a blank TIN: its rows are
+// its own, found by its CompanyID.
+struct Payer
+{
+    QString tin;
+    QString year;
+
+    bool alone() const { return tin.isEmpty(); }
+    friend bool operator==(const Payer&, const Payer&) = default;
+};
+Payer PayerOf(const QString& taxID, const QString& formYear, const QString& recordType);
+// What one payer's companies share, as one text: the TIN and filing year, or the company itself
+// for one that stands alone.
+QString PayerKey(const QString& companyID, const Payer& payer);
+
+// One row of the ledger as read.
+struct Entry
+{
+    Payer payer; // as it filed
+    QString companyID; // the company it was filed under, as it was named then (renames follow)
+    int seq = 0; // the recipient's Seq in the form's base batch
+    QString payeeTIN; // as stored: enciphered when `encrypted`
+    bool encrypted = false;
+    QString account; // as written on the recipient
+    QString orderID; // the order it went out with; empty where the ledger does not know it
+    bool companyGone = false; // the company was deleted since
+    // The filed recipient row still stands: its company, form, base batch and Seq hold a filed
+    // recipient with this TIN.
+    bool recipientStands = false;
+};
+
+// The statement that records the recipient at `key`, once its send marked it transmitted, as
+// filed with order `orderID` by `payer`. It writes nothing for a recipient that is no filed
+// original (a correction copy) or that has no TIN.
+SqlStatement Record(const Payer& payer, const RecipientKey& key, const QString& orderID, const QString& whoStamp,
+    const QString& dateStamp);
+
+// Companies deleted: their rows stay, marked with who deleted them and when (a line end between),
+// so that a new company made under the same id is not taken for one of them. Run once the Company
+// rows are gone; it marks the rows of every company no longer there.
+SqlStatement CompaniesGone(const QString& whoStamp, const QString& dateStamp);
+// A company renamed: its rows follow it.
+SqlStatement CompanyRenamed(const QString& companyID, const QString& priorCompanyID);
+// A company's transmitted recipients set back to pending (the support's roll-back): what the ledger
+// holds of the recipients it sets back goes, so that they can be sent again.
+SqlStatement RolledBack(const QString& companyID);
+
+// The rows of the form filed by one of `payers`, or under one of `companies` while it stands.
+std::optional<QList<Entry>> Read(DbConnection& db, const QString& formID, const QList<Payer>& payers,
+    const QStringList& companies, DbError* error = nullptr);
+// The rows of the form with the payee TIN (as stored: `payeeTINs` holds the clear TIN and its
+// cipher text) that the company's payer filed, or that a company of the payer filed while it
+// stands: one statement, found by the TIN's index. A reader that asks again and again (a
+// screen's save) gives `statements`, which keeps the statement prepared on the connection.
+std::optional<QList<Entry>> ReadPayee(DbConnection& db, const QString& formID, const QString& companyID,
+    const QStringList& payeeTINs, DbError* error = nullptr, PreparedStatements* statements = nullptr);
+
+} // namespace FiledPayees

@@ -1,0 +1,197 @@
+// The ledger of what each payer filed outlives the rows it came from: a company delete keeps its
+// rows and marks them as the deleted company's, a rename takes them along, the support's roll-back
+// forgets only what it sets back to pending, and a database of version 9 gets the ledger filled
+// from the recipients it has already filed.
+#include "DataFixture.h"
+#include "app/Clock.h"
+#include "data/FiledPayees.h"
+#include "data/RecipientOperations.h"
+
+namespace {
+
+const QString kForm = QStringLiteral("1099MISC");
+const QString kBase = QStringLiteral("1099MISC_Base");
+
+class FiledPayeeLedger : public DataTest
+{
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        AddCompany(QStringLiteral("PAY1"));
+        // Kestrel (account H-1) and Gull filed with order 1001, Osprey still pending.
+        for (const auto& [seq, tin, account, eFile] : {std::tuple {1, "400000011", "H-1", "S"},
+                 std::tuple {2, "500000022", "", "S"}, std::tuple {3, "600000033", "", "P"}})
+            AddRecipient(QStringLiteral("PAY1"), seq, tin, account, eFile);
+        for (int seq : {1, 2, 3})
+            Record(QStringLiteral("PAY1"), seq, QStringLiteral("1001"));
+    }
+
+    void AddCompany(const QString& id)
+    {
+        cCompany c = Company(id);
+        c.TaxID = QStringLiteral("12-3456789");
+        c.FormYear = QStringLiteral("2012");
+        ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false)) << prompter_.said.join('\n').toStdString();
+    }
+    void AddRecipient(const QString& company, int seq, const char* tin, const char* account, const char* eFile)
+    {
+        cBatch b = Recipient(company, kForm, seq);
+        b.Recipient->TaxID = QString::fromLatin1(tin);
+        b.Recipient->AccountNum = QString::fromLatin1(account);
+        b.Recipient->EFileStatus = QString::fromLatin1(eFile);
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false)) << prompter_.said.join('\n').toStdString();
+    }
+    // What the marking of a send records of the recipient (nothing for one still pending).
+    void Record(const QString& company, int seq, const QString& order)
+    {
+        const FiledPayees::Payer payer = FiledPayees::PayerOf(QStringLiteral("12-3456789"), QStringLiteral("2012"), {});
+        ASSERT_TRUE(
+            db().exec(FiledPayees::Record(payer, {company, kForm, kBase, seq}, order, "TESTER", Clock::stamp())));
+    }
+
+    // "company/seq/payer TIN/year/payee TIN/account/order/gone" of every row.
+    QStringList Rows()
+    {
+        QStringList out;
+        auto q = db().select({QStringLiteral("SELECT \"CompanyID\", \"Seq\", \"PayerTIN\", \"PayYear\", \"PayeeTIN\", "
+                                             "\"Account\", \"OrderID\", \"CompanyGone\" FROM \"FiledPayees\" "
+                                             "ORDER BY \"Seq\", \"CompanyID\""),
+            {}});
+        while (q && q->next()) {
+            QStringList row;
+            for (int i = 0; i < 8; ++i)
+                row << q->value(i).toString().replace(u'\n', u'|');
+            out << row.join(u'/');
+        }
+        return out;
+    }
+};
+
+TEST_P(FiledPayeeLedger, ACompanyDeleteKeepsWhatItFiledAndARenameTakesItAlong)
+{
+    // Only the filed originals are recorded; a correction copy's key records nothing.
+    EXPECT_EQ(
+        Rows(), (QStringList {"PAY1/1/123456789/2012/400000011/H-1/1001/", "PAY1/2/123456789/2012/500000022//1001/"}));
+    EXPECT_TRUE(FiledPayees::Record({}, {"PAY1", kForm, "1099MISC_CorrectionG", 1}, "1001", "TESTER", "").isEmpty());
+
+    // Renamed, the company's rows go along.
+    cCompany stored = *twk().GetCompany("PAY1");
+    cCompany renamed = stored;
+    renamed.CompanyID = "PAY2";
+    ASSERT_TRUE(twk().CompareAndUpdate(stored, renamed, RecordKind::Company, false));
+    EXPECT_EQ(
+        Rows(), (QStringList {"PAY2/1/123456789/2012/400000011/H-1/1001/", "PAY2/2/123456789/2012/500000022//1001/"}));
+
+    // Deleted, its recipients go and its rows stay, marked with who deleted it and when.
+    clock_.advanceSecs(60);
+    ASSERT_TRUE(twk().Delete(renamed, RecordKind::Company, false));
+    EXPECT_EQ(Count("Recipient"), 0);
+    const QString gone = "TESTER|" + Clock::stamp();
+    const QStringList kept {
+        "PAY2/1/123456789/2012/400000011/H-1/1001/" + gone, "PAY2/2/123456789/2012/500000022//1001/" + gone};
+    EXPECT_EQ(Rows(), kept);
+
+    // A new company under the deleted one's id is not taken for it: renamed, it leaves them.
+    AddCompany("PAY2");
+    AddRecipient("PAY2", 1, "700000044", "", "P");
+    cCompany again = *twk().GetCompany("PAY2");
+    cCompany third = again;
+    third.CompanyID = "PAY3";
+    ASSERT_TRUE(twk().CompareAndUpdate(again, third, RecordKind::Company, false));
+    EXPECT_EQ(Rows(), kept);
+
+    // The payer's rows are read by the payer, its companies' by the companies while they stand;
+    // neither filed recipient stands any more.
+    DbError error;
+    const auto payer = FiledPayees::Read(db(), kForm, {FiledPayees::PayerOf("123456789", "2012", "LOCAL")}, {}, &error);
+    ASSERT_TRUE(payer) << error.text.toStdString();
+    ASSERT_EQ(payer->size(), 2);
+    EXPECT_TRUE(payer->at(0).companyGone && !payer->at(0).recipientStands);
+    EXPECT_EQ(payer->at(0).orderID, "1001");
+    EXPECT_EQ(FiledPayees::Read(db(), kForm, {}, {"PAY2", "PAY3"}, &error)->size(), 0);
+    EXPECT_EQ(
+        FiledPayees::Read(db(), kForm, {FiledPayees::PayerOf("123456789", "2011", "LOCAL")}, {}, &error)->size(), 0);
+}
+
+// The roll-back sets the company's uncorrected recipients back to pending: what the ledger holds of
+// them goes, so that they may be sent again; a corrected one, and one deleted, stay filed.
+TEST_P(FiledPayeeLedger, TheRollBackForgetsOnlyWhatItSetsBackToPending)
+{
+    AddRecipient("PAY1", 4, "800000055", "", "S");
+    Record("PAY1", 4, "1002");
+    cBatch deleted = *twk().GetRecipientItem("PAY1", kForm, kBase, 4);
+    ASSERT_TRUE(twk().Delete(deleted, RecordKind::Recipient, false));
+    ASSERT_TRUE(db().exec({"UPDATE \"Recipient\" SET \"CorrectedReturn\" = 'B-G' WHERE \"Seq\" = 1", {}}));
+
+    twk().CurrentCompany = *twk().GetCompany("PAY1");
+    ASSERT_TRUE(RecipientOperations(twk()).RollBackUncorrected()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Count("Recipient", "\"EFileStatus\" = 'P'"), 2);
+    EXPECT_EQ(
+        Rows(), (QStringList {"PAY1/1/123456789/2012/400000011/H-1/1001/", "PAY1/4/123456789/2012/800000055//1002/"}));
+}
+
+// A database of version 9 knows what was filed only by its Recipient rows: the upgrade records each
+// filed original of a base batch with its company's payer, and the order it went out with where
+// the company sent one order only.
+TEST_P(FiledPayeeLedger, AnUpgradeFromVersion9RecordsWhatWasFiled)
+{
+    TestDatabase older(GetParam(), 9);
+    DbConnection& v9 = older.db();
+    for (const auto& [id, tin, type] : {std::tuple {"ONE", "12-3456789", "LOCAL"},
+             std::tuple {"TWO", "123456789 ", "LOCAL"}, std::tuple {"ORD", "123456789", "ORDERP"}})
+        InsertRow(v9, "Company", {{"CompanyID", id}, {"TaxID", tin}, {"FormYear", "2012"}, {"RecordType", type}});
+    for (const auto& [order, company] :
+        {std::pair {1001, "ONE"}, std::pair {1002, "TWO"}, std::pair {1003, "TWO"}, std::pair {1004, "GLOBAL"}})
+        InsertRow(v9, "Orders",
+            {{"OrderID", order}, {"OrderSeq", 0}, {"CompanyID", company}, {"FormID", "OS"}, {"BatchID", "OS"},
+                {"OrderType", QString(company) == "GLOBAL" ? "PP" : "OS"}});
+    // ONE's payment of its order and a second receipt line do not make it two orders.
+    InsertRow(v9, "Orders",
+        {{"OrderID", 1001}, {"OrderSeq", 1}, {"CompanyID", "ONE"}, {"FormID", "OS"}, {"BatchID", "OS"},
+            {"OrderType", "OS"}});
+    for (const char* company : {"ONE", "TWO", "ORD"})
+        for (const char* batch : {"1099MISC_Base", "1099MISC_CorrectionG"})
+            InsertRow(v9, "Batch", {{"CompanyID", company}, {"FormID", "1099MISC"}, {"BatchID", batch}});
+    const struct
+    {
+        const char *company, *batch;
+        int seq;
+        const char *tin, *encrypted, *account, *eFile, *corrected;
+    } recipients[] = {
+        {"ONE", "1099MISC_Base", 1, "400000011", "N", "H-1", "S", ""}, // filed
+        {"ONE", "1099MISC_Base", 2, "500000022", "N", "", "P", ""}, // pending
+        {"ONE", "1099MISC_Base", 3, "600000033", "N", "", "S", "B-G"}, // filed, then corrected
+        {"ONE", "1099MISC_CorrectionG", 3, "600000033", "N", "", "S", "G"}, // its correction copy
+        {"ONE", "1099MISC_Base", 4, "", "N", "", "S", ""}, // no TIN: no payee
+        {"TWO", "1099MISC_Base", 1, "enciphered==", "Y", "", "S", ""}, // two orders: which one is not known
+        {"ORD", "1099MISC_Base", 1, "700000044", "N", "", "S", ""}, // an order company is its own payer
+    };
+    for (const auto& r : recipients)
+        InsertRow(v9, "Recipient",
+            {{"CompanyID", r.company}, {"FormID", "1099MISC"}, {"BatchID", r.batch}, {"Seq", r.seq}, {"TaxID", r.tin},
+                {"Encrypted", r.encrypted}, {"AccountNum", r.account}, {"EFileStatus", r.eFile},
+                {"CorrectedReturn", r.corrected}});
+    DbError error;
+    ASSERT_TRUE(DbSchema::check(v9, &error)) << error.text.toStdString();
+
+    QStringList rows;
+    auto q = v9.select({"SELECT \"CompanyID\", \"Seq\", \"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
+                        "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyGone\" FROM \"FiledPayees\" "
+                        "ORDER BY \"CompanyID\", \"Seq\"",
+        {}});
+    while (q && q->next()) {
+        QStringList row;
+        for (int i = 0; i < 10; ++i)
+            row << (q->value(i).isNull() ? QStringLiteral("-") : q->value(i).toString());
+        rows << row.join(u'/');
+    }
+    EXPECT_EQ(rows,
+        (QStringList {"ONE/1/123456789/2012/1099MISC/400000011/N/H-1/1001/-",
+            "ONE/3/123456789/2012/1099MISC/600000033/N//1001/-", "ORD/1//2012/1099MISC/700000044/N//-/-",
+            "TWO/1/123456789/2012/1099MISC/enciphered==/Y//-/-"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FiledPayeeLedger, TestEngines(), TestEngineName);
+
+} // namespace
