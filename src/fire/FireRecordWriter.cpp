@@ -468,7 +468,8 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
             // A check box is refused here as where the record has its place.
             const std::optional<QString> read = FormRules::ReadBox(FormRules::kCheckBox, text);
             if (!read) {
-                issues << notFiled_[box.tally].box + QLatin1Char(' ') + FormRules::BoxFault(FormRules::kCheckBox, text);
+                issues << notFiled_[box.tally].box + QLatin1Char(' ')
+                        + FormRules::BoxFault(FormRules::kCheckBox, text);
                 continue;
             }
             text = *read;
@@ -543,9 +544,8 @@ bool FireRecordWriter::GetARecord(const FireRow& payer, QByteArray& record)
     if (!payerChecked_) {
         ctx.issues = &issues;
         ctx.cut = &cut;
-        ctx.foreign
-            = FormRules::ReadBox(FormRules::kCheckBox, payer.text(payer.column(FireSource::Company, "ForeignEntityInd")))
-            == u"Y";
+        const QString foreign = payer.text(payer.column(FireSource::Company, "ForeignEntityInd"));
+        ctx.foreign = FormRules::ReadBox(FormRules::kCheckBox, foreign) == u"Y";
         issues << phone.issues;
         payerChecked_ = true;
     }

@@ -295,7 +295,8 @@ std::optional<QString> ReadBox(const BoxReading& reading, const QString& value)
         for (QChar c : text)
             if (c != u'-' && !c.isSpace())
                 digits += c;
-        const bool sized = reading.kind == Kind::ZipCode ? digits.size() == 5 || digits.size() == 9 : digits.size() == 9;
+        const bool sized
+            = reading.kind == Kind::ZipCode ? digits.size() == 5 || digits.size() == 9 : digits.size() == 9;
         if (!sized || !std::all_of(digits.cbegin(), digits.cend(), IsDigit))
             return std::nullopt;
         return digits;

@@ -175,7 +175,8 @@ void checkTransmitter(Checker& c, const Record& t, qint64 payees)
     c.number(t, 7, 15, "transmitter TIN");
     // The control code the IRS assigned: five upper-case letters or digits.
     const QByteArray code = t.field(16, 20);
-    if (!std::all_of(code.cbegin(), code.cend(), [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z'); }))
+    const auto letterOrDigit = [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z'); };
+    if (!std::all_of(code.cbegin(), code.cend(), letterOrDigit))
         c.fail(t, QStringLiteral("transmitter control code (16-20) is not five letters or digits: \"%1\"").arg(code));
     c.oneOf(t, 28, "T ", "test file indicator");
     c.oneOf(t, 29, "1 ", "foreign entity indicator");
