@@ -14,8 +14,10 @@ inline constexpr cSpecUnit kTransmitterLayout[] = {
     Setting(7, 9, "T_TransTIN"),
     Setting(16, 5, "T_TransControlCode"),
     Blank(21, 7),
-    Setting(28, 1, "T_TestFileInd"),
-    Setting(29, 1, "T_ForeignEntityInd"),
+    // The test file and foreign entity indicators: every file the program writes is a production
+    // file of a US transmitter, whatever an old settings row holds for them.
+    Blank(28, 1),
+    Blank(29, 1),
     Setting(30, 40, "T_Name1"),
     Setting(70, 40, "T_Name2"),
     Setting(110, 40, "T_CompanyName1"),
@@ -29,8 +31,9 @@ inline constexpr cSpecUnit kTransmitterLayout[] = {
     Setting(304, 40, "T_ContactName"),
     Setting(344, 15, "T_ContactPhoneNum"),
     Setting(359, 50, "T_ContactEmailAddress"),
-    Setting(409, 2, "T_CartridgeTapeFile"),
-    Setting(411, 6, "T_TransMediaNum"),
+    // A tape's indicator and media number: the file is sent electronically.
+    Blank(409, 2),
+    Blank(411, 6),
     Blank(417, 83),
     {500, 8, FireType::Numeric, FireSource::Constant, "1"},
     Blank(508, 10),
@@ -43,7 +46,7 @@ inline constexpr cSpecUnit kTransmitterLayout[] = {
     Setting(650, 40, "T_VendContactName"),
     Setting(690, 15, "T_VendContactNumber"),
     Blank(705, 35),
-    Setting(740, 1, "T_VendForeignEntity"),
+    Blank(740, 1), // the vendor's foreign entity indicator, blank as the transmitter's
     Blank(741, 8),
     LineEnd(),
 };

@@ -9,6 +9,7 @@
 #include "validation/CodeLists.h"
 #include "validation/FormFieldRules.h"
 #include "validation/FormRules.h"
+#include "validation/RecipientRules.h"
 
 #include <algorithm>
 
@@ -42,9 +43,7 @@ bool isNumberField(const cSpecUnit& u)
         return u.key == "TaxID" || u.key == "ZipCode";
     case FireSource::Transmitter:
         return u.key == "T_TransTIN" || u.key == "T_CompanyZipCode" || u.key == "T_VendZipCode";
-    case FireSource::FormDetail:
-        return u.key == "ZipCodeOfInsured"; // the insured's SSN is read as its box's reading says
-    default:
+    default: // the insured's SSN and ZIP code are read as their boxes' readings say
         return false;
     }
 }
@@ -122,15 +121,31 @@ bool isCountField(const cSpecUnit& u)
 // What a payer or payee field is called in a message.
 QString captionOf(std::string_view key)
 {
-    if (key == "Name1")
-        return QStringLiteral("name");
-    if (key == "Name2")
-        return QStringLiteral("second name line");
-    if (key == "Address1")
-        return QStringLiteral("mailing address");
-    if (key == "City")
-        return QStringLiteral("city");
+    static constexpr std::pair<std::string_view, const char*> captions[] = {
+        {"Name1", "name"},
+        {"Name2", "second name line"},
+        {"Address1", "mailing address"},
+        {"City", "city"},
+        {"NameControl", "name control"},
+        {"ForeignCountry", "foreign country indicator"},
+        {"CorrectedReturn", "corrected return mark"},
+        {"LastFilingInd", "last filing indicator"},
+        {"ForeignEntityInd", "foreign entity indicator"},
+        {"TransferAgentInd", "transfer agent indicator"},
+    };
+    for (const auto& [name, caption] : captions)
+        if (name == key)
+            return QString::fromLatin1(caption);
     return toQString(key);
+}
+
+// How the payer record reads a column of the payer's row: its check boxes hold Y or N (in either
+// case), or are blank; anything else is refused, never filed as ticked or not ticked.
+FormRules::BoxReading payerReading(const cSpecUnit& u)
+{
+    const bool checkBox = u.source == FireSource::Company
+        && (u.key == "LastFilingInd" || u.key == "ForeignEntityInd" || u.key == "TransferAgentInd");
+    return checkBox ? FormRules::kCheckBox : FormRules::BoxReading {};
 }
 
 // The number a text's leading digits form; 0 when it has none.
@@ -280,9 +295,13 @@ void FireRecordWriter::bindPayeeColumns(const FireRow& payee)
         for (const cSpecUnit& u : part) {
             const fire::FireJoinedField* joined
                 = u.source == FireSource::FormDetail ? fire::JoinedField(formKey_, u.key) : nullptr;
-            payeeBoxRules_.push_back(u.source == FireSource::FormDetail && !joined
-                    ? BoxRules {FormRules::CodeListOf(formKey_, u.key), FormRules::BoxReadingOf(formKey_, u.key)}
-                    : BoxRules {});
+            if (u.source == FireSource::FormDetail && !joined)
+                payeeBoxRules_.push_back(
+                    {FormRules::CodeListOf(formKey_, u.key), FormRules::BoxReadingOf(formKey_, u.key)});
+            else if (u.source == FireSource::Recipient)
+                payeeBoxRules_.push_back({nullptr, RecipientRules::BoxReadingOf(u.key)});
+            else
+                payeeBoxRules_.push_back({});
             if (joined) {
                 payeeColumns_.push_back(kJoined - int(joinedColumns_.size()));
                 joinedColumns_.push_back({payee.column(FireSource::FormDetail, joined->texts[0]),
@@ -355,7 +374,7 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
         return QStringLiteral("payee %1 (%2) of company %3, form %4")
             .arg(payee.text(seqColumn_), payeeName(payee), companyId_, formId_);
     };
-    ctx.foreign = payee.text(foreignColumn_).trimmed() == QLatin1String("Y");
+    ctx.foreign = RecipientRules::ForeignAddress(payee.text(foreignColumn_));
     QStringList issues, cut;
     ctx.issues = &issues;
     ctx.cut = &cut;
@@ -447,10 +466,10 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
         QString text = payee.text(box.column).trimmed();
         if (box.indicator) {
             // A check box is refused here as where the record has its place.
-            const FormRules::BoxReading checkBox {FormRules::BoxReading::Kind::CheckBox};
-            const std::optional<QString> read = FormRules::ReadBox(checkBox, text);
+            const std::optional<QString> read = FormRules::ReadBox(FormRules::kCheckBox, text);
             if (!read) {
-                issues << notFiled_[box.tally].box + QLatin1Char(' ') + FormRules::BoxFault(checkBox, text);
+                issues << notFiled_[box.tally].box + QLatin1Char(' ')
+                        + FormRules::BoxFault(FormRules::kCheckBox, text);
                 continue;
             }
             text = *read;
@@ -525,7 +544,8 @@ bool FireRecordWriter::GetARecord(const FireRow& payer, QByteArray& record)
     if (!payerChecked_) {
         ctx.issues = &issues;
         ctx.cut = &cut;
-        ctx.foreign = payer.text(payer.column(FireSource::Company, "ForeignEntityInd")).trimmed() == QLatin1String("Y");
+        const QString foreign = payer.text(payer.column(FireSource::Company, "ForeignEntityInd"));
+        ctx.foreign = FormRules::ReadBox(FormRules::kCheckBox, foreign) == u"Y";
         issues << phone.issues;
         payerChecked_ = true;
     }
@@ -568,7 +588,8 @@ bool FireRecordWriter::assemble(
         const cSpecUnit& u = spec[i];
         if (isFiller(u))
             continue;
-        const std::optional<QString> value = unitValue(u, row, columns ? (*columns)[i] : -1, ctx);
+        const BoxRules box {nullptr, payerReading(u)};
+        const std::optional<QString> value = unitValue(u, row, columns ? (*columns)[i] : -1, ctx, &box);
         if (!value)
             return false;
         const std::optional<QByteArray> text = unitText(u, *value, ctx);
@@ -631,7 +652,10 @@ std::optional<QString> FireRecordWriter::unitValue(
             value = *read;
         } else {
             if (ctx.issues)
-                *ctx.issues << boxOf(u) + QLatin1Char(' ') + FormRules::BoxFault(box->reading, value);
+                *ctx.issues << (u.source == FireSource::FormDetail
+                                       ? boxOf(u)
+                                       : QStringLiteral("the %1 (%2)").arg(captionOf(u.key), toQString(u.key)))
+                        + QLatin1Char(' ') + FormRules::BoxFault(box->reading, value);
             value.clear();
         }
     }
@@ -659,9 +683,16 @@ void FireRecordWriter::check(const cSpecUnit& u, const QString& value, const Con
             issues << QStringLiteral("the TIN is missing");
         else if (!value.isEmpty() && !FireValue::IsDigits(value, 9))
             issues << QStringLiteral("the TIN is not nine digits");
-    } else if (key == "ZipCode") {
-        if (!ctx.foreign && !value.isEmpty() && !FireValue::IsDigits(value, 5) && !FireValue::IsDigits(value, 9))
+    } else if (key == "ZipCode" && !ctx.foreign) {
+        // A US address needs its ZIP code, the payer's as a payee's: the record would go blank there.
+        if (value.trimmed().isEmpty())
+            issues << QStringLiteral("the ZIP code is missing");
+        else if (!FormRules::ReadBox(FormRules::kZipCode, value))
             issues << QStringLiteral("the ZIP code \"%1\" is neither five nor nine digits").arg(value);
+    } else if (key == "CorrectedReturn" && !RecipientRules::IsCorrectionMark(value)) {
+        // A mark the passes do not select by ("g", "X") would stand in the original returns' file.
+        issues << QStringLiteral("the %1 (CorrectedReturn) ").arg(captionOf(key))
+                + RecipientRules::CorrectionMarkFault(value);
     } else if (key == "Name1" || key == "Address1" || key == "City") {
         if (value.trimmed().isEmpty())
             issues << QStringLiteral("the %1 is missing").arg(captionOf(key));

@@ -35,8 +35,11 @@ struct FormEntry;
 // TINs and ZIP codes are written without the hyphens and blanks they may be stored with, the
 // payer's telephone number and extension as their digits (an extension typed after the number
 // goes to the extension's positions), share counts without their US thousands commas. What the IRS
-// would refuse or misread (a required name, address, city, state or payer TIN that is missing, a
-// TIN, ZIP code or state that is not one, a telephone number longer than its field or running into
+// would refuse or misread (a required name, address, city, state, payer TIN or, for a US address,
+// ZIP code that is missing, a TIN, ZIP code, state or name control that is not one, a check box of
+// the payer or a payee's foreign country indicator holding other than Y or N (read in either case:
+// "y" is ticked, and a foreign address is judged by that reading), a corrected return mark the
+// program never sets, a telephone number longer than its field or running into
 // its extension, a negative amount on a form that takes none, a fraction in a field of whole
 // numbers, whose point dropped would multiply it, a percentage that is no whole one from 0 to 100,
 // a number longer than its field, a date or year that is none, a code outside the list the save

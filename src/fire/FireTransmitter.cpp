@@ -5,10 +5,14 @@
 #include "fire/FireRecordLayouts.h"
 #include "fire/FireValue.h"
 #include "forms/FormCatalogue.h"
+#include "validation/CodeLists.h"
+#include "validation/FormRules.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,8 +32,6 @@ const QList<FireTransmitter::Setting>& FireTransmitter::settings()
     static const QList<Setting> all {
         {"T_TransTIN", "transmitter's TIN", true},
         {"T_TransControlCode", "transmitter control code", true},
-        {"T_TestFileInd", "test file indicator", false},
-        {"T_ForeignEntityInd", "foreign entity indicator", false},
         {"T_Name1", "transmitter name", true},
         {"T_Name2", "transmitter name, second line", false},
         {"T_CompanyName1", "company name", true},
@@ -41,8 +43,6 @@ const QList<FireTransmitter::Setting>& FireTransmitter::settings()
         {"T_ContactName", "contact name", true},
         {"T_ContactPhoneNum", "contact telephone number", true},
         {"T_ContactEmailAddress", "contact e-mail address", true},
-        {"T_CartridgeTapeFile", "cartridge tape file indicator", false},
-        {"T_TransMediaNum", "transmitter media number", false},
         {"T_VendName", "vendor name", true},
         {"T_VendMailingAddr", "vendor mailing address", true},
         {"T_VendCity", "vendor city", true},
@@ -50,7 +50,6 @@ const QList<FireTransmitter::Setting>& FireTransmitter::settings()
         {"T_VendZipCode", "vendor ZIP code", true},
         {"T_VendContactName", "vendor contact name", true},
         {"T_VendContactNumber", "vendor contact telephone number", true},
-        {"T_VendForeignEntity", "vendor foreign entity indicator", false},
     };
     return all;
 }
@@ -113,12 +112,24 @@ QStringList FireTransmitter::malformed() const
     const QString tin = FireValue::WithoutSeparators(value("T_TransTIN"));
     if (!tin.isEmpty() && !FireValue::IsDigits(tin, 9))
         out << QStringLiteral("the transmitter's TIN is not nine digits");
+    // The IRS's transmitter control code: five letters or digits (one longer is named by tooLong).
+    const QString code = value("T_TransControlCode");
+    const auto letterOrDigit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    if (!code.trimmed().isEmpty() && code.size() <= width("T_TransControlCode")
+        && (code.size() != 5 || !std::all_of(code.cbegin(), code.cend(), letterOrDigit)))
+        out << QStringLiteral("the transmitter control code \"%1\" is not five letters or digits").arg(code);
     for (const Setting& s : settings()) {
-        if (!s.name.ends_with("ZipCode"))
-            continue;
-        const QString zip = FireValue::WithoutSeparators(value(s.name));
-        if (!zip.isEmpty() && !FireValue::IsDigits(zip, 5) && !FireValue::IsDigits(zip, 9))
-            out << QStringLiteral("the %1 \"%2\" is neither five nor nine digits").arg(toQString(s.caption), zip);
+        const QString v = value(s.name);
+        if (v.trimmed().isEmpty())
+            continue; // a required one is named by missing
+        if (s.name.ends_with("ZipCode") && !FormRules::ReadBox(FormRules::kZipCode, v))
+            out << QStringLiteral("the %1 \"%2\" is neither five nor nine digits")
+                       .arg(toQString(s.caption), FireValue::WithoutSeparators(v));
+        // Held to the list a payee's state is held to, as typed: never the first letters of a name.
+        if (s.name.ends_with("State") && !CodeLists::ValidState(v))
+            out << QStringLiteral("the %1 \"%2\" is not a state abbreviation").arg(toQString(s.caption), v);
     }
     return out;
 }

@@ -25,7 +25,10 @@ public:
     // The Defaults row that holds them.
     static constexpr const char* kDefaultID = "FIRETransmitter";
 
-    // Every setting the transmitter record reads, by its T_ name, and whether a run needs it.
+    // Every setting the transmitter record reads, by its T_ name, and whether a run needs it. The
+    // test file, foreign entity, tape and media indicators are none: every file is a production
+    // file sent electronically, and the record leaves them blank whatever an older stored row
+    // holds for them.
     struct Setting
     {
         std::string_view name;
@@ -66,8 +69,11 @@ public:
     // The settings longer than the transmitter record holds them (a value is never cut); the
     // TIN and the ZIP codes are judged by malformed.
     QStringList tooLong() const;
-    // What is wrong with the values: tooLong, and the settings that are numbers, the TIN and the
-    // ZIP codes, read without hyphens and blanks (as the transmitter record writes them).
+    // What is wrong with the values: tooLong, the settings that are numbers, the TIN and the ZIP
+    // codes, read without hyphens and blanks (as the transmitter record writes them), a control
+    // code other than five letters or digits, and a state that is no state abbreviation. The
+    // dialog refuses to save them and every FIRE run checks them again: the stored row is open to
+    // anyone with the database.
     QStringList malformed() const;
 
 private:

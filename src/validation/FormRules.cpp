@@ -290,18 +290,29 @@ std::optional<QString> ReadBox(const BoxReading& reading, const QString& value)
         if (text.size() > reading.width || !std::all_of(text.cbegin(), text.cend(), IsDigit))
             return std::nullopt;
         return text;
-    case Kind::NineDigits: {
+    case Kind::NineDigits:
+    case Kind::ZipCode: {
         QString digits;
         for (QChar c : text)
             if (c != u'-' && !c.isSpace())
                 digits += c;
-        if (digits.size() != 9 || !std::all_of(digits.cbegin(), digits.cend(), IsDigit))
+        const bool sized
+            = reading.kind == Kind::ZipCode ? digits.size() == 5 || digits.size() == 9 : digits.size() == 9;
+        if (!sized || !std::all_of(digits.cbegin(), digits.cend(), IsDigit))
             return std::nullopt;
         return digits;
     }
     case Kind::State:
         text = text.toUpper();
         return CodeLists::ValidState(text) ? std::optional(text) : std::nullopt;
+    case Kind::NameControl: {
+        const auto allowed = [](QChar c) {
+            return IsDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'-' || c == u'&';
+        };
+        if (text.size() > reading.width || !std::all_of(text.cbegin(), text.cend(), allowed))
+            return std::nullopt;
+        return text.toUpper();
+    }
     case Kind::Months: {
         if (text.size() > 2 || !std::all_of(text.cbegin(), text.cend(), IsDigit))
             return std::nullopt;
@@ -339,6 +350,12 @@ QString BoxFault(const BoxReading& reading, const QString& value)
         return QStringLiteral("is not nine digits");
     case Kind::State:
         return QStringLiteral("holds \"%1\", which is not a state abbreviation").arg(text);
+    case Kind::ZipCode:
+        return QStringLiteral("is not a ZIP code of five or nine digits (%1)").arg(text);
+    case Kind::NameControl:
+        return QStringLiteral("holds \"%1\"; a name control is at most %2 letters, digits, hyphens and ampersands")
+            .arg(text)
+            .arg(reading.width);
     case Kind::Months:
         return QStringLiteral("is not a number of months from 1 to 12 (%1)").arg(text);
     case Kind::PastYear:
@@ -484,7 +501,7 @@ QString Validate(const cIRSForm& form)
         // Only an amount the IRS file carries as a payment counts: a record whose amounts are all
         // state figures or boxes the file has no place for would be filed carrying none.
         bool anyAmount = !rules.amountCheckBox.empty()
-            && ReadBox({BoxReading::Kind::CheckBox}, Text(form, FormCatalogue::toQString(rules.amountCheckBox)))
+            && ReadBox(kCheckBox, Text(form, FormCatalogue::toQString(rules.amountCheckBox)))
                 == u"Y";
         for (const Amount& a : amounts)
             anyAmount = anyAmount || (a.value != 0 && CountsAsAmount(entry.formId, a.key));

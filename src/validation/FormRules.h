@@ -121,6 +121,10 @@ constexpr bool IsAmountOutsidePayments(std::string_view formId, std::string_view
 // - the 1099-K merchant category code: digits, at most four;
 // - the 1099-LTC insured's SSN: nine digits once its hyphens and blanks are gone, as a TIN;
 // - the 1099-LTC insured's state: a state abbreviation, as the recipient's state;
+// - a ZIP code (the 1099-LTC insured's, and the payer's and payees' in the FIRE file): five or nine
+//   digits once its hyphens and blanks are gone;
+// - a payee's name control: at most four letters, digits, hyphens and ampersands (the IRS takes no
+//   other character in it), blanks around it ignored, written in upper case;
 // - the 1099-H count of months: a whole number from 1 to 12;
 // - the 1099-G refund's tax year: no later than the program year (a refund for a year not yet
 //   ended is none; a year that is none at all is said by the year rule).
@@ -136,6 +140,8 @@ struct BoxReading
         Digits,
         NineDigits,
         State,
+        ZipCode,
+        NameControl,
         Months,
         PastYear,
     };
@@ -144,6 +150,10 @@ struct BoxReading
 
     constexpr explicit operator bool() const { return kind != Kind::None; }
 };
+// The readings used beyond a form's boxes: the payer's check boxes and a recipient's foreign
+// address mark; the payer's, the payees' and the transmitter's ZIP codes.
+inline constexpr BoxReading kCheckBox {BoxReading::Kind::CheckBox, 1};
+inline constexpr BoxReading kZipCode {BoxReading::Kind::ZipCode, 9};
 
 // The boxes read as their row says; every field handled Indicator besides is a check box. The
 // FIRE layouts check at build time that each row's width is its unit's.
@@ -159,6 +169,7 @@ inline constexpr BoxReadingRow kBoxReadings[] = {
     {"1099K", "MerchCatCode", {BoxReading::Kind::Digits, 4}},
     {"1099LTC", "SSNOfInsured", {BoxReading::Kind::NineDigits, 9}},
     {"1099LTC", "StateOfInsured", {BoxReading::Kind::State, 2}},
+    {"1099LTC", "ZipCodeOfInsured", {BoxReading::Kind::ZipCode, 9}},
     {"1099H", "NoMonthsElig", {BoxReading::Kind::Months, 2}},
     {"1099G", "TaxYearRefund", {BoxReading::Kind::PastYear, 4}},
     // The 5498 RMD box is stored as typed (no Indicator rule formats it), yet filed as a check box.
@@ -168,8 +179,9 @@ inline constexpr BoxReadingRow kBoxReadings[] = {
 // The reading of a form's box; no reading (false) for a box of another kind.
 BoxReading BoxReadingOf(std::string_view formId, std::string_view key);
 // The value as the file writes it (a check box's "Y" or "N", the identifier trimmed, the CUSIP
-// number without its points, the SSN's nine digits, the state upper-cased, the months without a
-// leading zero); empty for a blank value; nullopt when the value cannot be read so.
+// number without its points, the SSN's and the ZIP code's digits, the state and the name control
+// upper-cased, the months without a leading zero); empty for a blank value; nullopt when the value
+// cannot be read so.
 std::optional<QString> ReadBox(const BoxReading& reading, const QString& value);
 // What a value ReadBox refuses is, said after the box's name: "holds \"X\"; a check box holds Y
 // or N". The SSN is not repeated.

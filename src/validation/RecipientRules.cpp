@@ -4,6 +4,8 @@
 #include "validation/CodeLists.h"
 #include "validation/TextCleaner.h"
 
+#include <utility>
+
 namespace {
 
 const QString kNineDigits = QStringLiteral("//TaxID must be 9 digits long!");
@@ -20,6 +22,46 @@ void CheckZipCode(const cRecipient& r, QString& messages)
 } // namespace
 
 namespace RecipientRules {
+
+FormRules::BoxReading BoxReadingOf(std::string_view key)
+{
+    using Kind = FormRules::BoxReading::Kind;
+    if (key == "NameControl")
+        return {Kind::NameControl, 4};
+    if (key == "ForeignCountry")
+        return FormRules::kCheckBox;
+    return {};
+}
+
+QStringList BoxFaults(const cRecipient& r)
+{
+    const std::pair<std::string_view, const QString*> boxes[] = {
+        {"NameControl", &r.NameControl}, {"ForeignCountry", &r.ForeignCountry}};
+    QStringList faults;
+    for (const auto& [key, value] : boxes) {
+        const FormRules::BoxReading reading = BoxReadingOf(key);
+        if (!FormRules::ReadBox(reading, *value))
+            faults << QString::fromLatin1(key.data(), qsizetype(key.size())) + u' '
+                    + FormRules::BoxFault(reading, *value);
+    }
+    return faults;
+}
+
+bool ForeignAddress(const QString& foreignCountry)
+{
+    return FormRules::ReadBox(BoxReadingOf("ForeignCountry"), foreignCountry) == u"Y";
+}
+
+bool IsCorrectionMark(const QString& correctedReturn)
+{
+    const QString mark = correctedReturn.trimmed();
+    return mark.isEmpty() || mark == u"G" || mark == u"C" || mark == u"B-G" || mark == u"B-GC";
+}
+
+QString CorrectionMarkFault(const QString& correctedReturn)
+{
+    return QStringLiteral("holds \"%1\", which is no correction mark (G, C, B-G, B-GC)").arg(correctedReturn.trimmed());
+}
 
 bool IsNineDigits(const QString& cleanedTaxId)
 {
@@ -57,9 +99,13 @@ QString Validate(const cRecipient& r, const TextCleaner& cleaner)
         messages += QStringLiteral("//Recipient Address cannot be blank!");
     if (r.City.isEmpty())
         messages += QStringLiteral("//Recipient City cannot be blank!");
+    for (const QString& fault : BoxFaults(r))
+        messages += QStringLiteral("//Recipient ") + fault;
+    if (!IsCorrectionMark(r.CorrectedReturn))
+        messages += QStringLiteral("//Recipient CorrectedReturn ") + CorrectionMarkFault(r.CorrectedReturn);
 
     // A foreign address stands whole in City: no state and no ZIP code to check.
-    if (r.ForeignCountry == u"Y")
+    if (ForeignAddress(r.ForeignCountry))
         return messages;
 
     if (foreignWithholding) {

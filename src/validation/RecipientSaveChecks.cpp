@@ -7,6 +7,7 @@
 #include "validation/FieldRule.h"
 #include "validation/FiledRecipients.h"
 #include "validation/FormRules.h"
+#include "validation/RecipientRules.h"
 
 namespace RecipientSaveChecks {
 
@@ -59,7 +60,9 @@ QString RecipientLines(const cRecipient& r, const QString& formId)
         out += Line("-You must specify a Recipient Address.");
     if (r.City.isEmpty())
         out += Line("-You must specify a Recipient City.");
-    if (r.ForeignCountry != u"Y" && !is1042S) {
+    for (const QString& fault : RecipientRules::BoxFaults(r))
+        out += QStringLiteral("-Recipient %1.\n").arg(fault);
+    if (!RecipientRules::ForeignAddress(r.ForeignCountry) && !is1042S) {
         if (r.State.isEmpty())
             out += Line("-You must specify a Recipient State.");
         if (!CodeLists::ValidState(r.State.toUpper()))

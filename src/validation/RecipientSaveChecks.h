@@ -20,7 +20,9 @@ namespace RecipientSaveChecks {
 
 inline constexpr const char* kHeading = "Unable to save, please correct the following:";
 
-// TIN, name, address, city and (for a domestic recipient of any form but 1042-S) state and ZIP.
+// TIN, name, address, city, the name control and the foreign address mark as the FIRE file reads
+// them (RecipientRules::BoxFaults), and (for a domestic recipient of any form but 1042-S) state and
+// ZIP.
 QString RecipientLines(const cRecipient& recipient, const QString& formId);
 // The code lists of 1099-R, 1099-SA, W-2G, 1042-S and 1097-BTC, the 1099-K monthly totals (in
 // whole cents), share counts that must be whole, amounts below 0 on forms without losses, and the

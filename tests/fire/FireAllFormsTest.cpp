@@ -98,6 +98,8 @@ QString valueFor(std::string_view formId, const FormField& field, const cSpecUni
         return QStringLiteral("41234567%1").arg(p);
     case Kind::State:
         return p == 2 ? QStringLiteral("ME") : QStringLiteral("ny");
+    case Kind::ZipCode:
+        return QStringLiteral("4540%1-123%1").arg(p);
     case Kind::Months:
         return QString::number(p * 4);
     default:

@@ -128,12 +128,35 @@ public:
             fail(r, QStringLiteral("%1 (%2-%3) is blank").arg(name).arg(from).arg(to));
     }
 
-    // A ZIP code: five digits then blanks, or nine digits; blank when not known.
-    void zip(const Record& r, int from, const char* name)
+    // A ZIP code: five digits then blanks, or nine digits. A US address has one; blank only where
+    // the record does not need it.
+    void zip(const Record& r, int from, const char* name, bool required)
     {
         const QByteArray s = r.field(from, from + 8);
-        if (!allBlank(s) && !allDigits(s) && !(allDigits(s.left(5)) && allBlank(s.mid(5))))
+        if (allBlank(s)) {
+            if (required)
+                fail(r, QStringLiteral("%1 (%2-%3) is blank").arg(name).arg(from).arg(from + 8));
+        } else if (!allDigits(s) && !(allDigits(s.left(5)) && allBlank(s.mid(5)))) {
             fail(r, QStringLiteral("%1 (%2-%3) is not a ZIP code: \"%4\"").arg(name).arg(from).arg(from + 8).arg(s));
+        }
+    }
+
+    // A state: one of the Postal Service's two-letter abbreviations of a state, territory or
+    // military post office, in upper case.
+    void state(const Record& r, int from, const char* name, bool required)
+    {
+        static const QSet<QByteArray> states = [] {
+            QSet<QByteArray> codes;
+            for (const QByteArray& code : QByteArray("AL AK AS AZ AR CA CO CT DE DC FM FL GA GU HI ID IL IN IA KS KY "
+                                                     "LA ME MH MD MA MI MN MS MO MT NE NV NH NJ NM NY NC ND MP OH OK "
+                                                     "OR PW PA PR RI SC SD TN TX UT VT VA VI WA WV WI WY AA AE AP")
+                                              .split(' '))
+                codes.insert(code);
+            return codes;
+        }();
+        const QByteArray s = r.field(from, from + 1);
+        if (allBlank(s) ? required : !states.contains(s))
+            fail(r, QStringLiteral("%1 (%2-%3) is not a state: \"%4\"").arg(name).arg(from).arg(from + 1).arg(s));
     }
 };
 
@@ -150,16 +173,26 @@ void checkTransmitter(Checker& c, const Record& t, qint64 payees)
     c.year(t);
     c.oneOf(t, 6, "P ", "prior year data indicator");
     c.number(t, 7, 15, "transmitter TIN");
-    if (Checker::allBlank(t.field(16, 20)))
-        c.fail(t, QStringLiteral("transmitter control code (16-20) is blank"));
+    // The control code the IRS assigned: five upper-case letters or digits.
+    const QByteArray code = t.field(16, 20);
+    const auto letterOrDigit = [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z'); };
+    if (!std::all_of(code.cbegin(), code.cend(), letterOrDigit))
+        c.fail(t, QStringLiteral("transmitter control code (16-20) is not five letters or digits: \"%1\"").arg(code));
     c.oneOf(t, 28, "T ", "test file indicator");
     c.oneOf(t, 29, "1 ", "foreign entity indicator");
     if (Checker::allBlank(t.field(30, 69)))
         c.fail(t, QStringLiteral("transmitter name (30-69) is blank"));
+    c.state(t, 270, "company state", true);
+    c.zip(t, 272, "company ZIP code", true);
     if (auto n = c.number(t, 296, 303, "total number of payees"); n && *n != payees)
         c.fail(t, QStringLiteral("total number of payees %1, file has %2").arg(*n).arg(payees));
-    c.zip(t, 272, "company ZIP code");
+    // A cartridge tape's indicator and media number: a file sent electronically leaves them blank.
+    if (!Checker::allBlank(t.field(409, 416)))
+        c.fail(t, QStringLiteral("tape file indicator and media number (409-416) are not blank: \"%1\"")
+                      .arg(t.field(409, 416)));
     c.oneOf(t, 518, "IV", "vendor indicator");
+    c.state(t, 639, "vendor state", false);
+    c.zip(t, 641, "vendor ZIP code", false);
     c.oneOf(t, 740, "1 ", "vendor foreign entity indicator");
 }
 
@@ -199,8 +232,8 @@ QByteArray checkPayer(Checker& c, const Record& a)
     c.oneOf(a, 133, "10", "transfer agent indicator");
     c.required(a, 134, 173, "payer shipping address");
     c.required(a, 174, 213, "payer city");
-    if (a.at(52) != '1')
-        c.zip(a, 216, "payer ZIP code");
+    if (a.at(52) != '1') // a foreign payer's postal code is free text
+        c.zip(a, 216, "payer ZIP code", true);
     return codes;
 }
 
@@ -248,7 +281,7 @@ PayeeAmounts checkPayee(Checker& c, const Record& b, const Record& a, const QByt
     c.required(b, 368, 407, "payee mailing address");
     c.required(b, 448, 487, "payee city");
     if (b.at(247) != '1')
-        c.zip(b, 490, "payee ZIP code");
+        c.zip(b, 490, "payee ZIP code", true);
     if (combinedTypes().contains(a.field(26, 27).trimmed())) {
         const QByteArray code = b.field(747, 748);
         if (!Checker::allBlank(code)) {

@@ -21,7 +21,10 @@
 //   return;
 //   negative amounts only on the types of return that allow a loss; a 1099-MISC payee with the
 //   direct sales indicator alone needs amount code 1;
-// - required values: TINs, names, addresses and cities present, ZIP codes five or nine digits.
+// - required values: TINs, names, addresses and cities present, ZIP codes five or nine digits and
+//   present for a US payer or payee;
+// - the transmitter's control code five letters or digits, its state and the vendor's a state's
+//   abbreviation, its indicators "T", "1" or blank, the tape's indicator and media number blank.
 class FireFileValidator
 {
 public:

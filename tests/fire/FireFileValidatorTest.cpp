@@ -33,8 +33,8 @@ QByteArray money(qint64 cents, int width = 12)
 std::vector<QByteArray> validRecords()
 {
     std::vector<QByteArray> r;
-    r.push_back(record({{1, "T2012"}, {7, "123456789"}, {16, "ABC12"}, {30, "TRANSMITTER"}, {296, seq(3)},
-        {500, seq(1)}, {518, "I"}}));
+    r.push_back(record({{1, "T2012"}, {7, "123456789"}, {16, "ABC12"}, {30, "TRANSMITTER"}, {270, "MA01970"},
+        {296, seq(3)}, {500, seq(1)}, {518, "I"}}));
     const std::pair<int, QByteArray> payerAddress[] = {{134, "1 MAIN ST"}, {174, "COLUMBUS"}, {216, "43215    "}};
     const std::pair<int, QByteArray> payeeAddress[] = {{368, "2 ELM ST"}, {448, "TOWN"}, {490, "123456789"}};
     const auto with = [](std::vector<std::pair<int, QByteArray>> fields, const auto& more) {
@@ -170,7 +170,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, FireFileValidatorFaults,
         Fault {"payee city", [](auto& r) { r[7].replace(447, 40, QByteArray(40, ' ')); }, "payee city"},
         Fault {"payer address", [](auto& r) { r[1].replace(133, 40, QByteArray(40, ' ')); }, "payer shipping address"},
         Fault {"payer TIN", [](auto& r) { r[1].replace(11, 9, QByteArray(9, ' ')); }, "payer TIN"},
-        Fault {"cut ZIP code", [](auto& r) { r[2].replace(489, 9, "12345-678"); }, "is not a ZIP code"}),
+        Fault {"cut ZIP code", [](auto& r) { r[2].replace(489, 9, "12345-678"); }, "is not a ZIP code"},
+        Fault {"payer ZIP code", [](auto& r) { r[6].replace(215, 9, QByteArray(9, ' ')); },
+            "payer ZIP code (216-224) is blank"},
+        Fault {"payee ZIP code", [](auto& r) { r[7].replace(489, 9, QByteArray(9, ' ')); },
+            "payee ZIP code (490-498) is blank"},
+        Fault {"tape indicator", [](auto& r) { r[0].replace(408, 2, "LS"); }, "media number (409-416) are not blank"},
+        Fault {"transmitter state", [](auto& r) { r[0].replace(269, 2, "TE"); },
+            "company state (270-271) is not a state: \"TE\""},
+        Fault {"vendor state", [](auto& r) { r[0].replace(638, 2, "MX"); }, "vendor state (639-640) is not a state"},
+        Fault {"transmitter ZIP code", [](auto& r) { r[0].replace(271, 9, QByteArray(9, ' ')); },
+            "company ZIP code (272-280) is blank"},
+        Fault {"control code", [](auto& r) { r[0].replace(15, 5, "ABC  "); },
+            "transmitter control code (16-20) is not five letters or digits: \"ABC  \""},
+        Fault {"control code in lower case", [](auto& r) { r[0].replace(15, 5, "abc12"); },
+            "transmitter control code (16-20)"}),
     [](const testing::TestParamInfo<Fault>& info) {
         std::string n = info.param.name;
         for (char& ch : n)

@@ -34,6 +34,8 @@ QString sampleValue(std::string_view formId, const FormField& field, const cSpec
         return QStringLiteral("123456789");
     case Kind::State:
         return QStringLiteral("TX");
+    case Kind::ZipCode:
+        return QStringLiteral("454021234");
     case Kind::Months:
         return QStringLiteral("12");
     default:
@@ -107,7 +109,7 @@ TEST_P(FirePayeeLayoutGolden, EveryFieldLandsWhereTheLayoutSays)
 
     FireTestRow row;
     row.set("Recip.Seq", "1").set("Recip.Name1", "Golden Payee").set("Recip.State", "TX");
-    row.set("Recip.Address1", "1 Gold St").set("Recip.City", "Austin");
+    row.set("Recip.Address1", "1 Gold St").set("Recip.City", "Austin").set("Recip.ZipCode", "73301");
     QHash<QString, QString> stored;
     for (size_t i = 0; i < form->fields.size(); ++i) {
         const FormField& f = form->fields[i];
@@ -158,7 +160,13 @@ TEST_P(FirePayeeLayoutGolden, EveryFieldLandsWhereTheLayoutSays)
     QList<QByteArray> k;
     ASSERT_TRUE(w.GetCRecord(c) && w.GetKRecords(k)
         && w.GetARecord(
-            FireTestRow(true).set("Name1", "P").set("TaxID", "123456789").set("Address1", "1 A St").set("City", "B"),
+            FireTestRow(true)
+                .set("Name1", "P")
+                .set("TaxID", "123456789")
+                .set("Address1", "1 A St")
+                .set("City", "B")
+                .set("State", "TX")
+                .set("ZipCode", "73301"),
             a));
     w.endGroup();
     ASSERT_TRUE(w.GetTRecord(t) && w.GetFRecord(f));

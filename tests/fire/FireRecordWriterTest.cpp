@@ -23,6 +23,7 @@ FireTestRow payee(int seq, const QString& name, const QString& state)
         .set("Recip.State", state)
         .set("Recip.Address1", "2 Elm St")
         .set("Recip.City", "Town")
+        .set("Recip.ZipCode", "75001")
         .set("Recip.TINType", "2")
         .set("Recip.TaxID", QStringLiteral("4000000%1").arg(seq, 2, 10, QLatin1Char('0')));
     return r;
@@ -36,6 +37,7 @@ FireTestRow payer(const QString& name = "Acme Payer")
         .set("Address1", "1 Main St")
         .set("City", "Columbus")
         .set("State", "OH")
+        .set("ZipCode", "43215")
         .set("TransferAgentInd", "N");
     return r;
 }
@@ -325,7 +327,6 @@ TEST(FireTransmitter, NamesTheRequiredSettingsThatAreBlank)
     FireTransmitter t = testTransmitter();
     EXPECT_TRUE(t.missing().isEmpty());
     t.set("T_TransControlCode", "  ");
-    t.set("T_TestFileInd", "");
     EXPECT_EQ(t.missing(), QStringList {"transmitter control code"});
     EXPECT_EQ(FireTransmitter().missing().size(), 18);
 }

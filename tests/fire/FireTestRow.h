@@ -90,6 +90,8 @@ inline FireTransmitter testTransmitter()
     t.set("T_TransControlCode", QStringLiteral("99A01"));
     t.set("T_Name1", QStringLiteral("Tarnwick Processing"));
     t.set("T_ContactEmailAddress", QStringLiteral("fire@example.com"));
+    t.set("T_CompanyState", QStringLiteral("OH"));
+    t.set("T_VendState", QStringLiteral("OH"));
     t.set("T_CompanyZipCode", QStringLiteral("43215"));
     t.set("T_VendZipCode", QStringLiteral("432151234"));
     return t;

@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -504,6 +506,46 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
         {"1099MISC", "Recip.State", "ME ", 0, {}, "the state \"ME \" is not a state abbreviation", true},
         {"1099MISC", "Company.State", "Maine", 0, {}, "the state \"Maine\" is not a state abbreviation"},
         {"1099MISC", "Company.State", "", 0, {}, "the state is missing"},
+        // A US address has its ZIP code, the payer's as a payee's; the insured's is held to the
+        // same rule.
+        {"1099MISC", "Company.ZipCode", "", 0, {}, "the ZIP code is missing"},
+        {"1099MISC", "Company.ZipCode", "43215-1234", 216, "432151234", nullptr},
+        {"1099MISC", "Recip.ZipCode", "", 0, {}, "the ZIP code is missing", true},
+        {"1099LTC", "ZipCodeOfInsured", "ABCDE", 0, {},
+            "Insured's Zip Code (ZipCodeOfInsured) is not a ZIP code of five or nine digits (ABCDE)", true},
+        {"1099LTC", "ZipCodeOfInsured", "4540", 0, {},
+            "Insured's Zip Code (ZipCodeOfInsured) is not a ZIP code of five or nine digits (4540)", true},
+        {"1099LTC", "ZipCodeOfInsured", "45402-1234", 679, "454021234", nullptr},
+        // The payer's check boxes and the payee's foreign country indicator: Y or N in either case,
+        // blanks around them ignored; anything else is named. A foreign address is judged by the
+        // same reading.
+        {"1099MISC", "Company.LastFilingInd", "X", 0, {},
+            "the last filing indicator (LastFilingInd) holds \"X\"; a check box holds Y or N"},
+        {"1099MISC", "Company.LastFilingInd", "Yes", 0, {}, "the last filing indicator (LastFilingInd) holds \"Yes\""},
+        {"1099MISC", "Company.LastFilingInd", "y", 25, "1", nullptr},
+        {"1099MISC", "Company.ForeignEntityInd", "X", 0, {},
+            "the foreign entity indicator (ForeignEntityInd) holds \"X\""},
+        {"1099MISC", "Company.ForeignEntityInd", "Y ", 52, "1", nullptr},
+        {"1099MISC", "Company.TransferAgentInd", "X", 0, {},
+            "the transfer agent indicator (TransferAgentInd) holds \"X\""},
+        {"1099MISC", "Company.TransferAgentInd", "y", 133, "1", nullptr},
+        {"1099MISC", "Company.TransferAgentInd", "", 133, "0", nullptr},
+        {"1099MISC", "Recip.ForeignCountry", "X", 0, {},
+            "the foreign country indicator (ForeignCountry) holds \"X\"; a check box holds Y or N", true},
+        {"1099MISC", "Recip.ForeignCountry", "Y ", 247, "1", nullptr},
+        {"1099MISC", "Recip.ForeignCountry", "y", 247, "1", nullptr},
+        // A name control holds letters, digits, hyphens and ampersands, at most four of them.
+        {"1099MISC", "Recip.NameControl", "O'BR", 0, {},
+            "the name control (NameControl) holds \"O'BR\"; a name control is at most 4 letters, digits, hyphens "
+            "and ampersands",
+            true},
+        {"1099MISC", "Recip.NameControl", "SMITH", 0, {}, "the name control (NameControl) holds \"SMITH\"", true},
+        {"1099MISC", "Recip.NameControl", "o-br", 7, "O-BR", nullptr},
+        {"1099MISC", "Recip.NameControl", " S&J", 7, "S&J ", nullptr},
+        // A correction mark the program never sets would file the payee as a correction among the
+        // original returns; the save keeps the stored mark, which no screen changes.
+        {"1099MISC", "Recip.CorrectedReturn", "g", 0, {},
+            "the corrected return mark (CorrectedReturn) holds \"g\", which is no correction mark"},
         // The insured's SSN is read as a TIN is: nine digits once its hyphens are gone, never cut.
         {"1099LTC", "SSNOfInsured", "412-34-5678", 548, "412345678", nullptr},
         {"1099LTC", "SSNOfInsured", "41234567X", 0, {}, "Insured's SSN (SSNOfInsured) is not nine digits", true},
@@ -634,6 +676,69 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
             << name << ": " << cValidator::ValidateFormObject(*form).toStdString();
         EXPECT_EQ(!RecipientSaveChecks::FormLines(*form, QString::fromLatin1(c.form)).isEmpty(), c.saveRefuses)
             << name << ": " << RecipientSaveChecks::FormLines(*form, QString::fromLatin1(c.form)).toStdString();
+    }
+}
+
+// The transmitter settings are a Defaults row anyone with the database can change: every run
+// reads it again and holds it to what the dialog holds it to. The test file, foreign entity and tape
+// indicators an older row may hold are never filed.
+TEST_P(FireRun, TransmitterSettingsAreWrittenAsMeantOrRefusedByName)
+{
+    struct Case
+    {
+        const char* key; // the setting's name in the stored row
+        QString value;
+        int at; // the field's first position in the transmitter record and its text; none when refused
+        QByteArray written;
+        const char* refused; // what the run's message says of the setting
+    };
+    const QList<Case> cases {
+        {"TestFileInd", "Y", 28, " ", nullptr},
+        {"TestFileInd", "N", 28, " ", nullptr},
+        {"TestFileInd", "T", 28, " ", nullptr},
+        {"ForeignEntityInd", "N", 29, " ", nullptr},
+        {"CartridgeTapeFile", "LS", 409, "  ", nullptr},
+        {"TransMediaNum", "123456", 411, "      ", nullptr},
+        {"VendForeignEntity", "Y", 740, " ", nullptr},
+        {"CompanyState", "TE", 0, {}, "the company state \"TE\" is not a state abbreviation"},
+        {"CompanyState", "ma", 270, "MA", nullptr},
+        {"VendState", "XX", 0, {}, "the vendor state \"XX\" is not a state abbreviation"},
+        {"TransControlCode", "ABC", 0, {}, "the transmitter control code \"ABC\" is not five letters or digits"},
+        {"TransControlCode", "5A-B2", 0, {}, "the transmitter control code \"5A-B2\" is not five letters or digits"},
+        {"TransControlCode", "5a1b2", 16, "5A1B2", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.key) + " " + c.value.toStdString();
+        TestDatabase db(GetParam());
+        oneForm(db.db(), "1099MISC", {{{"Rents", "1.00"}}});
+        QJsonObject stored;
+        const FireTransmitter usual = testTransmitter();
+        for (const FireTransmitter::Setting& s : FireTransmitter::settings())
+            stored.insert(QString::fromLatin1(s.name.substr(2).data(), qsizetype(s.name.size() - 2)),
+                usual.value(s.name));
+        stored.insert(QString::fromLatin1(c.key), c.value);
+        InsertRow(db.db(), "Defaults",
+            {{"DefaultID", QString::fromLatin1(FireTransmitter::kDefaultID)},
+                {"DValue", QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact))}});
+        const std::optional<FireTransmitter::Stored> read = FireTransmitter::Load(db.db());
+        ASSERT_TRUE(read) << name;
+        cFIREFormat fire(db.db(), read->values);
+        prompter.said.clear();
+        bool ok = false;
+        const QByteArray file = run(fire, {1}, &ok);
+        if (c.refused) {
+            EXPECT_FALSE(ok) << name;
+            ASSERT_FALSE(prompter.said.isEmpty()) << name;
+            EXPECT_TRUE(prompter.said.last().contains("The transmitter settings of the FIRE file are not valid")
+                && prompter.said.last().contains(c.refused))
+                << name << ": " << prompter.said.last().toStdString();
+            prompter.fileAnswers.clear(); // the folder is not asked for
+            continue;
+        }
+        ASSERT_TRUE(ok) << name << ": " << fire.lastError().toStdString();
+        EXPECT_EQ(file.mid(c.at - 1, c.written.size()), c.written) << name;
+        EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "") << name;
+        QFile::remove(fire.originalFile());
     }
 }
 

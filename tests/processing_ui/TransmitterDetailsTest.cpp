@@ -8,6 +8,8 @@
 #include "processing_ui/TransmitterValues.h"
 #include "support/TestSeams.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
@@ -170,6 +172,56 @@ TEST_P(TransmitterDetails, UnreadableOrOverLongValuesAreSaidSoNeverCut)
     EXPECT_EQ(prompter_.said,
         QStringList {"info|Transmitter Details|These values are not valid: " + tooLong + ". Nothing was saved."});
     EXPECT_TRUE(fireRunSays().contains("not valid: " + tooLong));
+}
+
+// Every file is a production file sent electronically: the test file, foreign entity and tape
+// indicators are offered no more. The state and the control code are held to what the file takes.
+TEST_P(TransmitterDetails, OfferNoFileIndicatorsAndRefuseAStateOrControlCodeTheFileCannotCarry)
+{
+    frmProcTransmitter d;
+    for (const char* gone :
+        {"T_TestFileInd", "T_ForeignEntityInd", "T_CartridgeTapeFile", "T_TransMediaNum", "T_VendForeignEntity"})
+        EXPECT_EQ(d.box(gone), nullptr) << gone;
+    Fill(d, kComplete);
+    Fill(d, {{"T_CompanyState", "TE"}, {"T_TransControlCode", "ABC"}, {"T_VendState", "Texas"}}); // "Te" fits
+    EXPECT_FALSE(d.cmdSave_Click());
+    EXPECT_EQ(prompter_.said,
+        QStringList {"info|Transmitter Details|These values are not valid: the transmitter control code \"ABC\" is "
+                     "not five letters or digits; the company state \"TE\" is not a state abbreviation; the vendor "
+                     "state \"Te\" is not a state abbreviation. Nothing was saved."});
+    EXPECT_EQ(Count("Defaults", "\"DefaultID\" = 'FIRETransmitter'"), 0);
+
+    prompter_.said.clear();
+    Fill(d, {{"T_CompanyState", "ma"}, {"T_TransControlCode", "5a1b2"}, {"T_VendState", "MA"}});
+    ASSERT_TRUE(d.cmdSave_Click()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Stored().value("T_CompanyState"), "ma");
+    EXPECT_EQ(Stored().value("T_TransControlCode"), "5a1b2");
+}
+
+// A row stored before holds the file indicators as well, and anyone with the database may have
+// changed it: it is read as it stands, what the file would refuse is named on opening, and it is
+// saved again once corrected.
+TEST_P(TransmitterDetails, AStoredRowIsHeldToTheSameRules)
+{
+    QJsonObject row;
+    for (const auto& [name, value] : kComplete)
+        row.insert(name.mid(2), value);
+    row.insert("TestFileInd", "T");
+    row.insert("VendForeignEntity", "Y");
+    row.insert("CompanyState", "TE");
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES (?, ?)"),
+        {QStringLiteral("FIRETransmitter"), QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact))}}));
+    frmProcTransmitter d;
+    EXPECT_EQ(prompter_.said, QStringList {"warning|Transmitter Details|These stored values are not valid: the "
+                                           "company state \"TE\" is not a state abbreviation. Please correct them "
+                                           "and save."});
+    EXPECT_EQ(d.box("T_TransControlCode")->text(), "5A1B2");
+    prompter_.said.clear();
+    Fill(d, {{"T_CompanyState", "MA"}});
+    ASSERT_TRUE(d.cmdSave_Click()) << prompter_.said.join('\n').toStdString();
+    const FireTransmitter saved = Stored();
+    EXPECT_TRUE(saved.malformed().isEmpty());
+    EXPECT_EQ(saved.value("T_CompanyState"), "MA");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TransmitterDetails, TestEngines(), TestEngineName);

@@ -10,7 +10,6 @@ inline const std::map<QString, QString>& CompleteTransmitter()
     static const std::map<QString, QString> values {
         {"T_TransTIN", "98-7654321"},
         {"T_TransControlCode", "5A1B2"},
-        {"T_TestFileInd", "T"},
         {"T_Name1", "Harbor Filing Service"},
         {"T_CompanyName1", "Harbor Filing Service"},
         {"T_CompanyMailingAddr", "1 Quay St"},

@@ -114,8 +114,16 @@ TEST(RecipientRules, ForeignAddressSkipsStateAndZip)
     r.ZipCode.clear();
     r.ForeignCountry = QStringLiteral("Y");
     EXPECT_EQ(v.ValidateRecip(r), QString());
+    // The mark is read as the FIRE file reads a check box: in either case, blanks around it ignored.
     r.ForeignCountry = QStringLiteral("y");
-    EXPECT_TRUE(v.ValidateRecip(r).startsWith(u"//Recipient State cannot be blank!"));
+    EXPECT_EQ(v.ValidateRecip(r), QString());
+    r.ForeignCountry = QStringLiteral("Y ");
+    EXPECT_EQ(v.ValidateRecip(r), QString());
+    // A mark that is neither is named, and the address is held to a US one's rules.
+    r.ForeignCountry = QStringLiteral("X");
+    EXPECT_TRUE(v.ValidateRecip(r).startsWith(
+        u"//Recipient ForeignCountry holds \"X\"; a check box holds Y or N//Recipient State cannot be blank!"))
+        << v.ValidateRecip(r).toStdString();
 }
 
 TEST(RecipientRules, RecipientObjectPutsTheFormsMessagesAfterTheCommonOnes)

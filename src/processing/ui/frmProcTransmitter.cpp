@@ -84,7 +84,8 @@ frmProcTransmitter::frmProcTransmitter(QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->addLayout(columns);
     auto* help = new QLabel(QStringLiteral("Every FIRE file starts with these values. Boxes marked * are required; "
-                                           "the TIN takes nine digits, ZIP codes five or nine."),
+                                           "the TIN takes nine digits, the control code five letters or digits, "
+                                           "states their abbreviation, ZIP codes five or nine digits."),
         this);
     help->setObjectName(QStringLiteral("lblHelp"));
     help->setWordWrap(true);
@@ -139,10 +140,10 @@ void frmProcTransmitter::showStored()
         Prompter::current().warning(kTitle,
             QStringLiteral("The transmitter details stored in the database cannot be read. Please enter them again "
                            "and save."));
-    else if (const QStringList tooLong = stored->values.tooLong(); !tooLong.isEmpty())
+    else if (const QStringList malformed = stored->values.malformed(); !malformed.isEmpty())
         Prompter::current().warning(kTitle,
             QStringLiteral("These stored values are not valid: %1. Please correct them and save.")
-                .arg(tooLong.join(QStringLiteral("; "))));
+                .arg(malformed.join(QStringLiteral("; "))));
 }
 
 std::optional<FireTransmitter> frmProcTransmitter::Current()

@@ -16,8 +16,9 @@ class QSettings;
 
 // Transmitter Details, opened from the FIRE Files screen: the transmitter and software-vendor
 // values every FIRE file's transmitter record carries, kept once in the database for every
-// operator. Save writes them only when every required one is filled in and the numbers are well
-// formed; otherwise it names what is missing or wrong and writes nothing. Another operator's save
+// operator. Save writes them only when every required one is filled in and the values are well
+// formed (FireTransmitter::malformed); otherwise it names what is missing or wrong and writes
+// nothing. Another operator's save
 // while this one edits refuses this save and shows his values.
 class frmProcTransmitter : public QDialog
 {
