@@ -120,6 +120,33 @@ TEST_P(BatchScreenTest, NewBatchFilledSavedThenBrowsedKeepsItsMembers)
     EXPECT_EQ(BatchTest::Column(R"(SELECT COUNT(*) FROM "TWKPMBOrders")"), QStringList {"0"});
 }
 
+// A batch saved while the search terms leave it out is listed and shown all the same: the buttons
+// then act on the batch just saved, not on another one the search found.
+TEST_P(BatchScreenTest, ASavedBatchIsShownWhateverTheSearchSays)
+{
+    Order(101);
+    Order(102);
+    frmProcBatchFiles s(BatchKind::Fire());
+    const auto saveNew = [&](const QString& id, const QString& order) {
+        s.button("cmdNew")->click();
+        Type(s, "BatchID", id);
+        Type(s, "BatchDescription", "January");
+        s.lstFYear()->setCurrentRow(0);
+        s.txtSOrder()->setText(order);
+        s.button("cmdAddBOrder")->click();
+        s.button("cmdSave")->click();
+        ASSERT_EQ(iEditMode, 2) << prompter.said.join('\n').toStdString();
+    };
+    saveNew("FB1", "101");
+    s.searchBox("BatchID")->setText("FB1");
+    s.button("cmdSearch")->click();
+    saveNew("FB2", "102");
+    EXPECT_EQ(s.box("BatchID")->text(), "FB2");
+    ASSERT_NE(s.lvBatches()->currentItem(), nullptr);
+    EXPECT_EQ(s.lvBatches()->currentItem()->text(0), "FB2");
+    EXPECT_EQ(Column(s.lvBatchOrders(), 2), QStringList {"102"});
+}
+
 // The keys go to the record after New and Edit; a save as transmitted tells Manage Orders; taking
 // an order out of a batch whose file was written says the file must be written again; a batch
 // transmitted with a written file is deleted only when asked for (default No) by state and file.

@@ -220,7 +220,17 @@ void frmProcBatchFiles::cmdSave_Click()
 void frmProcBatchFiles::reselect(const QString& batchId)
 {
     PopulateBatches();
-    if (const std::optional<int> row = FindListItemIndex(lvBatches_, batchId))
+    std::optional<int> row = FindListItemIndex(lvBatches_, batchId);
+    if (!row && db()) {
+        // A batch the search terms leave out is listed all the same: the screen shows the batch it
+        // saved, never another one the search found.
+        const std::unique_ptr<cTWKBatchHeader> header = BatchStore::LoadHeader(*db(), kind_, batchId);
+        if (header && !header->BatchID.isEmpty()) {
+            new QTreeWidgetItem(lvBatches_, BatchStore::HeaderRow(kind_, *header));
+            row = FindListItemIndex(lvBatches_, batchId);
+        }
+    }
+    if (row)
         selectBatch(lvBatches_->topLevelItem(*row - 1));
 }
 
