@@ -8,6 +8,7 @@
 #include "app/FieldCipherKey.h"
 #include "app/PasswordVerifier.h"
 #include "app/Prompter.h"
+#include "app/SqlDialect.h"
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
 #include "data/Authorize.h"
@@ -109,36 +110,56 @@ bool MoveCardNumbers(cTWK& twk, DbConnection& db, QStringList* left, DbError* e)
 }
 
 // The payees' TINs the FIRE runs recorded (TWKBatchFilePayees) and the ledger of what each payer
-// filed (FiledPayees) are protected as the recipients' are, enciphered or deciphered with them. The
-// field cipher gives one TIN one cipher text, so each stored TIN is rewritten once, on every row
-// that holds it. One the session's key cannot read stays as it is. False (e set) when the
-// database fails.
+// filed (FiledPayees) are protected as the recipients' are, enciphered or deciphered with them. Each
+// table's rows are rewritten by columns an index finds them by: a run's payee by its primary key,
+// the ledger's by the TIN (the field cipher gives one TIN one cipher text, so each stored TIN is
+// rewritten once, on every row that holds it). One the session's key cannot read stays as it is.
+// False (e set) when the database fails.
 bool RewriteFiledPayees(DbConnection& db, bool encipher, const FieldCipher& cipher, DbError* e)
 {
     const QString state
         = encipher ? QStringLiteral("COALESCE(\"Encrypted\", 'N') <> 'Y'") : QStringLiteral("\"Encrypted\" = 'Y'");
-    for (const char* name : {"TWKBatchFilePayees", "FiledPayees"}) {
-        const QString table = QStringLiteral("\"%1\"").arg(QLatin1String(name));
-        QStringList stored;
+    struct Table
+    {
+        const char* name;
+        QStringList keys; // the TIN first
+    };
+    const Table tables[] = {
+        {"TWKBatchFilePayees",
+            {QStringLiteral("PayeeTIN"), QStringLiteral("RunID"), QStringLiteral("OrderID"), QStringLiteral("PayerTIN"),
+                QStringLiteral("PayYear"), QStringLiteral("FormID"), QStringLiteral("Account")}},
+        {"FiledPayees", {QStringLiteral("PayeeTIN")}},
+    };
+    for (const Table& t : tables) {
+        const QString table = SqlDialect::quote(QString::fromLatin1(t.name));
+        QStringList columns, where;
+        for (const QString& key : t.keys) {
+            columns << SqlDialect::quote(key);
+            where << SqlDialect::quote(key) + QStringLiteral(" = ?");
+        }
+        QList<QVariantList> rows;
         {
-            std::optional<QSqlQuery> q = db.select(
-                {QStringLiteral("SELECT DISTINCT \"PayeeTIN\" FROM ") + table + QStringLiteral(" WHERE ") + state, {}},
+            std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3")
+                                                        .arg(columns.join(QStringLiteral(", ")), table, state),
+                                                       {}},
                 e);
             if (!q)
                 return false;
-            while (q->next())
-                stored << q->value(0).toString();
+            while (q->next()) {
+                QVariantList row;
+                for (int i = 0; i < t.keys.size(); ++i)
+                    row << q->value(i);
+                rows << row;
+            }
         }
-        for (const QString& tin : std::as_const(stored)) {
+        const QString update = QStringLiteral("UPDATE %1 SET \"PayeeTIN\" = ?, \"Encrypted\" = ? WHERE %2 AND %3")
+                                   .arg(table, where.join(QStringLiteral(" AND ")), state);
+        for (const QVariantList& row : std::as_const(rows)) {
+            const QString tin = row[0].toString();
             const std::optional<QString> now = encipher ? std::optional(cipher.Encrypt(tin)) : cipher.Decrypt(tin);
             if (!now)
                 continue;
-            if (!db.exec(
-                    {QStringLiteral("UPDATE ") + table
-                            + QStringLiteral(" SET \"PayeeTIN\" = ?, \"Encrypted\" = ? WHERE \"PayeeTIN\" = ? AND ")
-                            + state,
-                        {*now, encipher ? QStringLiteral("Y") : QStringLiteral("N"), tin}},
-                    e))
+            if (!db.exec({update, QVariantList {*now, encipher ? QStringLiteral("Y") : QStringLiteral("N")} + row}, e))
                 return false;
         }
     }

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace BatchFileRun {
 
@@ -125,7 +126,7 @@ private:
     int payees_ = 0;
     QMap<qint64, cFIREFormat::FiledOrder> filed_;
     // Close
-    QStringList accepted_; // the twin payees the operator said to file all the same
+    QSet<QString> accepted_; // the twin payees the operator said to file all the same
     QStringList named_;    // the files' final names; empty where none was written
     std::optional<QList<BatchFiles::Run>> runsAtClose_;
 };
@@ -379,7 +380,9 @@ std::optional<Outcome> FileRun::Close()
             Undo();
             return Refused();
         }
-        accepted_ << earlier << twice;
+        for (const QStringList* lines : {&earlier, &twice})
+            for (const QString& line : *lines)
+                accepted_.insert(line);
     }
     Undo();
     return Failed(QStringLiteral("Other file runs kept filing the payees of %1 %2 while it was being closed, so %3. "

@@ -681,10 +681,13 @@ std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64
 {
     // The earlier payees of the run's payers, read once for all of them.
     QStringList payers;
+    QSet<QString> seen;
     for (const cFIREFormat::FiledOrder& f : filed)
         for (const cFIREFormat::FiledOrder::Payee& p : f.originals)
-            if (!payers.contains(p.payerTin))
+            if (!seen.contains(p.payerTin)) {
+                seen.insert(p.payerTin);
                 payers << p.payerTin;
+            }
     struct Earlier
     {
         qint64 order;
@@ -726,7 +729,9 @@ std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64
             byPayee[key(payee)] << Earlier {q->value(c).toLongLong(), payee, ReadRun(*q)};
         }
     }
+    // Each line once, told apart by a set: a file of many payees filed before has as many lines.
     QStringList lines;
+    QSet<QString> said;
     for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
             for (const Earlier& e : byPayee.value(key(p))) {
@@ -740,8 +745,10 @@ std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64
                                              p.payerTin, p.year)
                                          .arg(e.order)
                                          .arg(FileNames(e.run), e.run.who, e.run.finished);
-                if (!lines.contains(line))
+                if (!said.contains(line)) {
+                    said.insert(line);
                     lines << line;
+                }
             }
         }
     }
