@@ -36,7 +36,7 @@ struct SheetCell
 // An Unreadable cell has no text: readers report it instead of importing it.
 QString CellText(const SheetCell& cell);
 
-// A cell's UTF-8 text (as a workbook's XML or freexl gives it) with every character kept:
+// A cell's UTF-8 text (as a workbook's XML gives it) with every character kept:
 // QString::fromUtf8 drops a byte-order mark that begins what it is given, so a U+FEFF at the start
 // of a cell, or of a piece of a long text, would be lost there and kept anywhere else.
 QString Utf8Text(QByteArrayView utf8);

@@ -17,8 +17,8 @@ struct ImportLimits
     qint64 bombCheckBytes = qint64(16) << 20;   // a part this large ...
     qint64 maxPackingRatio = 500;               // ... may not have been packed tighter than this
     qint64 maxXlsBytes = qint64(256) << 20;     // an older-format workbook is read whole
-    // Cells the sheets of an older-format workbook declare together, for which freexl makes room:
-    // this many, or 64 for each byte of the workbook's records when that is more.
+    // Cells the sheets of an older-format workbook declare together: this many, or 64 for each byte
+    // of the workbook's records when that is more; and the cells one sheet may hold, read whole.
     qint64 maxXlsCells = qint64(4) << 20;
 
     static const ImportLimits& Current();

@@ -91,7 +91,8 @@ bool CheckRecords(const QByteArray& stream, QString* why)
             fits = n >= 4;
             if (++depth > kMaxNesting)
                 return damaged("its sheets are nested too deep");
-            // A worksheet gives its size before its cells; freexl cannot open one that does not.
+            // A worksheet gives its size before its cells: one that does not is no sheet a
+            // spreadsheet wrote.
             sized.push_back(U16(b, 2) != 0x0010);
             if (std::binary_search(sheetStarts.begin(), sheetStarts.end(), start))
                 ++sheetsFound;
@@ -104,6 +105,9 @@ bool CheckRecords(const QByteArray& stream, QString* why)
                 sized.pop_back();
             }
             break;
+        case 0x002F: // FILEPASS: the records after it are enciphered
+            *why = QStringLiteral("it is protected with a password");
+            return false;
         case 0x0085: // BOUNDSHEET
             fits = n >= 6 && textFits(b, 6, 1, biff8);
             if (sheetStarts.size() >= kMaxSheets)

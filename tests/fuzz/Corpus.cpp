@@ -124,9 +124,14 @@ QList<Input> Seeds(const char* target)
         return {{QStringLiteral("cells.xml"), kSheet},
                 {QStringLiteral("namespaces.xml"), kSheetNamespaces},
                 {QStringLiteral("markup.xml"), kSheetMarkup}};
-    if (is(target, "xls") || is(target, "xls_structure"))
-        return {{QStringLiteral("sample.xls"), WorkbookFixtures::SampleXls()}};
-    if (is(target, "xls_formulas")) {
+    if (is(target, "xls") || is(target, "xls_structure")) {
+        // Shared-text tables broken over CONTINUE records, with rich-text runs and phonetic blocks.
+        QList<Input> seeds{{QStringLiteral("sample.xls"), WorkbookFixtures::SampleXls()}};
+        for (unsigned seed = 0; seed < 6; ++seed)
+            seeds.append({QStringLiteral("shared-texts-%1.xls").arg(seed), HostileFiles::SharedTextsOverContinues(seed)});
+        return seeds;
+    }
+    if (is(target, "xls_cells")) {
         QByteArray stream;
         QString why;
         XlsStructure::Check(WorkbookFixtures::SampleXls(), stream, &why);
@@ -160,11 +165,17 @@ QList<Input> Seeds(const char* target)
 QList<Input> Reproducers(const char* target)
 {
     QList<Input> inputs;
-    if (is(target, "xls") || is(target, "xls_structure"))
+    if (is(target, "xls") || is(target, "xls_structure")) {
         for (const HostileFiles::Case& hostile : HostileFiles::DamagedXls())
             inputs.append({hostile.name, hostile.bytes});
+        // Layouts of the shared-text table that once ended the program, or changed a text.
+        for (const unsigned seed : HostileFiles::kSharedTextsCrashed)
+            inputs.append({QStringLiteral("shared-texts-crashed-%1.xls").arg(seed), HostileFiles::SharedTextsOverContinues(seed)});
+        for (const unsigned seed : HostileFiles::kSharedTextsMisread)
+            inputs.append({QStringLiteral("shared-texts-misread-%1.xls").arg(seed), HostileFiles::SharedTextsOverContinues(seed)});
+    }
     if (is(target, "xls")) {
-        // Texts freexl would cut at a NUL, and marks it would lose at their start.
+        // Texts with a NUL inside, and marks at their start.
         BiffWriter book;
         BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
         sheet.Text(0, 0, QStringLiteral("Smi") + QChar(0) + QStringLiteral("th"));

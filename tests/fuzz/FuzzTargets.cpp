@@ -7,7 +7,7 @@
 #include "import/WorkbookXmlReader.h"
 #include "import/CsvRecordReader.h"
 #include "import/WorkbookSource.h"
-#include "import/XlsFormulaCells.h"
+#include "import/XlsCells.h"
 #include "import/XlsStructure.h"
 #include "processing/OrderImportSteps.h"
 #include "service/ServiceProtocol.h"
@@ -96,20 +96,26 @@ void Xls(QByteArrayView bytes)
     workbook(inputFile(bytes, "input.xls"));
 }
 
+// Every sheet's cells of a workbook stream.
+void readCells(const QByteArray& stream)
+{
+    const XlsCells::Book book = XlsCells::ReadBook(stream);
+    XlsCells::Sheet sheet;
+    for (int i = 0; i < book.sheetNames.size(); ++i)
+        XlsCells::ReadSheet(book, i, qint64(1) << 20, sheet);
+}
+
 void XlsCheck(QByteArrayView bytes)
 {
     QByteArray stream;
     QString why;
-    if (XlsStructure::Check(bytes.toByteArray(), stream, &why)) {
-        std::vector<XlsFormulaCells::SheetFormulas> sheets;
-        XlsFormulaCells::Read(stream, sheets);
-    }
+    if (XlsStructure::Check(bytes.toByteArray(), stream, &why))
+        readCells(stream);
 }
 
-void XlsFormulas(QByteArrayView bytes)
+void XlsStream(QByteArrayView bytes)
 {
-    std::vector<XlsFormulaCells::SheetFormulas> sheets;
-    XlsFormulaCells::Read(bytes.toByteArray(), sheets);
+    readCells(bytes.toByteArray());
     QString why;
     XlsStructure::CheckRecords(bytes.toByteArray(), &why);
 }
@@ -198,7 +204,7 @@ const std::vector<Target>& All()
         {"sheet_xml", &SheetXml},
         {"xls", &Xls},
         {"xls_structure", &XlsCheck},
-        {"xls_formulas", &XlsFormulas},
+        {"xls_cells", &XlsStream},
         {"csv", &Csv},
         {"order_document", &OrderDocument},
         {"service_reply", &ServiceReply},

@@ -12,9 +12,9 @@ namespace FuzzTargets {
 
 void Xlsx(QByteArrayView bytes);         // a newer-format workbook: every sheet, every row
 void SheetXml(QByteArrayView bytes);     // a sheet part's XML as the workbook reader reads it, token by token
-void Xls(QByteArrayView bytes);          // an older-format workbook: structure check, formulas, freexl
-void XlsCheck(QByteArrayView bytes);     // the compound-file reader and the record check alone
-void XlsFormulas(QByteArrayView bytes);  // the formula walk over a workbook stream as it stands
+void Xls(QByteArrayView bytes);          // an older-format workbook: structure check, every sheet's cells
+void XlsCheck(QByteArrayView bytes);     // the compound-file reader, the record check, the cells
+void XlsStream(QByteArrayView bytes);    // the cell reader over a workbook stream as it stands
 void Csv(QByteArrayView bytes);          // a CSV file, record by record
 void OrderDocument(QByteArrayView bytes); // a customer's order document: tags, chunks, each chunk parsed
 void ServiceReply(QByteArrayView bytes); // a service reply as text and as a file

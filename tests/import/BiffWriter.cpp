@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -105,7 +106,7 @@ BiffWriter::Sheet& BiffWriter::AddSheet(const QString& name)
     return sheets_.back();
 }
 
-quint32 BiffWriter::shared(const QString& text)
+quint32 BiffWriter::shared(const SharedText& text)
 {
     const qsizetype i = strings_.indexOf(text);
     if (i >= 0)
@@ -147,7 +148,15 @@ void BiffWriter::Sheet::Text(int row, int column, const QString& text)
 {
     cell(row, column);
     QByteArray b = cellHead(row, column, 0);
-    put32(b, book_.shared(text));
+    put32(b, book_.shared({text}));
+    record(records_, 0x00FD, b);
+}
+
+void BiffWriter::Sheet::RichText(int row, int column, const QString& text, int runs, int phoneticBytes)
+{
+    cell(row, column);
+    QByteArray b = cellHead(row, column, 0);
+    put32(b, book_.shared({text, runs, phoneticBytes}));
     record(records_, 0x00FD, b);
 }
 
@@ -179,6 +188,44 @@ void BiffWriter::Sheet::DateTime(int row, int column, double serial)
     QByteArray b = cellHead(row, column, 2);
     putDouble(b, serial);
     record(records_, 0x0203, b);
+}
+
+void BiffWriter::Sheet::Rk(int row, int column, quint32 rk, quint16 xf)
+{
+    cell(row, column);
+    QByteArray b = cellHead(row, column, xf);
+    put32(b, rk);
+    record(records_, 0x027E, b);
+}
+
+void BiffWriter::Sheet::MulRk(int row, int firstColumn, const QList<quint32>& rks)
+{
+    cell(row, firstColumn + int(rks.size()) - 1);
+    QByteArray b;
+    put16(b, static_cast<quint16>(row));
+    put16(b, static_cast<quint16>(firstColumn));
+    for (const quint32 rk : rks) {
+        put16(b, 0);
+        put32(b, rk);
+    }
+    put16(b, static_cast<quint16>(firstColumn + rks.size() - 1));
+    record(records_, 0x00BD, b);
+}
+
+void BiffWriter::Sheet::Blanks(int row, int firstColumn, int count)
+{
+    cell(row, firstColumn + count - 1);
+    if (count == 1) {
+        record(records_, 0x0201, cellHead(row, firstColumn, 0));
+        return;
+    }
+    QByteArray b;
+    put16(b, static_cast<quint16>(row));
+    put16(b, static_cast<quint16>(firstColumn));
+    for (int i = 0; i < count; ++i)
+        put16(b, 0);
+    put16(b, static_cast<quint16>(firstColumn + count - 1));
+    record(records_, 0x00BE, b);
 }
 
 void BiffWriter::Sheet::Boolean(int row, int column, bool value)
@@ -223,6 +270,62 @@ void BiffWriter::Sheet::FormulaError(int row, int column, quint8 errorCode)
     record(records_, 0x0006, formula(row, column, value));
 }
 
+// The SST record and its CONTINUE records.
+QByteArray BiffWriter::sharedTexts() const
+{
+    QList<QByteArray> pieces{QByteArray()};
+    const qsizetype most = sharedPiece_ > 0 ? sharedPiece_ : 8224;
+    const auto room = [&] { return most - pieces.last().size(); };
+    // Bytes that may break anywhere: counts, runs, phonetic blocks.
+    const auto bytes = [&](const QByteArray& b) {
+        for (const char c : b) {
+            if (room() <= 0)
+                pieces.append(QByteArray());
+            pieces.last().append(c);
+        }
+    };
+    QByteArray counts;
+    put32(counts, static_cast<quint32>(strings_.size()));
+    put32(counts, static_cast<quint32>(strings_.size()));
+    bytes(counts);
+    for (const SharedText& s : strings_) {
+        const bool narrow = sharedPiece_ > 0 && std::all_of(s.text.cbegin(), s.text.cend(), [](QChar c) { return c.unicode() < 0x100; });
+        QByteArray head;
+        put16(head, static_cast<quint16>(s.text.size()));
+        head.append(static_cast<char>((narrow ? 0 : 0x01) | (s.runs > 0 ? 0x08 : 0) | (s.phoneticBytes > 0 ? 0x04 : 0)));
+        if (s.runs > 0)
+            put16(head, static_cast<quint16>(s.runs));
+        if (s.phoneticBytes > 0)
+            put32(head, static_cast<quint32>(s.phoneticBytes));
+        bytes(head);
+        const int width = narrow ? 1 : 2;
+        for (const QChar c : s.text) {
+            if (room() < width) {
+                pieces.append(QByteArray());
+                pieces.last().append(narrow ? '\x00' : '\x01');
+            }
+            if (narrow)
+                pieces.last().append(static_cast<char>(c.unicode()));
+            else
+                put16(pieces.last(), c.unicode());
+        }
+        QByteArray runs;
+        for (int r = 0; r < s.runs; ++r) {
+            put16(runs, static_cast<quint16>(std::min<qsizetype>(r, s.text.size()))); // first character
+            put16(runs, static_cast<quint16>(r % 4));                                 // font
+        }
+        bytes(runs);
+        QByteArray phonetic;
+        for (int p = 0; p < s.phoneticBytes; ++p)
+            phonetic.append(static_cast<char>(p == 0 ? 0x01 : 0x30 + p % 10));
+        bytes(phonetic);
+    }
+    QByteArray out;
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        record(out, i == 0 ? 0x00FC : 0x003C, pieces[i]);
+    return out;
+}
+
 QByteArray BiffWriter::workbookStream() const
 {
     QByteArray globals;
@@ -246,12 +349,7 @@ QByteArray BiffWriter::workbookStream() const
         offsetAt.append(globals.size() + 4);
         record(globals, 0x0085, b);
     }
-    QByteArray sst;
-    put32(sst, static_cast<quint32>(strings_.size()));
-    put32(sst, static_cast<quint32>(strings_.size()));
-    for (const QString& s : strings_)
-        sst.append(unicode(s, false));
-    record(globals, 0x00FC, sst);
+    globals.append(sharedTexts());
     // The compound file keeps streams under 4096 bytes in a mini stream this writer does not make:
     // a drawing-group record that readers pass over brings the stream above that size.
     const qsizetype sheetsSize = [this] {

@@ -1,10 +1,12 @@
 #include "import/HostileFiles.h"
 
+#include "import/BiffWriter.h"
 #include "import/WorkbookFixtures.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <random>
 #include <stdexcept>
 
 namespace HostileFiles {
@@ -136,16 +138,48 @@ QList<Case> DamagedXls()
         [](Sample& s) { put16(s.bytes, s.body(0x00FC) + 8, 0x7FFF); });
     add("shared-text-index.xls", "a shared text the workbook does not hold",
         [](Sample& s) { put32(s.bytes, s.body(0x00FD) + 6, 0x00FFFFFF); });
-    // A worksheet without its size record: freexl 1.0.6 says it opened the file and gives no handle.
+    // A worksheet without its size record.
+    // Records after a password record are enciphered.
+    add("password.xls", "it is protected with a password", [](Sample& s) { put16(s.bytes, s.record(0x0042), 0x002F); });
     add("sheet-without-size.xls", "a sheet does not say its size",
         [](Sample& s) { put16(s.bytes, s.record(0x0200), 0x0201); });
-    // A sheet of the format's full size in a file of a few kilobytes: freexl would make room for
-    // 16 million cells.
+    // A sheet of the format's full size in a file of a few kilobytes: 16 million cells declared.
     add("sheet-dimensions.xls", "more cells than this program reads", [](Sample& s) {
         put32(s.bytes, s.body(0x0200) + 4, 65536);
         put16(s.bytes, s.body(0x0200) + 10, 256);
     });
     return cases;
+}
+
+QByteArray SharedTextsOverContinues(unsigned seed, QStringList* texts)
+{
+    std::mt19937 random(seed);
+    const QString narrow = QStringLiteral("0123456789abcdefXYZ \u00e9\u00fc");
+    const QString wide = QStringLiteral("\u03a9\u20ac\u00e9a1");
+    BiffWriter book;
+    book.SplitSharedTexts(16 + int(random() % 300));
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+    const int count = 2 + int(random() % 12);
+    QStringList written;
+    for (int i = 0; i < count; ++i) {
+        QString text;
+        if (i == 1) {
+            text = QStringLiteral("8001");
+        } else {
+            const int length = int(random() % 4 == 0 ? random() % 2000 : random() % 40);
+            const QString& from = random() % 3 == 0 ? wide : narrow;
+            for (int k = 0; k < length; ++k)
+                text += from[qsizetype(random() % quint32(from.size()))];
+            text += QString::number(i); // each text its own
+        }
+        const int runs = random() % 2 ? int(random() % 40) : 0;
+        const int phoneticBytes = random() % 2 ? int(random() % 600) : 0;
+        sheet.RichText(i, 0, text, runs, phoneticBytes);
+        written << text;
+    }
+    if (texts)
+        *texts = written;
+    return book.File();
 }
 
 QByteArray DeepXlsx(int depth)

@@ -20,6 +20,16 @@ struct Case
 // Older-format workbooks (the sample workbook with one field of its structure made to lie).
 QList<Case> DamagedXls();
 
+// An older-format workbook of one sheet whose column A holds shared texts, a row each, in a
+// shared-text table broken over CONTINUE records, with rich-text runs and phonetic blocks: the
+// layout of seed (record size, texts, runs, blocks) drawn by a fixed generator. Shared text 1 is
+// "8001". texts: what the cells hold, in row order.
+QByteArray SharedTextsOverContinues(unsigned seed, QStringList* texts = nullptr);
+// Seeds of it that ended the program, and whose shared text 1 was read as another text, when a
+// library read the cells.
+inline constexpr unsigned kSharedTextsCrashed[] = {58, 187, 252, 406};
+inline constexpr unsigned kSharedTextsMisread[] = {66, 414};
+
 // Newer-format workbooks: sheet XML nested depth elements deep inside a cell.
 QByteArray DeepXlsx(int depth);
 // One shared text of textChars characters referred to by every cell of a row of columns cells, in

@@ -56,8 +56,8 @@ protected:
 };
 
 // Each lie in an older-format workbook's structure is found by our own check, so the message names
-// it and freexl never opens the file; listing the sheets refuses it the same way.
-TEST_F(HostileWorkbook, DamagedOlderWorkbooksAreRefusedBeforeFreexlSeesThem)
+// it before any cell is read; listing the sheets refuses it the same way.
+TEST_F(HostileWorkbook, DamagedOlderWorkbooksAreRefusedBeforeTheirCellsAreRead)
 {
     for (const HostileFiles::Case& hostile : HostileFiles::DamagedXls()) {
         SCOPED_TRACE(hostile.name.toStdString());

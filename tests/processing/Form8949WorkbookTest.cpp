@@ -116,7 +116,7 @@ TEST_F(Form8949FromWorkbook, BadWorkbooksGiveAClearMessageAndNoFile)
     EXPECT_TRUE(Run().isEmpty());
     EXPECT_TRUE(prompter.said.value(0).contains(QStringLiteral("no sales"))) << prompter.said.value(0).toStdString();
 
-    // A damaged older-format workbook: the import's own check refuses it, before freexl reads it.
+    // A damaged older-format workbook: the import's own check refuses it before its cells are read.
     prompter.said.clear();
     book = dir.filePath(QStringLiteral("damaged.xls"));
     writeTestFile(book, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(2552, '\xFF'));
