@@ -13,6 +13,10 @@
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
 namespace {
 
 constexpr int kKeySize = 64; // AES-256-SIV takes two 256-bit keys
@@ -164,10 +168,13 @@ QByteArray Signed(const QByteArray& sealed)
 // made before keys were signed holds the sealed key alone.
 struct KeyRow
 {
+    static constexpr qsizetype kSealedSize = KeyPair::kBits / 8; // what RSA-OAEP with the pair gives
+
     QByteArray sealed;
     QByteArray signature; // empty in a row made before keys were signed
 
-    // nullopt for a text of any other form (a third part, a line end, anything but Base64).
+    // nullopt for a text of any other form (a third part, a line end, anything but Base64, a
+    // sealed part of another size than the pair seals).
     static std::optional<KeyRow> Parse(const QString& text)
     {
         const QStringList parts = text.split(QLatin1Char(':'));
@@ -179,7 +186,7 @@ struct KeyRow
                 break;
             (i == 0 ? row.sealed : row.signature) = decoded.decoded;
         }
-        if (row.sealed.isEmpty() || (parts.size() == 2 && row.signature.isEmpty()))
+        if (row.sealed.size() != kSealedSize || (parts.size() == 2 && row.signature.isEmpty()))
             return std::nullopt;
         return row;
     }
@@ -223,6 +230,72 @@ std::optional<SecretKey> Unsealed(const QString& privateKey, const QString& pass
 
 const QString kRestore = QStringLiteral(" Restore the Defaults row CardKey from a backup of this database.");
 
+// The key this workstation took for a database, remembered in the operator's own settings, out of
+// reach of whoever can write the database: every key made since keys were signed is signed, so
+// once a signed key was taken here, an unsigned row or another signed one in its place was put
+// there by someone else, and is refused without asking the operator to trust it.
+// The database is named as this workstation reaches it (the SQLite file, or the server, port and
+// database), never by a text stored in it, which the same person could rewrite to make the
+// workstation take the database for one it never opened.
+class RememberedKey
+{
+public:
+    explicit RememberedKey(const DbConnection& db)
+    {
+        if (db.engine() == DbEngine::SQLite) {
+            const QFileInfo file(db.location());
+            const QString path = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+            entry_ = QStringLiteral("SQLite") + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+            shown_ = QStringLiteral("the SQLite database %1").arg(QDir::toNativeSeparators(path));
+        } else {
+            const QSqlDatabase server = db.database();
+            const QString host = server.hostName().isEmpty() ? QStringLiteral("local") : server.hostName().toLower();
+            const QString port = QString::number(server.port() > 0 ? server.port() : 5432);
+            entry_ = QStringLiteral("PostgreSQL/%1:%2/%3").arg(host, port, server.databaseName());
+            shown_ = QStringLiteral("the PostgreSQL database %1 on %2:%3").arg(server.databaseName(), host, port);
+        }
+        fingerprint_ = Store().value(Key()).toString();
+    }
+
+    // The fingerprint of the sealed key: it names the key, whichever signature the row carries.
+    static QString Of(const QByteArray& sealed)
+    {
+        return QStringLiteral("SHA256:")
+            + QString::fromLatin1(CryptoPrimitives::sha256(sealed).toBase64(QByteArray::OmitTrailingEquals));
+    }
+    // Empty while this workstation took no key for the database.
+    const QString& Fingerprint() const { return fingerprint_; }
+    void Remember(const QByteArray& sealed)
+    {
+        const QString fingerprint = Of(sealed);
+        if (fingerprint == fingerprint_)
+            return;
+        QSettings store = Store();
+        store.setValue(Key(), fingerprint);
+        store.sync();
+        fingerprint_ = fingerprint;
+    }
+    // How the operator puts a database aside that was replaced on purpose by one with a key of its own.
+    QString ForgetNote() const
+    {
+        return QStringLiteral(" If %1 was replaced on purpose by another database with a key of its own, remove its "
+                              "line under [%2] in this workstation's settings, %3.")
+            .arg(shown_, kGroup, QDir::toNativeSeparators(Store().fileName()));
+    }
+
+private:
+    static inline const QString kGroup = QStringLiteral("CardNumberKeys");
+    static QSettings Store()
+    {
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
+    }
+    QString Key() const { return kGroup + QLatin1Char('/') + entry_; }
+
+    QString entry_;
+    QString shown_;
+    QString fingerprint_;
+};
+
 } // namespace
 
 std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use, Checked* checked)
@@ -265,7 +338,11 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use, Checked* checked)
             + kRestore);
         return nullptr;
     };
+    RememberedKey remembered(*db);
     try {
+        // Set once this run found no row and stored a new key: the row read next is that key, or
+        // another operator's made at the same moment, and takes the place of the one remembered.
+        bool made = false;
         // Another operator may store the row between this one's look and store: then his is read.
         for (int look = 0; look < 3; ++look) {
             const std::optional<QString> stored = StoredKey(*db);
@@ -288,29 +365,44 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use, Checked* checked)
                         + kRestore);
                     return nullptr;
                 }
-                const QString made = KeyRow::Made(privateKey, *processingKey, FreshKey());
+                const QString fresh = KeyRow::Made(privateKey, *processingKey, FreshKey());
                 if (const std::function<void()> hook = beforeStoreHook())
                     hook();
                 DbError error;
                 if (!db->exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"Description\", \"DValue\", "
                                               "\"WhoStamp\", \"DateStamp\") VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
                                   {kRow, QStringLiteral("Card number key of this database, sealed to the processing key pair."),
-                                      made, who, Clock::stamp()}},
+                                      fresh, who, Clock::stamp()}},
                         &error)) {
                     Prompter::current().error(QString(), error.report());
                     return nullptr;
                 }
+                made = true;
                 continue; // the stored row decides: two operators making it at once both take the first
             }
             const std::optional<KeyRow> row = KeyRow::Parse(*stored);
             if (!row)
                 return malformed();
+            const QString found = RememberedKey::Of(row->sealed);
+            const bool remembers = !remembered.Fingerprint().isEmpty();
             if (!row->signature.isEmpty()) {
                 if (!KeyPair::verify(privateKey, *processingKey, Signed(row->sealed), row->signature)) {
                     Say(QStringLiteral("The card number key of this database is not signed by the processing key "
                                        "pair: an operator of this service did not make it, or it was altered. No card "
                                        "number is read or stored with it.")
                         + kRestore);
+                    return nullptr;
+                }
+                // Signed by the pair, which signs the key of every database it serves: another
+                // database's key put in the place of the one this workstation took here.
+                if (remembers && !made && found != remembered.Fingerprint()) {
+                    Say(QStringLiteral("The card number key of this database is signed by the processing key pair, but "
+                                       "it is not the key this workstation opened in this database before (found %1, "
+                                       "remembered %2): someone who can write the database put another key in its "
+                                       "place, perhaps that of another database. No card number is read or stored "
+                                       "with it.")
+                            .arg(found, remembered.Fingerprint())
+                        + kRestore + remembered.ForgetNote());
                     return nullptr;
                 }
                 std::optional<SecretKey> key = Unsealed(privateKey, *processingKey, row->sealed);
@@ -339,13 +431,43 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use, Checked* checked)
                         checked->throughOrder = numbers->last;
                     }
                 }
+                // The first signed key this workstation meets in the database is remembered, once
+                // it opens every number stored under a key: one that leaves some unopened is not
+                // this database's, and would make the right one refused once it is back.
+                if (found != remembered.Fingerprint()) {
+                    // A key opened to store was tried on every number above.
+                    const std::optional<StoredNumbers> numbers = use == Use::Write
+                        ? std::optional<StoredNumbers>(StoredNumbers {})
+                        : NumbersUnderAKey(*db, cipher.get());
+                    if (numbers && numbers->notOpened.isEmpty())
+                        remembered.Remember(row->sealed);
+                }
                 return cipher;
             }
 
-            // A key made before keys were signed. Anyone holding the public half could have sealed
-            // it, and stored a number under it besides: it is signed only when it opens every number
-            // stored under a key, and only when the operator, told how many that is, confirms it.
-            // With no number stored under it, a new key takes its place and nothing is lost.
+            // Every key made since keys were signed is signed: once this workstation took a signed
+            // key here, an unsigned one was put in its place by someone who can write the database
+            // (perhaps with every stored number rewritten under it, so that it opens them all).
+            // Only the key taken here itself, its signature lost with a transaction that was undone
+            // after it was signed, is signed again without asking.
+            if (remembers && found != remembered.Fingerprint()) {
+                Say(QStringLiteral("The card number key of this database is not signed by the processing key pair, but "
+                                   "this workstation opened a signed key in this database before (remembered %1): "
+                                   "every key made since keys were signed is signed, so someone who can write the "
+                                   "database put this one (%2) in its place. It is not signed, and no card number is "
+                                   "read or stored with it.")
+                        .arg(remembered.Fingerprint(), found)
+                    + kRestore + remembered.ForgetNote());
+                return nullptr;
+            }
+
+            // A key made before keys were signed, on a workstation that took no key in this
+            // database (or the one it took). Anyone holding the public half could have sealed it,
+            // and stored a number under it besides: it is signed only when it opens every number
+            // stored under a key, and only when the operator, told how many that is, confirms it
+            // (nothing here tells it from one put in place of a signed key by someone who also
+            // rewrote every stored number under it). With no number stored under it, a new key
+            // takes its place and nothing is lost.
             std::optional<SecretKey> key = Unsealed(privateKey, *processingKey, row->sealed);
             if (!key)
                 return malformed();
@@ -366,12 +488,14 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use, Checked* checked)
                 }
                 const QString count = numbers->count == 1 ? QStringLiteral("the 1 card number")
                                                           : QStringLiteral("all %1 card numbers").arg(numbers->count);
-                if (!Prompter::current().yesNo(QStringLiteral("Card Number"),
+                if (!remembers
+                    && !Prompter::current().yesNo(QStringLiteral("Card Number"),
                         QStringLiteral("The card number key of this database was made before card number keys were "
                                        "signed. It opens %1 stored in this database's orders. Sign it with the "
                                        "processing key pair?\r\n\r\nSign it only if the orders hold that many card "
-                                       "numbers: a key that someone who can write the database put in place of yours "
-                                       "opens only the numbers he stored under it himself.")
+                                       "numbers and this database never had a signed card number key: someone who can "
+                                       "write the database can put a key of his own in place of yours and store every "
+                                       "number anew under it, so that his key opens them all.")
                             .arg(count),
                         Prompter::DefaultButton::No)) {
                     Say(QStringLiteral("The card number key of this database was not signed, so no card number is read "
@@ -407,6 +531,8 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use, Checked* checked)
             }
             if (rows == 0)
                 continue; // another operator signed or replaced it meanwhile
+            if (const std::optional<KeyRow> signedOne = KeyRow::Parse(signedRow))
+                remembered.Remember(signedOne->sealed);
             Prompter::current().info(QStringLiteral("Card Number"), notice);
             return cipher;
         }

@@ -9,6 +9,9 @@
 #include "data/RecipientEncryption.h"
 #include "processing/OrderImport.h"
 
+#include <QSettings>
+#include <QStandardPaths>
+
 namespace {
 
 const QString kCard = QStringLiteral("4111111111111111");
@@ -135,6 +138,33 @@ protected:
         return o;
     }
     qsizetype CardWarnings() const { return prompter_.said.filter(QStringLiteral("warning|Card Number|")).size(); }
+    // Any question put to the operator fails the test.
+    void FailIfAsked()
+    {
+        prompter_.onSaid = [](const QString& line) {
+            if (line.startsWith(QLatin1String("yesno|")))
+                ADD_FAILURE() << "asked: " << line.toStdString();
+            return false;
+        };
+    }
+
+    // The program runs on another workstation while the object lives: the operator's settings there
+    // remember no card number key yet.
+    class AnotherWorkstation
+    {
+    public:
+        AnotherWorkstation() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path()); }
+        ~AnotherWorkstation()
+        {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        }
+        AnotherWorkstation(const AnotherWorkstation&) = delete;
+        AnotherWorkstation& operator=(const AnotherWorkstation&) = delete;
+
+    private:
+        QTemporaryDir settings_;
+    };
 
     std::shared_ptr<DbConnection> second_;
 };
@@ -182,6 +212,10 @@ TEST_P(CardNumberKey, TwoOperatorsMakingTheKeyAtOnceEndWithOneKey)
     };
     for (const bool unsigned_ : {false, true}) {
         SCOPED_TRACE(unsigned_ ? "a key made before keys were signed" : "no key");
+        // A key made before keys were signed is taken only where no signed one was taken before.
+        std::optional<AnotherWorkstation> fresh;
+        if (unsigned_)
+            fresh.emplace();
         ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"TWKOrders\""), {}}));
         PutKeyRow(unsigned_ ? OutsidersKeyRow(QByteArray(64, 'k')) : QString());
         bool secondStored = false;
@@ -244,7 +278,8 @@ TEST_P(CardNumberKey, AMissingKeyIsSaidAndNoNewKeyBuriesTheNumbers)
 
 // Someone who can write the database and holds only the public half of the pair puts a key of his
 // choosing in the row. Whatever form he gives it, no card number is stored under it or read with
-// it, and nothing is written; a signature he makes up does not pass either.
+// it, and nothing is written; a signature he makes up does not pass either. The workstation took
+// the signed key before, so the form of a key made before keys were signed is refused as unsigned.
 TEST_P(CardNumberKey, AKeyThePairDidNotSignIsRefused)
 {
     TakeIn(QStringLiteral("1001"));
@@ -261,11 +296,16 @@ TEST_P(CardNumberKey, AKeyThePairDidNotSignIsRefused)
         {"a signature of another row",
             unsignedRow + QLatin1Char(':') + KeyRow().section(QLatin1Char(':'), 1), "is not signed by the processing key pair"},
         {"the form of a key made before keys were signed", unsignedRow,
-            "does not open 1 of the 1 card numbers stored under a key (order 1001): it was put in place of theirs"},
+            "is not signed by the processing key pair, but this workstation opened a signed key in this database "
+            "before"},
         // Rows of no form of this program: said to be malformed, not blamed on the operator's keys.
         {"a line end after the signature", KeyRow() + QStringLiteral("\r\n"), "is malformed"},
         {"a third part", KeyRow() + QLatin1Char(':') + KeyRow().section(QLatin1Char(':'), 1), "is malformed"},
         {"no Base64", QStringLiteral("not a key"), "is malformed"},
+        {"Base64 of 64 bytes of no sealed key", QString::fromLatin1(QByteArray(64, '\x5a').toBase64()), "is malformed"},
+        {"signed, with a sealed part of 64 bytes",
+            QString::fromLatin1(QByteArray(64, '\x5a').toBase64()) + QLatin1Char(':') + KeyRow().section(QLatin1Char(':'), 1),
+            "is malformed"},
     };
     const QString row = KeyRow();
     for (const auto& c : cases) {
@@ -280,8 +320,9 @@ TEST_P(CardNumberKey, AKeyThePairDidNotSignIsRefused)
         EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
         EXPECT_EQ(KeyRow(), c.row) << "the row is left for the operator to look at";
     }
-    // With nothing stored under a key, his key is put aside and a new one made: the number stored
-    // next does not open with his.
+    // With nothing stored under a key, on a workstation that took no key in this database, his key
+    // is put aside and a new one made: the number stored next does not open with his.
+    const AnotherWorkstation fresh;
     ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"TWKOrders\""), {}}));
     PutKeyRow(unsignedRow);
     cTWKOrders order = CardOrder("1002", QStringLiteral("5500000000000004"));
@@ -293,9 +334,9 @@ TEST_P(CardNumberKey, AKeyThePairDidNotSignIsRefused)
 }
 
 // A key row made before keys were signed, which opens every number stored under a key, is signed
-// only when the operator, told how many it opens, says so: refused, nothing is read or changed and
-// he is asked again next time; confirmed, it is signed with a notice once, and the numbers open as
-// before.
+// on a workstation that took no key in the database only when the operator, told how many it
+// opens, says so: refused, nothing is read or changed and he is asked again next time; confirmed,
+// it is signed with a notice once, and the numbers open as before.
 TEST_P(CardNumberKey, AKeyMadeBeforeSigningIsSignedWhenTheOperatorConfirms)
 {
     TakeIn(QStringLiteral("1001"));
@@ -304,6 +345,7 @@ TEST_P(CardNumberKey, AKeyMadeBeforeSigningIsSignedWhenTheOperatorConfirms)
     const QString earlier = KeyRow().section(QLatin1Char(':'), 0, 0);
     PutKeyRow(earlier);
     prompter_.said.clear();
+    const AnotherWorkstation fresh;
 
     prompter_.yesNoAnswers = {false};
     EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1001")));
@@ -329,10 +371,70 @@ TEST_P(CardNumberKey, AKeyMadeBeforeSigningIsSignedWhenTheOperatorConfirms)
     EXPECT_EQ(prompter_.said.filter(QStringLiteral("is now signed")).size(), 1) << Said().toStdString();
 }
 
+// The operator signs a key made before keys were signed in a transaction that is then undone, so
+// the row is unsigned again. It is the key this workstation took: it is signed again without a
+// question, not refused as one put in place of the signed key.
+TEST_P(CardNumberKey, AKeySignedInAnUndoneTransactionIsSignedAgainUnasked)
+{
+    TakeIn(QStringLiteral("1001"));
+    const QString earlier = KeyRow().section(QLatin1Char(':'), 0, 0);
+    PutKeyRow(earlier);
+    const AnotherWorkstation fresh;
+    prompter_.yesNoAnswers = {true};
+    {
+        TransactionScope tx(db());
+        EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+    }
+    ASSERT_EQ(KeyRow(), earlier);
+    PutKeyRow(earlier);
+    prompter_.said.clear();
+    FailIfAsked();
+
+    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+    EXPECT_EQ(prompter_.said.filter(QStringLiteral("is now signed")).size(), 1) << Said().toStdString();
+    EXPECT_TRUE(KeyRow().startsWith(earlier + QLatin1Char(':'))) << "the same key, signed";
+}
+
+// Someone who can write the database, holding only the public half of the pair, enciphers every
+// stored card number anew under a key of his own and puts that key, sealed, in the row in the form
+// keys had before they were signed: it opens every number. The workstation took the signed key
+// before, so nobody is asked to sign his: it is refused unasked, naming what was found, and no
+// number is read or stored with it.
+TEST_P(CardNumberKey, AKeyPutInPlaceOfTheSignedOneWithEveryNumberRewrittenIsRefusedUnasked)
+{
+    TakeIn(QStringLiteral("1001"));
+    TakeIn(QStringLiteral("1002"));
+    const QByteArray outsiders(64, 'x');
+    for (const char* id : {"1001", "1002"}) {
+        ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CCNumber\" = ? WHERE \"OrderID\" = ?"),
+            {EncryptWithDataKey(QStringLiteral("4000000000000002"), KeyOf(outsiders)), QString::fromLatin1(id).toLongLong()}}));
+    }
+    const QString his = OutsidersKeyRow(outsiders);
+    PutKeyRow(his);
+    prompter_.said.clear();
+    prompter_.yesNoAnswers = {true, true};
+    FailIfAsked();
+
+    EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1001")));
+    cTWKOrders order = CardOrder("1003", QStringLiteral("5500000000000004"));
+    EXPECT_FALSE(twk().Insert(order, RecordKind::Order, false));
+    const QString said = QStringLiteral("The card number key of this database is not signed by the processing key pair, "
+                                        "but this workstation opened a signed key in this database before (remembered "
+                                        "SHA256:");
+    EXPECT_EQ(prompter_.said.filter(said).size(), 2) << Said().toStdString();
+    EXPECT_TRUE(Said().contains(QStringLiteral("so someone who can write the database put this one (SHA256:")))
+        << Said().toStdString();
+    EXPECT_EQ(KeyRow(), his) << "not signed";
+    EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 2);
+    EXPECT_EQ(DecryptWithDataKey(StoredCard(QStringLiteral("1002")), KeyOf(outsiders)), QStringLiteral("4000000000000002"))
+        << "nothing rewritten";
+}
+
 // Someone who can write the database, holding only the public half of the pair, seals a key of his
 // own as a row of the form keys had before they were signed, and stores one order with a number
-// under it that comes before every real one. His key opens his number but not theirs: it is
-// refused as put in their place, nobody is asked to sign it, and no number is stored under it.
+// under it that comes before every real one. His key opens his number but not theirs: also on a
+// workstation that took no key in the database, it is refused as put in their place, nobody is
+// asked to sign it, and no number is stored under it.
 TEST_P(CardNumberKey, AnOutsidersUnsignedKeyIsNotSignedForTheNumberHeStored)
 {
     TakeIn(QStringLiteral("1001"));
@@ -342,6 +444,7 @@ TEST_P(CardNumberKey, AnOutsidersUnsignedKeyIsNotSignedForTheNumberHeStored)
     PutOrderUnder(1, outsiders, QStringLiteral("4000000000000002"));
     PutKeyRow(his);
     prompter_.said.clear();
+    const AnotherWorkstation fresh;
     prompter_.yesNoAnswers = {true, true, true};
 
     EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1")));
@@ -360,30 +463,93 @@ TEST_P(CardNumberKey, AnOutsidersUnsignedKeyIsNotSignedForTheNumberHeStored)
 }
 
 // A row the pair signed for another database it serves, put in this one's place: it verifies, but
-// it does not open the numbers stored here. No number is stored under it, also after a read opened
-// it; with this database's row back, every number opens and is stored again.
+// it is not this database's key. The workstation that took this database's key refuses it unasked,
+// naming both keys and how to put a database replaced on purpose aside, and reads nothing with it.
+// One that took no key here opens it to read, but it does not open the numbers stored here: no
+// number is stored under it, and it is not remembered. With this database's row back, every number
+// opens and is stored again, on both.
 TEST_P(CardNumberKey, AnotherDatabasesSignedKeyStoresNothing)
 {
     TakeIn(QStringLiteral("1001"));
     const QString row = KeyRow();
     const QString theirs = AnotherDatabasesRow();
-    PutKeyRow(theirs);
+    FailIfAsked();
+    for (const bool took : {true, false}) {
+        SCOPED_TRACE(took ? "the workstation that took the key" : "a workstation that took none");
+        std::optional<AnotherWorkstation> fresh;
+        if (!took)
+            fresh.emplace();
+        PutKeyRow(theirs);
+        prompter_.said.clear();
+
+        const std::optional<cTWKOrders> read = twk().GetTWKOrder(QStringLiteral("1001"));
+        EXPECT_FALSE(read) << "its number does not open, or the key is refused";
+        cTWKOrders order = CardOrder("1002", QStringLiteral("5500000000000004"));
+        EXPECT_FALSE(twk().Insert(order, RecordKind::Order, false));
+        if (took) {
+            EXPECT_EQ(prompter_.said.filter(QStringLiteral("The card number key of this database is signed by the "
+                                                           "processing key pair, but it is not the key this "
+                                                           "workstation opened in this database before (found SHA256:"))
+                          .size(),
+                2)
+                << Said().toStdString();
+            EXPECT_TRUE(Said().contains(QStringLiteral("If the %1 database").arg(GetParam() == DbEngine::SQLite
+                        ? QStringLiteral("SQLite")
+                        : QStringLiteral("PostgreSQL"))))
+                << Said().toStdString();
+            EXPECT_TRUE(Said().contains(QStringLiteral("under [CardNumberKeys] in this workstation's settings")))
+                << Said().toStdString();
+        } else {
+            EXPECT_TRUE(Said().contains(QStringLiteral("The card number key of this database does not open 1 of the 1 "
+                                                       "card numbers stored under a key (order 1001): it is not the key "
+                                                       "they were stored under")))
+                << Said().toStdString();
+        }
+        EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
+        EXPECT_EQ(KeyRow(), theirs);
+
+        PutKeyRow(row);
+        prompter_.said.clear();
+        EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+        ASSERT_TRUE(twk().Insert(order, RecordKind::Order, false)) << Said().toStdString();
+        EXPECT_EQ(OpenedCard(QStringLiteral("1002")), QStringLiteral("5500000000000004"));
+        EXPECT_EQ(CardWarnings(), 0) << Said().toStdString();
+        ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"TWKOrders\" WHERE \"OrderID\" = ?"), {1002}}));
+    }
+}
+
+// Two workstations on one database, each operator on a connection of his own. The second never
+// opened the database: the first signed key he meets is taken and remembered without a word. From
+// then on both refuse, unasked, a key put in its place with every number rewritten under it.
+TEST_P(CardNumberKey, AWorkstationRemembersTheFirstSignedKeyItMeets)
+{
+    TakeIn(QStringLiteral("1001"));
+    FailIfAsked();
+    {
+        const AnotherWorkstation second;
+        SecondOperatorLogsIn();
+        prompter_.said.clear();
+        EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+        EXPECT_TRUE(prompter_.said.isEmpty()) << Said().toStdString();
+
+        const QByteArray outsiders(64, 'x');
+        ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CCNumber\" = ?"),
+            {EncryptWithDataKey(QStringLiteral("4000000000000002"), KeyOf(outsiders))}}));
+        ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Defaults\" SET \"DValue\" = ? WHERE \"DefaultID\" = ?"),
+            {OutsidersKeyRow(outsiders), CardKey::kRow}}));
+        twk().SetConnection(second_); // his next run
+        prompter_.yesNoAnswers = {true, true};
+        EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1001")));
+        EXPECT_TRUE(Said().contains(QStringLiteral("but this workstation opened a signed key in this database before")))
+            << Said().toStdString();
+    }
+    twk().SetConnection(database().connection());
+    twk().CurrentUser.UserID = QStringLiteral("TESTER");
+    sLoginPassword = kLoginPassword;
     prompter_.said.clear();
-
-    twk().GetTWKOrder(QStringLiteral("1001")); // opens the key to read: its number does not open
-    cTWKOrders order = CardOrder("1002", QStringLiteral("5500000000000004"));
-    EXPECT_FALSE(twk().Insert(order, RecordKind::Order, false));
-    EXPECT_TRUE(Said().contains(QStringLiteral("The card number key of this database does not open 1 of the 1 card "
-                                               "numbers stored under a key (order 1001): it is not the key they were "
-                                               "stored under")))
+    EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1001")));
+    EXPECT_TRUE(Said().contains(QStringLiteral("but this workstation opened a signed key in this database before")))
         << Said().toStdString();
-    EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
-    EXPECT_EQ(KeyRow(), theirs);
-
-    PutKeyRow(row);
-    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
-    ASSERT_TRUE(twk().Insert(order, RecordKind::Order, false)) << Said().toStdString();
-    EXPECT_EQ(OpenedCard(QStringLiteral("1002")), QStringLiteral("5500000000000004"));
 }
 
 // One run storing number after number, each in a transaction of its own, while another connection
@@ -420,9 +586,9 @@ TEST_P(CardNumberKey, EveryStoreOfARunIsCheckedAgainstTheRowAndTheNumbersStoredS
     EXPECT_EQ(CardWarnings(), 0) << Said().toStdString();
 
     putRow(AnotherDatabasesRow());
-    refused("another database's row", QStringLiteral("The card number key of this database does not open 5 of the 5 "
-                                                     "card numbers stored under a key (orders 1001, 1002, 1003, 1004, "
-                                                     "1005): it is not the key they were stored under"));
+    refused("another database's row", QStringLiteral("The card number key of this database is signed by the "
+                                                     "processing key pair, but it is not the key this workstation "
+                                                     "opened in this database before"));
     putRow(row);
     TakeIn(QStringLiteral("1006"));
 
