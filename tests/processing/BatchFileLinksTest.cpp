@@ -6,8 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 using BatchOutputs::Outcome;
 
@@ -25,9 +26,15 @@ protected:
         BatchFileRuns::SetUp();
         ASSERT_TRUE(elsewhere.isValid());
         target = elsewhere.filePath("target.txt");
+    }
+    // The target as the operator keeps it, and an output folder holding nothing.
+    void Afresh()
+    {
         QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kTarget);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(kTarget), qint64(std::strlen(kTarget)));
+        for (const QFileInfo& f : QDir(out.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+            ASSERT_TRUE(f.isDir() && !f.isSymLink() ? QDir(f.filePath()).removeRecursively() : QFile::remove(f.filePath()));
     }
     void TearDown() override
     {
@@ -80,10 +87,7 @@ TEST_P(BatchFileLinks, ALinkPutUnderARunsNamesLeavesItsTargetAlone)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (kind->fire ? " (FIRE)" : " (print and mail)"));
             Fresh(*kind);
-            for (const QString& f : QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
-                ASSERT_TRUE(QFileInfo(out.filePath(f)).isDir() && !QFileInfo(out.filePath(f)).isSymLink()
-                        ? QDir(out.filePath(f)).removeRecursively()
-                        : QFile::remove(out.filePath(f)));
+            Afresh();
             QDir(racers).removeRecursively();
             ASSERT_TRUE(QDir().mkpath(racers));
             QString claim, final;
