@@ -1,5 +1,7 @@
 #include "app/CheckedWrite.h"
 
+#include "app/FileClaim.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +31,7 @@ QString Judged(const QFileDevice& file, int error)
         return own;
     if (error != 0)
         return qt_error_string(error);
-    if (const QStorageInfo volume(QFileInfo(file.fileName()).absolutePath());
+    if (const QStorageInfo volume(QFileInfo(FileClaim::Shown(file.fileName())).absolutePath());
         volume.isValid() && volume.bytesAvailable() == 0)
         return QStringLiteral("The disk is full");
     return own;
@@ -100,7 +102,7 @@ QString Failure(const QString& what, const QFileDevice& file)
 
 QString Failure(const QString& what, const QString& path, const QString& reason)
 {
-    return QStringLiteral("Unable to write %1 %2: %3.").arg(what, QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("Unable to write %1 %2: %3.").arg(what, QDir::toNativeSeparators(FileClaim::Shown(path)), reason);
 }
 
 } // namespace CheckedWrite

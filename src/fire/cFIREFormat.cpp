@@ -4,6 +4,7 @@
 #include "app/CommonDialogs.h"
 #include "app/Clock.h"
 #include "app/DbConnection.h"
+#include "app/FileClaim.h"
 #include "app/DbError.h"
 #include "app/FreeFileStem.h"
 #include "app/OwnerOnly.h"
@@ -90,7 +91,7 @@ struct cFIREFormat::Output
         // The file holds payees' TINs in the clear: its owner alone may read it.
         if (!file.open(QIODevice::WriteOnly) || !OwnerOnly::Restrict(file)) {
             error = QStringLiteral("Unable to create the FIRE file %1: %2")
-                        .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+                        .arg(QDir::toNativeSeparators(FileClaim::Shown(file.fileName())), file.errorString());
             return false;
         }
         if (!put(file, QByteArray(fire::kRecordLength, ' '))) {

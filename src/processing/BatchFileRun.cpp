@@ -4,6 +4,7 @@
 #include "app/CommonDialogs.h"
 #include "app/DbConnection.h"
 #include "app/DbHold.h"
+#include "app/FileClaim.h"
 #include "app/FreeFileStem.h"
 #include "app/OwnerOnly.h"
 #include "app/Prompter.h"
@@ -33,11 +34,10 @@ QString KeptNote(const QString& wanted, const QString& written)
 
 namespace {
 
-void RemoveAll(const QStringList& paths)
+std::function<void(const QStringList&)>& ClaimedHook()
 {
-    for (const QString& p : paths)
-        if (!p.isEmpty())
-            QFile::remove(p);
+    static std::function<void(const QStringList&)> hook;
+    return hook;
 }
 
 // The question of a run whose originals' file would carry payees filed as originals elsewhere:
@@ -118,11 +118,12 @@ private:
     // Claim
     QString wanted_; // the stem the files were to have
     QString stem_;   // the stem they have
-    QStringList claimed_; // the claims made, under their unfinished names
+    // The claims made, one a file: the folders of the run's own, under the files' unfinished
+    // names, that the files are written in until the close names them.
+    std::vector<std::unique_ptr<FileClaim>> claims_;
     QStringList finals_;  // the names the claims stand for
     bool gone_ = false;   // the batch was deleted before the run could name its files
     // Write
-    QStringList made_; // the files written, under their unfinished names; empty where none was
     int payees_ = 0;
     QMap<qint64, cFIREFormat::FiledOrder> filed_;
     // Close
@@ -160,7 +161,9 @@ Outcome FileRun::Crossed(const BatchAsShown::Standing& s, bool during)
 
 void FileRun::Undo()
 {
-    RemoveAll(made_.isEmpty() ? claimed_ : made_);
+    for (const std::unique_ptr<FileClaim>& claim : claims_)
+        claim->Remove();
+    claims_.clear();
     if (runId_) {
         DbError ignored;
         BatchFiles::Drop(db_, *runId_, &ignored);
@@ -280,11 +283,12 @@ std::optional<Outcome> FileRun::Begin()
     return std::nullopt;
 }
 
-// 4. The folder, and the run's names in it: for each file an empty file under the name it has while
-// it is written, made only where no file has that name and none has the final name either, so no
-// other run (of this program or another, of this batch or of one whose id gives the same name) can
-// take them. The names are recorded before they are claimed: a run stopped at any moment leaves no
-// file that its record does not name.
+// 4. The folder, and the run's names in it: for each file a folder of the run's own (closed to
+// other users) under the name the file has while it is written, made only where nothing has that
+// name and nothing the final name either, so no other run (of this program or another, of this
+// batch or of one whose id gives the same name) can take them. The file is written in that folder
+// and moved out to its name at the close. The names are recorded before they are claimed: a run
+// stopped at any moment leaves no file that its record does not name.
 std::optional<Outcome> FileRun::Claim()
 {
     const QString folder = BrowseForFolder(files_.folderCaption);
@@ -308,17 +312,16 @@ std::optional<Outcome> FileRun::Claim()
         }
         bool all = true;
         for (const QString& final : finals_) {
-            QFile claim(final + BatchFiles::kWriting);
-            if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                if (!QFileInfo::exists(claim.fileName()))
-                    why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(claim.fileName()), claim.errorString());
+            const QString name = QFileInfo(final).fileName();
+            FileClaim::Made made = FileClaim::Made::Failed;
+            // Taken by another run, the next stem is tried; failed, `why` ends the tries.
+            std::unique_ptr<FileClaim> claim = FileClaim::Make(folder, name + BatchFiles::kWriting, name, made, why);
+            if (!claim) {
                 all = false;
                 break;
             }
-            claimed_ << claim.fileName();
-            OwnerOnly::Restrict(claim);
-            claim.close();
-            if (QFileInfo::exists(final)) {
+            claims_.push_back(std::move(claim));
+            if (claims_.back()->nameTaken()) {
                 all = false;
                 break;
             }
@@ -328,8 +331,9 @@ std::optional<Outcome> FileRun::Claim()
             break;
         }
         // Another run took the name first: the next free one.
-        RemoveAll(claimed_);
-        claimed_.clear();
+        for (const std::unique_ptr<FileClaim>& claim : claims_)
+            claim->Remove();
+        claims_.clear();
     }
     if (stem_.isEmpty()) {
         Undo();
@@ -340,23 +344,31 @@ std::optional<Outcome> FileRun::Claim()
     return std::nullopt;
 }
 
-// 5. The files, written under their unfinished names.
+// 5. The files, written in their claims: reached through the claims' folders as the run holds
+// them, never by a name in the chosen folder, where another user may have put a link since.
 std::optional<Outcome> FileRun::Write()
 {
     if (gone_)
         return std::nullopt;
-    made_ = claimed_;
-    if (!files_.write(members_, made_, payees_, filed_)) {
-        made_.clear();
+    QStringList claimed;
+    for (const std::unique_ptr<FileClaim>& claim : claims_)
+        claimed << claim->path();
+    if (ClaimedHook())
+        ClaimedHook()(claimed);
+    QStringList paths;
+    for (const std::unique_ptr<FileClaim>& claim : claims_)
+        paths << claim->writePath();
+    if (!files_.write(members_, paths, payees_, filed_)) {
         Undo();
         return Failed();
     }
     // A claim the writer made no file of (a batch without corrections) is not left behind.
-    for (int i = 0; i < claimed_.size(); ++i)
-        if (made_.value(i).isEmpty())
-            QFile::remove(claimed_[i]);
-    for (int i = 0; i < made_.size(); ++i)
-        named_ << (made_[i].isEmpty() ? QString() : finals_.value(i));
+    for (size_t i = 0; i < claims_.size(); ++i) {
+        const bool made = !paths.value(qsizetype(i)).isEmpty();
+        if (!made)
+            claims_[i]->Remove();
+        named_ << (made ? finals_.value(qsizetype(i)) : QString());
+    }
     return std::nullopt;
 }
 
@@ -467,16 +479,16 @@ bool FileRun::Decided(BatchAsShown::Standing& standing, std::optional<QList<Batc
 bool FileRun::Recorded(TransactionScope& tx, QString& failure)
 {
     QList<int> renamed;
-    for (int i = 0; i < made_.size() && failure.isEmpty(); ++i) {
-        if (made_[i].isEmpty())
+    for (int i = 0; i < named_.size() && failure.isEmpty(); ++i) {
+        if (named_[i].isEmpty())
             continue;
-        QFile file(made_[i]);
-        if (file.rename(named_[i]))
+        // The name is given only where nothing has it: a file or a link put there since is not replaced.
+        if (QString why; claims_[size_t(i)]->Place(why))
             renamed << i;
         else
             failure = QStringLiteral("The %1 %2 could not be given its name %3 (%4), so %5.")
-                          .arg(files_.fileName, QDir::toNativeSeparators(made_[i]), QDir::toNativeSeparators(named_[i]),
-                              file.errorString(), notWritten_);
+                          .arg(files_.fileName, QDir::toNativeSeparators(claims_[size_t(i)]->shownPath()),
+                              QDir::toNativeSeparators(named_[i]), why, notWritten_);
     }
     QStringList recorded = named_;
     recorded.removeAll(QString());
@@ -487,11 +499,16 @@ bool FileRun::Recorded(TransactionScope& tx, QString& failure)
         && (BatchStore::UpdateQtyProc(db_, kind_, batchId_, payees_, &qtyWhy) || (error_ = DbError::own(qtyWhy), false))
         && tx.commit(&error_);
     if (!ok) {
-        // The files go back to the names that say they must not be uploaded.
+        // The files go back into their claims, whose names say they must not be uploaded.
         for (int i : renamed)
-            QFile::rename(named_[i], made_[i]);
+            claims_[size_t(i)]->Unplace();
+        return false;
     }
-    return ok;
+    // Named and recorded: the claims' folders, empty now, go.
+    for (const std::unique_ptr<FileClaim>& claim : claims_)
+        claim->Remove();
+    claims_.clear();
+    return true;
 }
 
 // 7. What was written, how to upload it, and what it replaces.
@@ -530,6 +547,11 @@ Outcome FileRun::Tell(int* payeesOut)
 }
 
 } // namespace
+
+void SetClaimedHook(std::function<void(const QStringList& claims)> hook)
+{
+    ClaimedHook() = std::move(hook);
+}
 
 Outcome Run(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& shown,
     const QString& user, const Files& files, int* payees)

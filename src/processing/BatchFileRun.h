@@ -23,7 +23,7 @@ class DbConnection;
 //             of the batch left behind is tidied
 //   3. Begin  the run's record, unfinished, in a short transaction holding the batch's header
 //   4. Claim  the folder the operator picks, and names in it no other run can take
-//   5. Write  the files, under names that say they are not finished
+//   5. Write  the files, in folders of the run's own under names that say they are not finished
 //   6. Close  one transaction decides, reading again under its holds what the run relies on: the
 //             batch as the run began on it, no member order cancelled since, no payee filed as an
 //             original twice unless the operator said so; only then do the files take their names
@@ -66,6 +66,10 @@ struct Files
 // The batch's file run. `shown`: the members the operator's screen shows.
 Outcome Run(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& shown,
     const QString& user, const Files& files, int* payees = nullptr);
+
+// Tests: called between the claims of a run's files and their writing, with the claims' paths (a
+// racer at that moment); an empty function removes it.
+void SetClaimedHook(std::function<void(const QStringList& claims)> hook);
 
 // Said when the name a file was to have (`wanted`) was taken in its folder: nothing there is
 // replaced, and the file written is named otherwise. Empty when it has its name.

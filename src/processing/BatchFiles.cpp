@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/DbHold.h"
+#include "app/FileClaim.h"
 #include "app/Machine.h"
 #include "app/Prompter.h"
 #include "app/SqlDialect.h"
@@ -484,9 +485,15 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId)
         for (const QString& f : q->value(0).toString().split(u'\n', Qt::SkipEmptyParts))
             written.insert(f);
     q.reset();
-    for (const QString& f : looksFinal)
-        if (!written.contains(f) && !QFile::rename(f, f + kWriting))
+    for (const QString& f : looksFinal) {
+        if (written.contains(f))
+            continue;
+        // The run's claim, emptied as the file took its name, gives the name up for the file again
+        // (only an empty folder goes); the move replaces nothing and follows no link.
+        QDir().rmdir(f + kWriting);
+        if (!FileClaim::MoveNoReplace(f, f + kWriting))
             QFile::remove(f);
+    }
     tx.commit(&error);
 }
 

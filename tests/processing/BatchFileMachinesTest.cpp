@@ -77,12 +77,13 @@ TEST_P(BatchFileMachines, AStoppedRunIsDroppedOnlyWhereItsFilesCanBeSeenGone)
             << c.name;
     }
 
-    // On ops-a the file is seen: it gets its unfinished name back, and the record stays while it is
-    // there. Deleted as told, it is seen gone there: the record goes.
+    // On ops-a the file is seen: it gets its unfinished name back (the run's claim, left empty as
+    // the file took its name, giving the name up), and the record stays while it is there. Deleted
+    // as told, it is seen gone there: the record goes.
     const TestMachine here("ops-a");
     Fresh(kind);
     StoppedRun(file, "ops-a");
-    ASSERT_TRUE(QDir().mkpath(theirs));
+    ASSERT_TRUE(QDir().mkpath(file + BatchFiles::kWriting));
     {
         QFile complete(file);
         ASSERT_TRUE(complete.open(QIODevice::WriteOnly));
