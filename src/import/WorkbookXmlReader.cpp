@@ -59,6 +59,16 @@ WorkbookXmlReader::WorkbookXmlReader(QIODevice* device, qint64 maxTokenBytes)
 {
     if (!parser_)
         return;
+#ifdef TARNWICK_EXPAT_REPARSE_DEFERRAL
+    // Expats that can wait, once a chunk ends inside a token, until the bytes held have doubled
+    // before trying the token again are told not to wait. A token is judged here by the bytes fed
+    // since expat last reported (see parseMore), and the wait lets those run to twice the token, so
+    // a token within maxTokenBytes would be read by one expat and refused by another. The wait
+    // spares parsing a long token over and over; here a token still open after maxTokenBytes is
+    // refused, so it is tried at most maxTokenBytes / kChunk + 1 times and a part still costs
+    // time in proportion to its size.
+    XML_SetReparseDeferralEnabled(parser_, XML_FALSE);
+#endif
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &WorkbookXmlReader::onStart, &WorkbookXmlReader::onEnd);
     XML_SetCharacterDataHandler(parser_, &WorkbookXmlReader::onText);

@@ -75,12 +75,12 @@ Trace byQt(const QByteArray& document)
 // A tag, name or comment that runs on for more than this is refused by the workbook reader.
 constexpr qint64 kTokenLimit = 4096;
 
-Trace byReader(const QByteArray& document)
+Trace byReader(const QByteArray& document, qint64 tokenLimit = kTokenLimit)
 {
     QBuffer device;
     device.setData(document);
     device.open(QIODevice::ReadOnly);
-    WorkbookXmlReader xml(&device, kTokenLimit);
+    WorkbookXmlReader xml(&device, tokenLimit);
     auto text = [](std::string_view v) { return Utf8Text(v); };
     return trace(
         xml, WorkbookXmlReader::StartElement, WorkbookXmlReader::EndElement, WorkbookXmlReader::Characters,
@@ -275,5 +275,41 @@ TEST_P(WorkbookXmlReading, ReadsAsTheGeneralReaderDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorkbookXmlReading, ::testing::ValuesIn(kCases));
+
+// The limit on a token means the same whatever expat the program runs on (some wait to parse a
+// token a chunk ends inside until twice its bytes have come): each kind of token, just within the
+// limit and three in a row, is read through to the element after them; one that is still open a
+// whole chunk past the limit is refused.
+TEST(WorkbookXmlReaderLimit, TokensJustWithinTheLimitAreReadOneAfterAnother)
+{
+    constexpr qint64 kLimit = 256 * 1024;
+    constexpr qint64 kChunk = 64 * 1024;
+    const auto tokenOf = [](int kind, qint64 size) -> QByteArray {
+        switch (kind) {
+        case 0:
+            return "<c r=\"" + QByteArray(size - 8, 'A') + "\"/>";
+        case 1:
+            return "<c" + QByteArray(size - 4, 'a') + "/>";
+        case 2:
+            return "<!--" + QByteArray(size - 7, 'x') + "-->";
+        case 3:
+            return "<?p " + QByteArray(size - 6, 'x') + "?>";
+        default:
+            return "<c xmlns:x=\"urn:" + QByteArray(size - 20, 'x') + "\"/>";
+        }
+    };
+    const char* kinds[] = {"an attribute value", "an element name", "a comment", "a processing instruction",
+                           "a namespace declaration"};
+    for (int kind = 0; kind < 5; ++kind) {
+        SCOPED_TRACE(kinds[kind]);
+        const Trace within = byReader("<w>" + tokenOf(kind, kLimit - 1000).repeated(3) + "<v>1</v></w>", kLimit);
+        EXPECT_FALSE(within.refused) << "line " << within.line;
+        EXPECT_TRUE(within.events.endsWith(QStringLiteral("<v>[1]</v></w>")));
+
+        const Trace past = byReader("<w>" + tokenOf(kind, kLimit + kChunk + 1) + "<v>1</v></w>", kLimit);
+        EXPECT_TRUE(past.refused);
+        EXPECT_FALSE(past.events.contains(QStringLiteral("<v>")));
+    }
+}
 
 } // namespace
