@@ -818,9 +818,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, FireRun, TestEngines(), TestEngineName);
 
 TEST(FireRunEngines, PostgreSQLWritesTheSameBytesAsSQLite)
 {
-    const std::vector<DbEngine> engines = TestEngineList();
-    if (engines.size() < 2)
+    if (!TestDatabase::server())
         GTEST_SKIP() << "no PostgreSQL server";
+    const std::vector<DbEngine> engines = TestEngineList();
     QList<QByteArray> files;
     for (DbEngine engine : engines) {
         TestDatabase tdb(engine);

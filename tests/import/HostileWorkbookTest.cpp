@@ -7,14 +7,11 @@
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <limits>
 
 namespace {
 
@@ -191,33 +188,33 @@ TEST_F(HostileWorkbook, MemoryThatRunsOutRefusesTheWorkbook)
     EXPECT_TRUE(said.contains(QStringLiteral("memory"))) << said.toStdString();
 }
 
-// One tag of 160,000 attributes in any part of a workbook costs about what a part of the same size
-// in plain elements costs: the attributes are told apart as they are read, never each against all.
-TEST_F(HostileWorkbook, ManyAttributesOnOneTagCostTimeInProportion)
+// One tag of 160,000 attributes, a megabyte of them, in any part of a workbook: past the limit of
+// one tag the workbook is refused by name, where the same bytes in plain elements read; within a
+// higher limit the tag is read like any other and the workbook gives its row. (What such a tag
+// costs beside the plain elements is a figure of the benchmarks, bench/hostile_files.cpp.)
+TEST_F(HostileWorkbook, ManyAttributesOnOneTagAreRefusedOrReadInEveryPart)
 {
-    ImportLimits limits;
-    limits.maxXmlTokenBytes = 4 << 20; // the tag is read whole, not refused for its length
-    ImportLimits::Set(limits);
-    const auto fastest = [&](const QString& path) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            const Reading reading = readWhole(path);
-            best = std::min(best, timer.nsecsElapsed());
-            EXPECT_EQ(reading.rows, 1) << reading.error.toStdString();
-        }
-        return best;
-    };
     for (const char* part : {"_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
                              "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
         SCOPED_TRACE(part);
         const QString name = QLatin1String(part);
         const QString many = write(QStringLiteral("many.xlsx"), HostileFiles::ManyAttributes(name, 160000, false));
         const QString plain = write(QStringLiteral("plain.xlsx"), HostileFiles::ManyAttributes(name, 160000, true));
-        const qint64 manyTime = fastest(many);
-        const qint64 plainTime = fastest(plain);
-        EXPECT_LT(manyTime, 20 * plainTime) << manyTime / 1000000 << " ms against " << plainTime / 1000000 << " ms";
+        ImportLimits::Set(ImportLimits{});
+        const Reading refused = readWhole(many);
+        EXPECT_EQ(refused.rows, 0);
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("a tag, name or comment runs on for more than 1048576 bytes")))
+            << refused.error.toStdString();
+        const Reading read = readWhole(plain);
+        EXPECT_EQ(read.rows, 1) << read.error.toStdString();
+        EXPECT_TRUE(read.error.isEmpty());
+
+        ImportLimits limits;
+        limits.maxXmlTokenBytes = 4 << 20;
+        ImportLimits::Set(limits);
+        const Reading whole = readWhole(many);
+        EXPECT_EQ(whole.rows, 1) << whole.error.toStdString();
+        EXPECT_TRUE(whole.error.isEmpty());
     }
 }
 

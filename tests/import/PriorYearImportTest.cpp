@@ -470,7 +470,6 @@ std::vector<DbEngine> ServerEngines()
     return out;
 }
 
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PriorYearOnServer);
 INSTANTIATE_TEST_SUITE_P(Server, PriorYearOnServer, ::testing::ValuesIn(ServerEngines()), TestEngineName);
 
 } // namespace

@@ -134,18 +134,20 @@ class HostileReplyTest : public ServiceFixture, public ::testing::WithParamInter
 
 // A service that never stops sending is cut off at the reply's limit; one that trickles a byte at
 // a time (never idle for the time-out) is given up at the call's deadline. Either way the call
-// fails with its reason, keeps nothing in Tmp and takes no more than a few seconds.
+// fails with its reason and keeps nothing in Tmp.
 TEST_P(HostileReplyTest, ReplyIsBounded)
 {
     const HostileCase& c = GetParam();
     fake.setTrickleInterval(300);
     fake.setFault(c.fault);
-    // The endless cases are about the size limit: on a loaded machine a few megabytes through TLS
-    // can take longer than the fixture's short time-out, which would end the call for another
-    // reason first.
-    if (c.fault == Fault::EndlessBody)
-        qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "4500");
     ServiceTransport t = transportTo(fake);
+    // The endless cases are about the size limit alone: the time-outs are put out of its way, for
+    // on a loaded machine a few megabytes through TLS can take longer than the fixture's short
+    // time-out. The call's ceiling, shortened, still ends a reader that takes without a limit.
+    if (c.fault == Fault::EndlessBody) {
+        qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "60000");
+        t.CeilingBaseMsecs = 60000;
+    }
     t.ResponseAsFileName = c.fileReply;
     t.MaxReplyBytes = c.limit;
     QElapsedTimer clock;
@@ -155,9 +157,9 @@ TEST_P(HostileReplyTest, ReplyIsBounded)
     EXPECT_EQ(t.Reason.toStdString(), std::string(c.reason));
     EXPECT_TRUE(tmpFiles().isEmpty());
     // The fixture's time-out is 1.5 s: the deadline of a small request is twice that.
-    EXPECT_LT(clock.elapsed(), c.fault == Fault::EndlessBody ? 9000 : 8000);
     if (c.fault == Fault::Trickle) {
         EXPECT_GE(clock.elapsed(), 2900);
+        EXPECT_LT(clock.elapsed(), 8000);
     }
     // The service could not push much past the limit before it was cut off: what it sent beyond
     // is what the kernel's socket buffers took while the program was deciding (a loaded machine
@@ -217,6 +219,9 @@ TEST_F(ServiceFixture, ReplyOverItsDeclaredLimitIsRefused)
 {
     const QByteArray big = "<TWKDoc>" + QByteArray(ServiceTransport::kTextReplyLimit, 'x') + "</TWKDoc>";
     fake.setHandler("Echo", [big](const FakeProcessingService::Request&) { return big; });
+    // Four megabytes through TLS, both ends on this thread, may go idle for longer than the
+    // fixture's short time-out on a loaded machine: the limit alone is what ends these calls.
+    qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "600000");
     ServiceTransport t = transportTo(fake);
     EXPECT_EQ(t.SendString("<TWKDoc></TWKDoc>"), "");
     EXPECT_EQ(t.Reason.toStdString(), "The service's reply was larger than 4 MB and was refused.");

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -265,6 +266,30 @@ TEST_F(MainWindow, AScreenShownBeforeTheWindowFillsTheDocumentAreaOnceItShows)
     EXPECT_LE(lastBottom, viewport->height());
 }
 
+namespace {
+
+// Notes when a widget is hidden, and whether a timer had run out by then.
+class HideWatcher : public QObject
+{
+public:
+    HideWatcher(QWidget* watched, const QTimer& timer) : timer_(timer) { watched->installEventFilter(this); }
+    int hides = 0;
+    bool timerHadRunOut = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            ++hides;
+            timerHadRunOut = !timer_.isActive();
+        }
+        return false;
+    }
+
+private:
+    const QTimer& timer_;
+};
+
+} // namespace
+
 // Notes, while start-up loads the data layer, whether the splash covers the main window.
 class SplashWatchingData : public BasicStartupData
 {
@@ -298,10 +323,15 @@ TEST_F(MainWindow, StartUpShowsSplashThenStartsTimers)
         EXPECT_EQ(w.tmHideSplash().interval(), 500);
         EXPECT_TRUE(w.tmCheckUpdates().isActive());
         EXPECT_EQ(w.tmCheckUpdates().interval(), 15000);
-        QTest::qWait(300);
-        EXPECT_TRUE(w.splash()) << "still up before 500 ms";
-        QTRY_VERIFY_WITH_TIMEOUT(!w.splash(), 2000);
         w.tmCheckUpdates().stop();
+        // The splash goes when its timer fires, not before, however late a busy machine fires it.
+        ASSERT_TRUE(w.splash());
+        HideWatcher watcher(w.splash(), w.tmHideSplash());
+        QSignalSpy fired(&w.tmHideSplash(), &QTimer::timeout);
+        ASSERT_TRUE(fired.wait(60000)) << "the splash's timer fired";
+        EXPECT_EQ(watcher.hides, 1);
+        EXPECT_TRUE(watcher.timerHadRunOut) << "the splash went with its timer";
+        EXPECT_FALSE(w.splash());
 
         {
             BusyGuard busy(QStringLiteral("Working..."));

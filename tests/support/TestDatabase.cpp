@@ -30,6 +30,20 @@ bool onServer(const PgSettings& server, const QString& sql, DbError* error)
     throw std::runtime_error(text);
 }
 
+// Skips a case of the server engine as it starts, before its fixture is set up.
+class ServerCaseSkipper final : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        if (!test.value_param())
+            return;
+        const std::string name = test.name();
+        const std::string param = name.substr(name.rfind('/') + 1);
+        if (param == "PostgreSQL" || param.rfind("PostgreSQL_", 0) == 0)
+            GTEST_SKIP() << "a PostgreSQL case: TARNWICK_PG names no server";
+    }
+};
+
 } // namespace
 
 std::optional<PgSettings> TestDatabase::server()
@@ -93,12 +107,15 @@ std::shared_ptr<DbConnection> TestDatabase::openAnother() const
     return DbConnection::openPostgreSQL(mine);
 }
 
+void SkipServerCasesWithoutServer()
+{
+    if (!TestDatabase::server())
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ServerCaseSkipper);
+}
+
 std::vector<DbEngine> TestEngineList()
 {
-    std::vector<DbEngine> engines{DbEngine::SQLite};
-    if (TestDatabase::server())
-        engines.push_back(DbEngine::PostgreSQL);
-    return engines;
+    return {DbEngine::SQLite, DbEngine::PostgreSQL};
 }
 
 ::testing::internal::ParamGenerator<DbEngine> TestEngines()

@@ -14,9 +14,11 @@
 //
 //   INSTANTIATE_TEST_SUITE_P(Engines, CompanyRows, TestEngines(), TestEngineName);
 //
-// TestEngines() is SQLite always, and PostgreSQL too when TARNWICK_PG holds a libpq connection
-// text (scripts/test sets it). SQLite databases are files in a temporary folder; on PostgreSQL
-// each TestDatabase creates a database with a unique name on that server and drops it again.
+// TestEngines() is SQLite and PostgreSQL, whatever the environment, so that every list of the
+// cases (CTest's too) holds both. The PostgreSQL cases run while TARNWICK_PG holds a libpq
+// connection text (scripts/test sets it); without it they are skipped (SkipServerCasesWithoutServer).
+// SQLite databases are files in a temporary folder; on PostgreSQL each TestDatabase creates a
+// database with a unique name on that server and drops it again.
 
 #include "app/DbConnection.h"
 #include "app/DbEngine.h"
@@ -70,8 +72,13 @@ void InsertRow(DbConnection& db, const QString& table, const QList<std::pair<QSt
 // fails the test and gives an empty text.
 QString QueryPlan(DbConnection& db, const SqlStatement& statement);
 
-// The engines the database suites run on.
+// The engines the database suites are listed for: both, always.
 void PrintTo(DbEngine engine, std::ostream* os);
 std::vector<DbEngine> TestEngineList();
 ::testing::internal::ParamGenerator<DbEngine> TestEngines();
 std::string TestEngineName(const ::testing::TestParamInfo<DbEngine>& info);
+
+// While TARNWICK_PG names no server, every case of the PostgreSQL engine (a value-parameterised
+// case whose parameter's name, as TestEngineName gives it, is "PostgreSQL" or begins with
+// "PostgreSQL_") is skipped as it starts, before its fixture is set up. Both test mains install it.
+void SkipServerCasesWithoutServer();

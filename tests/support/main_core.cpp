@@ -1,3 +1,4 @@
+#include "support/TestDatabase.h"
 #include "support/UnreadableWrites.h"
 
 #include <QGuiApplication>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     FailOnUnreadableWrites();
+    SkipServerCasesWithoutServer();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Dialogs remember their folders in the user's settings: the run keeps its own.
     QTemporaryDir config;

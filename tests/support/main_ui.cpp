@@ -1,3 +1,4 @@
+#include "support/TestDatabase.h"
 #include "support/UnreadableWrites.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     FailOnUnreadableWrites();
+    SkipServerCasesWithoutServer();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Windows remember their places in the user's settings: the run keeps its own, so no test
     // reads or writes the settings of the person running it.
