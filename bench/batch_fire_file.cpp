@@ -1,7 +1,10 @@
 // The FIRE file of a production batch of 200 orders holding 100,000 payees in all (500 each),
 // written from the batch screen's output path, beside the FIRE engine writing one order of the
-// same 100,000 payees, on SQLite and on the PostgreSQL server. Targets: the batch takes at most
-// 1.5 times the engine's time; on the server at most twice its SQLite time.
+// same 100,000 payees, on SQLite and on the PostgreSQL server; and that one order written through
+// the batch's path, and one of 25,000 payees. Targets: the batch takes at most 1.5 times the
+// engine's time, and so does the order of 100,000 through the batch's path; four times the payees
+// take the batch's path at most 4.5 times as long (it grows with the order, not with its square);
+// on the server the batch takes at most twice its SQLite time.
 
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
@@ -24,18 +27,18 @@ namespace {
 constexpr int kOrders = 200;
 constexpr int kPayees = 100000;
 
-// `orders` order companies sharing `kPayees` 1099-MISC payees evenly.
+// `orders` order companies sharing `payees` 1099-MISC payees evenly, the members of FIRE batch BENCH.
 struct Fixture
 {
     BenchEngineDatabase base;
     std::shared_ptr<DbConnection>& db = base.db;
     QList<BatchMember> members;
 
-    Fixture(DbEngine engine, int orders)
+    Fixture(DbEngine engine, int orders, int payees)
         : base(engine)
     {
         TransactionScope tx(*db);
-        const int each = kPayees / orders;
+        const int each = payees / orders;
         for (int n = 1; n <= orders; ++n) {
             const QString company = QString("P%1").arg(n);
             SeedMiscPayer(*db, {company, QString::number(123000000 + n), "ORDERP", QString::number(n)}, each);
@@ -62,7 +65,7 @@ struct Fixture
 // The engine alone: one order holding all the payees.
 void EngineFireFile(benchmark::State& state, DbEngine engine)
 {
-    Fixture& f = CachedFixture<Fixture>(engine, 1);
+    Fixture& f = CachedFixture<Fixture>(engine, 1, kPayees);
     FolderPrompter prompter;
     Prompter::install(&prompter);
     for (auto _ : state) {
@@ -76,10 +79,11 @@ void EngineFireFile(benchmark::State& state, DbEngine engine)
     state.SetBytesProcessed(state.iterations() * kPayees * 750);
 }
 
-// The batch's file: 200 orders, their quantity processed recorded.
+// The batch's file of `Orders` orders holding `Payees` payees, their quantity processed recorded.
+template <int Orders, int Payees>
 void BatchFireFile(benchmark::State& state, DbEngine engine)
 {
-    Fixture& f = CachedFixture<Fixture>(engine, kOrders);
+    Fixture& f = CachedFixture<Fixture>(engine, Orders, Payees);
     FolderPrompter prompter;
     Prompter::install(&prompter);
     for (auto _ : state) {
@@ -88,20 +92,31 @@ void BatchFireFile(benchmark::State& state, DbEngine engine)
         int payees = 0;
         if (BatchOutputs::GenerateFireFile(*f.db, "BENCH", f.members, BenchTransmitter(), "BENCH", &payees)
                 != BatchOutputs::Outcome::Written
-            || payees != kPayees)
+            || payees != Payees)
             state.SkipWithError("the batch's FIRE file was not written");
     }
     Prompter::install(nullptr);
-    state.SetBytesProcessed(state.iterations() * kPayees * 750);
+    state.SetBytesProcessed(state.iterations() * Payees * 750);
 }
 
-const bool registered
-    = RegisterOnBothEngines({{"BM_EngineFireFile", EngineFireFile}, {"BM_BatchFireFile", BatchFireFile}},
-        [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
+const bool registered = RegisterOnBothEngines({{"BM_EngineFireFile", EngineFireFile},
+                                                  {"BM_BatchFireFile", BatchFireFile<kOrders, kPayees>},
+                                                  {"BM_BatchFireOrder", BatchFireFile<1, kPayees>},
+                                                  {"BM_BatchFireOrder25k", BatchFireFile<1, kPayees / 4>}},
+    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
 
 const BenchTarget batchVsEngine = BenchTarget::ratio("BM_BatchFireFile", "BM_EngineFireFile", 1.0 / 1.5);
 const BenchTarget serverBatchVsEngine
     = BenchTarget::ratio("BM_BatchFireFile_PostgreSQL", "BM_EngineFireFile_PostgreSQL", 1.0 / 1.5);
 const BenchTarget serverVsFile = BenchTarget::ratio("BM_BatchFireFile_PostgreSQL", "BM_BatchFireFile", 0.5);
+
+// One order of 100,000 payees: the batch's path beside the engine on the same order, and its growth
+// from an order of 25,000 (per payee, at most 4.5/4 of that order's time).
+const BenchTarget orderVsEngine = BenchTarget::ratio("BM_BatchFireOrder", "BM_EngineFireFile", 0.67);
+const BenchTarget serverOrderVsEngine
+    = BenchTarget::ratio("BM_BatchFireOrder_PostgreSQL", "BM_EngineFireFile_PostgreSQL", 0.67);
+const BenchTarget orderGrowth = BenchTarget::ratio("BM_BatchFireOrder", "BM_BatchFireOrder25k", 4.0 / 4.5);
+const BenchTarget serverOrderGrowth
+    = BenchTarget::ratio("BM_BatchFireOrder_PostgreSQL", "BM_BatchFireOrder25k_PostgreSQL", 4.0 / 4.5);
 
 } // namespace

@@ -528,7 +528,7 @@ CREATE TABLE "TWKBatchFilePayees" (
     "Encrypted" TEXT,
     PRIMARY KEY ("RunID", "OrderID", "PayerTIN", "PayYear", "FormID", "PayeeTIN", "Account")
 );
-CREATE INDEX "TWKBatchFilePayeesPayer" ON "TWKBatchFilePayees" ("PayerTIN", "PayYear");
+CREATE INDEX "TWKBatchFilePayeesPayee" ON "TWKBatchFilePayees" ("PayeeTIN", "PayerTIN");
 
 -- One row whose content is not used: the row source of reports that take their values elsewhere.
 CREATE TABLE "Forms" (

@@ -57,7 +57,7 @@ void SeedMiscPayer(DbConnection& db, const BenchPayer& payer, int payees)
     static const char* states[] = {"OH", "NJ", "CA", "TX", "WI", "NY"};
     for (int seq = 1; seq <= payees; ++seq) {
         Run(db, prepared, r,
-            {payer.companyId, "1099MISC", "1099MISC_Base", seq, QString::number(100000000 + seq), "2",
+            {payer.companyId, "1099MISC", "1099MISC_Base", seq, QString::number(payer.payeeTins + seq), "2",
                 QString("Payee %1").arg(seq), "1 Main St", "Town", states[seq % 6], "12345"});
         Run(db, prepared, d,
             {payer.companyId, "1099MISC", "1099MISC_Base", seq,

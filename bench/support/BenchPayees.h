@@ -20,10 +20,11 @@ struct BenchPayer
     QString recordType; // empty: the column's default
     QString orderId;    // the TWKOrderID of an order company; empty: none
     bool pendingValidated = false; // the recipients wait for transmission, validated
+    int payeeTins = 100000000; // the payees' TINs follow this number (Seq 1 has the next)
 };
 
-// Inserts the payer, its 1099-MISC batch "1099MISC_Base" and `payees` recipients (Seq 1..payees)
-// with their 1099-MISC amounts, in the caller's transaction. A failed row ends the benchmark.
+// Inserts the payer, its 1099-MISC batch "1099MISC_Base" and `payees` recipients (Seq 1..payees,
+// TIN payeeTins + Seq) with their 1099-MISC amounts, in the caller's transaction. A failed row ends the benchmark.
 void SeedMiscPayer(DbConnection& db, const BenchPayer& payer, int payees);
 
 // A transmitter record with every setting filled, as the FIRE file wants it.

@@ -2,6 +2,7 @@
 
 #include "app/CheckedWrite.h"
 #include "app/CommonDialogs.h"
+#include "app/CryptoPrimitives.h"
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/FileClaim.h"
@@ -18,7 +19,6 @@
 #include "fire/FireValue.h"
 #include "forms/FormCatalogue.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -61,14 +61,20 @@ QString writeFailure(const QSaveFile& out)
 }
 
 // A record into the digest of what a file holds of its order, with the file it is in and without
-// its sequence number.
-void Digest(QCryptographicHash& digest, char file, QByteArray record)
+// its sequence number (blanks in its place). The digest of every record of a run is a good part of
+// the run's time: OpenSSL's SHA-256 makes it in a fraction of Qt's time, and the record is not copied.
+void Digest(CryptoPrimitives::Sha256& digest, char file, const QByteArray& record)
 {
     constexpr qsizetype kSeqAt = 499, kSeqWidth = 8;
-    if (record.size() >= kSeqAt + kSeqWidth)
-        record.replace(kSeqAt, kSeqWidth, QByteArray(kSeqWidth, ' '));
-    digest.addData(QByteArrayView(&file, 1));
-    digest.addData(record);
+    static const QByteArray blanks(kSeqWidth, ' ');
+    digest.add(QByteArrayView(&file, 1));
+    if (record.size() < kSeqAt + kSeqWidth) {
+        digest.add(record);
+        return;
+    }
+    digest.add(QByteArrayView(record).first(kSeqAt));
+    digest.add(blanks);
+    digest.add(QByteArrayView(record).sliced(kSeqAt + kSeqWidth));
 }
 
 } // namespace
@@ -344,9 +350,12 @@ bool cFIREFormat::run(const QList<qint64>& orderIds)
 bool cFIREFormat::readPayers(const QList<std::pair<QString, QString>>& companies, Payers& payers)
 {
     QStringList ids;
+    QSet<QString> listed;
     for (const auto& pair : companies)
-        if (!ids.contains(pair.second))
+        if (!listed.contains(pair.second)) {
+            listed.insert(pair.second);
             ids << pair.second;
+        }
     if (ids.isEmpty())
         return true;
     QVariantList binds;
@@ -435,7 +444,7 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
     StatusReporter& status = StatusReporter::current();
     FiledOrder filed;
     filed.year = formYear.trimmed();
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    CryptoPrimitives::Sha256 digest;
     const QSet<QString> batches = payers.batches.value(companyId);
     for (const QString& formId : payers.forms.value(companyId)) {
         if (!FormCatalogue::find(QStringView(formId)))

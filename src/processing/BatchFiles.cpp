@@ -3,8 +3,10 @@
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/DbHold.h"
+#include "app/DbError.h"
 #include "app/FileClaim.h"
 #include "app/Machine.h"
+#include "app/PreparedStatements.h"
 #include "app/Prompter.h"
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
@@ -15,9 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace BatchFiles {
 namespace {
@@ -160,17 +166,32 @@ QString Differs(const QString& orderId, const std::optional<Filed>& inFile, cons
     return {};
 }
 
-// Many rows to a statement: a batch of a thousand orders is not a thousand round trips.
+// Many rows to a statement: a batch of a thousand orders is not a thousand round trips. On SQLite
+// the statement of a full chunk is prepared once (making one of hundreds of values costs about as
+// much as running it), so an order of many payees costs its rows alone.
 bool InsertRows(DbConnection& db, const QString& head, int columns, const QList<QVariantList>& rows, DbError* error)
 {
+    const QString marks = QStringLiteral("?, ").repeated(columns).chopped(2);
+    if (db.engine() == DbEngine::PostgreSQL && rows.size() > 1) {
+        // The server takes the rows as arrays, thousands to a statement, sent while the next are made.
+        TransactionScope tx(db, error);
+        tx.writeInBulk();
+        const QString single = head + QStringLiteral(" VALUES (") + marks + u')';
+        for (const QVariantList& row : rows)
+            if (!db.exec({single, row}, error))
+                return false;
+        return tx.commit(error);
+    }
     constexpr qsizetype kRowsAtOnce = 100;
-    const QString one = u'(' + QStringLiteral("?, ").repeated(columns).chopped(2) + QStringLiteral("), ");
+    const QString one = u'(' + marks + QStringLiteral("), ");
+    PreparedStatements statements;
     for (qsizetype from = 0; from < rows.size(); from += kRowsAtOnce) {
-        const QList<QVariantList> chunk = rows.mid(from, kRowsAtOnce);
-        SqlStatement st {head + QStringLiteral(" VALUES ") + one.repeated(chunk.size()).chopped(2), {}};
-        for (const QVariantList& row : chunk)
-            st.binds << row;
-        if (!db.exec(st, error))
+        const qsizetype count = std::min(kRowsAtOnce, rows.size() - from);
+        SqlStatement st {head + QStringLiteral(" VALUES ") + one.repeated(count).chopped(2), {}};
+        st.binds.reserve(count * columns);
+        for (qsizetype i = from; i < from + count; ++i)
+            st.binds << rows[i];
+        if (!statements.exec(db, st, error))
             return false;
     }
     return true;
@@ -186,6 +207,16 @@ std::pair<QString, QString> StoredTin(const QString& tin, const FieldCipher* cip
 QString TinEnding(const QString& tin)
 {
     return QStringLiteral("TIN ending ") + tin.right(4);
+}
+
+// What the IRS tells one payee's return by, as one text: the payer's TIN and the payment year, the
+// form, the payee's TIN and, with `account`, the account number.
+QString PayeeKey(const cFIREFormat::FiledOrder::Payee& p, bool account = true)
+{
+    QString key = p.payerTin + u'\n' + p.year + u'\n' + p.formId + u'\n' + p.payeeTin;
+    if (account)
+        key += u'\n' + p.account;
+    return key;
 }
 
 } // namespace
@@ -398,11 +429,13 @@ bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, con
     for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
         orders << QVariantList {runId, it.key(), it->payees, it->year, QString::fromLatin1(it->digest.toBase64())};
         // One row a payee of the order: the file may carry one twice.
-        QList<cFIREFormat::FiledOrder::Payee> seen;
+        QSet<QString> seen;
+        seen.reserve(it->originals.size());
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
-            if (seen.contains(p))
+            const QString key = PayeeKey(p);
+            if (seen.contains(key))
                 continue;
-            seen << p;
+            seen.insert(key);
             const auto [tin, enciphered] = StoredTin(p.payeeTin, cipher);
             originals << QVariantList {runId, it.key(), p.payerTin, p.year, p.formId, tin, p.account, enciphered};
         }
@@ -550,11 +583,12 @@ std::optional<AgainstFile> CompareWithFile(DbConnection& db, const Run& file, co
     AgainstFile against;
     const QStringList now = OrderIds(members);
     QStringList missing, extra;
+    const QSet<QString> inFileSet(file.members.cbegin(), file.members.cend()), nowSet(now.cbegin(), now.cend());
     for (const QString& id : now)
-        if (!file.members.contains(id))
+        if (!inFileSet.contains(id))
             missing << id;
     for (const QString& id : file.members)
-        if (!now.contains(id))
+        if (!nowSet.contains(id))
             extra << id;
     if (!missing.isEmpty())
         against.refused << QStringLiteral("%1 of the batch %2 not in it").arg(OrdersText(missing), Verb(missing));
@@ -686,63 +720,75 @@ std::optional<QList<EarlierFile>> EarlierFiles(
 std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed,
     const FieldCipher* cipher, DbError* error)
 {
-    // The earlier payees of the run's payers, read once for all of them.
-    QStringList payers;
-    QSet<QString> seen;
-    for (const cFIREFormat::FiledOrder& f : filed)
-        for (const cFIREFormat::FiledOrder::Payee& p : f.originals)
-            if (!seen.contains(p.payerTin)) {
-                seen.insert(p.payerTin);
-                payers << p.payerTin;
-            }
     struct Earlier
     {
         qint64 order;
         cFIREFormat::FiledOrder::Payee payee;
         Run run;
     };
-    QHash<QString, QList<Earlier>> byPayee; // by payer TIN, year, form and payee TIN
-    const auto key = [](const cFIREFormat::FiledOrder::Payee& p) {
-        return QStringList {p.payerTin, p.year, p.formId, p.payeeTin}.join(u'\n');
-    };
-    constexpr qsizetype kPayersAtOnce = 200;
-    for (qsizetype from = 0; from < payers.size(); from += kPayersAtOnce) {
-        const QStringList chunk = payers.mid(from, kPayersAtOnce);
-        QVariantList binds;
-        for (const QString& p : chunk)
-            binds << p;
-        std::optional<QSqlQuery> q = db.select(
-            {QStringLiteral("SELECT %1, P.\"OrderID\", P.\"PayerTIN\", P.\"PayYear\", P.\"FormID\", P.\"PayeeTIN\", "
-                            "P.\"Account\", P.\"Encrypted\" FROM \"TWKBatchFilePayees\" P JOIN \"TWKBatchFiles\" F ON "
-                            "F.\"RunID\" = P.\"RunID\" WHERE F.\"State\" = 'D' AND P.\"PayerTIN\" IN (%2) "
-                            "ORDER BY F.\"Seq\", F.\"BatchID\"")
-                    .arg(kRunColumns, QStringLiteral("?, ").repeated(chunk.size()).chopped(2)),
-                binds},
-            error);
-        if (!q)
-            return std::nullopt;
-        constexpr int c = kRunColumnCount;
-        while (q->next()) {
-            QString tin = q->value(c + 4).toString();
-            if (q->value(c + 6).toString() == QStringLiteral("Y")) {
-                // Recorded while encryption was on: readable with the session's key only.
-                const std::optional<QString> clear = cipher ? cipher->Decrypt(tin) : std::nullopt;
-                if (!clear)
-                    continue;
-                tin = *clear;
-            }
-            const cFIREFormat::FiledOrder::Payee payee {q->value(c + 1).toString(), q->value(c + 2).toString(),
-                q->value(c + 3).toString(), tin, q->value(c + 5).toString()};
-            byPayee[key(payee)] << Earlier {q->value(c).toLongLong(), payee, ReadRun(*q)};
-        }
-    }
     // Each line once, told apart by a set: a file of many payees filed before has as many lines.
     QStringList lines;
     QSet<QString> said;
+    PreparedStatements statements;
+    constexpr qsizetype kPayeesAtOnce = 250;
     for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
+        // The earlier rows of another order with one of this order's payee TINs, found by the TIN's
+        // index: what earlier files of its payers carried besides is not read, so a season of
+        // files does not slow each run down. A TIN recorded while encryption was on is stored as
+        // its cipher text, which the cipher makes alike for alike.
+        QStringList tins;
+        QSet<QString> asked;
+        for (const cFIREFormat::FiledOrder::Payee& p : it->originals)
+            if (!asked.contains(p.payeeTin)) {
+                asked.insert(p.payeeTin);
+                tins << p.payeeTin;
+            }
+        QHash<QString, QList<Earlier>> byPayee; // by payer TIN, year, form and payee TIN
+        for (qsizetype from = 0; from < tins.size(); from += kPayeesAtOnce) {
+            const QStringList chunk = tins.mid(from, kPayeesAtOnce);
+            QVariantList binds;
+            for (const QString& tin : chunk)
+                binds << tin;
+            if (cipher)
+                for (const QString& tin : chunk)
+                    binds << cipher->Encrypt(tin);
+            binds << it.key();
+            QSqlQuery* q = statements.select(db,
+                {QStringLiteral("SELECT %1, P.\"OrderID\", P.\"PayerTIN\", P.\"PayYear\", P.\"FormID\", "
+                                "P.\"PayeeTIN\", P.\"Account\", P.\"Encrypted\" FROM \"TWKBatchFilePayees\" P JOIN "
+                                "\"TWKBatchFiles\" F ON F.\"RunID\" = P.\"RunID\" WHERE F.\"State\" = 'D' AND "
+                                "P.\"PayeeTIN\" IN (%2) AND P.\"OrderID\" <> ? ORDER BY F.\"Seq\", F.\"BatchID\"")
+                        .arg(kRunColumns, QStringLiteral("?, ").repeated(binds.size() - 1).chopped(2)),
+                    binds},
+                error);
+            if (!q)
+                return std::nullopt;
+            const auto done = qScopeGuard([q] { q->finish(); });
+            constexpr int c = kRunColumnCount;
+            while (q->next()) {
+                QString tin = q->value(c + 4).toString();
+                if (q->value(c + 6).toString() == QStringLiteral("Y")) {
+                    // Recorded while encryption was on: readable with the session's key only.
+                    const std::optional<QString> clear = cipher ? cipher->Decrypt(tin) : std::nullopt;
+                    if (!clear)
+                        continue;
+                    tin = *clear;
+                }
+                const cFIREFormat::FiledOrder::Payee payee {q->value(c + 1).toString(), q->value(c + 2).toString(),
+                    q->value(c + 3).toString(), tin, q->value(c + 5).toString()};
+                byPayee[PayeeKey(payee, false)] << Earlier {q->value(c).toLongLong(), payee, ReadRun(*q)};
+            }
+            if (q->lastError().isValid()) {
+                if (error)
+                    *error = DbError::from(q->lastError());
+                return std::nullopt;
+            }
+        }
+        if (byPayee.isEmpty())
+            continue;
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
-            for (const Earlier& e : byPayee.value(key(p))) {
-                if (e.order == it.key() || e.payee.account != p.account)
+            for (const Earlier& e : byPayee.value(PayeeKey(p, false))) {
+                if (e.payee.account != p.account)
                     continue;
                 const QString line = QStringLiteral("order %1: the %2 payee with %3%4 of payer %5 for %6 was filed as "
                                                     "an original for order %7 in %8, written by %9 at %10")
@@ -770,7 +816,7 @@ QStringList PayeesTwiceInFile(const QMap<qint64, cFIREFormat::FiledOrder>& filed
     QHash<QString, qsizetype> at;
     for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
-            const QString key = QStringList {p.payerTin, p.year, p.formId, p.payeeTin, p.account}.join(u'\n');
+            const QString key = PayeeKey(p);
             const auto found = at.constFind(key);
             if (found == at.cend()) {
                 at.insert(key, payees.size());

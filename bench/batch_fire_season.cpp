@@ -1,0 +1,137 @@
+// The FIRE run of a batch late in the season (BatchOutputs::GenerateFireFile) beside the same run
+// as the season's first, on SQLite and on the PostgreSQL server. Each month the same 10 payers send
+// an order of 1,000 new payees each, and each month's batch of their 10 orders is written: the run
+// of month 21 finds the 20 earlier runs' 200,000 payees filed as originals, which its check of the
+// payees filed before for another order reads. Target: that run takes at most 1.5 times the first
+// run's time (the checks grow with what the run files, not with the season).
+
+#include "app/DbConnection.h"
+#include "app/Prompter.h"
+#include "app/TransactionScope.h"
+#include "processing/BatchOutputs.h"
+#include "support/BenchDatabase.h"
+#include "support/BenchPayees.h"
+#include "support/BenchTarget.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kPayers = 10;
+constexpr int kPayeesEach = 1000;
+constexpr int kEarlierRuns = 20;
+constexpr int kPayees = kPayers * kPayeesEach;
+
+// The batch of month `month`: "M<month>", its orders month * 100 + 1 .. + kPayers.
+QString BatchOf(int month)
+{
+    return QStringLiteral("M%1").arg(month);
+}
+
+QList<BatchMember> MembersOf(int month)
+{
+    QList<BatchMember> members;
+    for (int n = 1; n <= kPayers; ++n)
+        members << BatchMember {BatchOf(month), QString::number(n), QString::number(month * 100 + n), "BENCH",
+            "2013-01-15 10:30:00"};
+    return members;
+}
+
+void Exec(DbConnection& db, const SqlStatement& st)
+{
+    DbError e;
+    if (!db.exec(st, &e))
+        qFatal("seeding failed: %s", qPrintable(e.message()));
+}
+
+// The month's orders and batch: each payer's order holds payees no other month's does.
+void SeedMonth(DbConnection& db, int month)
+{
+    TransactionScope tx(db);
+    for (int n = 1; n <= kPayers; ++n) {
+        const int order = month * 100 + n;
+        const QString company = QStringLiteral("M%1P%2").arg(month).arg(n);
+        SeedMiscPayer(db, {company, QString::number(123000000 + n), "ORDERP", QString::number(order), false,
+                              100000000 + month * kPayeesEach}, kPayeesEach);
+        Exec(db, {"INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"OrderType\") VALUES (?, ?, 'SOFTWARE')",
+                     {order, company}});
+        Exec(db, {"INSERT INTO \"TWKFBOrders\" (\"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", \"DateStamp\") "
+                  "VALUES (?, ?, ?, 'BENCH', '2013-01-15 10:30:00')",
+                     {BatchOf(month), n, order}});
+    }
+    Exec(db, {"INSERT INTO \"TWKFBatches\" (\"BatchID\", \"BatchDescription\") VALUES (?, 'bench')", {BatchOf(month)}});
+    tx.commit();
+}
+
+bool WriteBatch(DbConnection& db, int month, FolderPrompter& prompter)
+{
+    QTemporaryDir out;
+    prompter.folder = out.path();
+    int payees = 0;
+    return BatchOutputs::GenerateFireFile(db, BatchOf(month), MembersOf(month), BenchTransmitter(), "BENCH", &payees)
+        == BatchOutputs::Outcome::Written
+        && payees == kPayees;
+}
+
+// The season up to the run measured: `earlier` months written before month `earlier`.
+struct Fixture
+{
+    BenchEngineDatabase base;
+    std::shared_ptr<DbConnection>& db = base.db;
+    int month;
+
+    Fixture(DbEngine engine, int earlier)
+        : base(engine)
+        , month(earlier)
+    {
+        FolderPrompter prompter;
+        Prompter::install(&prompter);
+        for (int m = 0; m <= earlier; ++m)
+            SeedMonth(*db, m);
+        for (int m = 0; m < earlier; ++m)
+            if (!WriteBatch(*db, m, prompter))
+                qFatal("the batch of month %d was not written", m);
+        Prompter::install(nullptr);
+    }
+
+    // The month's batch as before its run, so that every iteration makes the same run.
+    void forgetRun()
+    {
+        const QString runs = QStringLiteral("SELECT \"RunID\" FROM \"TWKBatchFiles\" WHERE \"BatchID\" = ?");
+        for (const char* table : {"TWKBatchFilePayees", "TWKBatchFileOrders", "TWKBatchFiles"})
+            Exec(*db, {QStringLiteral("DELETE FROM \"%1\" WHERE \"RunID\" IN (%2)").arg(QLatin1String(table), runs),
+                          {BatchOf(month)}});
+    }
+};
+
+template <int Earlier>
+void SeasonRun(benchmark::State& state, DbEngine engine)
+{
+    Fixture& f = CachedFixture<Fixture>(engine, Earlier);
+    FolderPrompter prompter;
+    Prompter::install(&prompter);
+    for (auto _ : state) {
+        if (!WriteBatch(*f.db, f.month, prompter))
+            state.SkipWithError("the batch's FIRE file was not written");
+        state.PauseTiming();
+        f.forgetRun();
+        state.ResumeTiming();
+    }
+    Prompter::install(nullptr);
+    state.SetBytesProcessed(state.iterations() * kPayees * 750);
+}
+
+const bool registered = RegisterOnBothEngines(
+    {{"BM_SeasonFirstRun", SeasonRun<0>}, {"BM_SeasonRunAfter20", SeasonRun<kEarlierRuns>}},
+    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
+
+const BenchTarget afterVsFirst = BenchTarget::ratio("BM_SeasonRunAfter20", "BM_SeasonFirstRun", 1.0 / 1.5);
+const BenchTarget serverAfterVsFirst
+    = BenchTarget::ratio("BM_SeasonRunAfter20_PostgreSQL", "BM_SeasonFirstRun_PostgreSQL", 1.0 / 1.5);
+
+} // namespace
