@@ -26,6 +26,16 @@ void Say(const QString& text)
     Prompter::current().info(QString(), text);
 }
 
+// A step that failed where no check foresees it (the package folder or a copy cannot be made):
+// said as the fatal error it is, and the package folder, with what was copied into it so far,
+// removed. Nothing else of the package exists yet.
+void Fatal(const QString& packageFolder)
+{
+    Prompter::current().error(QString(), QStringLiteral("Fatal Error submitting file...."));
+    if (QFileInfo(packageFolder).isDir())
+        QDir(packageFolder).removeRecursively();
+}
+
 QString Stamp()
 {
     return Clock::current().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -114,7 +124,7 @@ bool Send(const Request& request, const NoteAppender& appendNote, Outcome* outco
     // the package folder and every copy are the owner's only, whatever the source's mode.
     const QString folder = root + done.packageName + QLatin1Char('/');
     if (!DataFolder::makeOwnerOnly(folder)) {
-        Say(QStringLiteral("Fatal Error submitting file...."));
+        Fatal(folder);
         return false;
     }
 
@@ -129,7 +139,7 @@ bool Send(const Request& request, const NoteAppender& appendNote, Outcome* outco
         const QString copy = folder + QFileInfo(path).fileName();
         QFile::remove(copy);
         if (!QFile::copy(path, copy) || !OwnerOnly::Restrict(copy)) {
-            Say(QStringLiteral("Fatal Error submitting file...."));
+            Fatal(folder);
             return false;
         }
         done.sentFile = copy;

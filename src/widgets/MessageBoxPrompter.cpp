@@ -19,6 +19,14 @@ QString titleOr(const QString& title)
 
 } // namespace
 
+QWidget* MessageBoxPrompter::owner() const
+{
+    // A box belongs to the window the user was working in (a dialog of its own beside the main
+    // window, say): closed, it gives that window the focus back, not the main window.
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : parent_;
+}
+
 int MessageBoxPrompter::TitleWidth(const QString& title)
 {
     // The title bar's font is the window manager's: allow for one a quarter wider than ours and
@@ -49,7 +57,7 @@ std::unique_ptr<QMessageBox> MessageBoxPrompter::messageBox(QMessageBox::Icon ic
                                                             const QString& text,
                                                             QMessageBox::StandardButtons buttons) const
 {
-    auto box = std::make_unique<QMessageBox>(icon, titleOr(title), text, buttons, parent_);
+    auto box = std::make_unique<QMessageBox>(icon, titleOr(title), text, buttons, owner());
     FitTitle(*box);
     return box;
 }
@@ -57,7 +65,7 @@ std::unique_ptr<QMessageBox> MessageBoxPrompter::messageBox(QMessageBox::Icon ic
 std::unique_ptr<QInputDialog> MessageBoxPrompter::inputDialog(const QString& title, const QString& prompt,
                                                               const QString& defaultText, bool password) const
 {
-    auto dialog = std::make_unique<QInputDialog>(parent_);
+    auto dialog = std::make_unique<QInputDialog>(owner());
     dialog->setWindowTitle(titleOr(title));
     dialog->setLabelText(prompt);
     dialog->setTextValue(defaultText);
@@ -115,13 +123,13 @@ std::optional<QString> MessageBoxPrompter::input(const QString& title, const QSt
 
 QString MessageBoxPrompter::openFileName(const QString& title, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent_, titleOr(title), dir, filter);
+    return QFileDialog::getOpenFileName(owner(), titleOr(title), dir, filter);
 }
 
 std::unique_ptr<QFileDialog> MessageBoxPrompter::saveDialog(const QString& title, const QString& dir,
                                                             const QString& filter, bool askReplace) const
 {
-    auto dialog = std::make_unique<QFileDialog>(parent_, titleOr(title), dir, filter);
+    auto dialog = std::make_unique<QFileDialog>(owner(), titleOr(title), dir, filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !askReplace);
@@ -142,5 +150,5 @@ QString MessageBoxPrompter::pickFileInSaveForm(const QString& title, const QStri
 
 QString MessageBoxPrompter::folderName(const QString& title, const QString& dir)
 {
-    return QFileDialog::getExistingDirectory(parent_, titleOr(title), dir);
+    return QFileDialog::getExistingDirectory(owner(), titleOr(title), dir);
 }

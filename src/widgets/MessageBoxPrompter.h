@@ -45,5 +45,7 @@ public:
     static int TitleWidth(const QString& title);
 
 private:
+    QWidget* owner() const;
+
     QWidget* parent_;
 };

@@ -1,6 +1,7 @@
 #include "app/Cipher.h"
 #include "processing/SecureFileSend.h"
 #include "support/FakeProcessingService.h"
+#include "support/SmallDisk.h"
 #include "xml/DocumentFixture.h"
 #include "app/TextHelpers.h"
 
@@ -235,6 +236,26 @@ TEST_P(SecureFileSendTest, FailedUploadWritesNoNote)
         EXPECT_TRUE(notes.isEmpty());
         EXPECT_EQ(status_.disabled, 0);
     }
+}
+
+// A copy the data folder's disk has no room for is the send's fatal error: said with the error icon,
+// and the package folder is removed with the copies already made in it.
+TEST_P(SecureFileSendTest, FailedCopyRemovesThePackageFolder)
+{
+    SmallDisk disk(16384);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString saved = sDataFolder;
+    sDataFolder = disk.path() + u'/';
+    ASSERT_TRUE(QDir().mkpath(SecureFileSend::PackageRoot()));
+    prompter_.said.clear();
+    EXPECT_FALSE(Send(Ask({Source(QStringLiteral("small.txt"), "s"), Source(QStringLiteral("big.pdf"), QByteArray(256 * 1024, 'b'))})));
+    EXPECT_EQ(prompter_.said, QStringList({QStringLiteral("error||Fatal Error submitting file....")}));
+    EXPECT_EQ(QDir(SecureFileSend::PackageRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    EXPECT_EQ(status_.disabled, 0);
+    EXPECT_TRUE(fake.secureFiles().isEmpty());
+    EXPECT_TRUE(notes.isEmpty());
+    sDataFolder = saved;
 }
 
 TEST_P(SecureFileSendTest, ClearingThePackageRootKeepsProgramsOnlyAndLeavesLinkedFoldersAlone)

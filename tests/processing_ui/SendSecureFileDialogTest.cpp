@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -51,14 +52,22 @@ protected:
 
 } // namespace
 
-// Coming back to the dialog puts the opener's values into the boxes again; Name and Msg are kept.
-TEST_P(SendSecureFileDialog, ActivationRefillsFromTheOpenersValues)
+// Shown, and again when the operator comes back to it from another window of the program, the
+// dialog puts the opener's values into the boxes; Name and Msg are kept. Being activated without
+// having been left for another window (after its own boxes) changes nothing.
+TEST_P(SendSecureFileDialog, ComingBackFromAnotherWindowRefillsFromTheOpenersValues)
 {
+    QWidget mainWindow;
+    mainWindow.show();
     frmProcOrdersSendSec dialog;
     dialog.OrderID = QStringLiteral("1234");
     dialog.EmailAddr = QStringLiteral("ann@example.com");
     dialog.Password = QStringLiteral("pw");
-    dialog.Refill();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    EXPECT_EQ(dialog.txtPass1->text(), "pw");
+    EXPECT_EQ(dialog.txtOrderID->text(), "1234");
     const QString a = Source(QStringLiteral("a.pdf"));
     prompter_.fileAnswers = {a, a};
     dialog.cmdSeFile_Click(0);
@@ -74,6 +83,13 @@ TEST_P(SendSecureFileDialog, ActivationRefillsFromTheOpenersValues)
     dialog.txtName->setText(QStringLiteral("Ann Smith"));
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&dialog, &activate);
+    EXPECT_EQ(dialog.txtPass1->text(), "new");
+    EXPECT_EQ(dialog.txtFileLoc[0]->text(), a);
+
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &mainWindow; }));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
     EXPECT_EQ(dialog.txtPass1->text(), "pw");
     EXPECT_EQ(dialog.txtPass2->text(), "pw");
     EXPECT_EQ(dialog.txtFileLoc[0]->text(), QString());
@@ -82,7 +98,6 @@ TEST_P(SendSecureFileDialog, ActivationRefillsFromTheOpenersValues)
     EXPECT_EQ(dialog.txtName->text(), "Ann Smith");
     EXPECT_EQ(dialog.txtPass1->echoMode(), QLineEdit::Password);
 
-    dialog.show();
     QApplication::processEvents();
     EXPECT_EQ(Clipped(&dialog).join(u'\n').toStdString(), "");
     if (qEnvironmentVariableIsSet("TARNWICK_PNG"))

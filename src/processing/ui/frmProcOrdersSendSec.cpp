@@ -6,6 +6,7 @@
 #include "widgets/AccessKeys.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,7 +15,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 frmProcOrdersSendSec::frmProcOrdersSendSec(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -85,13 +88,37 @@ frmProcOrdersSendSec::frmProcOrdersSendSec(QWidget* parent)
     connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::hide);
     AccessKeys::Assign(this, QString()); // a window of its own: no menu bar to share keys with
+
+    // Which window took over decides what coming back means. The file dialog and the message boxes
+    // are modal and stand over the dialog until they close: whatever was picked or typed stays.
+    // Only a window the operator can work in beside the dialog (the main window) sends him away,
+    // and the boxes are filled again when he comes back. Another program taking the focus is not
+    // a window of this one and changes nothing.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        if (!now || !isVisible() || ownStep_ || sending_ || now == windowHandle())
+            return;
+        if (now->modality() == Qt::NonModal && now->type() != Qt::Popup && now->type() != Qt::ToolTip)
+            leftForAnother_ = true;
+    });
 }
 
 bool frmProcOrdersSendSec::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && !sending_)
+    if (e->type() == QEvent::WindowActivate && leftForAnother_ && !sending_) {
+        leftForAnother_ = false;
         Refill();
+    }
     return QDialog::event(e);
+}
+
+void frmProcOrdersSendSec::showEvent(QShowEvent* e)
+{
+    // Shown again by its opener (a window system's own show of a minimised window is not one).
+    if (!e->spontaneous()) {
+        leftForAnother_ = false;
+        Refill();
+    }
+    QDialog::showEvent(e);
 }
 
 void frmProcOrdersSendSec::Refill()
@@ -108,10 +135,12 @@ void frmProcOrdersSendSec::cmdSeFile_Click(int index)
 {
     if (index < 0 || index >= kFiles)
         return;
+    ownStep_ = true;
     // The Save form, as the operator knows it from this button, without its question whether to
     // replace the file: picking one that exists is the point.
     const QString path
         = Prompter::current().pickFileInSaveForm(QStringLiteral("Select File"), lastPicked_, QStringLiteral("Any File (*)"));
+    ownStep_ = false;
     if (path.isEmpty())
         return;
     lastPicked_ = path;

@@ -20,7 +20,8 @@ public:
 
     explicit frmProcOrdersSendSec(QWidget* parent = nullptr);
 
-    // Set by the opener before showing the dialog; put into the boxes at each activation.
+    // Set by the opener before showing the dialog; put into the boxes when the dialog is shown and
+    // when the operator comes back to it from another window of the program.
     QString OrderID;
     QString EmailAddr;
     QString Password;
@@ -45,8 +46,13 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     QString lastPicked_;
     bool sending_ = false;
+    // While the dialog's own file dialog or message box is up, it is not the operator leaving.
+    bool ownStep_ = false;
+    // Another window of the program was the operator's since the boxes were last filled.
+    bool leftForAnother_ = false;
 };
