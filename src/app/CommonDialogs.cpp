@@ -1,4 +1,5 @@
 #include "app/CommonDialogs.h"
+#include "app/UserSettings.h"
 
 #include "app/Clock.h"
 #include "app/Prompter.h"
@@ -12,7 +13,7 @@ namespace {
 
 QSettings FolderStore()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
+    return UserSettings();
 }
 
 const QString kLastSaveFolder = QStringLiteral("Folders/LastSave");

@@ -1,4 +1,5 @@
 #include "data/CardKey.h"
+#include "app/UserSettings.h"
 
 #include "app/AppGlobals.h"
 #include "app/Cipher.h"
@@ -287,7 +288,7 @@ private:
     static inline const QString kGroup = QStringLiteral("CardNumberKeys");
     static QSettings Store()
     {
-        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
+        return UserSettings();
     }
     QString Key() const { return kGroup + QLatin1Char('/') + entry_; }
 

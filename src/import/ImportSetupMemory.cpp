@@ -1,4 +1,5 @@
 #include "import/ImportSetupMemory.h"
+#include "app/UserSettings.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -9,7 +10,7 @@ namespace {
 
 QSettings Store()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
+    return UserSettings();
 }
 
 // One remembered mapping per form: the settings stay small whatever the user imports.

@@ -1,4 +1,5 @@
 #include "shell/FormPosition.h"
+#include "app/UserSettings.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,7 +12,7 @@ constexpr int kEdge = 4;
 
 QSettings Store()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
+    return UserSettings();
 }
 
 QString Group(const QWidget* w)
