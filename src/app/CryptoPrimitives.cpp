@@ -95,13 +95,30 @@ SecretKey pbkdf2Sha256(QByteArrayView secret, QByteArrayView salt, int iteration
     return key;
 }
 
+namespace {
+
+// The digest fetched from its provider once: a bare EVP_sha256() is looked up again at every
+// start, which costs more than hashing a short text (an import hashes every row).
+const EVP_MD* Sha256Digest()
+{
+    static const EVP_MD* const md = [] {
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+        return fetched ? fetched : EVP_sha256();
+    }();
+    return md;
+}
+
+} // namespace
+
 QByteArray sha256(QByteArrayView data)
 {
+    // One context per thread, started again for each text.
+    thread_local const std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx {EVP_MD_CTX_new()};
     QByteArray out(32, Qt::Uninitialized);
     unsigned int len = 0;
-    if (EVP_Digest(data.data(), static_cast<size_t>(data.size()), reinterpret_cast<unsigned char*>(out.data()), &len,
-            EVP_sha256(), nullptr)
-        != 1)
+    if (!ctx || EVP_DigestInit_ex2(ctx.get(), Sha256Digest(), nullptr) != 1
+        || EVP_DigestUpdate(ctx.get(), data.data(), static_cast<size_t>(data.size())) != 1
+        || EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1)
         refused("hash");
     return out;
 }
@@ -114,7 +131,7 @@ struct Sha256::Context
 Sha256::Sha256()
     : ctx_(std::make_unique<Context>())
 {
-    if (!ctx_->md || EVP_DigestInit_ex(ctx_->md.get(), EVP_sha256(), nullptr) != 1)
+    if (!ctx_->md || EVP_DigestInit_ex2(ctx_->md.get(), Sha256Digest(), nullptr) != 1)
         refused("hash");
 }
 

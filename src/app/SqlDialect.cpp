@@ -1,6 +1,8 @@
 #include "app/SqlDialect.h"
 
 #include <QRegularExpression>
+#include <cstring>
+#include <type_traits>
 
 #include "app/PostgreSQLDialect.h"
 #include "app/SQLiteDialect.h"
@@ -35,18 +37,34 @@ QString SqlDialect::datePart(DatePart part, const QString& expr) const
 }
 
 namespace {
+template <typename View> bool HasQuote(View identifier)
+{
+    if constexpr (std::is_same_v<View, QLatin1StringView>)
+        return std::memchr(identifier.data(), '"', std::size_t(identifier.size())) != nullptr;
+    else
+        return identifier.contains(u'"');
+}
+
 template <typename View> void AppendQuoted(QString& out, View identifier)
 {
+    // Every column of every row an import writes comes through here: the usual name, without a
+    // quote of its own, is copied in one step.
+    if (!HasQuote(identifier)) {
+        const qsizetype at = out.size();
+        out.resize(at + identifier.size() + 2);
+        QChar* to = out.data() + at;
+        *to++ = u'"';
+        for (const auto c : identifier)
+            *to++ = QChar(c);
+        *to = u'"';
+        return;
+    }
     out += u'"';
-    if (!identifier.contains(u'"')) {
-        out += identifier;
-    } else {
-        for (const auto c : identifier) {
-            const QChar ch(c);
-            if (ch == u'"')
-                out += u'"';
-            out += ch;
-        }
+    for (const auto c : identifier) {
+        const QChar ch(c);
+        if (ch == u'"')
+            out += u'"';
+        out += ch;
     }
     out += u'"';
 }
@@ -79,8 +97,20 @@ QString SqlDialect::insertText(QStringView table, QStringView quotedColumns, qsi
     sql += u" (";
     sql += quotedColumns;
     sql += u") VALUES (";
-    for (qsizetype i = 0; i < count; ++i)
-        sql += i == 0 ? QStringView(u"?") : QStringView(u", ?");
+    // "?, ?, ..., ?" for up to kKept values is written once and cut to length.
+    constexpr qsizetype kKept = 256;
+    static const QString placeholders = [] {
+        QString all = QStringLiteral("?");
+        for (qsizetype i = 1; i < kKept; ++i)
+            all += u", ?";
+        return all;
+    }();
+    if (count > 0 && count <= kKept) {
+        sql += QStringView(placeholders).first(3 * count - 2);
+    } else {
+        for (qsizetype i = 0; i < count; ++i)
+            sql += i == 0 ? QStringView(u"?") : QStringView(u", ?");
+    }
     sql += u')';
     return sql;
 }

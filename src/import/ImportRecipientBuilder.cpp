@@ -307,10 +307,11 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
             return !spelt.trimmed().isEmpty()
                 && validator.FormatField(misc ? QStringLiteral("ADDLINFO") : base_.FormID, p.key, spelt).isEmpty();
         };
-        const QString where = ColumnName(p.column, sheet) + QStringLiteral(" (") + p.key + QStringLiteral("): ");
+        // Named only for a cell that is refused or cut: most rows have none.
+        const auto where = [&] { return ColumnName(p.column, sheet) + QStringLiteral(" (") + p.key + QStringLiteral("): "); };
         if (cell.contains(QChar(0))) {
             // An older workbook's text can hold one, which no field keeps.
-            reading.refused << where
+            reading.refused << where()
                     + QStringLiteral("\"%1\" holds a NUL character").arg(QString(cell).replace(QChar(0), kNulShown));
             continue;
         }
@@ -318,7 +319,7 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
             if (const std::optional<QString> mark = CheckBoxValue(spelt))
                 reading.cells[p.column] = *mark;
             else
-                reading.refused << where + QStringLiteral("\"%1\" is neither Yes nor No").arg(cell);
+                reading.refused << where() + QStringLiteral("\"%1\" is neither Yes nor No").arg(cell);
             continue;
         }
         const QString unspelt = AsciiSpelling::Unspelt(spelt);
@@ -340,18 +341,18 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
                 const QString said
                     = QStringLiteral("\"%1\" holds \"%2\", %3").arg(cell, Named(chars), QLatin1String(why));
                 if (text)
-                    reading.leftOut << where + said + QStringLiteral(" and was left out");
+                    reading.leftOut << where() + said + QStringLiteral(" and was left out");
                 else
-                    reading.refused << where + said;
+                    reading.refused << where() + said;
             }
         } else if (tin && !IsTinCell(spelt)) {
-            reading.refused << where + QStringLiteral("the TIN \"%1\" is not nine digits").arg(cell);
+            reading.refused << where() + QStringLiteral("the TIN \"%1\" is not nine digits").arg(cell);
         } else if (amount && !IsPlainAmount(spelt)) {
-            reading.refused << where + QStringLiteral("\"%1\" is not a plain amount").arg(cell);
+            reading.refused << where() + QStringLiteral("\"%1\" is not a plain amount").arg(cell);
         } else if (!IsPlainNumber(spelt, kind)) {
-            reading.refused << where + NotPlainText(kind).arg(cell);
+            reading.refused << where() + NotPlainText(kind).arg(cell);
         } else if (date && unkept()) {
-            reading.refused << where
+            reading.refused << where()
                     + (handling == FieldHandling::Year ? QStringLiteral("\"%1\" is not a year (YYYY)")
                                                        : QStringLiteral("\"%1\" is not a date (MM/DD/YYYY)"))
                           .arg(cell);
@@ -359,7 +360,7 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
             QStringList codes;
             for (const char code : rule.codes)
                 codes << QString(QLatin1Char(code));
-            reading.refused << where
+            reading.refused << where()
                     + QStringLiteral("\"%1\" is not one of its codes (%2)").arg(cell, codes.join(QStringLiteral(", ")));
         }
     }

@@ -152,6 +152,7 @@ bool RecipientImport::Run()
     Filed = FiledRowTally();
     Filed.SetCompany(twk.CurrentCompany.CompanyID);
     filed_.reset();
+    digester_.reset();
     seen_ = SamePayees();
     showCounter(true);
     // The counter and the status text go with the run, whichever way it ends.
@@ -495,6 +496,7 @@ bool RecipientImport::WriteRecipient(cBatch& batch, const QString& where)
             Prompter::current().error(QStringLiteral("Insert()"), DatabaseErrorText(error));
             return false;
         }
+        digester_.emplace(batch.FormID, Compared);
     }
     const cRecipient& r = *batch.Recipient;
     // A payee already filed is never a second original.
@@ -505,7 +507,7 @@ bool RecipientImport::WriteRecipient(cBatch& batch, const QString& where)
     // A row alike to an earlier row of the payee is that return again.
     SamePayees::Found seen;
     if (!where.isEmpty()) {
-        seen = seen_.Add(r.TaxID, r.AccountNum, FiledRecipients::Digest(r, batch.FormID, Compared), where);
+        seen = seen_.Add(r.TaxID, r.AccountNum, (*digester_)(r), where);
         if (seen.alike) {
             Filed.AddRepeated(where, *seen.alike);
             return true;

@@ -140,6 +140,8 @@ private:
     int firstSeq_ = 0;
     // The form's filed recipients, read at the run's first row.
     std::optional<FiledRecipients> filed_;
+    // Digests the rows for seen_ over the compared fields; made with filed_.
+    std::optional<FiledRecipients::Digester> digester_;
     // The payees of the run's rows so far.
     SamePayees seen_;
 };

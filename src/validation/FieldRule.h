@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <string_view>
 
 class TextCleaner;
@@ -35,6 +36,8 @@ enum class FieldHandling : unsigned char
     Code,
     StateCode, // text; upper-cased when formatted
 };
+// The number of handlings: StateCode stays the last.
+inline constexpr std::size_t kFieldHandlings = std::size_t(FieldHandling::StateCode) + 1;
 
 // The handlings that keep an amount's decimal point and format it as money. Every amount field of
 // a form needs one: under any other the point goes as it is typed, and "1234.56" is saved as

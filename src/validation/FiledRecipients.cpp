@@ -177,29 +177,60 @@ QList<FiledRecipients::Field> FiledRecipients::AllFields(const QString& formID)
 
 QByteArray FiledRecipients::Digest(const cRecipient& r, const QString& formID, const QList<Field>& compared)
 {
+    return Digester(formID, compared)(r);
+}
+
+FiledRecipients::Digester::Digester(const QString& formID, const QList<Field>& compared)
+{
+    const FormEntry* form = FormCatalogue::find(QStringView(formID));
+    parts_.reserve(std::size_t(compared.size()));
+    for (const Field& f : compared) {
+        Part part {f};
+        const FormField* formField = f.group == FieldGroup::Form && form ? form->field(f.key.toStdString()) : nullptr;
+        if ((formField && formField->amount) || (f.group == FieldGroup::Misc && f.key.startsWith(QStringLiteral("Amt"))))
+            part.kind = Kind::Amount;
+        else if (f.group == FieldGroup::Recipient && f.key == u"AccountNum")
+            part.kind = Kind::Account;
+        if (f.group == FieldGroup::Recipient)
+            part.member = RecipientMember(f.key);
+        parts_.push_back(std::move(part));
+    }
+}
+
+QByteArray FiledRecipients::Digester::operator()(const cRecipient& r) const
+{
     // The values are those of recipients formatted as they are stored (an import formats each row
     // before it is compared), so a blank indicator is already "N" and a date "MM/DD/YYYY".
     // Every row of an import is digested: the values are joined into one text, in the order of
-    // `compared` (the same for every row digested against another), and hashed once.
-    const FormEntry* form = FormCatalogue::find(QStringView(formID));
+    // the compared fields (the same for every row digested against another), and hashed once.
     QString joined;
     joined.reserve(256);
-    for (const Field& f : compared) {
-        const QString value = Value(r, f);
-        const FormField* formField = f.group == FieldGroup::Form && form ? form->field(f.key.toStdString()) : nullptr;
-        if ((formField && formField->amount) || (f.group == FieldGroup::Misc && f.key.startsWith(QStringLiteral("Amt")))) {
+    for (const Part& part : parts_) {
+        const QString value = part.field.group == FieldGroup::Recipient
+            ? (part.member ? r.*part.member : QString())
+            : Value(r, part.field);
+        switch (part.kind) {
+        case Kind::Amount:
             joined += QString::number(DecimalText::Read(value).toCents());
-        } else if (f.group == FieldGroup::Recipient && f.key == u"AccountNum") {
+            break;
+        case Kind::Account:
             joined += PayeeAccount::InFile(value);
-        } else {
+            break;
+        case Kind::Text: {
             const QStringView text = QStringView(value).trimmed();
             const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
             if (!ascii) {
                 joined += text.toString().toUpper();
-            } else {
-                for (const QChar c : text)
-                    joined += c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
+                break;
             }
+            // Upper-cased where it lands, without a character-by-character append.
+            const qsizetype from = joined.size();
+            joined += text;
+            for (QChar *c = joined.data() + from, *end = joined.data() + joined.size(); c != end; ++c)
+                if (*c >= u'a' && *c <= u'z')
+                    *c = QChar(c->unicode() - 32);
+            break;
+        }
         }
         joined += u'\x1f';
     }

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class PreparedStatements;
 class QSqlQuery;
@@ -139,6 +140,29 @@ public:
     // stored values without regard to case or the blanks around them, account numbers as the file
     // holds them).
     static QByteArray Digest(const cRecipient& r, const QString& formID, const QList<Field>& compared);
+    // The same digest for many recipients of one form over one list of fields: what each field is
+    // (an amount, the account number, a text) and where a recipient holds it are found once.
+    class Digester
+    {
+    public:
+        Digester(const QString& formID, const QList<Field>& compared);
+        QByteArray operator()(const cRecipient& r) const;
+
+    private:
+        enum class Kind
+        {
+            Amount,
+            Account,
+            Text
+        };
+        struct Part
+        {
+            Field field;
+            QString cRecipient::*member = nullptr; // the recipient's own field, when it is one
+            Kind kind = Kind::Text;
+        };
+        std::vector<Part> parts_;
+    };
 
     // The filed recipient that `r` is (clear text, formatted as it would be stored), with what
     // differs in the compared fields; nullopt when `r` is no payee filed yet. Of several filed

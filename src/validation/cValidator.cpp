@@ -12,6 +12,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,31 @@ const RuleTable& RulesOf(const FieldSection& section, const void* layout, const 
     return it->second;
 }
 
+// Applies the rules of one record's fields. What a rule makes of an empty value depends on its
+// handling alone (a code list's codes never take an empty value), given the cleaning and whether
+// it formats, which hold for the whole record: most of a record's fields are empty, so each
+// handling's empty result is worked out once per record.
+class RecordRules
+{
+public:
+    RecordRules(const TextCleaner& cleaner, bool format) : cleaner_(cleaner), format_(format) {}
+
+    QString operator()(const FieldRule& rule, const QString& value)
+    {
+        if (!value.isEmpty())
+            return rule.Apply(cleaner_, value, format_);
+        std::optional<QString>& known = empty_[std::size_t(rule.handling)];
+        if (!known)
+            known = rule.Apply(cleaner_, QString(), format_);
+        return *known;
+    }
+
+private:
+    const TextCleaner& cleaner_;
+    const bool format_;
+    std::array<std::optional<QString>, kFieldHandlings> empty_;
+};
+
 } // namespace
 
 cValidator& cValidator::oValidator()
@@ -121,9 +147,9 @@ void cValidator::FormatFormObject(cIRSForm& form) const
             keys.push_back(FormCatalogue::toQString(field.key));
         return keys;
     });
-    const bool format = route.format->TakesFormat();
+    RecordRules apply(*this, route.format->TakesFormat());
     for (std::size_t i = 0; i < fields.size(); ++i)
-        form.SetValue(qsizetype(i), rules[i]->Apply(*this, form.Value(qsizetype(i)), format));
+        form.SetValue(qsizetype(i), apply(*rules[i], form.Value(qsizetype(i))));
 }
 
 QString cValidator::ValidateFormObject(const cIRSForm& form)
@@ -150,9 +176,9 @@ void cValidator::FormatRecipientValues(cBatch& batch) const
                 keys.push_back(QString::fromLatin1(c.name));
             return keys;
         });
-        const bool format = route.format->TakesFormat();
+        RecordRules apply(*this, route.format->TakesFormat());
         for (std::size_t i = 0; i < kTyped.size(); ++i)
-            r.*kTyped[i].field = rules[i]->Apply(*this, r.*kTyped[i].field, format);
+            r.*kTyped[i].field = apply(*rules[i], r.*kTyped[i].field);
     }
 
     if (r.IRSForm && FormFieldRules::Section(batch.FormID.toUpper()))
@@ -167,11 +193,11 @@ void cValidator::FormatRecipientValues(cBatch& batch) const
         }
         return RecordSections::AddlInfo().RulesFor(keys);
     }();
-    const bool formatAddl = RecordSections::AddlInfo().TakesFormat();
+    RecordRules applyAddl(*this, RecordSections::AddlInfo().TakesFormat());
     for (std::size_t line = 0; line < std::size_t(cMiscInfo::kLines); ++line) {
         QString* values[] = {&r.MiscInfo.Date[line], &r.MiscInfo.Data[line], &r.MiscInfo.Amt[line]};
         for (std::size_t k = 0; k < 3; ++k)
-            *values[k] = addlRules[line * 3 + k]->Apply(*this, *values[k], formatAddl);
+            *values[k] = applyAddl(*addlRules[line * 3 + k], *values[k]);
     }
 }
 
