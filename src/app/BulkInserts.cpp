@@ -1,6 +1,7 @@
 #include "app/BulkInserts.h"
 
 #include "app/ServerConnection.h"
+#include "app/SqlDialect.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -151,25 +152,9 @@ void AppendElement(QString& out, const QVariant& v)
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::QString: {
-        const QString& text = *static_cast<const QString*>(v.constData());
-        out += u'"';
-        // Every value of a bulk write passes here: the runs between the characters escaped are
-        // appended whole, not a character at a time.
-        const QChar* const begin = text.constData();
-        const QChar* const end = begin + text.size();
-        const QChar* run = begin;
-        for (const QChar* c = begin; c != end; ++c) {
-            if (*c != u'"' && *c != u'\\')
-                continue;
-            out.append(run, c - run);
-            out += u'\\';
-            run = c;
-        }
-        out.append(run, end - run);
-        out += u'"';
+    case QMetaType::QString:
+        SqlDialect::appendArrayText(out, *static_cast<const QString*>(v.constData()));
         return;
-    }
     case QMetaType::QByteArray: {
         out += u"\"\\\\x";
         out += QLatin1StringView(static_cast<const QByteArray*>(v.constData())->toHex());

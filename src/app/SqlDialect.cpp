@@ -115,6 +115,42 @@ QString SqlDialect::insertText(QStringView table, QStringView quotedColumns, qsi
     return sql;
 }
 
+void SqlDialect::appendArrayText(QString& out, const QString& text)
+{
+    out += u'"';
+    // Every value of a bulk write passes here: the runs between the characters escaped are
+    // appended whole, not a character at a time.
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* run = begin;
+    for (const QChar* c = begin; c != end; ++c) {
+        if (*c != u'"' && *c != u'\\')
+            continue;
+        out.append(run, c - run);
+        out += u'\\';
+        run = c;
+    }
+    out.append(run, end - run);
+    out += u'"';
+}
+
+QString SqlDialect::textArray(const QStringList& values)
+{
+    QString out;
+    qsizetype size = 2;
+    for (const QString& v : values)
+        size += v.size() + 3;
+    out.reserve(size);
+    out += u'{';
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        appendArrayText(out, values.at(i));
+    }
+    out += u'}';
+    return out;
+}
+
 QString SqlDialect::escapeLike(const QString& text)
 {
     QString out;

@@ -3,6 +3,7 @@
 #include "app/DbEngine.h"
 
 #include <QString>
+#include <QStringList>
 
 // What differs between the two engines in statement text. Everything else is written once, in
 // portable SQL with quoted identifiers. Get the dialect of a connection from
@@ -42,6 +43,12 @@ public:
     // INSERT INTO "table" (columns) VALUES (?, ...) with one placeholder per column; columns are
     // already quoted and separated by commas.
     static QString insertText(QStringView table, QStringView quotedColumns, qsizetype count);
+
+    // A PostgreSQL array literal of the texts, for "= ANY(CAST(? AS text[]))": each element in
+    // double quotes with the quote and the backslash escaped.
+    static QString textArray(const QStringList& values);
+    // One such element, appended to `out`.
+    static void appendArrayText(QString& out, const QString& text);
 
     // The text with LIKE's wildcards and the escape character itself escaped by a backslash.
     static QString escapeLike(const QString& text);

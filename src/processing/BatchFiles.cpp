@@ -730,7 +730,10 @@ std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64
     QStringList lines;
     QSet<QString> said;
     PreparedStatements statements;
-    constexpr qsizetype kPayeesAtOnce = 250;
+    // The server takes a chunk's TINs as one array, so an order of many payees costs a few round
+    // trips; SQLite takes them one placeholder each.
+    const bool server = db.engine() == DbEngine::PostgreSQL;
+    const qsizetype payeesAtOnce = server ? 10000 : 250;
     for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
         // The earlier rows of another order with one of this order's payee TINs, found by the TIN's
         // index: what earlier files of its payers carried besides is not read, so a season of
@@ -744,21 +747,28 @@ std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64
                 tins << p.payeeTin;
             }
         QHash<QString, QList<Earlier>> byPayee; // by payer TIN, year, form and payee TIN
-        for (qsizetype from = 0; from < tins.size(); from += kPayeesAtOnce) {
-            const QStringList chunk = tins.mid(from, kPayeesAtOnce);
-            QVariantList binds;
-            for (const QString& tin : chunk)
-                binds << tin;
+        for (qsizetype from = 0; from < tins.size(); from += payeesAtOnce) {
+            QStringList chunk = tins.mid(from, payeesAtOnce);
             if (cipher)
-                for (const QString& tin : chunk)
-                    binds << cipher->Encrypt(tin);
+                for (qsizetype i = 0, n = chunk.size(); i < n; ++i)
+                    chunk << cipher->Encrypt(chunk.at(i));
+            QVariantList binds;
+            if (server) {
+                binds << SqlDialect::textArray(chunk);
+            } else {
+                for (const QString& tin : std::as_const(chunk))
+                    binds << tin;
+            }
+            const QString tinTest = server
+                ? QStringLiteral("= ANY(CAST(? AS text[]))")
+                : QStringLiteral("IN (") + QStringLiteral("?, ").repeated(chunk.size()).chopped(2) + u')';
             binds << it.key();
             QSqlQuery* q = statements.select(db,
                 {QStringLiteral("SELECT %1, P.\"OrderID\", P.\"PayerTIN\", P.\"PayYear\", P.\"FormID\", "
                                 "P.\"PayeeTIN\", P.\"Account\", P.\"Encrypted\" FROM \"TWKBatchFilePayees\" P JOIN "
                                 "\"TWKBatchFiles\" F ON F.\"RunID\" = P.\"RunID\" WHERE F.\"State\" = 'D' AND "
-                                "P.\"PayeeTIN\" IN (%2) AND P.\"OrderID\" <> ? ORDER BY F.\"Seq\", F.\"BatchID\"")
-                        .arg(kRunColumns, QStringLiteral("?, ").repeated(binds.size() - 1).chopped(2)),
+                                "P.\"PayeeTIN\" %2 AND P.\"OrderID\" <> ? ORDER BY F.\"Seq\", F.\"BatchID\"")
+                        .arg(kRunColumns, tinTest),
                     binds},
                 error);
             if (!q)
@@ -810,31 +820,51 @@ std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64
 
 QStringList PayeesTwiceInFile(const QMap<qint64, cFIREFormat::FiledOrder>& filed)
 {
-    // The orders carrying each payee, by what the IRS tells one payee's return by, in file order.
-    QList<cFIREFormat::FiledOrder::Payee> payees;
-    QList<QList<qint64>> orders;
-    QHash<QString, qsizetype> at;
+    // The first order carrying each payee, by what the IRS tells one payee's return by; a payee
+    // that another order carries too is kept apart with every order carrying it. Most payees are
+    // carried once, and cost one entry.
+    struct First
+    {
+        qsizetype at; // where the payee first came in the file
+        qint64 order;
+        const cFIREFormat::FiledOrder::Payee* payee;
+    };
+    struct Twice
+    {
+        First first;
+        QList<qint64> orders;
+    };
+    QHash<QString, First> firsts;
+    QHash<QString, Twice> twice;
+    qsizetype at = 0;
     for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
             const QString key = PayeeKey(p);
-            const auto found = at.constFind(key);
-            if (found == at.cend()) {
-                at.insert(key, payees.size());
-                payees << p;
-                orders << QList<qint64> {it.key()};
-            } else if (!orders[*found].contains(it.key())) {
-                orders[*found] << it.key();
+            const auto found = firsts.constFind(key);
+            if (found == firsts.cend()) {
+                firsts.insert(key, First {at++, it.key(), &p});
+                continue;
             }
+            if (found->order == it.key())
+                continue;
+            Twice& t = twice[key];
+            if (t.orders.isEmpty())
+                t = Twice {*found, {found->order}};
+            if (!t.orders.contains(it.key()))
+                t.orders << it.key();
         }
     }
+    // Said in the order the payees first came in the file.
+    QList<const Twice*> said;
+    for (const Twice& t : std::as_const(twice))
+        said << &t;
+    std::sort(said.begin(), said.end(), [](const Twice* a, const Twice* b) { return a->first.at < b->first.at; });
     QStringList lines;
-    for (qsizetype i = 0; i < payees.size(); ++i) {
-        if (orders[i].size() < 2)
-            continue;
+    for (const Twice* t : std::as_const(said)) {
         QStringList ids;
-        for (qint64 id : orders[i])
+        for (qint64 id : t->orders)
             ids << QString::number(id);
-        const cFIREFormat::FiledOrder::Payee& p = payees[i];
+        const cFIREFormat::FiledOrder::Payee& p = *t->first.payee;
         lines << QStringLiteral("orders %1: the %2 payee with %3%4 of payer %5 for %6")
                      .arg(ids.join(QStringLiteral(", ")), p.formId, TinEnding(p.payeeTin),
                          p.account.isEmpty() ? QString() : QStringLiteral(", account ") + p.account, p.payerTin, p.year);

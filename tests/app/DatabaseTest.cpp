@@ -663,6 +663,25 @@ TEST_P(Database, QuotedIdentifiersKeepCaseAndEmbeddedQuotes)
     EXPECT_EQ(q->value(1).toString(), QStringLiteral("y"));
 }
 
+TEST_P(Database, TextArrayReadsBackAsWrittenOnTheServer)
+{
+    if (GetParam() != DbEngine::PostgreSQL)
+        GTEST_SKIP() << "an array literal is the server's";
+    TestDatabase tdb(GetParam());
+    const QStringList texts = {QStringLiteral("123456789"), QStringLiteral("a\"b"), QStringLiteral("c\\d"),
+        QStringLiteral("{x,y}"), QStringLiteral("NULL"), QString(), QStringLiteral(" with blanks ")};
+    auto q = tdb.db().select({QStringLiteral("SELECT x FROM unnest(CAST(? AS text[])) WITH ORDINALITY AS t(x, n) "
+                                             "ORDER BY n"),
+        {SqlDialect::textArray(texts)}});
+    ASSERT_TRUE(q);
+    QStringList read;
+    while (q->next()) {
+        EXPECT_FALSE(q->value(0).isNull());
+        read << q->value(0).toString();
+    }
+    EXPECT_EQ(read, texts);
+}
+
 TEST_P(Database, FieldTextOfJoinedRows)
 {
     TestDatabase tdb(GetParam());

@@ -138,3 +138,22 @@ TEST_P(BatchFileClose, AFileRecordedWhileTheRunAskedIsAskedForAtTheClose)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchFileClose, TestEngines(), TestEngineName);
+
+// Four orders of one payer: payee 1 in orders 1 and 3, payee 2 in orders 2, 3 and 4, payee 3 twice
+// in order 1 alone (no second order), payee 4 once. Each payee carried by two orders is named
+// once, with its orders as the file carries them, in the order the payees first came.
+TEST(PayeesTwiceInFile, NamesEachPayeeOfTwoOrdersOnceInFileOrder)
+{
+    const auto payee = [](const QString& tin, const QString& account = {}) {
+        return cFIREFormat::FiledOrder::Payee {"123451000", "2012", "1099MISC", tin, account};
+    };
+    QMap<qint64, cFIREFormat::FiledOrder> filed;
+    filed[1].originals = {payee("500000003"), payee("500000001"), payee("500000003")};
+    filed[2].originals = {payee("500000002"), payee("500000004", "A-1")};
+    filed[3].originals = {payee("500000002"), payee("500000001"), payee("500000004", "A-2")};
+    filed[4].originals = {payee("500000002")};
+    const QString tail = " of payer 123451000 for 2012";
+    EXPECT_EQ(BatchFiles::PayeesTwiceInFile(filed),
+        (QStringList {"orders 1, 3: the 1099MISC payee with TIN ending 0001" + tail,
+            "orders 2, 3, 4: the 1099MISC payee with TIN ending 0002" + tail}));
+}
