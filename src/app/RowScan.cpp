@@ -105,6 +105,14 @@ bool Bind(sqlite3_stmt* stmt, int place, const QVariant& v)
     }
 }
 
+// As the driver binds a value it writes: a null text or a null byte array is NULL.
+bool BindWritten(sqlite3_stmt* stmt, int place, const QVariant& v)
+{
+    const bool null = (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())
+        || (v.typeId() == QMetaType::QByteArray && static_cast<const QByteArray*>(v.constData())->isNull());
+    return null ? sqlite3_bind_null(stmt, place) == SQLITE_OK : Bind(stmt, place, v);
+}
+
 bool RunOnEngine(sqlite3* engine, const SqlStatement& st, const std::function<bool(const Row&)>& row,
                  DbError* error)
 {
@@ -255,6 +263,33 @@ bool Run(DbConnection& db, const SqlStatement& st, const std::function<bool(cons
             *error = DbError::from(q->lastError());
         return false;
     }
+    return true;
+}
+
+std::optional<bool> WriteEach(DbConnection& db, const QString& sql, const QList<QVariantList>& rows, DbError* error)
+{
+    sqlite3* engine = EngineOf(db);
+    if (!engine)
+        return std::nullopt;
+    const auto fail = [&] {
+        if (error)
+            *error = EngineError(engine);
+        return false;
+    };
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+        return fail();
+    const auto done = qScopeGuard([stmt] { sqlite3_finalize(stmt); });
+    for (const QVariantList& row : rows) {
+        for (int i = 0; i < row.size(); ++i)
+            if (!BindWritten(stmt, i + 1, row.at(i)))
+                return fail();
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            return fail();
+        sqlite3_reset(stmt);
+    }
+    db.noteRowsWritten(sql, int(rows.size()));
     return true;
 }
 

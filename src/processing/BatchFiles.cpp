@@ -8,6 +8,7 @@
 #include "app/Machine.h"
 #include "app/PreparedStatements.h"
 #include "app/Prompter.h"
+#include "app/RowScan.h"
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
 #include "data/FieldCipher.h"
@@ -182,6 +183,9 @@ bool InsertRows(DbConnection& db, const QString& head, int columns, const QList<
                 return false;
         return tx.commit(error);
     }
+    if (const std::optional<bool> written
+        = RowScan::WriteEach(db, head + QStringLiteral(" VALUES (") + marks + u')', rows, error))
+        return *written;
     constexpr qsizetype kRowsAtOnce = 100;
     const QString one = u'(' + marks + QStringLiteral("), ");
     PreparedStatements statements;

@@ -803,6 +803,40 @@ TEST_P(Database, RowScanReadsWhatAQueryReads)
     EXPECT_EQ(keysOf(marked), QStringList({"a?"}));
 }
 
+// Rows written straight to SQLite's engine store what the driver's own writes store: a null text
+// is NULL and a blank stays blank; a refused row fails the write by the engine's reason.
+TEST_P(Database, RowsWrittenStraightStoreWhatTheDriverStores)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    const QString sql = QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\", \"Pic\") VALUES (?, ?, ?, ?)");
+    const QList<QVariantList> rows = {{QStringLiteral("a"), QString(), 7, QByteArray("\x00\xff", 2)},
+        {QStringLiteral("b"), QStringLiteral(""), qint64(1) << 40, QByteArray()},
+        {QStringLiteral("c"), QStringLiteral("Jos\u00e9"), SqlStatement::null(), QByteArray()}};
+    DbError error;
+    const std::optional<bool> written = RowScan::WriteEach(db, sql, rows, &error);
+    if (GetParam() != DbEngine::SQLite) {
+        EXPECT_FALSE(written) << "only SQLite's engine is written straight";
+        return;
+    }
+    ASSERT_TRUE(written && *written) << error.text.toStdString();
+    auto q = db.select({QStringLiteral("SELECT \"Key\", \"Txt\" IS NULL, \"Txt\", \"Num\", \"Pic\" IS NULL, \"Pic\" "
+                                       "FROM \"Scratch\" ORDER BY \"Key\""), {}});
+    ASSERT_TRUE(q);
+    QStringList read;
+    while (q->next())
+        read << QStringList {q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),
+                    q->value(3).toString(), q->value(4).toString(), QString::fromLatin1(q->value(5).toByteArray().toHex())}
+                    .join(u'|');
+    EXPECT_EQ(read, QStringList({"a|1||7|0|00ff", "b|0||1099511627776|1|", "c|0|Jos\u00e9||1|"}));
+
+    EXPECT_FALSE(*RowScan::WriteEach(db, sql, {{QStringLiteral("d"), QStringLiteral("x"), 1, QByteArray()},
+                                                   {QStringLiteral("a"), QStringLiteral("y"), 2, QByteArray()}},
+                     &error));
+    EXPECT_TRUE(error.text.contains(QStringLiteral("UNIQUE"))) << error.text.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Database, TestEngines(), TestEngineName);
 
 // Only a statement that writes exactly one row of bound values may wait to go out with others.
