@@ -768,10 +768,14 @@ std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64
                 : QStringLiteral("IN (") + QStringLiteral("?, ").repeated(chunk.size()).chopped(2) + u')';
             binds << it.key();
             QSqlQuery* q = statements.select(db,
-                {QStringLiteral("SELECT %1, P.\"OrderID\", P.\"PayerTIN\", P.\"PayYear\", P.\"FormID\", "
-                                "P.\"PayeeTIN\", P.\"Account\", P.\"Encrypted\" FROM \"TWKBatchFilePayees\" P JOIN "
-                                "\"TWKBatchFiles\" F ON F.\"RunID\" = P.\"RunID\" WHERE F.\"State\" = 'D' AND "
-                                "P.\"PayeeTIN\" %2 AND P.\"OrderID\" <> ? ORDER BY F.\"Seq\", F.\"BatchID\"")
+                // The payees are found first, once, and their runs after: a planner that joined
+                // them the other way round would look every TIN up again for each run of the season.
+                {QStringLiteral("WITH P AS MATERIALIZED (SELECT \"RunID\", \"OrderID\", \"PayerTIN\", \"PayYear\", "
+                                "\"FormID\", \"PayeeTIN\", \"Account\", \"Encrypted\" FROM \"TWKBatchFilePayees\" "
+                                "WHERE \"PayeeTIN\" %2 AND \"OrderID\" <> ?) "
+                                "SELECT %1, P.\"OrderID\", P.\"PayerTIN\", P.\"PayYear\", P.\"FormID\", "
+                                "P.\"PayeeTIN\", P.\"Account\", P.\"Encrypted\" FROM P JOIN \"TWKBatchFiles\" F ON "
+                                "F.\"RunID\" = P.\"RunID\" WHERE F.\"State\" = 'D' ORDER BY F.\"Seq\", F.\"BatchID\"")
                         .arg(kRunColumns, tinTest),
                     binds},
                 error);
