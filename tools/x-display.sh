@@ -23,7 +23,8 @@ start_display() { # SIZE
     local n try
     command -v Xvfb >/dev/null || { echo "Xvfb is not installed (scripts/deps installs it)" >&2; return 1; }
     # Another run may take the same free number at the same moment: its server wins, this one
-    # tries the next.
+    # tries the next. The winner is the server whose process id the display's lock file holds:
+    # the loser may still be alive when the winner's socket appears.
     for try in 1 2 3 4 5; do
         n="$(free_display)" || return 1
         Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
@@ -33,7 +34,8 @@ start_display() { # SIZE
             kill -0 "$server_pid" 2>/dev/null || break
             sleep 0.1
         done
-        if kill -0 "$server_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+        if kill -0 "$server_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ] \
+            && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$server_pid" ]; then
             export DISPLAY=":$n"
             break
         fi

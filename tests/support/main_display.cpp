@@ -1,4 +1,5 @@
 #include "support/RealDisplay.h"
+#include "support/TestDatabase.h"
 #include "support/TestPaths.h"
 #include "support/UnreadableWrites.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
         qputenv("TARNWICK_X_SESSION", "none: tools/x-session could not be run");
     }
     FailOnUnreadableWrites();
+    SkipServerCasesWithoutServer();
     if (RealDisplay::Available()) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("DISPLAY", qgetenv("TARNWICK_X_SESSION"));
