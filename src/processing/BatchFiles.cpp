@@ -167,37 +167,26 @@ QString Differs(const QString& orderId, const std::optional<Filed>& inFile, cons
     return {};
 }
 
-// Many rows to a statement: a batch of a thousand orders is not a thousand round trips. On SQLite
-// the statement of a full chunk is prepared once (making one of hundreds of values costs about as
-// much as running it), so an order of many payees costs its rows alone.
+// Many rows of one table: a batch of a thousand orders is not a thousand round trips. The server
+// takes them as arrays, thousands to a statement, sent while the next are made; SQLite through one
+// statement of its engine's, stepped for each row. An order of many payees costs its rows alone.
 bool InsertRows(DbConnection& db, const QString& head, int columns, const QList<QVariantList>& rows, DbError* error)
 {
-    const QString marks = QStringLiteral("?, ").repeated(columns).chopped(2);
-    if (db.engine() == DbEngine::PostgreSQL && rows.size() > 1) {
-        // The server takes the rows as arrays, thousands to a statement, sent while the next are made.
+    const QString single = head + QStringLiteral(" VALUES (") + QStringLiteral("?, ").repeated(columns).chopped(2) + u')';
+    if (db.engine() == DbEngine::PostgreSQL) {
         TransactionScope tx(db, error);
         tx.writeInBulk();
-        const QString single = head + QStringLiteral(" VALUES (") + marks + u')';
         for (const QVariantList& row : rows)
             if (!db.exec({single, row}, error))
                 return false;
         return tx.commit(error);
     }
-    if (const std::optional<bool> written
-        = RowScan::WriteEach(db, head + QStringLiteral(" VALUES (") + marks + u')', rows, error))
+    if (const std::optional<bool> written = RowScan::WriteEach(db, single, rows, error))
         return *written;
-    constexpr qsizetype kRowsAtOnce = 100;
-    const QString one = u'(' + marks + QStringLiteral("), ");
-    PreparedStatements statements;
-    for (qsizetype from = 0; from < rows.size(); from += kRowsAtOnce) {
-        const qsizetype count = std::min(kRowsAtOnce, rows.size() - from);
-        SqlStatement st {head + QStringLiteral(" VALUES ") + one.repeated(count).chopped(2), {}};
-        st.binds.reserve(count * columns);
-        for (qsizetype i = from; i < from + count; ++i)
-            st.binds << rows[i];
-        if (!statements.exec(db, st, error))
+    // A driver that does not hand its engine over: a row at a time.
+    for (const QVariantList& row : rows)
+        if (!db.exec({single, row}, error))
             return false;
-    }
     return true;
 }
 
