@@ -69,6 +69,10 @@ TestDatabase::TestDatabase(DbEngine engine, int schemaVersion) : engine_(engine)
         return;
     }
     const auto pg = server();
+    // A fixture member is built even when the case was skipped as it started: the skipped case
+    // never uses it, so it stays without a connection.
+    if (!pg && ::testing::Test::IsSkipped())
+        return;
     if (!pg)
         fail(QStringLiteral("PostgreSQL test without TARNWICK_PG"), DbError::own(QString()));
     location_ = QStringLiteral("tw_test_%1_%2")

@@ -80,5 +80,6 @@ std::string TestEngineName(const ::testing::TestParamInfo<DbEngine>& info);
 
 // While TARNWICK_PG names no server, every case of the PostgreSQL engine (a value-parameterised
 // case whose parameter's name, as TestEngineName gives it, is "PostgreSQL" or begins with
-// "PostgreSQL_") is skipped as it starts, before its fixture is set up. Every test main installs it.
+// "PostgreSQL_") is skipped as it starts. GoogleTest still builds its fixture: a TestDatabase member
+// of a skipped case stays without a connection instead of failing. Every test main installs it.
 void SkipServerCasesWithoutServer();
