@@ -17,7 +17,7 @@ class DbSchema
 public:
     // The version this program builds and expects. Raise it together with a new
     // db/migrations/<version>.sql.
-    static constexpr int CurrentVersion = 12;
+    static constexpr int CurrentVersion = 13;
 
     // Every CREATE statement for the engine, in order.
     static QStringList statements(DbEngine engine);
