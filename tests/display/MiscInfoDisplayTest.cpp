@@ -1,5 +1,6 @@
 #include "app/Prompter.h"
 #include "data/ui/frmSysRecipientsAddlInfo.h"
+#include "support/HeardBoxes.h"
 #include "support/RealDisplay.h"
 #include "widgets/MessageBoxPrompter.h"
 
@@ -13,18 +14,6 @@
 using namespace RealDisplay;
 
 namespace {
-
-// The real message boxes, with what they said kept for the test.
-class HeardBoxes final : public PrompterOverlay
-{
-public:
-    void warning(const QString& title, const QString& text) override
-    {
-        said << text;
-        PrompterOverlay::warning(title, text);
-    }
-    QStringList said;
-};
 
 bool IsMessageBox(QWidget* w)
 {
