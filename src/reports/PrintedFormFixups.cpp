@@ -122,6 +122,10 @@ QString PrintedFormFixups::PrintedBoxValue(const QString& sFormID, const QString
     default:
         break;
     }
+    // A rate the format would make another rate of (".125" from a document, kept as written) prints
+    // as stored, for the validation to name, never as that other rate.
+    if (rule.handling == FieldHandling::TaxRate && !FieldRule::KeepsTaxRate(sValue))
+        return sValue;
     static const TextCleaner cleaner;
     QString formatted = rule.Apply(cleaner, sValue, true);
     // A value the rule cannot read (a date that is no date) prints as it is stored, never blank.

@@ -180,6 +180,10 @@ TEST(FormFixupsRecord, NonAmountBoxesPrintAsTheirRuleFormatsThem)
     EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "0450"), "4.50");
     EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "4.5"), "4.50");
     EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "0"), "0.00");
+    // A rate a document brought as written, which the format would make another rate of.
+    EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", ".125"), ".125");
+    EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "100."), "100.");
+    EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "4.125"), "4.125");
     EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("W2G", "DateWon", "not a date"), "not a date");
 }
 
