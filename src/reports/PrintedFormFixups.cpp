@@ -1,6 +1,7 @@
 #include "reports/PrintedFormFixups.h"
 
 #include "data/FieldCipher.h"
+#include "data/FiledPayees.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
 #include "reports/AddressLines.h"
@@ -395,7 +396,10 @@ void PrintedFormFixups::FixCContactInfo(FormFixupReport& report)
 
 QString PrintedFormFixups::PrintedTaxID(const QString& sTaxID, const QString& sTinType, bool bMask)
 {
-    QString t = sTaxID;
+    // A TIN stored with its dashes or blanks ("40-0000011") is dashed from its nine digits, never
+    // dashed again where it stands.
+    const QString digits = FiledPayees::Digits(sTaxID);
+    QString t = digits.size() == 9 ? digits : sTaxID;
     if (bMask)
         t = QStringLiteral("XXXXX") + t.right(4);
     const QString type = sTinType.trimmed();

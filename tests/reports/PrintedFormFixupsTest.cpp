@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintedTin,
         TinCase {"Y", "123456789", "5", "XXXXX6789"}, TinCase {"N", "123456789", "2", "123-45-6789"},
         TinCase {"N", "123456789", "1", "12-3456789"}, TinCase {"N", "123456789", "0", "123456789"},
         TinCase {"Y", "abc", "", "XXXXXabc"}, TinCase {"N", "12345", "2", "123-45-2345"},
-        TinCase {"N", "123456789", "01", "12-3456789"}));
+        TinCase {"N", "123456789", "01", "12-3456789"}, TinCase {"N", "40-0000011", "2", "400-00-0011"},
+        TinCase {"N", "400 00 0011", "1", "40-0000011"}, TinCase {"Y", "400-00-0011", "2", "XXX-XX-0011"}));
 
 TEST(PrintedTin, TypeThatIsNotANumberFails)
 {
