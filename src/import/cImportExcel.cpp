@@ -105,6 +105,10 @@ bool cImportExcel::readDataRow(ImportRecord& record)
                 .arg(adbSheet->SheetNames().value(sheetIndex_), QDir::toNativeSeparators(FileLoc));
         };
         for (size_t c = 0; c < cells.size(); ++c) {
+            if (!Columns.isEmpty() && !Columns.contains(static_cast<int>(c))) {
+                texts.append(QString());
+                continue;
+            }
             const SheetCell& cell = cells[c];
             if (cell.kind == SheetCell::Kind::Unreadable) {
                 lastError_ = where(c) + QStringLiteral(" cannot be read: ") + cell.text;

@@ -232,7 +232,7 @@ TEST_P(BatchFileMachines, AStoppedRunOfAnotherMachineOfThisNameIsKeptAndNamed)
 }
 
 // The schema version from which a run records its machine's id beside its name.
-constexpr int kMachineIdVersion = 13;
+constexpr int kMachineIdVersion = 14;
 
 // A database of the version before keeps its runs through the upgrade: each with its machine's name
 // and no id, read and named as before.
