@@ -77,7 +77,8 @@ void FireFile(benchmark::State& state, DbEngine engine)
         QTemporaryDir out;
         prompter.folder = out.path();
         cFIREFormat fire(*f.db, BenchTransmitter());
-        if (!fire.ProcessSpecFile({1}, "BENCH"))
+        if (!fire.WriteSpecFiles(
+                {1}, "BENCH", out.filePath("IRST-BENCH.irs"), out.filePath("IRST-BENCH-Correction.irs")))
             state.SkipWithError("the FIRE file was not written");
     }
     Prompter::install(nullptr);

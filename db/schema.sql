@@ -480,8 +480,9 @@ CREATE UNIQUE INDEX "TWKPMBOrdersOneBatch" ON "TWKPMBOrders" ("OrderID");
 -- the batch's file id and Trans Date then. BatchGone, set when the batch was deleted (who, a line
 -- end, when): the record stays under the batch's id as it was, so that what its files held of each
 -- order is still known; the runs of a batch are those without it. Machine, the host name of the
--- machine the run was made on (NULL for runs recorded before it was kept): the files of a stopped
--- run can be seen to be gone only there.
+-- machine the run was made on, and MachineID, that machine's id (as machines may share a name; NULL
+-- for runs recorded before either was kept): the files of a stopped run can be seen to be gone only
+-- there.
 CREATE TABLE "TWKBatchFiles" (
     "RunID" TEXT NOT NULL PRIMARY KEY,
     "Kind" TEXT NOT NULL,
@@ -496,7 +497,8 @@ CREATE TABLE "TWKBatchFiles" (
     "WhoStamp" TEXT,
     "Transmitted" TEXT,
     "BatchGone" TEXT,
-    "Machine" TEXT
+    "Machine" TEXT,
+    "MachineID" TEXT
 );
 CREATE INDEX "TWKBatchFilesBatch" ON "TWKBatchFiles" ("Kind", "BatchID");
 

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
@@ -45,23 +46,42 @@ bool Lock(DbConnection& db, QLockFile& file, DbError* error)
     return false;
 }
 
+// The machine id a lock file holds (its fourth line, after the process, the program and the host);
+// empty for a file that holds none (one of a system without an id, or of an older program).
+QString LockFileMachineId(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    return lines.size() > 4 ? QString::fromLatin1(lines[3].trimmed()) : QString();
+}
+
 // The lock file of another host that keeps `file` from being taken; nullopt when it is this host's
 // (a program of this host that runs: QLockFile takes over the file of one gone by itself) or
-// cannot be read.
+// cannot be read. The host name and the machine id are the ones QLockFile writes into the files it
+// makes (and judges them by), whatever the program calls its machine.
 std::optional<DbHold::Elsewhere> HeldElsewhere(const QLockFile& file)
 {
     qint64 pid = 0;
     QString host, program;
     if (!file.getLockInfo(&pid, &host, &program))
         return std::nullopt;
-    // The name QLockFile writes into the files it makes, whatever the program calls its machine.
-    if (host.isEmpty() || host == QSysInfo::machineHostName())
+    const QString id = LockFileMachineId(file.fileName());
+    const QString ourId = QString::fromLatin1(QSysInfo::machineUniqueId());
+    const bool sameId = id.isEmpty() || ourId.isEmpty() || id == ourId;
+    if (host.isEmpty() || (host == QSysInfo::machineHostName() && sameId))
         return std::nullopt;
     const QFileInfo info(file.fileName());
-    return DbHold::Elsewhere {info.absoluteFilePath(), host, pid, info.lastModified()};
+    return DbHold::Elsewhere {info.absoluteFilePath(), host, id, pid, info.lastModified()};
 }
 
 } // namespace
+
+bool DbHold::Elsewhere::namesake() const
+{
+    return host == QSysInfo::machineHostName();
+}
 
 DbHold::DbHold(DbConnection& db, qint64 key, std::unique_ptr<QLockFile> file)
     : db_(db)
@@ -115,7 +135,8 @@ std::unique_ptr<DbHold> DbHold::TakeOver(DbConnection& db, const QString& name, 
             return nullptr;
         // Only the file the user was told of: one made since belongs to a program that runs.
         const std::optional<Elsewhere> now = HeldElsewhere(*file);
-        if (!now || now->host != held.host || now->pid != held.pid || now->made != held.made)
+        if (!now || now->host != held.host || now->machineId != held.machineId || now->pid != held.pid
+            || now->made != held.made)
             return nullptr;
         if (!file->removeStaleLockFile()) {
             if (error)

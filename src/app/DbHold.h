@@ -20,18 +20,25 @@ class QLockFile;
 // ends: the server ends the session, and a lock file whose program is gone is taken over on the
 // host that made it. From another host (a database file in a shared folder) no program can tell
 // whether the one that made a lock file still runs: that lock file is named to the user
-// (Elsewhere), and taken over only when asked to (TakeOver).
+// (Elsewhere), and taken over only when asked to (TakeOver). A lock file names its machine by the
+// host name and, where the system has one, the machine's id: another machine of the same name is
+// another host too.
 class DbHold
 {
 public:
-    // A lock file that a program on another host made: which file, that host, the program's
-    // process number there and when the file was written.
+    // A lock file that a program on another host made: which file, that host (its name, and its
+    // machine id where the file holds one), the program's process number there and when the file
+    // was written.
     struct Elsewhere
     {
         QString file;
         QString host;
+        QString machineId;
         qint64 pid = 0;
         QDateTime made;
+
+        // Another machine that has this machine's host name.
+        bool namesake() const;
     };
 
     // The hold on `name`, or nullptr: with `error` set when it could not be asked for, unset when

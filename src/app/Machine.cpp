@@ -1,6 +1,9 @@
 #include "app/Machine.h"
 
+#include "app/UserSettings.h"
+
 #include <QSysInfo>
+#include <QUuid>
 
 namespace {
 
@@ -8,11 +11,43 @@ class ThisMachine final : public Machine
 {
 public:
     QString name() const override { return QSysInfo::machineHostName(); }
+    QString id() const override
+    {
+        static const QString id = Read();
+        return id;
+    }
+
+private:
+    static QString Read()
+    {
+        if (const QByteArray system = QSysInfo::machineUniqueId(); !system.isEmpty())
+            return QString::fromLatin1(system);
+        // A system without an id of its own: one made here once, kept with this operator's settings.
+        QSettings settings = UserSettings();
+        QString made = settings.value(QStringLiteral("Machine/ID")).toString();
+        if (made.isEmpty()) {
+            made = QUuid::createUuid().toString(QUuid::Id128);
+            settings.setValue(QStringLiteral("Machine/ID"), made);
+            settings.sync();
+            if (settings.status() != QSettings::NoError)
+                return {};
+        }
+        return made;
+    }
 };
 
 ThisMachine g_this;
 
 } // namespace
+
+bool Machine::isThis(const QString& otherName, const QString& otherId) const
+{
+    const QString here = name();
+    if (here.isEmpty() || otherName != here)
+        return false;
+    const QString mine = id();
+    return mine.isEmpty() || otherId.isEmpty() || otherId == mine;
+}
 
 const Machine& Machine::fallback()
 {

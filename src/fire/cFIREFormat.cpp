@@ -1,17 +1,14 @@
 #include "fire/cFIREFormat.h"
 
 #include "app/CheckedWrite.h"
-#include "app/CommonDialogs.h"
 #include "app/CryptoPrimitives.h"
-#include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/FileClaim.h"
 #include "app/DbError.h"
-#include "app/FreeFileStem.h"
 #include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
-#include "fire/BatchFileName.h"
+#include "data/FieldCipher.h"
 #include "fire/FireLeftOut.h"
 #include "fire/FirePayeeLayouts.h"
 #include "fire/FirePayeeQuery.h"
@@ -178,22 +175,12 @@ bool cFIREFormat::TransmitterComplete()
     return true;
 }
 
-bool cFIREFormat::ProcessSpecFile(const QList<qint64>& orderIds, const QString& sTransBatch)
+void cFIREFormat::decipherWith(const FieldCipher* cipher)
 {
-    error_.clear();
-    if (!TransmitterComplete())
-        return false;
-    const QString folder = BrowseForFolder(QStringLiteral("Select SpecFile Output Directory"));
-    if (folder.isEmpty()) {
-        StatusReporter::current().EnableMainForm(true);
-        StatusReporter::current().SetStatusText(QString());
-        return false;
-    }
-    const QString stem = FreeFileStem(folder,
-        QStringLiteral("IRST-%1-%2").arg(BatchFileNamePart(sTransBatch), Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"))),
-        {QStringLiteral(".irs"), QStringLiteral("-Correction.irs")});
-    const QString path = QDir(folder).filePath(stem + QStringLiteral(".irs"));
-    return WriteSpecFiles(orderIds, sTransBatch, path, CorrectionFileName(path));
+    if (cipher)
+        decryptor_ = [cipher](const QString& text) { return cipher->Decrypt(text); };
+    else
+        decryptor_ = {};
 }
 
 bool cFIREFormat::WriteSpecFiles(
@@ -337,7 +324,7 @@ bool cFIREFormat::run(const QList<qint64>& orderIds)
     // The payers' rows and their forms, each read for the whole batch at one asking: a batch of
     // many orders on the server would otherwise wait on the network for every order's few rows.
     Payers payers;
-    if (!readPayers(companies, payers) || !oneFilingYear(companies, payers))
+    if (!readPayers(companies, payers) || !oneFilingYear(companies, payers) || !everyRecipientFiled(companies))
         return false;
     for (const auto& [orderId, companyId] : companies) {
         if (!writeCompany(orderId, companyId, payers))
@@ -392,6 +379,101 @@ bool cFIREFormat::readPayers(const QList<std::pair<QString, QString>>& companies
         if (q->lastError().isValid())
             return fail(DbError::from(q->lastError()).message());
     }
+    return true;
+}
+
+// Every recipient of the run's payers goes into the file by exactly one pass, as its correction mark
+// means: the originals' pass takes its form's "_Base" batch with no mark (blank), the G and C
+// passes their "_CorrectionG" and "_CorrectionC" batches with exactly "G" and "C"; a corrected
+// original ("B-G", "B-GC" in the base batch) is filed through its copies, and a form the file does
+// not carry is named once the file is written. Any other mark, or a mark in a batch whose pass does
+// not select it ("G " or "B-G " among the originals, "g" or "C" in the G batch), would leave the
+// recipient out of every file or put a correction among the originals: the run is refused, naming
+// each. What each payer is to give is kept, and its records written are held to it.
+bool cFIREFormat::everyRecipientFiled(const QList<std::pair<QString, QString>>& companies)
+{
+    toFile_.clear();
+    QStringList ids;
+    for (const auto& pair : companies)
+        if (!ids.contains(pair.second))
+            ids << pair.second;
+    if (ids.isEmpty())
+        return true;
+    QVariantList binds;
+    for (const QString& id : ids)
+        binds << id;
+    const QStringList notCarried = FireLeftOut::FormsNotInFireFile();
+    for (const QString& form : notCarried)
+        binds << form;
+    const QString where = QStringLiteral("R.\"CompanyID\" IN (%1) AND R.\"FormID\" NOT IN (%2)")
+                              .arg(QStringLiteral("?, ").repeated(ids.size()).chopped(2),
+                                  QStringLiteral("?, ").repeated(notCarried.size()).chopped(2));
+    // Each test is true or false, never NULL (a mark not set is ''), so that NOT takes the rest.
+    const QString mark = QStringLiteral("COALESCE(R.\"CorrectedReturn\", '')");
+    const QString filed
+        = QStringLiteral("((R.\"BatchID\" = R.\"FormID\" || '_Base' AND TRIM(%1) = '') OR (R.\"BatchID\" "
+                         "= R.\"FormID\" || '_CorrectionG' AND %1 = 'G') OR (R.\"BatchID\" = "
+                         "R.\"FormID\" || '_CorrectionC' AND %1 = 'C'))")
+              .arg(mark);
+    const QString corrected
+        = QStringLiteral("(R.\"BatchID\" = R.\"FormID\" || '_Base' AND %1 IN ('B-G', 'B-GC'))").arg(mark);
+    DbError e;
+    QStringList strays;
+    {
+        auto q = db_.select(
+            {QStringLiteral("SELECT R.\"CompanyID\", R.\"FormID\", R.\"BatchID\", R.\"Seq\", "
+                            "R.\"Name1\", R.\"Encrypted\", R.\"CorrectedReturn\" FROM \"Recipient\" R "
+                            "WHERE %1 AND NOT (%2 OR %3) ORDER BY R.\"CompanyID\", R.\"FormID\", R.\"Seq\", "
+                            "R.\"BatchID\"")
+                    .arg(where, filed, corrected),
+                binds},
+            &e);
+        if (!q)
+            return fail(e.message());
+        while (q->next()) {
+            const QString formId = q->value(1).toString();
+            const QString batchId = q->value(2).toString();
+            QString name = q->value(4).toString();
+            if (decryptor_ && q->value(5).toString() == QLatin1String("Y") && !name.isEmpty())
+                name = decryptor_(name).value_or(QString());
+            const QString mark = q->value(6).toString();
+            const QString marked = q->value(6).isNull() || mark.trimmed().isEmpty()
+                ? QStringLiteral("has no correction mark")
+                : QStringLiteral("is marked \"%1\"").arg(mark);
+            QString why;
+            if (batchId == FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::Base))
+                why = QStringLiteral("%1 in %2, which files originals (no mark) and corrected originals (B-G, B-GC) "
+                                     "only")
+                          .arg(marked, batchId);
+            else if (batchId == FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionG))
+                why = QStringLiteral("%1 in %2, which files recipients marked exactly \"G\" only").arg(marked, batchId);
+            else if (batchId == FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionC))
+                why = QStringLiteral("%1 in %2, which files recipients marked exactly \"C\" only").arg(marked, batchId);
+            else
+                why = QStringLiteral("%1 in %2, a batch the file has no pass for (%3, %4, %5)")
+                          .arg(marked, batchId, FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::Base),
+                              FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionG),
+                              FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionC));
+            strays << QStringLiteral("payee %1 (%2) of company %3, form %4: %5")
+                          .arg(q->value(3).toString(), name.trimmed(), q->value(0).toString(), formId, why);
+        }
+        if (q->lastError().isValid())
+            return fail(DbError::from(q->lastError()).message());
+    }
+    if (!strays.isEmpty())
+        return fail(
+            QStringLiteral("The FIRE file was not written: these recipients would be left out of it, or filed as "
+                           "their correction mark does not say. Please correct their marks:\n%1")
+                .arg(strays.join(QLatin1Char('\n'))));
+    auto q = db_.select({QStringLiteral("SELECT R.\"CompanyID\", COUNT(*) FROM \"Recipient\" R WHERE %1 AND %2 "
+                                        "GROUP BY R.\"CompanyID\"")
+                                .arg(where, filed),
+                            binds},
+        &e);
+    if (!q)
+        return fail(e.message());
+    while (q->next())
+        toFile_.insert(q->value(0).toString(), q->value(1).toInt());
     return true;
 }
 
@@ -525,6 +607,14 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             ++output.groups;
         }
     }
+    // Each recipient to be filed is in the file once: what the passes wrote is held to what the
+    // payer's recipients are to give.
+    if (const int expected = toFile_.value(companyId); filed.payees != expected)
+        return fail(QStringLiteral("The FIRE file was not written: company %1 (order %2) has %3 recipients to file, "
+                                   "and its passes wrote %4 payee records.")
+                        .arg(companyId, orderId)
+                        .arg(expected)
+                        .arg(filed.payees));
     filed.digest = digest.result();
     filed_.insert(orderId.toLongLong(), filed);
     return true;

@@ -14,6 +14,7 @@
 #include <QString>
 
 class DbConnection;
+class FieldCipher;
 
 // The writer of the IRS FIRE files of one FIRE production batch: the transmitter record, for each
 // payer group (one company, one FormID, one pass: base, G correction, C correction) its payer
@@ -30,7 +31,9 @@ class DbConnection;
 // The files are written through save files: they appear in the folder only when every record of
 // both has been written; a refused record, a database error or a write error leaves no file
 // behind, says why through the prompter and gives false. So does a run the IRS would refuse:
-// payers of more than one filing year, or payers and payees with required values missing,
+// payers of more than one filing year, recipients that no pass would file as their correction mark
+// means (a mark other than blank, G, C, B-G and B-GC, or one its batch's pass does not select
+// exactly), payers and payees with required values missing,
 // malformed identifying numbers, negative amounts their form does not allow, fractions of what
 // it counts whole, codes outside their lists or no payment amount at all, all of which one
 // message lists. Names, addresses and vehicles cut to their
@@ -47,13 +50,13 @@ public:
 
     // While recipient encryption is on, the payees' enciphered fields go through this first.
     void setDecryptor(FireRecordWriter::Decryptor decryptor) { decryptor_ = std::move(decryptor); }
+    // The same with the recipients' cipher, while recipient encryption is on (`cipher` not null).
+    void decipherWith(const FieldCipher* cipher);
 
-    // Writes the FIRE file of the batch's orders (their OrderIDs; orders whose OrderType is not
-    // "SOFTWARE" are passed over). False when the operator cancels the folder choice (nothing
-    // said), or after a message when the run cannot be made.
-    bool ProcessSpecFile(const QList<qint64>& orderIds, const QString& sTransBatch);
-    // The same into the two paths given, asking nothing: the originals' file and the corrections'
-    // file (each made only when the batch has such returns). False after a message.
+    // Writes the FIRE files of the batch's orders (their OrderIDs; orders whose OrderType is not
+    // "SOFTWARE" are passed over) into the two paths given, asking nothing: the originals' file and
+    // the corrections' file (each made only when the batch has such returns). False after a
+    // message. A batch's file run (BatchFileRun) gives the paths and records what was written.
     bool WriteSpecFiles(const QList<qint64>& orderIds, const QString& sTransBatch, const QString& originalPath,
         const QString& correctionPath);
     // Whether the transmitter values are complete and well formed; false after a message.
@@ -117,6 +120,7 @@ private:
     bool run(const QList<qint64>& orderIds);
     bool readPayers(const QList<std::pair<QString, QString>>& companies, Payers& payers);
     bool oneFilingYear(const QList<std::pair<QString, QString>>& companies, const Payers& payers);
+    bool everyRecipientFiled(const QList<std::pair<QString, QString>>& companies);
     bool writeCompany(const QString& orderId, const QString& companyId, const Payers& payers);
     bool fail(const QString& message);
     int payeesWritten() const;
@@ -132,6 +136,8 @@ private:
     Output* originals_ = nullptr; // while a run writes
     Output* corrections_ = nullptr;
     QList<qint64> ordersWritten_;
+    // The payee records each company's recipients are to give, by CompanyID.
+    QHash<QString, int> toFile_;
     QMap<qint64, FiledOrder> filed_;
     QList<FireLeftOut::Group> leftOut_;
     QString originalFile_;

@@ -1,10 +1,13 @@
 #include "processing/BatchAsShown.h"
 
 #include "app/DbConnection.h"
+#include "app/Prompter.h"
+#include "app/SqlDialect.h"
 #include "data/StoredRow.h"
 #include "processing/BatchMembers.h"
-#include "processing/BatchStore.h"
 #include "processing/StaleEdit.h"
+
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -36,14 +39,14 @@ Standing Compare(DbConnection& db, const BatchKind& kind, const Shown& shown, Co
     }
     if (!row->exists() || ownGone) {
         s.read = true;
-        s.gone = BatchStore::GoneText(db, kind, batchId, shown.members);
+        s.gone = GoneText(db, kind, batchId, shown.members);
         return s;
     }
 
     QStringList names, was;
     if (columns == Columns::All) {
-        names = BatchStore::ListColumns(kind);
-        was = BatchStore::HeaderRow(kind, shown.header);
+        names = ListColumns(kind);
+        was = HeaderRow(kind, shown.header);
     } else if (columns == Columns::Transmission) {
         names = {QStringLiteral("TransState"), QStringLiteral("TransDate"), kind.fileIdColumn};
         was = {shown.header.TransState, shown.header.TransDate, shown.header.FileID()};
@@ -92,6 +95,67 @@ QString Refusal(const BatchKind& kind, const QString& batchId, const Standing& s
 QString WrittenLine(const BatchFiles::Run& run)
 {
     return QStringLiteral("%1 was written by %2 at %3").arg(BatchFiles::FileNames(run), run.who, run.finished);
+}
+
+QStringList ListColumns(const BatchKind& kind)
+{
+    return {QStringLiteral("BatchID"), QStringLiteral("TransState"), QStringLiteral("TransDate"), kind.fileIdColumn,
+        QStringLiteral("BatchDescription"), QStringLiteral("BatchYear"), QStringLiteral("OrderQty"),
+        QStringLiteral("Comment"), QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
+}
+
+QStringList HeaderRow(const BatchKind&, const cTWKBatchHeader& h)
+{
+    return {h.BatchID, h.TransState, h.TransDate, h.FileID(), h.BatchDescription, h.BatchYear, h.OrderQty, h.Comment,
+        h.WhoStamp, h.DateStamp};
+}
+
+QString GoneText(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& members)
+{
+    // A batch saved under another id took its member rows along as they were (their numbers and
+    // stamps): the batch now holding its first member's row is where it went. A batch made again
+    // with that order has a row of its own.
+    const QList<qint64> ids = OrderNumbers(members);
+    if (!ids.isEmpty()) {
+        DbError error;
+        std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT M.\"BatchID\", M.\"Seq\", M.\"WhoStamp\", M.\"DateStamp\" FROM %1 M JOIN %2 H ON "
+                            "H.\"BatchID\" = M.\"BatchID\" WHERE M.\"OrderID\" = ? AND M.\"BatchID\" <> ?")
+                    .arg(SqlDialect::quote(kind.memberTable), SqlDialect::quote(kind.headerTable)),
+                {ids.first(), batchId}},
+            &error);
+        const BatchMember& first = members.first();
+        if (q && q->next() && q->value(1).toString() == first.Seq.trimmed() && q->value(2).toString() == first.WhoStamp
+            && q->value(3).toString() == first.DateStamp)
+            return QStringLiteral("%1 %2 was renamed to %3 by another user")
+                .arg(kind.batchName, batchId, q->value(0).toString());
+    }
+    return QStringLiteral("%1 %2 was deleted by another user").arg(kind.batchName, batchId);
+}
+
+std::optional<QList<BatchMember>> StoredAsShown(DbConnection& db, const BatchKind& kind, const QString& batchId,
+    const QList<BatchMember>& shown, const QString& consequence, bool* stale, const cTWKBatchHeader* shownHeader)
+{
+    *stale = false;
+    // Without the header shown (a batch file), only the members count here: the run compares the
+    // batch's transmission when it begins and when it closes.
+    const std::unique_ptr<cTWKBatchHeader> bare = kind.newHeader();
+    bare->BatchID = batchId;
+    DbError error;
+    const BatchAsShown::Standing s = BatchAsShown::Compare(db, kind, {shownHeader ? *shownHeader : *bare, shown},
+        shownHeader ? BatchAsShown::Columns::Transmission : BatchAsShown::Columns::None, false, error);
+    if (!s.read) {
+        Prompter::current().error(QString(), error.said());
+        return std::nullopt;
+    }
+    if (!s.asShown()) {
+        *stale = true;
+        Prompter::current().warning(QString(),
+            BatchAsShown::Refusal(kind, batchId, s, QStringLiteral("since it was shown, so ") + consequence,
+                QStringLiteral(" The list is shown again.")));
+        return std::nullopt;
+    }
+    return s.members;
 }
 
 } // namespace BatchAsShown

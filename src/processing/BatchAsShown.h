@@ -4,6 +4,8 @@
 #include "processing/BatchKind.h"
 #include "processing/BatchMember.h"
 
+#include <optional>
+
 class DbConnection;
 struct DbError;
 
@@ -57,5 +59,23 @@ QString Refusal(const BatchKind& kind, const QString& batchId, const Standing& s
 
 // "IRST-FB1-20130115103000.irs was written by OPER2 at 2013-01-15 10:30:00": a run as a change.
 QString WrittenLine(const BatchFiles::Run& run);
+
+// The header columns a batch list shows, in list order (the file id column is the kind's).
+QStringList ListColumns(const BatchKind& kind);
+// The header's columns in ListColumns order.
+QStringList HeaderRow(const BatchKind& kind, const cTWKBatchHeader& header);
+
+// "FIRE batch FB1 was deleted by another user", or "... was renamed to FB9 by another user" when a
+// batch of another id holds its first member's row as it was (a batch made again with that order
+// has a row of its own).
+QString GoneText(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& members);
+
+// The batch's stored members when they are the ones shown (and its Trans State, Trans Date and
+// file id those of `shownHeader`, when given); otherwise nullopt after the message, which says
+// that `consequence` ("no IRS Spec File was written") and what changed, `stale` set unless the
+// read failed.
+std::optional<QList<BatchMember>> StoredAsShown(DbConnection& db, const BatchKind& kind, const QString& batchId,
+    const QList<BatchMember>& shown, const QString& consequence, bool* stale,
+    const cTWKBatchHeader* shownHeader = nullptr);
 
 } // namespace BatchAsShown

@@ -6,6 +6,7 @@
 #include "app/DbHold.h"
 #include "app/FileClaim.h"
 #include "app/FreeFileStem.h"
+#include "app/Overloaded.h"
 #include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
@@ -14,13 +15,14 @@
 #include "data/cTWK.h"
 #include "processing/BatchAsShown.h"
 #include "processing/BatchMembers.h"
-#include "processing/BatchOutputs.h"
 #include "processing/BatchStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <variant>
 
 namespace BatchFileRun {
 
@@ -80,15 +82,37 @@ public:
     Outcome Tell(int* payeesOut);
 
 private:
-    enum class Closing
+    // Why a close does not record the run. Each check of the close returns its own, and Told says
+    // each to the operator: a new refusal is a new alternative here and its branch in Told, which
+    // the build asks for.
+    struct NotRead // what the close reads or writes could not be had: error_ says why
+    { };
+    struct BatchChanged // the batch is not the one the run began on (changed, renamed or deleted)
     {
-        Recorded,
-        Ask, // twin payees the operator has not answered for: asked with nothing held, then closed again
+        BatchAsShown::Standing standing;
     };
-    std::optional<Outcome> CloseOnce(Closing& closing, QStringList& earlier, QStringList& twice);
-    bool Decided(BatchAsShown::Standing& standing, std::optional<QList<BatchMembers::Cancel>>& cancelled,
-        QStringList& earlier, QStringList& twice);
-    bool Recorded(TransactionScope& tx, QString& failure);
+    struct OrdersCancelled // member orders cancelled since the run began
+    {
+        QList<BatchMembers::Cancel> orders;
+    };
+    // Payees the file would file as originals again, by an earlier file for another order or by
+    // this one for two orders, that the operator has not answered for: asked with nothing held, and
+    // the close made again; told only when other runs kept filing them round after round.
+    struct PayeesFiledTwice
+    {
+        QStringList earlier;
+        QStringList twice;
+    };
+    struct NotNamed // a file could not be given its name
+    {
+        QString why;
+    };
+    using Refusal = std::variant<NotRead, BatchChanged, OrdersCancelled, PayeesFiledTwice, NotNamed>;
+
+    std::optional<Refusal> CloseOnce();
+    std::optional<Refusal> Decided();
+    std::optional<Refusal> Recorded(TransactionScope& tx);
+    Outcome Told(const Refusal& refusal);
 
     Outcome Failed(const QString& message = {});
     // A database failure, unless a message said so already.
@@ -112,6 +136,7 @@ private:
     QStringList writtenBefore_; // orders a written file of another batch holds, one line each
     // Hold
     std::unique_ptr<DbHold> hold_;
+    bool takenOver_ = false; // from another host's lock file, whose run may be alive
     // Begin
     std::optional<QString> runId_;
     QList<BatchFiles::Run> runsAtBegin_;
@@ -177,7 +202,7 @@ std::optional<Outcome> FileRun::Ask(const QList<BatchMember>& shown)
     Prompter& prompter = Prompter::current();
     bool stale = false;
     const std::optional<QList<BatchMember>> members
-        = BatchOutputs::StoredAsShown(db_, kind_, batchId_, shown, notWritten_, &stale);
+        = BatchAsShown::StoredAsShown(db_, kind_, batchId_, shown, notWritten_, &stale);
     if (!members)
         return stale ? Outcome::Stale : Failed();
     members_ = *members;
@@ -249,7 +274,7 @@ std::optional<Outcome> FileRun::Ask(const QList<BatchMember>& shown)
 // were stopped, and tidies what they left. The hold is kept across the folder dialog.
 std::optional<Outcome> FileRun::Hold()
 {
-    hold_ = BatchFiles::Hold(db_, kind_, batchId_, &error_);
+    hold_ = BatchFiles::Hold(db_, kind_, batchId_, &error_, &takenOver_);
     if (!hold_) {
         if (error_.isSet())
             return DbFailed();
@@ -257,7 +282,7 @@ std::optional<Outcome> FileRun::Hold()
         return Failed(BatchFiles::UnderWay(
             kind_, batchId_, BatchFiles::Runs(db_, kind_, batchId_, &ignored).value_or(QList<BatchFiles::Run>())));
     }
-    BatchFiles::Reclaim(db_, kind_, batchId_);
+    BatchFiles::Reclaim(db_, kind_, batchId_, takenOver_);
     return std::nullopt;
 }
 
@@ -379,106 +404,85 @@ std::optional<Outcome> FileRun::Close()
     Prompter& prompter = Prompter::current();
     // Each question adds to what the operator answered; a few rounds are enough unless other runs
     // keep closing with the same payees.
+    std::optional<Refusal> refusal;
     for (int round = 0; round < 5; ++round) {
-        Closing closing = Closing::Recorded;
-        QStringList earlier, twice;
-        if (const std::optional<Outcome> out = CloseOnce(closing, earlier, twice))
-            return out;
-        if (closing == Closing::Recorded)
+        refusal = CloseOnce();
+        if (!refusal)
             return std::nullopt;
+        const PayeesFiledTwice* twins = std::get_if<PayeesFiledTwice>(&*refusal);
+        if (!twins)
+            break;
         StatusReporter::current().SetStatusText(QString());
-        if (!prompter.yesNo(
-                QString(), TwinsQuestion(kind_, batchId_, files_.fileName, earlier, twice), Prompter::DefaultButton::No)) {
+        if (!prompter.yesNo(QString(), TwinsQuestion(kind_, batchId_, files_.fileName, twins->earlier, twins->twice),
+                Prompter::DefaultButton::No)) {
             Undo();
             return Refused();
         }
-        for (const QStringList* lines : {&earlier, &twice})
+        for (const QStringList* lines : {&twins->earlier, &twins->twice})
             for (const QString& line : *lines)
                 accepted_.insert(line);
     }
     Undo();
-    return Failed(QStringLiteral("Other file runs kept filing the payees of %1 %2 while it was being closed, so %3. "
-                                 "Generate again.")
-                      .arg(kind_.batchName, batchId_, notWritten_));
+    return Told(*refusal);
 }
 
 // One close, in one transaction: the batch's header held, the batch as the run began on it, its
 // orders held and none cancelled since, the payers of a FIRE file held and no payee filed twice as
 // an original beyond what the operator answered for; then the files take their names, the run is
-// recorded as written with its payees and the batch's quantity set.
-std::optional<Outcome> FileRun::CloseOnce(Closing& closing, QStringList& earlier, QStringList& twice)
+// recorded as written with its payees and the batch's quantity set. What stops it is told once the
+// transaction has ended, its holds with it.
+std::optional<FileRun::Refusal> FileRun::CloseOnce()
 {
-    BatchAsShown::Standing standing;
-    std::optional<QList<BatchMembers::Cancel>> cancelled;
-    QString failure;
-    bool ok = false;
-    {
-        TransactionScope tx(db_, &error_);
-        // What is not decided is told once the transaction has ended; twin payees are asked for
-        // then too, with its holds let go.
-        if (tx.ok() && Decided(standing, cancelled, earlier, twice)) {
-            if (!earlier.isEmpty() || !twice.isEmpty())
-                closing = Closing::Ask;
-            else
-                ok = Recorded(tx, failure);
-        }
-    }
-    if (closing == Closing::Ask || ok)
-        return std::nullopt;
-    Undo();
-    if (standing.read && !standing.asShown())
-        return Crossed(standing, true);
-    if (cancelled && !cancelled->isEmpty()) {
-        QStringList lines;
-        for (const BatchMembers::Cancel& c : *cancelled)
-            lines << QStringLiteral("order %1 was cancelled by %2 at %3").arg(c.orderId, c.who, c.when);
-        Prompter::current().info(QString(),
-            QStringLiteral("While the %1 of %2 %3 was being written, %4: the file was removed, so %5. Take the "
-                           "cancelled %6 out of the batch (Edit, select it in the Order List, Remove, Save) and "
-                           "generate again.")
-                .arg(files_.fileName, kind_.batchName, batchId_, lines.join(QStringLiteral(", ")), notWritten_,
-                    cancelled->size() == 1 ? QStringLiteral("order") : QStringLiteral("orders")));
-        return Failed();
-    }
-    return failure.isEmpty() ? DbFailed() : Failed(failure);
+    TransactionScope tx(db_, &error_);
+    if (!tx.ok())
+        return NotRead {};
+    if (std::optional<Refusal> refusal = Decided())
+        return refusal;
+    return Recorded(tx);
 }
 
 // Inside the close's transaction, what the run relies on, read again under holds that last until
-// the transaction ends. True when the run may be recorded, but for the twin payees it gives in
-// `earlier` and `twice` that the operator has not answered for.
-bool FileRun::Decided(BatchAsShown::Standing& standing, std::optional<QList<BatchMembers::Cancel>>& cancelled,
-    QStringList& earlier, QStringList& twice)
+// the transaction ends: nullopt when the run may be recorded.
+std::optional<FileRun::Refusal> FileRun::Decided()
 {
-    standing = BatchAsShown::Compare(db_, kind_, {*header_, members_, &runsAtBegin_, *runId_},
-        BatchAsShown::Columns::Transmission, true, error_);
+    const BatchAsShown::Standing standing = BatchAsShown::Compare(
+        db_, kind_, {*header_, members_, &runsAtBegin_, *runId_}, BatchAsShown::Columns::Transmission, true, error_);
+    if (!standing.read)
+        return NotRead {};
     if (!standing.asShown())
-        return false;
+        return BatchChanged {standing};
     // A cancel saved meanwhile waits for this transaction, or is seen here.
-    cancelled = BatchMembers::CancelledBy(db_, members_, &error_, true);
-    if (!cancelled || !cancelled->isEmpty())
-        return false;
+    const std::optional<QList<BatchMembers::Cancel>> cancelled
+        = BatchMembers::CancelledBy(db_, members_, &error_, true);
+    if (!cancelled)
+        return NotRead {};
+    if (!cancelled->isEmpty())
+        return OrdersCancelled {*cancelled};
     if (!kind_.fire)
-        return true;
+        return std::nullopt;
     // Another run closing with the same payers waits, and one that closed before is seen.
     std::optional<QStringList> before;
     if (!BatchFiles::HoldPayers(db_, filed_, &error_)
         || !(before = BatchFiles::PayeesFiledBefore(db_, filed_, cTWK::Instance().RecipientCipher(), &error_)))
-        return false;
+        return NotRead {};
+    PayeesFiledTwice twins;
     for (const QString& line : *before)
         if (!accepted_.contains(line))
-            earlier << line;
+            twins.earlier << line;
     for (const QString& line : BatchFiles::PayeesTwiceInFile(filed_))
         if (!accepted_.contains(line))
-            twice << line;
-    return true;
+            twins.twice << line;
+    if (!twins.earlier.isEmpty() || !twins.twice.isEmpty())
+        return twins;
+    return std::nullopt;
 }
 
 // Inside the close's transaction, once it decided: the files take their names and the run is
-// recorded as written. False (the files under their unfinished names again) when that fails,
-// `failure` saying why a file could not be named.
-bool FileRun::Recorded(TransactionScope& tx, QString& failure)
+// recorded as written. Otherwise the files are under their unfinished names again.
+std::optional<FileRun::Refusal> FileRun::Recorded(TransactionScope& tx)
 {
     QList<int> renamed;
+    QString failure;
     for (int i = 0; i < named_.size() && failure.isEmpty(); ++i) {
         if (named_[i].isEmpty())
             continue;
@@ -502,37 +506,82 @@ bool FileRun::Recorded(TransactionScope& tx, QString& failure)
         // The files go back into their claims, whose names say they must not be uploaded.
         for (int i : renamed)
             claims_[size_t(i)]->Unplace();
-        return false;
+        if (!failure.isEmpty())
+            return NotNamed {failure};
+        return NotRead {};
     }
     // Named and recorded: the claims' folders, empty now, go.
     for (const std::unique_ptr<FileClaim>& claim : claims_)
         claim->Remove();
     claims_.clear();
-    return true;
+    return std::nullopt;
 }
 
-// 7. What was written, how to upload it, and what it replaces.
+// What stopped the close, told to the operator; nothing of the run is left by then.
+Outcome FileRun::Told(const Refusal& refusal)
+{
+    return std::visit(
+        Overloaded {
+            [&](const NotRead&) { return DbFailed(); },
+            [&](const BatchChanged& r) { return Crossed(r.standing, true); },
+            [&](const OrdersCancelled& r) {
+                QStringList lines;
+                for (const BatchMembers::Cancel& c : r.orders)
+                    lines << QStringLiteral("order %1 was cancelled by %2 at %3").arg(c.orderId, c.who, c.when);
+                Prompter::current().info(QString(),
+                    QStringLiteral("While the %1 of %2 %3 was being written, %4: the file was removed, so %5. Take "
+                                   "the cancelled %6 out of the batch (Edit, select it in the Order List, Remove, "
+                                   "Save) and generate again.")
+                        .arg(files_.fileName, kind_.batchName, batchId_, lines.join(QStringLiteral(", ")), notWritten_,
+                            r.orders.size() == 1 ? QStringLiteral("order") : QStringLiteral("orders")));
+                return Failed();
+            },
+            [&](const PayeesFiledTwice&) {
+                return Failed(QStringLiteral("Other file runs kept filing the payees of %1 %2 while it was being "
+                                             "closed, so %3. Generate again.")
+                                  .arg(kind_.batchName, batchId_, notWritten_));
+            },
+            [&](const NotNamed& r) { return Failed(r.why); },
+        },
+        refusal);
+}
+
+// 7. What was written, how to upload it, and what it replaces. A batch that was saved as
+// transmitted with an earlier file has had those returns filed: the new file is told as one that
+// goes out only in place of a file not accepted, never with an upload type of its own.
 Outcome FileRun::Tell(int* payeesOut)
 {
     if (payeesOut)
         *payeesOut = payees_;
     StatusReporter::current().SetStatusText(QString());
+    BatchFiles::Run now;
+    now.files = named_;
+    now.files.removeAll(QString());
+    QList<BatchFiles::Run> wentOut;
+    for (const BatchFiles::Run& r : *runsAtClose_)
+        if (r.id != *runId_ && r.written && r.transmitted())
+            wentOut << r;
     QString text = kind_.specSuccess;
-    if (const QStringList lines = files_.uploadLines ? files_.uploadLines(named_) : QStringList(); !lines.isEmpty())
-        text += QStringLiteral("\n\n") + lines.join(u'\n');
-    text += KeptNote(wanted_ + files_.suffixes.first(), stem_ + files_.suffixes.first());
-    if (const std::optional<BatchFiles::Run> last = BatchFiles::LastWritten(*runsAtClose_)) {
-        BatchFiles::Run now;
-        now.files = named_;
-        now.files.removeAll(QString());
+    const QString kept = KeptNote(wanted_ + files_.suffixes.first(), stem_ + files_.suffixes.first());
+    if (!wentOut.isEmpty()) {
+        const QString to = kind_.fire ? QStringLiteral("the IRS") : QStringLiteral("the print vendor");
+        text += QStringLiteral("\n\nThe new %1: %2")
+                    .arg(now.files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"),
+                        BatchFiles::FileNames(now))
+            + kept + QStringLiteral("\n\n") + BatchFiles::WentOut(kind_, batchId_, wentOut)
+            + QStringLiteral(" The new file may go to %1 only in place of a file %1 did not accept: if %1 accepted %2, "
+                             "the new file must not be uploaded, and what is to change of those returns is filed as "
+                             "corrections.")
+                  .arg(to, BatchFiles::FileNames(wentOut.last()));
+    } else {
+        if (const QStringList lines = files_.uploadLines ? files_.uploadLines(named_) : QStringList(); !lines.isEmpty())
+            text += QStringLiteral("\n\n") + lines.join(u'\n');
+        text += kept;
         // The file replaced may have been uploaded already: the new one then files its returns again.
-        text += last->transmitted()
-            ? QStringLiteral("\n\nThe batch was saved as transmitted with %1, written by %2 at %3: the returns it holds "
-                             "are filed. The new file %4 must not be uploaded as a file of originals.")
-                  .arg(BatchFiles::FileNames(*last), last->who, last->finished, BatchFiles::FileNames(now))
-            : QStringLiteral("\n\nThe new file %1 replaces %2, written by %3 at %4: only the new file may be uploaded, "
-                             "and only if %2 was not; if it was, its returns are filed already.")
-                  .arg(BatchFiles::FileNames(now), BatchFiles::FileNames(*last), last->who, last->finished);
+        if (const std::optional<BatchFiles::Run> last = BatchFiles::LastWritten(*runsAtClose_))
+            text += QStringLiteral("\n\nThe new file %1 replaces %2, written by %3 at %4: only the new file may be "
+                                   "uploaded, and only if %2 was not; if it was, its returns are filed already.")
+                        .arg(BatchFiles::FileNames(now), BatchFiles::FileNames(*last), last->who, last->finished);
     }
     if (!writtenBefore_.isEmpty())
         text += QStringLiteral("\n\nWritten before into a file of another batch; if that file was uploaded with them, "
@@ -570,85 +619,6 @@ Outcome Run(DbConnection& db, const BatchKind& kind, const QString& batchId, con
     if (const std::optional<Outcome> out = run.Close())
         return *out;
     return run.Tell(payees);
-}
-
-TransmittedSave::TransmittedSave(DbConnection& db, const BatchKind& kind, const QString& filesOf,
-    const QString& batchId, const cTWKBatchHeader* stored, const QList<BatchMember>& members)
-    : db_(db)
-    , kind_(kind)
-    , filesOf_(filesOf)
-    , batchId_(batchId)
-    , stored_(stored)
-    , members_(members)
-{ }
-
-// T1. The batch's last written file against the batch: it must hold the batch's orders; a first
-// save also compares what it holds of each with what the batch would hold now, and asks.
-bool TransmittedSave::Check()
-{
-    Prompter& prompter = Prompter::current();
-    DbError error;
-    const auto dbFailed = [&] {
-        prompter.error(QStringLiteral("cmdSave_Click()"), error.isLockWait() ? error.text : error.errorLine());
-        return false;
-    };
-    const std::optional<QList<BatchFiles::Run>> runs = BatchFiles::Runs(db_, kind_, filesOf_, &error);
-    if (!runs)
-        return dbFailed();
-    file_ = BatchFiles::LastWritten(*runs);
-    if (!file_)
-        return prompter.yesNo(QString(),
-            QStringLiteral("No file of %1 %2 is recorded as written, so nothing shows that the file uploaded holds the "
-                           "batch's orders. Save the batch as transmitted anyway?")
-                .arg(kind_.batchName, batchId_),
-            Prompter::DefaultButton::No);
-    // Saved as transmitted with this file already, the batch's returns went out as it holds them.
-    again_ = file_->transmitted();
-    StatusReporter::current().SetStatusText(
-        QStringLiteral("Comparing the last file of %1 %2 with the batch...").arg(kind_.batchName, batchId_));
-    const std::optional<BatchFiles::AgainstFile> against
-        = BatchFiles::CompareWithFile(db_, *file_, members_, BatchOutputs::WouldHold(db_, kind_), !again_, &error);
-    StatusReporter::current().SetStatusText(QString());
-    if (!against)
-        return dbFailed();
-    if (!against->refused.isEmpty()) {
-        prompter.info(QString(), BatchFiles::TransmitRefusal(kind_, batchId_, *file_, against->refused));
-        return false;
-    }
-    now_ = against->now;
-    return against->changed.isEmpty()
-        || prompter.yesNo(
-            QString(), BatchFiles::TransmitQuestion(kind_, batchId_, *file_, against->changed), Prompter::DefaultButton::No);
-}
-
-// T2. What Check compared, read again inside the save's transaction: a change made since refuses.
-bool TransmittedSave::Decide()
-{
-    if (!file_ || !now_)
-        return true;
-    DbError error;
-    QString why;
-    const std::optional<QMap<qint64, BatchFiles::Filed>> again
-        = BatchFiles::ReadAgain(db_, *file_, members_, BatchOutputs::WouldHold(db_, kind_), why, &error);
-    if (!again && why.isEmpty()) {
-        Prompter::current().error(QStringLiteral("cmdSave_Click()"), error.isLockWait() ? error.text : error.errorLine());
-        return false;
-    }
-    if (!again || *again != *now_) {
-        Prompter::current().info(QString(),
-            QStringLiteral("The payees or payers of %1 %2 were changed by another user while it was being saved; nothing "
-                           "was saved. Save again.")
-                .arg(kind_.batchName, batchId_));
-        return false;
-    }
-    return true;
-}
-
-// T3. The file the batch was saved with is the one that went out: a later run of another batch that
-// holds one of its orders asks before writing it again.
-bool TransmittedSave::Record(const QString& fileId, const QString& transDate, DbError* error)
-{
-    return !file_ || BatchFiles::MarkTransmitted(db_, file_->id, fileId, transDate, error);
 }
 
 } // namespace BatchFileRun

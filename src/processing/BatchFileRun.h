@@ -31,11 +31,12 @@ class DbConnection;
 //   7. Tell   what was written and what to upload
 //
 // A check made before the Close may ask the operator; the Close decides, and puts no question while
-// it holds anything: it lets go, asks, and closes again.
+// it holds anything: it lets go, asks, and closes again. Each check of the Close returns its own
+// refusal, and one place tells each (docs/processing.md, "Adding a refusal to a run or a save as
+// transmitted").
 //
-// Beside the runs, a save as transmitted (BatchStore::Save) records which file went out, in three
-// steps of TransmittedSave: Check before the save's transaction (which may ask), Decide inside it
-// (which refuses), Record the file as the one that went out.
+// Beside the runs, a save as transmitted (BatchStore::Save) records which file went out
+// (TransmittedSave).
 namespace BatchFileRun {
 
 enum class Outcome
@@ -74,42 +75,5 @@ void SetClaimedHook(std::function<void(const QStringList& claims)> hook);
 // Said when the name a file was to have (`wanted`) was taken in its folder: nothing there is
 // replaced, and the file written is named otherwise. Empty when it has its name.
 QString KeptNote(const QString& wanted, const QString& written);
-
-// The save as transmitted of a batch, as far as its files go. A batch may be saved as transmitted
-// only with a file that holds its member orders. A first save (the batch not yet saved with the file
-// it has) also compares what that file holds of each order with what the batch would hold now: a
-// difference is asked (default No), as that file may be the one that went out; with no file
-// recorded it asks too. A batch already saved as transmitted with its file is saved again (a
-// comment, an IRS id or a date mended) without comparing what its orders hold now: its returns
-// went out as that file holds them.
-class TransmittedSave
-{
-public:
-    // `stored`: the batch's header as its edit read it (nullptr for a new batch); `filesOf` the id
-    // its file runs are recorded under.
-    TransmittedSave(DbConnection& db, const BatchKind& kind, const QString& filesOf, const QString& batchId,
-        const cTWKBatchHeader* stored, const QList<BatchMember>& members);
-
-    // Before the save's transaction: false after its message (refused, or a question answered No).
-    bool Check();
-    // Inside the save's transaction, after it holds the batch and its orders: what Check compared,
-    // read again; false after its message when it is not what Check found (nothing is asked here).
-    bool Decide();
-    // Inside the save's transaction: the file is marked as the one that went out, with the batch's
-    // file id and Trans Date.
-    bool Record(const QString& fileId, const QString& transDate, DbError* error);
-
-private:
-    DbConnection& db_;
-    const BatchKind& kind_;
-    QString filesOf_;
-    QString batchId_;
-    const cTWKBatchHeader* stored_;
-    const QList<BatchMember>& members_;
-    std::optional<BatchFiles::Run> file_; // the file the batch is saved with
-    bool again_ = false;                  // saved as transmitted with it already
-    // What Check read of the orders now, compared by Decide.
-    std::optional<QMap<qint64, BatchFiles::Filed>> now_;
-};
 
 } // namespace BatchFileRun

@@ -62,8 +62,9 @@ QString Payees(int n)
 // A run's columns as ReadRun takes them, of the record named F.
 const QString kRunColumns = QStringLiteral("F.\"RunID\", F.\"BatchID\", F.\"Seq\", F.\"State\", F.\"Files\", "
                                            "F.\"Payees\", F.\"Members\", F.\"Started\", F.\"Finished\", "
-                                           "F.\"WhoStamp\", F.\"Transmitted\", F.\"BatchGone\", F.\"Machine\"");
-constexpr int kRunColumnCount = 13;
+                                           "F.\"WhoStamp\", F.\"Transmitted\", F.\"BatchGone\", F.\"Machine\", "
+                                           "F.\"MachineID\"");
+constexpr int kRunColumnCount = 14;
 
 Run ReadRun(const QSqlQuery& q)
 {
@@ -90,15 +91,25 @@ Run ReadRun(const QSqlQuery& q)
         r.goneWhen = gone.section(u'\n', 1);
     }
     r.machine = q.value(12).toString();
+    r.machineId = q.value(13).toString();
     return r;
 }
 
-// "begun by OPER at 2013-01-15 10:30:00 on machine OPS-2".
+// Whether the run was made on this machine, where its files can be seen.
+bool MadeHere(const Run& run)
+{
+    return Machine::current().isThis(run.machine, run.machineId);
+}
+
+// "begun by OPER at 2013-01-15 10:30:00 on machine OPS-2"; a machine that has this one's name but
+// is another is named with its id.
 QString BegunBy(const Run& run)
 {
-    return QStringLiteral("begun by %1 at %2 %3")
-        .arg(run.who, run.started,
-            run.machine.isEmpty() ? QStringLiteral("on a machine not recorded") : QStringLiteral("on machine ") + run.machine);
+    QString machine = run.machine.isEmpty() ? QStringLiteral("on a machine not recorded")
+                                            : QStringLiteral("on machine ") + run.machine;
+    if (!run.machine.isEmpty() && run.machine == Machine::current().name() && !MadeHere(run))
+        machine += QStringLiteral(" (another machine of that name, machine id %1)").arg(run.machineId);
+    return QStringLiteral("begun by %1 at %2 %3").arg(run.who, run.started, machine);
 }
 
 // "1 minute", "3 hours": how long ago a moment was, roughly.
@@ -262,9 +273,27 @@ QString FileNames(const Run& run)
 QString UnfinishedWarning(const BatchKind& kind, const QString& batchId, const QList<Run>& runs)
 {
     QStringList lines;
-    for (const Run& r : Unfinished(runs))
-        if (!r.files.isEmpty()) // a run still at its folder dialog has no file yet
+    for (const Run& r : Unfinished(runs)) {
+        if (r.files.isEmpty()) // a run still at its folder dialog has no file yet
+            continue;
+        if (!MadeHere(r)) {
+            // Its files are in another machine's folders: either name may stand there.
             lines << QStringLiteral("- %1: %2 (also under the name ending in \"%3\")").arg(BegunBy(r), FileNames(r), kWriting);
+            continue;
+        }
+        // Made here, what it left is named as it is: a file under its name, or the claim it was
+        // written in (a folder, often empty, for a run stopped before or while writing).
+        QStringList left;
+        for (const QString& f : r.files) {
+            if (QFileInfo::exists(f))
+                left << QDir::toNativeSeparators(f);
+            if (const QFileInfo claim(f + kWriting); claim.exists())
+                left << (claim.isDir() ? QStringLiteral("the folder ") : QString())
+                        + QDir::toNativeSeparators(claim.filePath());
+        }
+        if (!left.isEmpty())
+            lines << QStringLiteral("- %1: %2").arg(BegunBy(r), left.join(QStringLiteral(" and ")));
+    }
     if (lines.isEmpty())
         return {};
     return QStringLiteral("A file run of %1 %2 did not finish (it was stopped, or is still writing). Its files must not "
@@ -317,8 +346,11 @@ std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList&
     return filed;
 }
 
-std::unique_ptr<DbHold> Hold(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error)
+std::unique_ptr<DbHold> Hold(
+    DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error, bool* takenOver)
 {
+    if (takenOver)
+        *takenOver = false;
     const QString name = QStringLiteral("batch file run\n%1\n%2").arg(KindKey(kind), batchId);
     std::optional<DbHold::Elsewhere> elsewhere;
     std::unique_ptr<DbHold> hold = DbHold::Take(db, name, error, &elsewhere);
@@ -327,15 +359,22 @@ std::unique_ptr<DbHold> Hold(DbConnection& db, const BatchKind& kind, const QStr
     // Whether the program on the other host still runs, only someone who can look there can tell;
     // left alone, a lock file of a program that stopped there keeps every run of the batch out.
     const QString question
-        = QStringLiteral("%1 %2 is held by a file run begun on host %3: its lock file %4 was made %5 ago, at %6. If no "
-                         "program on %3 is writing a file of this batch now, the lock was left by a program that "
-                         "stopped, and no file of the batch can be written until the lock file is removed. Remove the "
-                         "lock file and go on?")
+        = QStringLiteral(
+            "%1 %2 is held by a file run begun on host %3%7: its lock file %4 was made %5 ago, at %6. If no "
+            "program on %3 is writing a file of this batch now, the lock was left by a program that "
+            "stopped, and no file of the batch can be written until the lock file is removed. Remove the "
+            "lock file and go on?")
               .arg(kind.batchName, batchId, elsewhere->host, QDir::toNativeSeparators(elsewhere->file),
-                  Ago(elsewhere->made), elsewhere->made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                  Ago(elsewhere->made), elsewhere->made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                  elsewhere->namesake()
+                      ? QStringLiteral(" (another machine of this one's name, machine id %1)").arg(elsewhere->machineId)
+                      : QString());
     if (!Prompter::current().yesNo(QString(), question, Prompter::DefaultButton::No))
         return nullptr;
-    return DbHold::TakeOver(db, name, *elsewhere, error);
+    hold = DbHold::TakeOver(db, name, *elsewhere, error);
+    if (hold && takenOver)
+        *takenOver = true;
+    return hold;
 }
 
 QString UnderWay(const BatchKind& kind, const QString& batchId, const QList<Run>& runs)
@@ -352,18 +391,19 @@ std::optional<QString> Begin(DbConnection& db, const BatchKind& kind, const QStr
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString machine = Machine::current().name();
+    const QString machineId = Machine::current().id();
     const std::optional<qint64> seq = NextSeq(db, kind, batchId, id, error);
     // A FIRE run records what its files hold of each order once they are written.
     const std::optional<QMap<qint64, Filed>> filed
         = !seq ? std::nullopt : kind.fire ? std::optional(QMap<qint64, Filed>()) : FiledNow(db, members, error);
     if (!filed)
         return std::nullopt;
-    if (!db.exec(
-            {QStringLiteral("INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", \"State\", "
-                            "\"Files\", \"Members\", \"Started\", \"WhoStamp\", \"Machine\") "
-                            "VALUES (?, ?, ?, ?, 'W', '', ?, ?, ?, ?)"),
-                {id, KindKey(kind), batchId, *seq, members.join(u','), Clock::stamp(), user,
-                    machine.isEmpty() ? SqlStatement::null() : QVariant(machine)}},
+    if (!db.exec({QStringLiteral("INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", \"State\", "
+                                 "\"Files\", \"Members\", \"Started\", \"WhoStamp\", \"Machine\", \"MachineID\") "
+                                 "VALUES (?, ?, ?, ?, 'W', '', ?, ?, ?, ?, ?)"),
+                     {id, KindKey(kind), batchId, *seq, members.join(u','), Clock::stamp(), user,
+                         machine.isEmpty() ? SqlStatement::null() : QVariant(machine),
+                         machineId.isEmpty() ? SqlStatement::null() : QVariant(machineId)}},
             error))
         return std::nullopt;
     QList<QVariantList> rows;
@@ -456,7 +496,7 @@ bool MarkTransmitted(
         error);
 }
 
-void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId)
+void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId, bool takenOver)
 {
     DbError error;
     TransactionScope tx(db, &error);
@@ -467,17 +507,20 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId)
         return;
     // A stopped run none of whose files is left, under either name, names nothing to delete. Only
     // the machine it was made on can see that: from another, its folder may be one of that
-    // machine's own, or a folder of the same name.
-    const QString here = Machine::current().name();
-    const auto namesNothing = [&here](const Run& r) {
+    // machine's own, or a folder of the same name (on another machine of this one's name too).
+    const auto namesNothing = [](const Run& r) {
         return r.files.isEmpty()
-            || (!here.isEmpty() && r.machine == here
-                && std::none_of(r.files.cbegin(), r.files.cend(),
-                    [](const QString& f) { return QFileInfo::exists(f) || QFileInfo::exists(f + kWriting); }));
+            || (MadeHere(r) && std::none_of(r.files.cbegin(), r.files.cend(), [](const QString& f) {
+                   return QFileInfo::exists(f) || QFileInfo::exists(f + kWriting);
+               }));
     };
     QList<Run> stopped;
     bool dropped = false;
     for (const Run& r : Unfinished(*runs)) {
+        // Held by taking over another host's lock file, this run knows only the runs of this
+        // machine stopped: the program of that lock file may run still, and so may its run.
+        if (takenOver && !MadeHere(r))
+            continue;
         if (!namesNothing(r)) {
             stopped << r;
             continue;
@@ -587,8 +630,6 @@ std::optional<AgainstFile> CompareWithFile(DbConnection& db, const Run& file, co
         against.refused << QStringLiteral("%1 of the batch %2 not in it").arg(OrdersText(missing), Verb(missing));
     if (!extra.isEmpty())
         against.refused << QStringLiteral("%1 in it %2 no longer in the batch").arg(OrdersText(extra), Verb(extra));
-    if (against.refused.isEmpty() && now != file.members)
-        against.refused << QStringLiteral("it holds the batch's orders in another order");
     // A run recorded before runs kept what they filed cannot tell.
     const std::optional<QMap<qint64, Filed>> inFile = FiledBy(db, file.id, error);
     if (!inFile)
@@ -615,26 +656,19 @@ std::optional<AgainstFile> CompareWithFile(DbConnection& db, const Run& file, co
     return against;
 }
 
-QString TransmitRefusal(const BatchKind& kind, const QString& batchId, const Run& file, const QStringList& refused)
+QString WentOut(const BatchKind& kind, const QString& batchId, const QList<Run>& runs)
 {
-    // The file may have been uploaded already, whatever the batch says: its returns are then filed
-    // as it holds them, and a new file of originals would file them again.
-    return QStringLiteral("%1 %2 was not saved as transmitted: its last file %3 (written by %4 at %5) does not hold "
-                          "what the batch holds: %6.\nIf that file was uploaded, the returns it holds are filed as it "
-                          "holds them: what differs is filed as corrections, not in a new file of originals. If it was "
-                          "not, write the batch's file again, upload only the new one and then save the batch as "
-                          "transmitted.")
-        .arg(kind.batchName, batchId, FileNames(file), file.who, file.finished, refused.join(QStringLiteral("; ")));
-}
-
-QString TransmitQuestion(const BatchKind& kind, const QString& batchId, const Run& file, const QStringList& changed)
-{
-    return QStringLiteral("The last file of %1 %2, %3 (written by %4 at %5), does not hold what the batch holds now: "
-                          "%6.\nIf that file is the one uploaded, its returns are filed as it holds them: save the batch "
-                          "as transmitted with it, and what differs is filed as corrections, not in a new file of "
-                          "originals. If it was not uploaded, answer No, write the batch's file again, upload only the "
-                          "new one and then save the batch as transmitted.\nSave %1 %2 as transmitted with %3?")
-        .arg(kind.batchName, batchId, FileNames(file), file.who, file.finished, changed.join(QStringLiteral("; ")));
+    QStringList said;
+    for (const Run& r : runs)
+        said << QStringLiteral(
+                    "%1 %2 was saved as transmitted with its file %3 (written by %4 at %5; %6 %7, Trans Date "
+                    "%8): ")
+                    .arg(kind.batchName, batchId, FileNames(r), r.who, r.finished, kind.fileIdLabel, r.transmittedId,
+                        r.transmittedDate)
+                + QStringLiteral("%1 went out with it, and %2 returns are filed as that file holds them.")
+                      .arg(OrdersText(r.members),
+                          r.members.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+    return said.join(u' ');
 }
 
 std::optional<QList<EarlierFile>> EarlierFiles(

@@ -22,8 +22,9 @@ struct DbError;
 // unfinished, and its files must not be uploaded. A run's record stays with its batch: carried
 // along when the batch is renamed, and kept when it is deleted, marked with the deletion (so a run
 // whose batch was deleted, even if made again under its id, finds it so, and what the deleted
-// batch's files held is still known). A run records the machine it was made on: its files are on
-// that machine's disks or folders, and only there can they be seen to be gone.
+// batch's files held is still known). A run records the machine it was made on (its host name and
+// its machine id, as two machines may share a name): its files are on that machine's disks or
+// folders, and only there can they be seen to be gone.
 namespace BatchFiles {
 
 // The name a file has while its run writes it.
@@ -43,6 +44,8 @@ struct Run
     QString who;
     // The host name of the machine the run was made on; empty for a run recorded before runs kept it.
     QString machine;
+    // That machine's id; empty for a run recorded before runs kept it (it is then known by its name).
+    QString machineId;
     // Set when the batch was saved as transmitted with this run's files as its last ones: the file
     // id and the Trans Date it was saved with.
     QString transmittedId;
@@ -84,7 +87,8 @@ QStringList OrderIds(const QList<BatchMember>& members);
 // "IRST-FB1-20130115103000.irs and IRST-FB1-20130115103000-Correction.irs", native separators.
 QString FileNames(const Run& run);
 // The warning that names the unfinished runs' files as not to be uploaded, with who began each run,
-// when and on which machine; empty for none.
+// when and on which machine; empty for none. What a run of this machine left is named as it is (its
+// files, or the folders it was writing them in); another machine's is named by the files' names.
 QString UnfinishedWarning(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
 // What the batch's screen says of its files: the last file written and the unfinished runs.
 QString Summary(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
@@ -96,8 +100,10 @@ std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList&
 // it records itself and keeps until its close. nullptr when another run holds the batch (`error`
 // unset) or when the hold cannot be asked for (`error` set). A lock file of the batch that a
 // program on another host made (a SQLite database in a shared folder) is named to the operator,
-// who is asked (default No) whether its program stopped: then it is removed and the hold taken.
-std::unique_ptr<DbHold> Hold(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error);
+// who is asked (default No) whether its program stopped: then it is removed and the hold taken,
+// `takenOver` set.
+std::unique_ptr<DbHold> Hold(
+    DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error, bool* takenOver = nullptr);
 // The refusal of a run while another run of the batch holds it, naming that run from `runs`.
 QString UnderWay(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
 
@@ -137,9 +143,10 @@ bool MarkTransmitted(
 // that looks ready to upload stays; the record still names them. A stopped run that named no file
 // is dropped, and so is one made on this machine none of whose files exists under either name
 // (the operator deleted them as told); one made on another machine, or on one not recorded, is
-// kept, since its files cannot be seen from here. Quietly does nothing when the batch's header
-// cannot be had.
-void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId);
+// kept, since its files cannot be seen from here. A hold taken over from another host's lock file
+// (`takenOver`) does not show that that host's runs stopped: only this machine's are tidied then.
+// Quietly does nothing when the batch's header cannot be had.
+void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId, bool takenOver);
 
 // What the batch's file would hold of each order if it were written now (a FIRE batch's: its
 // payee records and digest), or nullopt with `why` set when it could not be made now.
@@ -159,7 +166,7 @@ struct AgainstFile
     // commit; nullopt when it compared no content.
     std::optional<QMap<qint64, Filed>> now;
 };
-// The file `file` against the batch's `members`: its orders, and with `content` what it holds of
+// The file `file` against the batch's `members`: its orders (in any sequence), and with `content` what it holds of
 // each (`rehearse` for a file recorded with its digests, the stored stamps of the orders and their
 // payer otherwise). nullopt when the orders cannot be read.
 std::optional<AgainstFile> CompareWithFile(DbConnection& db, const Run& file, const QList<BatchMember>& members,
@@ -167,11 +174,10 @@ std::optional<AgainstFile> CompareWithFile(DbConnection& db, const Run& file, co
 // What is compared at the save's commit with AgainstFile::now: the same reading again.
 std::optional<QMap<qint64, Filed>> ReadAgain(DbConnection& db, const Run& file, const QList<BatchMember>& members,
     const Rehearsal& rehearse, QString& why, DbError* error);
-// The refusal of a save as transmitted whose file does not hold the batch's orders.
-QString TransmitRefusal(const BatchKind& kind, const QString& batchId, const Run& file, const QStringList& refused);
-// The question of a first save as transmitted whose file holds other records of some orders than
-// the batch would now: whether that file is the one that went out.
-QString TransmitQuestion(const BatchKind& kind, const QString& batchId, const Run& file, const QStringList& changed);
+// What went out with the batch's files `runs` (those it was saved as transmitted with): "FIRE batch
+// FB1 was saved as transmitted with its file … (written by …; IRS ID: …, Trans Date …): order 101
+// went out with it, and its returns are filed as that file holds them." One sentence a file.
+QString WentOut(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
 
 // A written file of another batch of the kind (one deleted since included) that holds one of the
 // orders a run is about to write.

@@ -1,7 +1,6 @@
 #include "processing/BatchOutputs.h"
 
 #include "app/Clock.h"
-#include "app/DataFolder.h"
 #include "app/CommonDialogs.h"
 #include "app/DbConnection.h"
 #include "app/DbHold.h"
@@ -19,7 +18,6 @@
 #include "processing/BatchAsShown.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
-#include "processing/BatchStore.h"
 #include "processing/StaleEdit.h"
 #include "xml/mXMlGen.h"
 
@@ -35,14 +33,6 @@ namespace {
 
 const QString kNotCopy = QStringLiteral("(R.\"CorrectedReturn\" IS NULL OR R.\"CorrectedReturn\" NOT IN ('G', 'C'))");
 
-// A FIRE file of the batch: while recipient encryption is on, the payees' protected fields are
-// stored enciphered, and the file takes them deciphered with the session's key.
-void DecipherPayees(cFIREFormat& fire)
-{
-    if (const FieldCipher* cipher = cTWK::Instance().RecipientCipher())
-        fire.setDecryptor([cipher](const QString& text) { return cipher->Decrypt(text); });
-}
-
 // The FIRE files a run wrote, each with the upload type the FIRE system must be given for it.
 QStringList FireFileLines(const QString& original, const QString& correction)
 {
@@ -56,60 +46,13 @@ QStringList FireFileLines(const QString& original, const QString& correction)
 
 } // namespace
 
-std::optional<QList<BatchMember>> StoredAsShown(DbConnection& db, const BatchKind& kind, const QString& batchId,
-    const QList<BatchMember>& shown, const QString& consequence, bool* stale, const cTWKBatchHeader* shownHeader)
-{
-    *stale = false;
-    // Without the header shown (a batch file), only the members count here: the run compares the
-    // batch's transmission when it begins and when it closes.
-    const std::unique_ptr<cTWKBatchHeader> bare = kind.newHeader();
-    bare->BatchID = batchId;
-    DbError error;
-    const BatchAsShown::Standing s = BatchAsShown::Compare(db, kind, {shownHeader ? *shownHeader : *bare, shown},
-        shownHeader ? BatchAsShown::Columns::Transmission : BatchAsShown::Columns::None, false, error);
-    if (!s.read) {
-        Prompter::current().error(QString(), error.said());
-        return std::nullopt;
-    }
-    if (!s.asShown()) {
-        *stale = true;
-        Prompter::current().warning(QString(),
-            BatchAsShown::Refusal(kind, batchId, s, QStringLiteral("since it was shown, so ") + consequence,
-                QStringLiteral(" The list is shown again.")));
-        return std::nullopt;
-    }
-    return s.members;
-}
-
-BatchFiles::Rehearsal WouldHold(DbConnection& db, const BatchKind& kind)
-{
-    if (!kind.fire)
-        return {};
-    return [&db](const QList<BatchMember>& members, QString& why) -> std::optional<QMap<qint64, BatchFiles::Filed>> {
-        const QString folder = DataFolder::workFolder();
-        if (folder.isEmpty()) {
-            why = DataFolder::NoWorkFolder();
-            return std::nullopt;
-        }
-        // The payer and payee records do not carry the transmitter's values.
-        cFIREFormat fire(db, FireTransmitter {});
-        DecipherPayees(fire);
-        if (!fire.Rehearse(OrderNumbers(members), folder)) {
-            why = fire.lastError();
-            return std::nullopt;
-        }
-        QMap<qint64, BatchFiles::Filed> now;
-        for (auto it = fire.filed().cbegin(); it != fire.filed().cend(); ++it)
-            now.insert(it.key(), BatchFiles::Filed {it->payees, {}, 0, it->year, it->digest});
-        return now;
-    };
-}
-
 Outcome GenerateFireFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& shown,
     const FireTransmitter& transmitter, const QString& user, int* payees)
 {
     cFIREFormat fire(db, transmitter);
-    DecipherPayees(fire);
+    // While recipient encryption is on, the payees' protected fields are stored enciphered, and the
+    // file takes them deciphered with the session's key.
+    fire.decipherWith(cTWK::Instance().RecipientCipher());
     BatchFileRun::Files files {QStringLiteral("Select SpecFile Output Directory"),
         QStringLiteral("IRST-") + BatchFileNamePart(batchId), {QStringLiteral(".irs"), QStringLiteral("-Correction.irs")},
         QStringLiteral("IRS Spec File"),
@@ -155,7 +98,8 @@ QString GenerateReport(DbConnection& db, const QString& batchId, const QList<Bat
     };
     bool changed = false;
     const QString notWritten = QStringLiteral("no report was written");
-    const std::optional<QList<BatchMember>> members = StoredAsShown(db, BatchKind::PrintMail(), batchId, shown, notWritten, &changed);
+    const std::optional<QList<BatchMember>> members
+        = BatchAsShown::StoredAsShown(db, BatchKind::PrintMail(), batchId, shown, notWritten, &changed);
     if (stale)
         *stale = changed;
     // A cancelled order is not printed and mailed, so the report would count it wrongly.

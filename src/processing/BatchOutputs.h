@@ -29,17 +29,4 @@ Outcome GeneratePMFile(DbConnection& db, const QString& batchId, const QList<Bat
 // set when the batch is not stored as shown).
 QString GenerateReport(DbConnection& db, const QString& batchId, const QList<BatchMember>& shown, bool* stale = nullptr);
 
-// What the batch's file would hold of each member order if it were written now, for the comparison
-// of a save as transmitted with the file recorded (BatchFileRun::TransmittedSave): a FIRE file's
-// records, made into a working file that is removed at once.
-BatchFiles::Rehearsal WouldHold(DbConnection& db, const BatchKind& kind);
-
-// The batch's stored members when they are the ones shown (and its Trans State, Trans Date and
-// file id those of `shownHeader`, when given); otherwise nullopt after the message, which says
-// that `consequence` ("no IRS Spec File was written") and what changed, `stale` set unless the
-// read failed.
-std::optional<QList<BatchMember>> StoredAsShown(DbConnection& db, const BatchKind& kind, const QString& batchId,
-    const QList<BatchMember>& shown, const QString& consequence, bool* stale,
-    const cTWKBatchHeader* shownHeader = nullptr);
-
 } // namespace BatchOutputs

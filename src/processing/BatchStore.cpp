@@ -13,7 +13,7 @@
 #include "processing/BatchAsShown.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
-#include "processing/BatchFileRun.h"
+#include "processing/TransmittedSave.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -243,23 +243,10 @@ bool InsertMembers(DbConnection& db, const BatchKind& kind, const QString& batch
 
 } // namespace
 
-QStringList ListColumns(const BatchKind& kind)
-{
-    return {QStringLiteral("BatchID"), QStringLiteral("TransState"), QStringLiteral("TransDate"), kind.fileIdColumn,
-        QStringLiteral("BatchDescription"), QStringLiteral("BatchYear"), QStringLiteral("OrderQty"),
-        QStringLiteral("Comment"), QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
-}
-
-QStringList HeaderRow(const BatchKind&, const cTWKBatchHeader& h)
-{
-    return {h.BatchID, h.TransState, h.TransDate, h.FileID(), h.BatchDescription, h.BatchYear, h.OrderQty, h.Comment,
-        h.WhoStamp, h.DateStamp};
-}
-
 std::optional<QList<QStringList>> Search(
     DbConnection& db, const BatchKind& kind, const QList<std::pair<QString, QString>>& conditions)
 {
-    const QStringList columns = ListColumns(kind);
+    const QStringList columns = BatchAsShown::ListColumns(kind);
     QStringList quoted;
     for (const QString& c : columns)
         quoted << SqlDialect::quote(c);
@@ -377,9 +364,9 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     }
     // Saved as transmitted, the batch must hold what its file holds: asked before the transaction
     // (no question is put while rows are held), decided again inside it.
-    std::optional<BatchFileRun::TransmittedSave> transmit;
+    std::optional<TransmittedSave> transmit;
     if (transmitted) {
-        transmit.emplace(db, kind, before ? before->BatchID : edited.BatchID, edited.BatchID, before, members);
+        transmit.emplace(db, kind, before ? before->BatchID : edited.BatchID, edited.BatchID, members);
         if (!transmit->Check())
             return SaveOutcome::Refused;
     }
@@ -500,28 +487,6 @@ DeleteOutcome Delete(DbConnection& db, const BatchKind& kind, const StoredBatch&
         return DeleteOutcome::Failed;
     }
     return DeleteOutcome::Deleted;
-}
-
-QString GoneText(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& members)
-{
-    // A batch saved under another id took its member rows along as they were (their numbers and
-    // stamps): the batch now holding its first member's row is where it went. A batch made again
-    // with that order has a row of its own.
-    const QList<qint64> ids = OrderNumbers(members);
-    if (!ids.isEmpty()) {
-        DbError error;
-        std::optional<QSqlQuery> q = db.select(
-            {QStringLiteral("SELECT M.\"BatchID\", M.\"Seq\", M.\"WhoStamp\", M.\"DateStamp\" FROM %1 M JOIN %2 H ON "
-                            "H.\"BatchID\" = M.\"BatchID\" WHERE M.\"OrderID\" = ? AND M.\"BatchID\" <> ?")
-                    .arg(SqlDialect::quote(kind.memberTable), SqlDialect::quote(kind.headerTable)),
-                {ids.first(), batchId}},
-            &error);
-        const BatchMember& first = members.first();
-        if (q && q->next() && q->value(1).toString() == first.Seq.trimmed() && q->value(2).toString() == first.WhoStamp
-            && q->value(3).toString() == first.DateStamp)
-            return QStringLiteral("%1 %2 was renamed to %3 by another user").arg(kind.batchName, batchId, q->value(0).toString());
-    }
-    return QStringLiteral("%1 %2 was deleted by another user").arg(kind.batchName, batchId);
 }
 
 bool UpdateQtyProc(DbConnection& db, const BatchKind& kind, const QString& batchId, int qty, QString* why)

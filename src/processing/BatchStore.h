@@ -14,11 +14,8 @@ class DbConnection;
 // failures are told through the prompter.
 namespace BatchStore {
 
-// The header columns a batch list shows, in list order (the file id column is the kind's).
-QStringList ListColumns(const BatchKind& kind);
-
 // The batches whose columns match every (column, pattern) pair by LIKE, "*" standing for any
-// text; every batch for no pairs. One row per batch, its values in ListColumns order. nullopt
+// text; every batch for no pairs. One row per batch, its values in BatchAsShown::ListColumns order. nullopt
 // after a message when the query fails.
 std::optional<QList<QStringList>> Search(
     DbConnection& db, const BatchKind& kind, const QList<std::pair<QString, QString>>& conditions);
@@ -53,12 +50,9 @@ enum class SaveOutcome
 // saved a moment before by another user. A batch saved as transmitted may hold no cancelled order
 // (the orders are held until the commit, so a cancel saved meanwhile cannot slip in), and must hold
 // its last written file's orders; what that file holds of each is compared with what it would hold
-// now as BatchFileRun::TransmittedSave says, asked before the transaction and decided in it.
+// now as TransmittedSave says, asked before the transaction and decided in it.
 SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* stored, cTWKBatchHeader& edited,
     const QList<BatchMember>& members, const QString& user);
-
-// The header's columns in ListColumns order.
-QStringList HeaderRow(const BatchKind& kind, const cTWKBatchHeader& header);
 
 enum class DeleteOutcome
 {
@@ -73,11 +67,6 @@ enum class DeleteOutcome
 // (its header, members and files as the screen shows them). The records of its files stay,
 // marked deleted by `user`.
 DeleteOutcome Delete(DbConnection& db, const BatchKind& kind, const StoredBatch& shown, const QString& user);
-
-// "FIRE batch FB1 was deleted by another user", or "... was renamed to FB9 by another user" when a
-// batch of another id holds its first member's row as it was (a batch made again with that order
-// has a row of its own).
-QString GoneText(DbConnection& db, const BatchKind& kind, const QString& batchId, const QList<BatchMember>& members);
 
 // Records the number of recipients the last batch file held; changes no other column. False with
 // `why` set (nothing said) when it could not be recorded, also when no batch has the id any more.

@@ -3,6 +3,7 @@
 // distinct. The file must pass the validator, and every amount must stand under the amount code the
 // IRS gives its box.
 
+#include "FireBatchRun.h"
 #include "FireFileValidator.h"
 #include "FireTestRow.h"
 #include "fire/FirePayeeLayouts.h"
@@ -197,14 +198,13 @@ TEST_P(FireAllForms, EveryAmountStandsUnderTheCodeOfItsBox)
     TestClock clock;
     TestStatus status;
     QTemporaryDir out;
-    prompter.fileAnswers.push_back(out.path());
     QList<qint64> orders;
     for (qint64 id = 1; id <= orderId; ++id)
         orders << id;
-    cFIREFormat fire(db, testTransmitter());
-    ASSERT_TRUE(fire.ProcessSpecFile(orders, "ALL")) << fire.lastError().toStdString();
-    EXPECT_EQ(fire.RecipProc, 84);
-    QFile f(fire.originalFile());
+    const FireBatchRun fire = RunFireBatch(db, prompter, orders, out.path(), testTransmitter(), "ALL");
+    ASSERT_TRUE(fire.written()) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(fire.payees, 84);
+    QFile f(fire.original);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray file = f.readAll();
     EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "");

@@ -2,6 +2,7 @@
 // 1099-C: the corrections' file carries, each under a payer record of its own, the G record with
 // the TIN and name as first filed and every amount zero, then the C record with the corrected data.
 
+#include "FireBatchRun.h"
 #include "FireFileValidator.h"
 #include "FireTestRow.h"
 #include "data/cTWK.h"
@@ -111,11 +112,10 @@ TEST_P(FireTwoStepCorrection, GAndCRecordsStandUnderTheirOwnPayerRecords)
     InsertRow(tdb_->db(), "TWKOrders", {{"OrderID", 1}, {"CompanyID", "ACME"}, {"OrderType", "SOFTWARE"}});
 
     QTemporaryDir out;
-    prompter_.fileAnswers.push_back(out.path());
-    cFIREFormat fire(tdb_->db(), testTransmitter());
-    ASSERT_TRUE(fire.ProcessSpecFile({1}, "FB1")) << fire.lastError().toStdString();
-    EXPECT_TRUE(fire.originalFile().isEmpty()); // the corrected originals are not filed again
-    QFile file(fire.correctionFile());
+    const FireBatchRun fire = RunFireBatch(tdb_->db(), prompter_, {1}, out.path());
+    ASSERT_TRUE(fire.written()) << prompter_.said.join('\n').toStdString();
+    EXPECT_TRUE(fire.original.isEmpty()); // the corrected originals are not filed again
+    QFile file(fire.correction);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(FireFileValidator::validate(bytes).join('\n').toStdString(), "");

@@ -1,8 +1,15 @@
 #include "fire/cFIREFormat.h"
 
+#include "FireBatchRun.h"
 #include "FireFileValidator.h"
 #include "FireTestRow.h"
+#include "app/FieldCipherKey.h"
+#include "data/FieldCipher.h"
 #include "data/RecipientColumns.h"
+#include "data/RecipientEncryption.h"
+#include "data/RecordKind.h"
+#include "data/cDefault.h"
+#include "data/cTWK.h"
 #include "fire/FirePayeeQuery.h"
 #include "forms/FormCatalogue.h"
 #include "forms/cIRSForm.h"
@@ -16,6 +23,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -105,19 +114,24 @@ protected:
             GTEST_SKIP() << "the database has no processing tables yet";
     }
 
-    // Runs the engine with the folder answered; the original returns' file's bytes (else the
-    // corrections' file's), or empty when no file was made.
-    QByteArray run(cFIREFormat& fire, const QList<qint64>& orders, bool* ok = nullptr, const QString& batch = "FB1")
+    // The orders' FIRE files written through the batch's file run, the folder answered: what it
+    // wrote; a run that wrote nothing leaves nothing in the folder, not even a half-written file.
+    FireBatchRun run(DbConnection& db, const QList<qint64>& orders,
+        const FireTransmitter& transmitter = testTransmitter(), const QString& batch = "FB1")
     {
-        prompter.fileAnswers.push_back(out.path());
-        const bool result = fire.ProcessSpecFile(orders, batch);
-        if (ok)
-            *ok = result;
-        if (!result) {
-            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList()); // nor a half-written one
-            return {};
+        const FireBatchRun done = RunFireBatch(db, prompter, orders, out.path(), transmitter, batch);
+        if (!done.written()) {
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
         }
-        return bytes(fire.originalFile().isEmpty() ? fire.correctionFile() : fire.originalFile());
+        return done;
+    }
+    // What the prompter said, for a failed assertion.
+    std::string said() const { return prompter.said.join('\n').toStdString(); }
+    // The run's error in the FIRE engine's box: "error|FIRE File|...", or empty.
+    QString fireError() const
+    {
+        const QStringList errors = prompter.said.filter(QRegularExpression("^error\\|FIRE File\\|"));
+        return errors.isEmpty() ? QString() : errors.last();
     }
 
     static QByteArray bytes(const QString& path)
@@ -147,18 +161,17 @@ QList<char> types(const QByteArray& file)
 TEST_P(FireRun, WritesOriginalsAndCorrectionsAsTwoValidFiles)
 {
     seed(tdb->db());
-    cFIREFormat fire(tdb->db(), testTransmitter());
-    bool ok = false;
-    const QByteArray file = run(fire, {102, 101, 103}, &ok);
-    ASSERT_TRUE(ok) << fire.lastError().toStdString();
-    EXPECT_EQ(fire.originalFile(), QDir(out.path()).filePath("IRST-FB1-20130220091530.irs"));
-    EXPECT_EQ(fire.correctionFile(), QDir(out.path()).filePath("IRST-FB1-20130220091530-Correction.irs"));
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 2);
-    const QByteArray corrections = bytes(fire.correctionFile());
+    const FireBatchRun fire = run(tdb->db(), {102, 101, 103});
+    ASSERT_TRUE(fire.written()) << said();
+    const QByteArray file = bytes(fire.original);
+    EXPECT_EQ(fire.original, QDir(out.path()).filePath("IRST-FB1-20130220091530.irs"));
+    EXPECT_EQ(fire.correction, QDir(out.path()).filePath("IRST-FB1-20130220091530-Correction.irs"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+    const QByteArray corrections = bytes(fire.correction);
     EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "");
     EXPECT_EQ(FireFileValidator::validate(corrections).join('\n').toStdString(), "");
     // Payees' TINs are in the clear: only the owner may read the files.
-    for (const QString& path : {fire.originalFile(), fire.correctionFile()})
+    for (const QString& path : {fire.original, fire.correction})
         EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
     // The originals: C1 (order 101) first, its 1099-INT and 1099-MISC base passes; then C2's 1099-DIV
@@ -168,7 +181,7 @@ TEST_P(FireRun, WritesOriginalsAndCorrectionsAsTwoValidFiles)
     EXPECT_EQ(types(file), expected);
     // The corrections: C1's 1099-MISC G pass, then its C pass, numbered from 1 in a file of their own.
     EXPECT_EQ(types(corrections), (QList<char> {'T', 'A', 'B', 'C', 'K', 'A', 'B', 'C', 'F'}));
-    EXPECT_EQ(fire.RecipProc, 10);
+    EXPECT_EQ(fire.payees, 10);
     const auto rec = [&](int n) { return file.mid(qsizetype(n) * 750, 750); };
     const auto corr = [&](int n) { return corrections.mid(qsizetype(n) * 750, 750); };
     for (int n = 1; n < 22; ++n) {
@@ -192,18 +205,22 @@ TEST_P(FireRun, WritesOriginalsAndCorrectionsAsTwoValidFiles)
     EXPECT_EQ(rec(17).mid(15, 18), "000000000000001000");
     EXPECT_EQ(rec(18).mid(15, 18), "000000000000000200");
     EXPECT_EQ(status.texts.contains("Processed 10 receipt..."), true);
-    EXPECT_EQ(prompter.said, QStringList {"folder|Select SpecFile Output Directory|"});
+    EXPECT_EQ(prompter.said,
+        (QStringList {"folder|Select SpecFile Output Directory|",
+            "info||Processing of IRS Spec File Complete!\n\nUpload as an Original File: "
+                + QDir::toNativeSeparators(fire.original)
+                + "\nUpload as a Correction File: " + QDir::toNativeSeparators(fire.correction)}));
 }
 
 TEST_P(FireRun, OneFileWhenTheBatchHoldsOneKindOfReturn)
 {
     seed(tdb->db());
-    cFIREFormat originals(tdb->db(), testTransmitter());
-    bool ok = false;
-    EXPECT_FALSE(run(originals, {102}, &ok).isEmpty());
-    ASSERT_TRUE(ok) << originals.lastError().toStdString();
-    EXPECT_TRUE(originals.correctionFile().isEmpty());
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList {"IRST-FB1-20130220091530.irs"});
+    const FireBatchRun originals = run(tdb->db(), {102});
+    ASSERT_TRUE(originals.written()) << said();
+    EXPECT_FALSE(originals.original.isEmpty());
+    EXPECT_TRUE(originals.correction.isEmpty());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList {"IRST-FB1-20130220091530.irs"});
 
     // An order of corrections alone: their file alone.
     DbConnection& db = tdb->db();
@@ -214,12 +231,12 @@ TEST_P(FireRun, OneFileWhenTheBatchHoldsOneKindOfReturn)
     recipient(db, "C9", "1099MISC", "1099MISC_Base", 1, "OH", {{"Rents", "70.00"}}, "B-G");
     recipient(db, "C9", "1099MISC", "1099MISC_CorrectionG", 1, "OH", {{"Rents", "75.00"}}, "G");
     QTemporaryDir other;
-    prompter.fileAnswers.push_back(other.path());
-    cFIREFormat corrections(db, testTransmitter());
-    ASSERT_TRUE(corrections.ProcessSpecFile({109}, "FB2")) << corrections.lastError().toStdString();
-    EXPECT_TRUE(corrections.originalFile().isEmpty());
-    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList {"IRST-FB2-20130220091530-Correction.irs"});
-    const QByteArray file = bytes(corrections.correctionFile());
+    const FireBatchRun corrections = RunFireBatch(db, prompter, {109}, other.path(), testTransmitter(), "FB2");
+    ASSERT_TRUE(corrections.written()) << said();
+    EXPECT_TRUE(corrections.original.isEmpty());
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList {"IRST-FB2-20130220091530-Correction.irs"});
+    const QByteArray file = bytes(corrections.correction);
     EXPECT_EQ(types(file), (QList<char> {'T', 'A', 'B', 'C', 'K', 'F'}));
     EXPECT_EQ(file.mid(750 * 2 + 5, 1), "G");
     EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "");
@@ -302,15 +319,66 @@ TEST_P(FireRun, RefusesBadInputAndLeavesNoFile)
     for (const Case& c : cases) {
         TestDatabase db(GetParam());
         c.seedIt(db.db());
-        cFIREFormat fire(db.db(), testTransmitter());
         prompter.said.clear();
-        bool ok = true;
-        EXPECT_TRUE(run(fire, c.orders, &ok).isEmpty()) << c.name;
-        EXPECT_FALSE(ok) << c.name;
-        ASSERT_EQ(prompter.said.size(), 2) << c.name; // the folder, then the error
-        EXPECT_TRUE(prompter.said.last().startsWith("error|FIRE File|")) << c.name;
+        EXPECT_FALSE(run(db.db(), c.orders).written()) << c.name;
+        // The folder, the error, the run's failure.
+        ASSERT_EQ(prompter.said.size(), 3) << c.name << ": " << said();
+        EXPECT_TRUE(prompter.said[1].startsWith("error|FIRE File|")) << c.name;
+        EXPECT_EQ(prompter.said[2], "info||Failed to output IRS Spec File!") << c.name;
         for (const QString& piece : c.says)
-            EXPECT_TRUE(prompter.said.last().contains(piece)) << prompter.said.last().toStdString();
+            EXPECT_TRUE(prompter.said[1].contains(piece)) << prompter.said[1].toStdString();
+    }
+}
+
+// Each recipient goes into the file by the one pass its correction mark means, the mark compared
+// exactly: a mark other than blank, G, C, B-G or B-GC, or one in a batch whose pass does not select
+// it, would leave the recipient out of every file, or put a correction among the originals where
+// the IRS refuses it. The run is refused, naming the recipient, and writes nothing: never "Complete!".
+TEST_P(FireRun, ARecipientNoPassFilesAsItsMarkSaysRefusesTheRun)
+{
+    const QString originals = "which files originals (no mark) and corrected originals (B-G, B-GC) only";
+    struct Case
+    {
+        const char* batch;
+        QString mark; // none: NULL
+        QString says;
+    };
+    const QList<Case> cases {
+        {"1099MISC_Base", "G ", "is marked \"G \" in 1099MISC_Base, " + originals},
+        {"1099MISC_Base", "B-G ", "is marked \"B-G \" in 1099MISC_Base, " + originals},
+        {"1099MISC_Base", "C", "is marked \"C\" in 1099MISC_Base, " + originals},
+        {"1099MISC_CorrectionG", "G ",
+            "is marked \"G \" in 1099MISC_CorrectionG, which files recipients marked exactly \"G\" only"},
+        {"1099MISC_CorrectionG", " G",
+            "is marked \" G\" in 1099MISC_CorrectionG, which files recipients marked exactly \"G\" only"},
+        {"1099MISC_CorrectionG", "g",
+            "is marked \"g\" in 1099MISC_CorrectionG, which files recipients marked exactly \"G\" only"},
+        {"1099MISC_CorrectionG", "C",
+            "is marked \"C\" in 1099MISC_CorrectionG, which files recipients marked exactly \"G\" only"},
+        {"1099MISC_CorrectionG", {},
+            "has no correction mark in 1099MISC_CorrectionG, which files recipients marked exactly \"G\" only"},
+        {"1099MISC_CorrectionC", "B-GC",
+            "is marked \"B-GC\" in 1099MISC_CorrectionC, which files recipients marked exactly \"C\" only"},
+        {"1099MISC_Later", {},
+            "has no correction mark in 1099MISC_Later, a batch the file has no pass for (1099MISC_Base, "
+            "1099MISC_CorrectionG, 1099MISC_CorrectionC)"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.batch) + " \"" + c.mark.toStdString() + "\"";
+        TestDatabase db(GetParam());
+        oneForm(db.db(), "1099MISC", {{{"Rents", "1.00"}}});
+        if (QString(c.batch) != "1099MISC_Base")
+            batch(db.db(), "C1", "1099MISC", c.batch);
+        recipient(db.db(), "C1", "1099MISC", c.batch, 2, "OH", {{"Rents", "2.00"}}, c.mark);
+        prompter.said.clear();
+        EXPECT_FALSE(run(db.db(), {1}).written()) << name;
+        EXPECT_TRUE(fireError().contains("The FIRE file was not written: these recipients would be left out of it, or "
+                                         "filed as their correction mark does not say. Please correct their marks:\n"
+                                         "payee 2 (Recipient 2) of company C1, form 1099MISC: "
+            + c.says))
+            << name << ": " << said();
+        EXPECT_EQ(prompter.said.filter("Complete!"), QStringList()) << name;
+        EXPECT_EQ(prompter.said.last(), "info||Failed to output IRS Spec File!") << name;
     }
 }
 
@@ -328,10 +396,9 @@ TEST_P(FireRun, VehicleAndBondIdentifierStandAsThe2012LayoutHasThem)
         {{"VYear", "01/01/2005"}, {"Make", "Ford"}, {"Model", "Taurus SE"}, {"GrossProcFromSale", "900.00"}});
     recipient(db, "C1", "1098C", "1098C_Base", 2, "OH",
         {{"VYear", "2011"}, {"Make", "Mercedes-Benz of North America"}, {"Model", "Sprinter 2500 Cargo Van"}});
-    cFIREFormat fire(db, testTransmitter());
-    bool ok = false;
-    const QByteArray file = run(fire, {1}, &ok);
-    ASSERT_TRUE(ok) << fire.lastError().toStdString();
+    const FireBatchRun fire = run(db, {1});
+    ASSERT_TRUE(fire.written()) << said();
+    const QByteArray file = bytes(fire.original);
     EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "");
     ASSERT_EQ(types(file), (QList<char> {'T', 'A', 'B', 'C', 'A', 'B', 'B', 'C', 'F'}));
     const auto rec = [&](int n) { return file.mid(qsizetype(n) * 750, 750); };
@@ -344,7 +411,7 @@ TEST_P(FireRun, VehicleAndBondIdentifierStandAsThe2012LayoutHasThem)
     EXPECT_EQ(rec(5).mid(548, 39), QByteArray("FORD TAURUS SE 2005").leftJustified(39, ' '));
     EXPECT_EQ(rec(6).mid(548, 39), "MERCEDES-BENZ OF NORTH AMERICA SPR 2011");
     EXPECT_EQ(rec(6).mid(587, 1), " ");
-    ASSERT_EQ(prompter.said.size(), 2);
+    ASSERT_EQ(prompter.said.size(), 3) << said();
     EXPECT_TRUE(prompter.said[1].endsWith("payee 2 (Recipient 2) of company C1, form 1098C: vehicle make and model"))
         << prompter.said[1].toStdString();
 }
@@ -545,7 +612,8 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
         // A correction mark the program never sets would file the payee as a correction among the
         // original returns; the save keeps the stored mark, which no screen changes.
         {"1099MISC", "Recip.CorrectedReturn", "g", 0, {},
-            "the corrected return mark (CorrectedReturn) holds \"g\", which is no correction mark"},
+            "is marked \"g\" in 1099MISC_Base, which files originals (no mark) and corrected originals (B-G, B-GC) "
+            "only"},
         // The insured's SSN is read as a TIN is: nine digits once its hyphens are gone, never cut.
         {"1099LTC", "SSNOfInsured", "412-34-5678", 548, "412345678", nullptr},
         {"1099LTC", "SSNOfInsured", "41234567X", 0, {}, "Insured's SSN (SSNOfInsured) is not nine digits", true},
@@ -556,7 +624,8 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
         {"1099MISC", "SecondTINNot", "y", 544, "2", nullptr},
         {"1099MISC", "DirectSalesInd", "X", 0, {}, "Box 9 (DirectSalesInd) holds \"X\"; a check box holds Y or N",
             true},
-        {"1099MISC", "SecondTINNot", "T", 0, {}, "Second TIN Notice (SecondTINNot) holds \"T\"; a check box holds Y or N", true},
+        {"1099MISC", "SecondTINNot", "T", 0, {},
+            "Second TIN Notice (SecondTINNot) holds \"T\"; a check box holds Y or N", true},
         {"1098C", "DoneeInd", "2", 0, {}, "Box 6a (DoneeInd) holds \"2\"; a check box holds Y or N", true},
         {"1099R", "TotalDistribInd", "0", 0, {}, "holds \"0\"; a check box holds Y or N", true},
         {"1099B", "LossNotAllowBox2aInd", "1", 0, {}, "holds \"1\"; a check box holds Y or N", true},
@@ -565,8 +634,8 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
         {"1099MISC", "DirectSalesInd", "Y", 547, "1", nullptr, false, nullptr, true, "1"},
         {"1098C", "TransAftImpInd", "Y", 547, "1", nullptr, false, nullptr, true, "4"},
         {"1099S", "PropServInd", "Y", 547, "1", nullptr, false, nullptr, true, "2"},
-        {"1099MISC", "Rents", "0.00", 0, {}, "the record would carry no payment amount other than 0", false,
-            nullptr, true},
+        {"1099MISC", "Rents", "0.00", 0, {}, "the record would carry no payment amount other than 0", false, nullptr,
+            true},
         {"1099R", "AmountAllocToIRRW5Year", "5.00", 0, {},
             "the record would carry no payment amount: Box 10 (AmountAllocToIRRW5Year) cannot be its only amount",
             false, nullptr, true},
@@ -615,21 +684,19 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
             ASSERT_TRUE(db.db().exec(
                 {QStringLiteral("UPDATE \"%1\" SET \"%2\" = ?").arg(table, key.section(u'.', 1)), {c.value}}));
         }
-        cFIREFormat fire(db.db(), testTransmitter());
         prompter.said.clear();
-        bool ok = false;
-        const QByteArray file = run(fire, {1}, &ok);
+        const FireBatchRun fire = run(db.db(), {1});
         if (c.refused) {
-            EXPECT_FALSE(ok) << name;
+            EXPECT_FALSE(fire.written()) << name;
             const QString who = payer ? QStringLiteral("payer C1 (Payer C1): ")
                                       : QStringLiteral("payee 1 (Recipient 1) of company C1, form %1: ").arg(c.form);
-            EXPECT_TRUE(prompter.said.last().contains(who) && prompter.said.last().contains(c.refused))
-                << name << ": " << prompter.said.last().toStdString();
+            EXPECT_TRUE(fireError().contains(who) && fireError().contains(c.refused)) << name << ": " << said();
         } else {
-            if (!ok) {
-                ADD_FAILURE() << name << ": " << fire.lastError().toStdString();
+            if (!fire.written()) {
+                ADD_FAILURE() << name << ": " << said();
                 continue;
             }
+            const QByteArray file = bytes(fire.original);
             EXPECT_EQ(file.mid(750 * (payer ? 1 : 2) + c.at - 1, c.written.size()), c.written) << name;
             EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "") << name;
             if (c.codes) {
@@ -642,7 +709,7 @@ TEST_P(FireRun, EdgeValuesAreWrittenAsMeantOrRefusedByName)
             } else {
                 EXPECT_EQ(warnings, QStringList()) << name;
             }
-            QFile::remove(fire.originalFile()); // the next case's folder starts empty
+            QFile::remove(fire.original); // the next case's folder starts empty
         }
         if (payer)
             continue;
@@ -722,65 +789,70 @@ TEST_P(FireRun, TransmitterSettingsAreWrittenAsMeantOrRefusedByName)
                 {"DValue", QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact))}});
         const std::optional<FireTransmitter::Stored> read = FireTransmitter::Load(db.db());
         ASSERT_TRUE(read) << name;
-        cFIREFormat fire(db.db(), read->values);
         prompter.said.clear();
-        bool ok = false;
-        const QByteArray file = run(fire, {1}, &ok);
+        const FireBatchRun fire = run(db.db(), {1}, read->values);
         if (c.refused) {
-            EXPECT_FALSE(ok) << name;
-            ASSERT_FALSE(prompter.said.isEmpty()) << name;
-            EXPECT_TRUE(prompter.said.last().contains("The transmitter settings of the FIRE file are not valid")
-                && prompter.said.last().contains(c.refused))
-                << name << ": " << prompter.said.last().toStdString();
+            EXPECT_FALSE(fire.written()) << name;
+            EXPECT_TRUE(fireError().contains("The transmitter settings of the FIRE file are not valid")
+                && fireError().contains(c.refused))
+                << name << ": " << said();
             prompter.fileAnswers.clear(); // the folder is not asked for
             continue;
         }
-        ASSERT_TRUE(ok) << name << ": " << fire.lastError().toStdString();
+        ASSERT_TRUE(fire.written()) << name << ": " << said();
+        const QByteArray file = bytes(fire.original);
         EXPECT_EQ(file.mid(c.at - 1, c.written.size()), c.written) << name;
         EXPECT_EQ(FireFileValidator::validate(file).join('\n').toStdString(), "") << name;
-        QFile::remove(fire.originalFile());
+        QFile::remove(fire.original);
     }
 }
 
 TEST_P(FireRun, WrongEncryptionPasswordFailsWithoutAFile)
 {
     seed(tdb->db());
-    cFIREFormat fire(tdb->db(), testTransmitter());
-    fire.setDecryptor([](const QString&) { return std::optional<QString>(); });
-    bool ok = true;
-    EXPECT_TRUE(run(fire, {101}, &ok).isEmpty());
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(fire.lastError().contains("could not be deciphered")) << fire.lastError().toStdString();
+    // Recipient encryption is on, and the names were enciphered under another password than the
+    // session's.
+    cTWK::Instance().SetConnection(tdb->connection());
+    const auto released = qScopeGuard([] {
+        RecipientEncryption::CloseSession();
+        cTWK::Release();
+    });
+    cDefault salt;
+    salt.DefaultID = RecipientEncryption::kSaltRow;
+    salt.DValue = QString::fromLatin1(FieldCipherKey::makeSalt().toBase64());
+    ASSERT_TRUE(cTWK::Instance().Insert(salt, RecordKind::Default, false));
+    ASSERT_TRUE(RecipientEncryption::OpenSession("the password it was enciphered with"));
+    const QString enciphered = cTWK::Instance().RecipientCipher()->Encrypt("Recipient 10");
+    RecipientEncryption::CloseSession();
+    ASSERT_TRUE(tdb->db().exec({R"(UPDATE "Recipient" SET "Name1" = ?, "Encrypted" = 'Y')", {enciphered}}));
+    ASSERT_TRUE(RecipientEncryption::OpenSession("another password"));
+    EXPECT_FALSE(run(tdb->db(), {101}).written());
+    EXPECT_TRUE(fireError().contains("could not be deciphered")) << said();
 }
 
 TEST_P(FireRun, CancelledFolderAndMissingSettingsWriteNothing)
 {
     seed(tdb->db());
-    cFIREFormat cancelled(tdb->db(), testTransmitter());
-    EXPECT_FALSE(cancelled.ProcessSpecFile({101}, "FB1")); // no folder answer queued: cancel
-    EXPECT_EQ(prompter.said, QStringList {"folder|Select SpecFile Output Directory|"});
-    EXPECT_EQ(status.disabled, -1);
+    // No folder answer queued: the dialog is cancelled.
+    EXPECT_FALSE(RunFireBatch(tdb->db(), prompter, {101}, QString()).written());
+    EXPECT_EQ(prompter.said,
+        (QStringList {"folder|Select SpecFile Output Directory|", "info||Failed to output IRS Spec File!"}));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 
-    prompter.said.clear();
+    // Settings missing or malformed are told before the folder is asked for.
     FireTransmitter incomplete = testTransmitter();
     incomplete.set("T_TransControlCode", "");
-    cFIREFormat fire(tdb->db(), incomplete);
-    bool ok = true;
-    EXPECT_TRUE(run(fire, {101}, &ok).isEmpty());
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(prompter.said.size(), 1);
-    EXPECT_TRUE(prompter.said[0].contains("Please fill in: transmitter control code."))
-        << prompter.said[0].toStdString();
-
-    prompter.said.clear();
     FireTransmitter odd = testTransmitter();
     odd.set("T_TransTIN", "12-34");
-    cFIREFormat refused(tdb->db(), odd);
-    EXPECT_TRUE(run(refused, {101}, &ok).isEmpty());
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(prompter.said.size(), 1);
-    EXPECT_TRUE(prompter.said[0].contains("not valid: the transmitter's TIN is not nine digits."))
-        << prompter.said[0].toStdString();
+    for (const auto& [transmitter, says] : {std::pair {incomplete, "Please fill in: transmitter control code."},
+             std::pair {odd, "not valid: the transmitter's TIN is not nine digits."}}) {
+        prompter.said.clear();
+        EXPECT_FALSE(run(tdb->db(), {101}, transmitter).written());
+        ASSERT_EQ(prompter.said.size(), 2) << said();
+        EXPECT_TRUE(prompter.said[0].startsWith("error|FIRE File|") && prompter.said[0].contains(says)) << said();
+        EXPECT_EQ(prompter.said[1], "info||Failed to output IRS Spec File!");
+        prompter.fileAnswers.clear();
+    }
 }
 
 TEST_P(FireRun, CutNamesAreListedOnceTheFileIsWritten)
@@ -791,12 +863,11 @@ TEST_P(FireRun, CutNamesAreListedOnceTheFileIsWritten)
     recipient(tdb->db(), "C1", "1099MISC", "1099MISC_Base", 1, "OH", {{"Rents", "1.00"}}, {},
         "A recipient whose name is longer than forty characters");
     recipient(tdb->db(), "C1", "1099MISC", "1099MISC_Base", 2, "OH", {{"Rents", "1.00"}});
-    cFIREFormat fire(tdb->db(), testTransmitter());
-    bool ok = false;
-    const QByteArray file = run(fire, {1}, &ok);
-    ASSERT_TRUE(ok) << fire.lastError().toStdString();
+    const FireBatchRun fire = run(tdb->db(), {1});
+    ASSERT_TRUE(fire.written()) << said();
+    const QByteArray file = bytes(fire.original);
     EXPECT_EQ(file.mid(750 * 2 + 247, 40), "A RECIPIENT WHOSE NAME IS LONGER THAN FO");
-    ASSERT_EQ(prompter.said.size(), 2);
+    ASSERT_EQ(prompter.said.size(), 3) << said();
     EXPECT_EQ(prompter.said[1].toStdString(),
         "warning|FIRE File|The FIRE file was written. These payers' and recipients' texts are longer than their "
         "fields in the file and were cut:\npayee 1 (A recipient whose name is longer than forty characters) of "
@@ -806,12 +877,10 @@ TEST_P(FireRun, CutNamesAreListedOnceTheFileIsWritten)
 TEST_P(FireRun, BatchIdCannotLeadTheFileOutOfItsFolder)
 {
     seed(tdb->db());
-    cFIREFormat fire(tdb->db(), testTransmitter());
-    bool ok = false;
-    EXPECT_FALSE(run(fire, {101}, &ok, "../up").isEmpty());
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(QFileInfo(fire.originalFile()).fileName(), "IRST-___up-20130220091530.irs");
-    EXPECT_EQ(QFileInfo(fire.correctionFile()).fileName(), "IRST-___up-20130220091530-Correction.irs");
+    const FireBatchRun fire = run(tdb->db(), {101}, testTransmitter(), "../up");
+    ASSERT_TRUE(fire.written()) << said();
+    EXPECT_EQ(fire.original, QDir(out.path()).filePath("IRST-___up-20130220091530.irs"));
+    EXPECT_EQ(fire.correction, QDir(out.path()).filePath("IRST-___up-20130220091530-Correction.irs"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FireRun, TestEngines(), TestEngineName);
@@ -830,10 +899,9 @@ TEST(FireRunEngines, PostgreSQLWritesTheSameBytesAsSQLite)
         TestPrompter prompter;
         TestClock clock;
         QTemporaryDir out;
-        prompter.fileAnswers.push_back(out.path());
-        cFIREFormat fire(tdb.db(), testTransmitter());
-        ASSERT_TRUE(fire.ProcessSpecFile({101, 102}, "FB1")) << fire.lastError().toStdString();
-        for (const QString& path : {fire.originalFile(), fire.correctionFile()}) {
+        const FireBatchRun fire = RunFireBatch(tdb.db(), prompter, {101, 102}, out.path());
+        ASSERT_TRUE(fire.written()) << prompter.said.join('\n').toStdString();
+        for (const QString& path : {fire.original, fire.correction}) {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             files << f.readAll();

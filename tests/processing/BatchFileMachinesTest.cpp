@@ -2,12 +2,16 @@
 
 #include "app/DbHold.h"
 #include "app/Machine.h"
+#include "data/DbSchema.h"
 #include "processing/BatchFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSysInfo>
+
+#include <optional>
 
 using BatchOutputs::Outcome;
 
@@ -20,13 +24,36 @@ class BatchFileMachines : public BatchFileRuns
 {
 protected:
     // A run of batch B1 stopped at 11:00 before it was recorded as written, its file named in a
-    // folder of `machine` (none: a record made before runs kept their machine).
-    void StoppedRun(const QString& file, const QVariant& machine)
+    // folder of `machine` with the id `id` (none: a record made before runs kept them).
+    void StoppedRun(const QString& file, const QVariant& machine, const QVariant& id = SqlStatement::null())
     {
         ASSERT_TRUE(second->exec({R"(INSERT INTO "TWKBatchFiles" ("RunID", "Kind", "BatchID", "Seq", "State", "Files",
-            "Members", "Started", "WhoStamp", "Machine") VALUES ('stopped', 'FIRE', 'B1', 1, 'W', ?, '1000',
-            '2013-01-15 11:00:00', 'OPER2', ?))",
-            {file, machine}}));
+            "Members", "Started", "WhoStamp", "Machine", "MachineID") VALUES ('stopped', 'FIRE', 'B1', 1, 'W', ?, '1000',
+            '2013-01-15 11:00:00', 'OPER2', ?, ?))",
+            {file, machine, id}}));
+    }
+    // The lock file beside the database file that a hold of batch B1 makes.
+    QString LockFile()
+    {
+        DbError error;
+        const std::unique_ptr<DbHold> hold = BatchFiles::Hold(db(), BatchKind::Fire(), "B1", &error);
+        EXPECT_TRUE(hold) << error.text.toStdString();
+        const QFileInfo database(db().location());
+        const QStringList made = database.dir().entryList({database.fileName() + ".hold-*.lock"}, QDir::Files);
+        EXPECT_EQ(made.size(), 1);
+        return database.dir().filePath(made.value(0));
+    }
+    // Leaves at `lock` what QLockFile writes: the holder's process, program, host and (`id` not
+    // empty) machine id and boot, made at 09:30.
+    static void Leave(const QString& lock, const QByteArray& pid, const QByteArray& host, const QByteArray& id = {})
+    {
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray text = pid + "\ntarnwick\n" + host + "\n" + (id.isEmpty() ? QByteArray() : id + "\nboot-1\n");
+        ASSERT_EQ(file.write(text), text.size());
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime(QDate(2013, 1, 15), QTime(9, 30, 0)), QFileDevice::FileModificationTime));
     }
     // The batch's runs, oldest first, as "stopped" or "run", State and machine.
     QStringList Runs()
@@ -103,68 +130,170 @@ TEST_P(BatchFileMachines, AStoppedRunIsDroppedOnlyWhereItsFilesCanBeSeenGone)
 // names the lock file, its host and its age and asks (default No) whether to remove it; answered
 // No, it is refused and the file stays; answered Yes, the file is removed and the run goes on. A
 // lock file that changed while the question was open (its program let it go and another took it)
-// is not removed. On the server the hold is a lock of the holder's session, which ends with it:
-// no program leaves one behind.
+// is not removed. Another machine of this one's name is another host, told by the machine id its
+// lock file holds (an older program's holds none, and is known by its host name). On the server the
+// hold is a lock of the holder's session, which ends with it: no program leaves one behind.
 TEST_P(BatchFileMachines, ALockFileLeftOnAnotherHostIsRemovedOnlyWhenAsked)
 {
     if (GetParam() != DbEngine::SQLite)
         GTEST_SKIP() << "the server's lock ends with the session that took it";
     const BatchKind& kind = BatchKind::Fire();
-    Fresh(kind);
-    // The batch's lock file, as a hold of it makes one.
-    QString lock;
+    struct Case
     {
-        DbError error;
-        const std::unique_ptr<DbHold> hold = BatchFiles::Hold(db(), kind, "B1", &error);
-        ASSERT_TRUE(hold) << error.text.toStdString();
-        const QFileInfo database(db().location());
-        const QStringList made = database.dir().entryList({database.fileName() + ".hold-*.lock"}, QDir::Files);
-        ASSERT_EQ(made.size(), 1);
-        lock = database.dir().filePath(made[0]);
+        const char* name;
+        QByteArray host;
+        QByteArray id; // none: a lock file of an older program
+        QString named; // how the question names the host
+    };
+    QList<Case> cases {{"another host", "ops-a", {}, "ops-a"}};
+    // A system that gives its machine no id cannot tell two machines of one name apart.
+    const QByteArray here = QSysInfo::machineHostName().toUtf8(), theirId(32, 'f');
+    if (!QSysInfo::machineUniqueId().isEmpty() && QSysInfo::machineUniqueId() != theirId)
+        cases << Case {"another machine of this one's name", here, theirId,
+            here + " (another machine of this one's name, machine id " + theirId + ")"};
+    for (const Case& c : cases) {
+        Fresh(kind);
+        prompter.yesNoAnswers.clear();
+        prompter.onSaid = nullptr;
+        const QString lock = LockFile();
+        ASSERT_FALSE(QFileInfo::exists(lock)) << c.name;
+        const auto leave = [&](const QByteArray& pid) { Leave(lock, pid, c.host, c.id); };
+        leave("4242");
+        const QString question = "FIRE batch B1 is held by a file run begun on host " + c.named + ": its lock file "
+            + QDir::toNativeSeparators(lock) + " was made 60 minutes ago, at 2013-01-15 09:30:00. If no program on "
+            + c.host
+            + " is writing a file of this batch now, the lock was left by a program that stopped, and no "
+              "file of the batch can be written until the lock file is removed. Remove the lock file and go on?";
+        const QString underWay = "Another file run of FIRE batch B1 is under way. One run of a batch at a time: its "
+                                 "file is the batch's newest. Generate again once it has finished.";
+
+        EXPECT_EQ(Generate(kind), Outcome::NotWritten) << c.name;
+        EXPECT_EQ(prompter.texts(), (QStringList {question, underWay, kind.specFailure})) << c.name;
+        EXPECT_EQ(prompter.yesNoDefaults, std::vector {Prompter::DefaultButton::No}) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(lock)) << c.name;
+        EXPECT_EQ(Files(), QStringList()) << c.name;
+        prompter.fileAnswers.clear();
+
+        // Its program let the file go while the question was open, and another program there took it.
+        prompter.said.clear();
+        prompter.yesNoAnswers = {true};
+        prompter.onSaid = [&](const QString& line) {
+            leave("4343");
+            return line.startsWith("yesno|");
+        };
+        EXPECT_EQ(Generate(kind), Outcome::NotWritten) << c.name;
+        EXPECT_EQ(prompter.texts(), (QStringList {question, underWay, kind.specFailure})) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(lock)) << c.name;
+        prompter.fileAnswers.clear();
+
+        prompter.said.clear();
+        prompter.yesNoAnswers = {true};
+        ASSERT_EQ(Generate(kind), Outcome::Written) << c.name << prompter.said.join('\n').toStdString();
+        EXPECT_EQ(prompter.texts().value(0), question) << c.name;
+        EXPECT_EQ(Files().size(), 1) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(lock)) << c.name;
+        prompter.said.clear();
+        prompter.yesNoDefaults.clear();
     }
-    ASSERT_FALSE(QFileInfo::exists(lock));
-    // What QLockFile writes: the holder's process, program and host.
-    const auto leave = [&](const QByteArray& pid) {
-        QFile file(lock);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(pid + "\ntarnwick\nops-a\n"), pid.size() + 16);
-        ASSERT_TRUE(file.flush());
-        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2013, 1, 15), QTime(9, 30, 0)), QFileDevice::FileModificationTime));
-    };
-    leave("4242");
-    const QString question = "FIRE batch B1 is held by a file run begun on host ops-a: its lock file "
-        + QDir::toNativeSeparators(lock)
-        + " was made 60 minutes ago, at 2013-01-15 09:30:00. If no program on ops-a is writing a file of this batch "
-          "now, the lock was left by a program that stopped, and no file of the batch can be written until the lock "
-          "file is removed. Remove the lock file and go on?";
-    const QString underWay = "Another file run of FIRE batch B1 is under way. One run of a batch at a time: its file is "
-                             "the batch's newest. Generate again once it has finished.";
+}
 
-    EXPECT_EQ(Generate(kind), Outcome::NotWritten);
-    EXPECT_EQ(prompter.texts(), (QStringList {question, underWay, kind.specFailure}));
-    EXPECT_EQ(prompter.yesNoDefaults, std::vector {Prompter::DefaultButton::No});
-    EXPECT_TRUE(QFileInfo::exists(lock));
-    EXPECT_EQ(Files(), QStringList());
-    prompter.fileAnswers.clear();
+// Two machines of one name (a clone, or the name a system gives by default), told apart by their
+// ids. A run stopped on the other one, its file in that machine's folder, is kept and named with
+// that machine's id, however its file looks from here; on its own machine, its file seen gone, the
+// record goes. A run recorded before machine ids were kept is judged by its name, as before.
+TEST_P(BatchFileMachines, AStoppedRunOfAnotherMachineOfThisNameIsKeptAndNamed)
+{
+    const BatchKind& kind = BatchKind::Fire();
+    const QString file = QDir(theirOut.path()).filePath("ops-a/IRST-B1-20130115110000.irs");
+    Fresh(kind);
+    StoppedRun(file, "ops-a", "id-there");
+    {
+        const TestMachine here("ops-a", "id-here");
+        ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
+    }
+    EXPECT_EQ(Runs(), (QStringList {"stopped:W:ops-a", "run:D:ops-a"}));
+    EXPECT_TRUE(prompter.texts().last().endsWith(
+        "\n- begun by OPER2 at 2013-01-15 11:00:00 on machine ops-a (another machine of that name, machine id "
+        "id-there): "
+        + QDir::toNativeSeparators(file) + " (also under the name ending in \".unfinished\")"))
+        << prompter.texts().last().toStdString();
+    EXPECT_EQ(Column(R"(SELECT "MachineID" FROM "TWKBatchFiles" WHERE "RunID" <> 'stopped')"), QStringList {"id-here"});
 
-    // Its program let the file go while the question was open, and another program there took it.
-    prompter.said.clear();
-    prompter.yesNoAnswers = {true};
-    prompter.onSaid = [&](const QString& line) {
-        leave("4343");
-        return line.startsWith("yesno|");
-    };
-    EXPECT_EQ(Generate(kind), Outcome::NotWritten);
-    EXPECT_EQ(prompter.texts(), (QStringList {question, underWay, kind.specFailure}));
-    EXPECT_TRUE(QFileInfo::exists(lock));
-    prompter.fileAnswers.clear();
-
-    prompter.said.clear();
-    prompter.yesNoAnswers = {true};
+    const TestMachine there("ops-a", "id-there");
+    clock.advanceSecs(1);
     ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
-    EXPECT_EQ(prompter.texts().value(0), question);
-    EXPECT_EQ(Files().size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_EQ(Runs(), (QStringList {"run:D:ops-a", "run:D:ops-a"}));
+
+    // Recorded without an id, the run is known by its machine's name.
+    Fresh(kind);
+    StoppedRun(file, "ops-a");
+    ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(Runs(), QStringList {"run:D:ops-a"});
+}
+
+// The schema version from which a run records its machine's id beside its name.
+constexpr int kMachineIdVersion = 14;
+
+// A database of the version before keeps its runs through the upgrade: each with its machine's name
+// and no id, read and named as before.
+TEST_P(BatchFileMachines, RunsRecordedBeforeMachineIdsReadAsBefore)
+{
+    auto older = std::make_unique<TestDatabase>(GetParam(), kMachineIdVersion - 1);
+    InsertRow(older->db(), "TWKBatchFiles",
+        {{"RunID", "stopped"}, {"Kind", "FIRE"}, {"BatchID", "B1"}, {"Seq", 1}, {"State", "W"},
+            {"Files", "/ops-a/IRST-B1-20130115110000.irs"}, {"Members", "1000"}, {"Started", "2013-01-15 11:00:00"},
+            {"WhoStamp", "OPER2"}, {"Machine", "ops-a"}});
+    DbError error;
+    ASSERT_TRUE(DbSchema::check(older->db(), &error)) << error.text.toStdString();
+    const std::optional<QList<BatchFiles::Run>> runs = BatchFiles::Runs(older->db(), BatchKind::Fire(), "B1", &error);
+    ASSERT_TRUE(runs && runs->size() == 1) << error.text.toStdString();
+    EXPECT_EQ(runs->at(0).machine, "ops-a");
+    EXPECT_EQ(runs->at(0).machineId, "");
+    const TestMachine here("ops-a", "id-here");
+    EXPECT_TRUE(BatchFiles::UnfinishedWarning(BatchKind::Fire(), "B1", *runs).isEmpty()); // its file is seen gone
+    const TestMachine other("ops-b", "id-b");
+    EXPECT_TRUE(BatchFiles::UnfinishedWarning(BatchKind::Fire(), "B1", *runs)
+                    .contains("- begun by OPER2 at 2013-01-15 11:00:00 on machine ops-a: "));
+}
+
+// A's run on ops-a holds the batch and waits at its folder dialog, its record naming no file yet;
+// its lock file, in a shared folder, names ops-a. On ops-b B is told of it and answers that its
+// program stopped: B's run takes the hold, but tidies only ops-b's stopped runs and leaves A's record
+// alone. A's run then finds B's file written since it began, and says so: never that the batch was
+// deleted and made again.
+TEST_P(BatchFileMachines, ALiveRunsRecordIsNotDroppedByARunThatTookOverItsLock)
+{
+    if (GetParam() != DbEngine::SQLite)
+        GTEST_SKIP() << "the server's lock ends with the session that took it";
+    const BatchKind& kind = BatchKind::Fire();
+    Fresh(kind);
+    const QString lock = LockFile();
+    std::optional<TestMachine> machine;
+    machine.emplace("ops-a", "id-a");
+    QStringList during;
+    Outcome theirs = Outcome::NotWritten;
+    WhileFolderOpen(kind, [&] {
+        // The file A's program holds, as ops-a's program wrote it into the shared folder.
+        ASSERT_TRUE(QFile::remove(lock));
+        Leave(lock, "4242", "ops-a", "id-a");
+        machine.reset();
+        machine.emplace("ops-b", "id-b");
+        prompter.yesNoAnswers = {true};
+        theirs = TheyGenerate(kind);
+        during = Runs();
+        machine.reset();
+        machine.emplace("ops-a", "id-a");
+    });
+    EXPECT_EQ(Generate(kind), Outcome::Stale);
+    EXPECT_EQ(theirs, Outcome::Written);
+    EXPECT_EQ(during, (QStringList {"run:W:ops-a", "run:D:ops-b"}));
+    EXPECT_EQ(prompter.texts().last(),
+        "FIRE batch B1 was changed by another user while its IRS Spec File was being written: the file was removed, so "
+        "no IRS Spec File was written. What changed:\n"
+            + QDir::toNativeSeparators(theirOut.filePath(TheirFiles().value(0)))
+            + " was written by OPER2 at 2013-01-15 10:30:00\nThe batch is shown as it is stored now.");
+    EXPECT_EQ(Files(), QStringList());
+    EXPECT_EQ(Runs(), QStringList {"run:D:ops-b"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchFileMachines, TestEngines(), TestEngineName);

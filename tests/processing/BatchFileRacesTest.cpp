@@ -465,8 +465,8 @@ TEST_P(BatchFileRaces, RunsOfAnOlderDatabaseKeepTheirPlace)
     ASSERT_EQ(TheySaveTransmitted(BatchKind::Fire()), SaveOutcome::Saved) << prompter.said.join('\n').toStdString();
     prompter.yesNoAnswers = {true};
     ASSERT_EQ(Generate(BatchKind::Fire(), {"1000"}), Outcome::Written) << prompter.said.join('\n').toStdString();
-    EXPECT_TRUE(prompter.texts().last().contains(
-        "The batch was saved as transmitted with " + QDir::toNativeSeparators(f1) + ", written by OPER0 at "))
+    EXPECT_TRUE(prompter.texts().last().contains("FIRE batch B1 was saved as transmitted with its file "
+        + QDir::toNativeSeparators(f1) + " (written by OPER0 at "))
         << prompter.texts().last().toStdString();
     EXPECT_EQ(
         Column(

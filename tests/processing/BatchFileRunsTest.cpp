@@ -2,11 +2,13 @@
 
 #include "app/TransactionScope.h"
 #include "app/FieldCipherKey.h"
+#include "app/Machine.h"
 #include "data/FieldCipher.h"
 #include "data/RecipientEncryption.h"
 #include "data/RecordKind.h"
 #include "data/cDefault.h"
 #include "fire/FireTestRow.h"
+#include "processing/BatchFileRun.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
 #include "processing/BatchOutputs.h"
@@ -235,6 +237,45 @@ TEST_P(BatchFileRuns, ARunStoppedBeforeItsFilesGotTheirNamesIsNamed)
     EXPECT_EQ(Files(),
         (QStringList {"IRST-B1-20130115103000.irs", "IRST-B1-20130115103001.irs",
             "IRST-B1-20130115110000-Correction.irs.unfinished", "IRST-B1-20130115110000.irs.unfinished"}));
+}
+
+// A run killed once it had claimed its files' names (here: stopped at the hook between the claims
+// and the writing, its hold let go as a killed program's is) left its record naming the files and,
+// in the folder, the claims it was to write them in: empty folders, no file under either name. The
+// next Generate names what is there, the two folders, not files that do not exist; once the
+// operator has deleted them the record names nothing left and goes.
+TEST_P(BatchFileRuns, WhatAKilledRunLeftIsNamedAsItIs)
+{
+    struct Killed
+    { };
+    const BatchKind& kind = BatchKind::Fire();
+    Fresh(kind);
+    BatchFileRun::SetClaimedHook([](const QStringList&) { throw Killed {}; });
+    const auto unhooked = qScopeGuard([] { BatchFileRun::SetClaimedHook({}); });
+    EXPECT_THROW(Generate(kind), Killed);
+    BatchFileRun::SetClaimedHook({});
+    const QStringList claims {"IRST-B1-20130115103000-Correction.irs.unfinished", "IRST-B1-20130115103000.irs.unfinished"};
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), claims);
+    EXPECT_EQ(RunRows(), QStringList {"FIRE:B1:W:" + kAll.split(", ").join(',')});
+
+    prompter.said.clear();
+    clock.advanceSecs(1);
+    ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(prompter.texts().last().endsWith(
+        "A file run of FIRE batch B1 did not finish (it was stopped, or is still writing). Its files must not be "
+        "uploaded; delete them:\n- begun by OPER at 2013-01-15 10:30:00 on machine "
+        + Machine::current().name() + ": the folder " + QDir::toNativeSeparators(out.filePath(claims[1]))
+        + " and the folder " + QDir::toNativeSeparators(out.filePath(claims[0]))))
+        << prompter.texts().last().toStdString();
+
+    for (const QString& claim : claims)
+        ASSERT_TRUE(QDir(out.path()).rmdir(claim));
+    prompter.said.clear();
+    clock.advanceSecs(1);
+    ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
+    EXPECT_FALSE(prompter.texts().last().contains("did not finish")) << prompter.texts().last().toStdString();
+    EXPECT_EQ(RunRows(),
+        (QStringList {"FIRE:B1:D:" + kAll.split(", ").join(','), "FIRE:B1:D:" + kAll.split(", ").join(',')}));
 }
 
 // Two batches whose ids give one file name ("a/b", "a_b"), written in the same second, get two

@@ -3,9 +3,8 @@
 // its own, and never the originals the first order filed.
 
 #include "OrderIntakeFixture.h"
+#include "fire/FireBatchRun.h"
 #include "fire/FireFileValidator.h"
-#include "fire/FireTestRow.h"
-#include "fire/cFIREFormat.h"
 #include "processing/OrderImport.h"
 
 #include <QTemporaryDir>
@@ -32,14 +31,13 @@ protected:
     std::pair<QByteArray, QByteArray> Fire(const QList<qint64>& orders)
     {
         QTemporaryDir out;
-        prompter_.fileAnswers.push_back(out.path());
-        cFIREFormat fire(db(), testTransmitter());
-        EXPECT_TRUE(fire.ProcessSpecFile(orders, QStringLiteral("FB1"))) << fire.lastError().toStdString();
+        const FireBatchRun fire = RunFireBatch(db(), prompter_, orders, out.path());
+        EXPECT_TRUE(fire.written()) << Said().toStdString();
         const auto read = [](const QString& path) {
             QFile f(path);
             return path.isEmpty() || !f.open(QIODevice::ReadOnly) ? QByteArray() : f.readAll();
         };
-        return {read(fire.originalFile()), read(fire.correctionFile())};
+        return {read(fire.original), read(fire.correction)};
     }
 
     // Per payee record: the correction mark (blank for an original) and the rents in cents.

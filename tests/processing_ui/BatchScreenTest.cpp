@@ -4,6 +4,7 @@
 #include "data/cUserPerm.h"
 #include "fire/FireTestRow.h"
 #include "fire/FireTransmitter.h"
+#include "processing/BatchAsShown.h"
 #include "processing/BatchStore.h"
 #include "processing/ui/frmProcBatchFiles.h"
 #include "support/CaptionFit.h"
@@ -272,7 +273,7 @@ TEST_P(BatchScreenTest, NewStartsFromEmptyBoxesAndAWrittenFileShowsItsQuantityIn
     s.button("cmdCancel")->click();
 
     // The file's recipient count reaches the list row as well as the box.
-    const int qty = BatchStore::ListColumns(BatchKind::PrintMail()).indexOf("OrderQty");
+    const int qty = BatchAsShown::ListColumns(BatchKind::PrintMail()).indexOf("OrderQty");
     EXPECT_EQ(Column(s.lvBatches(), qty), QStringList {""});
     QTemporaryDir out;
     prompter.fileAnswers = {out.path()};

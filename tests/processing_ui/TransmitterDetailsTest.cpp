@@ -1,8 +1,8 @@
 // Transmitter Details are kept once in the database: every operator sees and files under the same
 // values, a desktop user's old settings group is taken in once as the first values, and a save
 // while another operator edits is refused with what he changed.
+#include "fire/FireBatchRun.h"
 #include "fire/FireTransmitter.h"
-#include "fire/cFIREFormat.h"
 #include "processing/ui/frmProcTransmitter.h"
 #include "processing_ui/ProcessingScreenFixture.h"
 #include "processing_ui/TransmitterValues.h"
@@ -141,8 +141,7 @@ TEST_P(TransmitterDetails, UnreadableOrOverLongValuesAreSaidSoNeverCut)
 {
     const auto fireRunSays = [this] {
         prompter_.said.clear();
-        cFIREFormat fire(db(), Stored());
-        EXPECT_FALSE(fire.ProcessSpecFile({}, QStringLiteral("FB1")));
+        EXPECT_FALSE(RunFireBatch(db(), prompter_, {}, QString(), Stored()).written());
         return prompter_.texts().join('\n');
     };
     ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES "

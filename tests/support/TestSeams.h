@@ -127,12 +127,20 @@ private:
 class TestMachine final : public Machine
 {
 public:
-    explicit TestMachine(QString name) : name_(std::move(name)) { Machine::install(this); }
+    // `id` empty: a machine whose id is not known.
+    explicit TestMachine(QString name, QString id = {})
+        : name_(std::move(name))
+        , id_(std::move(id))
+    {
+        Machine::install(this);
+    }
     ~TestMachine() override { Machine::install(nullptr); }
     QString name() const override { return name_; }
+    QString id() const override { return id_; }
 
 private:
     QString name_;
+    QString id_;
 };
 
 // Records the status texts and busy calls.

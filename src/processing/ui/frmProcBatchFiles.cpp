@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "data/cTWK.h"
+#include "processing/BatchAsShown.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
 #include "processing/BatchStore.h"
@@ -56,7 +57,7 @@ QTreeWidget* KeyedList(const QString& name, const QStringList& keys)
 frmProcBatchFiles::frmProcBatchFiles(const BatchKind& kind, QWidget* parent)
     : TwkScreen(kind.fire ? Screens::ProcFireFiles : Screens::ProcPMFiles, parent)
     , kind_(kind)
-    , lvBatches_(KeyedList(QStringLiteral("lvBatches"), BatchStore::ListColumns(kind)))
+    , lvBatches_(KeyedList(QStringLiteral("lvBatches"), BatchAsShown::ListColumns(kind)))
     , lvBatchOrders_(KeyedList(QStringLiteral("lvBatchOrders"),
           {QStringLiteral("BatchID"), QStringLiteral("Seq"), QStringLiteral("OrderID"), QStringLiteral("WhoStamp"),
               QStringLiteral("DateStamp")}))

@@ -4,6 +4,7 @@
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
+#include "processing/BatchAsShown.h"
 #include "processing/BatchEMails.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
@@ -75,7 +76,7 @@ void frmProcBatchFiles::cmdEdit_Click()
     lvBatches_Click();
     if (!cCurBatch_ || cCurBatch_->BatchID.isEmpty()) {
         Prompter::current().info(QString(),
-            BatchStore::GoneText(*db(), kind_, shown, shownMembers) + QStringLiteral("; the list is shown again."));
+            BatchAsShown::GoneText(*db(), kind_, shown, shownMembers) + QStringLiteral("; the list is shown again."));
         PopulateBatches();
         return;
     }
@@ -226,7 +227,7 @@ void frmProcBatchFiles::reselect(const QString& batchId)
         // saved, never another one the search found.
         const std::unique_ptr<cTWKBatchHeader> header = BatchStore::LoadHeader(*db(), kind_, batchId);
         if (header && !header->BatchID.isEmpty()) {
-            new QTreeWidgetItem(lvBatches_, BatchStore::HeaderRow(kind_, *header));
+            new QTreeWidgetItem(lvBatches_, BatchAsShown::HeaderRow(kind_, *header));
             row = FindListItemIndex(lvBatches_, batchId);
         }
     }
@@ -337,7 +338,7 @@ void frmProcBatchFiles::cmdDEMail_Click()
     QList<BatchMember> confirmed = members();
     if (!confirmed.isEmpty()) {
         bool stale = false;
-        const std::optional<QList<BatchMember>> stored = BatchOutputs::StoredAsShown(*db(), kind_, shown->BatchID,
+        const std::optional<QList<BatchMember>> stored = BatchAsShown::StoredAsShown(*db(), kind_, shown->BatchID,
             confirmed, QStringLiteral("no confirmation e-mails were sent"), &stale, shown.get());
         if (!stored) {
             if (stale)
