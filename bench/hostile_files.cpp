@@ -142,7 +142,7 @@ void registerSlowOnce()
     int sharedRows = 0;
     const Pair pairs[] = {
         {"BM_EntriesOnOneChain/65000", HostileFiles::EntriesOnOneChain(65000, kStream, true), -1,
-         "BM_EntriesUnused/65000", HostileFiles::EntriesOnOneChain(65000, kStream, false), 1},
+         "BM_EntriesUnused/65000", HostileFiles::EntriesOnOneChain(65000, kStream, false), 2},
         {"BM_SparseRowsXls/IV", HostileFiles::SparseRowsXls(65000, 255), 65000,
          "BM_SparseRowsXls/A", HostileFiles::SparseRowsXls(65000, 0), 65000},
         {"BM_SparseRowsXlsx/XFD", HostileFiles::SparseRowsXlsx(100000, "XFD"), 100000,

@@ -1,6 +1,5 @@
 #include "import/XlsCells.h"
 
-#include "app/AnsiText.h"
 #include "import/BiffSharedTexts.h"
 #include "import/ByteReads.h"
 
