@@ -193,7 +193,7 @@ int main(int argc, char** argv)
     std::printf("Stream \"%s\" (the program reads \"Workbook\" where both are), %lld bytes, %s, code page %u\n",
                 qPrintable(name), static_cast<long long>(stream.size()), biff8 ? "BIFF8" : "BIFF5",
                 unsigned(XlsCells::CodePageOf(stream)));
-    std::printf("\n%-8s %-6s %-16s %-6s %-12s %s\n", "offset", "type", "name", "length", "says", "bytes");
+    std::printf("\n%-8s %-6s %-16s %-6s %-28s %s\n", "offset", "type", "name", "length", "says", "bytes");
     int depth = 0;
     for (qsizetype at = 0; at + 4 <= stream.size();) {
         const quint16 type = U16(stream, at);
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         const QByteArrayView body = QByteArrayView(stream).sliced(at + 4, std::min(length, stream.size() - at - 4));
         if (type == 0x000A)
             --depth;
-        std::printf("%08llx %s%04x   %-16s %-6lld %-12s %s\n", static_cast<unsigned long long>(at),
+        std::printf("%08llx %s%04x   %-16s %-6lld %-28s %s\n", static_cast<unsigned long long>(at),
                     QByteArray(std::max(depth, 0) * 2, ' ').constData(), type, recordName(type),
                     static_cast<long long>(length), qPrintable(summary(type, body)), hex(body, full).constData());
         if (type == 0x0809)
