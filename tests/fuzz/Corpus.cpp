@@ -192,11 +192,12 @@ QList<Input> Reproducers(const char* target)
             inputs.append({QStringLiteral("shared-texts-crashed-%1.xls").arg(seed), HostileFiles::SharedTextsOverContinues(seed)});
         for (const unsigned seed : HostileFiles::kSharedTextsMisread)
             inputs.append({QStringLiteral("shared-texts-misread-%1.xls").arg(seed), HostileFiles::SharedTextsOverContinues(seed)});
-        // Directory entries by the thousand on one sector chain (once walked one chain each), rows
-        // of one far cell, and empty shared texts by the ten thousand.
-        inputs.append({QStringLiteral("entries-on-one-chain.xls"), HostileFiles::EntriesOnOneChain(4000, 64 * 1024, true)});
-        inputs.append({QStringLiteral("sparse-rows.xls"), HostileFiles::SparseRowsXls(2000, 255)});
-        inputs.append({QStringLiteral("empty-shared-texts.xls"), HostileFiles::EmptySharedTexts(50000)});
+        // Directory entries by the hundred on one sector chain (once walked one chain each), rows of
+        // one far cell, and empty shared texts by the thousand: small, since the fuzzer's inputs
+        // grow to the largest of its corpus.
+        inputs.append({QStringLiteral("entries-on-one-chain.xls"), HostileFiles::EntriesOnOneChain(300, 8 * 1024, true)});
+        inputs.append({QStringLiteral("sparse-rows.xls"), HostileFiles::SparseRowsXls(1000, 255)});
+        inputs.append({QStringLiteral("empty-shared-texts.xls"), HostileFiles::EmptySharedTexts(5000)});
     }
     if (is(target, "xls")) {
         // Texts with a NUL inside, and marks at their start.
