@@ -252,14 +252,17 @@ CREATE TABLE "Orders" (
 );
 
 -- What each payer has filed: one row for every original a send carried, written as the send marks
--- it transmitted. A payee's return is told by the payer's TIN (dashes and blanks aside; blank for a
--- company that stands alone: a service order company or one without a TIN) and filing year, the
--- form, the payee's TIN and the account number as written. OrderID is the order it went out with
+-- it transmitted. A payee's return is told by the payer's TIN (its digits; blank for a company that
+-- stands alone: a service order company or one without a TIN) and filing year, the form, the
+-- payee's TIN (PayeeDigits: its digits, however the recipient row writes it) and the account number
+-- as written. OrderID is the order it went out with
 -- (NULL where a database upgraded from an older version did not know it), CompanyID and Seq the
 -- recipient it came from. No foreign key: deleting a recipient, a batch or a company leaves the
 -- row (a company delete marks it with who deleted the company and when, in CompanyGone), and a
--- company rename updates it explicitly. PayeeTIN is enciphered like the recipients' TINs while
--- recipient encryption is on (Encrypted "Y"), and the encryption switch rewrites it with them.
+-- company rename updates it explicitly. PayeeTIN, the TIN as the recipient row stores it, and
+-- PayeeDigits are enciphered like the recipients' TINs while recipient encryption is on (Encrypted
+-- "Y"), and the encryption switch rewrites them with them; PayeeDigits is NULL on a row enciphered
+-- before the ledger kept the digits, until a session with the key fills it in.
 CREATE TABLE "FiledPayees" (
     "PayerTIN" TEXT NOT NULL,
     "PayYear" TEXT NOT NULL,
@@ -272,10 +275,12 @@ CREATE TABLE "FiledPayees" (
     "Seq" INTEGER NOT NULL,
     "CompanyGone" TEXT,
     "WhoStamp" TEXT,
-    "DateStamp" TEXT
+    "DateStamp" TEXT,
+    "PayeeDigits" TEXT
 );
 CREATE INDEX "FiledPayeesPayer" ON "FiledPayees" ("PayerTIN", "PayYear", "FormID");
 CREATE INDEX "FiledPayeesPayee" ON "FiledPayees" ("PayeeTIN");
+CREATE INDEX "FiledPayeesPayeeDigits" ON "FiledPayees" ("PayeeDigits");
 CREATE INDEX "FiledPayeesCompany" ON "FiledPayees" ("CompanyID");
 
 -- Card numbers are kept masked to their last four digits; the security code is never stored.

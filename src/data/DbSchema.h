@@ -17,7 +17,9 @@ class DbSchema
 public:
     // The version this program builds and expects. Raise it together with a new
     // db/migrations/<version>.sql.
-    static constexpr int CurrentVersion = 12;
+    static constexpr int CurrentVersion = 13;
+    // The version whose ledger of filed payees keeps the payer's and the payee's TIN digits.
+    static constexpr int FiledPayeeDigitsVersion = 13;
 
     // Every CREATE statement for the engine, in order.
     static QStringList statements(DbEngine engine);

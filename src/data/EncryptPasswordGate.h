@@ -3,7 +3,8 @@
 #include <QString>
 
 // What the encryption-password window does with its box: the password, trimmed, must match the
-// stored verifier; then the session's field cipher is opened with it (RecipientEncryption). A wrong
+// stored verifier; then the session's field cipher is opened with it (RecipientEncryption), and the
+// ledger of filed payees gets the enciphered digits it lacks (FiledPayees::FillDigits). A wrong
 // answer is only said: the next one is checked at once.
 class EncryptPasswordGate
 {

@@ -13,6 +13,7 @@
 #include "app/TransactionScope.h"
 #include "data/Authorize.h"
 #include "data/DefaultSwitches.h"
+#include "data/FiledPayees.h"
 #include "data/RecipientColumns.h"
 #include "data/RecipientEncryption.h"
 #include "data/FieldCipher.h"
@@ -123,12 +124,14 @@ bool RewriteFiledPayees(DbConnection& db, bool encipher, const FieldCipher& ciph
     {
         const char* name;
         QStringList keys; // the TIN first
+        bool digits; // the TIN's digits are kept beside it, stored as it is
     };
     const Table tables[] = {
         {"TWKBatchFilePayees",
             {QStringLiteral("PayeeTIN"), QStringLiteral("RunID"), QStringLiteral("OrderID"), QStringLiteral("PayerTIN"),
-                QStringLiteral("PayYear"), QStringLiteral("FormID"), QStringLiteral("Account")}},
-        {"FiledPayees", {QStringLiteral("PayeeTIN")}},
+                QStringLiteral("PayYear"), QStringLiteral("FormID"), QStringLiteral("Account")},
+            false},
+        {"FiledPayees", {QStringLiteral("PayeeTIN")}, true},
     };
     for (const Table& t : tables) {
         const QString table = SqlDialect::quote(QString::fromLatin1(t.name));
@@ -152,14 +155,18 @@ bool RewriteFiledPayees(DbConnection& db, bool encipher, const FieldCipher& ciph
                 rows << row;
             }
         }
-        const QString update = QStringLiteral("UPDATE %1 SET \"PayeeTIN\" = ?, \"Encrypted\" = ? WHERE %2 AND %3")
-                                   .arg(table, where.join(QStringLiteral(" AND ")), state);
+        const QString update = QStringLiteral("UPDATE %1 SET \"PayeeTIN\" = ?, \"Encrypted\" = ?%2 WHERE %3 AND %4")
+                                   .arg(table, t.digits ? QStringLiteral(", \"PayeeDigits\" = ?") : QString(),
+                                       where.join(QStringLiteral(" AND ")), state);
         for (const QVariantList& row : std::as_const(rows)) {
             const QString tin = row[0].toString();
             const std::optional<QString> now = encipher ? std::optional(cipher.Encrypt(tin)) : cipher.Decrypt(tin);
             if (!now)
                 continue;
-            if (!db.exec({update, QVariantList {*now, encipher ? QStringLiteral("Y") : QStringLiteral("N")} + row}, e))
+            QVariantList binds {*now, encipher ? QStringLiteral("Y") : QStringLiteral("N")};
+            if (t.digits)
+                binds << FiledPayees::DigitsKey(encipher ? tin : *now, encipher ? &cipher : nullptr);
+            if (!db.exec({update, binds + row}, e))
                 return false;
         }
     }

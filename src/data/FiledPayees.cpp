@@ -2,6 +2,7 @@
 
 #include "app/DbConnection.h"
 #include "app/PreparedStatements.h"
+#include "data/FieldCipher.h"
 #include "data/RecipientFiling.h"
 #include "data/cTWK.h"
 
@@ -57,17 +58,52 @@ QString Marks(qsizetype n)
     return QStringLiteral("?, ").repeated(n).chopped(2);
 }
 
+QVariant NullableText(const std::optional<QString>& text)
+{
+    return text ? QVariant(Text(*text)) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant OrderOf(const QString& orderID)
+{
+    bool number = false;
+    const qlonglong order = orderID.trimmed().toLongLong(&number);
+    return number ? QVariant(order) : QVariant(QMetaType::fromType<qlonglong>());
+}
+
 } // namespace
+
+QString Digits(const QString& tin)
+{
+    QString out;
+    out.reserve(tin.size());
+    for (const QChar c : tin)
+        if (c >= u'0' && c <= u'9')
+            out += c;
+    return out;
+}
+
+QString DigitsKey(const QString& clearTIN, const FieldCipher* cipher)
+{
+    // The empty text is never enciphered: a TIN without digits keeps an empty key.
+    const QString digits = Digits(clearTIN);
+    return cipher && !digits.isEmpty() ? cipher->Encrypt(digits) : digits;
+}
+
+Payee PayeeOf(const QString& storedTIN, bool encrypted, const FieldCipher* cipher)
+{
+    Payee payee {storedTIN, encrypted, {}};
+    if (!encrypted || storedTIN.isEmpty())
+        payee.key = Digits(storedTIN);
+    else if (const std::optional<QString> clear = cipher ? cipher->Decrypt(storedTIN) : std::nullopt)
+        payee.key = DigitsKey(*clear, cipher);
+    return payee;
+}
 
 Payer PayerOf(const QString& taxID, const QString& formYear, const QString& recordType)
 {
-    QString tin = taxID;
-    tin.remove(u'-');
-    tin.remove(u' ');
-    tin = tin.trimmed();
     if (recordType.trimmed() == u"ORDERP")
-        tin.clear();
-    return {tin, formYear.trimmed()};
+        return {QString(), formYear.trimmed()};
+    return {Digits(taxID), formYear.trimmed()};
 }
 
 QString PayerKey(const QString& companyID, const Payer& payer)
@@ -77,24 +113,63 @@ QString PayerKey(const QString& companyID, const Payer& payer)
     return QStringLiteral("payer ") + payer.tin + u' ' + payer.year;
 }
 
-SqlStatement Record(const Payer& payer, const RecipientKey& key, const QString& orderID, const QString& whoStamp,
-    const QString& dateStamp)
+SqlStatement Record(const Payer& payer, const RecipientKey& key, const Payee& tin, const QString& orderID,
+    const QString& whoStamp, const QString& dateStamp)
 {
     // Only originals are the payer's filed payees; a correction changes the return they filed.
     if (key.BatchID != cTWK::GetRecipVar(key.FormID, QStringLiteral("BatchID")))
         return {};
-    bool number = false;
-    const qlonglong order = orderID.trimmed().toLongLong(&number);
+    // The digits go with the TIN they were read from: a row whose TIN is another by now gets none,
+    // and is found by its stored TIN until they are filled in.
     return {
         QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
-                       "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\") "
+                       "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\", "
+                       "\"PayeeDigits\") "
                        "SELECT CAST(? AS TEXT), CAST(? AS TEXT), \"FormID\", \"TaxID\", \"Encrypted\", "
                        "COALESCE(\"AccountNum\", ''), CAST(? AS INTEGER), \"CompanyID\", \"Seq\", CAST(? AS TEXT), "
-                       "CAST(? AS TEXT) FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND "
-                       "\"BatchID\" = ? AND \"Seq\" = ? AND TRIM(COALESCE(\"TaxID\", '')) <> '' AND ")
+                       "CAST(? AS TEXT), CASE WHEN \"TaxID\" = CAST(? AS TEXT) THEN CAST(? AS TEXT) END FROM \"Recipient\" "
+                       "WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ? AND "
+                       "TRIM(COALESCE(\"TaxID\", '')) <> '' AND ")
             + RecipientFiling::Filed(),
-        {Text(payer.tin), Text(payer.year), number ? QVariant(order) : QVariant(QMetaType::fromType<qlonglong>()),
-            whoStamp, dateStamp, key.CompanyID, key.FormID, key.BatchID, key.Seq}};
+        {Text(payer.tin), Text(payer.year), OrderOf(orderID), whoStamp, dateStamp, Text(tin.stored),
+            NullableText(tin.key), key.CompanyID, key.FormID, key.BatchID, key.Seq}};
+}
+
+SqlStatement RecordFiled(const Payer& payer, const RecipientKey& key, const Payee& tin, const QString& account,
+    const QString& orderID, const QString& whoStamp, const QString& dateStamp)
+{
+    return {QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
+                           "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", "
+                           "\"DateStamp\", \"PayeeDigits\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {Text(payer.tin), Text(payer.year), key.FormID, tin.stored, tin.encrypted ? QStringLiteral("Y") : QStringLiteral("N"),
+            Text(account), OrderOf(orderID), key.CompanyID, key.Seq, whoStamp, dateStamp, NullableText(tin.key)}};
+}
+
+bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error)
+{
+    // Found by the index of the digits, which holds the rows without them as well.
+    QStringList stored;
+    {
+        std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT DISTINCT \"PayeeTIN\" FROM \"FiledPayees\" WHERE "
+                                                               "\"PayeeDigits\" IS NULL AND \"Encrypted\" = 'Y'"),
+                                                   {}},
+            error);
+        if (!q)
+            return false;
+        while (q->next())
+            stored << q->value(0).toString();
+    }
+    for (const QString& tin : std::as_const(stored)) {
+        const Payee payee = PayeeOf(tin, true, &cipher);
+        if (!payee.key)
+            continue;
+        if (!db.exec({QStringLiteral("UPDATE \"FiledPayees\" SET \"PayeeDigits\" = ? WHERE \"PayeeTIN\" = ? AND "
+                                     "\"Encrypted\" = 'Y' AND \"PayeeDigits\" IS NULL"),
+                         {*payee.key, tin}},
+                error))
+            return false;
+    }
+    return true;
 }
 
 SqlStatement CompaniesGone(const QString& whoStamp, const QString& dateStamp)
@@ -159,15 +234,26 @@ std::optional<QList<Entry>> Read(
 }
 
 std::optional<QList<Entry>> ReadPayee(DbConnection& db, const QString& formID, const QString& companyID,
-    const QStringList& payeeTINs, DbError* error, PreparedStatements* statements)
+    const QString& taxID, const FieldCipher* cipher, DbError* error, PreparedStatements* statements)
 {
     QList<Entry> out;
-    if (payeeTINs.isEmpty())
+    const QString digits = Digits(taxID);
+    if (digits.isEmpty())
         return out;
+    // By the digits, in the clear and as the session's cipher gives them; a row enciphered before
+    // the ledger kept its digits has none yet, and is found by its TIN as stored.
+    QStringList keys {digits};
+    QStringList stored {taxID.trimmed()};
+    if (cipher) {
+        keys << DigitsKey(digits, cipher);
+        stored << cipher->Encrypt(taxID.trimmed());
+    }
     // The company's own payer columns beside each row, and those of the row's company while it
     // stands: the payer is told apart here, as FiledRecipients tells it.
     QVariantList binds {companyID, cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))};
-    for (const QString& tin : payeeTINs)
+    for (const QString& k : std::as_const(keys))
+        binds << k;
+    for (const QString& tin : std::as_const(stored))
         binds << tin;
     binds << formID;
     const SqlStatement st {QStringLiteral("SELECT ") + kColumns
@@ -175,8 +261,9 @@ std::optional<QList<Entry>> ReadPayee(DbConnection& db, const QString& formID, c
                              "O.\"FormYear\", O.\"RecordType\" FROM \"FiledPayees\" L JOIN \"Company\" O ON "
                              "O.\"CompanyID\" = ? LEFT JOIN \"Company\" C ON L.\"CompanyGone\" IS NULL AND "
                              "C.\"CompanyID\" = L.\"CompanyID\"")
-            + StandingRecipient() + QStringLiteral(" WHERE L.\"PayeeTIN\" IN (") + Marks(payeeTINs.size())
-            + QStringLiteral(") AND L.\"FormID\" = ?") + kOrder,
+            + StandingRecipient() + QStringLiteral(" WHERE (L.\"PayeeDigits\" IN (") + Marks(keys.size())
+            + QStringLiteral(") OR (L.\"PayeeDigits\" IS NULL AND L.\"PayeeTIN\" IN (") + Marks(stored.size())
+            + QStringLiteral("))) AND L.\"FormID\" = ?") + kOrder,
         binds};
     std::optional<QSqlQuery> own;
     QSqlQuery* q = nullptr;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class DbConnection;
+class FieldCipher;
 class PreparedStatements;
 
 // The ledger of what each payer has filed ("FiledPayees"): one row for every original a send
@@ -21,13 +22,33 @@ class PreparedStatements;
 // whole company (which a template's company sheet makes easily, and a user deletes as easily)
 // leaves it, and every check of the payees a payer has filed reads it beside the filed rows.
 //
-// PayeeTIN is stored as the recipient row stores its TIN: enciphered by the field cipher while
-// recipient encryption is on (Encrypted "Y"), and the encryption switch rewrites it with them.
+// TINs are told apart by their digits, however a road wrote them ("40-0000011", "400 000 011" and
+// "400000011" are one TIN): PayerTIN holds the payer's digits, PayeeDigits the payee's. PayeeTIN is
+// stored as the recipient row stores its TIN, and PayeeDigits alike: enciphered by the field cipher
+// while recipient encryption is on (Encrypted "Y"), and the encryption switch rewrites both. A row
+// enciphered before the ledger kept the digits has none (NULL) until a session with the key fills
+// them in (FillDigits); the reads find such a row by its stored TIN meanwhile.
 namespace FiledPayees {
 
-// The payer a company files for: its TIN without dashes and blanks, and its filing year. A company
-// that stands alone (a service order company, or one without a TIN) has a blank TIN: its rows are
-// its own, found by its CompanyID.
+// The digits of a TIN, in their order: what filed payees and payers are compared by.
+QString Digits(const QString& tin);
+// The digits of a clear TIN as the ledger keeps them: enciphered by `cipher` where one is given
+// (the empty text stays empty).
+QString DigitsKey(const QString& clearTIN, const FieldCipher* cipher);
+// A payee TIN as the ledger keeps it: the text the recipient row stores, and its digits as the
+// ledger finds them (enciphered by the field cipher where the row is). `key` is empty where the
+// stored TIN is enciphered and cannot be read with the cipher at hand.
+struct Payee
+{
+    QString stored;
+    bool encrypted = false;
+    std::optional<QString> key;
+};
+Payee PayeeOf(const QString& storedTIN, bool encrypted, const FieldCipher* cipher);
+
+// The payer a company files for: its TIN's digits, and its filing year. A company that stands
+// alone (a service order company, or one without a TIN) has a blank TIN: its rows are its own,
+// found by its CompanyID.
 struct Payer
 {
     QString tin;
@@ -58,10 +79,18 @@ struct Entry
 };
 
 // The statement that records the recipient at `key`, once its send marked it transmitted, as
-// filed with order `orderID` by `payer`. It writes nothing for a recipient that is no filed
-// original (a correction copy) or that has no TIN.
-SqlStatement Record(const Payer& payer, const RecipientKey& key, const QString& orderID, const QString& whoStamp,
-    const QString& dateStamp);
+// filed with order `orderID` by `payer`; `tin` is the recipient's TIN as read in the send's
+// transaction. It writes nothing for a recipient that is no filed original (a correction copy) or
+// that has no TIN.
+SqlStatement Record(const Payer& payer, const RecipientKey& key, const Payee& tin, const QString& orderID,
+    const QString& whoStamp, const QString& dateStamp);
+// The statement that records a filed original written by a road that brings it filed already (the
+// program's document import): every value bound, one plain row. `orderID` empty: not known.
+SqlStatement RecordFiled(const Payer& payer, const RecipientKey& key, const Payee& tin, const QString& account,
+    const QString& orderID, const QString& whoStamp, const QString& dateStamp);
+// Gives the rows enciphered before the ledger kept the digits their enciphered digits, with the
+// session's key (rows it cannot read stay as they are). False, with *error, when the database fails.
+bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error = nullptr);
 
 // Companies deleted: their rows stay, marked with who deleted them and when (a line end between),
 // so that a new company made under the same id is not taken for one of them. Run once the Company
@@ -76,11 +105,13 @@ SqlStatement RolledBack(const QString& companyID);
 // The rows of the form filed by one of `payers`, or under one of `companies` while it stands.
 std::optional<QList<Entry>> Read(DbConnection& db, const QString& formID, const QList<Payer>& payers,
     const QStringList& companies, DbError* error = nullptr);
-// The rows of the form with the payee TIN (as stored: `payeeTINs` holds the clear TIN and its
-// cipher text) that the company's payer filed, or that a company of the payer filed while it
-// stands: one statement, found by the TIN's index. A reader that asks again and again (a
-// screen's save) gives `statements`, which keeps the statement prepared on the connection.
+// The rows of the form with the payee TIN (clear text, however written) that the company's payer
+// filed, or that a company of the payer filed while it stands: one statement, found by the index
+// of the TIN's digits (`cipher`: the session's, whose cipher text of the digits an enciphered row
+// holds). A reader that asks again and again (a screen's save) gives `statements`, which keeps the
+// statement prepared on the connection.
 std::optional<QList<Entry>> ReadPayee(DbConnection& db, const QString& formID, const QString& companyID,
-    const QStringList& payeeTINs, DbError* error = nullptr, PreparedStatements* statements = nullptr);
+    const QString& taxID, const FieldCipher* cipher, DbError* error = nullptr,
+    PreparedStatements* statements = nullptr);
 
 } // namespace FiledPayees

@@ -16,6 +16,14 @@ QString Filed(const QString& alias)
     return QStringLiteral("NOT (%1) AND COALESCE(%2\"CorrectedReturn\", '') NOT IN ('G', 'C')").arg(Pending(alias), a);
 }
 
+bool IsFiled(const QString& eFileStatus, const QString& correctedReturn)
+{
+    // As the statements read them: NULL as blank, no blanks trimmed.
+    const bool correction = correctedReturn == u"G" || correctedReturn == u"C";
+    const bool pending = eFileStatus == u"P" && !correction && correctedReturn != u"B-G" && correctedReturn != u"B-GC";
+    return !pending && !correction;
+}
+
 QString Substitute(QString schemaText)
 {
     return schemaText.replace(QStringLiteral("{FILED_RECIPIENT}"), Filed());

@@ -17,6 +17,9 @@ QString Pending(const QString& alias = {});
 // batches of their own).
 QString Filed(const QString& alias = {});
 
+// Filed() of a row's values, for a road that has them before the row is stored.
+bool IsFiled(const QString& eFileStatus, const QString& correctedReturn);
+
 // The schema text with every {FILED_RECIPIENT} replaced by Filed() without an alias.
 QString Substitute(QString schemaText);
 

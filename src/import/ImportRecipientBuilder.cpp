@@ -10,6 +10,7 @@
 #include "validation/FiledRecipients.h"
 #include "validation/FormFieldRules.h"
 #include "validation/RecordSections.h"
+#include "validation/DecimalText.h"
 #include "validation/cValidator.h"
 
 #include "forms/FormCatalogue.h"
@@ -121,27 +122,9 @@ bool ImportRecipientBuilder::IsTinCell(const QString& cell)
     return digits == 0 || digits == 9;
 }
 
-namespace {
-
-// The trimmed cell is empty, or holds a digit and matches the pattern.
-bool EmptyOrPlain(const QString& cell, const QRegularExpression& plain)
-{
-    const QString text = cell.trimmed();
-    if (text.isEmpty())
-        return true;
-    bool digit = false;
-    for (const QChar c : text)
-        digit = digit || (c >= u'0' && c <= u'9');
-    return digit && plain.match(text).hasMatch();
-}
-
-} // namespace
-
 bool ImportRecipientBuilder::IsPlainAmount(const QString& cell)
 {
-    static const QRegularExpression plain(
-        QStringLiteral("^(?:-\\$?|\\$-?)?(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.[0-9]*)?$"));
-    return EmptyOrPlain(cell, plain);
+    return DecimalText::IsPlainAmount(cell);
 }
 
 namespace {
@@ -190,7 +173,7 @@ bool ImportRecipientBuilder::IsPlainNumber(const QString& cell, NumberKind kind)
                 compiled.insert(s.kind, QRegularExpression(QLatin1String(s.pattern)));
         return compiled;
     }();
-    return EmptyOrPlain(cell, patterns.value(kind));
+    return DecimalText::IsPlain(cell, patterns.value(kind));
 }
 
 QString ImportRecipientBuilder::NotPlainText(NumberKind kind)

@@ -66,9 +66,8 @@ public:
     static QString ColumnName(int column, bool sheet);
     // An empty cell, or nine ASCII digits once dashes and blanks are set aside.
     static bool IsTinCell(const QString& cell);
-    // An empty cell, or a plain amount: ASCII digits, at most one point, an optional leading minus
-    // or dollar sign, and US thousands commas ("-$1,234.56"). "1.234,56", "1e3", "12O0" and
-    // "(150.00)" are not: read as amounts they would stand for another sum.
+    // An empty cell, or a plain amount (DecimalText::IsPlainAmount, the reading the boxes, the save
+    // and the validation hold an amount to): "1.234,56", "1e3", "12O0" and "(150.00)" are not.
     static bool IsPlainAmount(const QString& cell);
 
     // The kinds of number a box holds beyond amounts, each read from the cell as the file gives it:

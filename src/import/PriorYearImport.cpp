@@ -389,10 +389,11 @@ struct PriorYearImport::Run
                 return false;
         }
         for (const LedgerTIN& tin : std::as_const(ledgerTINs))
-            if (!target.exec({QStringLiteral("UPDATE \"FiledPayees\" SET \"PayeeTIN\" = ?, \"Encrypted\" = ? WHERE "
-                                             "\"PayeeTIN\" = ? AND COALESCE(\"Encrypted\", 'N') = ?"),
+            if (!target.exec({QStringLiteral("UPDATE \"FiledPayees\" SET \"PayeeTIN\" = ?, \"Encrypted\" = ?, "
+                                             "\"PayeeDigits\" = ? WHERE \"PayeeTIN\" = ? AND COALESCE(\"Encrypted\", 'N') = ?"),
                                  {cipher ? cipher->Encrypt(tin.clear) : tin.clear,
-                                     cipher ? QStringLiteral("Y") : QStringLiteral("N"), tin.stored, tin.encrypted}},
+                                     cipher ? QStringLiteral("Y") : QStringLiteral("N"),
+                                     FiledPayees::DigitsKey(tin.clear, cipher), tin.stored, tin.encrypted}},
                     &error))
                 return false;
         return true;

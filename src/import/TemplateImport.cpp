@@ -311,8 +311,20 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
 
     cValidator::ImportScope importing(cValidator::oValidator());
     std::unique_ptr<ImportRowSource> rows = ImportFiles::OpenRows(RecipientImport::XLS, path, true, SheetName);
-    if (!rows || !rows->OpenFile())
-        return true;
+    // Opening reads the sheet's first data row. A sheet without data rows adds nothing; one the
+    // reader cannot read (an error value in that row, a damaged sheet) ends the import, as a later
+    // row's fault does, and the failure names it once.
+    bool opened = false;
+    {
+        MessageLimit hush(0);
+        opened = rows && rows->OpenFile();
+    }
+    if (!opened) {
+        if (!rows || rows->ReadError().isEmpty())
+            return true;
+        sAutoImportRef = SheetName + QStringLiteral("/") + rows->ReadError();
+        return false;
+    }
     const ImportRecipientBuilder builder(twk.CurrentCompany.CompanyID, FormID, sheetForm, twk.CurrentUser.UserID);
     const QList<ImportFieldMap::Pair> pairs = Map.Pairs();
     // The sheet's rows are compared with the payees already filed on its form, by what it maps,

@@ -101,6 +101,8 @@ bool cImportExcel::readDataRow(ImportRecord& record)
         QList<int> columns;
         QStringList texts;
         for (const RowCell& cell : cells) {
+            if (!Columns.isEmpty() && !Columns.contains(cell.column))
+                continue;
             const auto where = [&] {
                 return QStringLiteral("Cell %1%2 of the sheet %3 in the file %4")
                     .arg(ColumnLetters(cell.column))

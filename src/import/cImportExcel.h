@@ -2,6 +2,7 @@
 
 #include "import/ImportRecord.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -37,6 +38,10 @@ public:
     // Kept for callers that tell the formats apart by name: the reader itself goes by the file's
     // content and does not consult it.
     bool IsXLSX = false;
+    // The columns the caller reads (counted from 0), where it does not read every one: a cell of
+    // any other column is neither read nor judged and gives the empty text, so a value the file
+    // does not hold there stops nothing.
+    QList<int> Columns;
 
     // The sheet list: each sheet's name followed by "/", in workbook order ("Sheet1/Sheet2/");
     // "" after a failure, which is shown.

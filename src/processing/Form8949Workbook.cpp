@@ -20,7 +20,7 @@ struct Column
     const char* key;
 };
 
-// Position J (9) carries nothing the form prints.
+// Position J (9) carries nothing the form prints, and is not read.
 constexpr Column kColumns[] = {{0, "SSN"}, {1, "CID"}, {2, "SName"}, {3, "Addr1"}, {4, "City"}, {5, "State"},
     {6, "ZipCode"}, {7, "CUSIPNUM"}, {8, "Description"}, {10, "DateAquired"}, {11, "DateSold"},
     {12, "SalePrice"}, {13, "CostOrOtherBasis"}, {14, "AdjGainLossAmt"}};
@@ -112,10 +112,19 @@ QList<Sheet> ReadWorkbook(const QString& path, QString* error)
             reader.FileLoc = path;
             reader.SheetName = name;
             reader.HasHeaders = true;
+            // Only the sale columns are read: column J and what lies beyond O carry nothing the form
+            // prints, so nothing in them (an error value) stops the run.
+            for (const Column& column : kColumns)
+                reader.Columns << column.position;
             QList<ImportRecord> rows;
             // Only the sale columns A to O are kept: a sheet reaching further right costs no memory
-            // for what is never read.
-            if (reader.OpenFile())
+            // for what is never read. The reader's fault is the run's one message.
+            bool opened = false;
+            {
+                MessageLimit hush(0);
+                opened = reader.OpenFile();
+            }
+            if (opened)
                 while (reader.FillCurrentRecord())
                     rows << ImportRecord(reader.CurrentRecord->Cells().mid(0, kSaleColumns),
                                          reader.CurrentRecord->SourceRow());

@@ -31,7 +31,9 @@ QString FormatAmount(double amount)
 QString FormatDate(const QString& text)
 {
     const QString t = text.trimmed();
-    for (const char* format : {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd", "M-d-yyyy", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss"}) {
+    // A workbook's date cell with a time of day reads "MM/DD/YYYY hh:mm:ss": the date alone prints.
+    for (const char* format : {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd", "M-d-yyyy", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss",
+             "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm"}) {
         QDate date = QDate::fromString(t, QLatin1String(format));
         if (!date.isValid())
             date = QDateTime::fromString(t, QLatin1String(format)).date();

@@ -1,6 +1,7 @@
 #include "reports/PrintedFormFixups.h"
 
 #include "data/FieldCipher.h"
+#include "data/FiledPayees.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
 #include "reports/AddressLines.h"
@@ -122,6 +123,10 @@ QString PrintedFormFixups::PrintedBoxValue(const QString& sFormID, const QString
     default:
         break;
     }
+    // A rate the format would make another rate of (".125" from a document, kept as written) prints
+    // as stored, for the validation to name, never as that other rate.
+    if (rule.handling == FieldHandling::TaxRate && !FieldRule::KeepsTaxRate(sValue))
+        return sValue;
     static const TextCleaner cleaner;
     QString formatted = rule.Apply(cleaner, sValue, true);
     // A value the rule cannot read (a date that is no date) prints as it is stored, never blank.
@@ -391,7 +396,10 @@ void PrintedFormFixups::FixCContactInfo(FormFixupReport& report)
 
 QString PrintedFormFixups::PrintedTaxID(const QString& sTaxID, const QString& sTinType, bool bMask)
 {
-    QString t = sTaxID;
+    // A TIN stored with its dashes or blanks ("40-0000011") is dashed from its nine digits, never
+    // dashed again where it stands.
+    const QString digits = FiledPayees::Digits(sTaxID);
+    QString t = digits.size() == 9 ? digits : sTaxID;
     if (bMask)
         t = QStringLiteral("XXXXX") + t.right(4);
     const QString type = sTinType.trimmed();

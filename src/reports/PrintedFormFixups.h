@@ -82,8 +82,8 @@ public:
     // The contact line as printed: "5035551212x12,Main office" gives
     // "(503) 555-1212 Ext: 12, Main office".
     static QString FormatContactLine(const QString& sContact);
-    // The TIN as printed: masked to its last four characters when bMask, then dashed by its TIN
-    // type (1 EIN, 2 SSN). Throws FormFixupError for a type that is neither blank nor a number.
+    // The TIN as printed: its nine digits where it has nine (dashes and blanks as stored aside),
+    // masked to its last four characters when bMask, then dashed by its TIN type (1 EIN, 2 SSN). Throws FormFixupError for a type that is neither blank nor a number.
     // AdjustRecipInfo asks for the mask only where the MaskTaxID switch is on and the copy of each
     // recipient block may show a shortened number (PayeeCopies).
     static QString PrintedTaxID(const QString& sTaxID, const QString& sTinType, bool bMask);

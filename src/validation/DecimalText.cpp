@@ -1,5 +1,7 @@
 #include "validation/DecimalText.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace {
@@ -31,6 +33,24 @@ QString Signed(bool negative, const QString& text, bool zero)
 }
 
 } // namespace
+
+bool DecimalText::IsPlainAmount(QStringView text)
+{
+    static const QRegularExpression plain(
+        QStringLiteral("^(?:-\\$?|\\$-?)?(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.[0-9]*)?$"));
+    return IsPlain(text, plain);
+}
+
+bool DecimalText::IsPlain(QStringView text, const QRegularExpression& pattern)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    bool digit = false;
+    for (const QChar c : trimmed)
+        digit = digit || (c >= u'0' && c <= u'9');
+    return digit && pattern.match(trimmed).hasMatch();
+}
 
 DecimalText DecimalText::Read(QStringView text)
 {

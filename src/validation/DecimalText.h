@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+class QRegularExpression;
+
 // The number that an amount text begins with, kept as its decimal digits so that formatting it
 // to cents is exact (no binary floating point between the text and the stored amount).
 //
@@ -13,6 +15,16 @@ class DecimalText
 {
 public:
     static DecimalText Read(QStringView text);
+
+    // An empty text, or a plain amount: ASCII digits, at most one point, an optional leading minus
+    // or dollar sign, and US thousands commas ("-$1,234.56"), blanks around it allowed. "1.234,56",
+    // "1.234.56", "1e3", "12O0" and "(150.00)" are not: cleaned and read as amounts they would stand
+    // for another sum. The one reading of an amount for what an import takes, a box takes pasted or
+    // keeps when left, and the save and the validation refuse.
+    static bool IsPlainAmount(QStringView text);
+    // An empty text (blanks aside), or one that holds an ASCII digit and, without the blanks
+    // around it, matches the pattern: how a plain amount and the import's plain numbers are read.
+    static bool IsPlain(QStringView text, const QRegularExpression& pattern);
 
     // True when at least one digit was read.
     bool hasDigits() const { return !m_whole.isEmpty() || !m_fraction.isEmpty(); }

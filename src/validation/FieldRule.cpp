@@ -4,6 +4,8 @@
 #include "validation/DecimalText.h"
 #include "validation/TextCleaner.h"
 
+#include <algorithm>
+
 namespace {
 
 QString Digits(const TextCleaner& cleaner, QString value, const StripFlags& flags)
@@ -105,6 +107,12 @@ bool FieldRule::KeepsTaxRate(const QString& value)
     bool read = false;
     const qint64 hundredths = FormatTaxRate(rate).toLongLong(&read);
     return read && hundredths == typed.toCents();
+}
+
+bool FieldRule::KeepsAmount(const QString& value)
+{
+    return DecimalText::IsPlainAmount(value)
+        || std::none_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QString FieldRule::Apply(const TextCleaner& cleaner, QString value, bool format) const

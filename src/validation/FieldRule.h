@@ -48,6 +48,38 @@ constexpr bool IsMoney(FieldHandling handling)
         || handling == FieldHandling::WholeDollar;
 }
 
+// How a box that holds a number takes a paste: judged whole before it is cleaned or cut, taken as
+// the number it says or refused. Digits (a TIN, a telephone number, a ZIP code) are what the
+// box's cleaning keeps of it; an amount or another number is first read as a plain amount
+// (DecimalText::IsPlainAmount). None: a text box, whose paste stops at its length.
+enum class NumberReading : unsigned char
+{
+    None,
+    Digits,
+    Amount,
+    Number, // a tax rate, a share count or a percentage
+};
+
+constexpr NumberReading NumberReadingOf(FieldHandling handling)
+{
+    switch (handling) {
+    case FieldHandling::Digits:
+        return NumberReading::Digits;
+    case FieldHandling::Money:
+    case FieldHandling::SignedMoney:
+    case FieldHandling::MoneyCharacters:
+    case FieldHandling::WholeDollar:
+        return NumberReading::Amount;
+    case FieldHandling::TaxRate:
+    case FieldHandling::Decimal:
+    case FieldHandling::WholeCount:
+    case FieldHandling::WholePercent:
+        return NumberReading::Number;
+    default:
+        return NumberReading::None;
+    }
+}
+
 // How one field is handled: the handling and, for a code list, its codes (each a single
 // character).
 struct FieldRule
@@ -68,8 +100,16 @@ struct FieldRule
     // hundredths ("4.5" 0450, "12.25" 1225, "30.00" 3000), and not where the format would make
     // another rate of it ("4.125" 4125, "100.0" 1000, ".125" 0125, "4." 0004).
     static bool KeepsTaxRate(const QString& value);
+
+    // Whether the money format keeps the amount the value says: a plain amount
+    // (DecimalText::IsPlainAmount), or a value without a digit ("." is 0.00). Not where the format
+    // would read another amount out of it ("1.234.56" would be 1.23, "12-3" 12.00).
+    static bool KeepsAmount(const QString& value);
 };
 
 // How a tax rate is typed, as the box, the save and the validation say it when they refuse one.
 inline constexpr char kTaxRateShape[]
     = "a percentage such as 30, 4.5 or 12.25, with at most two digits before a point and one or two after it";
+
+// How an amount is typed, as the boxes, the save and the validation say it when they refuse one.
+inline constexpr char kAmountShape[] = "an amount such as 1234.56 or 1,234.56, with one point at most";

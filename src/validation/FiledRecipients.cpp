@@ -47,7 +47,7 @@ QString LabelOf(const QString& list, const QString& key)
 }
 
 // Two values of a field are the same when they stand for the same: amounts by their cents, blank
-// as zero; anything else as the field's rule formats it (a blank indicator is "N", a date
+// as zero; a TIN by its digits; anything else as the field's rule formats it (a blank indicator is "N", a date
 // "MM/DD/YYYY"), without regard to case or the blanks around it.
 bool SameValue(const QString& section, const FiledRecipients::Field& field, const QString& a, const QString& b,
                bool amount)
@@ -56,6 +56,8 @@ bool SameValue(const QString& section, const FiledRecipients::Field& field, cons
         return DecimalText::Read(a).toCents() == DecimalText::Read(b).toCents();
     if (field.group == FieldGroup::Recipient && field.key == u"AccountNum")
         return PayeeAccount::Same(a, b);
+    if (field.group == FieldGroup::Recipient && field.key == u"TaxID")
+        return FiledPayees::Digits(a) == FiledPayees::Digits(b);
     const cValidator& validator = cValidator::oValidator();
     const QString formatted[] = {validator.FormatField(section, field.key, a.trimmed()),
                                  validator.FormatField(section, field.key, b.trimmed())};
@@ -191,6 +193,8 @@ FiledRecipients::Digester::Digester(const QString& formID, const QList<Field>& c
             part.kind = Kind::Amount;
         else if (f.group == FieldGroup::Recipient && f.key == u"AccountNum")
             part.kind = Kind::Account;
+        else if (f.group == FieldGroup::Recipient && f.key == u"TaxID")
+            part.kind = Kind::Tin;
         if (f.group == FieldGroup::Recipient)
             part.member = RecipientMember(f.key);
         parts_.push_back(std::move(part));
@@ -215,6 +219,9 @@ QByteArray FiledRecipients::Digester::operator()(const cRecipient& r) const
             break;
         case Kind::Account:
             joined += PayeeAccount::InFile(value);
+            break;
+        case Kind::Tin:
+            joined += FiledPayees::Digits(value);
             break;
         case Kind::Text: {
             const QStringView text = QStringView(value).trimmed();
@@ -373,16 +380,24 @@ SqlStatement FiledRecipients::PayeeStatement(const FieldCipher* cipher, const QS
     // The TIN's filed rows of every company, found by the index of filed rows by TIN (which holds
     // none of the pending rows), each with its company's payer columns and the company's own
     // beside them: one statement, whatever the form holds. An enciphered row holds the cipher text
-    // of its TIN, which the deterministic cipher gives again.
+    // of its TIN, which the deterministic cipher gives again. The TIN as given and its digits are
+    // asked for; a filed row that writes it otherwise the ledger finds by its digits.
     const QString tin = taxID.trimmed();
+    QStringList tins {tin};
+    if (const QString digits = FiledPayees::Digits(tin); digits != tin)
+        tins << digits;
+    QVariantList binds {companyID};
+    for (const QString& t : std::as_const(tins))
+        binds << t << (cipher ? cipher->Encrypt(t) : t);
+    binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
     return {QStringLiteral("SELECT R.\"Seq\", R.\"TaxID\", R.\"Encrypted\", R.\"AccountNum\", R.\"CompanyID\", "
                            "C.\"TaxID\", C.\"FormYear\", C.\"RecordType\", O.\"TaxID\", O.\"FormYear\", O.\"RecordType\" "
                            "FROM \"Recipient\" R JOIN \"Company\" C ON C.\"CompanyID\" = R.\"CompanyID\" "
-                           "JOIN \"Company\" O ON O.\"CompanyID\" = ? WHERE R.\"TaxID\" IN (?, ?) AND R.\"FormID\" = ? "
-                           "AND R.\"BatchID\" = ? AND ")
+                           "JOIN \"Company\" O ON O.\"CompanyID\" = ? WHERE R.\"TaxID\" IN (")
+                + QStringLiteral("?, ").repeated(binds.size() - 3).chopped(2)
+                + QStringLiteral(") AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND ")
                 + RecipientFiling::Filed(QStringLiteral("R")) + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\""),
-            {companyID, tin, cipher ? cipher->Encrypt(tin) : tin, formID,
-             cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))}};
+            binds};
 }
 
 std::optional<FiledRecipients> FiledRecipients::ReadPayee(DbConnection& db, const FieldCipher* cipher,
@@ -417,13 +432,9 @@ std::optional<FiledRecipients> FiledRecipients::ReadPayee(DbConnection& db, cons
                 return std::nullopt;
         }
     }
-    // The ledger's rows of the TIN, found by its index as well.
-    const QString tin = taxID.trimmed();
-    QStringList stored {tin};
-    if (cipher)
-        stored << cipher->Encrypt(tin);
+    // The ledger's rows of the TIN, found by the index of its digits.
     const std::optional<QList<FiledPayees::Entry>> ledger
-        = FiledPayees::ReadPayee(db, formID, companyID, stored, error, statements);
+        = FiledPayees::ReadPayee(db, formID, companyID, taxID, cipher, error, statements);
     if (!ledger || !filed->addLedger(*ledger, cipher, *form, error))
         return std::nullopt;
     return filed;
@@ -478,7 +489,7 @@ std::optional<QString> FiledRecipients::Clear(
 void FiledRecipients::index(const QString& taxID)
 {
     // A recipient without a TIN is no payee anything could be matched to.
-    const QString key = taxID.trimmed();
+    const QString key = FiledPayees::Digits(taxID);
     if (!key.isEmpty())
         byTaxID_[key].append(int(rows_.size() - 1));
 }
@@ -492,7 +503,7 @@ bool FiledRecipients::addLedger(
             return false;
         // The filed row read already is this payee as it stands.
         if (e.recipientStands) {
-            const QList<int> same = byTaxID_.value(taxID->trimmed());
+            const QList<int> same = byTaxID_.value(FiledPayees::Digits(*taxID));
             if (std::any_of(same.begin(), same.end(), [&](int i) {
                     const Row& r = rows_.at(i);
                     return !r.ledgerOnly && r.companyID == e.companyID && r.seq == e.seq;
@@ -535,7 +546,7 @@ QList<FiledRecipients::Difference> FiledRecipients::differences(const Row& filed
 
 std::optional<FiledRecipients::Match> FiledRecipients::Find(const cRecipient& r) const
 {
-    const auto it = byTaxID_.constFind(r.TaxID.trimmed());
+    const auto it = byTaxID_.constFind(FiledPayees::Digits(r.TaxID));
     if (it == byTaxID_.constEnd())
         return std::nullopt;
     const QString account = PayeeAccount::InFile(r.AccountNum);
@@ -567,7 +578,7 @@ std::optional<FiledRecipients::Match> FiledRecipients::Find(const cRecipient& r)
 std::optional<FiledRecipients::Match> FiledRecipients::UnderOtherAccount(const cRecipient& r) const
 {
     const QString account = PayeeAccount::InFile(r.AccountNum);
-    const auto it = byTaxID_.constFind(r.TaxID.trimmed());
+    const auto it = byTaxID_.constFind(FiledPayees::Digits(r.TaxID));
     if (account.isEmpty() || it == byTaxID_.constEnd())
         return std::nullopt;
     // A filed recipient the user can correct: one known from the ledger alone has no row here.

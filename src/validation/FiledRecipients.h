@@ -31,7 +31,8 @@ class FieldCipher;
 // those of every company with the company's TIN and filing year (FormYear), so that a second
 // company made for the same payer (a template's company sheet) does not file its payees again;
 // the service's order companies ("ORDERP") stand alone. Another recipient is that payee when it
-// has the same TIN, and the same account number where both have one, account numbers compared as
+// has the same TIN (TINs compared by their digits, "40-0000011" being 400000011, for payers as for
+// payees), and the same account number where both have one, account numbers compared as
 // the FIRE file holds them (PayeeAccount). The filed recipients are read
 // once, in one statement, with the values of the fields an import compares; each row of the
 // import is then looked up in memory. Enciphered rows are deciphered as they are read: the field
@@ -120,7 +121,7 @@ public:
                                        const QString& taxID);
 
     // The companies whose filed payees are the company's payer's: itself first, then every other
-    // company with its TIN (dashes and blanks aside) and its FormYear, the service's order
+    // company with its TIN (by its digits) and its FormYear, the service's order
     // companies left out. An order company, or one without a TIN, is its own payer alone.
     static std::optional<QStringList> PayerCompanies(DbConnection& db, const QString& companyID,
                                                      DbError* error = nullptr);
@@ -138,7 +139,7 @@ public:
     // What the compared fields of a recipient stand for, as one digest: two recipients with equal
     // digests are alike in every one of those fields (amounts by their cents, blank as zero, other
     // stored values without regard to case or the blanks around them, account numbers as the file
-    // holds them).
+    // holds them, the TIN by its digits).
     static QByteArray Digest(const cRecipient& r, const QString& formID, const QList<Field>& compared);
     // The same digest for many recipients of one form over one list of fields: what each field is
     // (an amount, the account number, a text) and where a recipient holds it are found once.
@@ -153,6 +154,7 @@ public:
         {
             Amount,
             Account,
+            Tin,
             Text
         };
         struct Part
@@ -214,7 +216,7 @@ private:
     // cipher); nullopt, with *error, when the cipher cannot read it.
     static std::optional<QString> Clear(const QString& stored, bool enciphered, const FieldCipher* cipher, int seq,
         const FormEntry& form, DbError* error);
-    // Lets the row added last be found by its TIN (clear text).
+    // Lets the row added last be found by its TIN (clear text, by its digits).
     void index(const QString& taxID);
 
     QString formID_;
@@ -222,5 +224,5 @@ private:
     QStringList captions_;
     QList<bool> amounts_; // compared by the amount they stand for, blank as zero
     QList<Row> rows_;
-    QHash<QString, QList<int>> byTaxID_; // the clear TIN to the rows that have it
+    QHash<QString, QList<int>> byTaxID_; // the clear TIN's digits to the rows that have it
 };

@@ -450,7 +450,9 @@ QList<FieldFault> FieldFaults(const cIRSForm& form)
             continue;
         const FormField& field = entry.fields[i];
         const QString key = FormCatalogue::toQString(field.key);
-        if (field.amount && !negativeAllowed && DecimalText::Read(value).isNegative())
+        if (field.amount && !DecimalText::IsPlainAmount(value))
+            faults.append({FieldFault::Kind::Amount, BoxOf(field), value, {}});
+        else if (field.amount && !negativeAllowed && DecimalText::Read(value).isNegative())
             faults.append({FieldFault::Kind::Negative, BoxOf(field), value, {}});
         if (section && section->RuleFor(key).handling == FieldHandling::WholeCount) {
             const std::optional<QString> digits = WholeCountDigits(value);
@@ -552,6 +554,9 @@ QString Validate(const cIRSForm& form)
         else if (fault.kind == FieldFault::Kind::TaxRate)
             messages += QStringLiteral("//%1: \"%2\" is not a tax rate (%3).")
                             .arg(fault.box, fault.value, QLatin1String(kTaxRateShape));
+        else if (fault.kind == FieldFault::Kind::Amount)
+            messages += QStringLiteral("//%1: \"%2\" is not an amount (%3).")
+                            .arg(fault.box, fault.value, QLatin1String(kAmountShape));
         else if (fault.kind == FieldFault::Kind::Box)
             messages += QStringLiteral("//%1 %2.").arg(fault.box, fault.reason);
     }

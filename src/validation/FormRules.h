@@ -190,8 +190,8 @@ QString BoxFault(const BoxReading& reading, const QString& value);
 // A field of the record that breaks a rule the save refuses too, with the value it holds: a share
 // count that is no whole number or has more digits than the file holds, a percentage the file does
 // not take, a negative amount on a form that takes none, a code its list does not hold, a date or
-// year that is none, a 1042-S tax rate whose format would be another rate, a value its box's
-// reading refuses.
+// year that is none, a 1042-S tax rate whose format would be another rate, an amount that is no
+// plain amount, a value its box's reading refuses.
 struct FieldFault
 {
     enum class Kind
@@ -204,6 +204,7 @@ struct FieldFault
         Date, // a date the field's rule cannot read
         Year, // a year the field's rule cannot read
         TaxRate, // a rate the tax rate's format would make another rate of (FieldRule::KeepsTaxRate)
+        Amount, // an amount that is no plain amount (DecimalText::IsPlainAmount): "1.234.56"
         Box, // a value its box's reading (BoxReading) refuses; `reason` says why
     };
     Kind kind;

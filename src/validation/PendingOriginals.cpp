@@ -48,8 +48,8 @@ std::optional<PendingOriginals> PendingOriginals::Read(
                                           .arg(formID));
             return std::nullopt;
         }
-        if (!tin->trimmed().isEmpty())
-            pending.byTaxID_[tin->trimmed()].append(
+        if (const QString digits = FiledPayees::Digits(*tin); !digits.isEmpty())
+            pending.byTaxID_[digits].append(
                 {q->value(0).toString(), q->value(1).toInt(), q->value(4).toString(), *name});
     }
     return pending;
@@ -69,7 +69,7 @@ std::optional<QList<std::pair<PendingOriginals::Key, bool>>> PendingOriginals::O
 {
     QList<std::pair<Key, bool>> out;
     const cRecipient& r = *item.Recipient;
-    const auto it = byTaxID_.constFind(r.TaxID.trimmed());
+    const auto it = byTaxID_.constFind(FiledPayees::Digits(r.TaxID));
     if (it == byTaxID_.constEnd() || it->size() < 2)
         return out;
     const QList<FiledRecipients::Field> fields = FiledRecipients::AllFields(formID_);

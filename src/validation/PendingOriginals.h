@@ -16,7 +16,7 @@ class cBatch;
 class cTWK;
 
 // The originals of one form not yet transmitted (base batch, EFileStatus "P", no correction mark)
-// of the companies named, by clear TIN: the recipients that would file their payee when they are
+// of the companies named, by the clear TIN's digits: the recipients that would file their payee when they are
 // sent. Read in one statement; enciphered TINs and names are deciphered as they are read.
 class PendingOriginals
 {
@@ -33,10 +33,10 @@ public:
     static std::optional<PendingOriginals> Read(DbConnection& db, const FieldCipher* cipher,
         const QStringList& companies, const QString& formID, DbError* error);
 
-    // Every original read that has a TIN, with that TIN.
+    // Every original read that has a TIN, with that TIN's digits.
     QList<std::pair<QString, Key>> All() const;
 
-    // The other pending originals of the payee of `item` (same TIN, and the same account number
+    // The other pending originals of the payee of `item` (same TIN by its digits, and the same account number
     // where both have one), each with whether it is alike to `item` in every field. nullopt when
     // one cannot be read.
     std::optional<QList<std::pair<Key, bool>>> Others(cTWK& twk, const cBatch& item, DbError* error);

@@ -135,6 +135,10 @@ QString FormLines(const cIRSForm& form, const QString& formId)
             out += QStringLiteral("-%1: \"%2\" is not a tax rate. Please type %3.\n")
                        .arg(fault.box, fault.value, QLatin1String(kTaxRateShape));
             break;
+        case FormRules::FieldFault::Kind::Amount:
+            out += QStringLiteral("-%1: \"%2\" is not an amount. Please type %3.\n")
+                       .arg(fault.box, fault.value, QLatin1String(kAmountShape));
+            break;
         case FormRules::FieldFault::Kind::Box:
             out += QStringLiteral("-%1 %2.\n").arg(fault.box, fault.reason);
             break;

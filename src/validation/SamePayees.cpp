@@ -6,7 +6,7 @@ SamePayees::Found SamePayees::Add(const QString& taxID, const QString& accountNu
                                   const QString& where)
 {
     Found found;
-    const QString tin = taxID.trimmed();
+    const QString tin = FiledPayees::Digits(taxID);
     if (tin.isEmpty())
         return found;
     QList<Seen>& seen = byTaxID_[tin];

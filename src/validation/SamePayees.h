@@ -8,10 +8,11 @@
 
 #include <optional>
 
-// The recipients of one form seen so far in one file or one run, by payee: the same TIN, and the
-// same account number where both have one (FiledRecipients::SameAccount). A recipient alike in
-// every compared field to one seen is the same return again; one of the same payee with other
-// values may be a return of its own (a per-transaction form) or a mistake, for the user to see.
+// The recipients of one form seen so far in one file or one run, by payee: the same TIN (by its
+// digits), and the same account number where both have one (FiledRecipients::SameAccount). A
+// recipient alike in every compared field to one seen is the same return again; one of the same
+// payee with other values may be a return of its own (a per-transaction form) or a mistake, for
+// the user to see.
 class SamePayees
 {
 public:

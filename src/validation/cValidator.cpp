@@ -134,6 +134,12 @@ int cValidator::ValidateKeypress(const QString& sFormName, const QString& sDataF
     return ValidateKeypress(sFormName, sDataField, iKeyAscii, false, unused);
 }
 
+NumberReading cValidator::NumberReadingOf(const QString& sFormName, const QString& sDataField) const
+{
+    const Route route = RouteFor(sFormName);
+    return route.keypress ? ::NumberReadingOf(route.keypress->RuleFor(sDataField).handling) : NumberReading::None;
+}
+
 void cValidator::FormatFormObject(cIRSForm& form) const
 {
     const Route route = RouteFor(form.FormID);

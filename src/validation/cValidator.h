@@ -1,6 +1,7 @@
 #pragma once
 
 #include "validation/CodeLists.h"
+#include "validation/FieldRule.h"
 #include "validation/TextCleaner.h"
 
 #include <QString>
@@ -34,6 +35,9 @@ public:
     int ValidateKeypress(
         const QString& sFormName, const QString& sDataField, int iKeyAscii, bool bAsString, QString& sString) const;
     int ValidateKeypress(const QString& sFormName, const QString& sDataField, int iKeyAscii) const;
+    // How the field's box takes a paste: as digits, an amount, another number, or text (None, also
+    // for a name without a section).
+    NumberReading NumberReadingOf(const QString& sFormName, const QString& sDataField) const;
 
     // Formats the batch item's recipient fields, form record and additional information in place,
     // then cuts every field to its stored width. An import runs it inside an ImportScope.

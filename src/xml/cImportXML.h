@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreparedStatements.h"
+#include "data/FiledPayees.h"
 #include "xml/ImportTableColumns.h"
 
 #include <QHash>
@@ -128,6 +129,10 @@ private:
     bool InsertMiscInfo(const SimpleElement& root);
     bool InsertRecipientBarcode(const QString& companyID, const QString& batchID, const QString& formID, int seq,
         const QString& zipCode, const QString& address1, const QString& stamp);
+    // A filed original the document brings (a file's own import only; the processing side's intake
+    // takes its orders as they come) goes into the ledger of filed payees, as the send would have
+    // put it there: `row` as written, `clearTIN` its TIN before it was enciphered.
+    bool RecordFiled(const Row& row, const QString& companyID, const QString& clearTIN, const QString& stamp);
     // Calls write for every Recipient container of the chunk's batches.
     bool ForEachRecipient(const SimpleElement& root, const std::function<bool(const SimpleElement&)>& write);
     // The fields of a container as a row of the table; false when a field is refused.
@@ -147,6 +152,14 @@ private:
     DbConnection* db_;
     PreparedStatements statements_;
     QHash<QString, InsertText> insertTexts_;
+    // The payer of each company the document's filed originals stand under, and the order they
+    // went out with where the company sent one only; read once a company.
+    struct FiledUnder
+    {
+        FiledPayees::Payer payer;
+        QString orderID;
+    };
+    QHash<QString, FiledUnder> filedUnder_;
     ImportTableColumns columns_;
     std::unique_ptr<SimpleElement> root_;
     QStringList recipientChunks_;

@@ -5,6 +5,7 @@
 #include "app/TextHelpers.h"
 #include "data/FieldCipher.h"
 #include "data/RecipientColumns.h"
+#include "data/RecipientFiling.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
@@ -12,6 +13,7 @@
 #include "xml/cImportXML.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <array>
 
 namespace {
@@ -341,6 +343,7 @@ bool cImportXML::InsertRecipients(const SimpleElement& root)
         const int seq = row.value(QStringLiteral("Seq")).trimmed().toInt();
         const QString zipCode = row.value(QStringLiteral("ZipCode"));
         const QString address1 = row.value(QStringLiteral("Address1"));
+        const QString clearTIN = row.value(QStringLiteral("TaxID"));
         if (cipher) {
             for (const RecipientColumns::Entry& c : RecipientColumns::kEnciphered) {
                 const qsizetype i = row.columns.indexOf(QLatin1StringView(c.name));
@@ -353,7 +356,7 @@ bool cImportXML::InsertRecipients(const SimpleElement& root)
         if (row.columns.contains(kEncrypted))
             return Refuse(QStringLiteral("The element Encrypted of a Recipient row is not the document's to give."));
         row.add(kEncrypted, cipher ? QStringLiteral("Y") : QStringLiteral("N"), false);
-        if (!WriteRow(row))
+        if (!WriteRow(row) || !RecordFiled(row, companyID, clearTIN, stamp))
             return false;
         ++LastImportCount;
         ++written;
@@ -371,6 +374,47 @@ bool cImportXML::InsertRecipients(const SimpleElement& root)
         return false;
     RecipientCount = written;
     SuccessMsg += QStringLiteral(" Recipients: ") + QString::number(written);
+    return true;
+}
+
+bool cImportXML::RecordFiled(const Row& row, const QString& companyID, const QString& clearTIN, const QString& stamp)
+{
+    const QString formID = row.value(kFormID);
+    const RecipientKey key {companyID, formID, row.value(QStringLiteral("BatchID")), row.value(QStringLiteral("Seq")).trimmed().toInt()};
+    // The originals filed, as a stored row is told one: the form's base batch, no longer pending, no
+    // correction copy, and a TIN.
+    if (ImportSource == u"WEB" || key.BatchID != cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))
+        || !RecipientFiling::IsFiled(row.value(QStringLiteral("EFileStatus")), row.value(QStringLiteral("CorrectedReturn")))
+        || clearTIN.trimmed().isEmpty())
+        return true;
+    auto under = filedUnder_.constFind(companyID);
+    if (under == filedUnder_.constEnd()) {
+        // The order it went out with is the company's one order where it sent one only, as the
+        // ledger was first filled from the recipients filed before it; otherwise not known.
+        DbError error;
+        std::optional<QSqlQuery> q = db().select(
+            {QStringLiteral("SELECT C.\"TaxID\", C.\"FormYear\", C.\"RecordType\", (SELECT CASE WHEN "
+                            "COUNT(DISTINCT O.\"OrderID\") = 1 THEN MIN(O.\"OrderID\") END FROM \"Orders\" O WHERE "
+                            "O.\"CompanyID\" = C.\"CompanyID\" AND O.\"OrderType\" = 'OS') FROM \"Company\" C WHERE "
+                            "C.\"CompanyID\" = ?"),
+                {companyID}},
+            &error);
+        if (!q)
+            return DbFailure(error);
+        FiledUnder payer;
+        if (q->next())
+            payer = {FiledPayees::PayerOf(q->value(0).toString(), q->value(1).toString(), q->value(2).toString()),
+                q->value(3).isNull() ? QString() : q->value(3).toString()};
+        under = filedUnder_.insert(companyID, payer);
+    }
+    const FieldCipher* cipher = cTWK::Instance().RecipientCipher();
+    const FiledPayees::Payee tin {row.value(QStringLiteral("TaxID")), cipher != nullptr, FiledPayees::DigitsKey(clearTIN, cipher)};
+    DbError error;
+    if (!statements_.exec(db(),
+            FiledPayees::RecordFiled(under->payer, key, tin, row.value(QStringLiteral("AccountNum")), under->orderID,
+                cTWK::Instance().CurrentUser.UserID, stamp),
+            &error))
+        return DbFailure(error);
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <functional>
 
@@ -440,6 +441,23 @@ bool MarkRecipientsTransmitted(
                 payer = FiledPayees::PayerOf(
                     company->value(0).toString(), company->value(1).toString(), company->value(2).toString());
         }
+        // The TINs of what the marking may mark, read once: the ledger keeps each one's digits.
+        QHash<QString, FiledPayees::Payee> tins; // by form, batch and Seq
+        const auto place = [](const QString& form, const QString& batch, int seq) {
+            return form + QChar(0x1f) + batch + QChar(0x1f) + QString::number(seq);
+        };
+        if (ok) {
+            std::optional<QSqlQuery> rows = db->select(
+                {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"Encrypted\" FROM \"Recipient\" "
+                                "WHERE \"CompanyID\" = ? AND \"EFileStatus\" = 'P' AND \"SysValidated\" = 'Y'"),
+                    {CompanyID}},
+                &error);
+            ok = rows.has_value();
+            while (ok && rows->next())
+                tins.insert(place(rows->value(0).toString(), rows->value(1).toString(), rows->value(2).toInt()),
+                    FiledPayees::PayeeOf(rows->value(3).toString(), rows->value(4).toString() == u"Y",
+                        twk.RecipientCipher()));
+        }
         const QString who = twk.CurrentUser.UserID;
         const QString when = Clock::stamp();
         for (const RecipientKey& key : written) {
@@ -452,7 +470,9 @@ bool MarkRecipientsTransmitted(
                 {sql, {BindText(key.CompanyID), BindText(key.FormID), BindText(key.BatchID), key.Seq}}, &error, &rows);
             marked += rows;
             if (ok && rows > 0)
-                if (const SqlStatement filed = FiledPayees::Record(payer, key, OrderID, who, when); !filed.isEmpty())
+                if (const SqlStatement filed = FiledPayees::Record(
+                        payer, key, tins.value(place(key.FormID, key.BatchID, key.Seq)), OrderID, who, when);
+                    !filed.isEmpty())
                     ok = db->exec(filed, &error);
             StatusReporter::current().ProcessEvents();
         }

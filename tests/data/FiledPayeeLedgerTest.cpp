@@ -6,6 +6,7 @@
 #include "app/Clock.h"
 #include "data/FiledPayees.h"
 #include "data/RecipientOperations.h"
+#include "support/ReversingCipher.h"
 
 namespace {
 
@@ -46,8 +47,10 @@ protected:
     void Record(const QString& company, int seq, const QString& order)
     {
         const FiledPayees::Payer payer = FiledPayees::PayerOf(QStringLiteral("12-3456789"), QStringLiteral("2012"), {});
-        ASSERT_TRUE(
-            db().exec(FiledPayees::Record(payer, {company, kForm, kBase, seq}, order, "TESTER", Clock::stamp())));
+        const std::optional<cBatch> b = twk().GetRecipientItem(company, kForm, kBase, seq);
+        ASSERT_TRUE(b && b->Recipient);
+        ASSERT_TRUE(db().exec(FiledPayees::Record(payer, {company, kForm, kBase, seq},
+            FiledPayees::PayeeOf(b->Recipient->TaxID, false, nullptr), order, "TESTER", Clock::stamp())));
     }
 
     // "company/seq/payer TIN/year/payee TIN/account/order/gone" of every row.
@@ -73,7 +76,7 @@ TEST_P(FiledPayeeLedger, ACompanyDeleteKeepsWhatItFiledAndARenameTakesItAlong)
     // Only the filed originals are recorded; a correction copy's key records nothing.
     EXPECT_EQ(
         Rows(), (QStringList {"PAY1/1/123456789/2012/400000011/H-1/1001/", "PAY1/2/123456789/2012/500000022//1001/"}));
-    EXPECT_TRUE(FiledPayees::Record({}, {"PAY1", kForm, "1099MISC_CorrectionG", 1}, "1001", "TESTER", "").isEmpty());
+    EXPECT_TRUE(FiledPayees::Record({}, {"PAY1", kForm, "1099MISC_CorrectionG", 1}, {}, "1001", "TESTER", "").isEmpty());
 
     // Renamed, the company's rows go along.
     cCompany stored = *twk().GetCompany("PAY1");
@@ -190,6 +193,69 @@ TEST_P(FiledPayeeLedger, AnUpgradeFromVersion9RecordsWhatWasFiled)
         (QStringList {"ONE/1/123456789/2012/1099MISC/400000011/N/H-1/1001/-",
             "ONE/3/123456789/2012/1099MISC/600000033/N//1001/-", "ORD/1//2012/1099MISC/700000044/N//-/-",
             "TWO/1/123456789/2012/1099MISC/enciphered==/Y//-/-"}));
+}
+
+// The ledger of a version before it kept TIN digits: the upgrade makes each payer TIN its digits
+// and gives each clear payee TIN its digits; an enciphered one gets them once the session's key
+// reads it. Then a payee is found however his TIN is written.
+TEST_P(FiledPayeeLedger, AnUpgradeKeepsTheDigitsOfEveryTinTheLedgerHolds)
+{
+    TestDatabase older(GetParam(), DbSchema::FiledPayeeDigitsVersion - 1);
+    DbConnection& before = older.db();
+    const ReversingCipher cipher;
+    const struct
+    {
+        const char *payer, *payee, *encrypted;
+    } rows[] = {
+        {"123456789", "40-0000011", "N"},
+        {"12.3456789", "500 000 022", "N"},
+        {"123456789", "", "N"},
+        {"123456789", "R:1100000-04", "Y"}, // 40-0000011 enciphered
+        {"123456789", "not enciphered by this key", "Y"},
+    };
+    int seq = 0;
+    for (const auto& r : rows)
+        InsertRow(before, "FiledPayees",
+            {{"PayerTIN", r.payer}, {"PayYear", "2012"}, {"FormID", kForm}, {"PayeeTIN", r.payee},
+                {"Encrypted", r.encrypted}, {"Account", ""}, {"CompanyID", "GONE"}, {"Seq", seq++}});
+    DbError error;
+    ASSERT_TRUE(DbSchema::check(before, &error)) << error.text.toStdString();
+    const auto digits = [&] {
+        QStringList out;
+        auto q = before.select({QStringLiteral("SELECT \"PayerTIN\", \"PayeeDigits\" FROM \"FiledPayees\" ORDER BY "
+                                               "\"Seq\""),
+            {}});
+        while (q && q->next())
+            out << q->value(0).toString() + u'/' + (q->value(1).isNull() ? QStringLiteral("-") : q->value(1).toString());
+        return out;
+    };
+    // The rows of the payee a company of the payer (its TIN written with blanks) finds.
+    twk().SetConnection(older.connection());
+    cCompany a = Company(QStringLiteral("A"));
+    a.TaxID = QStringLiteral("123 45 6789");
+    a.FormYear = QStringLiteral("2012");
+    ASSERT_TRUE(twk().Insert(a, RecordKind::Company, false));
+    twk().SetConnection(database().connection());
+    const auto found = [&](const char* tin) {
+        const auto ledger = FiledPayees::ReadPayee(before, kForm, QStringLiteral("A"), QString::fromLatin1(tin), &cipher, &error);
+        EXPECT_TRUE(ledger) << error.text.toStdString();
+        QList<int> seqs;
+        for (const FiledPayees::Entry& e : ledger.value_or(QList<FiledPayees::Entry>()))
+            seqs << e.seq;
+        return seqs;
+    };
+
+    EXPECT_EQ(digits(),
+        (QStringList {"123456789/400000011", "123456789/500000022", "123456789/", "123456789/-", "123456789/-"}));
+    // Before the key reads it, the enciphered row is found by its TIN as stored.
+    EXPECT_EQ(found("40-0000011"), (QList<int> {0, 3}));
+    EXPECT_EQ(found("400000011"), (QList<int> {0}));
+
+    ASSERT_TRUE(FiledPayees::FillDigits(before, cipher, &error)) << error.text.toStdString();
+    EXPECT_EQ(digits(), (QStringList {"123456789/400000011", "123456789/500000022", "123456789/",
+                            "123456789/R:110000004", "123456789/-"}));
+    EXPECT_EQ(found("400 00 0011"), (QList<int> {0, 3}));
+    EXPECT_EQ(found("500-00-0022"), (QList<int> {1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FiledPayeeLedger, TestEngines(), TestEngineName);

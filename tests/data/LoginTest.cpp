@@ -85,8 +85,22 @@ TEST_P(Login, EncryptionPasswordOpensTheSessionTrimmed)
     EXPECT_EQ(prompter_.said, QStringList({"error||Invalid Decryption Password. Please try again!"}));
     EXPECT_FALSE(twk().EncryptOn());
 
+    // A payee filed while encryption was on, before the ledger kept the digits of his TIN: the
+    // password given, his digits are kept too, enciphered.
+    ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("field key")));
+    const QString dashed = twk().RecipientCipher()->Encrypt(QStringLiteral("40-0000011"));
+    const QString digits = twk().RecipientCipher()->Encrypt(QStringLiteral("400000011"));
+    RecipientEncryption::CloseSession();
+    InsertRow(db(), "FiledPayees",
+        {{"PayerTIN", "123456789"}, {"PayYear", "2012"}, {"FormID", "1099MISC"}, {"PayeeTIN", dashed},
+            {"Encrypted", "Y"}, {"Account", ""}, {"CompanyID", "GONE"}, {"Seq", 0}});
+
     typed = QStringLiteral("  field key \t");
     EXPECT_EQ(gate.Attempt(typed), EncryptPasswordGate::Outcome::Passed);
+    auto kept = db().select({QStringLiteral("SELECT \"PayeeDigits\" FROM \"FiledPayees\""), {}});
+    ASSERT_TRUE(kept && kept->next());
+    EXPECT_EQ(kept->value(0).toString(), digits);
+    kept.reset();
     EXPECT_EQ(typed, QStringLiteral("field key"));
     EXPECT_EQ(sEncryptPassword, QStringLiteral("field key"));
     EXPECT_TRUE(bEncryptOn);

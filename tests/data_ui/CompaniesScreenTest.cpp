@@ -301,6 +301,7 @@ TEST_P(CompaniesScreen, SaveRefusesIncompleteInputWithEveryLine)
         const char* id;
         const char* taxID;
         QString lines;
+        bool asStored = false; // the TaxID shown as a company stored elsewhere holds it, not typed
     } cases[] = {
         {"", "",
             "-CompanyID is required.\r\n-TaxID is required.\r\n-TaxID must be 9 digits in length.\r\n"
@@ -311,12 +312,18 @@ TEST_P(CompaniesScreen, SaveRefusesIncompleteInputWithEveryLine)
         {"ACME", "123456789",
             "-Name1 is required.\r\n-Address1 is required.\r\n"
             "-A company with this ID already exists. Please choose another ID and try again.\r\n"},
+        // Nine digits, not nine characters.
+        {"NEW1", "12-345678", "-TaxID must be 9 digits in length.\r\n-Name1 is required.\r\n-Address1 is required.\r\n",
+            true},
     };
     for (const Case& c : cases) {
         prompter_.said.clear();
         Click(s, "cmdNew");
         Type(s, "CompanyID", c.id);
-        Type(s, "TaxID", c.taxID);
+        if (c.asStored)
+            s.box("TaxID")->setText(QString::fromLatin1(c.taxID));
+        else
+            Type(s, "TaxID", c.taxID);
         Click(s, "cmdSave");
         EXPECT_EQ(prompter_.texts().join('|').toStdString(),
             ("The following errors were encountered while saving your data:\r\n" + c.lines).toStdString());

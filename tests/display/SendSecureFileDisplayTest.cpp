@@ -5,6 +5,7 @@
 #include "processing/ui/frmProcOrdersSendSec.h"
 #include "processing_ui/ProcessingScreenFixture.h"
 #include "support/FakeProcessingService.h"
+#include "support/HeardBoxes.h"
 #include "support/RealDisplay.h"
 #include "widgets/MessageBoxPrompter.h"
 
@@ -21,28 +22,6 @@
 using namespace RealDisplay;
 
 namespace {
-
-// The real message boxes and file dialogs, with what they said kept for the test.
-class HeardBoxes final : public PrompterOverlay
-{
-public:
-    void info(const QString& title, const QString& text) override
-    {
-        said << text;
-        PrompterOverlay::info(title, text);
-    }
-    void warning(const QString& title, const QString& text) override
-    {
-        said << text;
-        PrompterOverlay::warning(title, text);
-    }
-    void error(const QString& title, const QString& text) override
-    {
-        said << text;
-        PrompterOverlay::error(title, text);
-    }
-    QStringList said;
-};
 
 // Busy work disables the window that stands for the main window, as the main window does itself.
 class MainWindowBusy final : public StatusReporter

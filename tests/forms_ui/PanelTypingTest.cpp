@@ -229,6 +229,21 @@ TEST_F(Typing, ValuesAreTakenForWhatTheyStandFor)
         {"1042S", "TaxRate", TypedAndLeft, 0, "035", "0035"},
         {"1042S", "TaxRate", TypedAndLeft, 0, "100", "0100"},
         {"1042S", "TaxRate", TypedAndLeft, 0, "0450", "0450"},
+        // A box that holds a number judges a paste whole before it cleans or cuts it: the number
+        // it says is taken, or nothing, with a word. Never another number, never a digit short.
+        {"1099MISC", "Rents", Pasted, 0, "1.234,56", "", "\"1.234,56\" was not pasted: it is not an amount"},
+        {"1099MISC", "Rents", Pasted, 0, "1.234.56", "", "\"1.234.56\" was not pasted: it is not an amount"},
+        {"1099MISC", "Rents", Pasted, 0, "-300", "", "\"-300\" was not pasted: it is not an amount"},
+        {"1099MISC", "Rents", Pasted, 0, "(150.00)", "", "\"(150.00)\" was not pasted: it is not an amount"},
+        {"1099B", "CostOrOtherBasis", Pasted, 0, "12,345,678.90", "",
+            "\"12,345,678.90\" was not pasted: this box takes it as 12345678.90, 11 characters, and has room for 10."},
+        {"1099MISC", "TaxID", Pasted, 0, "123-45-67890", "", "\"123-45-67890\" was not pasted"},
+        {"1099MISC", "TaxID", Pasted, 5, "67-890123", "", "\"67-890123\" was not pasted"},
+        {"1099MISC", "ZipCode", Pasted, 0, "01970-12345", "", "\"01970-12345\" was not pasted"},
+        {"1042S", "TaxRate", Pasted, 0, "12,5", "", "\"12,5\" was not pasted: it is not a number"},
+        // Left, an amount the format would cut at its second point stays as typed and is named.
+        {"1099MISC", "Rents", TypedAndLeft, 0, "1.234.56", "1.234.56",
+            "\"1.234.56\" is not an amount this box can take."},
     };
     TestPrompter prompter;
     std::map<std::string, std::unique_ptr<irsfPanel>> panels;
@@ -238,6 +253,7 @@ TEST_F(Typing, ValuesAreTakenForWhatTheyStandFor)
         if (!p)
             p = shown(c.formId);
         p->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(p.get()));
         const QString key = QString::fromLatin1(c.key);
         QLineEdit* box = boxOf(p->txtFormInfo, key) ? boxOf(p->txtFormInfo, key) : boxOf(p->txtRecipInfo, key);
         ASSERT_TRUE(box);

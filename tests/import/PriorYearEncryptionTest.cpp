@@ -162,7 +162,9 @@ TEST_P(PriorYearEncryption, FiledRecipientsKeptAreStoredUnderTheCarriedKey)
     ASSERT_TRUE(twk().Insert(filed, RecordKind::Recipient, false));
     ASSERT_NE(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"CompanyID\" = 'A'").toString(), priorTin_);
     // What the send recorded of it in the ledger of filed payees goes under the carried key too.
-    ASSERT_TRUE(db().exec(FiledPayees::Record({}, {"A", "1099MISC", "1099MISC_Base", 0}, "1001", "TESTER", "")));
+    const FiledPayees::Payee payee = FiledPayees::PayeeOf(
+        Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"CompanyID\" = 'A'").toString(), true, twk().RecipientCipher());
+    ASSERT_TRUE(db().exec(FiledPayees::Record({}, {"A", "1099MISC", "1099MISC_Base", 0}, payee, "1001", "TESTER", "")));
 
     ASSERT_TRUE(Run(kPriorPassword)) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(Count("Recipient", "\"CompanyID\" = 'A'"), 2) << "the filed payee 1 and the carried payee 2";
@@ -175,6 +177,8 @@ TEST_P(PriorYearEncryption, FiledRecipientsKeptAreStoredUnderTheCarriedKey)
     EXPECT_EQ(kept->Recipient->EFileStatus, QStringLiteral("S"));
     EXPECT_EQ(prompter_.texts().filter("1 payee was already filed as it stands and was not imported again.").size(), 1);
     EXPECT_EQ(Value("SELECT \"PayeeTIN\" || '|' || \"Encrypted\" FROM \"FiledPayees\"").toString(), priorTin_ + "|Y");
+    // The TIN is its digits: their cipher text is the TIN's.
+    EXPECT_EQ(Value("SELECT \"PayeeDigits\" FROM \"FiledPayees\"").toString(), priorTin_);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, PriorYearEncryption, ::testing::Values(DbEngine::SQLite), TestEngineName);

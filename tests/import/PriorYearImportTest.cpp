@@ -201,7 +201,8 @@ TEST_P(PriorYearImportRun, APayeeFiledByADeletedCompanyIsNotCarriedAgain)
     b.Recipient->EFileStatus = QStringLiteral("S");
     ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
     ASSERT_TRUE(db().exec(FiledPayees::Record(FiledPayees::PayerOf(filer.TaxID, filer.FormYear, filer.RecordType),
-        {"FILER", "1099MISC", "1099MISC_Base", 0}, "1001", "TESTER", "")));
+        {"FILER", "1099MISC", "1099MISC_Base", 0}, FiledPayees::PayeeOf(QStringLiteral("123456701"), false, nullptr),
+        "1001", "TESTER", "")));
     ASSERT_TRUE(twk().Delete(filer, RecordKind::Company, false));
 
     ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();

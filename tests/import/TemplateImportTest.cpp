@@ -1,5 +1,6 @@
 // The template workbook: its company sheet creates the company, its form sheets are mapped by
 // their headers and imported in one transaction; corrections mode adds and corrects by TaxID.
+#include "import/BiffWriter.h"
 #include "import/ImportFixture.h"
 #include "import/TemplateImport.h"
 #include "import/TemplateWorkbook.h"
@@ -267,6 +268,59 @@ TEST_P(TemplateImportRun, AFailureUndoesEveryRowOfTheWorkbook)
                                         "reference the error occured on: 1099-MISC/Recipient:123456789, Line:1");
     EXPECT_EQ(Count("Recipient"), 2) << "the row added before the failure is gone";
     EXPECT_EQ(twk().CurrentCompany.CompanyID, before.CompanyID);
+}
+
+// A form sheet stopped by an error value ends the whole import, whether the value stands in its
+// first data row (which is read as the sheet is opened) or in a later one, in a column the import
+// maps or not: nothing of the workbook stays, and the failure names the cell once. A sheet without
+// data rows adds nothing.
+TEST_P(TemplateImportRun, AnErrorValueInAnyDataRowOfASheetFailsTheWholeImport)
+{
+    for (const int errorRow : {0, 1, 2}) {
+        SCOPED_TRACE(errorRow);
+        BiffWriter book;
+        BiffWriter::Sheet& company = book.AddSheet(QStringLiteral("COMPANY INFORMATION"));
+        company.Text(12, 1, QStringLiteral("2012"));
+        company.Text(13, 1, QStringLiteral("987654321"));
+        company.Text(14, 1, QStringLiteral("Template Payer"));
+        book.AddSheet(QStringLiteral("1099-LTC")).Text(0, 0, QStringLiteral("RecipientTaxID"));
+        const QStringList headers = {"RecipientTaxID", "Recipient Name1", "Address1", "City", "STATE", "ZipCode",
+            "BOX 1", "Notes"};
+        const auto sheet = [&](const QString& name, const QList<QStringList>& rows, int error) {
+            BiffWriter::Sheet& s = book.AddSheet(name);
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < rows[r].size(); ++c)
+                    s.Text(r, c, rows[r][c]);
+            if (error > 0)
+                s.FormulaError(error, 7, 0x07); // #DIV/0! under Notes, a column nothing maps
+        };
+        sheet(QStringLiteral("1099-INT"), {headers, {"111223333", "Ann Payee", "1 Elm St", "Peoria", "IL", "61602", "100"}}, 0);
+        sheet(QStringLiteral("1099-MISC"),
+            {headers, {"222334444", "Bob Payee", "2 Elm St", "Peoria", "IL", "61602", "200"},
+                {"333445555", "Cid Payee", "3 Elm St", "Peoria", "IL", "61602", "300"}},
+            errorRow);
+        sheet(QStringLiteral("1099-DIV"), {headers}, 0);
+        const QString path = dir.filePath(QStringLiteral("template.xls"));
+        ASSERT_TRUE(book.Write(path));
+        prompter_.said.clear();
+
+        const bool imported = TemplateImport().AutoImportTemplate(path);
+
+        if (errorRow == 0) {
+            EXPECT_TRUE(imported) << prompter_.said.join('\n').toStdString();
+            EXPECT_EQ(Count("Recipient"), 3);
+            ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Company\" WHERE \"CompanyID\" <> 'ACME'"), {}}));
+            continue;
+        }
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(Count("Recipient"), 0);
+        EXPECT_EQ(Count("Company"), 1) << "the company the workbook made is gone";
+        const QString cell = QStringLiteral("Cell H%1 of the sheet 1099-MISC").arg(errorRow + 1);
+        EXPECT_EQ(prompter_.said.filter(cell).size(), 1) << prompter_.said.join('\n').toStdString();
+        EXPECT_TRUE(prompter_.texts().last().startsWith("Failed to Auto Import File.")) << prompter_.texts().last().toStdString();
+        EXPECT_TRUE(prompter_.texts().last().contains(cell + QStringLiteral(" in the file ")))
+            << prompter_.texts().last().toStdString();
+    }
 }
 
 TEST_P(TemplateImportRun, WorkbooksThatAreNoTemplateAreRefused)

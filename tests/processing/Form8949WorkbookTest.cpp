@@ -1,5 +1,6 @@
 #include "processing/Form8949Workbook.h"
 
+#include "import/BiffWriter.h"
 #include "reports/LeadingNumber.h"
 #include "reports/ReportRun.h"
 #include "reports/TWKReportsDefinition.h"
@@ -130,6 +131,41 @@ TEST_F(Form8949FromWorkbook, BadWorkbooksGiveAClearMessageAndNoFile)
     book = dir.filePath(QStringLiteral("missing.xlsx"));
     EXPECT_TRUE(Run().isEmpty());
     EXPECT_EQ(prompter.said, QStringList {QStringLiteral("info||NO file found")});
+}
+
+// Column J carries nothing the form prints and is never read: an error value there stops nothing.
+// A date cell that holds a time of day too prints as its date, "MM/DD/YY". An error value in a
+// column that is read stops the run, said once.
+TEST_F(Form8949FromWorkbook, ColumnJIsNotReadAndADateWithATimePrintsAsItsDate)
+{
+    const auto write = [&](int errorColumn) {
+        BiffWriter workbook;
+        BiffWriter::Sheet& sheet = workbook.AddSheet(QStringLiteral("Short"));
+        const QStringList sale = Sale("123-45-6789", "1,234.50");
+        for (int c = 0; c < 15; ++c) {
+            sheet.Text(0, c, QStringLiteral("H%1").arg(c));
+            if (c == errorColumn)
+                sheet.FormulaError(1, c, 0x07); // #DIV/0!
+            else if (c == 10)
+                sheet.DateTime(1, c, QDate(1899, 12, 30).daysTo(QDate(2011, 3, 5)) + 14.5 / 24);
+            else if (!sale[c].isEmpty())
+                sheet.Text(1, c, sale[c]);
+        }
+        book = dir.filePath(QStringLiteral("sales.xls"));
+        ASSERT_TRUE(workbook.Write(book));
+    };
+    write(9);
+    const QStringList files = Run();
+    ASSERT_EQ(files.size(), 1) << prompter.said.join(u'\n').toStdString();
+    const QString page = Text(files[0]);
+    EXPECT_TRUE(page.contains(QStringLiteral("03/05/11"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("14:30"))) << page.toStdString();
+
+    prompter.said.clear();
+    write(12);
+    EXPECT_EQ(Run().size(), 0);
+    ASSERT_EQ(prompter.said.size(), 1) << prompter.said.join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.said[0].contains(QStringLiteral("M2"))) << prompter.said[0].toStdString();
 }
 
 TEST(Form8949Pages, PagesBreakOnSsnChangeAndFileNamesStaySafe)

@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintedTin,
         TinCase {"Y", "123456789", "5", "XXXXX6789"}, TinCase {"N", "123456789", "2", "123-45-6789"},
         TinCase {"N", "123456789", "1", "12-3456789"}, TinCase {"N", "123456789", "0", "123456789"},
         TinCase {"Y", "abc", "", "XXXXXabc"}, TinCase {"N", "12345", "2", "123-45-2345"},
-        TinCase {"N", "123456789", "01", "12-3456789"}));
+        TinCase {"N", "123456789", "01", "12-3456789"}, TinCase {"N", "40-0000011", "2", "400-00-0011"},
+        TinCase {"N", "400 00 0011", "1", "40-0000011"}, TinCase {"Y", "400-00-0011", "2", "XXX-XX-0011"}));
 
 TEST(PrintedTin, TypeThatIsNotANumberFails)
 {
@@ -180,6 +181,10 @@ TEST(FormFixupsRecord, NonAmountBoxesPrintAsTheirRuleFormatsThem)
     EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "0450"), "4.50");
     EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "4.5"), "4.50");
     EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "0"), "0.00");
+    // A rate a document brought as written, which the format would make another rate of.
+    EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", ".125"), ".125");
+    EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "100."), "100.");
+    EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("1042S", "TaxRate", "4.125"), "4.125");
     EXPECT_EQ(PrintedFormFixups::PrintedBoxValue("W2G", "DateWon", "not a date"), "not a date");
 }
 

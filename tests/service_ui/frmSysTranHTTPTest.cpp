@@ -92,8 +92,11 @@ TEST(frmSysTranHTTP, BarLoops)
         values << window.pbGenRep()->value();
     }
     window.end();
-    EXPECT_EQ(values.mid(0, 3), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(values.mid(99, 4), (QList<int>{99, 100, 0, 1}));
+    // The window's own timer may have stepped it once while begin() let the events run.
+    ASSERT_LE(values.first(), 1);
+    for (int i = 1; i < values.size(); ++i)
+        EXPECT_EQ(values[i], values[i - 1] == 100 ? 0 : values[i - 1] + 1) << "step " << i;
+    EXPECT_TRUE(values.contains(100));
 }
 
 TEST(frmSysTranHTTP, CaptionFitsAtALargeFont)

@@ -74,6 +74,13 @@ TEST(FormRules, MessagesInTheOrderOfTheChecks)
         {"1099-S empty", "1099S", {}, {}},
         {"comma reads the digits before it", "1098", {{"MortRecvFromPB", "1,000"}}, {}},
         {"dollar sign reads as 0", "1098", {{"MortRecvFromPB", "$5"}}, {kNoAmount}},
+        // An amount that is no plain amount is named, never read as the amount it begins with.
+        {"second point", "1099MISC", {{"Rents", "1.234.56"}},
+            {QStringLiteral("//Box 1 (Rents): \"1.234.56\" is not an amount (an amount such as 1234.56 or "
+                            "1,234.56, with one point at most).")}},
+        {"decimal comma", "1099MISC", {{"Rents", "500"}, {"Royalties", "1.234,56"}},
+            {QStringLiteral("//Box 2 (Royalties): \"1.234,56\" is not an amount (an amount such as 1234.56 or "
+                            "1,234.56, with one point at most).")}},
         {"1042-S valid", "1042S", with1042S({{"IncomeCode", "17"}, {"ExemptionCode", "04"}, {"RecipCode", "22"}}), {}},
         {"1042-S income 20", "1042S", with1042S({{"IncomeCode", "20"}}), {Code("20", "income")}},
         {"1042-S income 6", "1042S", with1042S({{"IncomeCode", "6"}}), {Code("6", "income")}},

@@ -102,6 +102,13 @@ TEST(RecipientSaveChecks, FractionsNegativesAndCodesTheFileCannotCarry)
         "-Box 5 (TaxRate): \"4.125\" is not a tax rate. Please type a percentage such as 30, 4.5 or 12.25, with at "
         "most two digits before a point and one or two after it.\n");
 
+    // An amount with a second point is named, never saved as the amount before it.
+    std::optional<cIRSForm> misc = cIRSForm::Create(u"1099MISC");
+    misc->SetField(u"Rents", "1.234.56");
+    EXPECT_EQ(RecipientSaveChecks::FormLines(*misc, "1099MISC").toStdString(),
+        "-Box 1 (Rents): \"1.234.56\" is not an amount. Please type an amount such as 1234.56 or 1,234.56, with one "
+        "point at most.\n");
+
     // A loss stays a loss where the form takes one.
     std::optional<cIRSForm> b = cIRSForm::Create(u"1099B");
     b->SetField(u"ProfitOrLossCur", "-5.00");

@@ -82,11 +82,17 @@ protected:
         return {company, kForm, batch, seq};
     }
     // What the marking of a send records in the ledger of filed payees.
-    void Record(const char* company, int seq, const char* order)
+    void Record(const char* company, int seq, const char* order, const FieldCipher* cipher = nullptr)
     {
         const cCompany c = twk().GetCompany(QString::fromLatin1(company)).value_or(cCompany());
+        auto q = db().select({QStringLiteral("SELECT \"TaxID\", \"Encrypted\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
+                                             "AND \"BatchID\" = ? AND \"Seq\" = ?"),
+            {QString::fromLatin1(company), kBase, seq}});
+        ASSERT_TRUE(q && q->next());
+        const FiledPayees::Payee payee = FiledPayees::PayeeOf(q->value(0).toString(), q->value(1).toString() == u"Y", cipher);
+        q.reset();
         ASSERT_TRUE(db().exec(FiledPayees::Record(FiledPayees::PayerOf(c.TaxID, c.FormYear, c.RecordType),
-            Sent(seq, kBase, QString::fromLatin1(company)), QString::fromLatin1(order), "TESTER",
+            Sent(seq, kBase, QString::fromLatin1(company)), payee, QString::fromLatin1(order), "TESTER",
             "2013-01-20 09:00:00")));
     }
 };
@@ -146,7 +152,7 @@ TEST_P(SendPayees, APayeeWhoseFiledRowIsGoneIsStillFound)
     Add("SEND", 9, "S", "600000033");
     Add("OTHER", 0, "S", "700000044");
     Record("TWIN", 0, "1001");
-    Record("TWIN", 1, "1001");
+    Record("TWIN", 1, "1001", &cipher);
     Record("SEND", 9, "1002");
     Record("OTHER", 0, "1003");
     cCompany twin = *twk().GetCompany("TWIN");

@@ -8,6 +8,8 @@
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
 #include "data/ui/frmSysCompaniesImage.h"
+#include "forms/ui/BoxTyping.h"
+#include "validation/RecipientRules.h"
 #include "validation/cValidator.h"
 #include "widgets/DialogRunner.h"
 #include "widgets/HelpTag.h"
@@ -121,6 +123,9 @@ QWidget* frmSysCompanies::buildEditor()
         DataField::set(edit, field);
         HelpTag::set(edit, QLatin1String(f.help));
         KeypressFilter::install(edit, QStringLiteral("Company"), field);
+        // A paste is cleaned before the box's length is held against it: "12-3456789" is the
+        // nine digits of a Tax ID, and a paste too long for a box of digits is refused whole.
+        BoxTyping::install(edit, QStringLiteral("Company"), field, f.maxLength);
         // Leaving a box cleans what it holds; leaving is never refused.
         connect(edit, &QLineEdit::editingFinished, this, [edit, field] {
             QString text = edit->text();
@@ -295,7 +300,8 @@ QString frmSysCompanies::CheckInput() const
             + crlf;
     if (taxID.isEmpty())
         lines += QStringLiteral("-TaxID is required.") + crlf;
-    if (taxID.size() != 9)
+    // Nine digits, not nine characters: a TIN with a dash in it would be another payer.
+    if (!RecipientRules::IsNineDigits(taxID))
         lines += QStringLiteral("-TaxID must be 9 digits in length.") + crlf;
     if (GetTextByField(txtCompInfo_, QStringLiteral("Name1")).isEmpty())
         lines += QStringLiteral("-Name1 is required.") + crlf;

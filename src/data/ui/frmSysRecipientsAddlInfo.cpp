@@ -1,12 +1,16 @@
 #include "data/ui/frmSysRecipientsAddlInfo.h"
 
 #include "app/Clock.h"
+#include "app/Prompter.h"
 #include "app/Twips.h"
 #include "data/cTWK.h"
+#include "forms/ui/BoxTyping.h"
+#include "validation/FieldRule.h"
 #include "validation/cValidator.h"
 #include "widgets/KeypressFilter.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +19,10 @@
 
 namespace {
 
-// A box, once left, shows its text as the validator formats it; an empty box stays empty.
+const QString kAmount = QStringLiteral("Amt");
+
+// A box, once left, shows its text as the validator formats it; an empty box stays empty. An
+// amount the format would make another amount of stays as typed, with a word.
 class LeaveFormat : public QObject
 {
 public:
@@ -24,8 +31,15 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut && !box_->text().isEmpty())
-            box_->setText(cValidator::oValidator().FormatField(QStringLiteral("AddlInfo"), key_, box_->text()));
+        if (event->type() != QEvent::FocusOut || box_->text().isEmpty())
+            return false;
+        // A window of its own (a message box, another program) coming up leaves the box in place.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        if (key_.startsWith(kAmount) && BoxTyping::KeepsUnreadAmount(box_->text()))
+            return false;
+        box_->setText(cValidator::oValidator().FormatField(QStringLiteral("AddlInfo"), key_, box_->text()));
         return false;
     }
 
@@ -62,6 +76,7 @@ frmSysRecipientsAddlInfo::frmSysRecipientsAddlInfo(QWidget* parent)
             box->setMaxLength(columns[c].maxLength);
             box->setFixedWidth(Twips::toPixels(columns[c].width));
             KeypressFilter::install(box, QStringLiteral("AddlInfo"), key);
+            BoxTyping::install(box, QStringLiteral("AddlInfo"), key, columns[c].maxLength);
             box->installEventFilter(new LeaveFormat(box, key));
             txtInfo[(n - 1) * 3 + c] = box;
             grid->addWidget(box, n, c);
@@ -105,6 +120,16 @@ void frmSysRecipientsAddlInfo::edit(cMiscInfo& info)
 
 void frmSysRecipientsAddlInfo::cmdOK_Click()
 {
+    // An amount left as typed because its format would be another amount is mended before OK.
+    for (int n = 1; n <= cMiscInfo::kLines; ++n) {
+        const QString amount = GetTextByField(txtInfo, kAmount + QString::number(n));
+        if (!FieldRule::KeepsAmount(amount)) {
+            Prompter::current().warning(QString(),
+                QStringLiteral("The amount on line %1, \"%2\", is not an amount. Please type %3.")
+                    .arg(QString::number(n), amount, QLatin1String(kAmountShape)));
+            return;
+        }
+    }
     if (info_) {
         for (int n = 1; n <= cMiscInfo::kLines; ++n) {
             const std::size_t i = std::size_t(n - 1);

@@ -1,6 +1,9 @@
 #include "forms/ui/BoxTyping.h"
 
 #include "app/AsciiSpelling.h"
+#include "app/Prompter.h"
+#include "validation/DecimalText.h"
+#include "validation/cValidator.h"
 #include "widgets/KeypressFilter.h"
 
 #include <QAction>
@@ -42,13 +45,69 @@ int BoxTyping::room() const
     return std::max(0, maxLength_ - kept);
 }
 
+std::optional<QString> BoxTyping::Pasted(
+    const QString& sFormName, const QString& sDataField, const QString& text, int room, QString* refusal)
+{
+    const NumberReading reading = cValidator::oValidator().NumberReadingOf(sFormName, sDataField);
+    if (reading == NumberReading::None)
+        return Filtered(sFormName, sDataField, text, room);
+    const QString cleaned = Filtered(sFormName, sDataField, text, -1);
+    // What the paste says, as the keyboard would give it: spelt in ASCII, without the characters
+    // no key types (a line break copied with a cell, a superscript).
+    const QString said = AsciiSpelling::SpeltWithin(text, -1, [](QStringView spelt) {
+        QString typed;
+        for (const QChar c : spelt)
+            if (c.unicode() >= 32 && c.unicode() < 127)
+                typed += c;
+        return typed;
+    }).trimmed();
+    const auto refuse = [&](const QString& why) {
+        if (refusal)
+            *refusal = QStringLiteral("\"%1\" was not pasted: %2").arg(said, why);
+        return std::nullopt;
+    };
+    if (reading != NumberReading::Digits) {
+        // The amount the paste says, and the one the box would keep of it, are one amount.
+        QString meant = said;
+        meant.remove(u'$');
+        meant.remove(u',');
+        if (!DecimalText::IsPlainAmount(said)
+            || DecimalText::Read(meant).toGeneral() != DecimalText::Read(cleaned).toGeneral())
+            return refuse(reading == NumberReading::Amount
+                    ? QStringLiteral("it is not an amount this box can take. Please paste or type %1.")
+                          .arg(QLatin1String(kAmountShape))
+                    : QStringLiteral("it is not a number this box can take."));
+    }
+    if (room >= 0 && cleaned.size() > room)
+        return refuse(QStringLiteral("this box takes it as %1, %2 characters, and has room for %3.")
+                          .arg(cleaned)
+                          .arg(cleaned.size())
+                          .arg(room));
+    return cleaned;
+}
+
+bool BoxTyping::KeepsUnreadAmount(const QString& typed)
+{
+    if (FieldRule::KeepsAmount(typed))
+        return false;
+    Prompter::current().warning(QString(),
+        QStringLiteral("\"%1\" is not an amount this box can take. Please type %2.")
+            .arg(typed, QLatin1String(kAmountShape)));
+    return true;
+}
+
 void BoxTyping::paste(const QString& text)
 {
     if (box_->isReadOnly() || !box_->isEnabled())
         return;
-    const QString filtered = Filtered(formName_, dataField_, text, room());
-    if (!filtered.isEmpty() || box_->hasSelectedText())
-        box_->insert(filtered);
+    QString refusal;
+    const std::optional<QString> taken = Pasted(formName_, dataField_, text, room(), &refusal);
+    if (!taken) {
+        Prompter::current().warning(QString(), refusal);
+        return;
+    }
+    if (!taken->isEmpty() || box_->hasSelectedText())
+        box_->insert(*taken);
 }
 
 bool BoxTyping::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,7 @@
 #include "data/cCompany.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
+#include "forms/ui/BoxTyping.h"
 #include "validation/DecimalText.h"
 #include "validation/FieldRule.h"
 #include "validation/FormFieldRules.h"
@@ -435,6 +436,10 @@ void irsfPanel::leaveFormBox(QLineEdit* box)
                     .arg(typed, caption, QLatin1String(kTaxRateShape)));
             return;
         }
+        // An amount the format would read another amount out of ("1.234.56" would be 1.23) stays
+        // as typed, to be mended; the save refuses it.
+        if (IsMoney(handling) && BoxTyping::KeepsUnreadAmount(typed))
+            return;
         // A box that takes no amount below 0 drops the minus of one loaded into it (an import
         // kept it): the amount keeps its sign, and the save names it rather than file it as positive.
         if (field && field->amount && DecimalText::Read(typed).isNegative() && !formatted.isEmpty()
