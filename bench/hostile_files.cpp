@@ -8,6 +8,14 @@
 // reader reads, beside a workbook whose same part holds as many bytes of plain elements: the
 // attributes are told apart as they are read, never each against all, so the one costs about what
 // the other does (workbooks read per second, at least 5 % of the plain one's).
+//
+// And hostile workbooks that once held the import for minutes, each beside a sound workbook of
+// about its size, within 5 times its time (workbooks opened and read per second, at least 20 % of
+// the sound one's): an older workbook of 17 MB whose 65,000 directory entries claim one sector chain
+// (once walked one chain at a time: 140 s against 0.3 s), now refused in one walk; rows of one cell
+// in the last column, in the older format (IV) and the newer (XFD), beside the same cells in column
+// A (once padded from column A: minutes against a second); 16 MB of empty shared texts beside shared
+// texts of ten characters (whose peak memory is a figure of BM_ReadHostile too).
 
 #include "import/HostileFiles.h"
 #include "import/ImportLimits.h"
@@ -17,6 +25,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <tuple>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,7 +48,7 @@ long childPeakKb(const QString& path)
         if (!path.isEmpty()) {
             cImportExcel reader;
             reader.FileLoc = path;
-            reader.SheetName = path.endsWith(QLatin1String(".xls")) ? QStringLiteral("Recipients") : QStringLiteral("Sheet1");
+            reader.SheetName = reader.GetSheetItems().section(QLatin1Char('/'), 0, 0); // the first sheet
             if (reader.OpenFile())
                 while (reader.FillCurrentRecord()) {
                 }
@@ -94,6 +104,66 @@ void readTimed(benchmark::State& state, const QString& path)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Opens the workbook at path and reads its sheet "Sheet1" whole, as often as the benchmark asks; one
+// workbook per iteration. rows: the rows it gives; a negative number for a workbook refused as it opens.
+void openTimed(benchmark::State& state, const QString& path, int rows)
+{
+    for (auto _ : state) {
+        cImportExcel reader;
+        reader.FileLoc = path;
+        reader.SheetName = QStringLiteral("Sheet1");
+        int read = 0;
+        const bool opened = reader.OpenFile();
+        if (opened)
+            while (reader.FillCurrentRecord())
+                ++read;
+        if (opened != (rows >= 0) || (opened && (read != rows || !reader.LastError().isEmpty()))) {
+            state.SkipWithError(qPrintable(QStringLiteral("read %1 rows: %2").arg(read).arg(reader.LastError())));
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    QFile file(path);
+    state.counters["file_bytes"] = double(file.size());
+}
+
+void registerSlowOnce()
+{
+    struct Pair
+    {
+        const char* hostile;
+        QByteArray hostileBytes;
+        int hostileRows;
+        const char* plain;
+        QByteArray plainBytes;
+        int plainRows;
+    };
+    constexpr qsizetype kStream = qsizetype(8600) << 10;
+    int sharedRows = 0;
+    const Pair pairs[] = {
+        {"BM_EntriesOnOneChain/65000", HostileFiles::EntriesOnOneChain(65000, kStream, true), -1,
+         "BM_EntriesUnused/65000", HostileFiles::EntriesOnOneChain(65000, kStream, false), 2},
+        {"BM_SparseRowsXls/IV", HostileFiles::SparseRowsXls(65000, 255), 65000,
+         "BM_SparseRowsXls/A", HostileFiles::SparseRowsXls(65000, 0), 65000},
+        {"BM_SparseRowsXlsx/XFD", HostileFiles::SparseRowsXlsx(100000, "XFD"), 100000,
+         "BM_SparseRowsXlsx/A", HostileFiles::SparseRowsXlsx(100000, "A"), 100000},
+        {"BM_EmptySharedTexts/16MB", HostileFiles::EmptySharedTexts((16u << 20) / 3), 1,
+         "BM_PlainSharedTexts/16MB", HostileFiles::PlainSharedTexts(16 << 20, &sharedRows), sharedRows},
+    };
+    for (const Pair& p : pairs) {
+        for (const auto& [name, bytes, rows] : {std::tuple(p.hostile, p.hostileBytes, p.hostileRows),
+                                                std::tuple(p.plain, p.plainBytes, p.plainRows)}) {
+            const QString path = writeFile(QString::fromLatin1(name).replace(QLatin1Char('/'), QLatin1Char('-'))
+                                               + (QLatin1String(name).contains(QLatin1String("Xlsx")) ? QStringLiteral(".xlsx")
+                                                                                                      : QStringLiteral(".xls")),
+                                           bytes);
+            benchmark::RegisterBenchmark(name, [path, rows = rows](benchmark::State& state) { openTimed(state, path, rows); })
+                ->Unit(benchmark::kMillisecond);
+        }
+        BenchTarget::ratio(p.hostile, p.plain, 0.2);
+    }
+}
+
 void registerManyAttributes()
 {
     const char* parts[] = {"_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
@@ -123,6 +193,9 @@ void registerAll()
     files.append({QStringLiteral("shared-text-16384-columns.xlsx"), HostileFiles::SharedTextAmplifier(32000, 16384, 1), {}});
     files.append({QStringLiteral("shared-text-16384-columns-20-rows.xlsx"),
                   HostileFiles::SharedTextAmplifier(32000, 16384, 20), {}});
+    // Millions of empty shared texts, beside texts of ten characters in a file of the same size.
+    files.append({QStringLiteral("empty-shared-texts-32MB.xls"), HostileFiles::EmptySharedTexts((32u << 20) / 3), {}});
+    files.append({QStringLiteral("plain-shared-texts-32MB.xls"), HostileFiles::PlainSharedTexts(32 << 20), {}});
     for (const HostileFiles::Case& hostile : files)
         benchmark::RegisterBenchmark(("BM_ReadHostile/" + hostile.name).toStdString().c_str(),
                                      [hostile](benchmark::State& state) { readHostile(state, hostile.name, hostile.bytes); })
@@ -130,7 +203,7 @@ void registerAll()
             ->Unit(benchmark::kMillisecond);
 }
 
-const bool registered = (registerAll(), registerManyAttributes(), true);
+const bool registered = (registerAll(), registerManyAttributes(), registerSlowOnce(), true);
 
 } // namespace
 

@@ -256,6 +256,8 @@ public:
             shown_ = QStringLiteral("the PostgreSQL database %1 on %2:%3").arg(server.databaseName(), host, port);
         }
         fingerprint_ = Store().value(Key()).toString();
+        if (fingerprint_.isEmpty())
+            fingerprint_ = Unsaved().value(entry_);
     }
 
     // The fingerprint of the sealed key: it names the key, whichever signature the row carries.
@@ -266,6 +268,8 @@ public:
     }
     // Empty while this workstation took no key for the database.
     const QString& Fingerprint() const { return fingerprint_; }
+    // Remembers the key in the settings. Where they cannot be written, it is remembered for this run
+    // alone, and the operator is told so, and why that matters, once.
     void Remember(const QByteArray& sealed)
     {
         const QString fingerprint = Of(sealed);
@@ -275,6 +279,17 @@ public:
         store.setValue(Key(), fingerprint);
         store.sync();
         fingerprint_ = fingerprint;
+        if (store.status() == QSettings::NoError) {
+            Unsaved().remove(entry_);
+            return;
+        }
+        Unsaved().insert(entry_, fingerprint);
+        Say(QStringLiteral("The card number key of %1 (%2) could not be remembered in this workstation's settings, "
+                           "%3, which cannot be written. Until it is, this workstation forgets the key when the "
+                           "program ends, and cannot tell it then from a key that someone who can write the "
+                           "database puts in its place. Make the settings file writable: the key is remembered "
+                           "the next time a card number is read or stored.")
+                .arg(shown_, fingerprint, QDir::toNativeSeparators(store.fileName())));
     }
     // How the operator puts a database aside that was replaced on purpose by one with a key of its own.
     QString ForgetNote() const
@@ -291,6 +306,12 @@ private:
         return UserSettings();
     }
     QString Key() const { return kGroup + QLatin1Char('/') + entry_; }
+    // The keys this run took that the settings could not keep, by the database's entry.
+    static QHash<QString, QString>& Unsaved()
+    {
+        static QHash<QString, QString> keys;
+        return keys;
+    }
 
     QString entry_;
     QString shown_;

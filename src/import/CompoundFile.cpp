@@ -25,6 +25,11 @@ const QString kBrokenChains = CompoundFile::Damaged(QStringLiteral("its sector c
 const QString kBrokenDirectory = CompoundFile::Damaged(QStringLiteral("its directory is broken"));
 const QString kBrokenMini = CompoundFile::Damaged(QStringLiteral("its small-stream table is broken"));
 const QString kTooShort = CompoundFile::Damaged(QStringLiteral("it is cut short"));
+const QString kSharedSector = CompoundFile::Damaged(QStringLiteral("two of its sector chains share a sector"));
+
+// Who took a sector, on the maps of checkStreams: none yet, the directory, the small-stream table,
+// the small streams' own stream, then the directory's entries from kFirstEntry on.
+enum Owner : quint32 { kNobody = 0, kDirectory = 1, kMiniTable = 2, kMiniStream = 3, kFirstEntry = 4 };
 
 } // namespace
 
@@ -39,7 +44,9 @@ bool CompoundFile::Open(const QByteArray& file, QString* why)
     fat_.clear();
     miniFat_.clear();
     miniStream_.clear();
+    hasMini_ = false;
     entries_.clear();
+    rootStreams_.clear();
     if (file.size() < 512) {
         *why = kTooShort;
         return false;
@@ -65,7 +72,10 @@ bool CompoundFile::Open(const QByteArray& file, QString* why)
         return false;
     }
     sectors_ = quint32((body + sector_ - 1) / sector_);
-    return readFat(why) && readDirectory(why) && readMiniStream(why) && checkStreams(why);
+    if (!(readFat(why) && readDirectory(why) && readMiniStream(why) && checkStreams(why)))
+        return false;
+    findRootStreams();
+    return true;
 }
 
 bool CompoundFile::readFat(QString* why)
@@ -179,6 +189,9 @@ bool CompoundFile::readDirectory(QString* why)
         }
         for (int c = 0; c + 2 < nameBytes; c += 2)
             entry.name += QChar(U16(directory, at + c));
+        entry.left = U32(directory, at + 68);
+        entry.right = U32(directory, at + 72);
+        entry.child = U32(directory, at + 76);
         entry.start = U32(directory, at + 116);
         // Version 3 keeps a stream's size in 32 bits; writers leave junk in the upper half.
         entry.size = version3 ? U32(directory, at + 120)
@@ -202,6 +215,7 @@ bool CompoundFile::readMiniStream(QString* why)
     const bool anySmall = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
         return e.type == 2 && e.size > 0 && e.size < kMiniCutoff;
     });
+    hasMini_ = anySmall;
     if (!anySmall)
         return true;
     QByteArray table;
@@ -218,24 +232,80 @@ bool CompoundFile::readMiniStream(QString* why)
     return true;
 }
 
-bool CompoundFile::checkStreams(QString* why) const
+CompoundFile::Claim CompoundFile::claim(quint32 start, const std::vector<quint32>& table,
+                                        std::vector<quint32>& owners, quint32 owner, quint64* length) const
+{
+    quint64 n = 0;
+    for (quint32 s = start; s != kEndOfChain; s = table[s]) {
+        if (s >= owners.size() || s >= table.size())
+            return Claim::Broken;
+        if (owners[s] != kNobody)
+            return owners[s] == owner ? Claim::Broken : Claim::Shared; // a loop, or another's sector
+        owners[s] = owner;
+        ++n;
+    }
+    *length = n;
+    return Claim::Alone;
+}
+
+bool CompoundFile::checkStreams(QString* why)
 {
     // Every stream's chain, not only the workbook's: other readers of the file follow them too.
-    std::vector<quint32> chain;
+    // One map of the sectors taken serves every chain, so a file of tens of thousands of entries
+    // costs one walk over its sectors, and a sector in two chains (two streams, or a stream and the
+    // directory) is damage: the file says two things of one sector.
+    std::vector<quint32> big(sectors_, kNobody);
+    std::vector<quint32> mini(size_t(miniStream_.size() / kMiniSector), kNobody);
+    const auto stands = [&](Claim claim, bool small) {
+        if (claim == Claim::Alone)
+            return true;
+        *why = claim == Claim::Shared ? kSharedSector : small ? kBrokenMini : kBrokenChains;
+        return false;
+    };
+    quint64 length = 0;
+    if (!stands(claim(U32(*file_, 48), fat_, big, kDirectory, &length), false))
+        return false;
+    if (hasMini_
+        && !(stands(claim(U32(*file_, 60), fat_, big, kMiniTable, &length), false)
+             && stands(claim(entries_.front().start, fat_, big, kMiniStream, &length), false)))
+        return false;
     for (size_t i = 1; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
         if (entry.type != 2 || entry.size == 0)
             continue;
         const bool small = entry.size < kMiniCutoff;
-        const qsizetype unit = small ? kMiniSector : sector_;
-        if (!(small ? follow(entry.start, miniFat_, size_t(miniStream_.size() / kMiniSector), chain)
-                    : follow(entry.start, fat_, sectors_, chain))
-            || quint64(chain.size()) * quint64(unit) < entry.size) {
+        const quint32 owner = kFirstEntry + quint32(i);
+        if (!stands(small ? claim(entry.start, miniFat_, mini, owner, &length) : claim(entry.start, fat_, big, owner, &length),
+                    small))
+            return false;
+        if (length * quint64(small ? kMiniSector : sector_) < entry.size) {
             *why = small ? kBrokenMini : kBrokenChains;
             return false;
         }
     }
     return true;
+}
+
+void CompoundFile::findRootStreams()
+{
+    // A storage's entries hang from its child as a tree of left and right siblings; the links
+    // were checked to name entries, and each entry is visited once, whatever loops they make.
+    rootStreams_.clear();
+    std::vector<bool> visited(entries_.size(), false);
+    std::vector<quint32> pending {entries_.front().child};
+    while (!pending.empty()) {
+        const quint32 i = pending.back();
+        pending.pop_back();
+        if (i >= entries_.size() || visited[i])
+            continue;
+        visited[i] = true;
+        const Entry& entry = entries_[i];
+        if (entry.type == 2)
+            rootStreams_.push_back(i);
+        pending.push_back(entry.left);
+        pending.push_back(entry.right);
+    }
+    std::sort(rootStreams_.begin(), rootStreams_.end());
 }
 
 bool CompoundFile::streamOf(const Entry& entry, QByteArray& out, QString* why) const
@@ -266,16 +336,16 @@ bool CompoundFile::streamOf(const Entry& entry, QByteArray& out, QString* why) c
 
 bool CompoundFile::Stream(const QStringList& names, QByteArray& out, QString* why) const
 {
-    bool encrypted = false;
-    for (const Entry& entry : entries_) {
-        if (entry.type != 2)
-            continue;
-        for (const QString& name : names)
-            if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
-                return streamOf(entry, out, why);
-        // A newer-format workbook saved with a password is wrapped, enciphered, in a compound file.
-        encrypted = encrypted || entry.name.compare(QLatin1String("EncryptedPackage"), Qt::CaseInsensitive) == 0;
-    }
+    // A file of both formats keeps its newer copy in "Workbook" and its Excel 5 copy in "Book":
+    // the names are tried in their order, not in the directory's.
+    for (const QString& name : names)
+        for (const size_t i : rootStreams_)
+            if (entries_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return streamOf(entries_[i], out, why);
+    // A newer-format workbook saved with a password is wrapped, enciphered, in a compound file.
+    const bool encrypted = std::any_of(rootStreams_.begin(), rootStreams_.end(), [this](size_t i) {
+        return entries_[i].name.compare(QLatin1String("EncryptedPackage"), Qt::CaseInsensitive) == 0;
+    });
     *why = encrypted ? QStringLiteral("it is protected with a password; save it in Excel without the password "
                                       "and choose it again")
                      : QStringLiteral("it holds no workbook");

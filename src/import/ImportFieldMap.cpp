@@ -4,6 +4,8 @@
 #include "data/cRecipient.h"
 #include "forms/cIRSForm.h"
 
+#include <algorithm>
+
 namespace {
 
 // A catalogue text ("Key|Label//Key|Label") as its entries.
@@ -171,6 +173,14 @@ QList<ImportFieldMap::Pair> ImportFieldMap::Pairs() const
         if (const std::optional<FieldGroup> group = GroupOfLetter(m.Type.isEmpty() ? QChar() : m.Type.at(0)))
             out.append({*group, m.FieldMap.section(u'/', 0, 0), m.ImpFieldLoc.toInt()});
     return out;
+}
+
+qsizetype ImportFieldMap::ColumnsRead(const QList<Pair>& pairs)
+{
+    qsizetype columns = 0;
+    for (const Pair& p : pairs)
+        columns = std::max<qsizetype>(columns, qsizetype(p.column) + 1);
+    return columns;
 }
 
 int ImportFieldMap::FindRow(const QList<ListRow>& rows, const QString& fieldName)

@@ -30,23 +30,21 @@ public:
             error_ = reader_->LastError();
             return false;
         }
-        row_ = reader_->CurrentRecord ? reader_->CurrentRecord->SourceRow() : 0;
-        cells_ = reader_->CurrentRecord ? reader_->CurrentRecord->Cells() : QStringList();
+        record_ = reader_->CurrentRecord ? *reader_->CurrentRecord : ImportRecord();
         return true;
     }
-    const QStringList& CurrentRecord() const override { return cells_; }
+    const ImportRecord& CurrentRecord() const override { return record_; }
     QString ReadError() const override { return error_; }
     bool PadsRows() const override { return pads_; }
     QString Where() const override
     {
-        return (pads_ ? QStringLiteral("row %1") : QStringLiteral("line %1")).arg(row_);
+        return (pads_ ? QStringLiteral("row %1") : QStringLiteral("line %1")).arg(record_.SourceRow());
     }
 
 private:
     std::unique_ptr<Reader> reader_;
     bool pads_;
-    QStringList cells_;
-    qint64 row_ = 0;
+    ImportRecord record_;
     QString error_;
 };
 

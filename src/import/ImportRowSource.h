@@ -1,11 +1,14 @@
 #pragma once
 
+#include "import/ImportRecord.h"
+
 #include <QString>
-#include <QStringList>
 
 // The rows of one import source as the import drivers read them: the reading cycle of the
 // spreadsheet and CSV readers (OpenFile, then FillCurrentRecord until it gives false, reading
-// CurrentRecord after each true). A record is the row's cell texts by column, from column 0.
+// CurrentRecord after each true). A record is the row's cell texts by column, from column 0; a
+// sheet row keeps its filled cells alone, so a reader of a few columns asks for those
+// (ImportRecord::Leading) and pays nothing for a far cell of a sparse row.
 class ImportRowSource
 {
 public:
@@ -16,7 +19,7 @@ public:
     // True with the next data row in CurrentRecord; false at the end, or when the source cannot
     // be read further (ReadError then says why).
     virtual bool FillCurrentRecord() = 0;
-    virtual const QStringList& CurrentRecord() const = 0;
+    virtual const ImportRecord& CurrentRecord() const = 0;
     // Why reading stopped before the end of the data; empty at the end of the data.
     virtual QString ReadError() const { return {}; }
     // Sheet rows span every column, so a column beyond a row's last cell reads as empty; a CSV

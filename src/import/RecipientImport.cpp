@@ -443,13 +443,13 @@ bool RecipientImport::ImportRows(ImportRowSource& source)
     const bool pads = source.PadsRows();
     cValidator::ImportScope importing(cValidator::oValidator());
 
+    const qsizetype columns = ImportFieldMap::ColumnsRead(pairs);
     while (quietly([&] { return source.FillCurrentRecord(); })) {
-        const QStringList& row = source.CurrentRecord();
         // A row without any text (an empty sheet row, a line of bare commas) loses nothing.
-        if (std::all_of(row.cbegin(), row.cend(), [](const QString& cell) { return cell.trimmed().isEmpty(); }))
+        if (source.CurrentRecord().IsBlank())
             continue;
         cBatch batch = builder.NewBatch(NextSeq());
-        const ImportRecipientBuilder::Reading reading = builder.Read(pairs, row, pads);
+        const ImportRecipientBuilder::Reading reading = builder.Read(pairs, source.CurrentRecord().Leading(columns), pads);
         QString error;
         if (!builder.Fill(batch, pairs, reading.cells, pads, &error)) {
             const QString where = source.Where();

@@ -347,9 +347,10 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
     // one on the other sheet is that return again.
     SamePayees& seen = seen_[FormID];
     int seq = *firstSeq;
+    const qsizetype columns = ImportFieldMap::ColumnsRead(pairs);
     while (rows->FillCurrentRecord()) {
         cBatch batch = builder.NewBatch(seq);
-        const ImportRecipientBuilder::Reading reading = builder.Read(pairs, rows->CurrentRecord(), true);
+        const ImportRecipientBuilder::Reading reading = builder.Read(pairs, rows->CurrentRecord().Leading(columns), true);
         QString error;
         if (!builder.Fill(batch, pairs, reading.cells, true, &error)) {
             sAutoImportRef = SheetName + QStringLiteral("/") + error;

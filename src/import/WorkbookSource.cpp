@@ -1,5 +1,6 @@
 #include "import/WorkbookSource.h"
 
+#include "import/ImportLimits.h"
 #include "import/XlsWorkbook.h"
 #include "import/XlsxWorkbook.h"
 
@@ -49,7 +50,23 @@ bool WorkbookSource::StartSheet(int index, QString* error)
     }
 }
 
-bool WorkbookSource::NextRow(qint64& row, std::vector<SheetCell>& cells, QString* error)
+QString WorkbookSource::tooManyColumns(qint64 row, const QString& sheet) const
+{
+    return QStringLiteral("Row %1 of the sheet %2 in the file %3 holds more than %4 columns.")
+        .arg(row)
+        .arg(sheet, QDir::toNativeSeparators(path_))
+        .arg(ImportLimits::Current().maxColumns);
+}
+
+QString WorkbookSource::tooMuchText(qint64 row, const QString& sheet) const
+{
+    return QStringLiteral("Row %1 of the sheet %2 in the file %3 holds more than %4 characters of text.")
+        .arg(row)
+        .arg(sheet, QDir::toNativeSeparators(path_))
+        .arg(ImportLimits::Current().maxRowChars);
+}
+
+bool WorkbookSource::NextRow(qint64& row, std::vector<RowCell>& cells, QString* error)
 {
     try {
         return nextRow(row, cells, error);

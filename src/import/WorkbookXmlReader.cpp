@@ -7,6 +7,8 @@
 
 #include <expat.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -25,6 +27,16 @@ constexpr std::string_view kSheetSpaces[] = {
 // may be bound to anything else.
 constexpr std::string_view kXmlSpace = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view kXmlnsSpace = "http://www.w3.org/2000/xmlns/";
+
+// Expat's switch for that wait, in the expat the program runs with: Debian 12's expat waits, and
+// has the switch, since an update that kept its version number, so neither the header the program
+// was built against nor the version expat reports tells; the library itself does.
+using ReparseSwitch = XML_Bool (*)(XML_Parser, XML_Bool);
+ReparseSwitch reparseDeferralSwitch()
+{
+    static const auto found = reinterpret_cast<ReparseSwitch>(dlsym(RTLD_DEFAULT, "XML_SetReparseDeferralEnabled"));
+    return found;
+}
 
 WorkbookXmlReader* reader(void* self)
 {
@@ -59,7 +71,6 @@ WorkbookXmlReader::WorkbookXmlReader(QIODevice* device, qint64 maxTokenBytes)
 {
     if (!parser_)
         return;
-#ifdef TARNWICK_EXPAT_REPARSE_DEFERRAL
     // Expats that can wait, once a chunk ends inside a token, until the bytes held have doubled
     // before trying the token again are told not to wait. A token is judged here by the bytes fed
     // since expat last reported (see parseMore), and the wait lets those run to twice the token, so
@@ -67,8 +78,8 @@ WorkbookXmlReader::WorkbookXmlReader(QIODevice* device, qint64 maxTokenBytes)
     // spares parsing a long token over and over; here a token still open after maxTokenBytes is
     // refused, so it is tried at most maxTokenBytes / kChunk + 1 times and a part still costs
     // time in proportion to its size.
-    XML_SetReparseDeferralEnabled(parser_, XML_FALSE);
-#endif
+    if (const ReparseSwitch turnOff = reparseDeferralSwitch())
+        turnOff(parser_, XML_FALSE);
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &WorkbookXmlReader::onStart, &WorkbookXmlReader::onEnd);
     XML_SetCharacterDataHandler(parser_, &WorkbookXmlReader::onText);

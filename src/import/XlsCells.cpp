@@ -1,6 +1,5 @@
 #include "import/XlsCells.h"
 
-#include "app/AnsiText.h"
 #include "import/BiffSharedTexts.h"
 #include "import/ByteReads.h"
 
@@ -8,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace XlsCells {
 
@@ -18,15 +19,15 @@ using ByteReads::U32;
 using ByteReads::U8;
 
 // A text of a record body at `at`: a count of countBytes; in BIFF8 a flags byte, then one or two
-// bytes a character, rich-text runs and extended data after them; before BIFF8 bytes of the
-// workbook's code page, read as Windows-1252.
-QString recordText(QByteArrayView body, qsizetype at, int countBytes, bool biff8)
+// bytes a character, rich-text runs and extended data after them; before BIFF8 (codePage given)
+// bytes of the workbook's code page. nullopt for bytes that are no text of the code page.
+std::optional<QString> recordText(QByteArrayView body, qsizetype at, int countBytes, BiffCodePage* codePage)
 {
     const qsizetype count = countBytes == 1 ? U8(body, at) : U16(body, at);
     qsizetype p = at + countBytes;
-    if (!biff8) {
+    if (codePage) {
         const qsizetype have = std::clamp<qsizetype>(body.size() - p, 0, count);
-        return have > 0 ? AnsiText::Decode(body.sliced(p, have)) : QString();
+        return codePage->Decode(have > 0 ? body.sliced(p, have) : QByteArrayView());
     }
     const quint8 flags = U8(body, p++);
     if (flags & 0x08)
@@ -38,6 +39,15 @@ QString recordText(QByteArrayView body, qsizetype at, int countBytes, bool biff8
     for (qsizetype i = 0; i < count && p + (wide ? 2 : 1) <= body.size(); ++i, p += wide ? 2 : 1)
         text += wide ? QChar(U16(body, p)) : QChar(U8(body, p));
     return text;
+}
+
+// A cell's text, or why it has none.
+SheetCell textCell(std::optional<QString> text, const BiffCodePage* codePage)
+{
+    if (text)
+        return SheetCell::FromText(std::move(*text));
+    return SheetCell::Unreadable(
+        QStringLiteral("its text is no text of the workbook's code page, %1.").arg(codePage ? codePage->Shown() : QString()));
 }
 
 QString errorName(quint8 code)
@@ -92,19 +102,44 @@ Record recordAt(QByteArrayView stream, qsizetype& at)
 
 } // namespace
 
+QString Book::SharedText(qsizetype index) const
+{
+    if (index < 0 || index >= SharedCount())
+        return QString();
+    const qsizetype start = index == 0 ? 0 : qsizetype(sharedEnds[size_t(index) - 1]);
+    return sharedPool.mid(start, qsizetype(sharedEnds[size_t(index)]) - start);
+}
+
+quint16 CodePageOf(QByteArrayView stream)
+{
+    int depth = 0;
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        const Record r = recordAt(stream, at);
+        if (r.type == 0x0809)
+            ++depth;
+        else if (r.type == 0x000A && --depth <= 0)
+            break; // the workbook's own records end with their substream
+        else if (r.type == 0x0042 && depth == 1) // CODEPAGE
+            return U16(r.body, 0);
+    }
+    return BiffCodePage::kWindows1252;
+}
+
 Book ReadBook(QByteArray stream)
 {
     Book book;
     book.stream = std::move(stream);
     const QByteArrayView all(book.stream);
+    if (all.size() >= 6 && U16(all, 0) == 0x0809)
+        book.biff8 = U16(all, 4) == 0x0600;
+    BiffCodePage codePage(book.biff8 ? BiffCodePage::kWindows1252 : CodePageOf(all));
+    book.codePage = codePage.Id();
+    BiffCodePage* bytes = book.biff8 ? nullptr : &codePage; // texts of the code page, before BIFF8
     QHash<int, NumberFormats::Kind> formats;
     int depth = 0;
     for (qsizetype at = 0; at + 4 <= all.size();) {
-        const qsizetype start = at;
         const Record r = recordAt(all, at);
         if (r.type == 0x0809) { // BOF
-            if (start == 0)
-                book.biff8 = U16(r.body, 0) == 0x0600;
             ++depth;
             continue;
         }
@@ -118,23 +153,34 @@ Book ReadBook(QByteArray stream)
         switch (r.type) {
         case 0x0085: // BOUNDSHEET: where the sheet begins, its kind, its name
             book.sheetStarts.push_back(qsizetype(U32(r.body, 0)));
-            book.sheetNames.append(recordText(r.body, 6, 1, book.biff8));
+            book.sheetNames.append(recordText(r.body, 6, 1, bytes).value_or(QString()));
             break;
         case 0x0022: // DATEMODE
             book.date1904 = U16(r.body, 0) == 1;
             break;
         case 0x041E: // FORMAT
-            formats.insert(U16(r.body, 0), NumberFormats::FromCode(recordText(r.body, 2, book.biff8 ? 2 : 1, book.biff8)));
+            formats.insert(U16(r.body, 0),
+                           NumberFormats::FromCode(recordText(r.body, 2, book.biff8 ? 2 : 1, bytes).value_or(QString())));
             break;
         case 0x00E0: { // XF
             const int id = U16(r.body, 2);
             book.xfKinds.push_back(formats.contains(id) ? formats.value(id) : NumberFormats::BuiltIn(id));
             break;
         }
-        case 0x00FC: // SST
-            book.shared.clear();
-            BiffSharedTexts(all, r.body, at).Read([&book](quint32, const QString& text) { book.shared.push_back(text); });
+        case 0x00FC: { // SST: every text of the table in one pool
+            book.sharedPool.clear();
+            book.sharedEnds.clear();
+            // The table's own count, bounded by the stream: every text takes three bytes at least.
+            book.sharedEnds.reserve(size_t(std::min<qint64>(U32(r.body, 4), all.size() / 3)));
+            BiffSharedTexts(all, r.body, at).Read([&book](quint32, const QString& text) {
+                if (book.sharedPool.size() + text.size() > qsizetype(std::numeric_limits<quint32>::max()))
+                    return; // beyond what a stream within the size limit holds: the rest are not held
+                book.sharedPool += text;
+                book.sharedEnds.push_back(quint32(book.sharedPool.size()));
+            });
+            book.sharedPool.squeeze();
             break;
+        }
         default:
             break;
         }
@@ -148,9 +194,11 @@ bool ReadSheet(const Book& book, int index, qint64 maxCells, Sheet& sheet)
     if (index < 0 || size_t(index) >= book.sheetStarts.size())
         return true;
     const QByteArrayView all(book.stream);
+    BiffCodePage codePage(book.codePage);
+    BiffCodePage* bytes = book.biff8 ? nullptr : &codePage; // texts of the code page, before BIFF8
     std::vector<Cell>& cells = sheet.cells;
-    const auto add = [&](QByteArrayView body, SheetCell value) {
-        cells.push_back({U16(body, 0), U16(body, 2), std::move(value)});
+    const auto add = [&](QByteArrayView body, SheetCell value, quint32 shared = Cell::kNotShared) {
+        cells.push_back({U16(body, 0), U16(body, 2), shared, std::move(value)});
         return qint64(cells.size()) <= maxCells;
     };
     const auto number = [&](double value, quint16 xf) {
@@ -184,14 +232,19 @@ bool ReadSheet(const Book& book, int index, qint64 maxCells, Sheet& sheet)
         case 0x0200: // DIMENSION: the first row and column used, and those after the last
             sheet.declaredWidth = U16(b, book.biff8 ? 10 : 6);
             break;
-        case 0x00FD: // LABELSST
-            if (b.size() >= 10 && U32(b, 6) < book.shared.size())
-                fits = add(b, SheetCell::FromText(book.shared[U32(b, 6)]));
+        case 0x00FD: // LABELSST: a text of the shared table, by its place
+            if (b.size() >= 10) {
+                // The structure check refuses a place outside the table; the reader never reads one
+                // as a blank cell.
+                fits = U32(b, 6) < quint64(book.SharedCount())
+                           ? add(b, SheetCell::FromText(QString()), U32(b, 6))
+                           : add(b, SheetCell::Unreadable(QStringLiteral("it refers to a shared text the workbook does not hold.")));
+            }
             break;
         case 0x0204: // LABEL
         case 0x00D6: // RSTRING
             if (b.size() >= 8)
-                fits = add(b, SheetCell::FromText(recordText(b, 6, 2, book.biff8)));
+                fits = add(b, textCell(recordText(b, 6, 2, bytes), bytes));
             break;
         case 0x0203: // NUMBER
             if (b.size() >= 14)
@@ -205,7 +258,7 @@ bool ReadSheet(const Book& book, int index, qint64 maxCells, Sheet& sheet)
             const quint16 row = U16(b, 0);
             const quint16 first = U16(b, 2);
             for (qsizetype p = 4, column = first; fits && p + 6 <= b.size() - 2 && column <= 0xFFFF; p += 6, ++column) {
-                cells.push_back({row, quint16(column), number(rkValue(U32(b, p + 2)), U16(b, p))});
+                cells.push_back({row, quint16(column), Cell::kNotShared, number(rkValue(U32(b, p + 2)), U16(b, p))});
                 fits = qint64(cells.size()) <= maxCells;
             }
             break;
@@ -245,16 +298,16 @@ bool ReadSheet(const Book& book, int index, qint64 maxCells, Sheet& sheet)
         }
         case 0x0207: // STRING, the text result of the formula before it
             if (pendingText >= 0) {
-                QString text = recordText(b, 0, 2, book.biff8);
+                std::optional<QString> text = recordText(b, 0, 2, bytes);
                 // A long text goes on in CONTINUE records, each starting with its own flags byte.
                 const quint16 total = U16(b, 0);
-                while (book.biff8 && text.size() < total && at + 4 <= all.size() && U16(all, at) == 0x003C) {
+                while (book.biff8 && text->size() < total && at + 4 <= all.size() && U16(all, at) == 0x003C) {
                     const QByteArrayView piece = recordAt(all, at).body;
                     const bool wide = U8(piece, 0) & 0x01;
-                    for (qsizetype p = 1; p + (wide ? 2 : 1) <= piece.size() && text.size() < total; p += wide ? 2 : 1)
-                        text += wide ? QChar(U16(piece, p)) : QChar(U8(piece, p));
+                    for (qsizetype p = 1; p + (wide ? 2 : 1) <= piece.size() && text->size() < total; p += wide ? 2 : 1)
+                        *text += wide ? QChar(U16(piece, p)) : QChar(U8(piece, p));
                 }
-                cells[size_t(pendingText)].value = SheetCell::FromText(text);
+                cells[size_t(pendingText)].value = textCell(std::move(text), bytes);
             }
             break;
         case 0x04BC: // SHRFMLA and ARRAY may stand between a formula and its text

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/BiffCodePage.h"
 #include "import/CellText.h"
 #include "import/NumberFormats.h"
 
@@ -13,9 +14,11 @@
 // stream out of the file and checks it first). Every read stays inside the stream whatever its
 // records say; a record that cannot be followed is passed over. Texts come whole, as the file holds
 // them: shared texts through BiffSharedTexts, over the CONTINUE records that carry a long table,
-// with a NUL or a U+FEFF kept wherever it stands. Numbers whose cell format is a date, a date and
+// with a NUL or a U+FEFF kept wherever it stands; a workbook of Excel 5 or 95 (BIFF5) in the code
+// page its CODEPAGE record names (BiffCodePage). Numbers whose cell format is a date, a date and
 // time or a time of day are dates; a formula gives its stored result (a number, a date, a text, a
-// boolean); an error value, stored or computed, is an Unreadable cell; blank cells are no cells.
+// boolean); an error value, stored or computed, a text that is no text of the workbook's code page
+// and a shared text the table does not hold are Unreadable cells; blank cells are no cells.
 namespace XlsCells {
 
 // What the workbook's own records (before its sheets) say.
@@ -23,17 +26,28 @@ struct Book
 {
     QByteArray stream;
     bool biff8 = true;
+    quint16 codePage = BiffCodePage::kWindows1252; // of a BIFF5 workbook's texts
     bool date1904 = false;
     QStringList sheetNames;            // in workbook order
     std::vector<qsizetype> sheetStarts; // where each sheet's records begin in the stream
-    std::vector<QString> shared;       // the shared-text table
+    // The shared-text table, kept compact: every text's characters in one pool, and where each
+    // ends in it (a million empty texts cost four bytes each, as the file's three bytes each).
+    QString sharedPool;
+    std::vector<quint32> sharedEnds;
     std::vector<NumberFormats::Kind> xfKinds; // per cell format, what it makes of a number
+
+    qsizetype SharedCount() const { return qsizetype(sharedEnds.size()); }
+    QString SharedText(qsizetype index) const;
 };
 
 struct Cell
 {
+    static constexpr quint32 kNotShared = 0xFFFFFFFF;
     quint16 row = 0;
     quint16 column = 0;
+    // A shared text's place in the table; its text is taken from the table as its row is read, so a
+    // text named by many cells is held once.
+    quint32 shared = kNotShared;
     SheetCell value;
 };
 
@@ -42,6 +56,11 @@ struct Sheet
     std::vector<Cell> cells; // by row, then column; of two records for one cell the later
     int declaredWidth = 0;   // the columns the sheet says it uses
 };
+
+// The code page of the workbook stream's texts as its own records name it: the first CODEPAGE
+// record among them, Windows-1252 where there is none. The structure check and the reader both
+// go by it.
+quint16 CodePageOf(QByteArrayView stream);
 
 // The workbook's own records of a checked stream.
 Book ReadBook(QByteArray stream);

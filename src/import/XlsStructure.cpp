@@ -1,14 +1,17 @@
 #include "import/XlsStructure.h"
 
+#include "import/BiffCodePage.h"
 #include "import/BiffSharedTexts.h"
 #include "import/CompoundFile.h"
 #include "import/ImportLimits.h"
+#include "import/XlsCells.h"
 
 #include "import/ByteReads.h"
 
 #include <QtEndian>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace XlsStructure {
@@ -23,6 +26,7 @@ constexpr qsizetype kMaxRecordBody = 8224; // the longest record body the format
 constexpr int kMaxNesting = 8;             // sheets, charts inside them, and so on
 
 constexpr int kMaxSheets = 4096;
+constexpr quint16 kColumns = 256; // of a sheet of the format
 
 // One record of the workbook stream at `at`: false when the stream has no whole record there.
 struct Record
@@ -51,6 +55,13 @@ bool textFits(QByteArrayView body, qsizetype at, int countBytes, bool biff8)
     return p + count * width <= body.size();
 }
 
+// The bytes of a text before BIFF8, as textFits found them fit.
+QByteArrayView textBytes(QByteArrayView body, qsizetype at, int countBytes)
+{
+    const qsizetype count = countBytes == 1 ? U8(body, at) : U16(body, at);
+    return body.sliced(at + countBytes, count);
+}
+
 } // namespace
 
 bool CheckRecords(const QByteArray& stream, QString* why)
@@ -63,6 +74,10 @@ bool CheckRecords(const QByteArray& stream, QString* why)
     std::vector<qsizetype> sheetStarts; // where the BOUNDSHEET records say sheets begin
     size_t sheetsFound = 0;
     bool biff8 = true;
+    std::optional<BiffCodePage> codePage; // of the texts before BIFF8
+    // The workbook's own records are those of its first substream: the reader takes its sheets,
+    // formats and shared-text table from them alone, and so does this check.
+    bool globalsEnded = false;
     qint64 sharedTexts = -1;
     qint64 declaredCells = 0;
     int depth = 0;
@@ -84,7 +99,27 @@ bool CheckRecords(const QByteArray& stream, QString* why)
             if (version != 0x0600 && version != 0x0500)
                 return damaged("its workbook stream is of no version this program reads");
             biff8 = version == 0x0600;
+            if (!biff8) {
+                codePage.emplace(XlsCells::CodePageOf(all));
+                if (!codePage->Readable()) {
+                    *why = QStringLiteral("its texts are written in the code page %1, which this program cannot read")
+                               .arg(codePage->Shown());
+                    return false;
+                }
+            }
         }
+        const bool globals = depth == 1 && !globalsEnded;
+        // A text of the workbook's own records before BIFF8, which must be one of its code page.
+        const auto decodes = [&](qsizetype textAt, int countBytes) {
+            return !codePage || codePage->Decode(textBytes(b, textAt, countBytes)).has_value();
+        };
+        // A cell of a sheet lies within the format's columns.
+        const auto inColumns = [&](quint16 column) {
+            if (depth != 1 || column < kColumns)
+                return true;
+            *why = CompoundFile::Damaged(QStringLiteral("a cell lies beyond the %1 columns of the format").arg(kColumns));
+            return false;
+        };
         bool fits = true;
         switch (type) {
         case 0x0809: // BOF
@@ -99,6 +134,7 @@ bool CheckRecords(const QByteArray& stream, QString* why)
             break;
         case 0x000A: // EOF
             depth = std::max(0, depth - 1);
+            globalsEnded = globalsEnded || depth == 0;
             if (!sized.empty()) {
                 if (!sized.back())
                     return damaged("a sheet does not say its size");
@@ -109,7 +145,13 @@ bool CheckRecords(const QByteArray& stream, QString* why)
             *why = QStringLiteral("it is protected with a password");
             return false;
         case 0x0085: // BOUNDSHEET
+            if (!globals)
+                break;
             fits = n >= 6 && textFits(b, 6, 1, biff8);
+            if (fits && !decodes(6, 1)) {
+                *why = QStringLiteral("a sheet name in it is no text of its code page, %1").arg(codePage->Shown());
+                return false;
+            }
             if (sheetStarts.size() >= kMaxSheets)
                 return damaged("it holds more sheets than this program reads");
             // Sheets follow the workbook's own records, so their starts are known before them.
@@ -118,8 +160,18 @@ bool CheckRecords(const QByteArray& stream, QString* why)
             break;
         case 0x041E: // FORMAT
             fits = biff8 ? textFits(b, 2, 2, true) : textFits(b, 2, 1, false);
+            if (fits && globals && !decodes(2, 1)) {
+                *why = QStringLiteral("a number format in it is no text of its code page, %1").arg(codePage->Shown());
+                return false;
+            }
             break;
         case 0x00FC: // SST
+            // One table, among the workbook's own records, where the reader reads it: a second one,
+            // or one among a sheet's records, would leave the cells that name its texts another's.
+            if (!globals)
+                return damaged("a shared-text table stands among the records of a sheet");
+            if (sharedTexts >= 0)
+                return damaged("it holds two shared-text tables");
             sharedTexts = BiffSharedTexts(all, b, at).Read();
             if (sharedTexts < 0)
                 return damaged("its shared texts do not fit their records");
@@ -127,11 +179,15 @@ bool CheckRecords(const QByteArray& stream, QString* why)
         case 0x0204: // LABEL
         case 0x00D6: // RSTRING
             fits = textFits(b, 6, 2, biff8);
+            if (fits && !inColumns(U16(b, 2)))
+                return false;
             break;
         case 0x00FD: // LABELSST
             fits = n >= 10;
             if (fits && qint64(U32(b, 6)) >= sharedTexts)
                 return damaged("a cell refers to a shared text the workbook does not hold");
+            if (fits && !inColumns(U16(b, 2)))
+                return false;
             break;
         case 0x0200: { // DIMENSION
             fits = n >= (biff8 ? 14 : 10);
@@ -151,21 +207,37 @@ bool CheckRecords(const QByteArray& stream, QString* why)
         }
         case 0x0203: // NUMBER
             fits = n >= 14;
+            if (fits && !inColumns(U16(b, 2)))
+                return false;
             break;
         case 0x027E: // RK
             fits = n >= 10;
+            if (fits && !inColumns(U16(b, 2)))
+                return false;
             break;
         case 0x00BD: // MULRK: row, first column, 6 bytes a cell, last column
             fits = n >= 12 && (n - 6) % 6 == 0 && U16(b, n - 2) == U16(b, 2) + (n - 6) / 6 - 1;
+            if (fits && !inColumns(U16(b, n - 2)))
+                return false;
             break;
         case 0x00BE: // MULBLANK: row, first column, 2 bytes a cell, last column
             fits = n >= 8 && (n - 6) % 2 == 0 && U16(b, n - 2) == U16(b, 2) + (n - 6) / 2 - 1;
+            if (fits && !inColumns(U16(b, n - 2)))
+                return false;
+            break;
+        case 0x0201: // BLANK
+            if (n >= 6 && !inColumns(U16(b, 2)))
+                return false;
             break;
         case 0x0205: // BOOLERR
             fits = n >= 8;
+            if (fits && !inColumns(U16(b, 2)))
+                return false;
             break;
         case 0x0006: // FORMULA
             fits = n >= 20;
+            if (fits && !inColumns(U16(b, 2)))
+                return false;
             break;
         case 0x00E0: // XF
             fits = n >= (biff8 ? 20 : 16);

@@ -32,6 +32,7 @@ std::unique_ptr<WorkbookSource> XlsWorkbook::Open(const QString& path, QString* 
 bool XlsWorkbook::startSheet(int index, QString* error)
 {
     next_ = 0;
+    sheetIndex_ = index;
     if (!XlsCells::ReadSheet(book_, index, ImportLimits::Current().maxXlsCells, sheet_)) {
         sheet_ = {};
         *error = QStringLiteral("The workbook %1 cannot be read: its sheet %2 holds more cells than this program reads.")
@@ -41,17 +42,42 @@ bool XlsWorkbook::startSheet(int index, QString* error)
     return true;
 }
 
-bool XlsWorkbook::nextRow(qint64& row, std::vector<SheetCell>& cells, QString*)
+bool XlsWorkbook::nextRow(qint64& row, std::vector<RowCell>& cells, QString* error)
 {
     cells.clear();
     const std::vector<XlsCells::Cell>& all = sheet_.cells;
     if (next_ >= all.size())
         return false;
+    const ImportLimits& limits = ImportLimits::Current();
     const quint16 current = all[next_].row;
-    for (; next_ < all.size() && all[next_].row == current; ++next_) {
-        cells.resize(size_t(all[next_].column) + 1);
-        cells[all[next_].column] = all[next_].value;
-    }
     row = qint64(current) + 1;
+    const QString sheet = book_.sheetNames.value(sheetIndex_);
+    // The row brings at most so much text, however often its cells name one shared text, which it
+    // holds once (as the newer format's reader does).
+    rowShared_.clear();
+    qsizetype chars = 0;
+    for (; next_ < all.size() && all[next_].row == current; ++next_) {
+        const XlsCells::Cell& cell = all[next_];
+        if (cell.column >= limits.maxColumns) {
+            *error = tooManyColumns(row, sheet);
+            return false;
+        }
+        SheetCell value = cell.value;
+        if (cell.shared != XlsCells::Cell::kNotShared) {
+            auto text = rowShared_.find(cell.shared);
+            if (text == rowShared_.end()) {
+                text = rowShared_.insert(cell.shared, book_.SharedText(cell.shared));
+                chars += text->size();
+            }
+            value.text = *text;
+        } else if (value.kind == SheetCell::Kind::Text) {
+            chars += value.text.size();
+        }
+        if (chars > limits.maxRowChars) {
+            *error = tooMuchText(row, sheet);
+            return false;
+        }
+        cells.push_back({cell.column, std::move(value)});
+    }
     return true;
 }

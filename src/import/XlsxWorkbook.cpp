@@ -354,7 +354,7 @@ bool XlsxWorkbook::startSheet(int index, QString* error)
     return true; // a sheet without a data section has no rows
 }
 
-bool XlsxWorkbook::nextRow(qint64& row, std::vector<SheetCell>& cells, QString* error)
+bool XlsxWorkbook::nextRow(qint64& row, std::vector<RowCell>& cells, QString* error)
 {
     cells.clear();
     if (sheetDone_ || !sheetXml_)
@@ -392,9 +392,8 @@ bool XlsxWorkbook::nextRow(qint64& row, std::vector<SheetCell>& cells, QString* 
                 sheetDone_ = true;
                 return false;
             }
-            if (static_cast<size_t>(column) >= cells.size())
-                cells.resize(static_cast<size_t>(column) + 1);
-            cells[static_cast<size_t>(column)] = std::move(cell);
+            // Cells come in ascending columns (readCell refuses any other order).
+            cells.push_back({column, std::move(cell)});
         }
         if (xmlFailure(xml, *sheetDevice_, part, error)) {
             sheetDone_ = true;
@@ -414,10 +413,7 @@ bool XlsxWorkbook::chargeRow(qsizetype chars, QString* error)
     rowChars_ += chars;
     if (rowChars_ <= ImportLimits::Current().maxRowChars)
         return true;
-    *error = QStringLiteral("Row %1 of the sheet %2 in the file %3 holds more than %4 characters of text.")
-                 .arg(lastRow_)
-                 .arg(sheetNames_.at(sheet_), QDir::toNativeSeparators(path_))
-                 .arg(ImportLimits::Current().maxRowChars);
+    *error = tooMuchText(lastRow_, sheetNames_.at(sheet_));
     return false;
 }
 
@@ -438,10 +434,7 @@ bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
         column = at;
     }
     if (column >= ImportLimits::Current().maxColumns) {
-        *error = QStringLiteral("Row %1 of the sheet %2 in the file %3 holds more than %4 columns.")
-                     .arg(lastRow_)
-                     .arg(sheet, QDir::toNativeSeparators(path_))
-                     .arg(ImportLimits::Current().maxColumns);
+        *error = tooManyColumns(lastRow_, sheet);
         return false;
     }
     const std::string type(xml.attribute("t")); // kept: the attributes go with the next element

@@ -26,7 +26,7 @@ public:
 
 private:
     bool startSheet(int index, QString* error) override;
-    bool nextRow(qint64& row, std::vector<SheetCell>& cells, QString* error) override;
+    bool nextRow(qint64& row, std::vector<RowCell>& cells, QString* error) override;
     XlsxWorkbook() = default;
     bool load(QString* error);
     qint64 entryIndex(const QString& name) const;

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 QString removeApostrophes(QString name)
@@ -93,44 +95,41 @@ bool cImportExcel::readDataRow(ImportRecord& record)
 {
     const ImportLimits& limits = ImportLimits::Current();
     qint64 row = 0;
-    std::vector<SheetCell> cells;
+    std::vector<RowCell> cells;
     while (adbSheet->NextRow(row, cells, &lastError_)) {
+        // The row's filled cells alone: its empty columns cost nothing, however far its last cell.
+        QList<int> columns;
         QStringList texts;
-        texts.reserve(qsizetype(cells.size()));
-        qsizetype lastFilled = -1;
-        auto where = [&](size_t c) {
-            return QStringLiteral("Cell %1%2 of the sheet %3 in the file %4")
-                .arg(ColumnLetters(static_cast<int>(c)))
-                .arg(row)
-                .arg(adbSheet->SheetNames().value(sheetIndex_), QDir::toNativeSeparators(FileLoc));
-        };
-        for (size_t c = 0; c < cells.size(); ++c) {
-            if (!Columns.isEmpty() && !Columns.contains(static_cast<int>(c))) {
-                texts.append(QString());
+        for (const RowCell& cell : cells) {
+            if (!Columns.isEmpty() && !Columns.contains(cell.column))
                 continue;
-            }
-            const SheetCell& cell = cells[c];
-            if (cell.kind == SheetCell::Kind::Unreadable) {
-                lastError_ = where(c) + QStringLiteral(" cannot be read: ") + cell.text;
+            const auto where = [&] {
+                return QStringLiteral("Cell %1%2 of the sheet %3 in the file %4")
+                    .arg(ColumnLetters(cell.column))
+                    .arg(row)
+                    .arg(adbSheet->SheetNames().value(sheetIndex_), QDir::toNativeSeparators(FileLoc));
+            };
+            if (cell.value.kind == SheetCell::Kind::Unreadable) {
+                lastError_ = where() + QStringLiteral(" cannot be read: ") + cell.value.text;
                 return false;
             }
-            QString text = CellText(cell);
+            QString text = CellText(cell.value);
             if (text.size() > limits.maxCellChars) {
-                lastError_ = where(c) + QStringLiteral(" holds more than %1 characters.").arg(limits.maxCellChars);
+                lastError_ = where() + QStringLiteral(" holds more than %1 characters.").arg(limits.maxCellChars);
                 return false;
             }
-            if (!text.isEmpty())
-                lastFilled = static_cast<qsizetype>(c);
+            if (text.isEmpty())
+                continue;
+            columns.append(cell.column);
             texts.append(std::move(text));
         }
-        if (lastFilled < 0)
+        if (texts.isEmpty())
             continue; // a row without any value
-        texts.resize(lastFilled + 1);
         if (HasHeaders && !headerSeen_) {
             headerSeen_ = true;
             continue;
         }
-        record = ImportRecord(std::move(texts), row);
+        record = ImportRecord(std::move(columns), std::move(texts), row);
         return true;
     }
     return false;
@@ -189,13 +188,14 @@ QString cImportExcel::GetSpecificCell(const QString& sSheetName, const QString& 
     if (!adbCells->StartSheet(sheet, &lastError_))
         return QString();
     qint64 row = 0;
-    std::vector<SheetCell> cells;
+    std::vector<RowCell> cells;
     while (adbCells->NextRow(row, cells, &lastError_)) {
         if (row - 1 < wantedRow)
             continue;
-        if (row - 1 > wantedRow || static_cast<size_t>(wantedColumn) >= cells.size())
+        const auto found = std::find_if(cells.cbegin(), cells.cend(), [&](const RowCell& c) { return c.column == wantedColumn; });
+        if (row - 1 > wantedRow || found == cells.cend())
             break;
-        const SheetCell& cell = cells[static_cast<size_t>(wantedColumn)];
+        const SheetCell& cell = found->value;
         if (cell.kind == SheetCell::Kind::Unreadable) {
             lastError_ = QStringLiteral("Cell %1 of the sheet %2 in the file %3 cannot be read: %4")
                              .arg(sCell.toUpper(), adbCells->SheetNames().value(sheet), name, cell.text);
@@ -242,15 +242,18 @@ QString cImportExcel::GetHeaders()
     if (!book->StartSheet(sheet, &lastError_))
         return report(false);
     qint64 row = 0;
-    std::vector<SheetCell> cells;
+    std::vector<RowCell> cells;
     QStringList first;
     while (first.isEmpty() && book->NextRow(row, cells, &lastError_)) {
-        for (size_t c = 0; c < cells.size(); ++c) {
+        for (const RowCell& cell : cells) {
             // An unreadable cell only shows as an empty sample here; the reading cycle reports it.
-            first.append(CellText(cells[c]));
+            const QString text = CellText(cell.value);
+            if (text.isEmpty())
+                continue;
+            if (cell.column >= first.size())
+                first.resize(cell.column + 1);
+            first[cell.column] = text;
         }
-        while (!first.isEmpty() && first.constLast().isEmpty())
-            first.removeLast();
     }
     if (!lastError_.isEmpty())
         return report(false);

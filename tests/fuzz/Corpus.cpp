@@ -22,6 +22,19 @@ bool is(const char* target, const char* name)
     return std::strcmp(target, name) == 0;
 }
 
+// A workbook of Excel 5 in the Cyrillic code page: texts in cells, a sheet name and a formula's result.
+BiffWriter biff5Book()
+{
+    BiffWriter book;
+    book.SetBiff5(1251, "windows-1251");
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("\u041b\u0438\u0441\u0442"));
+    sheet.Text(0, 0, QStringLiteral("\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432"));
+    sheet.Number(0, 1, 1002);
+    sheet.FormulaText(1, 0, QStringLiteral("\u0418\u0432\u0430\u043d"));
+    sheet.MulRk(2, 0, {(5u << 2) | 2, 0x3FE00000});
+    return book;
+}
+
 QByteArray sampleXlsx(bool inlineStrings)
 {
     QTemporaryDir dir;
@@ -129,13 +142,19 @@ QList<Input> Seeds(const char* target)
         QList<Input> seeds{{QStringLiteral("sample.xls"), WorkbookFixtures::SampleXls()}};
         for (unsigned seed = 0; seed < 6; ++seed)
             seeds.append({QStringLiteral("shared-texts-%1.xls").arg(seed), HostileFiles::SharedTextsOverContinues(seed)});
+        // Excel 5 and 95, its texts in the code page its workbook names; and a file of both formats.
+        seeds.append({QStringLiteral("biff5-1251.xls"), biff5Book().File()});
+        BiffWriter newer;
+        newer.AddSheet(QStringLiteral("Sheet1")).Text(0, 0, QStringLiteral("Smith"));
+        seeds.append({QStringLiteral("both-formats.xls"),
+                      BiffWriter::Compound({{QStringLiteral("Book"), biff5Book().Stream()}, {QStringLiteral("Workbook"), newer.Stream()}})});
         return seeds;
     }
     if (is(target, "xls_cells")) {
         QByteArray stream;
         QString why;
         XlsStructure::Check(WorkbookFixtures::SampleXls(), stream, &why);
-        return {{QStringLiteral("sample-stream.bin"), stream}};
+        return {{QStringLiteral("sample-stream.bin"), stream}, {QStringLiteral("biff5-1251-stream.bin"), biff5Book().Stream()}};
     }
     if (is(target, "csv"))
         return {{QStringLiteral("plain.csv"), "Name,TIN,Amount\r\nSmith,123456789,10.50\r\n\r\nJones,987654321,1\n"},
@@ -173,6 +192,12 @@ QList<Input> Reproducers(const char* target)
             inputs.append({QStringLiteral("shared-texts-crashed-%1.xls").arg(seed), HostileFiles::SharedTextsOverContinues(seed)});
         for (const unsigned seed : HostileFiles::kSharedTextsMisread)
             inputs.append({QStringLiteral("shared-texts-misread-%1.xls").arg(seed), HostileFiles::SharedTextsOverContinues(seed)});
+        // Directory entries by the hundred on one sector chain (once walked one chain each), rows of
+        // one far cell, and empty shared texts by the thousand: small, since the fuzzer's inputs
+        // grow to the largest of its corpus.
+        inputs.append({QStringLiteral("entries-on-one-chain.xls"), HostileFiles::EntriesOnOneChain(300, 8 * 1024, true)});
+        inputs.append({QStringLiteral("sparse-rows.xls"), HostileFiles::SparseRowsXls(1000, 255)});
+        inputs.append({QStringLiteral("empty-shared-texts.xls"), HostileFiles::EmptySharedTexts(5000)});
     }
     if (is(target, "xls")) {
         // Texts with a NUL inside, and marks at their start.
@@ -185,6 +210,7 @@ QList<Input> Reproducers(const char* target)
     }
     if (is(target, "xlsx")) {
         inputs.append({QStringLiteral("deep.xlsx"), HostileFiles::DeepXlsx(200000)});
+        inputs.append({QStringLiteral("sparse-rows.xlsx"), HostileFiles::SparseRowsXlsx(2000, "XFD")});
         inputs.append({QStringLiteral("shared-text-amplifier.xlsx"), HostileFiles::SharedTextAmplifier(32000, 16384, 1)});
         inputs.append({QStringLiteral("namespace-amplifier.xlsx"), HostileFiles::NamespaceAmplifier(1 << 20, 200000)});
         for (const char* part :

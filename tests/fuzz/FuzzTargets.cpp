@@ -47,10 +47,10 @@ void workbook(const QString& path)
         if (!book->StartSheet(sheet, &error))
             continue;
         qint64 row = 0;
-        std::vector<SheetCell> cells;
+        std::vector<RowCell> cells;
         while (book->NextRow(row, cells, &error))
-            for (const SheetCell& cell : cells)
-                CellText(cell);
+            for (const RowCell& cell : cells)
+                CellText(cell.value);
     }
 }
 
@@ -96,13 +96,16 @@ void Xls(QByteArrayView bytes)
     workbook(inputFile(bytes, "input.xls"));
 }
 
-// Every sheet's cells of a workbook stream.
+// Every sheet's cells of a workbook stream, shared texts taken from the table.
 void readCells(const QByteArray& stream)
 {
     const XlsCells::Book book = XlsCells::ReadBook(stream);
     XlsCells::Sheet sheet;
     for (int i = 0; i < book.sheetNames.size(); ++i)
-        XlsCells::ReadSheet(book, i, qint64(1) << 20, sheet);
+        if (XlsCells::ReadSheet(book, i, qint64(1) << 20, sheet))
+            for (const XlsCells::Cell& cell : sheet.cells)
+                if (cell.shared != XlsCells::Cell::kNotShared)
+                    book.SharedText(cell.shared);
 }
 
 void XlsCheck(QByteArrayView bytes)

@@ -148,7 +148,109 @@ QList<Case> DamagedXls()
         put32(s.bytes, s.body(0x0200) + 4, 65536);
         put16(s.bytes, s.body(0x0200) + 10, 256);
     });
+
+    // Files written for the lie: a workbook of one sheet, changed by `lie` before it is written.
+    const auto written = [&](const char* name, const char* says, const std::function<QByteArray(BiffWriter&, BiffWriter::Sheet&)>& lie) {
+        BiffWriter book;
+        BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Recipients"));
+        sheet.Text(0, 0, QStringLiteral("Name"));
+        sheet.Text(1, 0, QStringLiteral("Smith"));
+        cases.append({QString::fromLatin1(name), lie(book, sheet), QString::fromLatin1(says)});
+    };
+    // A second stream in the workbook stream's sectors.
+    written("streams-share-sectors.xls", "two of its sector chains share a sector", [](BiffWriter& book, BiffWriter::Sheet&) {
+        return BiffWriter::Compound({{QStringLiteral("Workbook"), book.Stream()}, {QStringLiteral("Other"), {}, 0}});
+    });
+    // A cell beyond the format's last column, IV, in a sheet that says it uses one column: once
+    // read after 65,535 empty ones.
+    written("column-beyond-format.xls", "a cell lies beyond the 256 columns of the format", [](BiffWriter& book, BiffWriter::Sheet& sheet) {
+        sheet.Text(2, 0xFFFF, QStringLiteral("far"));
+        QByteArray stream = book.Stream();
+        for (qsizetype at = 0; at + 4 <= stream.size(); at += 4 + get16(stream, at + 2))
+            if (get16(stream, at) == 0x0200)
+                put16(stream, at + 4 + 10, 1); // DIMENSION: the column after the last
+        return BiffWriter::Compound({{QStringLiteral("Workbook"), stream}});
+    });
+    // A shared-text table of three texts among a sheet's records, and a cell naming its third: the
+    // check counted that table while the reader read the workbook's own, of two, and the cell was
+    // read blank.
+    written("shared-table-in-sheet.xls", "a shared-text table stands among the records of a sheet",
+            [](BiffWriter& book, BiffWriter::Sheet& sheet) {
+                sheet.Record(0x00FC, QByteArray("\x03\0\0\0\x03\0\0\0\x01\0\0A\x01\0\0B\x01\0\0C", 20));
+                sheet.Record(0x00FD, QByteArray("\x02\0\x01\0\0\0\x02\0\0\0", 10)); // B3: text 2
+                return book.File();
+            });
+    // A BIFF5 workbook in a code page the program has no converter for (Korean Johab).
+    BiffWriter johab;
+    johab.SetBiff5(1361, "windows-1252");
+    johab.AddSheet(QStringLiteral("Recipients")).Text(0, 0, QStringLiteral("Name"));
+    cases.append({QStringLiteral("code-page-unknown.xls"), johab.File(),
+                  QStringLiteral("the code page 1361, which this program cannot read")});
     return cases;
+}
+
+QByteArray EntriesOnOneChain(int entries, qsizetype streamBytes, bool shared)
+{
+    BiffWriter book;
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+    sheet.Text(0, 0, QStringLiteral("Name"));
+    sheet.Text(1, 0, QStringLiteral("Smith"));
+    QByteArray stream = book.Stream();
+    // Records readers pass over, after the last sheet.
+    while (stream.size() + 4 < streamBytes) {
+        const qsizetype body = std::min<qsizetype>(8224, streamBytes - stream.size() - 4);
+        QByteArray head(4, '\0');
+        qToLittleEndian<quint16>(0x00EB, head.data());
+        qToLittleEndian<quint16>(quint16(body), head.data() + 2);
+        stream += head + QByteArray(body, '\0');
+    }
+    QList<BiffWriter::CompoundEntry> list{{QStringLiteral("Workbook"), stream}};
+    for (int i = 0; i < entries; ++i)
+        list.append(shared ? BiffWriter::CompoundEntry{QStringLiteral("S%1").arg(i), {}, 0} : BiffWriter::CompoundEntry{});
+    return BiffWriter::Compound(list);
+}
+
+QByteArray SparseRowsXls(int rows, int column)
+{
+    BiffWriter book;
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+    for (int r = 0; r < rows; ++r)
+        sheet.Text(r, column, QStringLiteral("Smith"));
+    return book.File();
+}
+
+QByteArray SparseRowsXlsx(int rows, const QByteArray& column)
+{
+    WorkbookFixtures::RawXlsx book;
+    book.sharedStrings = "<si><t>Smith</t></si>";
+    book.cellFormats = {0};
+    const QByteArray pad(3 - std::min<qsizetype>(3, column.size()), ' ');
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        book.sheetData += "<row r=\"" + n + "\"><c r=\"" + column + n + "\"" + pad + pad + " t=\"s\"><v>0</v></c></row>";
+    }
+    return rawXlsx(book);
+}
+
+QByteArray EmptySharedTexts(quint32 empties)
+{
+    BiffWriter book;
+    book.AddSheet(QStringLiteral("Sheet1")).Text(0, 0, QStringLiteral("Smith"));
+    book.AddEmptySharedTexts(empties);
+    return book.File();
+}
+
+QByteArray PlainSharedTexts(qsizetype bytes, int* rows)
+{
+    BiffWriter book;
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+    // Each text: a count, a flags byte and ten characters of two bytes, and the cell naming it.
+    const qsizetype texts = bytes / (23 + 14);
+    if (rows)
+        *rows = int((texts + 255) / 256);
+    for (qsizetype i = 0; i < texts; ++i)
+        sheet.Text(int(i / 256), int(i % 256), QStringLiteral("T%1").arg(i, 9, 10, QLatin1Char('0')));
+    return book.File();
 }
 
 QByteArray SharedTextsOverContinues(unsigned seed, QStringList* texts)

@@ -30,6 +30,24 @@ QByteArray SharedTextsOverContinues(unsigned seed, QStringList* texts = nullptr)
 inline constexpr unsigned kSharedTextsCrashed[] = {58, 187, 252, 406};
 inline constexpr unsigned kSharedTextsMisread[] = {66, 414};
 
+// An older-format workbook whose workbook stream, padded to streamBytes, is followed in the
+// directory by `entries` entries more: with shared, streams each claiming the workbook stream's
+// sectors (a file that opened in time growing with entries times size); without, unused entries,
+// the sound file of the same size.
+QByteArray EntriesOnOneChain(int entries, qsizetype streamBytes, bool shared);
+// An older-format workbook of one sheet, "Sheet1", whose `rows` rows each hold one cell, a shared
+// text, in `column` (255, IV, is the format's last).
+QByteArray SparseRowsXls(int rows, int column);
+// The same in the newer format, the column given by its letters (XFD is the last): with "A", spaces
+// make the file as long as with "XFD".
+QByteArray SparseRowsXlsx(int rows, const QByteArray& column);
+// An older-format workbook of one sheet, "Sheet1", of one shared text, whose shared-text table
+// holds `empties` empty texts more (three bytes each in the file).
+QByteArray EmptySharedTexts(quint32 empties);
+// A workbook of about `bytes` bytes of shared texts ten characters long, each in a cell of its own,
+// 256 to a row; rows: how many rows that is.
+QByteArray PlainSharedTexts(qsizetype bytes, int* rows = nullptr);
+
 // Newer-format workbooks: sheet XML nested depth elements deep inside a cell.
 QByteArray DeepXlsx(int depth);
 // One shared text of textChars characters referred to by every cell of a row of columns cells, in

@@ -247,4 +247,43 @@ TEST_F(HostileWorkbook, SharedTextInEveryCellIsBoundedPerRow)
                                  .arg(many));
 }
 
+// A row whose one cell lies in the last column reads as that cell, in either format (the newer's
+// XFD, the older's IV), its columns before it empty.
+TEST_F(HostileWorkbook, ACellInTheLastColumnIsRead)
+{
+    struct File
+    {
+        const char* name;
+        QByteArray bytes;
+        int column;
+    };
+    const File files[] = {{"far.xlsx", HostileFiles::SparseRowsXlsx(3, "XFD"), 16383},
+                          {"far.xls", HostileFiles::SparseRowsXls(3, 255), 255}};
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        cImportExcel reader;
+        reader.FileLoc = write(QLatin1String(f.name), f.bytes);
+        reader.SheetName = QStringLiteral("Sheet1");
+        int rows = 0;
+        ASSERT_TRUE(reader.OpenFile()) << reader.LastError().toStdString();
+        while (reader.FillCurrentRecord()) {
+            ++rows;
+            EXPECT_EQ(reader.CurrentRecord->Count(), f.column + 1);
+            EXPECT_EQ(reader.CurrentRecord->Column(f.column), QStringLiteral("Smith"));
+            EXPECT_EQ(reader.CurrentRecord->Column(0), QString());
+            EXPECT_EQ(reader.CurrentRecord->Leading(2), (QStringList{{}, {}}));
+        }
+        EXPECT_EQ(rows, 3) << reader.LastError().toStdString();
+    }
+}
+
+// Millions of empty shared texts, three bytes each in the file, cost memory in proportion to the
+// file: nine megabytes of them read within 64 MB more (a text a string object took 24 bytes each).
+TEST_F(HostileWorkbook, EmptySharedTextsCostMemoryInProportionToTheFile)
+{
+    const QString path = write(QStringLiteral("empty-texts.xls"), HostileFiles::EmptySharedTexts(3000000));
+    ASSERT_GT(readTestFile(path).size(), 9000000);
+    EXPECT_EQ(readCapped(path, 64), QStringLiteral("1 rows\n\n"));
+}
+
 } // namespace

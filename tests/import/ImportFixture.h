@@ -22,17 +22,18 @@ public:
     {
         if (next_ >= rows_.size())
             return false;
-        current_ = rows_.at(next_++);
+        current_ = ImportRecord(rows_.at(next_), next_ + 1);
+        ++next_;
         return true;
     }
-    const QStringList& CurrentRecord() const override { return current_; }
+    const ImportRecord& CurrentRecord() const override { return current_; }
     bool PadsRows() const override { return pads_; }
     QString Where() const override { return QStringLiteral("line %1").arg(next_ + 1); }
     bool opens = true;
 
 private:
     QList<QStringList> rows_;
-    QStringList current_;
+    ImportRecord current_;
     qsizetype next_ = 0;
     bool pads_;
 };

@@ -1,10 +1,13 @@
 #include "import/BiffWriter.h"
 #include "import/HostileFiles.h"
+#include "import/ImportLimits.h"
+#include "import/XlsCells.h"
 #include "import/cImportExcel.h"
 
 #include "support/TestSeams.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -18,28 +21,35 @@ namespace {
 class XlsCells : public ::testing::Test
 {
 protected:
+    void TearDown() override { ImportLimits::Set(ImportLimits{}); }
+
     struct Cycle
     {
         QList<QStringList> rows;
         QString error;
     };
 
-    Cycle read(const BiffWriter& book) { return read(book.File()); }
-    Cycle read(const QByteArray& bytes)
+    Cycle read(const BiffWriter& book, const QString& sheet = QStringLiteral("Sheet1")) { return read(book.File(), sheet); }
+    Cycle read(const QByteArray& bytes, const QString& sheet = QStringLiteral("Sheet1"))
     {
-        const QString path = dir.filePath(QStringLiteral("cells.xls"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        const QString path = write(bytes);
         cImportExcel reader;
         reader.FileLoc = path;
-        reader.SheetName = QStringLiteral("Sheet1");
+        reader.SheetName = sheet;
         Cycle cycle;
         EXPECT_TRUE(reader.OpenFile()) << reader.LastError().toStdString();
         while (reader.FillCurrentRecord())
             cycle.rows << reader.CurrentRecord->Cells();
         cycle.error = reader.LastError();
         return cycle;
+    }
+
+    QString write(const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("cells.xls"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path;
     }
 
     QTemporaryDir dir;
@@ -168,6 +178,168 @@ TEST_F(XlsCells, DateSystem1904)
     book.AddSheet(QStringLiteral("Sheet1")).Date(0, 0, 39461);
     const Cycle cycle = read(book);
     EXPECT_EQ(cycle.rows, (QList<QStringList>{{"01/15/2012"}}));
+}
+
+// A workbook of Excel 5 or 95 keeps its texts in bytes of the code page its CODEPAGE record names:
+// each is read in that code page (the bytes written here as the code page holds them, not by the
+// program's own tables), and one without the record in Windows-1252.
+TEST_F(XlsCells, Biff5TextsReadInTheirWorkbooksCodePage)
+{
+    struct Case
+    {
+        quint16 codePage;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {1251, "\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2", QStringLiteral("\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432")},
+        {1250, "\xA3\xF3" "d\x9F", QStringLiteral("\u0141\u00f3d\u017a")},
+        {1253, "\xC1\xE8\xDE\xED\xE1", QStringLiteral("\u0391\u03b8\u03ae\u03bd\u03b1")},
+        {1252, "M\xFCller \x80", QStringLiteral("M\u00fcller \u20ac")},
+        {0, "Jos\xE9", QStringLiteral("Jos\u00e9")}, // no CODEPAGE record
+        {932, "\x8E\x52\x93\x63", QStringLiteral("\u5c71\u7530")},
+        {936, "\xD5\xC5\xC8\xFD", QStringLiteral("\u5f20\u4e09")},
+        {949, "\xB1\xE8", QStringLiteral("\uae40")},
+        {950, "\xB3\xAF", QStringLiteral("\u9673")},
+        {874, "\xA1", QStringLiteral("\u0e01")},
+        {10000, "\x8A", QStringLiteral("\u00e4")},
+        {367, "Smith", QStringLiteral("Smith")},
+        {1200, QByteArray("S\0m\0", 4), QStringLiteral("Sm")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        BiffWriter book;
+        book.SetBiff5(c.codePage, c.codePage == 1200 ? "UTF-16LE" : "windows-1252"); // the sheet's name
+        BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+        sheet.LabelBytes(0, 0, c.bytes);
+        sheet.Number(0, 1, 1002);
+        const Cycle cycle = read(book);
+        EXPECT_EQ(cycle.error, QString());
+        EXPECT_EQ(cycle.rows, (QList<QStringList>{{c.text, QStringLiteral("1002")}}));
+    }
+
+    // Sheet names and the texts of formulas, in the workbook's code page too.
+    BiffWriter book;
+    book.SetBiff5(1251, "windows-1251");
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("\u041b\u0438\u0441\u0442"));
+    sheet.Text(0, 0, QStringLiteral("\u0418\u0432\u0430\u043d"));
+    sheet.FormulaText(0, 1, QStringLiteral("\u041f\u0435\u0442\u0440\u043e\u0432"));
+    const Cycle cycle = read(book, QStringLiteral("\u041b\u0438\u0441\u0442"));
+    EXPECT_EQ(cycle.error, QString());
+    EXPECT_EQ(cycle.rows, (QList<QStringList>{{QStringLiteral("\u0418\u0432\u0430\u043d"), QStringLiteral("\u041f\u0435\u0442\u0440\u043e\u0432")}}));
+}
+
+// Bytes that are no text of the workbook's code page stop the import at their cell, naming the
+// code page, never read as other characters.
+TEST_F(XlsCells, Biff5TextOutsideItsCodePageStopsAtItsCell)
+{
+    struct Case
+    {
+        quint16 codePage;
+        QByteArray bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {367, "Jos\xE9", "367 (US-ASCII)"},
+        {932, "\x8E\x52\x93", "932 (windows-932)"}, // a character cut short
+        {1200, "S\0m", "1200 (UTF-16LE)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        BiffWriter book;
+        book.SetBiff5(c.codePage, c.codePage == 1200 ? "UTF-16LE" : "windows-1252");
+        BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+        sheet.Text(0, 0, QStringLiteral("Smith"));
+        sheet.LabelBytes(1, 1, c.bytes);
+        const Cycle cycle = read(book);
+        EXPECT_EQ(cycle.rows, (QList<QStringList>{{"Smith"}}));
+        EXPECT_TRUE(cycle.error.contains(QStringLiteral("Cell B2 of the sheet Sheet1")) && cycle.error.contains(QLatin1String(c.says))
+                    && cycle.error.contains(QStringLiteral("no text of the workbook's code page")))
+            << cycle.error.toStdString();
+    }
+}
+
+// A file of both formats keeps its Excel 5 copy in "Book" and its newer one in "Workbook": the newer
+// is read, whichever the directory lists first.
+TEST_F(XlsCells, OfBothStreamsWorkbookIsRead)
+{
+    BiffWriter older;
+    older.SetBiff5(1252, "windows-1252");
+    older.AddSheet(QStringLiteral("Sheet1")).Text(0, 0, QStringLiteral("Smith, old copy"));
+    BiffWriter newer;
+    newer.AddSheet(QStringLiteral("Sheet1")).Text(0, 0, QStringLiteral("Smith"));
+    for (const bool bookFirst : {true, false}) {
+        SCOPED_TRACE(bookFirst);
+        QList<BiffWriter::CompoundEntry> streams {{QStringLiteral("Book"), older.Stream()}, {QStringLiteral("Workbook"), newer.Stream()}};
+        if (!bookFirst)
+            std::swap(streams[0], streams[1]);
+        EXPECT_EQ(read(BiffWriter::Compound(streams)).rows, (QList<QStringList>{{"Smith"}}));
+    }
+    EXPECT_EQ(read(older).rows, (QList<QStringList>{{"Smith, old copy"}})) << "a file of Excel 5 alone";
+}
+
+// The reader never reads a cell naming a shared text the table does not hold as blank (the
+// structure check refuses such a workbook; the reader stands on its own on any stream).
+TEST_F(XlsCells, ACellOutsideTheSharedTableIsUnreadable)
+{
+    BiffWriter book;
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+    sheet.Text(0, 0, QStringLiteral("Smith"));
+    sheet.Record(0x00FD, QByteArray("\0\0\x01\0\0\0\x05\0\0\0", 10)); // B1: shared text 5 of 1
+    const ::XlsCells::Book read = ::XlsCells::ReadBook(book.Stream());
+    ::XlsCells::Sheet cells;
+    ASSERT_TRUE(::XlsCells::ReadSheet(read, 0, 100, cells));
+    ASSERT_EQ(cells.cells.size(), 2u);
+    EXPECT_EQ(cells.cells[1].column, 1);
+    EXPECT_EQ(cells.cells[1].value.kind, SheetCell::Kind::Unreadable);
+    EXPECT_EQ(cells.cells[1].value.text, QStringLiteral("it refers to a shared text the workbook does not hold."));
+}
+
+// A row of an older workbook is bounded as one of a newer: so many columns, so much text, a shared
+// text named by every cell of the row counted once.
+TEST_F(XlsCells, ARowIsBoundedInColumnsAndText)
+{
+    BiffWriter book;
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+    const QString shared(3000, QLatin1Char('s'));
+    sheet.Text(0, 0, QStringLiteral("Smith"));
+    for (int c = 0; c < 200; ++c)
+        sheet.Text(1, c, shared);
+    sheet.Label(2, 0, QString(3000, QLatin1Char('a')));
+    sheet.Label(2, 1, QString(3000, QLatin1Char('b')));
+    sheet.Text(2, 2, shared);
+    ImportLimits limits;
+    limits.maxRowChars = 8000;
+    limits.maxColumns = 100;
+    ImportLimits::Set(limits);
+    const Cycle cycle = read(book);
+    EXPECT_EQ(cycle.rows.size(), 1) << "the second row reaches column GR";
+    const QString path = dir.filePath(QStringLiteral("cells.xls"));
+    EXPECT_EQ(cycle.error, QStringLiteral("Row 2 of the sheet Sheet1 in the file %1 holds more than 100 columns.").arg(path));
+
+    limits.maxColumns = 16384;
+    ImportLimits::Set(limits);
+    const Cycle texts = read(book);
+    EXPECT_EQ(texts.rows.size(), 2) << "200 cells of one shared text of 3,000 characters";
+    EXPECT_EQ(texts.error, QStringLiteral("Row 3 of the sheet Sheet1 in the file %1 holds more than 8000 characters of text.").arg(path));
+}
+
+// The record dump of tools/ shows the stream read, every record, the check's verdict and the cells.
+TEST_F(XlsCells, RecordDumpShowsRecordsAndCells)
+{
+    BiffWriter book;
+    book.SetBiff5(1251, "windows-1251");
+    book.AddSheet(QStringLiteral("Sheet1")).Text(0, 1, QStringLiteral("\u0418\u0432\u0430\u043d"));
+    const QString path = write(book.File());
+    QProcess dump;
+    dump.start(QStringLiteral(TARNWICK_XLS_RECORDS), {QStringLiteral("--cells"), path});
+    ASSERT_TRUE(dump.waitForFinished(60000));
+    const QString out = QString::fromUtf8(dump.readAllStandardOutput());
+    EXPECT_EQ(dump.exitCode(), 0) << out.toStdString();
+    for (const char* part : {"Stream \"Book\"", "BIFF5, code page 1251", "CODEPAGE", "code page 1251", "BOUNDSHEET",
+                             "LABEL", "B1", "Structure check: passes", "Sheet 1 \"Sheet1\"",
+                             "B1       text       \u0418\u0432\u0430\u043d"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(part))) << part << "\n" << out.toStdString();
 }
 
 } // namespace

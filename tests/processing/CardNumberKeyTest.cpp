@@ -9,8 +9,12 @@
 #include "data/RecipientEncryption.h"
 #include "processing/OrderImport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -547,6 +551,43 @@ TEST_P(CardNumberKey, AWorkstationRemembersTheFirstSignedKeyItMeets)
     twk().CurrentUser.UserID = QStringLiteral("TESTER");
     sLoginPassword = kLoginPassword;
     prompter_.said.clear();
+    EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1001")));
+    EXPECT_TRUE(Said().contains(QStringLiteral("but this workstation opened a signed key in this database before")))
+        << Said().toStdString();
+}
+
+// A workstation whose settings cannot be written (a file stands where their folder would be): the
+// key it takes is used all the same, and the operator is told, once, that it is not remembered past
+// this run and where the settings are.
+TEST_P(CardNumberKey, AKeyThatCannotBeRememberedIsSaid)
+{
+    QTemporaryDir settings;
+    QFile blocker(settings.filePath(QStringLiteral("settings")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker.fileName());
+    const auto restore = qScopeGuard([] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    });
+    prompter_.said.clear();
+    TakeIn(QStringLiteral("1001"));
+    EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
+    ASSERT_EQ(CardWarnings(), 1) << Said().toStdString();
+    EXPECT_TRUE(Said().contains(QStringLiteral("could not be remembered in this workstation's settings, %1, which "
+                                               "cannot be written")
+                                    .arg(QDir::toNativeSeparators(blocker.fileName() + QStringLiteral("/Tarnwick/Tarnwick.conf")))))
+        << Said().toStdString();
+
+    // For the rest of the run the key is known: one put in its place, every number rewritten under
+    // it, is refused unasked.
+    const QByteArray outsiders(64, 'x');
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CCNumber\" = ?"),
+        {EncryptWithDataKey(QStringLiteral("4000000000000002"), KeyOf(outsiders))}}));
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Defaults\" SET \"DValue\" = ? WHERE \"DefaultID\" = ?"),
+        {OutsidersKeyRow(outsiders), CardKey::kRow}}));
+    twk().SetConnection(database().connection());
+    FailIfAsked();
     EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1001")));
     EXPECT_TRUE(Said().contains(QStringLiteral("but this workstation opened a signed key in this database before")))
         << Said().toStdString();

@@ -45,7 +45,7 @@ int main(int argc, char** argv)
             if (!book->StartSheet(sheet, &error))
                 break;
             qint64 row = 0;
-            std::vector<SheetCell> cells;
+            std::vector<RowCell> cells;
             while (book->NextRow(row, cells, &error))
                 ++rows;
         }
