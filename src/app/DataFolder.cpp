@@ -132,6 +132,13 @@ bool DataFolder::claimRun(const QString& dataFolder, QString* error)
     return claim() != nullptr;
 }
 
+void DataFolder::releaseRun(const QString& dataFolder)
+{
+    std::unique_ptr<RunClaim>& run = claim();
+    if (run && QDir::cleanPath(run->dataFolder()) == QDir::cleanPath(dataFolder))
+        run.reset();
+}
+
 QString DataFolder::workFolder()
 {
     std::unique_ptr<RunClaim>& run = claim();

@@ -1,5 +1,7 @@
 #include "support/TestSeams.h"
 
+#include "app/DataFolder.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -14,6 +16,8 @@ TempDataFolder::TempDataFolder()
 
 TempDataFolder::~TempDataFolder()
 {
+    // The run's claim on the folder goes before the folder does.
+    DataFolder::releaseRun(dataFolder());
     if (hadPrevious_)
         qputenv("TARNWICK_DATA_DIR", previous_);
     else
