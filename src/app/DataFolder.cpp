@@ -132,10 +132,10 @@ bool DataFolder::claimRun(const QString& dataFolder, QString* error)
     return claim() != nullptr;
 }
 
-void DataFolder::releaseRun(const QString& dataFolder)
+void DataFolder::releaseRun(const QString& folder)
 {
     std::unique_ptr<RunClaim>& run = claim();
-    if (run && QDir::cleanPath(run->dataFolder()) == QDir::cleanPath(dataFolder))
+    if (run && withSlash(QDir::cleanPath(run->dataFolder())).startsWith(withSlash(QDir::cleanPath(folder))))
         run.reset();
 }
 

@@ -14,10 +14,13 @@ TempDataFolder::TempDataFolder()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("settings")));
 }
 
+TempDir::~TempDir()
+{
+    DataFolder::releaseRun(path());
+}
+
 TempDataFolder::~TempDataFolder()
 {
-    // The run's claim on the folder goes before the folder does.
-    DataFolder::releaseRun(dataFolder());
     if (hadPrevious_)
         qputenv("TARNWICK_DATA_DIR", previous_);
     else
