@@ -132,6 +132,13 @@ bool DataFolder::claimRun(const QString& dataFolder, QString* error)
     return claim() != nullptr;
 }
 
+void DataFolder::releaseRun(const QString& folder)
+{
+    std::unique_ptr<RunClaim>& run = claim();
+    if (run && withSlash(QDir::cleanPath(run->dataFolder())).startsWith(withSlash(QDir::cleanPath(folder))))
+        run.reset();
+}
+
 QString DataFolder::workFolder()
 {
     std::unique_ptr<RunClaim>& run = claim();

@@ -63,6 +63,10 @@ public:
     // again. False, with *error saying why, when none can be taken: the program has then no place
     // for its working files and must not run.
     static bool claimRun(const QString& dataFolder, QString* error = nullptr);
+    // Gives up this run's claim (its folder and lock file go) when its data folder is `folder` or
+    // lies inside it, for whoever removes that folder while the process goes on (a test's temporary
+    // one): a claim outliving its data folder would find its lock file gone when it ends.
+    static void releaseRun(const QString& folder);
     // Where this run's working files go, with a trailing "/", made when missing (owner-only): its
     // claimed folder in the data folder's Tmp folder, claimed now when this process holds none for
     // the data folder (tests, tools). Empty when no folder can be claimed: working files never go

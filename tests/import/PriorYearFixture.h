@@ -6,6 +6,7 @@
 #include "app/DataFolder.h"
 #include "data/DbSchema.h"
 #include "support/OlderSchema.h"
+#include "support/TestSeams.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -133,7 +134,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir folder_;
+    TempDir folder_;
     TestStatus status_;
     TestDesktop desktop_;
 

@@ -150,7 +150,7 @@ protected:
     }
 
     std::unique_ptr<TestDatabase> tdb;
-    QTemporaryDir dataFolder_;
+    TempDir dataFolder_;
     QString previousDataFolder_;
     TestPrompter prompter;
     TestClock clock;

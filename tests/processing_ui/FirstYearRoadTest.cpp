@@ -89,7 +89,7 @@ protected:
     // The filer's whole part, on a data folder of their own.
     void FilerSendsAnOrder(const QString& publicKey)
     {
-        QTemporaryDir filerMachine;
+        TempDir filerMachine;
         const QByteArray operatorFolder = qgetenv("TARNWICK_DATA_DIR");
         qputenv("TARNWICK_DATA_DIR", filerMachine.filePath("Tarnwick 2012").toUtf8());
         // Where the README tells a filer to name the key the service gave them.

@@ -221,7 +221,7 @@ TEST_P(ManageOrders, FramesHelpSentencesAndTheFilePasswordKeptOutOfSight)
     EXPECT_EQ(frameOf(screen.box("OrderStatus")), (QStringList{"Order Status", "Manage Order Information"}));
     EXPECT_EQ(frameOf(screen.list()), QStringList{"Identify Orders"});
 
-    // Every box has a sentence of its own, the Part's long ones whole; focus puts it in the strip.
+    // Every box has a help sentence of its own, the long ones whole; focus puts it in the strip.
     QStringList sentences;
     for (const auto& [i, box] : screen.boxes()) {
         const QString help = box->property("helpTag").toString();

@@ -58,7 +58,7 @@ protected:
         return path;
     }
 
-    QTemporaryDir dir_;
+    TempDir dir_;
     FakeProcessingService fake;
     TestPrompter prompter;
     TestStatus status;

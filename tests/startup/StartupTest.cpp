@@ -492,6 +492,7 @@ TEST_F(Startup, TwoClaimsAtOnceKeepAFolderEach)
 TEST_F(Startup, NoWorkingFolderEndsTheRun)
 {
     setUpOnce();
+    DataFolder::releaseRun(folder.dataFolder());
     ASSERT_TRUE(QDir(folder.file(QStringLiteral("Tmp"))).removeRecursively());
     writeFile(folder.file(QStringLiteral("Tmp")), "not a folder");
     EXPECT_EQ(start(), StartResult::Ending);

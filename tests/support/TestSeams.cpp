@@ -1,5 +1,7 @@
 #include "support/TestSeams.h"
 
+#include "app/DataFolder.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -10,6 +12,11 @@ TempDataFolder::TempDataFolder()
     qputenv("TARNWICK_DATA_DIR", dir_.path().toUtf8() + "/Tarnwick 2012");
     // The user's own settings (DBLocation) stay out of reach of the test.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("settings")));
+}
+
+TempDir::~TempDir()
+{
+    DataFolder::releaseRun(path());
 }
 
 TempDataFolder::~TempDataFolder()

@@ -193,6 +193,18 @@ public:
     }
 };
 
+// A temporary folder that a test makes its data folder (or the place of one): this run's claim on
+// a data folder in it is given up before the folder goes (DataFolder::releaseRun), so that the claim
+// never outlives its lock file.
+class TempDir : public QTemporaryDir
+{
+public:
+    using QTemporaryDir::QTemporaryDir;
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
 // A fresh, empty data folder for one test: TARNWICK_DATA_DIR points at it while the object lives,
 // and the user's settings store (DBLocation) is a temporary one.
 class TempDataFolder
@@ -207,7 +219,7 @@ public:
     QString dataFolder() const { return dir_.filePath(QStringLiteral("Tarnwick 2012")); }
 
 private:
-    QTemporaryDir dir_;
+    TempDir dir_;
     QByteArray previous_;
     bool hadPrevious_ = false;
 };

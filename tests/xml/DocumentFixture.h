@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "data/DataFixture.h"
 #include "support/TestFiles.h"
+#include "support/TestSeams.h"
 #include "xml/SimpleDOMParser.h"
 
 #include <QDir>
@@ -98,7 +99,7 @@ protected:
     TestStatus status_;
 
 private:
-    QTemporaryDir dir_;
+    TempDir dir_;
     QString savedData_;
     QString savedTrans_;
 };
