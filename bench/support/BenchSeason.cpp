@@ -269,6 +269,9 @@ void InsertWrittenRuns(DbConnection& db, const QList<WrittenRun>& runs)
                 {"INSERT INTO \"TWKBatchFileOrders\" (\"RunID\", \"OrderID\", \"Payees\", \"FormYear\", "
                  "\"Digest\") VALUES (?, ?, ?, ?, ?)",
                     {r.runId, r.orders[i], r.payeesEach, QString::number(r.year), digest}});
+            Exec(db,
+                {"INSERT INTO \"TWKBatchFileMembers\" (\"RunID\", \"OrderID\") VALUES (?, ?)",
+                    {r.runId, QString::number(r.orders[i])}});
         }
     }
 }
@@ -401,7 +404,7 @@ SeasonMade SeedSeason(DbConnection& db, const SeasonShape& shape)
         qFatal("seeding failed: %s", qPrintable(e.message()));
     if (engine == DbEngine::PostgreSQL)
         for (const char* table : {"TWKBatchFilePayees", "FiledPayees", "TWKBatchFiles", "TWKBatchFileOrders",
-                 "TWKFBatches", "TWKFBOrders", "Company", "TWKOrders"})
+                 "TWKBatchFileMembers", "TWKFBatches", "TWKFBOrders", "Company", "TWKOrders"})
             Exec(db, {QStringLiteral("VACUUM ANALYZE ") + SqlDialect::quote(QString::fromLatin1(table)), {}});
     made.seconds = double(clock.elapsed()) / 1000.0;
     std::fprintf(stderr, "season seeded on %s in %.0f s: %lld record rows, %lld ledger rows, %d runs\n",
