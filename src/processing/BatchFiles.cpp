@@ -748,45 +748,55 @@ std::optional<QList<EarlierFile>> EarlierFiles(
         bool last = false;
     };
     QStringList asked;
+    QSet<QString> once;
     for (const QString& order : orderIds)
-        if (const QString id = order.trimmed(); !id.isEmpty() && !asked.contains(id))
+        if (const QString id = order.trimmed(); !id.isEmpty() && !once.contains(id)) {
+            once.insert(id);
             asked << id;
-    // The written runs of the kind's other batches and of batches deleted since (whatever their id,
-    // this one's too) that hold one of the orders, found by their members' index: a record of many
-    // seasons is not read for them. Each with the header of its batch while it stands and whether
-    // it is the last its batch wrote.
-    QList<Held> held;
+        }
+    // The runs that hold one of the orders, found by their members' index: a record of many seasons
+    // is not read for them. Asked first on their own, so that no planner reads every run to find
+    // the few.
+    QStringList runIds;
     QSet<QString> found;
-    const QList<AnyOf> chunks = InChunks(db, asked);
-    for (const AnyOf& orders : chunks) {
+    for (const AnyOf& orders : InChunks(db, asked)) {
+        std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT DISTINCT \"RunID\" FROM \"TWKBatchFileMembers\" WHERE \"OrderID\" %1").arg(orders.test),
+                orders.binds},
+            error);
+        if (!q)
+            return std::nullopt;
+        while (q->next())
+            if (const QString id = q->value(0).toString(); !found.contains(id)) {
+                found.insert(id);
+                runIds << id;
+            }
+    }
+    // Of those, the written runs of the kind's other batches and of batches deleted since (whatever
+    // their id, this one's too), each with the header of its batch while it stands and whether it
+    // is the last its batch wrote.
+    QList<Held> held;
+    const QList<AnyOf> chunks = InChunks(db, runIds);
+    for (const AnyOf& runs : chunks) {
         std::optional<QSqlQuery> q = db.select(
             {QStringLiteral("SELECT %1, H.\"BatchID\", H.\"TransState\", H.\"TransDate\", H.%2, CASE WHEN F.\"Seq\" = "
                             "(SELECT MAX(L.\"Seq\") FROM \"TWKBatchFiles\" L WHERE L.\"Kind\" = F.\"Kind\" AND "
                             "L.\"BatchID\" = F.\"BatchID\" AND L.\"State\" = 'D' AND COALESCE(L.\"BatchGone\", '') = "
-                            "COALESCE(F.\"BatchGone\", '')) THEN 1 ELSE 0 END "
-                            // The members first, then their runs by key (SQLite takes a cross join in
-                            // this order): not every run of the kind, checked against the members.
-                            "FROM (SELECT DISTINCT \"RunID\" FROM \"TWKBatchFileMembers\" WHERE \"OrderID\" %4) M "
-                            "CROSS JOIN \"TWKBatchFiles\" F "
+                            "COALESCE(F.\"BatchGone\", '')) THEN 1 ELSE 0 END FROM \"TWKBatchFiles\" F "
                             "LEFT JOIN %3 H ON H.\"BatchID\" = F.\"BatchID\" AND F.\"BatchGone\" IS NULL "
-                            "WHERE F.\"RunID\" = M.\"RunID\" AND F.\"Kind\" = ? AND F.\"State\" = 'D' AND "
+                            "WHERE F.\"RunID\" %4 AND F.\"Kind\" = ? AND F.\"State\" = 'D' AND "
                             "(F.\"BatchID\" <> ? OR F.\"BatchGone\" IS NOT NULL) ORDER BY F.\"BatchID\", F.\"Seq\"")
                     .arg(kRunColumns, SqlDialect::quote(kind.fileIdColumn), SqlDialect::quote(kind.headerTable),
-                        orders.test),
-                orders.binds + QVariantList {KindKey(kind), batchId}},
+                        runs.test),
+                runs.binds + QVariantList {KindKey(kind), batchId}},
             error);
         if (!q)
             return std::nullopt;
         constexpr int h = kRunColumnCount;
-        while (q->next()) {
-            Held one {ReadRun(*q), !q->value(h).isNull(),
+        while (q->next())
+            held << Held {ReadRun(*q), !q->value(h).isNull(),
                 q->value(h + 1).toString().trimmed().toUpper() == QStringLiteral("T"), q->value(h + 3).toString(),
                 q->value(h + 2).toString(), q->value(h + 4).toInt() == 1};
-            if (!found.contains(one.run.id)) {
-                found.insert(one.run.id);
-                held << one;
-            }
-        }
     }
     // Asked in chunks, the runs are put in the order one statement gives them.
     if (chunks.size() > 1)
