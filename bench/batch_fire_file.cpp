@@ -4,15 +4,18 @@
 // the batch's path, and one of 25,000 payees. Targets: the batch takes at most 1.5 times the
 // engine's time, and so does the order of 100,000 through the batch's path; four times the payees
 // take the batch's path at most 4.5 times as long (it grows with the order, not with its square);
-// on the server the batch takes at most twice its SQLite time.
+// on the server the batch takes at most twice its SQLite time. On the server a run also records
+// its 100,000 payees, whose floor (the same rows sent by COPY into the record with its keys) is a
+// figure of its own: there the batch and the order through the batch's path each take at most
+// the engine's time and that floor together, divided by 0.9.
 
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/TransactionScope.h"
-#include "fire/cFIREFormat.h"
 #include "processing/BatchOutputs.h"
 #include "support/BenchDatabase.h"
 #include "support/BenchPayees.h"
+#include "support/BenchRecordFloor.h"
 #include "support/BenchTarget.h"
 
 #include <QCoreApplication>
@@ -65,19 +68,7 @@ struct Fixture
 // The engine alone: one order holding all the payees.
 void EngineFireFile(benchmark::State& state, DbEngine engine)
 {
-    Fixture& f = CachedFixture<Fixture>(engine, 1, kPayees);
-    FolderPrompter prompter;
-    Prompter::install(&prompter);
-    for (auto _ : state) {
-        QTemporaryDir out;
-        prompter.folder = out.path();
-        cFIREFormat fire(*f.db, BenchTransmitter());
-        if (!fire.WriteSpecFiles(
-                {1}, "BENCH", out.filePath("IRST-BENCH.irs"), out.filePath("IRST-BENCH-Correction.irs")))
-            state.SkipWithError("the FIRE file was not written");
-    }
-    Prompter::install(nullptr);
-    state.SetBytesProcessed(state.iterations() * kPayees * 750);
+    TimeFireEngine(state, *CachedFixture<Fixture>(engine, 1, kPayees).db, {1}, kPayees);
 }
 
 // The batch's file of `Orders` orders holding `Payees` payees, their quantity processed recorded.
@@ -100,22 +91,36 @@ void BatchFireFile(benchmark::State& state, DbEngine engine)
     state.SetBytesProcessed(state.iterations() * Payees * 750);
 }
 
+// The floor under the record the batch's path writes of the same payees, on the server.
+template<int Orders, int Payees>
+void RecordFloor(benchmark::State& state, DbEngine engine)
+{
+    Fixture& f = CachedFixture<Fixture>(engine, Orders, Payees);
+    QList<qint64> orders;
+    for (int n = 1; n <= Orders; ++n)
+        orders << n;
+    TimeRecordFloor(state, *f.db, orders);
+}
+
 const bool registered = RegisterOnBothEngines({{"BM_EngineFireFile", EngineFireFile},
                                                   {"BM_BatchFireFile", BatchFireFile<kOrders, kPayees>},
                                                   {"BM_BatchFireOrder", BatchFireFile<1, kPayees>},
                                                   {"BM_BatchFireOrder25k", BatchFireFile<1, kPayees / 4>}},
     [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
+const bool registeredFloors = RegisterOnServer(
+    {{"BM_RecordFloor", RecordFloor<kOrders, kPayees>}, {"BM_RecordFloorOrder", RecordFloor<1, kPayees>}},
+    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
 
 const BenchTarget batchVsEngine = BenchTarget::ratio("BM_BatchFireFile", "BM_EngineFireFile", 1.0 / 1.5);
-const BenchTarget serverBatchVsEngine
-    = BenchTarget::ratio("BM_BatchFireFile_PostgreSQL", "BM_EngineFireFile_PostgreSQL", 1.0 / 1.5);
+const BenchTarget serverBatchVsEngine = BenchTarget::againstSum(
+    "BM_BatchFireFile_PostgreSQL", "BM_EngineFireFile_PostgreSQL", "BM_RecordFloor_PostgreSQL", 0.9);
 const BenchTarget serverVsFile = BenchTarget::ratio("BM_BatchFireFile_PostgreSQL", "BM_BatchFireFile", 0.5);
 
 // One order of 100,000 payees: the batch's path beside the engine on the same order, and its growth
 // from an order of 25,000 (per payee, at most 4.5/4 of that order's time).
 const BenchTarget orderVsEngine = BenchTarget::ratio("BM_BatchFireOrder", "BM_EngineFireFile", 0.67);
-const BenchTarget serverOrderVsEngine
-    = BenchTarget::ratio("BM_BatchFireOrder_PostgreSQL", "BM_EngineFireFile_PostgreSQL", 0.67);
+const BenchTarget serverOrderVsEngine = BenchTarget::againstSum(
+    "BM_BatchFireOrder_PostgreSQL", "BM_EngineFireFile_PostgreSQL", "BM_RecordFloorOrder_PostgreSQL", 0.9);
 const BenchTarget orderGrowth = BenchTarget::ratio("BM_BatchFireOrder", "BM_BatchFireOrder25k", 4.0 / 4.5);
 const BenchTarget serverOrderGrowth
     = BenchTarget::ratio("BM_BatchFireOrder_PostgreSQL", "BM_BatchFireOrder25k_PostgreSQL", 4.0 / 4.5);

@@ -502,6 +502,15 @@ CREATE TABLE "TWKBatchFiles" (
 );
 CREATE INDEX "TWKBatchFilesBatch" ON "TWKBatchFiles" ("Kind", "BatchID");
 
+-- The member orders of each run, one row each, as its Members column lists them: what finds the runs
+-- that hold an order without reading every run of the record.
+CREATE TABLE "TWKBatchFileMembers" (
+    "RunID" TEXT NOT NULL REFERENCES "TWKBatchFiles" ("RunID") ON DELETE CASCADE,
+    "OrderID" TEXT NOT NULL,
+    PRIMARY KEY ("RunID", "OrderID")
+);
+CREATE INDEX "TWKBatchFileMembersOrder" ON "TWKBatchFileMembers" ("OrderID");
+
 -- What a run filed of each order. A FIRE run: its payee records and payment year, and Digest, the
 -- SHA-256 (Base64) of its payer and payee records as written, which a save as transmitted compares
 -- with what the file would hold now. A print-and-mail run (and a FIRE run recorded before digests),
@@ -521,9 +530,11 @@ CREATE TABLE "TWKBatchFileOrders" (
 
 -- The payees a FIRE run's originals' file carries, each by what the IRS tells one payee's return by:
 -- the payer's TIN and the payment year, the form, the payee's TIN and the account number as the file
--- holds them. A run about to file a payee as an original that an earlier file carried for another
--- order asks first. PayeeTIN is enciphered like the recipients' TINs while recipient encryption is
--- on (Encrypted "Y"), and the encryption switch rewrites it with them.
+-- holds them. The file holds a TIN as its nine digits (a payee's TIN applied for as blanks), so the
+-- TINs here are their digits however the recipient row wrote them. A run about to file a payee as an
+-- original that an earlier file carried for another order asks first, finding the earlier rows by
+-- its payer's TIN and year and the payee's TIN. PayeeTIN is enciphered like the recipients' TINs
+-- while recipient encryption is on (Encrypted "Y"), and the encryption switch rewrites it with them.
 CREATE TABLE "TWKBatchFilePayees" (
     "RunID" TEXT NOT NULL REFERENCES "TWKBatchFiles" ("RunID") ON DELETE CASCADE,
     "OrderID" INTEGER NOT NULL,
@@ -535,7 +546,7 @@ CREATE TABLE "TWKBatchFilePayees" (
     "Encrypted" TEXT,
     PRIMARY KEY ("RunID", "OrderID", "PayerTIN", "PayYear", "FormID", "PayeeTIN", "Account")
 );
-CREATE INDEX "TWKBatchFilePayeesPayee" ON "TWKBatchFilePayees" ("PayeeTIN", "PayerTIN");
+CREATE INDEX "TWKBatchFilePayeesFiled" ON "TWKBatchFilePayees" ("PayerTIN", "PayYear", "PayeeTIN");
 
 -- One row whose content is not used: the row source of reports that take their values elsewhere.
 CREATE TABLE "Forms" (

@@ -76,10 +76,13 @@ bool ServerMissing(benchmark::State& state, DbEngine engine)
     return true;
 }
 
-bool RegisterOnBothEngines(std::initializer_list<std::pair<const char*, EngineBenchmark>> bodies,
+namespace {
+
+bool Register(std::initializer_list<DbEngine> engines,
+    std::initializer_list<std::pair<const char*, EngineBenchmark>> bodies,
     const std::function<void(benchmark::internal::Benchmark*)>& setUp)
 {
-    for (const DbEngine engine : {DbEngine::SQLite, DbEngine::PostgreSQL}) {
+    for (const DbEngine engine : engines) {
         for (const auto& [name, body] : bodies) {
             const std::string full = engine == DbEngine::SQLite ? std::string(name) : name + std::string("_PostgreSQL");
             setUp(benchmark::RegisterBenchmark(full.c_str(), [body, engine](benchmark::State& state) {
@@ -89,6 +92,20 @@ bool RegisterOnBothEngines(std::initializer_list<std::pair<const char*, EngineBe
         }
     }
     return true;
+}
+
+} // namespace
+
+bool RegisterOnBothEngines(std::initializer_list<std::pair<const char*, EngineBenchmark>> bodies,
+    const std::function<void(benchmark::internal::Benchmark*)>& setUp)
+{
+    return Register({DbEngine::SQLite, DbEngine::PostgreSQL}, bodies, setUp);
+}
+
+bool RegisterOnServer(std::initializer_list<std::pair<const char*, EngineBenchmark>> bodies,
+    const std::function<void(benchmark::internal::Benchmark*)>& setUp)
+{
+    return Register({DbEngine::PostgreSQL}, bodies, setUp);
 }
 
 const char* EngineSuffix(DbEngine engine)

@@ -59,6 +59,11 @@ using EngineBenchmark = void (*)(benchmark::State&, DbEngine);
 bool RegisterOnBothEngines(std::initializer_list<std::pair<const char*, EngineBenchmark>> bodies,
     const std::function<void(benchmark::internal::Benchmark*)>& setUp);
 
+// Registers each body as "<name>_PostgreSQL" on the server alone (skipped without one): a figure
+// that only the server has. Returns true, as RegisterOnBothEngines does.
+bool RegisterOnServer(std::initializer_list<std::pair<const char*, EngineBenchmark>> bodies,
+    const std::function<void(benchmark::internal::Benchmark*)>& setUp);
+
 // The engine's name as the benchmarks end their names: "SQLite" or "PostgreSQL".
 const char* EngineSuffix(DbEngine engine);
 

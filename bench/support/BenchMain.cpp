@@ -27,6 +27,8 @@ struct Figure
     double rate = 0;
     bool records = false;
     double secondsPerIteration = 0;
+    // Its counters by name (the rates above among them).
+    std::map<std::string, double> counters;
 
     std::string rateText() const
     {
@@ -70,6 +72,8 @@ public:
             }
             if (run.iterations > 0)
                 f.secondsPerIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+            for (const auto& [name, counter] : run.counters)
+                f.counters[name] = counter.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -104,6 +108,42 @@ bool printTargets(const std::map<std::string, Figure>& figures)
                 ref->second.rateText().c_str(), ratio * 100);
             std::printf("%-34s %-44s >= %.0f%% of %s  %s\n", t.name.c_str(), measured, t.limit * 100,
                 t.reference.c_str(), met ? "met" : "MISSED");
+        } else if (t.kind == BenchTarget::Kind::AgainstSum) {
+            const auto first = figures.find(t.reference);
+            const auto second = figures.find(t.second);
+            if (first == figures.end() || second == figures.end() || ours->second.secondsPerIteration <= 0)
+                continue;
+            const double sum = first->second.secondsPerIteration + second->second.secondsPerIteration;
+            const double ratio = sum / ours->second.secondsPerIteration;
+            const bool met = ratio >= t.limit;
+            allMet = allMet && met;
+            char measured[128];
+            std::snprintf(measured, sizeof measured, "%.3f s vs %.3f s + %.3f s = %.0f%%",
+                ours->second.secondsPerIteration, first->second.secondsPerIteration, second->second.secondsPerIteration,
+                ratio * 100);
+            std::printf("%-34s %-44s >= %.0f%% of %s + %s  %s\n", t.name.c_str(), measured, t.limit * 100,
+                t.reference.c_str(), t.second.c_str(), met ? "met" : "MISSED");
+        } else if (t.kind == BenchTarget::Kind::CounterAtMost) {
+            const auto ref = figures.find(t.reference);
+            if (ref == figures.end())
+                continue;
+            const auto value = ours->second.counters.find(t.counter);
+            const auto refValue = ref->second.counters.find(t.counter);
+            if (value == ours->second.counters.end() || refValue == ref->second.counters.end()
+                || refValue->second <= 0) {
+                std::printf("%-34s %s has no %s to compare with: MISSED\n", t.name.c_str(), t.reference.c_str(),
+                    t.counter.c_str());
+                allMet = false;
+                continue;
+            }
+            const double ratio = value->second / refValue->second;
+            const bool met = ratio <= t.limit;
+            allMet = allMet && met;
+            char measured[128];
+            std::snprintf(measured, sizeof measured, "%s %.0f vs %.0f = %.1fx", t.counter.c_str(), value->second,
+                refValue->second, ratio);
+            std::printf("%-34s %-44s <= %.1fx of %s  %s\n", t.name.c_str(), measured, t.limit, t.reference.c_str(),
+                met ? "met" : "MISSED");
         } else {
             const double s = ours->second.secondsPerIteration;
             const bool met = s <= t.limit;
@@ -127,6 +167,19 @@ BenchTarget BenchTarget::ratio(std::string ours, std::string reference, double m
 BenchTarget BenchTarget::maxSeconds(std::string name, double seconds)
 {
     registry().push_back({Kind::MaxSeconds, std::move(name), {}, seconds});
+    return registry().back();
+}
+
+BenchTarget BenchTarget::againstSum(std::string ours, std::string first, std::string second, double minRatio)
+{
+    registry().push_back({Kind::AgainstSum, std::move(ours), std::move(first), minRatio, std::move(second)});
+    return registry().back();
+}
+
+BenchTarget BenchTarget::counterAtMost(std::string ours, std::string reference, std::string counter, double maxRatio)
+{
+    registry().push_back(
+        {Kind::CounterAtMost, std::move(ours), std::move(reference), maxRatio, {}, std::move(counter)});
     return registry().back();
 }
 

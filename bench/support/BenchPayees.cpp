@@ -4,9 +4,12 @@
 #include "app/PreparedStatements.h"
 #include "data/cTWK.h"
 #include "fire/FireTestRow.h"
+#include "fire/cFIREFormat.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantList>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
@@ -68,6 +71,22 @@ void SeedMiscPayer(DbConnection& db, const BenchPayer& payer, int payees)
 FireTransmitter BenchTransmitter()
 {
     return testTransmitter();
+}
+
+void TimeFireEngine(benchmark::State& state, DbConnection& db, const QList<qint64>& orders, int payees)
+{
+    FolderPrompter prompter;
+    Prompter::install(&prompter);
+    for (auto _ : state) {
+        QTemporaryDir out;
+        prompter.folder = out.path();
+        cFIREFormat fire(db, BenchTransmitter());
+        if (!fire.WriteSpecFiles(
+                orders, "BENCH", out.filePath("IRST-BENCH.irs"), out.filePath("IRST-BENCH-Correction.irs")))
+            state.SkipWithError("the FIRE file was not written");
+    }
+    Prompter::install(nullptr);
+    state.SetBytesProcessed(state.iterations() * payees * 750);
 }
 
 void ReleaseProgramAtExit()

@@ -11,6 +11,9 @@
 #include <tuple>
 
 class DbConnection;
+namespace benchmark {
+class State;
+}
 
 // A payer company of the benchmarks: its id and what sets an order company apart.
 struct BenchPayer
@@ -29,6 +32,10 @@ void SeedMiscPayer(DbConnection& db, const BenchPayer& payer, int payees);
 
 // A transmitter record with every setting filled, as the FIRE file wants it.
 FireTransmitter BenchTransmitter();
+
+// The FIRE engine alone: the file of the orders written by cFIREFormat into a new folder on each
+// iteration, counted as `payees` payee records' worth of bytes (750 each).
+void TimeFireEngine(benchmark::State& state, DbConnection& db, const QList<qint64>& orders, int payees);
 
 // Answers the folder dialog with the benchmark's output folder; says nothing but errors.
 class FolderPrompter final : public Prompter

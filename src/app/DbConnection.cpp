@@ -280,12 +280,13 @@ void DbConnection::refreshStatistics()
 {
     QStringList tables;
     for (auto it = written_.begin(); it != written_.end();) {
-        if (it.value() >= kStatisticsAfterRows) {
-            tables << SqlDialect::quote(it.key());
-            it = written_.erase(it);
-        } else {
+        if (it.value() < kStatisticsAfterRows || !changesStatistics(it.key(), it.value())) {
             ++it;
+            continue;
         }
+        tables << SqlDialect::quote(it.key());
+        counted_.remove(it.key());
+        it = written_.erase(it);
     }
     if (tables.isEmpty())
         return;
@@ -293,6 +294,25 @@ void DbConnection::refreshStatistics()
     // turn the committed work into a reported failure.
     QSqlQuery q(db_);
     q.exec(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
+}
+
+bool DbConnection::changesStatistics(const QString& table, qint64 rows)
+{
+    // The rows the statistics last counted (-1 or 0: none gathered, or an empty table), asked once
+    // until this connection gathers them again. Unknown when the catalogue cannot be read: then
+    // they are gathered, as for a table that had none.
+    auto counted = counted_.constFind(table);
+    if (counted == counted_.cend()) {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)")))
+            return true;
+        q.addBindValue(SqlDialect::quote(table));
+        if (!q.exec() || !q.next())
+            return true;
+        counted = counted_.insert(table, q.value(0).toDouble());
+    }
+    return *counted <= 0 || double(rows) >= *counted * kStatisticsShare;
 }
 
 DbConnection::Hold DbConnection::hold(const SqlStatement& st, DbError* error)

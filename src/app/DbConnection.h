@@ -84,15 +84,19 @@ public:
     quint64 transactionSerial() const { return serial_; }
 
     // Counts the rows an INSERT statement wrote, by its table. Once a table has taken
-    // kStatisticsAfterRows rows since its statistics were last gathered, they are gathered again
-    // when the work is permanent (the outermost commit, or at once outside a transaction): a
-    // server that plans a query over rows written moments before with no statistics for them
-    // picks plans that grow with the square of the rows. Any statement that wrote rows also
-    // counts toward the data kinds the transaction tells CommitNotice of when it commits.
-    // exec() counts its own statements; writers that run prepared statements of their own
-    // report them here.
+    // kStatisticsAfterRows rows since its statistics were last gathered, and those rows are a real
+    // share of what the statistics counted (kStatisticsShare of it, or it had none), they are
+    // gathered again when the work is permanent (the outermost commit, or at once outside a
+    // transaction): a server that plans a query over rows written moments before with no
+    // statistics for them picks plans that grow with the square of the rows, while a few
+    // thousand rows more in a table of millions change no plan and would cost a second each
+    // time. The rows below the share stay counted until they reach it. Any statement that wrote
+    // rows also counts toward the data kinds the transaction tells CommitNotice of when it
+    // commits. exec() counts its own statements; writers that run prepared statements of their
+    // own report them here.
     void noteRowsWritten(const QString& sql, int rows);
     static constexpr int kStatisticsAfterRows = 1000;
+    static constexpr double kStatisticsShare = 0.1;
 
     // Closes the connection; later statements fail. Errors are ignored (closing twice is fine).
     void close();
@@ -129,6 +133,9 @@ private:
     // Gathers statistics for the tables that took enough rows (PostgreSQL; SQLite plans these
     // statements well without them).
     void refreshStatistics();
+    // Whether `rows` written since the table's statistics were gathered are enough of it to
+    // change them.
+    bool changesStatistics(const QString& table, qint64 rows);
 
     DbEngine engine_;
     QString name_;
@@ -145,6 +152,7 @@ private:
     mutable BulkInserts held_;
     QHash<QString, QSqlQuery> control_;
     QHash<QString, qint64> written_;   // rows per table since its last statistics, made permanent
+    QHash<QString, double> counted_;   // rows per table its statistics counted, as last asked
     QHash<QString, qint64> uncommitted_; // rows per table in the open transaction
     std::vector<DataKinds> unitKinds_;   // by depth: the kinds each open unit wrote
 };

@@ -172,12 +172,24 @@ bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error)
     return true;
 }
 
-SqlStatement CompaniesGone(const QString& whoStamp, const QString& dateStamp)
+QList<SqlStatement> CompaniesGone(const QStringList& companyIDs, const QString& whoStamp, const QString& dateStamp)
 {
-    return {
-        QStringLiteral("UPDATE \"FiledPayees\" SET \"CompanyGone\" = ? WHERE \"CompanyGone\" IS NULL AND NOT "
-                       "EXISTS (SELECT 1 FROM \"Company\" C WHERE C.\"CompanyID\" = \"FiledPayees\".\"CompanyID\")"),
-        {whoStamp + u'\n' + dateStamp}};
+    // By the ledger's index of companies, a few hundred to a statement: a delete touches what the
+    // deleted companies filed, never the season's rows of the others.
+    constexpr qsizetype kAtOnce = 500;
+    QList<SqlStatement> statements;
+    for (qsizetype from = 0; from < companyIDs.size(); from += kAtOnce) {
+        const QStringList chunk = companyIDs.mid(from, kAtOnce);
+        SqlStatement st {QStringLiteral("UPDATE \"FiledPayees\" SET \"CompanyGone\" = ? WHERE \"CompanyID\" IN (%1) AND "
+                                        "\"CompanyGone\" IS NULL AND NOT EXISTS (SELECT 1 FROM \"Company\" C WHERE "
+                                        "C.\"CompanyID\" = \"FiledPayees\".\"CompanyID\")")
+                             .arg(QStringLiteral("?, ").repeated(chunk.size()).chopped(2)),
+            {whoStamp + u'\n' + dateStamp}};
+        for (const QString& id : chunk)
+            st.binds << id;
+        statements << st;
+    }
+    return statements;
 }
 
 SqlStatement CompanyRenamed(const QString& companyID, const QString& priorCompanyID)

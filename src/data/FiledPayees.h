@@ -94,8 +94,8 @@ bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error = nu
 
 // Companies deleted: their rows stay, marked with who deleted them and when (a line end between),
 // so that a new company made under the same id is not taken for one of them. Run once the Company
-// rows are gone; it marks the rows of every company no longer there.
-SqlStatement CompaniesGone(const QString& whoStamp, const QString& dateStamp);
+// rows are gone: the statements mark the rows of those of `companyIDs` no longer there.
+QList<SqlStatement> CompaniesGone(const QStringList& companyIDs, const QString& whoStamp, const QString& dateStamp);
 // A company renamed: its rows follow it.
 SqlStatement CompanyRenamed(const QString& companyID, const QString& priorCompanyID);
 // A company's transmitted recipients set back to pending (the support's roll-back): what the ledger

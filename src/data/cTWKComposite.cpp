@@ -259,8 +259,12 @@ bool cTWK::DeleteCompany(const cCompany& company)
     // and transmitted, which Generate Order Receipts still lists after the company is gone. So does
     // what the company filed, which its payer's other companies must not file again; it is marked
     // as a deleted company's, so that a new company of the same id is not taken for it.
-    return Run(company.Delete(), &LastNumRecsAff) && DeleteRecipDetail({c, {}, {}, std::nullopt, 0}, false)
-        && Run(FiledPayees::CompaniesGone(CurrentUser.UserID, Clock::stamp()));
+    if (!Run(company.Delete(), &LastNumRecsAff) || !DeleteRecipDetail({c, {}, {}, std::nullopt, 0}, false))
+        return false;
+    for (const SqlStatement& gone : FiledPayees::CompaniesGone({c}, CurrentUser.UserID, Clock::stamp()))
+        if (!Run(gone))
+            return false;
+    return true;
 }
 
 bool cTWK::DeleteRecipDetail(const DetailScope& scope, bool bAllowGlobal)

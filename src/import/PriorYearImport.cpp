@@ -359,14 +359,24 @@ struct PriorYearImport::Run
     // they filed stays in the ledger of filed payees, marked as a deleted company's).
     bool removeReplaced()
     {
-        return target.exec(
-                   {QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + RecipientFiling::Pending(), {}}, &error)
-            && target.exec({QStringLiteral("DELETE FROM \"Company\" WHERE NOT EXISTS (SELECT 1 FROM \"Recipient\" r "
-                                           "WHERE r.\"CompanyID\" = \"Company\".\"CompanyID\")"),
-                               {}},
-                &error)
-            && target.exec(FiledPayees::CompaniesGone(who, Clock::stamp()), &error)
-            && RecipientImport::DeleteOrphanDetails(target, {}, {}, &error);
+        const QString noneLeft = QStringLiteral(" FROM \"Company\" WHERE NOT EXISTS (SELECT 1 FROM \"Recipient\" r "
+                                                "WHERE r.\"CompanyID\" = \"Company\".\"CompanyID\")");
+        if (!target.exec({QStringLiteral("DELETE FROM \"Recipient\" WHERE ") + RecipientFiling::Pending(), {}}, &error))
+            return false;
+        // The companies that go, named for the ledger, which marks what they filed by their ids.
+        std::optional<QSqlQuery> going = target.select({QStringLiteral("SELECT \"CompanyID\"") + noneLeft, {}}, &error);
+        if (!going)
+            return false;
+        QStringList gone;
+        while (going->next())
+            gone << going->value(0).toString();
+        going.reset();
+        if (!target.exec({QStringLiteral("DELETE") + noneLeft, {}}, &error))
+            return false;
+        for (const SqlStatement& st : FiledPayees::CompaniesGone(gone, who, Clock::stamp()))
+            if (!target.exec(st, &error))
+                return false;
+        return RecipientImport::DeleteOrphanDetails(target, {}, {}, &error);
     }
 
     // Stores the kept recipients' protected fields the way the carried switch says (enciphered

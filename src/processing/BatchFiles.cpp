@@ -201,6 +201,34 @@ bool InsertRows(DbConnection& db, const QString& head, int columns, const QList<
     return true;
 }
 
+// A column tested against many values, in the chunks the engine takes: the server one array a
+// statement (a few round trips for thousands of values), SQLite one placeholder a value.
+struct AnyOf
+{
+    QString test; // "= ANY(CAST(? AS text[]))", "IN (?, ?)"
+    QVariantList binds;
+};
+QList<AnyOf> InChunks(const DbConnection& db, const QStringList& values, qsizetype serverAtOnce = 10000)
+{
+    const bool server = db.engine() == DbEngine::PostgreSQL;
+    const qsizetype atOnce = server ? serverAtOnce : 250;
+    QList<AnyOf> chunks;
+    for (qsizetype from = 0; from < values.size(); from += atOnce) {
+        const QStringList chunk = values.mid(from, atOnce);
+        AnyOf any;
+        if (server) {
+            any.test = QStringLiteral("= ANY(CAST(? AS text[]))");
+            any.binds << SqlDialect::textArray(chunk);
+        } else {
+            any.test = QStringLiteral("IN (") + QStringLiteral("?, ").repeated(chunk.size()).chopped(2) + u')';
+            for (const QString& v : chunk)
+                any.binds << v;
+        }
+        chunks << any;
+    }
+    return chunks;
+}
+
 // The payee TIN as the record of the payees keeps it: enciphered while recipient encryption is on.
 std::pair<QString, QString> StoredTin(const QString& tin, const FieldCipher* cipher)
 {
@@ -406,10 +434,20 @@ std::optional<QString> Begin(DbConnection& db, const BatchKind& kind, const QStr
                          machineId.isEmpty() ? SqlStatement::null() : QVariant(machineId)}},
             error))
         return std::nullopt;
+    // Each member order once, as the run's Members list is read back: the orders it is found by.
+    QList<QVariantList> memberRows;
+    QSet<QString> listed;
+    for (const QString& order : members.join(u',').split(u',', Qt::SkipEmptyParts))
+        if (!listed.contains(order)) {
+            listed.insert(order);
+            memberRows << QVariantList {id, order};
+        }
     QList<QVariantList> rows;
     for (auto it = filed->cbegin(); it != filed->cend(); ++it)
         rows << QVariantList {id, it.key(), it->payees, it->latest, it->changes, it->formYear};
-    if (!InsertRows(db,
+    if (!InsertRows(db, QStringLiteral("INSERT INTO \"TWKBatchFileMembers\" (\"RunID\", \"OrderID\")"), 2, memberRows,
+            error)
+        || !InsertRows(db,
             QStringLiteral("INSERT INTO \"TWKBatchFileOrders\" (\"RunID\", \"OrderID\", \"Payees\", \"Latest\", "
                            "\"Changes\", \"FormYear\")"),
             6, rows, error))
@@ -440,6 +478,32 @@ bool Own(DbConnection& db, const QString& runId, std::optional<Run>& run, DbErro
         run = ReadRun(*q);
     return true;
 }
+
+namespace {
+
+// Reads the runs of `runs` not read yet (those with no id), by their keys.
+bool ReadRuns(DbConnection& db, QHash<QString, Run>& runs, DbError* error)
+{
+    QStringList unread;
+    for (auto it = runs.cbegin(); it != runs.cend(); ++it)
+        if (it->id.isEmpty())
+            unread << it.key();
+    for (const AnyOf& ids : InChunks(db, unread)) {
+        std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT %1 FROM \"TWKBatchFiles\" F WHERE F.\"RunID\" %2").arg(kRunColumns, ids.test),
+                ids.binds},
+            error);
+        if (!q)
+            return false;
+        while (q->next()) {
+            Run r = ReadRun(*q);
+            runs.insert(r.id, std::move(r));
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& runId,
     const QStringList& files, int payees, const QMap<qint64, cFIREFormat::FiledOrder>& filed,
@@ -674,22 +738,6 @@ QString WentOut(const BatchKind& kind, const QString& batchId, const QList<Run>&
 std::optional<QList<EarlierFile>> EarlierFiles(
     DbConnection& db, const BatchKind& kind, const QString& batchId, const QStringList& orderIds, DbError* error)
 {
-    // The written runs of the kind's other batches and of batches deleted since (whatever their id,
-    // this one's too), each with the header of its batch while it stands and whether it is the
-    // last its batch wrote.
-    std::optional<QSqlQuery> q = db.select(
-        {QStringLiteral("SELECT %1, H.\"BatchID\", H.\"TransState\", H.\"TransDate\", H.%2, CASE WHEN F.\"Seq\" = "
-                        "(SELECT MAX(L.\"Seq\") FROM \"TWKBatchFiles\" L WHERE L.\"Kind\" = F.\"Kind\" AND "
-                        "L.\"BatchID\" = F.\"BatchID\" AND L.\"State\" = 'D' AND COALESCE(L.\"BatchGone\", '') = "
-                        "COALESCE(F.\"BatchGone\", '')) THEN 1 ELSE 0 END FROM \"TWKBatchFiles\" F "
-                        "LEFT JOIN %3 H ON H.\"BatchID\" = F.\"BatchID\" AND F.\"BatchGone\" IS NULL "
-                        "WHERE F.\"Kind\" = ? AND F.\"State\" = 'D' AND (F.\"BatchID\" <> ? OR F.\"BatchGone\" IS NOT NULL) "
-                        "ORDER BY F.\"BatchID\", F.\"Seq\"")
-                .arg(kRunColumns, SqlDialect::quote(kind.fileIdColumn), SqlDialect::quote(kind.headerTable)),
-            {KindKey(kind), batchId}},
-        error);
-    if (!q)
-        return std::nullopt;
     struct Held
     {
         Run run;
@@ -699,13 +747,63 @@ std::optional<QList<EarlierFile>> EarlierFiles(
         QString transDate;
         bool last = false;
     };
+    QStringList asked;
+    QSet<QString> once;
+    for (const QString& order : orderIds)
+        if (const QString id = order.trimmed(); !id.isEmpty() && !once.contains(id)) {
+            once.insert(id);
+            asked << id;
+        }
+    // The runs that hold one of the orders, found by their members' index: a record of many seasons
+    // is not read for them. Asked first on their own, so that no planner reads every run to find
+    // the few.
+    QStringList runIds;
+    QSet<QString> found;
+    for (const AnyOf& orders : InChunks(db, asked)) {
+        std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT DISTINCT \"RunID\" FROM \"TWKBatchFileMembers\" WHERE \"OrderID\" %1").arg(orders.test),
+                orders.binds},
+            error);
+        if (!q)
+            return std::nullopt;
+        while (q->next())
+            if (const QString id = q->value(0).toString(); !found.contains(id)) {
+                found.insert(id);
+                runIds << id;
+            }
+    }
+    // Of those, the written runs of the kind's other batches and of batches deleted since (whatever
+    // their id, this one's too), each with the header of its batch while it stands and whether it
+    // is the last its batch wrote.
     QList<Held> held;
-    constexpr int h = kRunColumnCount;
-    while (q->next())
-        held << Held {ReadRun(*q), !q->value(h).isNull(), q->value(h + 1).toString().trimmed().toUpper() == QStringLiteral("T"),
-            q->value(h + 3).toString(), q->value(h + 2).toString(), q->value(h + 4).toInt() == 1};
-    // The runs that hold each order, in one pass over their members: a long history of large
-    // batches is not read again for every order.
+    const QList<AnyOf> chunks = InChunks(db, runIds);
+    for (const AnyOf& runs : chunks) {
+        std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT %1, H.\"BatchID\", H.\"TransState\", H.\"TransDate\", H.%2, CASE WHEN F.\"Seq\" = "
+                            "(SELECT MAX(L.\"Seq\") FROM \"TWKBatchFiles\" L WHERE L.\"Kind\" = F.\"Kind\" AND "
+                            "L.\"BatchID\" = F.\"BatchID\" AND L.\"State\" = 'D' AND COALESCE(L.\"BatchGone\", '') = "
+                            "COALESCE(F.\"BatchGone\", '')) THEN 1 ELSE 0 END FROM \"TWKBatchFiles\" F "
+                            "LEFT JOIN %3 H ON H.\"BatchID\" = F.\"BatchID\" AND F.\"BatchGone\" IS NULL "
+                            "WHERE F.\"RunID\" %4 AND F.\"Kind\" = ? AND F.\"State\" = 'D' AND "
+                            "(F.\"BatchID\" <> ? OR F.\"BatchGone\" IS NOT NULL) ORDER BY F.\"BatchID\", F.\"Seq\"")
+                    .arg(kRunColumns, SqlDialect::quote(kind.fileIdColumn), SqlDialect::quote(kind.headerTable),
+                        runs.test),
+                runs.binds + QVariantList {KindKey(kind), batchId}},
+            error);
+        if (!q)
+            return std::nullopt;
+        constexpr int h = kRunColumnCount;
+        while (q->next())
+            held << Held {ReadRun(*q), !q->value(h).isNull(),
+                q->value(h + 1).toString().trimmed().toUpper() == QStringLiteral("T"), q->value(h + 3).toString(),
+                q->value(h + 2).toString(), q->value(h + 4).toInt() == 1};
+    }
+    // Asked in chunks, the runs are put in the order one statement gives them.
+    if (chunks.size() > 1)
+        std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+            return a.run.batchId != b.run.batchId ? a.run.batchId < b.run.batchId : a.run.seq < b.run.seq;
+        });
+    // The runs that hold each order, in one pass over their members.
     QHash<QString, QList<qsizetype>> holding;
     for (const QString& order : orderIds)
         holding.insert(order.trimmed(), {});
@@ -751,86 +849,80 @@ std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64
     {
         qint64 order;
         cFIREFormat::FiledOrder::Payee payee;
-        Run run;
+        QString runId;
     };
     // Each line once, told apart by a set: a file of many payees filed before has as many lines.
     QStringList lines;
     QSet<QString> said;
+    // The earlier runs named, each read once, however many of its payees were filed before.
+    QHash<QString, Run> runs;
     PreparedStatements statements;
-    // The server takes a chunk's TINs as one array, so an order of many payees costs a few round
-    // trips; SQLite takes them one placeholder each.
-    const bool server = db.engine() == DbEngine::PostgreSQL;
-    const qsizetype payeesAtOnce = server ? 10000 : 250;
     for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
-        // The earlier rows of another order with one of this order's payee TINs, found by the TIN's
-        // index: what earlier files of its payers carried besides is not read, so a season of
-        // files does not slow each run down. A TIN recorded while encryption was on is stored as
-        // its cipher text, which the cipher makes alike for alike.
-        QStringList tins;
+        // The order's payee TINs by payer and payment year: a payee filed before for another order
+        // shares all three with the new one. Both are the file's own (a payer record's nine digits
+        // and year), as the record keeps them, so the earlier rows are found by the index that
+        // holds them: what earlier years and other payers filed is not read, so a season of files
+        // does not weigh on a returning customer's run. A TIN recorded while encryption was on is
+        // stored as its cipher text, which the cipher makes alike for alike.
+        QMap<std::pair<QString, QString>, QStringList> tins;
         QSet<QString> asked;
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals)
-            if (!asked.contains(p.payeeTin)) {
-                asked.insert(p.payeeTin);
-                tins << p.payeeTin;
+            if (const QString key = p.payerTin + u'\n' + p.year + u'\n' + p.payeeTin; !asked.contains(key)) {
+                asked.insert(key);
+                tins[{p.payerTin, p.year}] << p.payeeTin;
+                if (cipher)
+                    tins[{p.payerTin, p.year}] << cipher->Encrypt(p.payeeTin);
             }
         QHash<QString, QList<Earlier>> byPayee; // by payer TIN, year, form and payee TIN
-        for (qsizetype from = 0; from < tins.size(); from += payeesAtOnce) {
-            QStringList chunk = tins.mid(from, payeesAtOnce);
-            if (cipher)
-                for (qsizetype i = 0, n = chunk.size(); i < n; ++i)
-                    chunk << cipher->Encrypt(chunk.at(i));
-            QVariantList binds;
-            if (server) {
-                binds << SqlDialect::textArray(chunk);
-            } else {
-                for (const QString& tin : std::as_const(chunk))
-                    binds << tin;
-            }
-            const QString tinTest = server
-                ? QStringLiteral("= ANY(CAST(? AS text[]))")
-                : QStringLiteral("IN (") + QStringLiteral("?, ").repeated(chunk.size()).chopped(2) + u')';
-            binds << it.key();
-            QSqlQuery* q = statements.select(db,
-                // The payees are found first, once, and their runs after: a planner that joined
-                // them the other way round would look every TIN up again for each run of the season.
-                {QStringLiteral("WITH P AS MATERIALIZED (SELECT \"RunID\", \"OrderID\", \"PayerTIN\", \"PayYear\", "
-                                "\"FormID\", \"PayeeTIN\", \"Account\", \"Encrypted\" FROM \"TWKBatchFilePayees\" "
-                                "WHERE \"PayeeTIN\" %2 AND \"OrderID\" <> ?) "
-                                "SELECT %1, P.\"OrderID\", P.\"PayerTIN\", P.\"PayYear\", P.\"FormID\", "
-                                "P.\"PayeeTIN\", P.\"Account\", P.\"Encrypted\" FROM P JOIN \"TWKBatchFiles\" F ON "
-                                "F.\"RunID\" = P.\"RunID\" WHERE F.\"State\" = 'D' ORDER BY F.\"Seq\", F.\"BatchID\"")
-                        .arg(kRunColumns, tinTest),
-                    binds},
-                error);
-            if (!q)
-                return std::nullopt;
-            const auto done = qScopeGuard([q] { q->finish(); });
-            constexpr int c = kRunColumnCount;
-            while (q->next()) {
-                QString tin = q->value(c + 4).toString();
-                if (q->value(c + 6).toString() == QStringLiteral("Y")) {
-                    // Recorded while encryption was on: readable with the session's key only.
-                    const std::optional<QString> clear = cipher ? cipher->Decrypt(tin) : std::nullopt;
-                    if (!clear)
-                        continue;
-                    tin = *clear;
+        for (auto payer = tins.cbegin(); payer != tins.cend(); ++payer) {
+            for (const AnyOf& chunk : InChunks(db, *payer)) {
+                QSqlQuery* q = statements.select(db,
+                    // The payees are found first, once, and their runs after: a planner that joined
+                    // them the other way round would look every TIN up again for each run.
+                    {QStringLiteral("WITH P AS MATERIALIZED (SELECT \"RunID\", \"OrderID\", \"FormID\", "
+                                    "\"PayeeTIN\", \"Account\", \"Encrypted\" FROM \"TWKBatchFilePayees\" WHERE "
+                                    "\"PayerTIN\" = ? AND \"PayYear\" = ? AND \"PayeeTIN\" %1 AND \"OrderID\" <> ?) "
+                                    "SELECT P.\"RunID\", P.\"OrderID\", P.\"FormID\", P.\"PayeeTIN\", P.\"Account\", "
+                                    "P.\"Encrypted\" FROM P JOIN \"TWKBatchFiles\" F ON F.\"RunID\" = P.\"RunID\" "
+                                    "WHERE F.\"State\" = 'D' ORDER BY F.\"Seq\", F.\"BatchID\"")
+                            .arg(chunk.test),
+                        QVariantList {payer.key().first, payer.key().second} + chunk.binds + QVariantList {it.key()}},
+                    error);
+                if (!q)
+                    return std::nullopt;
+                const auto done = qScopeGuard([q] { q->finish(); });
+                while (q->next()) {
+                    QString tin = q->value(3).toString();
+                    if (q->value(5).toString() == QStringLiteral("Y")) {
+                        // Recorded while encryption was on: readable with the session's key only.
+                        const std::optional<QString> clear = cipher ? cipher->Decrypt(tin) : std::nullopt;
+                        if (!clear)
+                            continue;
+                        tin = *clear;
+                    }
+                    const cFIREFormat::FiledOrder::Payee payee {
+                        payer.key().first, payer.key().second, q->value(2).toString(), tin, q->value(4).toString()};
+                    const QString runId = q->value(0).toString();
+                    byPayee[PayeeKey(payee, false)] << Earlier {q->value(1).toLongLong(), payee, runId};
+                    if (!runs.contains(runId))
+                        runs.insert(runId, Run {});
                 }
-                const cFIREFormat::FiledOrder::Payee payee {q->value(c + 1).toString(), q->value(c + 2).toString(),
-                    q->value(c + 3).toString(), tin, q->value(c + 5).toString()};
-                byPayee[PayeeKey(payee, false)] << Earlier {q->value(c).toLongLong(), payee, ReadRun(*q)};
-            }
-            if (q->lastError().isValid()) {
-                if (error)
-                    *error = DbError::from(q->lastError());
-                return std::nullopt;
+                if (q->lastError().isValid()) {
+                    if (error)
+                        *error = DbError::from(q->lastError());
+                    return std::nullopt;
+                }
             }
         }
         if (byPayee.isEmpty())
             continue;
+        if (!ReadRuns(db, runs, error))
+            return std::nullopt;
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
             for (const Earlier& e : byPayee.value(PayeeKey(p, false))) {
                 if (e.payee.account != p.account)
                     continue;
+                const Run run = runs.value(e.runId);
                 const QString line = QStringLiteral("order %1: the %2 payee with %3%4 of payer %5 for %6 was filed as "
                                                     "an original for order %7 in %8, written by %9 at %10")
                                          .arg(it.key())
@@ -838,7 +930,7 @@ std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64
                                              p.account.isEmpty() ? QString() : QStringLiteral(", account ") + p.account,
                                              p.payerTin, p.year)
                                          .arg(e.order)
-                                         .arg(FileNames(e.run), e.run.who, e.run.finished);
+                                         .arg(FileNames(run), run.who, run.finished);
                 if (!said.contains(line)) {
                     said.insert(line);
                     lines << line;

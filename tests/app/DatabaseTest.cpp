@@ -551,11 +551,32 @@ TEST_P(Database, BulkWritesLeaveStatisticsOnTheServer)
     bulk(QStringLiteral("a"), 10); // outside a transaction, too few to matter
     EXPECT_EQ(estimatedRows(), never);
 
-    TransactionScope tx(db);
-    bulk(QStringLiteral("b"), DbConnection::kStatisticsAfterRows);
-    EXPECT_EQ(estimatedRows(), never); // not before the work is permanent
-    ASSERT_TRUE(tx.commit());
+    {
+        TransactionScope tx(db);
+        bulk(QStringLiteral("b"), DbConnection::kStatisticsAfterRows);
+        EXPECT_EQ(estimatedRows(), never); // not before the work is permanent
+        ASSERT_TRUE(tx.commit());
+    }
     EXPECT_EQ(estimatedRows(), double(DbConnection::kStatisticsAfterRows + 10));
+
+    // A table of many rows takes a run of a few thousand more without its statistics gathered
+    // again (in a table of millions that costs a second and changes no plan), until the rows
+    // written since are a real share of those they counted.
+    ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"Scratch\" (\"Key\") SELECT 'm' || CAST(g AS TEXT) FROM "
+                                        "generate_series(1, 20000) g"),
+        {}}));
+    const double many = 20000 + DbConnection::kStatisticsAfterRows + 10;
+    EXPECT_EQ(estimatedRows(), many);
+    const auto committed = [&](const QString& prefix, int rows) {
+        TransactionScope tx(db);
+        bulk(prefix, rows);
+        ASSERT_TRUE(tx.commit());
+    };
+    committed(QStringLiteral("c"), DbConnection::kStatisticsAfterRows);
+    EXPECT_EQ(estimatedRows(), many);
+    const int share = int(many * DbConnection::kStatisticsShare) + 1 - DbConnection::kStatisticsAfterRows;
+    committed(QStringLiteral("d"), share);
+    EXPECT_EQ(estimatedRows(), many + DbConnection::kStatisticsAfterRows + share);
 }
 
 TEST_P(Database, PreparedRowsStoreTheirOwnValuesWhereTheyRepeatOrTurnNull)

@@ -215,6 +215,37 @@ TEST_P(PriorYearImportRun, APayeeFiledByADeletedCompanyIsNotCarriedAgain)
         << said.toStdString();
 }
 
+// The companies the import removes (none of their recipients was filed) keep what they filed in the
+// ledger of filed payees, marked as deleted companies'; a company that stays is not marked.
+TEST_P(PriorYearImportRun, TheCompaniesTheImportRemovesAreMarkedGoneInTheLedger)
+{
+    PriorYearFile src(defaultSourcePath());
+    src.company(QStringLiteral("A"), QStringLiteral("2011"));
+    src.batch(QStringLiteral("A"), QStringLiteral("1099MISC"));
+    src.recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 1);
+    for (const auto& [id, tin, filed] : {std::tuple {QStringLiteral("GONE"), QStringLiteral("123456701"), false},
+             std::tuple {QStringLiteral("KEPT"), QStringLiteral("123456702"), true}}) {
+        cCompany company = Company(id);
+        company.TaxID = QStringLiteral("123456789");
+        company.FormYear = sProgramYear;
+        ASSERT_TRUE(twk().Insert(company, RecordKind::Company, false));
+        cBatch b = Recipient(id, QStringLiteral("1099MISC"), 0);
+        b.Recipient->TaxID = tin;
+        b.Recipient->EFileStatus = filed ? QStringLiteral("S") : QStringLiteral("P");
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
+        ASSERT_TRUE(
+            db().exec(FiledPayees::RecordFiled(FiledPayees::PayerOf(company.TaxID, company.FormYear, company.RecordType),
+                {id, "1099MISC", "1099MISC_Base", 0}, FiledPayees::PayeeOf(tin, false, nullptr), "", "1001", "TESTER",
+                "")));
+    }
+    ASSERT_EQ(Count("FiledPayees", "\"CompanyGone\" IS NULL"), 2);
+
+    ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Count("Company", "\"CompanyID\" IN ('GONE', 'KEPT')"), 1);
+    EXPECT_EQ(Count("FiledPayees", "\"CompanyID\" = 'GONE' AND \"CompanyGone\" IS NOT NULL"), 1);
+    EXPECT_EQ(Count("FiledPayees", "\"CompanyID\" = 'KEPT' AND \"CompanyGone\" IS NULL"), 1);
+}
+
 // The rows of the Defaults table that belong to this database stay: the card number key (the
 // orders here hold numbers stored under it), the operators' processing keys and the FIRE
 // transmitter details. The prior year's rows of those names are not carried, nor its card key;

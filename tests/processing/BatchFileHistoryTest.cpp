@@ -7,6 +7,7 @@
 #include "data/RecipientEncryption.h"
 #include "data/RecordKind.h"
 #include "data/cDefault.h"
+#include "support/ReversingCipher.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -312,6 +313,64 @@ TEST_P(BatchFileHistory, APayeeFiledForAnotherOrderIsFiledAgainOnlyOnPurpose)
             QFile::remove(theirOut.filePath(f));
         ASSERT_TRUE(db().exec({R"(DELETE FROM "Defaults")", {}}));
         ASSERT_TRUE(db().exec({R"(UPDATE "Recipient" SET "TaxID" = '500000001', "Name1" = 'Recipient 1', "Address1" = '2 Elm St', "Encrypted" = 'N')", {}}));
+    }
+}
+
+// An earlier file's payee is the one a run files again when it has the run's payer TIN and year,
+// form, payee TIN and account, and went out for another order in a written file: a row of that
+// payer for another year, one of another payer, of the same order, of a run never written, of
+// another form or account is another return. A row recorded while encryption was on is read with
+// the session's cipher, and without one it cannot be. Each line names the earlier file once.
+TEST_P(BatchFileHistory, APayeeFiledBeforeIsFoundByItsPayerYearAndTin)
+{
+    for (const auto& [id, state] : {std::pair {QString("R1"), QString("D")}, std::pair {QString("R2"), QString("W")}})
+        Insert("TWKBatchFiles",
+            {{"RunID", id}, {"Kind", "FIRE"}, {"BatchID", "E" + id}, {"Seq", 1}, {"State", state},
+                {"Files", "/fire/" + id + ".irs"}, {"Payees", 8}, {"Members", "900"},
+                {"Started", "2013-01-14 09:00:00"}, {"Finished", "2013-01-14 09:00:00"}, {"WhoStamp", "OPER0"}});
+    const ReversingCipher cipher;
+    struct Row
+    {
+        const char* run;
+        qint64 order;
+        const char* payer;
+        const char* year;
+        const char* form;
+        QString payee;
+        const char* account;
+    };
+    const QList<Row> rows {
+        {"R1", 900, "123451000", "2012", "1099MISC", "500000001", ""}, // filed before
+        {"R1", 900, "123451000", "2012", "1099MISC", cipher.Encrypt("500000002"), ""}, // so, enciphered
+        {"R1", 900, "123451000", "2011", "1099MISC", "500000003", ""}, // another year
+        {"R1", 900, "999990000", "2012", "1099MISC", "500000003", ""}, // another payer
+        {"R1", 1000, "123451000", "2012", "1099MISC", "500000004", ""}, // this order
+        {"R2", 900, "123451000", "2012", "1099MISC", "500000005", ""}, // a run never written
+        {"R1", 900, "123451000", "2012", "1099INT", "500000006", ""}, // another form
+        {"R1", 900, "123451000", "2012", "1099MISC", "500000007", "A-1"}, // another account
+        {"R1", 900, "999990000", "2012", "1099MISC", "500000008", ""}, // the other order's payer
+    };
+    for (const Row& r : rows)
+        Insert("TWKBatchFilePayees",
+            {{"RunID", r.run}, {"OrderID", r.order}, {"PayerTIN", r.payer}, {"PayYear", r.year}, {"FormID", r.form},
+                {"PayeeTIN", r.payee}, {"Account", r.account}, {"Encrypted", r.payee.startsWith("R:") ? "Y" : "N"}});
+    QMap<qint64, cFIREFormat::FiledOrder> filed;
+    filed[1000].year = "2012";
+    for (int n = 1; n <= 7; ++n)
+        filed[1000].originals << cFIREFormat::FiledOrder::Payee {"123451000", "2012", "1099MISC",
+            QStringLiteral("50000000%1").arg(n), QString()};
+    filed[1001].year = "2012";
+    filed[1001].originals << cFIREFormat::FiledOrder::Payee {"999990000", "2012", "1099MISC", "500000008", QString()};
+    const QString in = " was filed as an original for order 900 in " + QDir::toNativeSeparators("/fire/R1.irs")
+        + ", written by OPER0 at 2013-01-14 09:00:00";
+    const QString one = "order 1000: the 1099MISC payee with TIN ending 0001 of payer 123451000 for 2012" + in;
+    const QString two = "order 1000: the 1099MISC payee with TIN ending 0002 of payer 123451000 for 2012" + in;
+    const QString other = "order 1001: the 1099MISC payee with TIN ending 0008 of payer 999990000 for 2012" + in;
+    for (const FieldCipher* session : {static_cast<const FieldCipher*>(&cipher), static_cast<const FieldCipher*>(nullptr)}) {
+        DbError error;
+        const std::optional<QStringList> lines = BatchFiles::PayeesFiledBefore(db(), filed, session, &error);
+        ASSERT_TRUE(lines) << error.text.toStdString();
+        EXPECT_EQ(*lines, (session ? QStringList {one, two, other} : QStringList {one, other}));
     }
 }
 

@@ -474,4 +474,32 @@ TEST_P(BatchFileRaces, RunsOfAnOlderDatabaseKeepTheirPlace)
         (QStringList {"B1:1:OPER0", "B1:2:OPER", "B2:1:OPER0"}));
 }
 
+// A database of version 14 kept each run's member orders in its Members list only: the upgrade gives
+// every run a row for each of them, so that the written runs holding an order are found by it.
+TEST_P(BatchFileRaces, TheUpgradeFindsTheRunsThatHoldAnOrder)
+{
+    auto older = std::make_unique<TestDatabase>(GetParam(), 14);
+    cTWK::Instance().SetConnection(older->connection());
+    second = older->openAnother();
+    tdb = std::move(older);
+    const QList<QStringList> runs {
+        {"r1", "B1", "D", "1000,1001"}, {"r2", "B2", "D", "1002"}, {"r3", "B3", "W", "1001"}, {"r4", "B4", "D", ""}};
+    for (const QStringList& r : runs)
+        Insert("TWKBatchFiles",
+            {{"RunID", r[0]}, {"Kind", "FIRE"}, {"BatchID", r[1]}, {"Seq", 1}, {"State", r[2]},
+                {"Files", "/fire/" + r[0] + ".irs"}, {"Payees", 1}, {"Members", r[3]},
+                {"Started", "2013-01-14 09:00:00"}, {"Finished", "2013-01-14 09:00:00"}, {"WhoStamp", "OPER0"}});
+    DbError error;
+    ASSERT_TRUE(DbSchema::check(db(), &error)) << error.text.toStdString();
+    EXPECT_EQ(Column(R"(SELECT "RunID" || ':' || "OrderID" FROM "TWKBatchFileMembers" ORDER BY "RunID", "OrderID")"),
+        (QStringList {"r1:1000", "r1:1001", "r2:1002", "r3:1001"}));
+    const std::optional<QList<BatchFiles::EarlierFile>> earlier
+        = BatchFiles::EarlierFiles(db(), BatchKind::Fire(), "B9", {"1001", "1002", "1003"}, &error);
+    ASSERT_TRUE(earlier) << error.text.toStdString();
+    QStringList found;
+    for (const BatchFiles::EarlierFile& e : *earlier)
+        found << e.orderId + ':' + e.run.id;
+    EXPECT_EQ(found, (QStringList {"1001:r1", "1002:r2"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BatchFileRaces, TestEngines(), TestEngineName);

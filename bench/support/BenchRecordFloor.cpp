@@ -1,0 +1,114 @@
+#include "support/BenchRecordFloor.h"
+
+#include "app/DbConnection.h"
+#include "app/ServerConnection.h"
+
+#include <QByteArray>
+#include <QSqlQuery>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <libpq-fe.h>
+
+namespace {
+
+const char* const kRun = "f1004000-0000-4000-8000-000000000001";
+
+// The payee rows of the orders as a run records them, in COPY's text form.
+QByteArray RecordRows(DbConnection& db, const QList<qint64>& orders, int& rows)
+{
+    QStringList marks;
+    QVariantList binds;
+    for (const qint64 order : orders) {
+        marks << QStringLiteral("?");
+        binds << QString::number(order); // TWKOrderID is stored as text
+    }
+    DbError e;
+    std::optional<QSqlQuery> q = db.select(
+        {QStringLiteral("SELECT C.\"TWKOrderID\", C.\"TaxID\", C.\"FormYear\", R.\"FormID\", R.\"TaxID\", "
+                        "COALESCE(R.\"AccountNum\", '') FROM \"Company\" C JOIN \"Recipient\" R ON R.\"CompanyID\" = "
+                        "C.\"CompanyID\" WHERE C.\"TWKOrderID\" IN (%1) AND R.\"BatchID\" = R.\"FormID\" || '_Base' "
+                        "ORDER BY C.\"CompanyID\", R.\"Seq\"")
+                .arg(marks.join(QStringLiteral(", "))),
+            binds},
+        &e);
+    if (!q)
+        qFatal("the record's rows were not read: %s", qPrintable(e.message()));
+    QByteArray text;
+    rows = 0;
+    while (q->next()) {
+        QByteArray line = kRun;
+        for (int i = 0; i < 6; ++i) {
+            const QByteArray value = q->value(i).toString().toUtf8();
+            if (value.contains('\t') || value.contains('\n') || value.contains('\\'))
+                qFatal("a value of the record's rows needs escaping: %s", value.constData());
+            line += '\t' + value;
+        }
+        text += line + "\tN\n";
+        ++rows;
+    }
+    return text;
+}
+
+bool Run(PGconn* conn, const char* sql, ExecStatusType wanted = PGRES_COMMAND_OK)
+{
+    PGresult* result = PQexec(conn, sql);
+    const bool ok = PQresultStatus(result) == wanted;
+    if (!ok)
+        std::fprintf(stderr, "%s: %s", sql, PQresultErrorMessage(result));
+    PQclear(result);
+    return ok;
+}
+
+// One run's row and its payees by COPY, committed.
+bool CopyRun(PGconn* conn, const QByteArray& rows, int payees)
+{
+    const QByteArray run = QStringLiteral("INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", "
+                                          "\"State\", \"Files\", \"Payees\", \"Members\", \"Started\", \"WhoStamp\") "
+                                          "VALUES ('%1', 'FIRE', 'FLOOR', 1, 'W', '', %2, '', '2013-01-15 10:30:00', "
+                                          "'BENCH')")
+                               .arg(QLatin1String(kRun))
+                               .arg(payees)
+                               .toUtf8();
+    if (!Run(conn, "BEGIN") || !Run(conn, run.constData())
+        || !Run(conn,
+            "COPY \"TWKBatchFilePayees\" (\"RunID\", \"OrderID\", \"PayerTIN\", \"PayYear\", \"FormID\", "
+            "\"PayeeTIN\", \"Account\", \"Encrypted\") FROM STDIN",
+            PGRES_COPY_IN))
+        return false;
+    bool ok = PQputCopyData(conn, rows.constData(), int(rows.size())) == 1 && PQputCopyEnd(conn, nullptr) == 1;
+    while (PGresult* result = PQgetResult(conn)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+            std::fprintf(stderr, "COPY: %s", PQresultErrorMessage(result));
+            ok = false;
+        }
+        PQclear(result);
+    }
+    return Run(conn, ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+} // namespace
+
+void TimeRecordFloor(benchmark::State& state, DbConnection& db, const QList<qint64>& orders)
+{
+    PGconn* conn = ServerConnection::Of(db.database());
+    if (!conn) {
+        state.SkipWithError("the record's floor is a server's");
+        return;
+    }
+    int payees = 0;
+    const QByteArray rows = RecordRows(db, orders, payees);
+    const QByteArray forget
+        = QStringLiteral("DELETE FROM \"TWKBatchFiles\" WHERE \"RunID\" = '%1'").arg(QLatin1String(kRun)).toUtf8();
+    for (auto _ : state) {
+        const bool copied = CopyRun(conn, rows, payees);
+        state.PauseTiming();
+        const bool forgotten = Run(conn, forget.constData());
+        state.ResumeTiming();
+        if (!copied || !forgotten) {
+            state.SkipWithError("the record's rows were not copied");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * payees);
+}
