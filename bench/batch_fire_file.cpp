@@ -72,7 +72,7 @@ void EngineFireFile(benchmark::State& state, DbEngine engine)
 }
 
 // The batch's file of `Orders` orders holding `Payees` payees, their quantity processed recorded.
-template <int Orders, int Payees>
+template<int Orders, int Payees>
 void BatchFireFile(benchmark::State& state, DbEngine engine)
 {
     Fixture& f = CachedFixture<Fixture>(engine, Orders, Payees);
@@ -102,10 +102,9 @@ void RecordFloor(benchmark::State& state, DbEngine engine)
     TimeRecordFloor(state, *f.db, orders);
 }
 
-const bool registered = RegisterOnBothEngines({{"BM_EngineFireFile", EngineFireFile},
-                                                  {"BM_BatchFireFile", BatchFireFile<kOrders, kPayees>},
-                                                  {"BM_BatchFireOrder", BatchFireFile<1, kPayees>},
-                                                  {"BM_BatchFireOrder25k", BatchFireFile<1, kPayees / 4>}},
+const bool registered = RegisterOnBothEngines(
+    {{"BM_EngineFireFile", EngineFireFile}, {"BM_BatchFireFile", BatchFireFile<kOrders, kPayees>},
+        {"BM_BatchFireOrder", BatchFireFile<1, kPayees>}, {"BM_BatchFireOrder25k", BatchFireFile<1, kPayees / 4>}},
     [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
 const bool registeredFloors = RegisterOnServer(
     {{"BM_RecordFloor", RecordFloor<kOrders, kPayees>}, {"BM_RecordFloorOrder", RecordFloor<1, kPayees>}},

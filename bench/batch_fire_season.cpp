@@ -41,8 +41,8 @@ QList<BatchMember> MembersOf(int month)
 {
     QList<BatchMember> members;
     for (int n = 1; n <= kPayers; ++n)
-        members << BatchMember {BatchOf(month), QString::number(n), QString::number(month * 100 + n), "BENCH",
-            "2013-01-15 10:30:00"};
+        members << BatchMember {
+            BatchOf(month), QString::number(n), QString::number(month * 100 + n), "BENCH", "2013-01-15 10:30:00"};
     return members;
 }
 
@@ -60,13 +60,17 @@ void SeedMonth(DbConnection& db, int month)
     for (int n = 1; n <= kPayers; ++n) {
         const int order = month * 100 + n;
         const QString company = QStringLiteral("M%1P%2").arg(month).arg(n);
-        SeedMiscPayer(db, {company, QString::number(123000000 + n), "ORDERP", QString::number(order), false,
-                              100000000 + month * kPayeesEach}, kPayeesEach);
-        Exec(db, {"INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"OrderType\") VALUES (?, ?, 'SOFTWARE')",
-                     {order, company}});
-        Exec(db, {"INSERT INTO \"TWKFBOrders\" (\"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", \"DateStamp\") "
-                  "VALUES (?, ?, ?, 'BENCH', '2013-01-15 10:30:00')",
-                     {BatchOf(month), n, order}});
+        SeedMiscPayer(db,
+            {company, QString::number(123000000 + n), "ORDERP", QString::number(order), false,
+                100000000 + month * kPayeesEach},
+            kPayeesEach);
+        Exec(db,
+            {"INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"OrderType\") VALUES (?, ?, 'SOFTWARE')",
+                {order, company}});
+        Exec(db,
+            {"INSERT INTO \"TWKFBOrders\" (\"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", \"DateStamp\") "
+             "VALUES (?, ?, ?, 'BENCH', '2013-01-15 10:30:00')",
+                {BatchOf(month), n, order}});
     }
     Exec(db, {"INSERT INTO \"TWKFBatches\" (\"BatchID\", \"BatchDescription\") VALUES (?, 'bench')", {BatchOf(month)}});
     tx.commit();
@@ -108,12 +112,13 @@ struct Fixture
     {
         const QString runs = QStringLiteral("SELECT \"RunID\" FROM \"TWKBatchFiles\" WHERE \"BatchID\" = ?");
         for (const char* table : {"TWKBatchFilePayees", "TWKBatchFileOrders", "TWKBatchFiles"})
-            Exec(*db, {QStringLiteral("DELETE FROM \"%1\" WHERE \"RunID\" IN (%2)").arg(QLatin1String(table), runs),
-                          {BatchOf(month)}});
+            Exec(*db,
+                {QStringLiteral("DELETE FROM \"%1\" WHERE \"RunID\" IN (%2)").arg(QLatin1String(table), runs),
+                    {BatchOf(month)}});
     }
 };
 
-template <int Earlier>
+template<int Earlier>
 void SeasonRun(benchmark::State& state, DbEngine engine)
 {
     Fixture& f = CachedFixture<Fixture>(engine, Earlier);
@@ -152,9 +157,9 @@ void SeasonRecordFloor(benchmark::State& state, DbEngine engine)
     TimeRecordFloor(state, *f.db, OrdersOf(f.month));
 }
 
-const bool registered = RegisterOnBothEngines(
-    {{"BM_SeasonFirstRun", SeasonRun<0>}, {"BM_SeasonRunAfter20", SeasonRun<kEarlierRuns>}},
-    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
+const bool registered
+    = RegisterOnBothEngines({{"BM_SeasonFirstRun", SeasonRun<0>}, {"BM_SeasonRunAfter20", SeasonRun<kEarlierRuns>}},
+        [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
 const bool registeredFloor
     = RegisterOnServer({{"BM_SeasonEngine", SeasonEngine}, {"BM_SeasonRecordFloor", SeasonRecordFloor}},
         [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });

@@ -153,13 +153,12 @@ void StoreOrderWithCardNumber(benchmark::State& state, DbEngine engine)
     StoreOrders(state, engine, kCard);
 }
 
-const bool registered = RegisterOnBothEngines(
-    {{"BM_StoreOrderWithoutCardNumber", StoreOrderWithoutCardNumber},
-        {"BM_StoreOrderWithCardNumber", StoreOrderWithCardNumber}},
+const bool registered = RegisterOnBothEngines({{"BM_StoreOrderWithoutCardNumber", StoreOrderWithoutCardNumber},
+                                                  {"BM_StoreOrderWithCardNumber", StoreOrderWithCardNumber}},
     [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
 
 const BenchTarget kCardStore = BenchTarget::ratio("BM_StoreOrderWithCardNumber", "BM_StoreOrderWithoutCardNumber", 0.4);
-const BenchTarget kServerCardStore = BenchTarget::ratio(
-    "BM_StoreOrderWithCardNumber_PostgreSQL", "BM_StoreOrderWithoutCardNumber_PostgreSQL", 0.4);
+const BenchTarget kServerCardStore
+    = BenchTarget::ratio("BM_StoreOrderWithCardNumber_PostgreSQL", "BM_StoreOrderWithoutCardNumber_PostgreSQL", 0.4);
 
 } // namespace

@@ -25,11 +25,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <tuple>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -50,13 +48,12 @@ long childPeakKb(const QString& path)
             reader.FileLoc = path;
             reader.SheetName = reader.GetSheetItems().section(QLatin1Char('/'), 0, 0); // the first sheet
             if (reader.OpenFile())
-                while (reader.FillCurrentRecord()) {
-                }
+                while (reader.FillCurrentRecord()) { }
         }
         _exit(0);
     }
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     wait4(child, &status, 0, &usage);
     return usage.ru_maxrss;
 }
@@ -100,7 +97,7 @@ void readTimed(benchmark::State& state, const QString& path)
             break;
         }
     }
-    ImportLimits::Set(ImportLimits{});
+    ImportLimits::Set(ImportLimits {});
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -142,23 +139,24 @@ void registerSlowOnce()
     int sharedRows = 0;
     const Pair pairs[] = {
         {"BM_EntriesOnOneChain/65000", HostileFiles::EntriesOnOneChain(65000, kStream, true), -1,
-         "BM_EntriesUnused/65000", HostileFiles::EntriesOnOneChain(65000, kStream, false), 2},
-        {"BM_SparseRowsXls/IV", HostileFiles::SparseRowsXls(65000, 255), 65000,
-         "BM_SparseRowsXls/A", HostileFiles::SparseRowsXls(65000, 0), 65000},
-        {"BM_SparseRowsXlsx/XFD", HostileFiles::SparseRowsXlsx(100000, "XFD"), 100000,
-         "BM_SparseRowsXlsx/A", HostileFiles::SparseRowsXlsx(100000, "A"), 100000},
-        {"BM_EmptySharedTexts/16MB", HostileFiles::EmptySharedTexts((16u << 20) / 3), 1,
-         "BM_PlainSharedTexts/16MB", HostileFiles::PlainSharedTexts(16 << 20, &sharedRows), sharedRows},
+            "BM_EntriesUnused/65000", HostileFiles::EntriesOnOneChain(65000, kStream, false), 2},
+        {"BM_SparseRowsXls/IV", HostileFiles::SparseRowsXls(65000, 255), 65000, "BM_SparseRowsXls/A",
+            HostileFiles::SparseRowsXls(65000, 0), 65000},
+        {"BM_SparseRowsXlsx/XFD", HostileFiles::SparseRowsXlsx(100000, "XFD"), 100000, "BM_SparseRowsXlsx/A",
+            HostileFiles::SparseRowsXlsx(100000, "A"), 100000},
+        {"BM_EmptySharedTexts/16MB", HostileFiles::EmptySharedTexts((16u << 20) / 3), 1, "BM_PlainSharedTexts/16MB",
+            HostileFiles::PlainSharedTexts(16 << 20, &sharedRows), sharedRows},
     };
     for (const Pair& p : pairs) {
-        for (const auto& [name, bytes, rows] : {std::tuple(p.hostile, p.hostileBytes, p.hostileRows),
-                                                std::tuple(p.plain, p.plainBytes, p.plainRows)}) {
+        for (const auto& [name, bytes, rows] :
+            {std::tuple(p.hostile, p.hostileBytes, p.hostileRows), std::tuple(p.plain, p.plainBytes, p.plainRows)}) {
             const QString path = writeFile(QString::fromLatin1(name).replace(QLatin1Char('/'), QLatin1Char('-'))
-                                               + (QLatin1String(name).contains(QLatin1String("Xlsx")) ? QStringLiteral(".xlsx")
-                                                                                                      : QStringLiteral(".xls")),
-                                           bytes);
-            benchmark::RegisterBenchmark(name, [path, rows = rows](benchmark::State& state) { openTimed(state, path, rows); })
-                ->Unit(benchmark::kMillisecond);
+                    + (QLatin1String(name).contains(QLatin1String("Xlsx")) ? QStringLiteral(".xlsx")
+                                                                           : QStringLiteral(".xls")),
+                bytes);
+            benchmark::RegisterBenchmark(name, [path, rows = rows](benchmark::State& state) {
+                openTimed(state, path, rows);
+            })->Unit(benchmark::kMillisecond);
         }
         BenchTarget::ratio(p.hostile, p.plain, 0.2);
     }
@@ -167,7 +165,7 @@ void registerSlowOnce()
 void registerManyAttributes()
 {
     const char* parts[] = {"_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
-                           "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"};
+        "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"};
     for (const char* part : parts) {
         const QString name = QLatin1String(part);
         const QString file = QString(name).replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -177,8 +175,9 @@ void registerManyAttributes()
             = writeFile(QStringLiteral("many-%1.xlsx").arg(file), HostileFiles::ManyAttributes(name, 160000, false));
         const QString plainPath
             = writeFile(QStringLiteral("plain-%1.xlsx").arg(file), HostileFiles::ManyAttributes(name, 160000, true));
-        benchmark::RegisterBenchmark(many.c_str(), [manyPath](benchmark::State& state) { readTimed(state, manyPath); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(many.c_str(), [manyPath](benchmark::State& state) {
+            readTimed(state, manyPath);
+        })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(plain.c_str(), [plainPath](benchmark::State& state) {
             readTimed(state, plainPath);
         })->Unit(benchmark::kMillisecond);
@@ -190,15 +189,16 @@ void registerAll()
 {
     QList<HostileFiles::Case> files = HostileFiles::DamagedXls();
     files.append({QStringLiteral("deep-2M.xlsx"), HostileFiles::DeepXlsx(2000000), {}});
-    files.append({QStringLiteral("shared-text-16384-columns.xlsx"), HostileFiles::SharedTextAmplifier(32000, 16384, 1), {}});
+    files.append(
+        {QStringLiteral("shared-text-16384-columns.xlsx"), HostileFiles::SharedTextAmplifier(32000, 16384, 1), {}});
     files.append({QStringLiteral("shared-text-16384-columns-20-rows.xlsx"),
-                  HostileFiles::SharedTextAmplifier(32000, 16384, 20), {}});
+        HostileFiles::SharedTextAmplifier(32000, 16384, 20), {}});
     // Millions of empty shared texts, beside texts of ten characters in a file of the same size.
     files.append({QStringLiteral("empty-shared-texts-32MB.xls"), HostileFiles::EmptySharedTexts((32u << 20) / 3), {}});
     files.append({QStringLiteral("plain-shared-texts-32MB.xls"), HostileFiles::PlainSharedTexts(32 << 20), {}});
     for (const HostileFiles::Case& hostile : files)
         benchmark::RegisterBenchmark(("BM_ReadHostile/" + hostile.name).toStdString().c_str(),
-                                     [hostile](benchmark::State& state) { readHostile(state, hostile.name, hostile.bytes); })
+            [hostile](benchmark::State& state) { readHostile(state, hostile.name, hostile.bytes); })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
 }
@@ -206,4 +206,3 @@ void registerAll()
 const bool registered = (registerAll(), registerManyAttributes(), registerSlowOnce(), true);
 
 } // namespace
-

@@ -14,10 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <xlsxwriter.h>
-
 #include <functional>
-
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -31,13 +29,13 @@ const QStringList kHeaders = {"SSN", "Name", "Street", "City", "State", "Zip", "
 QStringList PayeeRow(int i)
 {
     return {QStringLiteral("%1-%2-%3").arg(100 + i % 800).arg(10 + i % 89).arg(1000 + i % 8999),
-            QStringLiteral("Payee Number %1").arg(i), QStringLiteral("%1 Elm Street").arg(i % 9000 + 1), "Springfield",
-            "IL", QStringLiteral("627%1").arg(i % 300, 2, 10, QChar('0')), QStringLiteral("%1.00").arg(500 + i % 700),
-            QStringLiteral("%1.50").arg(i % 5000), QStringLiteral("ref %1").arg(i)};
+        QStringLiteral("Payee Number %1").arg(i), QStringLiteral("%1 Elm Street").arg(i % 9000 + 1), "Springfield",
+        "IL", QStringLiteral("627%1").arg(i % 300, 2, 10, QChar('0')), QStringLiteral("%1.00").arg(500 + i % 700),
+        QStringLiteral("%1.50").arg(i % 5000), QStringLiteral("ref %1").arg(i)};
 }
 
 QString WriteCsv(const QTemporaryDir& dir, int n, const QString& name = QStringLiteral("payees"),
-                 const std::function<QStringList(int)>& row = PayeeRow)
+    const std::function<QStringList(int)>& row = PayeeRow)
 {
     const QString path = dir.filePath(QStringLiteral("%1-%2.csv").arg(name).arg(n));
     QFile f(path);
@@ -98,7 +96,7 @@ void SetUpRun(RecipientImport& run, int format, const QString& file)
              {"Address1", "Street"}, {"City", "City"}, {"State", "State"}, {"ZipCode", "Zip"}, {"Rents", "Rents"},
              {"NonemployeeComp", "Nonemployee"}, {"Data1", "Note"}})
         run.Map.Join(ImportFieldMap::FindRow(run.Map.SysFields, key),
-                     ImportFieldMap::FindRow(run.Map.ImportFields, column), false);
+            ImportFieldMap::FindRow(run.Map.ImportFields, column), false);
     run.OpenSource = [format, file] { return ImportFiles::OpenRows(format, file, true, QStringLiteral("Payees")); };
 }
 
@@ -123,7 +121,8 @@ void Import(benchmark::State& state, int n, int format, DbEngine engine)
         db.reset();
         state.ResumeTiming();
         if (!ok || written != n) {
-            state.SkipWithError((QStringLiteral("import failed: ") + prompter.lastError + run.LastError).toStdString().c_str());
+            state.SkipWithError(
+                (QStringLiteral("import failed: ") + prompter.lastError + run.LastError).toStdString().c_str());
             break;
         }
     }
@@ -158,7 +157,8 @@ void Reimport(benchmark::State& state, int n, DbEngine engine)
             RecipientImport first;
             SetUpRun(first, RecipientImport::CSV, filed);
             ok = first.Run()
-                && db->exec({QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = 'S', \"SysValidated\" = 'Y'"), {}});
+                && db->exec(
+                    {QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = 'S', \"SysValidated\" = 'Y'"), {}});
         }
         RecipientImport run;
         SetUpRun(run, RecipientImport::CSV, again);
@@ -171,7 +171,8 @@ void Reimport(benchmark::State& state, int n, DbEngine engine)
         db.reset();
         state.ResumeTiming();
         if (!ok || written != added || matched != n) {
-            state.SkipWithError((QStringLiteral("re-import failed: ") + prompter.lastError + run.LastError).toStdString().c_str());
+            state.SkipWithError(
+                (QStringLiteral("re-import failed: ") + prompter.lastError + run.LastError).toStdString().c_str());
             break;
         }
     }
@@ -187,14 +188,18 @@ void Plain(benchmark::State& state, int n, DbEngine engine)
     if (ServerMissing(state, engine))
         return;
     const QByteArray picture = cRecipientBarcode::RenderPostnet(QStringLiteral("62701123423")).value_or(QByteArray());
-    TimePlainInserts(state, n, [&] { return FreshDatabase(engine); }, [&](const QSqlDatabase& qdb) {
+    TimePlainInserts(
+        state, n, [&] { return FreshDatabase(engine); },
+        [&](const QSqlDatabase& qdb) {
             const QStringList key = {"CompanyID", "FormID", "BatchID", "Seq"};
             PlainInsert batch(qdb, "Batch", {"CompanyID", "FormID", "BatchID", "BatchName", "WhoStamp", "DateStamp"});
             PlainInsert recipient(qdb, "Recipient",
-                key + QStringList {"TaxID", "Encrypted", "TINType", "Name1", "Address1", "City", "State", "ZipCode",
-                                   "BTINStatus", "MailingStatus", "PrintingStatus", "EFileStatus", "SysValidated",
-                                   "WhoStamp", "DateStamp"});
-            PlainInsert detail(qdb, "1099MISCDetail", key + QStringList {"Rents", "NonemployeeComp", "WhoStamp", "DateStamp"});
+                key
+                    + QStringList {"TaxID", "Encrypted", "TINType", "Name1", "Address1", "City", "State", "ZipCode",
+                        "BTINStatus", "MailingStatus", "PrintingStatus", "EFileStatus", "SysValidated", "WhoStamp",
+                        "DateStamp"});
+            PlainInsert detail(
+                qdb, "1099MISCDetail", key + QStringList {"Rents", "NonemployeeComp", "WhoStamp", "DateStamp"});
             PlainInsert barcode(qdb, "RecipientBarcode", key + QStringList {"Image", "WhoStamp", "DateStamp"});
             PlainInsert misc(qdb, "MiscInfo", key + QStringList {"Data1", "WhoStamp", "DateStamp"});
             batch.run({"ACME", "1099MISC", "1099MISC_Base", "1099MISC Base Batch", "BENCH", kStamp});
@@ -203,8 +208,9 @@ void Plain(benchmark::State& state, int n, DbEngine engine)
                 const QVariantList k = {"ACME", "1099MISC", "1099MISC_Base", i};
                 QString tin = row.at(0);
                 tin.remove(u'-');
-                recipient.run(k + QVariantList {tin, "N", "2", row.at(1).toUpper(), row.at(2).toUpper(), row.at(3).toUpper(),
-                                                 row.at(4), row.at(5), "P", "P", "P", "P", "N", "BENCH", kStamp});
+                recipient.run(k
+                    + QVariantList {tin, "N", "2", row.at(1).toUpper(), row.at(2).toUpper(), row.at(3).toUpper(),
+                        row.at(4), row.at(5), "P", "P", "P", "P", "N", "BENCH", kStamp});
                 detail.run(k + QVariantList {row.at(6), row.at(7), "BENCH", kStamp});
                 barcode.run(k + QVariantList {picture, "BENCH", kStamp});
                 misc.run(k + QVariantList {row.at(8), "BENCH", kStamp});
@@ -213,18 +219,42 @@ void Plain(benchmark::State& state, int n, DbEngine engine)
         });
 }
 
-void BM_CsvImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, RecipientImport::CSV, DbEngine::SQLite); }
-void BM_CsvImport_SQLite(benchmark::State& state) { Import(state, kLarge, RecipientImport::CSV, DbEngine::SQLite); }
-void BM_XlsxImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, RecipientImport::XLS, DbEngine::SQLite); }
-void BM_XlsxImport_SQLite(benchmark::State& state) { Import(state, kLarge, RecipientImport::XLS, DbEngine::SQLite); }
-void BM_ImportPlain_SQLite(benchmark::State& state) { Plain(state, kLarge, DbEngine::SQLite); }
-void BM_CsvReimport_SQLite(benchmark::State& state) { Reimport(state, kLarge, DbEngine::SQLite); }
-void BM_CsvReimport_PostgreSQL(benchmark::State& state) { Reimport(state, kLarge, DbEngine::PostgreSQL); }
+void BM_CsvImportSmall_SQLite(benchmark::State& state)
+{
+    Import(state, kSmall, RecipientImport::CSV, DbEngine::SQLite);
+}
+void BM_CsvImport_SQLite(benchmark::State& state)
+{
+    Import(state, kLarge, RecipientImport::CSV, DbEngine::SQLite);
+}
+void BM_XlsxImportSmall_SQLite(benchmark::State& state)
+{
+    Import(state, kSmall, RecipientImport::XLS, DbEngine::SQLite);
+}
+void BM_XlsxImport_SQLite(benchmark::State& state)
+{
+    Import(state, kLarge, RecipientImport::XLS, DbEngine::SQLite);
+}
+void BM_ImportPlain_SQLite(benchmark::State& state)
+{
+    Plain(state, kLarge, DbEngine::SQLite);
+}
+void BM_CsvReimport_SQLite(benchmark::State& state)
+{
+    Reimport(state, kLarge, DbEngine::SQLite);
+}
+void BM_CsvReimport_PostgreSQL(benchmark::State& state)
+{
+    Reimport(state, kLarge, DbEngine::PostgreSQL);
+}
 void BM_CsvImportSmall_PostgreSQL(benchmark::State& state)
 {
     Import(state, kSmall, RecipientImport::CSV, DbEngine::PostgreSQL);
 }
-void BM_CsvImport_PostgreSQL(benchmark::State& state) { Import(state, kLarge, RecipientImport::CSV, DbEngine::PostgreSQL); }
+void BM_CsvImport_PostgreSQL(benchmark::State& state)
+{
+    Import(state, kLarge, RecipientImport::CSV, DbEngine::PostgreSQL);
+}
 void BM_XlsxImportSmall_PostgreSQL(benchmark::State& state)
 {
     Import(state, kSmall, RecipientImport::XLS, DbEngine::PostgreSQL);
@@ -233,7 +263,10 @@ void BM_XlsxImport_PostgreSQL(benchmark::State& state)
 {
     Import(state, kLarge, RecipientImport::XLS, DbEngine::PostgreSQL);
 }
-void BM_ImportPlain_PostgreSQL(benchmark::State& state) { Plain(state, kLarge, DbEngine::PostgreSQL); }
+void BM_ImportPlain_PostgreSQL(benchmark::State& state)
+{
+    Plain(state, kLarge, DbEngine::PostgreSQL);
+}
 
 } // namespace
 
@@ -254,9 +287,10 @@ BENCHMARK(BM_CsvReimport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(
 
 static const BenchTarget csvRate = BenchTarget::ratio("BM_CsvImport_SQLite", "BM_ImportPlain_SQLite", 0.6);
 static const BenchTarget xlsxRate = BenchTarget::ratio("BM_XlsxImport_SQLite", "BM_ImportPlain_SQLite", 0.5);
-static const BenchTarget serverCsvRate = BenchTarget::ratio("BM_CsvImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.6);
-static const BenchTarget serverXlsxRate =
-    BenchTarget::ratio("BM_XlsxImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.5);
+static const BenchTarget serverCsvRate
+    = BenchTarget::ratio("BM_CsvImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.6);
+static const BenchTarget serverXlsxRate
+    = BenchTarget::ratio("BM_XlsxImport_PostgreSQL", "BM_ImportPlain_PostgreSQL", 0.5);
 // A re-import reads the filed payees once and looks every row up in memory: a row costs no more
 // than a fresh import's.
 static const BenchTarget reimportRate = BenchTarget::ratio("BM_CsvReimport_SQLite", "BM_CsvImport_SQLite", 1.0);

@@ -74,7 +74,8 @@ const QString& xlsxFile(int rows, bool shared)
     QString& path = made[{rows, shared}];
     if (!path.isEmpty())
         return path;
-    const QString stem = folder().filePath(QStringLiteral("recipients-%1-%2").arg(rows).arg(shared ? "shared" : "inline"));
+    const QString stem
+        = folder().filePath(QStringLiteral("recipients-%1-%2").arg(rows).arg(shared ? "shared" : "inline"));
     path = stem + QStringLiteral(".xlsx");
     QFile sheet(stem + QStringLiteral("-sheet.xml"));
     QFile strings(stem + QStringLiteral("-strings.xml"));
@@ -82,7 +83,7 @@ const QString& xlsxFile(int rows, bool shared)
         qFatal("cannot write the workbook parts");
     const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     sheet.write("<?xml version=\"1.0\"?><worksheet " + ns + "><dimension ref=\"A1:I" + QByteArray::number(rows + 1)
-                + "\"/><sheetData>");
+        + "\"/><sheetData>");
     strings.write("<?xml version=\"1.0\"?><sst " + ns + ">");
     int nextShared = 0;
     const char* headers[] = {"TIN", "Name", "Address", "City", "State", "Zip", "Rents", "Royalties", "OtherIncome"};
@@ -112,23 +113,28 @@ const QString& xlsxFile(int rows, bool shared)
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     static std::deque<QByteArray> keep; // libzip reads the buffers when the archive is closed
     keep.push_back("<?xml version=\"1.0\"?><workbook " + ns + " xmlns:r=\"" + rel.chopped(1)
-                   + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+        + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
     const QByteArray& workbook = keep.back();
     keep.push_back("<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                   "relationships\"><Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/"
-                   "sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                   "</Relationships>");
+                   "relationships\"><Relationship Id=\"rId1\" Type=\""
+        + rel
+        + "worksheet\" Target=\"worksheets/"
+          "sheet1.xml\"/><Relationship Id=\"rId2\" Type=\""
+        + rel
+        + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+          "</Relationships>");
     const QByteArray& rels = keep.back();
     int error = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
         qFatal("cannot create %s", qPrintable(path));
     zip_file_add(archive, "xl/workbook.xml", zip_source_buffer(archive, workbook.constData(), workbook.size(), 0), 0);
-    zip_file_add(archive, "xl/_rels/workbook.xml.rels", zip_source_buffer(archive, rels.constData(), rels.size(), 0), 0);
+    zip_file_add(
+        archive, "xl/_rels/workbook.xml.rels", zip_source_buffer(archive, rels.constData(), rels.size(), 0), 0);
     zip_file_add(archive, "xl/worksheets/sheet1.xml",
-                 zip_source_file(archive, QFile::encodeName(sheet.fileName()).constData(), 0, -1), 0);
+        zip_source_file(archive, QFile::encodeName(sheet.fileName()).constData(), 0, -1), 0);
     zip_file_add(archive, "xl/sharedStrings.xml",
-                 zip_source_file(archive, QFile::encodeName(strings.fileName()).constData(), 0, -1), 0);
+        zip_source_file(archive, QFile::encodeName(strings.fileName()).constData(), 0, -1), 0);
     if (zip_close(archive) != 0)
         qFatal("cannot write %s", qPrintable(path));
     QFile::remove(sheet.fileName());
@@ -136,7 +142,7 @@ const QString& xlsxFile(int rows, bool shared)
     return path;
 }
 
-template <typename Reader>
+template<typename Reader>
 void readAll(benchmark::State& state, Reader& reader, int rows)
 {
     const long before = residentKb();
@@ -156,7 +162,8 @@ void readAll(benchmark::State& state, Reader& reader, int rows)
     if (seen != rows || !reader.LastError().isEmpty())
         state.SkipWithError(qPrintable(QStringLiteral("read %1 rows: %2").arg(seen).arg(reader.LastError())));
     benchmark::DoNotOptimize(chars);
-    state.counters["read_rss_growth_kb"] = benchmark::Counter(double(peak - before), benchmark::Counter::kAvgIterations);
+    state.counters["read_rss_growth_kb"]
+        = benchmark::Counter(double(peak - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ReadCsv(benchmark::State& state)

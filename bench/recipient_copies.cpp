@@ -3,17 +3,15 @@
 // amounts), beside drawing the same laid-out page the same number of times with no binding.
 // Pages stream to the PDF, so memory stays flat: the resident size growth is reported per
 // thousand pages.
-#include "support/BenchTarget.h"
-#include "support/PdfPagesBench.h"
-
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "reports/CopyLayout.h"
 #include "reports/FormFixups.h"
 #include "reports/RecipientFormsFile.h"
+#include "support/BenchTarget.h"
+#include "support/PdfPagesBench.h"
 
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -38,8 +36,8 @@ std::shared_ptr<ReportDefinition> Definition()
 
 ReportRows Rows(int count)
 {
-    const CopyReport copy = CopyLayout::Build(QStringLiteral("2012"), QStringLiteral("1099MISC"),
-        QStringLiteral("Copy B - For Recipient"));
+    const CopyReport copy = CopyLayout::Build(
+        QStringLiteral("2012"), QStringLiteral("1099MISC"), QStringLiteral("Copy B - For Recipient"));
     QStringList columns;
     for (const CopyItem& i : copy.items)
         if (!i.bind.isEmpty() && !columns.contains(i.bind))
@@ -80,8 +78,7 @@ public:
         ReportFixupContext context {e, QStringLiteral("FORMS"), QStringLiteral("1099MISC"), QString(), dict_, nullptr};
         try {
             FormatFormSection(context);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) { }
     }
 
 private:

@@ -5,11 +5,8 @@
 #include "support/BenchTarget.h"
 #include "support/PdfPagesBench.h"
 
-
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 
 namespace {
 
@@ -24,9 +21,9 @@ QByteArray CopyDefinition()
     QByteArray items;
     auto field = [&](const QByteArray& name, const QByteArray& bind, int left, int top, int width,
                      const QByteArray& extra = {}) {
-        items += "<Field name=\"" + name + "\" bind=\"" + bind + "\" left=\"" + QByteArray::number(left) +
-                 "\" top=\"" + QByteArray::number(top) + "\" width=\"" + QByteArray::number(width) +
-                 "\" height=\"260\" " + extra + "/>\n";
+        items += "<Field name=\"" + name + "\" bind=\"" + bind + "\" left=\"" + QByteArray::number(left) + "\" top=\""
+            + QByteArray::number(top) + "\" width=\"" + QByteArray::number(width) + "\" height=\"260\" " + extra
+            + "/>\n";
     };
     field("CompanyName1", "CName1", 200, 400, 5000);
     field("CompanyAddress1", "CAddress1", 200, 700, 5000);
@@ -38,32 +35,33 @@ QByteArray CopyDefinition()
     for (int i = 0; i < 20; ++i) {
         const int left = 5600 + (i % 2) * 2800;
         const int top = 400 + (i / 2) * 700;
-        items += "<Label text=\"" + QByteArray::number(i + 1) + " Amount box caption\" left=\"" +
-                 QByteArray::number(left) + "\" top=\"" + QByteArray::number(top) +
-                 "\" width=\"2700\" height=\"200\" fontSize=\"6\"/>\n";
+        items += "<Label text=\"" + QByteArray::number(i + 1) + " Amount box caption\" left=\""
+            + QByteArray::number(left) + "\" top=\"" + QByteArray::number(top)
+            + "\" width=\"2700\" height=\"200\" fontSize=\"6\"/>\n";
         field("Amount" + QByteArray::number(i + 1), "Amount" + QByteArray::number(i + 1), left, top + 220, 2600,
-              "format=\"#,###.##\" align=\"right\"");
-        items += "<Line x1=\"" + QByteArray::number(left - 60) + "\" y1=\"" + QByteArray::number(top + 650) +
-                 "\" x2=\"" + QByteArray::number(left + 2700) + "\" y2=\"" + QByteArray::number(top + 650) + "\"/>\n";
+            "format=\"#,###.##\" align=\"right\"");
+        items += "<Line x1=\"" + QByteArray::number(left - 60) + "\" y1=\"" + QByteArray::number(top + 650) + "\" x2=\""
+            + QByteArray::number(left + 2700) + "\" y2=\"" + QByteArray::number(top + 650) + "\"/>\n";
     }
-    items += "<Label text=\"Copy B For Recipient\" left=\"200\" top=\"7600\" width=\"4000\" height=\"300\" bold=\"1\"/>\n";
+    items += "<Label text=\"Copy B For Recipient\" left=\"200\" top=\"7600\" width=\"4000\" height=\"300\" "
+             "bold=\"1\"/>\n";
     items += "<Box left=\"100\" top=\"300\" width=\"11000\" height=\"7200\" lineWidth=\"20\"/>\n";
-    return "<Reports><Report name=\"Copy\"><Detail height=\"14000\" newPageAfter=\"1\">\n" + items +
-           "</Detail></Report></Reports>";
+    return "<Reports><Report name=\"Copy\"><Detail height=\"14000\" newPageAfter=\"1\">\n" + items
+        + "</Detail></Report></Reports>";
 }
 
 ReportRows CopyRows()
 {
-    QStringList columns{"CName1", "CAddress1", "CCity", "TaxID", "Name1", "Address1", "City"};
+    QStringList columns {"CName1", "CAddress1", "CCity", "TaxID", "Name1", "Address1", "City"};
     for (int i = 1; i <= 20; ++i)
         columns << QStringLiteral("Amount%1").arg(i);
     QList<QVariantList> rows;
     rows.reserve(kCopies);
     for (int n = 0; n < kCopies; ++n) {
-        QVariantList row{QStringLiteral("Acme Payer Incorporated"), QStringLiteral("100 Commerce Way"),
-                         QStringLiteral("Portland, OR 97201"), QStringLiteral("123-45-%1").arg(n % 10000, 4, 10, QChar(u'0')),
-                         QStringLiteral("Recipient Number %1").arg(n), QStringLiteral("%1 Main Street").arg(n % 9000),
-                         QStringLiteral("Albany, NY 12207")};
+        QVariantList row {QStringLiteral("Acme Payer Incorporated"), QStringLiteral("100 Commerce Way"),
+            QStringLiteral("Portland, OR 97201"), QStringLiteral("123-45-%1").arg(n % 10000, 4, 10, QChar(u'0')),
+            QStringLiteral("Recipient Number %1").arg(n), QStringLiteral("%1 Main Street").arg(n % 9000),
+            QStringLiteral("Albany, NY 12207")};
         for (int i = 1; i <= 20; ++i)
             row << (i % 3 == 0 ? QStringLiteral("0") : QStringLiteral("%1.%2").arg(n * i).arg(n % 100));
         rows << row;
@@ -93,8 +91,8 @@ public:
 void PdfOfCopies(benchmark::State& state)
 {
     CopyFixups fixups;
-    RenderToPdf(state, ReportDefinition::Parse(CopyDefinition(), QStringLiteral("bench.xml")),
-                QStringLiteral("Copy"), CopyRows(), &fixups, kCopies);
+    RenderToPdf(state, ReportDefinition::Parse(CopyDefinition(), QStringLiteral("bench.xml")), QStringLiteral("Copy"),
+        CopyRows(), &fixups, kCopies);
 }
 
 void PdfBareDrawing(benchmark::State& state)
@@ -105,9 +103,8 @@ void PdfBareDrawing(benchmark::State& state)
     cursor->next();
     first << cursor->row();
     CopyFixups fixups;
-    DrawSamePage(state, ReportDefinition::Parse(CopyDefinition(), QStringLiteral("bench.xml")),
-                 QStringLiteral("Copy"), ReportRows::FromMemory(cursor->columns(), first), &fixups,
-                 kCopies);
+    DrawSamePage(state, ReportDefinition::Parse(CopyDefinition(), QStringLiteral("bench.xml")), QStringLiteral("Copy"),
+        ReportRows::FromMemory(cursor->columns(), first), &fixups, kCopies);
 }
 
 BENCHMARK(PdfBareDrawing)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -1,12 +1,11 @@
 // Creating the 29 entry panels, as the recipients screen does once at start, and showing one
 // recipient on each, beside creating the same numbers of plain line edits, check boxes and labels
 // on bare parents.
-#include "support/BenchTarget.h"
-
 #include "data/cBatch.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "forms/ui/PanelFactory.h"
+#include "support/BenchTarget.h"
 
 #include <QCheckBox>
 #include <QLabel>

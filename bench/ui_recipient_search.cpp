@@ -39,8 +39,8 @@
 namespace {
 
 constexpr int kListed = 1000000;
-constexpr int kWords = 1000;    // distinct names, TINs and addresses, each on a thousand recipients
-constexpr int kCarvers = 10;    // recipients named "Carver ...", the last of the list
+constexpr int kWords = 1000; // distinct names, TINs and addresses, each on a thousand recipients
+constexpr int kCarvers = 10; // recipients named "Carver ...", the last of the list
 const QString kSecret = QStringLiteral("SECRET");
 const QString kClear = QStringLiteral("CLEAR");
 const QString kPassword = QStringLiteral("bench field key");

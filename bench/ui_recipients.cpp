@@ -171,8 +171,8 @@ void RecipientInsertAlone(benchmark::State& state, DbEngine engine)
     int seq = 0;
     bool failed = false;
     for (auto _ : state) {
-        cBatch b = NewRecipient::BaseBatch(kCompany, QStringLiteral("1099MISC"), twk.CurrentUser.UserID,
-                                           QStringLiteral("2013-01-15 10:30:00"));
+        cBatch b = NewRecipient::BaseBatch(
+            kCompany, QStringLiteral("1099MISC"), twk.CurrentUser.UserID, QStringLiteral("2013-01-15 10:30:00"));
         cRecipient& r = NewRecipient::Start(b, ++seq);
         r.TaxID = QStringLiteral("123456789");
         r.TINType = QStringLiteral("1");

@@ -30,8 +30,8 @@ cBatch MakeBatch(const FormEntry& form, int n)
     recipient->IRSForm->FormID = formId;
     for (const FormField& field : form.fields) {
         const QString key = FormCatalogue::toQString(field.key);
-        recipient->IRSForm->SetField(key, field.amount ? QStringLiteral("1,234.5%1").arg(n % 10)
-                                                       : QStringLiteral("1 A-%1").arg(n % 7));
+        recipient->IRSForm->SetField(
+            key, field.amount ? QStringLiteral("1,234.5%1").arg(n % 10) : QStringLiteral("1 A-%1").arg(n % 7));
     }
     recipient->MiscInfo.Amt[0] = QStringLiteral("12.5");
     recipient->MiscInfo.Date[0] = QStringLiteral("3/5/2012");
@@ -80,8 +80,8 @@ void FormatAndValidate(benchmark::State& state)
     }
     benchmark::DoNotOptimize(messages);
     state.SetItemsProcessed(state.iterations() * kRecipients);
-    state.counters["fields_per_second"] =
-        benchmark::Counter(double(state.iterations() * fieldsPerPass), benchmark::Counter::kIsRate);
+    state.counters["fields_per_second"]
+        = benchmark::Counter(double(state.iterations() * fieldsPerPass), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(FormatAndValidate)->Arg(1)->Arg(29)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -106,7 +106,9 @@ void Plain(benchmark::State& state, int n, DbEngine engine)
     if (ServerMissing(state, engine))
         return;
     const QByteArray picture = cRecipientBarcode::RenderPostnet(QStringLiteral("62701123423")).value_or(QByteArray());
-    TimePlainInserts(state, n, [&] { return FreshEngineDatabase(engine); }, [&](const QSqlDatabase& qdb) {
+    TimePlainInserts(
+        state, n, [&] { return FreshEngineDatabase(engine); },
+        [&](const QSqlDatabase& qdb) {
             // Each row's fields in the order of its table's statement.
             const auto values = [](const QList<QPair<QString, QString>>& fields, const QVariantList& extra = {}) {
                 QVariantList out;
@@ -120,8 +122,8 @@ void Plain(benchmark::State& state, int n, DbEngine engine)
                     out << f.first;
                 return out + extra;
             };
-            const QList<QPair<QString, QString>> company = {
-                {"CompanyID", "ACME"}, {"Name1", "Acme"}, {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}};
+            const QList<QPair<QString, QString>> company
+                = {{"CompanyID", "ACME"}, {"Name1", "Acme"}, {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}};
             const QList<QPair<QString, QString>> batch = {{"CompanyID", "ACME"}, {"FormID", "1099MISC"},
                 {"BatchID", "1099MISC_Base"}, {"BatchName", "Base"}, {"WhoStamp", "BENCH"}, {"DateStamp", kStamp}};
             const auto barcodeKey = [](int seq) {
@@ -150,12 +152,30 @@ void Plain(benchmark::State& state, int n, DbEngine engine)
         });
 }
 
-void BM_XmlImportSmall_SQLite(benchmark::State& state) { Import(state, kSmall, DbEngine::SQLite); }
-void BM_XmlImport_SQLite(benchmark::State& state) { Import(state, kLarge, DbEngine::SQLite); }
-void BM_XmlImportPlain_SQLite(benchmark::State& state) { Plain(state, kLarge, DbEngine::SQLite); }
-void BM_XmlImportSmall_PostgreSQL(benchmark::State& state) { Import(state, kSmall, DbEngine::PostgreSQL); }
-void BM_XmlImport_PostgreSQL(benchmark::State& state) { Import(state, kLarge, DbEngine::PostgreSQL); }
-void BM_XmlImportPlain_PostgreSQL(benchmark::State& state) { Plain(state, kLarge, DbEngine::PostgreSQL); }
+void BM_XmlImportSmall_SQLite(benchmark::State& state)
+{
+    Import(state, kSmall, DbEngine::SQLite);
+}
+void BM_XmlImport_SQLite(benchmark::State& state)
+{
+    Import(state, kLarge, DbEngine::SQLite);
+}
+void BM_XmlImportPlain_SQLite(benchmark::State& state)
+{
+    Plain(state, kLarge, DbEngine::SQLite);
+}
+void BM_XmlImportSmall_PostgreSQL(benchmark::State& state)
+{
+    Import(state, kSmall, DbEngine::PostgreSQL);
+}
+void BM_XmlImport_PostgreSQL(benchmark::State& state)
+{
+    Import(state, kLarge, DbEngine::PostgreSQL);
+}
+void BM_XmlImportPlain_PostgreSQL(benchmark::State& state)
+{
+    Plain(state, kLarge, DbEngine::PostgreSQL);
+}
 
 } // namespace
 
@@ -168,6 +188,6 @@ BENCHMARK(BM_XmlImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_XmlImportPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 static const BenchTarget importRate = BenchTarget::ratio("BM_XmlImport_SQLite", "BM_XmlImportPlain_SQLite", 0.5);
-static const BenchTarget serverImportRate =
-    BenchTarget::ratio("BM_XmlImport_PostgreSQL", "BM_XmlImportPlain_PostgreSQL", 0.5);
+static const BenchTarget serverImportRate
+    = BenchTarget::ratio("BM_XmlImport_PostgreSQL", "BM_XmlImportPlain_PostgreSQL", 0.5);
 static const BenchTarget serverVsFile = BenchTarget::ratio("BM_XmlImport_PostgreSQL", "BM_XmlImport_SQLite", 0.5);

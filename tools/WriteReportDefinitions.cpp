@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QSaveFile>
-
 #include <cstdio>
 
 int main(int argc, char** argv)

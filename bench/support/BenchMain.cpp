@@ -1,6 +1,5 @@
-#include "support/BenchTarget.h"
-
 #include "app/MemoryTuning.h"
+#include "support/BenchTarget.h"
 
 #include <QGuiApplication>
 #ifdef TARNWICK_BENCH_UI

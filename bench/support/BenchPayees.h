@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QString>
-
 #include <map>
 #include <memory>
 #include <tuple>
@@ -21,7 +20,7 @@ struct BenchPayer
     QString companyId = QStringLiteral("C1");
     QString taxId = QStringLiteral("123456789");
     QString recordType; // empty: the column's default
-    QString orderId;    // the TWKOrderID of an order company; empty: none
+    QString orderId; // the TWKOrderID of an order company; empty: none
     bool pendingValidated = false; // the recipients wait for transmission, validated
     int payeeTins = 100000000; // the payees' TINs follow this number (Seq 1 has the next)
 };
@@ -60,7 +59,7 @@ void ReleaseProgramAtExit();
 
 // One fixture per key (a size, or an engine and a size), made on first use. They close while Qt
 // is still up: at exit its connection list is already gone.
-template <class Fixture, class... Key>
+template<class Fixture, class... Key>
 Fixture& CachedFixture(Key... key)
 {
     static std::map<std::tuple<Key...>, std::unique_ptr<Fixture>> made;

@@ -9,9 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 inline long ResidentKb()
@@ -27,7 +25,9 @@ inline long ResidentKb()
 class MeasuringSink final : public PageSink
 {
 public:
-    explicit MeasuringSink(PageSink& inner) : inner_(inner) {}
+    explicit MeasuringSink(PageSink& inner)
+        : inner_(inner)
+    { }
     bool begin(int w, int h) override { return inner_.begin(w, h); }
     bool page(const Page& p) override
     {
@@ -55,14 +55,13 @@ private:
 inline void CountPages(benchmark::State& state, int pages)
 {
     state.SetItemsProcessed(state.iterations() * pages);
-    state.counters["pages_per_second"] =
-        benchmark::Counter(double(state.iterations() * pages), benchmark::Counter::kIsRate);
+    state.counters["pages_per_second"]
+        = benchmark::Counter(double(state.iterations() * pages), benchmark::Counter::kIsRate);
 }
 
 // The whole run: one page per row expected.
-inline void RenderToPdf(benchmark::State& state, std::shared_ptr<const ReportDefinition> def,
-                        const QString& report, const ReportRows& rows, ReportEvents* events,
-                        int pages)
+inline void RenderToPdf(benchmark::State& state, std::shared_ptr<const ReportDefinition> def, const QString& report,
+    const ReportRows& rows, ReportEvents* events, int pages)
 {
     QTemporaryDir dir;
     double growth = 0;
@@ -83,9 +82,8 @@ inline void RenderToPdf(benchmark::State& state, std::shared_ptr<const ReportDef
 }
 
 // The reference: the first page of one run over `oneRow` drawn `pages` times.
-inline void DrawSamePage(benchmark::State& state, std::shared_ptr<const ReportDefinition> def,
-                         const QString& report, const ReportRows& oneRow, ReportEvents* events,
-                         int pages)
+inline void DrawSamePage(benchmark::State& state, std::shared_ptr<const ReportDefinition> def, const QString& report,
+    const ReportRows& oneRow, ReportEvents* events, int pages)
 {
     QTemporaryDir dir;
     PageModel one;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 class DbConnection;
@@ -33,7 +32,13 @@ inline QString sVersionURL;
 inline QString sDownloadURL;
 // Editor state of the record screens: 0 new, 1 edit, 2 browse, 3 correction. The record screens.
 inline int iEditMode = 0;
-enum EditModeValue { EditModeNew = 0, EditModeEdit = 1, EditModeBrowse = 2, EditModeCorrection = 3 };
+enum EditModeValue
+{
+    EditModeNew = 0,
+    EditModeEdit = 1,
+    EditModeBrowse = 2,
+    EditModeCorrection = 3
+};
 // The id of the active screen. Each screen's activation.
 inline int iActiveScreen = 0;
 // Whether recipient fields are enciphered, and the accepted password. The encryption-password

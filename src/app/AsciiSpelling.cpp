@@ -6,37 +6,95 @@
 namespace AsciiSpelling {
 namespace {
 
-struct Spelling {
+struct Spelling
+{
     char16_t c;
     const char* ascii;
 };
 
 // Letters and signs that do not decompose into an ASCII letter and accents, and punctuation with a
 // straight form. Sorted by code for the binary search; the test keeps it so.
-constexpr std::array kTable{
-    Spelling{0x00A0, " "},   Spelling{0x00A9, "(C)"}, Spelling{0x00AB, "\""},  Spelling{0x00AD, "-"},
-    Spelling{0x00AE, "(R)"}, Spelling{0x00B4, "'"},   Spelling{0x00B7, "."},   Spelling{0x00BB, "\""},
-    Spelling{0x00C6, "AE"},  Spelling{0x00D0, "D"},   Spelling{0x00D7, "x"},   Spelling{0x00D8, "O"},
-    Spelling{0x00DE, "TH"},  Spelling{0x00DF, "ss"},  Spelling{0x00E6, "ae"},  Spelling{0x00F0, "d"},
-    Spelling{0x00F7, "/"},   Spelling{0x00F8, "o"},   Spelling{0x00FE, "th"},  Spelling{0x0110, "D"},
-    Spelling{0x0111, "d"},   Spelling{0x0126, "H"},   Spelling{0x0127, "h"},   Spelling{0x0131, "i"},
-    Spelling{0x0132, "IJ"},  Spelling{0x0133, "ij"},  Spelling{0x0138, "k"},   Spelling{0x013F, "L"},
-    Spelling{0x0140, "l"},   Spelling{0x0141, "L"},   Spelling{0x0142, "l"},   Spelling{0x0149, "'n"},
-    Spelling{0x014A, "N"},   Spelling{0x014B, "n"},   Spelling{0x0152, "OE"},  Spelling{0x0153, "oe"},
-    Spelling{0x0166, "T"},   Spelling{0x0167, "t"},   Spelling{0x017F, "s"},   Spelling{0x0192, "f"},
-    Spelling{0x02B9, "'"},   Spelling{0x02BA, "\""},  Spelling{0x02BB, "'"},   Spelling{0x02BC, "'"},
-    Spelling{0x02C6, "^"},   Spelling{0x02C8, "'"},   Spelling{0x02DC, "~"},   Spelling{0x1E9E, "SS"},
-    Spelling{0x2010, "-"},   Spelling{0x2011, "-"},   Spelling{0x2012, "-"},   Spelling{0x2013, "-"},
-    Spelling{0x2014, "-"},   Spelling{0x2015, "-"},   Spelling{0x2018, "'"},   Spelling{0x2019, "'"},
-    Spelling{0x201A, "'"},   Spelling{0x201B, "'"},   Spelling{0x201C, "\""},  Spelling{0x201D, "\""},
-    Spelling{0x201E, "\""},  Spelling{0x201F, "\""},  Spelling{0x2020, "+"},   Spelling{0x2022, "*"},
-    Spelling{0x2026, "..."}, Spelling{0x2030, "%"},   Spelling{0x2032, "'"},   Spelling{0x2033, "\""},
-    Spelling{0x2039, "'"},   Spelling{0x203A, "'"},   Spelling{0x2044, "/"},   Spelling{0x20AC, "EUR"},
-    Spelling{0x2116, "No"},  Spelling{0x2122, "TM"},  Spelling{0x2212, "-"},   Spelling{0x2215, "/"},
+constexpr std::array kTable {
+    Spelling {0x00A0, " "},
+    Spelling {0x00A9, "(C)"},
+    Spelling {0x00AB, "\""},
+    Spelling {0x00AD, "-"},
+    Spelling {0x00AE, "(R)"},
+    Spelling {0x00B4, "'"},
+    Spelling {0x00B7, "."},
+    Spelling {0x00BB, "\""},
+    Spelling {0x00C6, "AE"},
+    Spelling {0x00D0, "D"},
+    Spelling {0x00D7, "x"},
+    Spelling {0x00D8, "O"},
+    Spelling {0x00DE, "TH"},
+    Spelling {0x00DF, "ss"},
+    Spelling {0x00E6, "ae"},
+    Spelling {0x00F0, "d"},
+    Spelling {0x00F7, "/"},
+    Spelling {0x00F8, "o"},
+    Spelling {0x00FE, "th"},
+    Spelling {0x0110, "D"},
+    Spelling {0x0111, "d"},
+    Spelling {0x0126, "H"},
+    Spelling {0x0127, "h"},
+    Spelling {0x0131, "i"},
+    Spelling {0x0132, "IJ"},
+    Spelling {0x0133, "ij"},
+    Spelling {0x0138, "k"},
+    Spelling {0x013F, "L"},
+    Spelling {0x0140, "l"},
+    Spelling {0x0141, "L"},
+    Spelling {0x0142, "l"},
+    Spelling {0x0149, "'n"},
+    Spelling {0x014A, "N"},
+    Spelling {0x014B, "n"},
+    Spelling {0x0152, "OE"},
+    Spelling {0x0153, "oe"},
+    Spelling {0x0166, "T"},
+    Spelling {0x0167, "t"},
+    Spelling {0x017F, "s"},
+    Spelling {0x0192, "f"},
+    Spelling {0x02B9, "'"},
+    Spelling {0x02BA, "\""},
+    Spelling {0x02BB, "'"},
+    Spelling {0x02BC, "'"},
+    Spelling {0x02C6, "^"},
+    Spelling {0x02C8, "'"},
+    Spelling {0x02DC, "~"},
+    Spelling {0x1E9E, "SS"},
+    Spelling {0x2010, "-"},
+    Spelling {0x2011, "-"},
+    Spelling {0x2012, "-"},
+    Spelling {0x2013, "-"},
+    Spelling {0x2014, "-"},
+    Spelling {0x2015, "-"},
+    Spelling {0x2018, "'"},
+    Spelling {0x2019, "'"},
+    Spelling {0x201A, "'"},
+    Spelling {0x201B, "'"},
+    Spelling {0x201C, "\""},
+    Spelling {0x201D, "\""},
+    Spelling {0x201E, "\""},
+    Spelling {0x201F, "\""},
+    Spelling {0x2020, "+"},
+    Spelling {0x2022, "*"},
+    Spelling {0x2026, "..."},
+    Spelling {0x2030, "%"},
+    Spelling {0x2032, "'"},
+    Spelling {0x2033, "\""},
+    Spelling {0x2039, "'"},
+    Spelling {0x203A, "'"},
+    Spelling {0x2044, "/"},
+    Spelling {0x20AC, "EUR"},
+    Spelling {0x2116, "No"},
+    Spelling {0x2122, "TM"},
+    Spelling {0x2212, "-"},
+    Spelling {0x2215, "/"},
 };
 
-static_assert(std::is_sorted(kTable.begin(), kTable.end(),
-                             [](const Spelling& a, const Spelling& b) { return a.c < b.c; }));
+static_assert(
+    std::is_sorted(kTable.begin(), kTable.end(), [](const Spelling& a, const Spelling& b) { return a.c < b.c; }));
 
 } // namespace
 
@@ -45,8 +103,8 @@ namespace {
 // The table's spelling of a character, or nullptr.
 const char* TableSpelling(char16_t c)
 {
-    const auto it = std::lower_bound(kTable.begin(), kTable.end(), c,
-                                     [](const Spelling& s, char16_t code) { return s.c < code; });
+    const auto it = std::lower_bound(
+        kTable.begin(), kTable.end(), c, [](const Spelling& s, char16_t code) { return s.c < code; });
     return it != kTable.end() && it->c == c ? it->ascii : nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-
 #include <functional>
 
 // The usual ASCII spelling of a text: "José Müller" is "Jose Muller", "Straße" is "Strasse",

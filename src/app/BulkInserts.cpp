@@ -5,10 +5,8 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
-
-#include <libpq-fe.h>
-
 #include <algorithm>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -213,12 +211,14 @@ std::optional<DbError> BulkInserts::refusal(const SqlStatement& st)
             continue;
         const QVariant& v = st.binds[c];
         row << Unquote(columns[c]) + u' '
-                + (IsNullValue(v) ? QStringLiteral("NULL") : v.typeId() == QMetaType::QByteArray ? QStringLiteral("(bytes)")
-                                                                                                   : v.toString().left(40));
+                + (IsNullValue(v)                             ? QStringLiteral("NULL")
+                        : v.typeId() == QMetaType::QByteArray ? QStringLiteral("(bytes)")
+                                                              : v.toString().left(40));
     }
-    return DbError::own(QStringLiteral("The value of the column %1 in the row (%2) of the table %3 holds a NUL character, "
-                                       "which the database server cannot store.")
-                            .arg(Unquote(columns[at]), row.join(QStringLiteral(", ")), Unquote(table)));
+    return DbError::own(
+        QStringLiteral("The value of the column %1 in the row (%2) of the table %3 holds a NUL character, "
+                       "which the database server cannot store.")
+            .arg(Unquote(columns[at]), row.join(QStringLiteral(", ")), Unquote(table)));
 }
 
 bool BulkInserts::hold(const SqlStatement& st, const QString& table)
@@ -411,8 +411,7 @@ bool BulkInserts::settle(const QSqlDatabase& db, DbError* error)
     if (inPipeline_) {
         inPipeline_ = false;
         if (PGconn* conn = ServerConnection::Of(db)) {
-            while (syncsPending_ > 0 && readOneSync(conn)) {
-            }
+            while (syncsPending_ > 0 && readOneSync(conn)) { }
             PQexitPipelineMode(conn);
         } else if (!refused_) {
             refused_ = NoConnection();
@@ -427,8 +426,8 @@ bool BulkInserts::settle(const QSqlDatabase& db, DbError* error)
     return true;
 }
 
-bool BulkInserts::sendQueues(const QSqlDatabase& db, bool fullOnly, bool waitForAnswer, DbError* error,
-                             const Written& written)
+bool BulkInserts::sendQueues(
+    const QSqlDatabase& db, bool fullOnly, bool waitForAnswer, DbError* error, const Written& written)
 {
     if (refused_)
         return settle(db, error);

@@ -7,7 +7,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -75,11 +74,11 @@ public:
 private:
     struct Queue
     {
-        QString sql;        // the one-row statement
+        QString sql; // the one-row statement
         QString table;
-        int rank = 0;       // 0 for a table without parents, else one more than its deepest parent
+        int rank = 0; // 0 for a table without parents, else one more than its deepest parent
         std::vector<QVariantList> rows;
-        QString bulkSql;    // the statement that sends them, made at the first sending
+        QString bulkSql; // the statement that sends them, made at the first sending
     };
 
     bool loadRanks(const QSqlDatabase& db, DbError* error);

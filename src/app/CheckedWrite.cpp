@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
-
 #include <cerrno>
 
 namespace CheckedWrite {
@@ -102,7 +101,8 @@ QString Failure(const QString& what, const QFileDevice& file)
 
 QString Failure(const QString& what, const QString& path, const QString& reason)
 {
-    return QStringLiteral("Unable to write %1 %2: %3.").arg(what, QDir::toNativeSeparators(FileClaim::Shown(path)), reason);
+    return QStringLiteral("Unable to write %1 %2: %3.")
+        .arg(what, QDir::toNativeSeparators(FileClaim::Shown(path)), reason);
 }
 
 } // namespace CheckedWrite

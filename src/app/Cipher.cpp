@@ -134,7 +134,8 @@ bool DecryptFile(const QString& sSource, const QString& sTarget, const QString& 
         CipherFile::decrypt(sSource, sTarget, sPassword.toUtf8());
         return true;
     } catch (const CipherError& e) {
-        Prompter::current().error(kDecryptError, e.description() + QStringLiteral(" Check your password and try again."));
+        Prompter::current().error(
+            kDecryptError, e.description() + QStringLiteral(" Check your password and try again."));
         return false;
     }
 }

@@ -29,21 +29,40 @@ const QLatin1StringView kWrites[] = {
 
 // The first words of statements that write no rows.
 const QLatin1StringView kNoWrites[] = {
-    QLatin1StringView("SELECT"), QLatin1StringView("VALUES"), QLatin1StringView("CREATE"),
-    QLatin1StringView("DROP"), QLatin1StringView("ALTER"), QLatin1StringView("PRAGMA"),
-    QLatin1StringView("BEGIN"), QLatin1StringView("START"), QLatin1StringView("COMMIT"),
-    QLatin1StringView("END"), QLatin1StringView("ROLLBACK"), QLatin1StringView("SAVEPOINT"),
-    QLatin1StringView("RELEASE"), QLatin1StringView("SET"), QLatin1StringView("SHOW"),
-    QLatin1StringView("ANALYZE"), QLatin1StringView("VACUUM"), QLatin1StringView("REINDEX"),
-    QLatin1StringView("LOCK"), QLatin1StringView("EXPLAIN"), QLatin1StringView("ATTACH"),
-    QLatin1StringView("DETACH"), QLatin1StringView("GRANT"), QLatin1StringView("REVOKE"),
+    QLatin1StringView("SELECT"),
+    QLatin1StringView("VALUES"),
+    QLatin1StringView("CREATE"),
+    QLatin1StringView("DROP"),
+    QLatin1StringView("ALTER"),
+    QLatin1StringView("PRAGMA"),
+    QLatin1StringView("BEGIN"),
+    QLatin1StringView("START"),
+    QLatin1StringView("COMMIT"),
+    QLatin1StringView("END"),
+    QLatin1StringView("ROLLBACK"),
+    QLatin1StringView("SAVEPOINT"),
+    QLatin1StringView("RELEASE"),
+    QLatin1StringView("SET"),
+    QLatin1StringView("SHOW"),
+    QLatin1StringView("ANALYZE"),
+    QLatin1StringView("VACUUM"),
+    QLatin1StringView("REINDEX"),
+    QLatin1StringView("LOCK"),
+    QLatin1StringView("EXPLAIN"),
+    QLatin1StringView("ATTACH"),
+    QLatin1StringView("DETACH"),
+    QLatin1StringView("GRANT"),
+    QLatin1StringView("REVOKE"),
     QLatin1StringView("COMMENT"),
 };
 
 // The words that make a statement beginning with WITH a write.
 const QLatin1StringView kWriteWords[] = {
-    QLatin1StringView("INSERT"), QLatin1StringView("UPDATE"), QLatin1StringView("DELETE"),
-    QLatin1StringView("REPLACE"), QLatin1StringView("MERGE"),
+    QLatin1StringView("INSERT"),
+    QLatin1StringView("UPDATE"),
+    QLatin1StringView("DELETE"),
+    QLatin1StringView("REPLACE"),
+    QLatin1StringView("MERGE"),
 };
 
 bool IsWordChar(QChar c)
@@ -174,5 +193,6 @@ void CommitNotice::Committed(DataKinds kinds)
         Tell(kinds);
         return;
     }
-    QMetaObject::invokeMethod(app, [kinds] { Tell(kinds); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [kinds] { Tell(kinds); }, Qt::QueuedConnection);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringView>
-
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -9,11 +8,11 @@
 // What a committed change touched, as the lists of the screens see it.
 enum class DataKind
 {
-    Companies,  // Company rows (the companies screen's list)
+    Companies, // Company rows (the companies screen's list)
     Recipients, // Recipient rows of a company (the recipients screen's list)
-    Orders,     // TWKOrders (Manage Orders)
-    Payments,   // TWKPayments (View Payments)
-    Customers,  // TWKCustomers (the customers screen)
+    Orders, // TWKOrders (Manage Orders)
+    Payments, // TWKPayments (View Payments)
+    Customers, // TWKCustomers (the customers screen)
 };
 
 // A set of data kinds: what one transaction wrote, or what a list shows.
@@ -56,7 +55,7 @@ std::optional<DataKind> KindWritten(QStringView sql);
 enum class WriteShape
 {
     NamedTable, // a write in one of those forms: its table is read from the text
-    NoWrite,    // a read, a schema or a transaction statement
+    NoWrite, // a read, a schema or a transaction statement
     Unreadable, // a write of another shape (INSERT OR REPLACE, REPLACE, an unquoted name, WITH ...,
                 // a blank before it, MERGE, TRUNCATE, COPY) or a statement of no known kind: no list
                 // would learn of its rows

@@ -1,8 +1,8 @@
 #include "app/CommonDialogs.h"
-#include "app/UserSettings.h"
 
 #include "app/Clock.h"
 #include "app/Prompter.h"
+#include "app/UserSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,7 +8,6 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QUuid>
-
 #include <functional>
 #include <memory>
 
@@ -57,9 +56,8 @@ std::unique_ptr<DataFolder::RunClaim>& claim()
 
 const QStringList& DataFolder::subfolders()
 {
-    static const QStringList names{QStringLiteral("DBFile"),     QStringLiteral("Restore"),
-                                   QStringLiteral("XMLTrans"),   QStringLiteral("ReportDefs"),
-                                   QStringLiteral("Tmp"),        QStringLiteral("SecPackage")};
+    static const QStringList names {QStringLiteral("DBFile"), QStringLiteral("Restore"), QStringLiteral("XMLTrans"),
+        QStringLiteral("ReportDefs"), QStringLiteral("Tmp"), QStringLiteral("SecPackage")};
     return names;
 }
 
@@ -101,7 +99,8 @@ std::unique_ptr<DataFolder::RunClaim> DataFolder::RunClaim::Take(const QString& 
     const QString tmp = withSlash(dataFolder) + QStringLiteral("Tmp");
     const auto failed = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("Tarnwick cannot make a working folder in %1: %2").arg(QDir::toNativeSeparators(tmp), why);
+            *error = QStringLiteral("Tarnwick cannot make a working folder in %1: %2")
+                         .arg(QDir::toNativeSeparators(tmp), why);
         return nullptr;
     };
     if (!makeOwnerOnly(tmp))
@@ -163,7 +162,8 @@ int DataFolder::clearWorkingFiles(const QString& dataFolder)
     // Earlier programs wrote an order file's payload beside it; a payload that is still there
     // belongs to a writing that was cut short.
     const QDir trans(withSlash(dataFolder) + QStringLiteral("XMLTrans"));
-    for (const QFileInfo& payload : trans.entryInfoList({QStringLiteral("*.payload")}, QDir::Files | QDir::Hidden | QDir::System))
+    for (const QFileInfo& payload :
+        trans.entryInfoList({QStringLiteral("*.payload")}, QDir::Files | QDir::Hidden | QDir::System))
         removed += QFile::remove(payload.absoluteFilePath()) ? 1 : 0;
 
     QDir tmp(withSlash(dataFolder) + QStringLiteral("Tmp"));

@@ -3,7 +3,6 @@
 #include <QLockFile>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
@@ -51,9 +50,10 @@ public:
 
     private:
         RunClaim(QString dataFolder, QString folder, std::unique_ptr<QLockFile> lock)
-            : dataFolder_(std::move(dataFolder)), folder_(std::move(folder)), lock_(std::move(lock))
-        {
-        }
+            : dataFolder_(std::move(dataFolder))
+            , folder_(std::move(folder))
+            , lock_(std::move(lock))
+        { }
         QString dataFolder_;
         QString folder_;
         std::unique_ptr<QLockFile> lock_;

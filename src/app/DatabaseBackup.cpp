@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
 #include <exception>
 
 namespace {

@@ -1,8 +1,8 @@
 #include "app/DatabaseCopy.h"
-#include "app/OwnerOnly.h"
 
 #include "app/CheckedWrite.h"
 #include "app/DbConnection.h"
+#include "app/OwnerOnly.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -33,8 +33,8 @@ bool DatabaseCopy::CopyTo(DbConnection& db, const QString& sTarget, DbError* err
     if (!db.exec({QStringLiteral("VACUUM INTO ?"), {partial.fileName()}}, &e)) {
         // The database is only read: a full disk is the copy's.
         if (e.number == QString::number(SQLITE_FULL))
-            e.text = CheckedWrite::Failure(QStringLiteral("the copy of the database"), partial.fileName(),
-                QStringLiteral("The disk is full"));
+            e.text = CheckedWrite::Failure(
+                QStringLiteral("the copy of the database"), partial.fileName(), QStringLiteral("The disk is full"));
         return fail(e);
     }
     OwnerOnly::Restrict(partial);

@@ -7,9 +7,7 @@
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlRecord>
-
 #include <sqlite3.h>
-
 #include <utility>
 
 namespace {
@@ -33,11 +31,11 @@ DataKinds KindsWritten(QStringView sql)
     DataKinds kinds;
     if (const std::optional<DataKind> kind = CommitNotice::KindWritten(sql))
         kinds.add(*kind);
-    static const QLatin1StringView parents[] = {QLatin1StringView("UPDATE \"Company\" "),
-        QLatin1StringView("UPDATE \"Batch\" "), QLatin1StringView("DELETE FROM \"Company\""),
-        QLatin1StringView("DELETE FROM \"Batch\"")};
-    static const QLatin1StringView keys[] = {QLatin1StringView("\"CompanyID\" ="),
-        QLatin1StringView("\"FormID\" ="), QLatin1StringView("\"BatchID\" =")};
+    static const QLatin1StringView parents[]
+        = {QLatin1StringView("UPDATE \"Company\" "), QLatin1StringView("UPDATE \"Batch\" "),
+            QLatin1StringView("DELETE FROM \"Company\""), QLatin1StringView("DELETE FROM \"Batch\"")};
+    static const QLatin1StringView keys[]
+        = {QLatin1StringView("\"CompanyID\" ="), QLatin1StringView("\"FormID\" ="), QLatin1StringView("\"BatchID\" =")};
     for (QLatin1StringView parent : parents) {
         if (!sql.startsWith(parent, Qt::CaseInsensitive))
             continue;

@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -113,7 +112,12 @@ private:
     void takeInnerUnitsWhole(bool bulk);
     // Held: st waits to be sent with others. NotHeld: run it now, after sendHeldRows(). Failed:
     // the rows that were due to go out with it could not be sent.
-    enum class Hold { NotHeld, Held, Failed };
+    enum class Hold
+    {
+        NotHeld,
+        Held,
+        Failed
+    };
     Hold hold(const SqlStatement& st, DbError* error);
     // Rows the held inserts sent count toward the tables' statistics.
     BulkInserts::Written sentRows();
@@ -151,8 +155,8 @@ private:
     // Mutable: a const read of the catalogue first takes the server's answer to rows sent.
     mutable BulkInserts held_;
     QHash<QString, QSqlQuery> control_;
-    QHash<QString, qint64> written_;   // rows per table since its last statistics, made permanent
-    QHash<QString, double> counted_;   // rows per table its statistics counted, as last asked
+    QHash<QString, qint64> written_; // rows per table since its last statistics, made permanent
+    QHash<QString, double> counted_; // rows per table its statistics counted, as last asked
     QHash<QString, qint64> uncommitted_; // rows per table in the open transaction
-    std::vector<DataKinds> unitKinds_;   // by depth: the kinds each open unit wrote
+    std::vector<DataKinds> unitKinds_; // by depth: the kinds each open unit wrote
 };

@@ -9,7 +9,6 @@
 #include <QLockFile>
 #include <QSysInfo>
 #include <QtEndian>
-
 #include <algorithm>
 
 namespace {
@@ -28,8 +27,8 @@ qint64 ServerKey(const QString& name)
 // SQLite's lock file of the name, beside the database file.
 std::unique_ptr<QLockFile> LockFile(DbConnection& db, const QString& name)
 {
-    auto file = std::make_unique<QLockFile>(
-        db.location() + QStringLiteral(".hold-") + QString::fromLatin1(Digest(name).toHex().left(16)) + QStringLiteral(".lock"));
+    auto file = std::make_unique<QLockFile>(db.location() + QStringLiteral(".hold-")
+        + QString::fromLatin1(Digest(name).toHex().left(16)) + QStringLiteral(".lock"));
     // Held only while its program runs, however long that is.
     file->setStaleLockTime(0);
     return file;
@@ -98,7 +97,8 @@ DbHold::~DbHold()
     db_.select({QStringLiteral("SELECT pg_advisory_unlock(?)"), {key_}});
 }
 
-std::unique_ptr<DbHold> DbHold::Take(DbConnection& db, const QString& name, DbError* error, std::optional<Elsewhere>* elsewhere)
+std::unique_ptr<DbHold> DbHold::Take(
+    DbConnection& db, const QString& name, DbError* error, std::optional<Elsewhere>* elsewhere)
 {
     if (error)
         *error = {};

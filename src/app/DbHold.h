@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 
@@ -44,8 +43,8 @@ public:
     // The hold on `name`, or nullptr: with `error` set when it could not be asked for, unset when
     // another connection holds it; then `elsewhere`, when given, is set where the holder is a lock
     // file of another host.
-    static std::unique_ptr<DbHold> Take(DbConnection& db, const QString& name, DbError* error = nullptr,
-        std::optional<Elsewhere>* elsewhere = nullptr);
+    static std::unique_ptr<DbHold> Take(
+        DbConnection& db, const QString& name, DbError* error = nullptr, std::optional<Elsewhere>* elsewhere = nullptr);
     // The hold on `name` once the lock file `held` is removed, for a user who knows that its program
     // no longer runs. A lock file that is no longer the one described (its program let it go and
     // another took it) is left alone: nullptr then, `error` unset.

@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
-
 #include <cstdlib>
 
 namespace {

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -29,7 +28,9 @@ bool MoveAt(int fromDir, const QByteArray& from, int toDir, const QByteArray& to
     }
     if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS)
         return false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstatat(toDir, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
@@ -109,7 +110,9 @@ std::unique_ptr<FileClaim> FileClaim::Make(
     // Between the making and the opening someone else could have put a folder of his own under the
     // name: only the owner's own folder, closed to others, is taken.
     const int claimFd = ::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (claimFd < 0 || ::fstat(claimFd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
         if (claimFd >= 0)
             ::close(claimFd);
@@ -149,7 +152,9 @@ QString FileClaim::Shown(const QString& path)
 
 bool FileClaim::nameTaken() const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::fstatat(folderFd_, QFile::encodeName(fileName_).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
         || errno != ENOENT;
 }
@@ -157,8 +162,11 @@ bool FileClaim::nameTaken() const
 bool FileClaim::Place(QString& why)
 {
     const QByteArray name = QFile::encodeName(fileName_);
-    struct stat st {};
-    if (::fstatat(claimFd_, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && MoveAt(claimFd_, name, folderFd_, name)) {
+    struct stat st
+    {
+    };
+    if (::fstatat(claimFd_, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && MoveAt(claimFd_, name, folderFd_, name)) {
         placedDev_ = st.st_dev;
         placedIno_ = st.st_ino;
         return true;
@@ -171,14 +179,18 @@ bool FileClaim::Unplace()
 {
     // Only the file placed goes back: what someone else put under its name since stays where it is.
     const QByteArray name = QFile::encodeName(fileName_);
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::fstatat(folderFd_, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == placedDev_
         && st.st_ino == placedIno_ && MoveAt(folderFd_, name, claimFd_, name);
 }
 
 bool FileClaim::stillNamed() const
 {
-    struct stat named {}, held {};
+    struct stat named
+    {
+    }, held {};
     return ::fstatat(folderFd_, QFile::encodeName(claimName_).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
         && ::fstat(claimFd_, &held) == 0 && SameEntry(named, held);
 }

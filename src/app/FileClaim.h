@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QtGlobal>
-
 #include <memory>
 
 // The claim of a file's name in a folder other users may write (an output folder shared on the
@@ -18,7 +17,7 @@ public:
     enum class Made
     {
         Claimed,
-        Taken,  // an entry has the claim's name already
+        Taken, // an entry has the claim's name already
         Failed, // `why` says why
     };
     // Claims `claimName` in `folder` for the file `fileName`; nullptr unless Claimed.

@@ -1,8 +1,8 @@
 #include "app/FilePair.h"
-#include "app/OwnerOnly.h"
 
 #include "app/CheckedWrite.h"
 #include "app/CipherError.h"
+#include "app/OwnerOnly.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -234,7 +234,8 @@ QByteArray KeyPair::sign(const QString& privateKeyPath, const QString& passPhras
     if (EVP_PKEY_sign(ctx.get(), nullptr, &len, in, static_cast<size_t>(digest.size())) != 1)
         refused("sign");
     QByteArray out(static_cast<qsizetype>(len), Qt::Uninitialized);
-    if (EVP_PKEY_sign(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len, in, static_cast<size_t>(digest.size()))
+    if (EVP_PKEY_sign(
+            ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len, in, static_cast<size_t>(digest.size()))
         != 1)
         refused("sign");
     out.truncate(static_cast<qsizetype>(len));
@@ -249,9 +250,10 @@ bool KeyPair::verify(
         unreadableKey(privateKeyPath);
     PkeyCtx ctx = pssContext(key.get(), false);
     const QByteArray digest = CryptoPrimitives::sha256(data);
-    const bool matches = EVP_PKEY_verify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                             static_cast<size_t>(signature.size()),
-                             reinterpret_cast<const unsigned char*>(digest.constData()), static_cast<size_t>(digest.size()))
+    const bool matches
+        = EVP_PKEY_verify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
+              static_cast<size_t>(signature.size()), reinterpret_cast<const unsigned char*>(digest.constData()),
+              static_cast<size_t>(digest.size()))
         == 1;
     ERR_clear_error();
     return matches;

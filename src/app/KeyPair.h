@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
 #include <optional>
 
 // The RSA key pair that seals transmittal keys: 3072-bit keys in PEM files, public.key as a

@@ -6,10 +6,10 @@
 // from a libpq connection text ("host=127.0.0.1 port=5432 user=tw password=...") by the tests.
 struct PgSettings
 {
-    QString host;     // empty: the client library's default (the local socket)
-    int port = 0;     // 0: the default port
+    QString host; // empty: the client library's default (the local socket)
+    int port = 0; // 0: the default port
     QString database;
-    QString user;     // empty: the client library's default (integrated login)
+    QString user; // empty: the client library's default (integrated login)
     QString password; // never logged or shown
     int connectTimeoutSecs = 5;
 

@@ -14,17 +14,14 @@ public:
         return QStringLiteral("SELECT table_name FROM information_schema.tables "
                               "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'");
     }
-    QString likeNoCase(const QString& expr) const override
-    {
-        return expr + QStringLiteral(" ILIKE ? ESCAPE '\\'");
-    }
+    QString likeNoCase(const QString& expr) const override { return expr + QStringLiteral(" ILIKE ? ESCAPE '\\'"); }
     QString changeCounter(const QString& table) const override
     {
         return QStringLiteral(
-                   "CREATE OR REPLACE FUNCTION \"TwkCountChange\"() RETURNS trigger AS $$ BEGIN "
-                   "IF NEW.\"ChangeCount\" IS NOT DISTINCT FROM OLD.\"ChangeCount\" THEN "
-                   "NEW.\"ChangeCount\" := OLD.\"ChangeCount\" + 1; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;\n"
-                   "CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION \"TwkCountChange\"();")
+            "CREATE OR REPLACE FUNCTION \"TwkCountChange\"() RETURNS trigger AS $$ BEGIN "
+            "IF NEW.\"ChangeCount\" IS NOT DISTINCT FROM OLD.\"ChangeCount\" THEN "
+            "NEW.\"ChangeCount\" := OLD.\"ChangeCount\" + 1; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;\n"
+            "CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION \"TwkCountChange\"();")
             .arg(quote(table + QStringLiteral("ChangeCount")), quote(table));
     }
 };

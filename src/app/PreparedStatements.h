@@ -6,7 +6,6 @@
 #include <QHashFunctions>
 #include <QSqlQuery>
 #include <QString>
-
 #include <unordered_map>
 
 class DbConnection;
@@ -17,8 +16,8 @@ class PreparedStatements
 {
 public:
     // Runs st on db; rowsAffected gets the count of rows written. The prepared statements of an
-    // earlier connection are dropped, also when a new connection takes the old one's place. A row insert that db holds back for a bulk write counts as
-    // one row written.
+    // earlier connection are dropped, also when a new connection takes the old one's place. A row insert that db holds
+    // back for a bulk write counts as one row written.
     bool exec(DbConnection& db, const SqlStatement& st, DbError* error = nullptr, int* rowsAffected = nullptr);
     // Runs a reading statement asked for again and again (a save's next sequence number): the
     // server prepares it once per connection instead of at every asking. The query is read

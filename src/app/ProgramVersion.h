@@ -10,8 +10,5 @@ struct ProgramVersion
     static constexpr int revision = TARNWICK_VERSION_REVISION;
 
     // "2012.1.0"
-    static QString text()
-    {
-        return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
-    }
+    static QString text() { return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision); }
 };

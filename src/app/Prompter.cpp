@@ -5,15 +5,12 @@ namespace {
 class SilentPrompter final : public Prompter
 {
 public:
-    void info(const QString&, const QString&) override {}
-    void warning(const QString&, const QString&) override {}
-    void error(const QString&, const QString&) override {}
+    void info(const QString&, const QString&) override { }
+    void warning(const QString&, const QString&) override { }
+    void error(const QString&, const QString&) override { }
     bool yesNo(const QString&, const QString&, DefaultButton) override { return false; }
     std::optional<bool> yesNoCancel(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override
-    {
-        return std::nullopt;
-    }
+    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString folderName(const QString&, const QString&) override { return {}; }

@@ -17,14 +17,19 @@ public:
     virtual void warning(const QString& title, const QString& text) = 0;
     virtual void error(const QString& title, const QString& text) = 0;
     // The button a yes/no question starts on, the one Enter answers with.
-    enum class DefaultButton { Yes, No };
+    enum class DefaultButton
+    {
+        Yes,
+        No
+    };
     // A question that a quick Enter must not confirm (a step that is rarely right) starts on No.
     virtual bool yesNo(const QString& title, const QString& text, DefaultButton preset = DefaultButton::Yes) = 0;
     // Yes/No/Cancel question: returns 1 for yes, 0 for no, nullopt for cancel.
     virtual std::optional<bool> yesNoCancel(const QString& title, const QString& text) = 0;
     // Returns nullopt when the user cancels. A password input hides what is typed.
-    virtual std::optional<QString> input(const QString& title, const QString& prompt,
-                                         const QString& defaultText = {}, bool password = false) = 0;
+    virtual std::optional<QString> input(
+        const QString& title, const QString& prompt, const QString& defaultText = {}, bool password = false)
+        = 0;
     // File and folder dialogs: an empty text means the user cancelled.
     virtual QString openFileName(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString saveFileName(const QString& title, const QString& dir, const QString& filter) = 0;
@@ -50,10 +55,7 @@ public:
     void error(const QString&, const QString& text) override { lastError = text; }
     bool yesNo(const QString&, const QString&, DefaultButton) override { return true; }
     std::optional<bool> yesNoCancel(const QString&, const QString&) override { return true; }
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override
-    {
-        return std::nullopt;
-    }
+    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString folderName(const QString&, const QString&) override { return {}; }
@@ -83,8 +85,8 @@ public:
     {
         return former_.yesNoCancel(title, text);
     }
-    std::optional<QString> input(const QString& title, const QString& prompt, const QString& defaultText,
-                                 bool password) override
+    std::optional<QString> input(
+        const QString& title, const QString& prompt, const QString& defaultText, bool password) override
     {
         return former_.input(title, prompt, defaultText, password);
     }
@@ -120,8 +122,7 @@ class MessageLimit final : public PrompterOverlay
 public:
     explicit MessageLimit(int allowed)
         : allowed_(allowed)
-    {
-    }
+    { }
 
     // Messages offered so far, shown or dropped.
     int offered() const { return offered_; }

@@ -9,12 +9,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
 #include <libpq-fe.h>
-#include <sqlite3.h>
-
 #include <optional>
-
+#include <sqlite3.h>
 #include <vector>
 
 namespace RowScan {
@@ -78,7 +75,7 @@ sqlite3* EngineOf(DbConnection& db)
 DbError EngineError(sqlite3* engine)
 {
     return DbError::from(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(engine)), QSqlError::StatementError,
-                                   QString::number(sqlite3_errcode(engine))));
+        QString::number(sqlite3_errcode(engine))));
 }
 
 bool Bind(sqlite3_stmt* stmt, int place, const QVariant& v)
@@ -113,8 +110,7 @@ bool BindWritten(sqlite3_stmt* stmt, int place, const QVariant& v)
     return null ? sqlite3_bind_null(stmt, place) == SQLITE_OK : Bind(stmt, place, v);
 }
 
-bool RunOnEngine(sqlite3* engine, const SqlStatement& st, const std::function<bool(const Row&)>& row,
-                 DbError* error)
+bool RunOnEngine(sqlite3* engine, const SqlStatement& st, const std::function<bool(const Row&)>& row, DbError* error)
 {
     const auto fail = [&] {
         if (error)
@@ -196,8 +192,8 @@ Parameter ParameterOf(const QVariant& v)
 // statement runs once with its values and its rows come whole (a search reads them in batches of
 // a bounded size). Nullopt when the connection is busy with a read of the driver's or with held
 // writes, which the driver's own query then waits for.
-std::optional<bool> RunOnServer(PGconn* conn, const SqlStatement& st, const std::function<bool(const Row&)>& row,
-                                DbError* error)
+std::optional<bool> RunOnServer(
+    PGconn* conn, const SqlStatement& st, const std::function<bool(const Row&)>& row, DbError* error)
 {
     const PGTransactionStatusType state = PQtransactionStatus(conn);
     if ((state != PQTRANS_IDLE && state != PQTRANS_INTRANS && state != PQTRANS_INERROR)
@@ -215,8 +211,8 @@ std::optional<bool> RunOnServer(PGconn* conn, const SqlStatement& st, const std:
         formats.push_back(p.binary ? 1 : 0);
     }
     const QByteArray sql = ServerConnection::NumberedMarks(st.sql).toUtf8();
-    PGresult* result = PQexecParams(conn, sql.constData(), int(parameters.size()), nullptr, values.data(),
-                                    lengths.data(), formats.data(), 0);
+    PGresult* result = PQexecParams(
+        conn, sql.constData(), int(parameters.size()), nullptr, values.data(), lengths.data(), formats.data(), 0);
     const auto done = qScopeGuard([result] { PQclear(result); });
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         if (error)

@@ -5,10 +5,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-
 #include <QList>
 #include <QVariant>
-
 #include <functional>
 #include <optional>
 
@@ -36,15 +34,15 @@ public:
 
 // Runs the SELECT and hands its rows to `row` in order until it returns false or the rows end.
 // False, with *error, when the statement fails.
-bool Run(DbConnection& db, const SqlStatement& st, const std::function<bool(const Row&)>& row,
-         DbError* error = nullptr);
+bool Run(
+    DbConnection& db, const SqlStatement& st, const std::function<bool(const Row&)>& row, DbError* error = nullptr);
 
 // The other way, on SQLite: many rows of one INSERT (`sql` with one placeholder a column) written
 // by one statement of the engine's, each row's values bound straight to it, as the driver would
 // bind them, without the driver's own binding of every value, which costs more than the engine's
 // write of the row. Nullopt when the connection is not SQLite's: the caller writes the rows its
 // own way. False, with *error, at the first row the engine refuses.
-std::optional<bool> WriteEach(DbConnection& db, const QString& sql, const QList<QVariantList>& rows,
-                              DbError* error = nullptr);
+std::optional<bool> WriteEach(
+    DbConnection& db, const QString& sql, const QList<QVariantList>& rows, DbError* error = nullptr);
 
 } // namespace RowScan

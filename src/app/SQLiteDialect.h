@@ -10,12 +10,10 @@ public:
     QString blobType() const override { return QStringLiteral("BLOB"); }
     QString tableNamesQuery() const override
     {
-        return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        return QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     }
-    QString likeNoCase(const QString& expr) const override
-    {
-        return expr + QStringLiteral(" LIKE ? ESCAPE '\\'");
-    }
+    QString likeNoCase(const QString& expr) const override { return expr + QStringLiteral(" LIKE ? ESCAPE '\\'"); }
     QString changeCounter(const QString& table) const override
     {
         // An AFTER trigger may write its own row; recursive triggers are off, so it runs once.

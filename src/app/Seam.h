@@ -4,7 +4,8 @@
 // clock, the desktop, the status bar, the transfer window. T derives from Seam<T> (Seam<const T>
 // for one that is only read) and says in its own fallback() what serves while nothing is installed;
 // tests install theirs and nullptr puts the fallback back.
-template <typename T> class Seam
+template<typename T>
+class Seam
 {
 public:
     // The one in force; never null.

@@ -3,7 +3,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
-
 #include <libpq-fe.h>
 
 namespace ServerConnection {
@@ -22,8 +21,8 @@ DbError ErrorOf(PGconn* conn, const PGresult* result, const QString& fallback)
 {
     const char* text = result ? PQresultErrorMessage(result) : PQerrorMessage(conn);
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    return DbError::from(QSqlError(fallback, QString::fromUtf8(text), QSqlError::StatementError,
-                                   QString::fromLatin1(state ? state : "")));
+    return DbError::from(QSqlError(
+        fallback, QString::fromUtf8(text), QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
 }
 
 QString NumberedMarks(const QString& sql)

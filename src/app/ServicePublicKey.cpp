@@ -61,12 +61,14 @@ QString Find(const QString& sKeyFolder)
 QString MissingMessage(const QString& sKeyFolder, const QString& sProgramFolder)
 {
     const QString named = qEnvironmentVariable(kVariable);
-    const QString head = QStringLiteral("The processing service's public key (public.key) was not found, so no order can "
-                                        "be sealed: nothing was quoted, sent or marked.\r\n\r\n");
+    const QString head
+        = QStringLiteral("The processing service's public key (public.key) was not found, so no order can "
+                         "be sealed: nothing was quoted, sent or marked.\r\n\r\n");
     if (!named.isEmpty())
-        return head + QStringLiteral("TARNWICK_SERVICE_PUBLIC_KEY names the file '%1', which does not exist. "
-                                     "Correct the variable, or put the public.key your processing service gave you there.")
-                          .arg(native(named));
+        return head
+            + QStringLiteral("TARNWICK_SERVICE_PUBLIC_KEY names the file '%1', which does not exist. "
+                             "Correct the variable, or put the public.key your processing service gave you there.")
+                  .arg(native(named));
     QString places = QStringLiteral("Put the public.key your processing service gave you into the data folder '%1'")
                          .arg(native(sKeyFolder));
     if (!sProgramFolder.isEmpty())
@@ -124,7 +126,8 @@ bool Install(const QString& sChosen, const QString& sKeyFolder)
     const auto cannotWrite = [&] {
         const QString why = staged.errorString();
         staged.remove();
-        say.error(QString(), QStringLiteral("The public key could not be written to '%1': %2").arg(native(target), why));
+        say.error(
+            QString(), QStringLiteral("The public key could not be written to '%1': %2").arg(native(target), why));
         return false;
     };
     if (!staged.open() || !OwnerOnly::Restrict(staged) || staged.write(bytes) != bytes.size() || !staged.flush())
@@ -143,10 +146,11 @@ bool Install(const QString& sChosen, const QString& sKeyFolder)
                                          "processing service's public key is an RSA key of %2 bits.")
                               .arg(key->type)
                               .arg(KeyPair::kBits));
-        return refuse(QStringLiteral("holds an RSA public key of only %1 bits, too small to seal a transmittal key: the "
-                                     "processing service's public key has %2 bits.")
-                          .arg(key->bits)
-                          .arg(KeyPair::kBits));
+        return refuse(
+            QStringLiteral("holds an RSA public key of only %1 bits, too small to seal a transmittal key: the "
+                           "processing service's public key has %2 bits.")
+                .arg(key->bits)
+                .arg(KeyPair::kBits));
     }
     if (!staged.rename(target))
         return cannotWrite();

@@ -1,11 +1,11 @@
 #include "app/SqlDialect.h"
 
+#include "app/PostgreSQLDialect.h"
+#include "app/SQLiteDialect.h"
+
 #include <QRegularExpression>
 #include <cstring>
 #include <type_traits>
-
-#include "app/PostgreSQLDialect.h"
-#include "app/SQLiteDialect.h"
 
 const SqlDialect& SqlDialect::of(DbEngine engine)
 {
@@ -26,18 +26,31 @@ QString SqlDialect::datePart(DatePart part, const QString& expr) const
     int start = 1;
     int length = 2;
     switch (part) {
-    case DatePart::Year: length = 4; break;
-    case DatePart::Month: start = 6; break;
-    case DatePart::Day: start = 9; break;
-    case DatePart::Hour: start = 12; break;
-    case DatePart::Minute: start = 15; break;
-    case DatePart::Second: start = 18; break;
+    case DatePart::Year:
+        length = 4;
+        break;
+    case DatePart::Month:
+        start = 6;
+        break;
+    case DatePart::Day:
+        start = 9;
+        break;
+    case DatePart::Hour:
+        start = 12;
+        break;
+    case DatePart::Minute:
+        start = 15;
+        break;
+    case DatePart::Second:
+        start = 18;
+        break;
     }
     return QStringLiteral("CAST(NULLIF(substr(%1, %2, %3), '') AS INTEGER)").arg(expr).arg(start).arg(length);
 }
 
 namespace {
-template <typename View> bool HasQuote(View identifier)
+template<typename View>
+bool HasQuote(View identifier)
 {
     if constexpr (std::is_same_v<View, QLatin1StringView>)
         return std::memchr(identifier.data(), '"', std::size_t(identifier.size())) != nullptr;
@@ -45,7 +58,8 @@ template <typename View> bool HasQuote(View identifier)
         return identifier.contains(u'"');
 }
 
-template <typename View> void AppendQuoted(QString& out, View identifier)
+template<typename View>
+void AppendQuoted(QString& out, View identifier)
 {
     // Every column of every row an import writes comes through here: the usual name, without a
     // quote of its own, is copied in one step.

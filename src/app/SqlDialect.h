@@ -11,7 +11,15 @@
 class SqlDialect
 {
 public:
-    enum class DatePart { Year, Month, Day, Hour, Minute, Second };
+    enum class DatePart
+    {
+        Year,
+        Month,
+        Day,
+        Hour,
+        Minute,
+        Second
+    };
 
     virtual ~SqlDialect() = default;
 

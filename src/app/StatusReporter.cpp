@@ -5,8 +5,8 @@ namespace {
 class SilentReporter final : public StatusReporter
 {
 public:
-    void SetStatusText(const QString&) override {}
-    void EnableMainForm(bool) override {}
+    void SetStatusText(const QString&) override { }
+    void EnableMainForm(bool) override { }
 };
 
 SilentReporter g_silent;

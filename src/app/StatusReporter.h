@@ -14,9 +14,13 @@ public:
     // False disables the main window and shows the busy pointer; True undoes it.
     virtual void EnableMainForm(bool enabled) = 0;
     // Lets the window system handle pending events between units of long work.
-    virtual void ProcessEvents() {}
+    virtual void ProcessEvents() { }
     // Optional progress bar: maximum <= 0 hides it.
-    virtual void SetProgress(int value, int maximum) { (void)value; (void)maximum; }
+    virtual void SetProgress(int value, int maximum)
+    {
+        (void)value;
+        (void)maximum;
+    }
 
     // A silent one, while no other is installed.
     static StatusReporter& fallback();

@@ -9,8 +9,13 @@
 std::optional<QDateTime> ReadDateText(const QString& text)
 {
     static const char* const formats[] = {
-        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
-        "M/d/yyyy H:mm:ss",    "M/d/yyyy H:mm",       "M/d/yyyy",
+        "yyyy-MM-dd HH:mm:ss",
+        "yyyy-MM-ddTHH:mm:ss",
+        "yyyy-MM-dd HH:mm",
+        "yyyy-MM-dd",
+        "M/d/yyyy H:mm:ss",
+        "M/d/yyyy H:mm",
+        "M/d/yyyy",
     };
     const QString t = text.trimmed();
     for (const char* f : formats) {
@@ -116,9 +121,9 @@ QString XmlUnescape(const QString& text)
     qsizetype amp = text.indexOf(u'&');
     if (amp < 0)
         return text;
-    static const std::pair<QLatin1StringView, char16_t> named[] = {{QLatin1StringView("amp"), u'&'},
-        {QLatin1StringView("lt"), u'<'}, {QLatin1StringView("gt"), u'>'}, {QLatin1StringView("quot"), u'"'},
-        {QLatin1StringView("apos"), u'\''}};
+    static const std::pair<QLatin1StringView, char16_t> named[]
+        = {{QLatin1StringView("amp"), u'&'}, {QLatin1StringView("lt"), u'<'}, {QLatin1StringView("gt"), u'>'},
+            {QLatin1StringView("quot"), u'"'}, {QLatin1StringView("apos"), u'\''}};
     QString out = text.first(amp);
     qsizetype i = amp;
     while (i < text.size()) {
@@ -127,12 +132,13 @@ QString XmlUnescape(const QString& text)
             continue;
         }
         const qsizetype semi = text.indexOf(u';', i + 1);
-        const QStringView name = semi > i && semi - i <= 10 ? QStringView(text).sliced(i + 1, semi - i - 1) : QStringView();
+        const QStringView name
+            = semi > i && semi - i <= 10 ? QStringView(text).sliced(i + 1, semi - i - 1) : QStringView();
         bool decoded = false;
         if (name.startsWith(u'#') && name.size() > 1) {
             bool ok = false;
-            const uint code = name[1] == u'x' || name[1] == u'X' ? name.sliced(2).toUInt(&ok, 16)
-                                                                 : name.sliced(1).toUInt(&ok, 10);
+            const uint code
+                = name[1] == u'x' || name[1] == u'X' ? name.sliced(2).toUInt(&ok, 16) : name.sliced(1).toUInt(&ok, 10);
             if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
                 const char32_t c = code;
                 out += QString::fromUcs4(&c, 1);

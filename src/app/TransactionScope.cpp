@@ -2,7 +2,8 @@
 
 #include "app/DbConnection.h"
 
-TransactionScope::TransactionScope(DbConnection& db, DbError* error) : db_(db)
+TransactionScope::TransactionScope(DbConnection& db, DbError* error)
+    : db_(db)
 {
     if (db_.beginUnit(error)) {
         state_ = State::Open;

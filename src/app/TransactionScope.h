@@ -39,7 +39,12 @@ public:
     void writeInBulk();
 
 private:
-    enum class State { Failed, Open, Done };
+    enum class State
+    {
+        Failed,
+        Open,
+        Done
+    };
     DbConnection& db_;
     State state_ = State::Failed;
     int depth_ = 0;

@@ -9,7 +9,10 @@ struct Twips
     static constexpr int perInch = 1440;
     static constexpr int perPixel = 15; // at 96 dpi, the logical resolution Qt lays widgets out in
 
-    static constexpr int toPixels(int twips) { return (twips + (twips >= 0 ? perPixel / 2 : -perPixel / 2)) / perPixel; }
+    static constexpr int toPixels(int twips)
+    {
+        return (twips + (twips >= 0 ? perPixel / 2 : -perPixel / 2)) / perPixel;
+    }
     static constexpr int fromPixels(int pixels) { return pixels * perPixel; }
 };
 

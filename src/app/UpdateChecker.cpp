@@ -6,11 +6,10 @@
 #include "app/StatusReporter.h"
 
 #include <QEventLoop>
-#include <QTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QUrl>
-
 #include <optional>
 
 namespace {
@@ -24,7 +23,9 @@ const QString kCheckFailed = QStringLiteral("Unable to check for updates. Please
 } // namespace
 
 UpdateChecker::UpdateChecker(QString versionUrl, QString downloadUrl)
-    : versionUrl_(std::move(versionUrl)), downloadUrl_(std::move(downloadUrl)), network_(new QNetworkAccessManager)
+    : versionUrl_(std::move(versionUrl))
+    , downloadUrl_(std::move(downloadUrl))
+    , network_(new QNetworkAccessManager)
 {
     // The page opened when no offered address is taken is reached over https as well.
     QUrl fallback(downloadUrl_);
@@ -41,7 +42,7 @@ UpdateChecker::~UpdateChecker()
 
 QString UpdateChecker::FetchLatestVersion(QString* error)
 {
-    QNetworkRequest request{QUrl(versionUrl_)};
+    QNetworkRequest request {QUrl(versionUrl_)};
     request.setTransferTimeout(timeoutMsecs_);
     QNetworkReply* reply = network_->get(request);
     // A version reply is a line. A server that sends more, or takes longer than the time-out in
@@ -57,8 +58,8 @@ QString UpdateChecker::FetchLatestVersion(QString* error)
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop,
-        [&] { stop(QStringLiteral("The update server did not answer in time.")); });
+    QObject::connect(
+        &deadline, &QTimer::timeout, &loop, [&] { stop(QStringLiteral("The update server did not answer in time.")); });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         body += reply->read(kMaxReplyBytes + 1 - body.size());
         if (body.size() > kMaxReplyBytes)

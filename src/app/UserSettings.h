@@ -6,5 +6,6 @@
 // folders, window positions, import set-ups, the transmitter's details, the card keys taken.
 inline QSettings UserSettings()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
+    return QSettings(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
 }

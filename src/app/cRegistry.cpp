@@ -3,7 +3,6 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
-
 #include <memory>
 
 namespace {
@@ -16,8 +15,8 @@ const QString kTypePrefix = QStringLiteral("(type)");
 std::unique_ptr<QSettings> store(uint32_t root)
 {
     const QString app = root == cRegistry::HKEY_CURRENT_USER
-                            ? QStringLiteral("Tarnwick")
-                            : QStringLiteral("Tarnwick-%1").arg(root, 8, 16, QLatin1Char('0'));
+        ? QStringLiteral("Tarnwick")
+        : QStringLiteral("Tarnwick-%1").arg(root, 8, 16, QLatin1Char('0'));
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnwick"), app);
 }
 
@@ -86,7 +85,8 @@ bool cRegistry::DeleteKey()
 {
     auto s = store(classKey_);
     if (group().isEmpty() || !KeyExists())
-        return fail(ErrKeyAccess, QStringLiteral("Failed to delete registry Key: '%1',Section: '%2").arg(classKey_).arg(sectionKey_));
+        return fail(ErrKeyAccess,
+            QStringLiteral("Failed to delete registry Key: '%1',Section: '%2").arg(classKey_).arg(sectionKey_));
     s->remove(group());
     s->sync();
     return true;
@@ -95,15 +95,15 @@ bool cRegistry::DeleteKey()
 bool cRegistry::DeleteValue()
 {
     if (!KeyExists())
-        return fail(ErrKeyAccess, QStringLiteral("Failed to open key '%1',Section: '%2' for delete access")
-                                      .arg(classKey_)
-                                      .arg(sectionKey_));
+        return fail(ErrKeyAccess,
+            QStringLiteral("Failed to open key '%1',Section: '%2' for delete access").arg(classKey_).arg(sectionKey_));
     auto s = store(classKey_);
     s->beginGroup(group());
     if (!s->contains(valueName()))
-        return fail(ErrKeyAccess, QStringLiteral("Failed to delete registry Key: '%1',Section: '%2',Key: '%3")
-                                      .arg(classKey_)
-                                      .arg(sectionKey_, valueKey_));
+        return fail(ErrKeyAccess,
+            QStringLiteral("Failed to delete registry Key: '%1',Section: '%2',Key: '%3")
+                .arg(classKey_)
+                .arg(sectionKey_, valueKey_));
     s->remove(valueName());
     s->remove(kTypePrefix + valueName());
     s->endGroup();
@@ -136,9 +136,10 @@ QVariant cRegistry::Value()
 bool cRegistry::setValue(const QVariant& value)
 {
     const auto refused = [&](int number) {
-        return fail(number, QStringLiteral("Failed to set registry value Key: '%1',Section: '%2',Key: '%3' to value: '%4'")
-                                .arg(classKey_)
-                                .arg(sectionKey_, valueKey_, lastWritten_.toString()));
+        return fail(number,
+            QStringLiteral("Failed to set registry value Key: '%1',Section: '%2',Key: '%3' to value: '%4'")
+                .arg(classKey_)
+                .arg(sectionKey_, valueKey_, lastWritten_.toString()));
     };
     QVariant stored;
     int type = valueType_;
@@ -200,8 +201,7 @@ QStringList cRegistry::EnumerateSections() const
 }
 
 bool cRegistry::CreateEXEAssociation(const QString& sExePath, const QString& sClassName,
-                                     const QString& sClassDescription, const QString& sAssociation,
-                                     int lDefaultIconIndex)
+    const QString& sClassDescription, const QString& sAssociation, int lDefaultIconIndex)
 {
     const uint32_t classKey = classKey_;
     const QString sectionKey = sectionKey_;
@@ -215,7 +215,8 @@ bool cRegistry::CreateEXEAssociation(const QString& sExePath, const QString& sCl
         {sClassName + QStringLiteral("\\shell\\open\\command"), command},
     };
     if (lDefaultIconIndex >= 0)
-        keys.append({sClassName + QStringLiteral("\\DefaultIcon"), sExePath + u',' + QString::number(lDefaultIconIndex)});
+        keys.append(
+            {sClassName + QStringLiteral("\\DefaultIcon"), sExePath + u',' + QString::number(lDefaultIconIndex)});
     classKey_ = HKEY_CLASSES_ROOT;
     valueKey_.clear();
     bool written = true;

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <cstdint>
 
 // Values the program keeps per user outside the data folder (the database location DBLocation
@@ -16,7 +15,8 @@ public:
     static constexpr uint32_t HKEY_CLASSES_ROOT = 0x80000000u;
     static constexpr uint32_t HKEY_CURRENT_USER = 0x80000001u;
 
-    enum ValueTypes : int {
+    enum ValueTypes : int
+    {
         REG_SZ = 1,
         REG_EXPAND_SZ = 2,
         REG_BINARY = 3,
@@ -63,7 +63,7 @@ public:
     // object's own ClassKey, SectionKey and ValueKey are back as they were afterwards. False at
     // the first refused write (LastError tells why).
     bool CreateEXEAssociation(const QString& sExePath, const QString& sClassName, const QString& sClassDescription,
-                              const QString& sAssociation, int lDefaultIconIndex);
+        const QString& sAssociation, int lDefaultIconIndex);
 
     // The last failure of a member that reports one: its number and description.
     int LastErrorNumber() const { return errorNumber_; }

@@ -10,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTimer>
-
 #include <cmath>
 
 namespace {
@@ -63,8 +62,9 @@ QString mailDate(const QDateTime& at)
     const int offset = at.offsetFromUtc() / 60;
     const QChar sign = offset < 0 ? QLatin1Char('-') : QLatin1Char('+');
     return c.toString(at, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + sign
-        + QStringLiteral("%1%2").arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0')).arg(std::abs(offset) % 60, 2, 10,
-                                                                                          QLatin1Char('0'));
+        + QStringLiteral("%1%2")
+              .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+              .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString contentTypeFor(const QString& path)
@@ -81,7 +81,9 @@ QString contentTypeFor(const QString& path)
 
 } // namespace
 
-cSMTPClient::cSMTPClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
+cSMTPClient::cSMTPClient(QObject* parent)
+    : QObject(parent)
+    , socket_(new QTcpSocket(this))
 {
     // What a reply may hold waits in the socket at most this long; the rest stays with the peer.
     socket_->setReadBufferSize(kMaxReplyLine * 4);
@@ -149,8 +151,8 @@ void cSMTPClient::setState(ClassState state)
 
 bool cSMTPClient::MsgAttachFile(const QString& path, const QString& encodeMethod)
 {
-    const QString method = encodeMethod.toUpper() == QLatin1String("UUENCODE") ? QStringLiteral("UUENCODE")
-                                                                               : QStringLiteral("BASE64");
+    const QString method
+        = encodeMethod.toUpper() == QLatin1String("UUENCODE") ? QStringLiteral("UUENCODE") : QStringLiteral("BASE64");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -373,10 +375,7 @@ void cSMTPClient::SendCommand(const QByteArray& text)
     if (text.isEmpty())
         return;
     socket_->write(text);
-    waitFor(
-        [this] {
-            return socket_->bytesToWrite() == 0 || socket_->state() == QAbstractSocket::UnconnectedState;
-        },
+    waitFor([this] { return socket_->bytesToWrite() == 0 || socket_->state() == QAbstractSocket::UnconnectedState; },
         kSendWaitMsecs);
     if (socket_->bytesToWrite() > 0)
         setState(ClassState::Failed);

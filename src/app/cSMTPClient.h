@@ -3,7 +3,6 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
-
 #include <functional>
 
 class QTcpSocket;
@@ -21,7 +20,15 @@ class cSMTPClient : public QObject
     Q_OBJECT
 
 public:
-    enum class ClassState { Connecting, Connected, FailedConnect, TransmittingData, Failed, Success };
+    enum class ClassState
+    {
+        Connecting,
+        Connected,
+        FailedConnect,
+        TransmittingData,
+        Failed,
+        Success
+    };
 
     explicit cSMTPClient(QObject* parent = nullptr);
     ~cSMTPClient() override;

@@ -1,4 +1,5 @@
 #include "app/cZip.h"
+
 #include "app/OwnerOnly.h"
 
 #include <QDateTime>

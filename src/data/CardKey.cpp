@@ -1,5 +1,4 @@
 #include "data/CardKey.h"
-#include "app/UserSettings.h"
 
 #include "app/AppGlobals.h"
 #include "app/Cipher.h"
@@ -10,6 +9,7 @@
 #include "app/KeyPair.h"
 #include "app/PreparedStatements.h"
 #include "app/Prompter.h"
+#include "app/UserSettings.h"
 #include "data/FieldCipher.h"
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
@@ -245,7 +245,8 @@ public:
     {
         if (db.engine() == DbEngine::SQLite) {
             const QFileInfo file(db.location());
-            const QString path = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+            const QString path
+                = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
             entry_ = QStringLiteral("SQLite") + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
             shown_ = QStringLiteral("the SQLite database %1").arg(QDir::toNativeSeparators(path));
         } else {
@@ -301,10 +302,7 @@ public:
 
 private:
     static inline const QString kGroup = QStringLiteral("CardNumberKeys");
-    static QSettings Store()
-    {
-        return UserSettings();
-    }
+    static QSettings Store() { return UserSettings(); }
     QString Key() const { return kGroup + QLatin1Char('/') + entry_; }
     // The keys this run took that the settings could not keep, by the database's entry.
     static QHash<QString, QString>& Unsaved()
@@ -381,9 +379,10 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use, Checked* checked)
                 if (!remaining)
                     return nullptr;
                 if (remaining->count > 0) {
-                    Say(QStringLiteral("The card number key of this database is missing, and card numbers stored under "
-                                       "it remain: a new key would leave them unreadable for good, so none was made and "
-                                       "the card number was not stored.")
+                    Say(QStringLiteral(
+                            "The card number key of this database is missing, and card numbers stored under "
+                            "it remain: a new key would leave them unreadable for good, so none was made and "
+                            "the card number was not stored.")
                         + kRestore);
                     return nullptr;
                 }
@@ -391,10 +390,12 @@ std::shared_ptr<FieldCipher> CardKey::Open(cTWK& twk, Use use, Checked* checked)
                 if (const std::function<void()> hook = beforeStoreHook())
                     hook();
                 DbError error;
-                if (!db->exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"Description\", \"DValue\", "
-                                              "\"WhoStamp\", \"DateStamp\") VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
-                                  {kRow, QStringLiteral("Card number key of this database, sealed to the processing key pair."),
-                                      fresh, who, Clock::stamp()}},
+                if (!db->exec(
+                        {QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"Description\", \"DValue\", "
+                                        "\"WhoStamp\", \"DateStamp\") VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
+                            {kRow,
+                                QStringLiteral("Card number key of this database, sealed to the processing key pair."),
+                                fresh, who, Clock::stamp()}},
                         &error)) {
                     Prompter::current().error(QString(), error.report());
                     return nullptr;

@@ -3,7 +3,6 @@
 #include "app/PreparedStatements.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>

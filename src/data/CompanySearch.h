@@ -20,7 +20,7 @@ public:
     struct Term
     {
         QString column; // a Company column named by the screen, never by the user
-        QString value;  // as typed
+        QString value; // as typed
     };
 
     // Adds a term when its value is not blank; a blank box searches for nothing.

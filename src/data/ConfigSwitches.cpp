@@ -143,8 +143,7 @@ ConfigSwitches::Outcome ConfigSwitches::Choose(int index)
         break;
     }
     const Switch& s = At(index);
-    if (!DefaultSwitches::Store(
-            s.defaultID, on ? QStringLiteral("Y") : QStringLiteral("N"), s.description, true))
+    if (!DefaultSwitches::Store(s.defaultID, on ? QStringLiteral("Y") : QStringLiteral("N"), s.description, true))
         return Outcome::Unchanged;
     return on ? Outcome::On : Outcome::Off;
 }

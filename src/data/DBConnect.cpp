@@ -1,10 +1,10 @@
 #include "data/DBConnect.h"
-#include "app/OwnerOnly.h"
 
 #include "app/AppGlobals.h"
 #include "app/DataFolder.h"
 #include "app/DbConnection.h"
 #include "app/Desktop.h"
+#include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/cInifile.h"
@@ -74,7 +74,8 @@ bool fail(const QString& title, DbError e, const QString& secret = {})
 
 bool connectServer()
 {
-    const auto value = [](const char* key) { return GetIniValue(QStringLiteral("Database"), QString::fromLatin1(key)); };
+    const auto value
+        = [](const char* key) { return GetIniValue(QStringLiteral("Database"), QString::fromLatin1(key)); };
     const QString authType = value("AutheType").trimmed().toUpper();
     const QString address = value("Address").trimmed();
     const QString database = value("Database").trimmed();
@@ -82,8 +83,9 @@ bool connectServer()
     const QString user = value("UserName").trimmed();
     const QString password = value("Password").trimmed();
     if ((address.isEmpty() && instance.isEmpty()) || database.isEmpty()) {
-        Prompter::current().warning(QString(), QStringLiteral("INI File is missing Critical Information. You must "
-                                                              "specify a Server address and Database to attach to!"));
+        Prompter::current().warning(QString(),
+            QStringLiteral("INI File is missing Critical Information. You must "
+                           "specify a Server address and Database to attach to!"));
         return false;
     }
     const PgSettings s = PgSettings::fromIni(address, database, user, password, authType);
@@ -108,12 +110,12 @@ bool connectFile()
     if (!stored.trimmed().isEmpty())
         path = stored;
     if (!QFileInfo::exists(path)) {
-        const QString question = QStringLiteral("Tarnwick was unable to find the default installation database '") + path
-                                 + QStringLiteral("'.")
-                                 + QStringLiteral("Do you want Tarnwick to attempt install a fresh copy of the database?")
-                                 + QStringLiteral("Please be advised, this change is Permanent. If your previous database ")
-                                 + QStringLiteral("becomes available again, you will need to instruct Tarnwick to use ")
-                                 + QStringLiteral("that database instead of the default database.");
+        const QString question = QStringLiteral("Tarnwick was unable to find the default installation database '")
+            + path + QStringLiteral("'.")
+            + QStringLiteral("Do you want Tarnwick to attempt install a fresh copy of the database?")
+            + QStringLiteral("Please be advised, this change is Permanent. If your previous database ")
+            + QStringLiteral("becomes available again, you will need to instruct Tarnwick to use ")
+            + QStringLiteral("that database instead of the default database.");
         if (!Prompter::current().yesNo(QStringLiteral("Database not found"), question))
             return false;
         restoreDefaultDatabase();
@@ -168,8 +170,9 @@ bool DBConnect()
     // Every connect starts from nothing: the old connection is dropped, not reused.
     adbDB1.reset();
     iDBType = 0;
-    if (bIniFound && GetIniValue(QStringLiteral("Database"), QStringLiteral("Type")).trimmed().toUpper()
-                         == QLatin1String("SQLSERVER"))
+    if (bIniFound
+        && GetIniValue(QStringLiteral("Database"), QStringLiteral("Type")).trimmed().toUpper()
+            == QLatin1String("SQLSERVER"))
         iDBType = 1;
     return iDBType == 1 ? connectServer() : connectFile();
 }
@@ -219,7 +222,8 @@ bool CompactAndRepairDB()
         check.reset();
         if (!sound) {
             QFile::remove(compacted);
-            return reopenAfter(e.isSet() ? e : DbError::own(QStringLiteral("The compacted database failed its check.")));
+            return reopenAfter(
+                e.isSet() ? e : DbError::own(QStringLiteral("The compacted database failed its check.")));
         }
     }
     // Swap: the original goes aside under a temporary name until the compacted file is in place.

@@ -70,8 +70,9 @@ bool DatabaseTools::CreateKeyPair(const QString& sFolder)
         = p.input(QStringLiteral("Enter Secur Key"), QStringLiteral("Enter Secure Key"), {}, true).value_or(QString());
     if (passPhrase.isEmpty())
         return writeKeyPair(sFolder, passPhrase, passPhrase);
-    const QString confirm = p.input(QStringLiteral("Confirm Secure Key"), QStringLiteral("Enter Secure Key again"), {}, true)
-                                .value_or(QString());
+    const QString confirm
+        = p.input(QStringLiteral("Confirm Secure Key"), QStringLiteral("Enter Secure Key again"), {}, true)
+              .value_or(QString());
     return writeKeyPair(sFolder, passPhrase, confirm);
 }
 

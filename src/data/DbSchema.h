@@ -4,7 +4,6 @@
 #include "app/DbError.h"
 
 #include <QStringList>
-
 #include <memory>
 
 class DbConnection;

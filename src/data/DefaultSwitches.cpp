@@ -3,8 +3,8 @@
 #include "app/Clock.h"
 #include "data/cTWK.h"
 
-bool DefaultSwitches::Store(const QString& sDefaultID, const QString& sValue, const QString& sDescription,
-    bool bKeepDescription)
+bool DefaultSwitches::Store(
+    const QString& sDefaultID, const QString& sValue, const QString& sDescription, bool bKeepDescription)
 {
     cTWK& twk = cTWK::Instance();
     cDefault stored = twk.GetDefaultObj(sDefaultID);

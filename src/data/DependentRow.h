@@ -13,7 +13,7 @@ class DependentRow
 public:
     // curAtNewKey is the stored object with the new key; existsAtNewKey() asks whether a row
     // stands under the new key; run(statement, rowsOrNull) executes.
-    template <typename D, typename Exists, typename Run>
+    template<typename D, typename Exists, typename Run>
     static bool Write(const D& cur, const D& nw, const D& curAtNewKey, Exists existsAtNewKey, Run run)
     {
         const SqlStatement update = cur.Update(nw);

@@ -23,8 +23,8 @@ EncryptPasswordGate::Outcome EncryptPasswordGate::Attempt(QString& sPassword)
     // key; until they have them they are found by their TINs as stored.
     cTWK& twk = cTWK::Instance();
     DbError error;
-    if (DbConnection* db = twk.Connection(); db && twk.RecipientCipher()
-        && !FiledPayees::FillDigits(*db, *twk.RecipientCipher(), &error))
+    if (DbConnection* db = twk.Connection();
+        db && twk.RecipientCipher() && !FiledPayees::FillDigits(*db, *twk.RecipientCipher(), &error))
         Prompter::current().warning(QString(),
             QStringLiteral("The record of filed payees could not be brought up to date; it is tried again the next "
                            "time the encryption password is given. ")

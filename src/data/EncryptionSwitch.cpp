@@ -13,10 +13,10 @@
 #include "app/TransactionScope.h"
 #include "data/Authorize.h"
 #include "data/DefaultSwitches.h"
+#include "data/FieldCipher.h"
 #include "data/FiledPayees.h"
 #include "data/RecipientColumns.h"
 #include "data/RecipientEncryption.h"
-#include "data/FieldCipher.h"
 #include "data/SessionFieldCipher.h"
 #include "data/cTWK.h"
 
@@ -102,8 +102,9 @@ bool MoveCardNumbers(cTWK& twk, DbConnection& db, QStringList* left, DbError* e)
             continue;
         }
         // A row another save moved meanwhile is under the card key already.
-        if (!db.exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CCNumber\" = ? WHERE \"OrderID\" = ? AND \"CCNumber\" = ?"),
-                         {card->Encrypt(*clear), orderID, stored}},
+        if (!db.exec(
+                {QStringLiteral("UPDATE \"TWKOrders\" SET \"CCNumber\" = ? WHERE \"OrderID\" = ? AND \"CCNumber\" = ?"),
+                    {card->Encrypt(*clear), orderID, stored}},
                 e))
             return false;
     }
@@ -143,7 +144,7 @@ bool RewriteFiledPayees(DbConnection& db, bool encipher, const FieldCipher& ciph
         QList<QVariantList> rows;
         {
             std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3")
-                                                        .arg(columns.join(QStringLiteral(", ")), table, state),
+                                                           .arg(columns.join(QStringLiteral(", ")), table, state),
                                                        {}},
                 e);
             if (!q)
@@ -259,12 +260,12 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
     QList<ProtectedRow> rows;
     {
         DbError e;
-        std::optional<QSqlQuery> q = db.select(
-            {QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", ") + EncipheredColumns({})
-                    + QStringLiteral(", \"ChangeCount\" FROM \"Recipient\" WHERE ")
-                    + picked + QStringLiteral(" ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\""),
-                {}},
-            &e);
+        std::optional<QSqlQuery> q
+            = db.select({QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", ")
+                                + EncipheredColumns({}) + QStringLiteral(", \"ChangeCount\" FROM \"Recipient\" WHERE ")
+                                + picked + QStringLiteral(" ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\""),
+                            {}},
+                &e);
         if (!q) {
             fail(e.number, e.text);
             return false;
@@ -290,8 +291,8 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
     // it was read here is never overwritten with what was read.
     if (!update.prepare(QStringLiteral("UPDATE \"Recipient\" SET ") + EncipheredColumns(QStringLiteral(" = ?"))
             + QStringLiteral(", \"Encrypted\" = ?, \"WhoStamp\" = ?, \"DateStamp\" = ?, "
-                                       "\"ChangeCount\" = \"ChangeCount\" + 1 WHERE \"CompanyID\" = ? AND "
-                                       "\"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ? AND \"ChangeCount\" = ?"))) {
+                             "\"ChangeCount\" = \"ChangeCount\" + 1 WHERE \"CompanyID\" = ? AND "
+                             "\"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ? AND \"ChangeCount\" = ?"))) {
         const DbError pe = DbError::from(update.lastError());
         fail(pe.number, pe.text);
         return false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // A field cipher: the one that protects recipients' TaxID, Name1, Name2 and Address1 while

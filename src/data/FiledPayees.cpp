@@ -121,15 +121,15 @@ SqlStatement Record(const Payer& payer, const RecipientKey& key, const Payee& ti
         return {};
     // The digits go with the TIN they were read from: a row whose TIN is another by now gets none,
     // and is found by its stored TIN until they are filled in.
-    return {
-        QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
-                       "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\", "
-                       "\"PayeeDigits\") "
-                       "SELECT CAST(? AS TEXT), CAST(? AS TEXT), \"FormID\", \"TaxID\", \"Encrypted\", "
-                       "COALESCE(\"AccountNum\", ''), CAST(? AS INTEGER), \"CompanyID\", \"Seq\", CAST(? AS TEXT), "
-                       "CAST(? AS TEXT), CASE WHEN \"TaxID\" = CAST(? AS TEXT) THEN CAST(? AS TEXT) END FROM \"Recipient\" "
-                       "WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ? AND "
-                       "TRIM(COALESCE(\"TaxID\", '')) <> '' AND ")
+    return {QStringLiteral(
+                "INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
+                "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\", "
+                "\"PayeeDigits\") "
+                "SELECT CAST(? AS TEXT), CAST(? AS TEXT), \"FormID\", \"TaxID\", \"Encrypted\", "
+                "COALESCE(\"AccountNum\", ''), CAST(? AS INTEGER), \"CompanyID\", \"Seq\", CAST(? AS TEXT), "
+                "CAST(? AS TEXT), CASE WHEN \"TaxID\" = CAST(? AS TEXT) THEN CAST(? AS TEXT) END FROM \"Recipient\" "
+                "WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ? AND "
+                "TRIM(COALESCE(\"TaxID\", '')) <> '' AND ")
             + RecipientFiling::Filed(),
         {Text(payer.tin), Text(payer.year), OrderOf(orderID), whoStamp, dateStamp, Text(tin.stored),
             NullableText(tin.key), key.CompanyID, key.FormID, key.BatchID, key.Seq}};
@@ -141,8 +141,9 @@ SqlStatement RecordFiled(const Payer& payer, const RecipientKey& key, const Paye
     return {QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
                            "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", "
                            "\"DateStamp\", \"PayeeDigits\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {Text(payer.tin), Text(payer.year), key.FormID, tin.stored, tin.encrypted ? QStringLiteral("Y") : QStringLiteral("N"),
-            Text(account), OrderOf(orderID), key.CompanyID, key.Seq, whoStamp, dateStamp, NullableText(tin.key)}};
+        {Text(payer.tin), Text(payer.year), key.FormID, tin.stored,
+            tin.encrypted ? QStringLiteral("Y") : QStringLiteral("N"), Text(account), OrderOf(orderID), key.CompanyID,
+            key.Seq, whoStamp, dateStamp, NullableText(tin.key)}};
 }
 
 bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error)
@@ -150,10 +151,11 @@ bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error)
     // Found by the index of the digits, which holds the rows without them as well.
     QStringList stored;
     {
-        std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT DISTINCT \"PayeeTIN\" FROM \"FiledPayees\" WHERE "
-                                                               "\"PayeeDigits\" IS NULL AND \"Encrypted\" = 'Y'"),
-                                                   {}},
-            error);
+        std::optional<QSqlQuery> q
+            = db.select({QStringLiteral("SELECT DISTINCT \"PayeeTIN\" FROM \"FiledPayees\" WHERE "
+                                        "\"PayeeDigits\" IS NULL AND \"Encrypted\" = 'Y'"),
+                            {}},
+                error);
         if (!q)
             return false;
         while (q->next())
@@ -180,10 +182,11 @@ QList<SqlStatement> CompaniesGone(const QStringList& companyIDs, const QString& 
     QList<SqlStatement> statements;
     for (qsizetype from = 0; from < companyIDs.size(); from += kAtOnce) {
         const QStringList chunk = companyIDs.mid(from, kAtOnce);
-        SqlStatement st {QStringLiteral("UPDATE \"FiledPayees\" SET \"CompanyGone\" = ? WHERE \"CompanyID\" IN (%1) AND "
-                                        "\"CompanyGone\" IS NULL AND NOT EXISTS (SELECT 1 FROM \"Company\" C WHERE "
-                                        "C.\"CompanyID\" = \"FiledPayees\".\"CompanyID\")")
-                             .arg(QStringLiteral("?, ").repeated(chunk.size()).chopped(2)),
+        SqlStatement st {
+            QStringLiteral("UPDATE \"FiledPayees\" SET \"CompanyGone\" = ? WHERE \"CompanyID\" IN (%1) AND "
+                           "\"CompanyGone\" IS NULL AND NOT EXISTS (SELECT 1 FROM \"Company\" C WHERE "
+                           "C.\"CompanyID\" = \"FiledPayees\".\"CompanyID\")")
+                .arg(QStringLiteral("?, ").repeated(chunk.size()).chopped(2)),
             {whoStamp + u'\n' + dateStamp}};
         for (const QString& id : chunk)
             st.binds << id;

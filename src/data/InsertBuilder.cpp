@@ -3,7 +3,8 @@
 #include "app/RecordsetHelpers.h"
 #include "app/SqlDialect.h"
 
-template <typename Name> InsertBuilder& InsertBuilder::Add(Name column, const QVariant& value)
+template<typename Name>
+InsertBuilder& InsertBuilder::Add(Name column, const QVariant& value)
 {
     if (!values_.isEmpty())
         columns_ += u", ";

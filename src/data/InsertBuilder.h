@@ -11,7 +11,8 @@
 class InsertBuilder
 {
 public:
-    explicit InsertBuilder(const QString& table) : table_(table)
+    explicit InsertBuilder(const QString& table)
+        : table_(table)
     {
         // Room for a recipient row's columns, so that the text is not moved as it grows.
         columns_.reserve(768);
@@ -25,7 +26,8 @@ public:
     InsertBuilder& IfSet(QStringView column, const QString& value);
     InsertBuilder& IfSet(QLatin1StringView column, const QString& value);
 
-    template <typename T, std::size_t N> InsertBuilder& IfSet(const T& record, const Column<T> (&columns)[N])
+    template<typename T, std::size_t N>
+    InsertBuilder& IfSet(const T& record, const Column<T> (&columns)[N])
     {
         for (const Column<T>& c : columns)
             IfSet(QLatin1StringView(c.name), record.*(c.field));
@@ -33,7 +35,8 @@ public:
     }
 
     // The recipient key of a recipient-keyed row: CompanyID, FormID, BatchID, Seq.
-    template <typename T> InsertBuilder& RecipientKey(const T& record)
+    template<typename T>
+    InsertBuilder& RecipientKey(const T& record)
     {
         return Always(QLatin1StringView("CompanyID"), record.CompanyID)
             .Always(QLatin1StringView("FormID"), record.FormID)
@@ -46,7 +49,8 @@ public:
     SqlStatement Build() const;
 
 private:
-    template <typename Name> InsertBuilder& Add(Name column, const QVariant& value);
+    template<typename Name>
+    InsertBuilder& Add(Name column, const QVariant& value);
 
     QString table_;
     QString columns_; // quoted, comma-separated

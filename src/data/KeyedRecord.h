@@ -10,7 +10,8 @@
 
 // A key column of a record whose fields are all text; number marks a whole-number column
 // (OrderID, Seq) that is bound as a number.
-template <typename T> struct KeyColumn
+template<typename T>
+struct KeyColumn
 {
     const char* name;
     QString T::*field;
@@ -19,10 +20,12 @@ template <typename T> struct KeyColumn
 
 // The statements of the many records that are a key and text columns: the key always, the other
 // columns when set; an UPDATE of the changed columns (blank as NULL) addressed by the stored key.
-template <typename T> class KeyedRecord
+template<typename T>
+class KeyedRecord
 {
 public:
-    template <std::size_t K> static RowKey Key(const QString& table, const T& r, const KeyColumn<T> (&key)[K])
+    template<std::size_t K>
+    static RowKey Key(const QString& table, const T& r, const KeyColumn<T> (&key)[K])
     {
         RowKey k(table);
         for (const KeyColumn<T>& c : key)
@@ -30,9 +33,9 @@ public:
         return k;
     }
 
-    template <std::size_t K, std::size_t D>
-    static SqlStatement Insert(const QString& table, const T& r, const KeyColumn<T> (&key)[K],
-                               const Column<T> (&data)[D])
+    template<std::size_t K, std::size_t D>
+    static SqlStatement Insert(
+        const QString& table, const T& r, const KeyColumn<T> (&key)[K], const Column<T> (&data)[D])
     {
         InsertBuilder b(table);
         for (const KeyColumn<T>& c : key)
@@ -40,9 +43,9 @@ public:
         return b.IfSet(r, data).Stamps(r.WhoStamp, r.DateStamp).Build();
     }
 
-    template <std::size_t K, std::size_t D>
+    template<std::size_t K, std::size_t D>
     static SqlStatement Update(const QString& table, const T& stored, const T& edited, const KeyColumn<T> (&key)[K],
-                               const Column<T> (&data)[D])
+        const Column<T> (&data)[D])
     {
         UpdateBuilder b(table);
         for (const KeyColumn<T>& c : key)
@@ -50,13 +53,14 @@ public:
         return b.Values(stored, edited, data).Where(Key(table, stored, key)).Build(edited.WhoStamp, edited.DateStamp);
     }
 
-    template <std::size_t K> static SqlStatement Delete(const QString& table, const T& r, const KeyColumn<T> (&key)[K])
+    template<std::size_t K>
+    static SqlStatement Delete(const QString& table, const T& r, const KeyColumn<T> (&key)[K])
     {
         return Key(table, r, key).Delete();
     }
 
     // Fills key, columns and stamps from a row; a missing row leaves every field empty.
-    template <std::size_t K, std::size_t D>
+    template<std::size_t K, std::size_t D>
     static void Read(const RowReader& row, T& r, const KeyColumn<T> (&key)[K], const Column<T> (&data)[D])
     {
         for (const KeyColumn<T>& c : key)

@@ -8,7 +8,7 @@
 namespace NewRecipient {
 
 cBatch BaseBatch(const QString& companyID, const QString& formID, const QString& who, const QString& when,
-                 const QString& batchFormID)
+    const QString& batchFormID)
 {
     const QString named = batchFormID.isEmpty() ? formID : batchFormID;
     cBatch batch;

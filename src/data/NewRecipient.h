@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 // How every writer of recipients makes a new one (the recipients screen's save and the imports
@@ -19,7 +18,7 @@ namespace NewRecipient {
 // gives them for batchFormID, which is formID unless the caller names another), stamped who and
 // when; no recipient yet.
 cBatch BaseBatch(const QString& companyID, const QString& formID, const QString& who, const QString& when,
-                 const QString& batchFormID = {});
+    const QString& batchFormID = {});
 
 // Starts in the batch a fresh recipient of Seq seq, keyed by the batch and stamped as it is, with
 // the status letters of Pending.

@@ -4,7 +4,6 @@
 
 #include <QLatin1StringView>
 #include <QStringView>
-
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -47,7 +46,8 @@ inline constexpr Entry kText[] = {
 };
 
 // The entries of kText that pass, in the same order.
-template <bool (*passes)(const Entry&)> constexpr auto Pick()
+template<bool (*passes)(const Entry&)>
+constexpr auto Pick()
 {
     constexpr std::size_t count = [] {
         std::size_t n = 0;

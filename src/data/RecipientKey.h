@@ -15,12 +15,14 @@ struct RecipientKey
     friend bool operator==(const RecipientKey&, const RecipientKey&) = default;
 
     // The key a recipient-keyed record carries.
-    template <typename T> static RecipientKey Of(const T& record)
+    template<typename T>
+    static RecipientKey Of(const T& record)
     {
         return {record.CompanyID, record.FormID, record.BatchID, record.Seq};
     }
     // Gives a recipient-keyed record this key.
-    template <typename T> void KeyTo(T& record) const
+    template<typename T>
+    void KeyTo(T& record) const
     {
         record.CompanyID = CompanyID;
         record.FormID = FormID;
@@ -32,7 +34,8 @@ struct RecipientKey
 using RecipientKeys = QList<RecipientKey>;
 
 // Gives a record another's stamps (WhoStamp, DateStamp).
-template <typename To, typename From> void CopyStamps(To& to, const From& from)
+template<typename To, typename From>
+void CopyStamps(To& to, const From& from)
 {
     to.WhoStamp = from.WhoStamp;
     to.DateStamp = from.DateStamp;

@@ -7,12 +7,10 @@
 #include "data/FieldCipher.h"
 #include "data/RecipientColumns.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <QSet>
 #include <QThread>
-
 #include <algorithm>
 #include <future>
 #include <optional>
@@ -118,7 +116,12 @@ public:
     }
 
 private:
-    enum Kind { Char, AnyOne, AnyRun };
+    enum Kind
+    {
+        Char,
+        AnyOne,
+        AnyRun
+    };
     struct Piece
     {
         Kind kind;
@@ -127,7 +130,12 @@ private:
     std::vector<Piece> pattern_;
 };
 
-enum Verdict : char { NoMatch, Match, Undecipherable };
+enum Verdict : char
+{
+    NoMatch,
+    Match,
+    Undecipherable
+};
 
 // A compared column's stored text against its box. A row keeps its fields in clear text unless it
 // is marked, as the list reads it.
@@ -163,7 +171,12 @@ QString ServerTextArray(const QStringList& texts)
 // At most this many distinct values of the candidates are gathered and judged at once.
 constexpr int kMaxDistinct = 32768;
 
-enum class Gathered { Keys, Walk, Failed };
+enum class Gathered
+{
+    Keys,
+    Walk,
+    Failed
+};
 
 // The server's way to the matches of a search the first candidates do not answer. A walk of the
 // company's list index goes one row at a time in one server process; instead the server's parallel
@@ -172,8 +185,8 @@ enum class Gathered { Keys, Walk, Failed };
 // recipients of the matching values in the list's order. Walk: the candidates hold more distinct
 // values than kMaxDistinct, or one that cannot be deciphered, which the walk tells in its place.
 Gathered GatherDistinct(DbConnection& db, const SqlStatement& from, const QStringList& columns,
-                        const std::vector<LikeMatcher>& tests, const FieldCipher& cipher,
-                        QList<RecipientListFilter::Key>& keys, DbError* error)
+    const std::vector<LikeMatcher>& tests, const FieldCipher& cipher, QList<RecipientListFilter::Key>& keys,
+    DbError* error)
 {
     const int width = int(columns.size());
     QStringList groupedBy;
@@ -181,30 +194,33 @@ Gathered GatherDistinct(DbConnection& db, const SqlStatement& from, const QStrin
         groupedBy << QString::number(i);
     const QString values = kEncipheredMark + QStringLiteral(", ") + columns.join(QStringLiteral(", "));
     const SqlStatement distinct {QStringLiteral("SELECT ") + values + from.sql + QStringLiteral(" GROUP BY ")
-                                     + groupedBy.join(QStringLiteral(", ")) + db.dialect().limit(kMaxDistinct + 1),
+            + groupedBy.join(QStringLiteral(", ")) + db.dialect().limit(kMaxDistinct + 1),
         from.binds};
     // The matching values, one list a column, the mark's first.
     std::vector<QStringList> matching(std::size_t(width) + 1);
     int read = 0;
     bool undecipherable = false;
-    const bool ok = RowScan::Run(db, distinct, [&](const RowScan::Row& row) {
-        if (++read > kMaxDistinct)
-            return false;
-        const bool enciphered = row.utf8(0) == "Y";
-        for (int i = 0; i < width; ++i) {
-            // NULL is no text, and LIKE finds nothing in it.
-            if (row.isNull(i + 1))
-                return true;
-            const Verdict verdict = Judge(tests[std::size_t(i)], cipher, enciphered, row.utf8(i + 1));
-            undecipherable = verdict == Undecipherable;
-            if (verdict != Match)
-                return !undecipherable;
-        }
-        matching[0] << (enciphered ? QStringLiteral("Y") : QStringLiteral("N"));
-        for (int i = 0; i < width; ++i)
-            matching[std::size_t(i) + 1] << QString::fromUtf8(row.utf8(i + 1));
-        return true;
-    }, error);
+    const bool ok = RowScan::Run(
+        db, distinct,
+        [&](const RowScan::Row& row) {
+            if (++read > kMaxDistinct)
+                return false;
+            const bool enciphered = row.utf8(0) == "Y";
+            for (int i = 0; i < width; ++i) {
+                // NULL is no text, and LIKE finds nothing in it.
+                if (row.isNull(i + 1))
+                    return true;
+                const Verdict verdict = Judge(tests[std::size_t(i)], cipher, enciphered, row.utf8(i + 1));
+                undecipherable = verdict == Undecipherable;
+                if (verdict != Match)
+                    return !undecipherable;
+            }
+            matching[0] << (enciphered ? QStringLiteral("Y") : QStringLiteral("N"));
+            for (int i = 0; i < width; ++i)
+                matching[std::size_t(i) + 1] << QString::fromUtf8(row.utf8(i + 1));
+            return true;
+        },
+        error);
     if (!ok)
         return Gathered::Failed;
     if (read > kMaxDistinct || undecipherable)
@@ -215,17 +231,20 @@ Gathered GatherDistinct(DbConnection& db, const SqlStatement& from, const QStrin
     // The order is asked of expressions rather than of the columns the list index holds: the few
     // matches are sorted, where the index would be walked, a row at a time, until they are found.
     SqlStatement found {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\"") + from.sql + QStringLiteral(" AND (")
-                            + values + QStringLiteral(") IN (SELECT * FROM unnest(")
-                            + QStringList(width + 1, QStringLiteral("?::text[]")).join(QStringLiteral(", "))
-                            + QStringLiteral(")) ORDER BY \"FormID\" || '', \"Seq\" + 0")
-                            + db.dialect().limit(RecipientListQuery::kMaxRows),
+            + values + QStringLiteral(") IN (SELECT * FROM unnest(")
+            + QStringList(width + 1, QStringLiteral("?::text[]")).join(QStringLiteral(", "))
+            + QStringLiteral(")) ORDER BY \"FormID\" || '', \"Seq\" + 0")
+            + db.dialect().limit(RecipientListQuery::kMaxRows),
         from.binds};
     for (const QStringList& texts : matching)
         found.binds << ServerTextArray(texts);
-    const bool listed = RowScan::Run(db, found, [&](const RowScan::Row& row) {
-        keys.append({QString::fromUtf8(row.utf8(0)), QString::fromUtf8(row.utf8(1)), int(row.integer(2))});
-        return true;
-    }, error);
+    const bool listed = RowScan::Run(
+        db, found,
+        [&](const RowScan::Row& row) {
+            keys.append({QString::fromUtf8(row.utf8(0)), QString::fromUtf8(row.utf8(1)), int(row.integer(2))});
+            return true;
+        },
+        error);
     return listed ? Gathered::Keys : Gathered::Failed;
 }
 
@@ -281,7 +300,7 @@ std::optional<QList<QSqlRecord>> MatchEnciphered(
     // Only the key and the columns to compare are read of every candidate: they all cross from
     // the database, and nothing else of them is needed.
     const SqlStatement st {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\", ")
-                               + columns.join(QStringLiteral(", ")) + from.sql,
+            + columns.join(QStringLiteral(", ")) + from.sql,
         from.binds};
 
     // Deciphering is most of the work: the candidates are read in batches, and while the program
@@ -387,27 +406,30 @@ std::optional<QList<QSqlRecord>> MatchEnciphered(
                     text = QString::fromUtf8(utf8);
                 }
             };
-            const bool ok = RowScan::Run(db, page, [&](const RowScan::Row& row) {
-                ++rows;
-                take(row.utf8(0), formBytes, formID);
-                take(row.utf8(1), batchBytes, batchID);
-                RecipientListFilter::Key k {formID, batchID, int(row.integer(2))};
-                if (last && k.Seq == last->Seq && k.FormID == last->FormID && lastBatches.contains(k.BatchID))
-                    return true; // read with the batch before
-                b.enciphered.push_back(row.utf8(3) == "Y");
-                for (std::size_t i = 0; i < width; ++i) {
-                    const int column = int(4 + i);
-                    if (row.isNull(column)) {
-                        b.stored.emplace_back(b.texts.size(), -1);
-                        continue;
+            const bool ok = RowScan::Run(
+                db, page,
+                [&](const RowScan::Row& row) {
+                    ++rows;
+                    take(row.utf8(0), formBytes, formID);
+                    take(row.utf8(1), batchBytes, batchID);
+                    RecipientListFilter::Key k {formID, batchID, int(row.integer(2))};
+                    if (last && k.Seq == last->Seq && k.FormID == last->FormID && lastBatches.contains(k.BatchID))
+                        return true; // read with the batch before
+                    b.enciphered.push_back(row.utf8(3) == "Y");
+                    for (std::size_t i = 0; i < width; ++i) {
+                        const int column = int(4 + i);
+                        if (row.isNull(column)) {
+                            b.stored.emplace_back(b.texts.size(), -1);
+                            continue;
+                        }
+                        const QByteArrayView value = row.utf8(column);
+                        b.stored.emplace_back(b.texts.size(), value.size());
+                        b.texts.append(value);
                     }
-                    const QByteArrayView value = row.utf8(column);
-                    b.stored.emplace_back(b.texts.size(), value.size());
-                    b.texts.append(value);
-                }
-                b.keys.push_back(std::move(k));
-                return true;
-            }, error);
+                    b.keys.push_back(std::move(k));
+                    return true;
+                },
+                error);
             if (!ok)
                 return false;
             exhausted = rows < batchSize;
@@ -513,7 +535,7 @@ SqlStatement List(const RecipientListFilter& filter, const FieldCipher* cipher, 
 SqlStatement CountAll(const QString& companyID)
 {
     return {QStringLiteral("SELECT COUNT(*) FROM \"Recipient\" WHERE ") + kNotCopy
-                + QStringLiteral(" AND \"CompanyID\" = ?"),
+            + QStringLiteral(" AND \"CompanyID\" = ?"),
         {companyID}};
 }
 

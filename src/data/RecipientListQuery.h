@@ -5,7 +5,6 @@
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
-
 #include <optional>
 
 class DbConnection;

@@ -37,7 +37,8 @@ bool RecipientSave::Update(cBatch& stored, cBatch& edited)
     // must hear it rather than find the old values back.
     DbError error;
     const auto refused = [&error] {
-        Prompter::current().error(QString(), error.isSet() ? error.report() : QStringLiteral("The recipient was not saved."));
+        Prompter::current().error(
+            QString(), error.isSet() ? error.report() : QStringLiteral("The recipient was not saved."));
         return false;
     };
     TransactionScope tx(*twk_.Connection(), &error);

@@ -1,7 +1,7 @@
-#include "app/RecordsetHelpers.h"
-#include "app/SqlDialect.h"
 #include "data/RowKey.h"
 
+#include "app/RecordsetHelpers.h"
+#include "app/SqlDialect.h"
 #include "data/SqlText.h"
 
 RowKey& RowKey::Where(const QString& column, const QVariant& value)
@@ -23,8 +23,9 @@ SqlStatement RowKey::Delete() const
 
 SqlStatement RowKey::SetColumn(const QString& column, const QVariant& value) const
 {
-    return {QStringLiteral("UPDATE %1 SET %2 = ?").arg(SqlDialect::quote(table_), SqlDialect::quote(column)) + Condition(),
-            QVariantList{value} + values_};
+    return {
+        QStringLiteral("UPDATE %1 SET %2 = ?").arg(SqlDialect::quote(table_), SqlDialect::quote(column)) + Condition(),
+        QVariantList {value} + values_};
 }
 
 SqlStatement RowKey::Exists() const
@@ -32,8 +33,8 @@ SqlStatement RowKey::Exists() const
     return {QStringLiteral("SELECT 1 FROM ") + SqlDialect::quote(table_) + Condition(), values_};
 }
 
-RowKey RowKey::Recipient(const QString& table, const QString& companyID, const QString& formID,
-                         const QString& batchID, int seq)
+RowKey RowKey::Recipient(
+    const QString& table, const QString& companyID, const QString& formID, const QString& batchID, int seq)
 {
     RowKey key(table);
     key.Where(QStringLiteral("CompanyID"), companyID)

@@ -9,10 +9,12 @@
 class RowKey
 {
 public:
-    explicit RowKey(const QString& table) : table_(table) {}
+    explicit RowKey(const QString& table)
+        : table_(table)
+    { }
     // The key of a recipient-keyed row: CompanyID, FormID, BatchID, Seq.
-    static RowKey Recipient(const QString& table, const QString& companyID, const QString& formID,
-                            const QString& batchID, int seq);
+    static RowKey Recipient(
+        const QString& table, const QString& companyID, const QString& formID, const QString& batchID, int seq);
     RowKey& Where(const QString& column, const QVariant& value);
     SqlStatement Delete() const;
     // "UPDATE <table> SET <column> = ? WHERE <key>": writes one column of the keyed row.

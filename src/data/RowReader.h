@@ -8,7 +8,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -24,9 +23,10 @@ public:
     static Places PlacesOf(const QSqlRecord& record);
 
     explicit RowReader(const QSqlRecord& record, const QString& prefix = {}, Places places = {})
-        : record_(record), prefix_(prefix), places_(std::move(places))
-    {
-    }
+        : record_(record)
+        , prefix_(prefix)
+        , places_(std::move(places))
+    { }
 
     // The same row read under another table alias.
     RowReader As(const QString& prefix) const { return RowReader(record_, prefix, places_); }
@@ -37,14 +37,16 @@ public:
     std::optional<QByteArray> Bytes(const QString& column) const;
     bool IsEmptyRow() const { return record_.isEmpty(); }
 
-    template <typename T, std::size_t N> void Fill(T& record, const Column<T> (&columns)[N]) const
+    template<typename T, std::size_t N>
+    void Fill(T& record, const Column<T> (&columns)[N]) const
     {
         for (const Column<T>& c : columns)
             record.*(c.field) = Text(QString::fromLatin1(c.name));
     }
 
     // The recipient key of a recipient-keyed row: CompanyID, FormID, BatchID, Seq.
-    template <typename T> void RecipientKey(T& record) const
+    template<typename T>
+    void RecipientKey(T& record) const
     {
         record.CompanyID = Text(QStringLiteral("CompanyID"));
         record.FormID = Text(QStringLiteral("FormID"));
@@ -53,7 +55,8 @@ public:
     }
 
     // The stamps of a row: WhoStamp, DateStamp.
-    template <typename T> void Stamps(T& record) const
+    template<typename T>
+    void Stamps(T& record) const
     {
         record.WhoStamp = Text(QStringLiteral("WhoStamp"));
         record.DateStamp = Text(QStringLiteral("DateStamp"));
@@ -69,7 +72,8 @@ private:
 
 // Every row of a query as a record that reads itself (T::Read(const RowReader&)); nullopt when the
 // query failed.
-template <typename T> std::optional<QList<T>> ReadRecords(std::optional<QSqlQuery> q)
+template<typename T>
+std::optional<QList<T>> ReadRecords(std::optional<QSqlQuery> q)
 {
     if (!q)
         return std::nullopt;

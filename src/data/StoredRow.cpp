@@ -22,7 +22,8 @@ bool Same(const QVariant& a, const QVariant& b)
 
 } // namespace
 
-std::optional<StoredRow> StoredRow::Select(DbConnection& db, const QString& sql, const QVariantList& binds, DbError* error)
+std::optional<StoredRow> StoredRow::Select(
+    DbConnection& db, const QString& sql, const QVariantList& binds, DbError* error)
 {
     std::optional<QSqlQuery> q = db.select({sql, binds}, error);
     if (!q)
@@ -39,14 +40,14 @@ std::optional<StoredRow> StoredRow::Select(DbConnection& db, const QString& sql,
     return row;
 }
 
-std::optional<StoredRow> StoredRow::Read(DbConnection& db, const QString& table, const QString& where,
-    const QVariantList& binds, DbError* error)
+std::optional<StoredRow> StoredRow::Read(
+    DbConnection& db, const QString& table, const QString& where, const QVariantList& binds, DbError* error)
 {
     return Select(db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(SqlDialect::quote(table), where), binds, error);
 }
 
-std::optional<StoredRow> StoredRow::ReadHeld(DbConnection& db, const QString& table, const QString& where,
-    const QVariantList& binds, DbError* error)
+std::optional<StoredRow> StoredRow::ReadHeld(
+    DbConnection& db, const QString& table, const QString& where, const QVariantList& binds, DbError* error)
 {
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(SqlDialect::quote(table), where);
     if (db.engine() == DbEngine::PostgreSQL)
@@ -88,17 +89,19 @@ QString StoredRow::ChangedMessage(const QString& what, const StoredRow& now, con
 {
     const QString crlf = QStringLiteral("\r\n");
     if (!now.exists())
-        return what + QStringLiteral(" was removed by another user while you were editing it. Your changes were "
-                                     "not saved.");
-    QString text = what + QStringLiteral(" was changed by another user while you were editing it, so your changes "
-                                         "were not saved. What changed:")
+        return what
+            + QStringLiteral(" was removed by another user while you were editing it. Your changes were "
+                             "not saved.");
+    QString text = what
+        + QStringLiteral(" was changed by another user while you were editing it, so your changes "
+                         "were not saved. What changed:")
         + crlf + crlf;
     for (const QString& column : ChangedColumns(now)) {
         if (secret.contains(column))
             text += column + QStringLiteral(" Changed (not shown)") + crlf;
         else
-            text += column + QStringLiteral(" Changed `") + value(column) + QStringLiteral("` -> `")
-                + now.value(column) + QLatin1Char('`') + crlf;
+            text += column + QStringLiteral(" Changed `") + value(column) + QStringLiteral("` -> `") + now.value(column)
+                + QLatin1Char('`') + crlf;
     }
     // A writer that stamps the row says who it was; an order put in a batch is not stamped.
     if (now.value(QStringLiteral("DateStamp")) != value(QStringLiteral("DateStamp"))

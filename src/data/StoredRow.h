@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-
 #include <optional>
 
 class DbConnection;
@@ -51,8 +50,8 @@ public:
     QString ChangedMessage(const QString& what, const StoredRow& now, const QStringList& secret = {}) const;
 
 private:
-    static std::optional<StoredRow> Select(DbConnection& db, const QString& sql, const QVariantList& binds,
-        DbError* error);
+    static std::optional<StoredRow> Select(
+        DbConnection& db, const QString& sql, const QVariantList& binds, DbError* error);
 
     bool exists_ = false;
     QStringList columns_;

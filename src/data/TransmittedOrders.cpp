@@ -6,11 +6,11 @@ namespace TransmittedOrders {
 
 std::optional<QStringList> Of(DbConnection& db, const QString& companyID, DbError* error)
 {
-    std::optional<QSqlQuery> q
-        = db.select({QStringLiteral("SELECT \"OrderID\", MIN(\"OrderDate\") FROM \"Orders\" WHERE \"CompanyID\" = ? AND "
-                                    "\"OrderType\" = 'OS' GROUP BY \"OrderID\" ORDER BY \"OrderID\""),
-                     {companyID}},
-                    error);
+    std::optional<QSqlQuery> q = db.select(
+        {QStringLiteral("SELECT \"OrderID\", MIN(\"OrderDate\") FROM \"Orders\" WHERE \"CompanyID\" = ? AND "
+                        "\"OrderType\" = 'OS' GROUP BY \"OrderID\" ORDER BY \"OrderID\""),
+            {companyID}},
+        error);
     if (!q)
         return std::nullopt;
     QStringList orders;

@@ -1,7 +1,7 @@
-#include "app/RecordsetHelpers.h"
-#include "app/SqlDialect.h"
 #include "data/UpdateBuilder.h"
 
+#include "app/RecordsetHelpers.h"
+#include "app/SqlDialect.h"
 #include "data/SqlText.h"
 
 UpdateBuilder& UpdateBuilder::Exact(const QString& column, const QString& stored, const QString& edited)
@@ -36,8 +36,7 @@ UpdateBuilder& UpdateBuilder::Set(const QString& column, bool differs, const QVa
 UpdateBuilder& UpdateBuilder::Where(const QString& column, const QVariant& storedValue)
 {
     where_ << SqlDialect::quote(column) + QStringLiteral(" = ?");
-    whereValues_ << (storedValue.typeId() == QMetaType::QString ? BindText(storedValue.toString())
-                                                                 : storedValue);
+    whereValues_ << (storedValue.typeId() == QMetaType::QString ? BindText(storedValue.toString()) : storedValue);
     return *this;
 }
 

@@ -12,7 +12,9 @@
 class UpdateBuilder
 {
 public:
-    explicit UpdateBuilder(const QString& table) : table_(table) {}
+    explicit UpdateBuilder(const QString& table)
+        : table_(table)
+    { }
 
     // A column written as it stands: a blank new value is the empty text (keys and the columns a
     // record keeps exact).
@@ -26,14 +28,14 @@ public:
     // A column set to a value of the caller's choice whenever it differs.
     UpdateBuilder& Set(const QString& column, bool differs, const QVariant& value);
 
-    template <typename T, std::size_t N>
+    template<typename T, std::size_t N>
     UpdateBuilder& Values(const T& stored, const T& edited, const Column<T> (&columns)[N])
     {
         for (const Column<T>& c : columns)
             Value(QString::fromLatin1(c.name), stored.*(c.field), edited.*(c.field));
         return *this;
     }
-    template <typename T, std::size_t N>
+    template<typename T, std::size_t N>
     UpdateBuilder& Exacts(const T& stored, const T& edited, const Column<T> (&columns)[N])
     {
         for (const Column<T>& c : columns)
@@ -42,7 +44,8 @@ public:
     }
 
     // The recipient key of a recipient-keyed row (CompanyID, FormID, BatchID, Seq), written as it stands.
-    template <typename T> UpdateBuilder& RecipientKey(const T& stored, const T& edited)
+    template<typename T>
+    UpdateBuilder& RecipientKey(const T& stored, const T& edited)
     {
         return Exact(QStringLiteral("CompanyID"), stored.CompanyID, edited.CompanyID)
             .Exact(QStringLiteral("FormID"), stored.FormID, edited.FormID)

@@ -118,8 +118,8 @@ bool ResealProcessingKey(const cUser& before, const QString& sNewID, const QStri
     if (stored.DefaultID.isEmpty())
         return true;
     std::optional<QString> key;
-    const bool own = !twk.CurrentUser.IsBuiltIn() && twk.CurrentUser.UserID == before.UserID
-        && !sLoginPassword.isEmpty();
+    const bool own
+        = !twk.CurrentUser.IsBuiltIn() && twk.CurrentUser.UserID == before.UserID && !sLoginPassword.isEmpty();
     if (own) {
         try {
             key = DecryptWithKey(stored.DValue, sLoginPassword);
@@ -351,8 +351,7 @@ UserAdmin::KeyCheck UserAdmin::CheckProcessingKey(const QString& sKeyFolder, con
     }
 }
 
-UserAdmin::KeyOpening UserAdmin::OpenProcessingKey(
-    const QString& sUserID, const QString& sLoginPassword, QString* sKey)
+UserAdmin::KeyOpening UserAdmin::OpenProcessingKey(const QString& sUserID, const QString& sLoginPassword, QString* sKey)
 {
     if (sLoginPassword.isEmpty())
         return KeyOpening::NoLogin;

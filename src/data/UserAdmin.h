@@ -38,8 +38,8 @@ public:
     // cEditUser (a new UserID renames it, with its permission and processing-key rows). The
     // password is asked twice and stored as its verifier. A changed password re-seals the user's
     // processing key in the same transaction when the old one is known (users changing their own);
-    // otherwise the unopenable key row is removed and the user is told to assign it again. A new user starts with complete control
-    // and no other permission row. Missing fields are listed and nothing is written.
+    // otherwise the unopenable key row is removed and the user is told to assign it again. A new user starts with
+    // complete control and no other permission row. Missing fields are listed and nothing is written.
     static bool SaveUser(
         const cUser* cEditUser, const cUser& fields, const QString& sPassword, const QString& sConfirm);
     // Deletes the user with its permission and processing-key rows. Deleting the last user turns
@@ -70,9 +70,9 @@ public:
     enum class KeyOpening
     {
         Opened,
-        NoLogin,       // logins are off: there is no password to open the key with
-        NotAssigned,   // the user has no processing-key row
-        WrongPassword  // the row is sealed under another password
+        NoLogin, // logins are off: there is no password to open the key with
+        NotAssigned, // the user has no processing-key row
+        WrongPassword // the row is sealed under another password
     };
     static KeyOpening OpenProcessingKey(const QString& sUserID, const QString& sLoginPassword, QString* sKey);
 

@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 // The XML element lists of the records: one element per column, "<Name>value</Name>", each value
@@ -14,7 +13,8 @@
 class XmlLines
 {
 public:
-    explicit XmlLines(const QString& lineEnd = QStringLiteral("\r\n")) : end_(lineEnd)
+    explicit XmlLines(const QString& lineEnd = QStringLiteral("\r\n"))
+        : end_(lineEnd)
     {
         // A recipient's lists run to a few thousand characters: grown a piece at a time, most of
         // the work was copying what was already there.
@@ -33,7 +33,8 @@ public:
         return Add(QStringLiteral("WhoStamp"), whoStamp).Add(QStringLiteral("DateStamp"), dateStamp);
     }
     // The recipient key's elements of a recipient-keyed record: CompanyID, FormID, BatchID, Seq.
-    template <typename T> XmlLines& RecipientKey(const T& record)
+    template<typename T>
+    XmlLines& RecipientKey(const T& record)
     {
         return Add(QStringLiteral("CompanyID"), record.CompanyID)
             .Add(QStringLiteral("FormID"), record.FormID)
@@ -45,7 +46,8 @@ public:
         text_ += text;
         return *this;
     }
-    template <typename T, std::size_t N> XmlLines& Add(const T& record, const Column<T> (&columns)[N])
+    template<typename T, std::size_t N>
+    XmlLines& Add(const T& record, const Column<T> (&columns)[N])
     {
         for (const Column<T>& c : columns)
             Put(QLatin1StringView(c.name), record.*(c.field));
@@ -59,7 +61,8 @@ private:
 
     // Appended piece by piece into the list: no element is built on its own first. A value with
     // nothing to escape is the same shared text, not a copy.
-    template <typename Name> XmlLines& Put(const Name& name, const QString& value)
+    template<typename Name>
+    XmlLines& Put(const Name& name, const QString& value)
     {
         text_.append(u'<').append(name).append(u'>').append(XmlEscape(value));
         text_.append(QLatin1StringView("</")).append(name).append(u'>').append(end_);

@@ -38,12 +38,16 @@ RowKey KeyOf(const cBatch& b)
 } // namespace
 
 cBatch::cBatch(const cBatch& other)
-    : cRecord(other), CompanyID(other.CompanyID), FormID(other.FormID), BatchID(other.BatchID),
-      BatchName(other.BatchName), Description(other.Description), WhoStamp(other.WhoStamp),
-      DateStamp(other.DateStamp),
-      Recipient(other.Recipient ? std::make_unique<cRecipient>(other.Recipient->Clone()) : nullptr)
-{
-}
+    : cRecord(other)
+    , CompanyID(other.CompanyID)
+    , FormID(other.FormID)
+    , BatchID(other.BatchID)
+    , BatchName(other.BatchName)
+    , Description(other.Description)
+    , WhoStamp(other.WhoStamp)
+    , DateStamp(other.DateStamp)
+    , Recipient(other.Recipient ? std::make_unique<cRecipient>(other.Recipient->Clone()) : nullptr)
+{ }
 
 cBatch& cBatch::operator=(const cBatch& other)
 {

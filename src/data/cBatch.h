@@ -5,7 +5,6 @@
 #include "data/cRecord.h"
 
 #include <QString>
-
 #include <memory>
 
 class RowReader;

@@ -53,8 +53,8 @@ SqlStatement cCompanyImage::Exists() const
 
 SqlStatement cCompanyImage::WriteImage() const
 {
-    return KeyOf(CompanyID).SetColumn(QStringLiteral("LogoImage"),
-                                      LogoImage ? QVariant(*LogoImage) : QVariant(QMetaType::fromType<QByteArray>()));
+    return KeyOf(CompanyID).SetColumn(
+        QStringLiteral("LogoImage"), LogoImage ? QVariant(*LogoImage) : QVariant(QMetaType::fromType<QByteArray>()));
 }
 
 SqlStatement cCompanyImage::DeleteImage() const

@@ -1,11 +1,11 @@
 #include "data/cMiscInfo.h"
 
 #include "data/InsertBuilder.h"
-#include "forms/FormText.h"
 #include "data/RowKey.h"
 #include "data/RowReader.h"
 #include "data/UpdateBuilder.h"
 #include "data/XmlLines.h"
+#include "forms/FormText.h"
 
 #include <QStringList>
 
@@ -18,10 +18,11 @@ RowKey KeyOf(const cMiscInfo& m)
 }
 
 // The field of the n-th of TripleColumns(): the lines' Date, Data and Amt in turn.
-template <typename Misc> auto& Slot(Misc& m, qsizetype n)
+template<typename Misc>
+auto& Slot(Misc& m, qsizetype n)
 {
-    static constexpr std::array<QString, cMiscInfo::kLines> cMiscInfo::*kGroups[] = {
-        &cMiscInfo::Date, &cMiscInfo::Data, &cMiscInfo::Amt};
+    static constexpr std::array<QString, cMiscInfo::kLines> cMiscInfo::*kGroups[]
+        = {&cMiscInfo::Date, &cMiscInfo::Data, &cMiscInfo::Amt};
     return (m.*kGroups[n % 3])[std::size_t(n / 3)];
 }
 } // namespace

@@ -1,6 +1,6 @@
-#include "app/RecordsetHelpers.h"
 #include "data/cOrderReceipts.h"
 
+#include "app/RecordsetHelpers.h"
 #include "data/CardNumber.h"
 #include "data/Column.h"
 #include "data/InsertBuilder.h"
@@ -14,16 +14,29 @@ using C = Column<cOrderReceipts>;
 using R = cOrderReceipts;
 const QString kTable = QStringLiteral("OrderReceipts");
 constexpr C kData[] = {
-    {"CardType", &R::CardType}, {"CardExp", &R::CardExp}, {"AuthStatus", &R::AuthStatus},
-    {"AuthCode", &R::AuthCode}, {"Tax", &R::Tax},         {"Price", &R::Price},
+    {"CardType", &R::CardType},
+    {"CardExp", &R::CardExp},
+    {"AuthStatus", &R::AuthStatus},
+    {"AuthCode", &R::AuthCode},
+    {"Tax", &R::Tax},
+    {"Price", &R::Price},
     {"TTLPrice", &R::TTLPrice},
 };
 constexpr C kXml[] = {
-    {"OrderID", &R::OrderID},   {"OrderSeq", &R::OrderSeq},     {"Seq", &R::Seq},
-    {"CardType", &R::CardType}, {"CardCVV", &R::CardCVV},       {"CardNumber", &R::CardNumber},
-    {"CardExp", &R::CardExp},   {"AuthStatus", &R::AuthStatus}, {"AuthCode", &R::AuthCode},
-    {"Tax", &R::Tax},           {"Price", &R::Price},           {"TTLPrice", &R::TTLPrice},
-    {"WhoStamp", &R::WhoStamp}, {"DateStamp", &R::DateStamp},
+    {"OrderID", &R::OrderID},
+    {"OrderSeq", &R::OrderSeq},
+    {"Seq", &R::Seq},
+    {"CardType", &R::CardType},
+    {"CardCVV", &R::CardCVV},
+    {"CardNumber", &R::CardNumber},
+    {"CardExp", &R::CardExp},
+    {"AuthStatus", &R::AuthStatus},
+    {"AuthCode", &R::AuthCode},
+    {"Tax", &R::Tax},
+    {"Price", &R::Price},
+    {"TTLPrice", &R::TTLPrice},
+    {"WhoStamp", &R::WhoStamp},
+    {"DateStamp", &R::DateStamp},
 };
 
 RowKey KeyOf(const R& r)
@@ -42,7 +55,7 @@ SqlStatement cOrderReceipts::Update(const cOrderReceipts& newOrderReceipt) const
         .NumberText(QStringLiteral("OrderSeq"), OrderSeq, newOrderReceipt.OrderSeq)
         .NumberText(QStringLiteral("Seq"), Seq, newOrderReceipt.Seq)
         .Set(QStringLiteral("CardNumber"), CardNumber != newOrderReceipt.CardNumber,
-             SQLValue(CardNumber::Mask(newOrderReceipt.CardNumber)))
+            SQLValue(CardNumber::Mask(newOrderReceipt.CardNumber)))
         .Values(*this, newOrderReceipt, kData)
         .Where(KeyOf(*this))
         .Build(newOrderReceipt.WhoStamp, newOrderReceipt.DateStamp);

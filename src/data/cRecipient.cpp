@@ -1,6 +1,6 @@
-#include "app/RecordsetHelpers.h"
 #include "data/cRecipient.h"
 
+#include "app/RecordsetHelpers.h"
 #include "data/FieldCipher.h"
 #include "data/InsertBuilder.h"
 #include "data/RecipientColumns.h"
@@ -81,8 +81,7 @@ SqlStatement cRecipient::Insert(const FieldCipher* cipher)
 {
     Encrypted = cipher ? QStringLiteral("Y") : QStringLiteral("N");
     InsertBuilder b(kTable);
-    b.RecipientKey(*this)
-        .Always(QStringLiteral("Encrypted"), Encrypted);
+    b.RecipientKey(*this).Always(QStringLiteral("Encrypted"), Encrypted);
     for (const Entry& c : kText) {
         const QString& value = this->*(c.field);
         b.IfSet(QLatin1StringView(c.name), c.enciphered ? Stored(cipher, value) : value);

@@ -7,7 +7,6 @@
 #include "forms/cIRSForm.h"
 
 #include <QString>
-
 #include <optional>
 
 class FieldCipher;

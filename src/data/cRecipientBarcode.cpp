@@ -10,13 +10,11 @@
 
 #include <QFile>
 #include <QtEndian>
-
-#include <zint.h>
-#include <zlib.h>
-
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <zint.h>
+#include <zlib.h>
 
 namespace {
 const QString kTable = QStringLiteral("RecipientBarcode");
@@ -213,8 +211,8 @@ SqlStatement cRecipientBarcode::Exists() const
 
 SqlStatement cRecipientBarcode::WriteImage() const
 {
-    return KeyOf(*this).SetColumn(QStringLiteral("Image"),
-                                  Image ? QVariant(*Image) : QVariant(QMetaType::fromType<QByteArray>()));
+    return KeyOf(*this).SetColumn(
+        QStringLiteral("Image"), Image ? QVariant(*Image) : QVariant(QMetaType::fromType<QByteArray>()));
 }
 
 bool cRecipientBarcode::LoadImageFromFile(const QString& path)
@@ -293,13 +291,8 @@ std::optional<QByteArray> cRecipientBarcode::RenderPostnet(const QString& data, 
 }
 
 std::optional<cRecipientBarcode> cRecipientBarcode::CreateRecipientBarcode(const QString& companyID,
-                                                                           const QString& formID,
-                                                                           const QString& batchID, int seq,
-                                                                           const QString& zipCode,
-                                                                           const QString& address1,
-                                                                           const QString& whoStamp,
-                                                                           const QString& dateStamp,
-                                                                           std::optional<QByteArray> picture)
+    const QString& formID, const QString& batchID, int seq, const QString& zipCode, const QString& address1,
+    const QString& whoStamp, const QString& dateStamp, std::optional<QByteArray> picture)
 {
     cRecipientBarcode b;
     RecipientKey {companyID, formID, batchID, seq}.KeyTo(b);

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 class RowReader;
@@ -47,10 +46,8 @@ public:
     // nullopt, after the message "Unable to find barcode file. Please try again", when the
     // picture cannot be made.
     static std::optional<cRecipientBarcode> CreateRecipientBarcode(const QString& companyID, const QString& formID,
-                                                                   const QString& batchID, int seq,
-                                                                   const QString& zipCode, const QString& address1,
-                                                                   const QString& whoStamp, const QString& dateStamp,
-                                                                   std::optional<QByteArray> picture = std::nullopt);
+        const QString& batchID, int seq, const QString& zipCode, const QString& address1, const QString& whoStamp,
+        const QString& dateStamp, std::optional<QByteArray> picture = std::nullopt);
 
     // The barcode data for a ZIP code: the ZIP itself for 5 or 9 digits, with the address's
     // delivery point added to a 9-digit ZIP; "99999999999" for anything else.

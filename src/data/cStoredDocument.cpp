@@ -1,7 +1,7 @@
-#include "app/RecordsetHelpers.h"
-#include "app/OwnerOnly.h"
 #include "data/cStoredDocument.h"
 
+#include "app/OwnerOnly.h"
+#include "app/RecordsetHelpers.h"
 #include "data/InsertBuilder.h"
 #include "data/RowKey.h"
 #include "data/RowReader.h"
@@ -36,8 +36,7 @@ SqlStatement cStoredDocument::Insert() const
     InsertBuilder b(QString::fromLatin1(table_));
     if (withCompany_)
         b.Always(QStringLiteral("CompanyID"), CompanyID);
-    b.Always(QStringLiteral("OrderID"), SqlText::Number(OrderID))
-        .Always(QStringLiteral("DocName"), SQLValue(DocName));
+    b.Always(QStringLiteral("OrderID"), SqlText::Number(OrderID)).Always(QStringLiteral("DocName"), SQLValue(DocName));
     if (XMLSourceDoc)
         b.Always(QStringLiteral("XMLSourceDoc"), *XMLSourceDoc);
     return b.Stamps(WhoStamp, DateStamp).Build();
@@ -51,7 +50,7 @@ SqlStatement cStoredDocument::Delete() const
 SqlStatement cStoredDocument::WriteDoc() const
 {
     return Key().SetColumn(QStringLiteral("XMLSourceDoc"),
-                           XMLSourceDoc ? QVariant(*XMLSourceDoc) : QVariant(QMetaType::fromType<QByteArray>()));
+        XMLSourceDoc ? QVariant(*XMLSourceDoc) : QVariant(QMetaType::fromType<QByteArray>()));
 }
 
 SqlStatement cStoredDocument::DeleteXMLDoc() const

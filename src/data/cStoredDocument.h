@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 class RowReader;
@@ -40,7 +39,10 @@ public:
     void Read(const RowReader& row);
 
 protected:
-    cStoredDocument(const char* table, bool withCompany) : table_(table), withCompany_(withCompany) {}
+    cStoredDocument(const char* table, bool withCompany)
+        : table_(table)
+        , withCompany_(withCompany)
+    { }
 
 private:
     class RowKey Key() const;
@@ -51,12 +53,16 @@ private:
 class cTWKXMLDocs : public cStoredDocument
 {
 public:
-    cTWKXMLDocs() : cStoredDocument("TWKXMLDocs", false) {}
+    cTWKXMLDocs()
+        : cStoredDocument("TWKXMLDocs", false)
+    { }
 };
 
 // CompanyID names the company whose recipients were matched.
 class cTWKBTINResultDocs : public cStoredDocument
 {
 public:
-    cTWKBTINResultDocs() : cStoredDocument("BTINResultDocs", true) {}
+    cTWKBTINResultDocs()
+        : cStoredDocument("BTINResultDocs", true)
+    { }
 };

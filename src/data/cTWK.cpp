@@ -8,8 +8,8 @@
 #include "data/CardKey.h"
 #include "data/FieldCipher.h"
 #include "data/RowReader.h"
-#include "data/cTWKOrders.h"
 #include "data/SqlText.h"
+#include "data/cTWKOrders.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

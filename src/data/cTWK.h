@@ -3,6 +3,9 @@
 #include "app/DbError.h"
 #include "app/PreparedStatements.h"
 #include "app/SqlStatement.h"
+#include "data/CardKey.h"
+#include "data/CorrectionSteps.h"
+#include "data/RecordKind.h"
 #include "data/cBatch.h"
 #include "data/cCompany.h"
 #include "data/cDefault.h"
@@ -18,9 +21,6 @@
 #include "data/cTWKOrderNotes.h"
 #include "data/cTWKOrders.h"
 #include "data/cTWKPayments.h"
-#include "data/CardKey.h"
-#include "data/CorrectionSteps.h"
-#include "data/RecordKind.h"
 #include "data/cUser.h"
 
 #include <QHash>

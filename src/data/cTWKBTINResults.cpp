@@ -7,12 +7,17 @@ namespace {
 using T = cTWKBTINResults;
 const QString kTable = QStringLiteral("BTINResults");
 constexpr KeyColumn<T> kKey[] = {{"CompanyID", &T::CompanyID, false}, {"OrderID", &T::OrderID, true}};
-constexpr Column<T> kData[] = {
-    {"NumRecips", &T::NumRecips}, {"RecvDate", &T::RecvDate}, {"TransDate", &T::TransDate}, {"Status", &T::Status}};
+constexpr Column<T> kData[]
+    = {{"NumRecips", &T::NumRecips}, {"RecvDate", &T::RecvDate}, {"TransDate", &T::TransDate}, {"Status", &T::Status}};
 constexpr Column<T> kXml[] = {
-    {"OrderID", &T::OrderID},     {"CompanyID", &T::CompanyID}, {"NumRecips", &T::NumRecips},
-    {"RecvDate", &T::RecvDate},   {"TransDate", &T::TransDate}, {"Status", &T::Status},
-    {"WhoStamp", &T::WhoStamp},   {"DateStamp", &T::DateStamp},
+    {"OrderID", &T::OrderID},
+    {"CompanyID", &T::CompanyID},
+    {"NumRecips", &T::NumRecips},
+    {"RecvDate", &T::RecvDate},
+    {"TransDate", &T::TransDate},
+    {"Status", &T::Status},
+    {"WhoStamp", &T::WhoStamp},
+    {"DateStamp", &T::DateStamp},
 };
 } // namespace
 

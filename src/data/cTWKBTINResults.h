@@ -24,7 +24,7 @@ public:
     SqlStatement Update(const cTWKBTINResults& newOrder) const;
     SqlStatement Delete() const;
     SqlStatement Insert() const;
-    void FormatMoney() {}
+    void FormatMoney() { }
     QString GetXML() const;
     void Read(const RowReader& row);
 };

@@ -9,9 +9,8 @@
 namespace {
 using T = cTWKBatchHeader;
 constexpr Column<T> kBefore[] = {{"TransState", &T::TransState}, {"TransDate", &T::TransDate}};
-constexpr Column<T> kAfter[] = {
-    {"BatchDescription", &T::BatchDescription}, {"OrderQty", &T::OrderQty}, {"Comment", &T::Comment},
-    {"BatchYear", &T::BatchYear}};
+constexpr Column<T> kAfter[] = {{"BatchDescription", &T::BatchDescription}, {"OrderQty", &T::OrderQty},
+    {"Comment", &T::Comment}, {"BatchYear", &T::BatchYear}};
 } // namespace
 
 SqlStatement cTWKBatchHeader::Update(const cTWKBatchHeader& newBatch) const

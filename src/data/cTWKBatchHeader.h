@@ -32,9 +32,10 @@ public:
     const QString& FileID() const { return Identifier(); }
 
 protected:
-    cTWKBatchHeader(const char* table, const char* identifierColumn) : table_(table), identifierColumn_(identifierColumn)
-    {
-    }
+    cTWKBatchHeader(const char* table, const char* identifierColumn)
+        : table_(table)
+        , identifierColumn_(identifierColumn)
+    { }
     virtual QString& Identifier() = 0;
     const QString& Identifier() const { return const_cast<cTWKBatchHeader*>(this)->Identifier(); }
 
@@ -46,7 +47,9 @@ private:
 class cTWKFBatches : public cTWKBatchHeader
 {
 public:
-    cTWKFBatches() : cTWKBatchHeader("TWKFBatches", "IRSOrderID") {}
+    cTWKFBatches()
+        : cTWKBatchHeader("TWKFBatches", "IRSOrderID")
+    { }
     QString IRSOrderID;
 
 protected:
@@ -56,7 +59,9 @@ protected:
 class cTWKPMBatches : public cTWKBatchHeader
 {
 public:
-    cTWKPMBatches() : cTWKBatchHeader("TWKPMBatches", "PMOrderID") {}
+    cTWKPMBatches()
+        : cTWKBatchHeader("TWKPMBatches", "PMOrderID")
+    { }
     QString PMOrderID;
 
 protected:

@@ -15,7 +15,8 @@
 namespace {
 
 // A part with no stamps of its own carries the recipient's.
-template <typename Part> void StampPart(Part& part, const cRecipient& r)
+template<typename Part>
+void StampPart(Part& part, const cRecipient& r)
 {
     if (part.WhoStamp.isEmpty() && part.DateStamp.isEmpty())
         CopyStamps(part, r);
@@ -30,7 +31,8 @@ void KeyParts(cRecipient& r)
     StampPart(r.MiscInfo, r);
 }
 
-template <typename Part> Part AtKeyOf(Part part, const Part& keyFrom)
+template<typename Part>
+Part AtKeyOf(Part part, const Part& keyFrom)
 {
     RecipientKey::Of(keyFrom).KeyTo(part);
     return part;
@@ -66,11 +68,11 @@ std::optional<int> cTWK::GetNextSeq(const QString& sTable, const cBatch& cObj)
     // last of the batch's key: the server reads it off the end of the index even while the table is
     // too new to have statistics, where it counts a MAX over every row of the batch.
     QSqlQuery* q = prepared_.select(*adbDB1,
-                                    {QStringLiteral("SELECT \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
-                                                    "AND \"FormID\" = ? AND \"BatchID\" = ? ORDER BY \"Seq\" DESC")
-                                         + adbDB1->dialect().limit(1),
-                                     {r.CompanyID, r.FormID, r.BatchID}},
-                                    &lastError_);
+        {QStringLiteral("SELECT \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
+                        "AND \"FormID\" = ? AND \"BatchID\" = ? ORDER BY \"Seq\" DESC")
+                + adbDB1->dialect().limit(1),
+            {r.CompanyID, r.FormID, r.BatchID}},
+        &lastError_);
     if (!q)
         return std::nullopt;
     const int next = q->next() && !q->value(0).isNull() ? q->value(0).toInt() + 1 : 1;
@@ -153,18 +155,19 @@ bool cTWK::UpdateRecipient(cBatch& cur, cBatch& nw)
         return q->next();
     };
     const cIRSForm& form = *n.IRSForm;
-    const SqlStatement formExists =
-        RowKey::Recipient(DetailTable(form), form.CompanyID, form.FormID, form.BatchID, form.Seq).Exists();
-    if (!DependentRow::Write(*c.IRSForm, form, AtKeyOf(*c.IRSForm, form), [&] { return exists(formExists); }, run))
+    const SqlStatement formExists
+        = RowKey::Recipient(DetailTable(form), form.CompanyID, form.FormID, form.BatchID, form.Seq).Exists();
+    if (!DependentRow::Write(
+            *c.IRSForm, form, AtKeyOf(*c.IRSForm, form), [&] { return exists(formExists); }, run))
         return false;
-    if (!DependentRow::Write(c.BarCode, n.BarCode, AtKeyOf(c.BarCode, n.BarCode),
-                             [&] { return exists(n.BarCode.Exists()); }, run))
+    if (!DependentRow::Write(
+            c.BarCode, n.BarCode, AtKeyOf(c.BarCode, n.BarCode), [&] { return exists(n.BarCode.Exists()); }, run))
         return false;
     // The picture made at this save replaces the stored one; an edit without one keeps it.
     if (n.BarCode.Image && !Run(n.BarCode.WriteImage()))
         return false;
-    return DependentRow::Write(c.MiscInfo, n.MiscInfo, AtKeyOf(c.MiscInfo, n.MiscInfo),
-                               [&] { return exists(n.MiscInfo.Exists()); }, run);
+    return DependentRow::Write(
+        c.MiscInfo, n.MiscInfo, AtKeyOf(c.MiscInfo, n.MiscInfo), [&] { return exists(n.MiscInfo.Exists()); }, run);
 }
 
 bool cTWK::DeleteRecipient(const cBatch& batch)
@@ -185,7 +188,8 @@ bool cTWK::DeleteRecipient(const cBatch& batch)
 bool cTWK::RefuseChangedByOther(const cRecipient& loaded, const QString& title)
 {
     const std::optional<LastWrite> changed = CheckSimChange(loaded);
-    const QString text = changed ? ChangedByOtherMessage(changed->whoStamp, changed->dateStamp) : RemovedByOtherMessage();
+    const QString text
+        = changed ? ChangedByOtherMessage(changed->whoStamp, changed->dateStamp) : RemovedByOtherMessage();
     lastError_ = DbError::own(text);
     Prompter::current().error(title, text);
     reported_ = true;
@@ -227,7 +231,7 @@ bool cTWK::UpdateCompany(cCompany& cur, cCompany& nw)
     for (const char* table : {"Orders", "BTINResults", "BTINResultDocs"})
         if (!Run({QStringLiteral("UPDATE %1 SET \"CompanyID\" = ? WHERE \"CompanyID\" = ?")
                       .arg(SqlDialect::quote(QString::fromLatin1(table))),
-                  {nw.CompanyID, cur.CompanyID}}))
+                {nw.CompanyID, cur.CompanyID}}))
             return false;
     // What the company filed goes on naming it; the rows of a deleted company of the old id stay.
     return Run(FiledPayees::CompanyRenamed(nw.CompanyID, cur.CompanyID));
@@ -236,23 +240,23 @@ bool cTWK::UpdateCompany(cCompany& cur, cCompany& nw)
 bool cTWK::DeleteCompany(const cCompany& company)
 {
     const QString& c = company.CompanyID;
-    std::optional<QSqlQuery> count =
-        Select({QStringLiteral("SELECT COUNT(*) FROM \"Recipient\" WHERE \"CompanyID\" = ?"), {c}});
+    std::optional<QSqlQuery> count
+        = Select({QStringLiteral("SELECT COUNT(*) FROM \"Recipient\" WHERE \"CompanyID\" = ?"), {c}});
     if (!count)
         return false;
     const int n = count->next() ? count->value(0).toInt() : 0;
     count.reset();
 
     // A large company goes in chunks of 1000 recipients, letting the window breathe between them.
-    const QString chunk = QStringLiteral("SELECT \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ?")
-        + adbDB1->dialect().limit(1000);
+    const QString chunk
+        = QStringLiteral("SELECT \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ?") + adbDB1->dialect().limit(1000);
     for (int i = 0; i < n / 1000; ++i) {
         if (!DeleteRecipDetail({c, {}, {}, std::nullopt, 1000}, false))
             return false;
         StatusReporter::current().ProcessEvents();
         if (!Run({QStringLiteral("DELETE FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"Seq\" IN (") + chunk + u')',
-                  {c, c}},
-                 &LastNumRecsAff))
+                     {c, c}},
+                &LastNumRecsAff))
             return false;
     }
     // The order ledger (orders, their receipts, Bulk TIN results) stays: it records what was paid
@@ -272,16 +276,17 @@ bool cTWK::DeleteRecipDetail(const DetailScope& scope, bool bAllowGlobal)
     const bool wholeCompany = scope.FormID.isEmpty() && scope.BatchID.isEmpty() && !scope.Seq;
     if (wholeCompany) {
         if (scope.CompanyID.trimmed().isEmpty() && !bAllowGlobal) {
-            Prompter::current().warning(QString(), QStringLiteral("Allow global delete not set and company not "
-                                                                  "specified. Unable to proceed with complete "
-                                                                  "detail delete."));
+            Prompter::current().warning(QString(),
+                QStringLiteral("Allow global delete not set and company not "
+                               "specified. Unable to proceed with complete "
+                               "detail delete."));
             reported_ = true;
             return Fail(QStringLiteral("Allow global delete not set and company not specified."));
         }
     }
     auto statementFor = [&](const FormEntry& form) {
-        SqlStatement st{QStringLiteral("DELETE FROM ") + SqlDialect::quote(FormCatalogue::toQString(form.detailTable)),
-                        {}};
+        SqlStatement st {
+            QStringLiteral("DELETE FROM ") + SqlDialect::quote(FormCatalogue::toQString(form.detailTable)), {}};
         QStringList where;
         if (!scope.CompanyID.isEmpty()) {
             where << QStringLiteral("\"CompanyID\" = ?");
@@ -326,7 +331,7 @@ bool cTWK::UpdateRecipDetailCompany(const QString& sCompanyID, const QString& sP
     for (const FormEntry& form : FormCatalogue::kForms)
         if (!Run({QStringLiteral("UPDATE %1 SET \"CompanyID\" = ? WHERE \"CompanyID\" = ?")
                       .arg(SqlDialect::quote(FormCatalogue::toQString(form.detailTable))),
-                  {sCompanyID, sPriorCompanyID}}))
+                {sCompanyID, sPriorCompanyID}}))
             return false;
     return true;
 }

@@ -1,9 +1,8 @@
 // cTWK: correction copies of filed recipients and the checks against other users' changes.
 
-#include "data/cTWK.h"
-
 #include "app/Prompter.h"
 #include "data/RowKey.h"
+#include "data/cTWK.h"
 
 namespace {
 
@@ -15,12 +14,12 @@ struct CopyKind
     const char* correctedReturn;
 };
 
-constexpr CopyKind kG{"BatchIDCorrG", "BatchNameCorrG", "BatchDescriptionCorrG", "G"};
-constexpr CopyKind kC{"BatchIDCorrC", "BatchNameCorrC", "BatchDescriptionCorrC", "C"};
+constexpr CopyKind kG {"BatchIDCorrG", "BatchNameCorrG", "BatchDescriptionCorrG", "G"};
+constexpr CopyKind kC {"BatchIDCorrC", "BatchNameCorrC", "BatchDescriptionCorrC", "C"};
 
 // A full copy of a recipient for a correction batch, with the status letters of its row.
-cBatch MakeCopy(const cBatch& source, const CopyKind& kind, const QString& printing, const QString& validated,
-                bool clearAmounts)
+cBatch MakeCopy(
+    const cBatch& source, const CopyKind& kind, const QString& printing, const QString& validated, bool clearAmounts)
 {
     cBatch copy = source.Clone();
     const QString formID = copy.FormID;
@@ -134,13 +133,12 @@ bool cTWK::UpdateOriginalFromCorrection(const cBatch& cNewInfo)
         return false;
     }
     const cRecipient& n = *cNewInfo.Recipient;
-    std::optional<cBatch> stored =
-        GetRecipientItem(cNewInfo.CompanyID, n.FormID, GetRecipVar(n.FormID, QStringLiteral("BatchID")), n.Seq);
+    std::optional<cBatch> stored
+        = GetRecipientItem(cNewInfo.CompanyID, n.FormID, GetRecipVar(n.FormID, QStringLiteral("BatchID")), n.Seq);
     if (!stored || !stored->Recipient || stored->Recipient->CompanyID.isEmpty()) {
         if (stored)
             Fail(RemovedByOtherMessage());
-        Prompter::current().error(QStringLiteral("UpdateOriginalFromCorrection()"),
-                                  lastError_.report());
+        Prompter::current().error(QStringLiteral("UpdateOriginalFromCorrection()"), lastError_.report());
         return false;
     }
     const cRecipient& s = *stored->Recipient;
@@ -173,14 +171,16 @@ bool cTWK::FormExists(const cRecipient& recipient)
 
 std::optional<cTWK::LastWrite> cTWK::CheckSimChange(const cRecipient& recipient)
 {
-    std::optional<QSqlQuery> q = Select(
-        {QStringLiteral("SELECT \"WhoStamp\", \"DateStamp\", \"ChangeCount\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
-                        "AND \"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ?"),
-         {recipient.CompanyID, recipient.FormID, recipient.BatchID, recipient.Seq}});
+    std::optional<QSqlQuery> q
+        = Select({QStringLiteral(
+                      "SELECT \"WhoStamp\", \"DateStamp\", \"ChangeCount\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
+                      "AND \"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ?"),
+            {recipient.CompanyID, recipient.FormID, recipient.BatchID, recipient.Seq}});
     if (!q || !q->next())
         return std::nullopt;
     LastWrite last {q->value(0).toString(), q->value(1).toString()};
     // A save within the same second as the one loaded leaves the stamp alone: the counter tells.
-    const bool changed = last.dateStamp != recipient.DateStamp.trimmed() || q->value(2).toInt() != recipient.ChangeCount;
+    const bool changed
+        = last.dateStamp != recipient.DateStamp.trimmed() || q->value(2).toInt() != recipient.ChangeCount;
     return changed ? std::optional(std::move(last)) : std::nullopt;
 }

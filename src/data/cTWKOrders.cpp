@@ -2,8 +2,8 @@
 
 #include "data/FieldCipher.h"
 #include "data/KeyedRecord.h"
-#include "forms/FormText.h"
 #include "data/XmlLines.h"
+#include "forms/FormText.h"
 
 namespace {
 using T = cTWKOrders;

@@ -4,7 +4,6 @@
 #include "data/cRecord.h"
 
 #include <QString>
-
 #include <optional>
 
 class FieldCipher;

@@ -9,10 +9,17 @@ using T = cTWKPayments;
 const QString kTable = QStringLiteral("TWKPayments");
 constexpr KeyColumn<T> kKey[] = {{"OrderID", &T::OrderID, true}};
 constexpr Column<T> kData[] = {
-    {"FirstName", &T::FirstName}, {"CustomerID", &T::CustomerID},     {"RecvDate", &T::RecvDate},
-    {"CCNum", &T::CCNum},         {"LastName", &T::LastName},         {"ExpDate", &T::ExpDate},
-    {"TransID", &T::TransID},     {"ResponseCode", &T::ResponseCode}, {"AvsCode", &T::AvsCode},
-    {"Amount", &T::Amount},       {"InternalComment", &T::InternalComment},
+    {"FirstName", &T::FirstName},
+    {"CustomerID", &T::CustomerID},
+    {"RecvDate", &T::RecvDate},
+    {"CCNum", &T::CCNum},
+    {"LastName", &T::LastName},
+    {"ExpDate", &T::ExpDate},
+    {"TransID", &T::TransID},
+    {"ResponseCode", &T::ResponseCode},
+    {"AvsCode", &T::AvsCode},
+    {"Amount", &T::Amount},
+    {"InternalComment", &T::InternalComment},
 };
 
 T Masked(const T& r)

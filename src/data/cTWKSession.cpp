@@ -1,17 +1,15 @@
 // cTWK: start-up of the data layer, the current user, and account numbering.
 
-#include "app/RecordsetHelpers.h"
-#include "data/cTWK.h"
-
 #include "app/DbConnection.h"
 #include "app/PasswordVerifier.h"
 #include "app/Prompter.h"
+#include "app/RecordsetHelpers.h"
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
 #include "data/SqlText.h"
+#include "data/cTWK.h"
 
 #include <QRegularExpression>
-
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -42,8 +40,8 @@ bool cTWK::LogIn(const QString& sUserID, const QString& sPassword)
     return true;
 }
 
-bool cTWK::ApplyAccountNumbers(const QString& sPrefix, const QString& sPostfix, const QString& sStartNum,
-                               bool bOverride)
+bool cTWK::ApplyAccountNumbers(
+    const QString& sPrefix, const QString& sPostfix, const QString& sStartNum, bool bOverride)
 {
     // The leading number of the start text; halves go to the even neighbour.
     static const QRegularExpression leading(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+))"));
@@ -94,7 +92,7 @@ bool cTWK::ApplyAccountNumbers(const QString& sPrefix, const QString& sPostfix, 
         const QString account = sPrefix + QString::number(number) + sPostfix;
         if (!Run({QStringLiteral("UPDATE \"Recipient\" SET \"AccountNum\" = ? WHERE \"CompanyID\" = ? AND "
                                  "\"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ?"),
-                  {account, k.companyID, k.formID, k.batchID, k.seq}})) {
+                {account, k.companyID, k.formID, k.batchID, k.seq}})) {
             status.SetStatusText(QString());
             return false;
         }

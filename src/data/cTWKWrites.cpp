@@ -1,28 +1,34 @@
 // cTWK: the writes of each record kind, one row per kind.
 
-#include "data/cTWK.h"
-
 #include "data/DependentRow.h"
+#include "data/cTWK.h"
 
 #include <QStringView>
 
 // The writes a key runs, with the access to cTWK's statement running that they need.
 struct cTWKWrites
 {
-    template <typename T> static bool Is(const cRecord& r) { return dynamic_cast<const T*>(&r) != nullptr; }
+    template<typename T>
+    static bool Is(const cRecord& r)
+    {
+        return dynamic_cast<const T*>(&r) != nullptr;
+    }
 
     // The record's own statement. Most kinds count the rows written in LastNumRecsAff; the batch
     // headers and stored documents leave the count of the write before.
-    template <typename T, bool counted = true> static bool InsertRow(cTWK& t, cRecord& r)
+    template<typename T, bool counted = true>
+    static bool InsertRow(cTWK& t, cRecord& r)
     {
         return t.Run(static_cast<T&>(r).Insert(), counted ? &t.LastNumRecsAff : nullptr);
     }
     // An update addressed by the stored record's key: no row touched is a failure.
-    template <typename T> static bool UpdateRow(cTWK& t, cRecord& cur, cRecord& nw)
+    template<typename T>
+    static bool UpdateRow(cTWK& t, cRecord& cur, cRecord& nw)
     {
         return t.RunKeyed(static_cast<T&>(cur).Update(static_cast<T&>(nw)));
     }
-    template <typename T> static bool DeleteRow(cTWK& t, cRecord& r)
+    template<typename T>
+    static bool DeleteRow(cTWK& t, cRecord& r)
     {
         return t.Run(static_cast<T&>(r).Delete(), &t.LastNumRecsAff);
     }
@@ -76,7 +82,8 @@ struct cTWKWrites
 
     // Users, their permissions and the switches are kept loaded: a write changes the loaded
     // collection with the row. An edited item moves to the end of its collection.
-    template <typename T, QList<T> cTWK::*items> static bool InsertKept(cTWK& t, cRecord& r)
+    template<typename T, QList<T> cTWK::*items>
+    static bool InsertKept(cTWK& t, cRecord& r)
     {
         if (!InsertRow<T>(t, r))
             return false;
@@ -95,7 +102,7 @@ struct cTWKWrites
             }
         return true;
     }
-    template <typename T, QList<T> cTWK::*items, QString T::*key>
+    template<typename T, QList<T> cTWK::*items, QString T::*key>
     static bool UpdateKept(cTWK& t, cRecord& cur, cRecord& nw)
     {
         auto& c = static_cast<T&>(cur);
@@ -245,12 +252,14 @@ struct KindWrites
     bool (*remove)(cTWK&, cRecord&);
 };
 
-template <typename T> constexpr KindWrites Plain(RecordKind kind, const char* key)
+template<typename T>
+constexpr KindWrites Plain(RecordKind kind, const char* key)
 {
     return {kind, key, &W::Is<T>, &W::InsertRow<T>, &W::UpdateRow<T>, &W::DeleteRow<T>};
 }
 // Batch headers and stored documents: their inserts leave the count of rows alone.
-template <typename T> constexpr KindWrites Uncounted(RecordKind kind, const char* key)
+template<typename T>
+constexpr KindWrites Uncounted(RecordKind kind, const char* key)
 {
     return {kind, key, &W::Is<T>, &W::InsertRow<T, false>, &W::UpdateRow<T>, &W::DeleteRow<T>};
 }

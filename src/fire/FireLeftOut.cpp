@@ -50,7 +50,8 @@ QString Reason(const QStringList& formIds)
 
 QString NotEFiled(const QString& formId)
 {
-    return InFireFile(formId) ? QString() : QStringLiteral("not e-filed: ") + NotIn(QStringLiteral("the FIRE file"), {formId});
+    return InFireFile(formId) ? QString()
+                              : QStringLiteral("not e-filed: ") + NotIn(QStringLiteral("the FIRE file"), {formId});
 }
 
 QString Group::describe() const

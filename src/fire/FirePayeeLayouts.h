@@ -69,7 +69,6 @@ inline constexpr cSpecUnit k1098Layout[] = {
 };
 static_assert(std::size(k1098Layout) == 19 && coversRecord({kPayeeCommonLayout, k1098Layout}));
 
-
 // SetB1098CIndSpecs. The vehicle's make, model and year stand together at 549-587 (see
 // kJoinedFields).
 inline constexpr cSpecUnit k1098CLayout[] = {
@@ -107,7 +106,6 @@ inline constexpr cSpecUnit k1098CLayout[] = {
 };
 static_assert(std::size(k1098CLayout) == 31 && coversRecord({kPayeeCommonLayout, k1098CLayout}));
 
-
 // SetB1098EIndSpecs
 inline constexpr cSpecUnit k1098ELayout[] = {
     Amount(55, "StudentLoanIRBL", "1"),
@@ -133,7 +131,6 @@ inline constexpr cSpecUnit k1098ELayout[] = {
     Blank(723, 26),
 };
 static_assert(std::size(k1098ELayout) == 21 && coversRecord({kPayeeCommonLayout, k1098ELayout}));
-
 
 // SetB1098TIndSpecs
 inline constexpr cSpecUnit k1098TLayout[] = {
@@ -164,7 +161,6 @@ inline constexpr cSpecUnit k1098TLayout[] = {
 };
 static_assert(std::size(k1098TLayout) == 24 && coversRecord({kPayeeCommonLayout, k1098TLayout}));
 
-
 // SetB1099AIndSpecs
 inline constexpr cSpecUnit k1099ALayout[] = {
     NoAmount(55),
@@ -192,7 +188,6 @@ inline constexpr cSpecUnit k1099ALayout[] = {
     Blank(723, 26),
 };
 static_assert(std::size(k1099ALayout) == 23 && coversRecord({kPayeeCommonLayout, k1099ALayout}));
-
 
 // SetB1099BIndSpecs
 inline constexpr cSpecUnit k1099BLayout[] = {
@@ -230,7 +225,6 @@ inline constexpr cSpecUnit k1099BLayout[] = {
 };
 static_assert(std::size(k1099BLayout) == 31 && coversRecord({kPayeeCommonLayout, k1099BLayout}));
 
-
 // SetB1099CIndSpecs. Box 6, the identifiable event code, stands at 547; the 2012 record takes
 // only "A" (bankruptcy) there and a blank for every other event.
 inline constexpr cSpecUnit k1099CLayout[] = {
@@ -261,7 +255,6 @@ inline constexpr cSpecUnit k1099CLayout[] = {
 };
 static_assert(std::size(k1099CLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099CLayout}));
 
-
 // SetB1099CAPIndSpecs
 inline constexpr cSpecUnit k1099CAPLayout[] = {
     NoAmount(55),
@@ -290,7 +283,6 @@ inline constexpr cSpecUnit k1099CAPLayout[] = {
     Blank(723, 26),
 };
 static_assert(std::size(k1099CAPLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099CAPLayout}));
-
 
 // SetB1099DIVIndSpecs
 inline constexpr cSpecUnit k1099DIVLayout[] = {
@@ -321,7 +313,6 @@ inline constexpr cSpecUnit k1099DIVLayout[] = {
 };
 static_assert(std::size(k1099DIVLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099DIVLayout}));
 
-
 // SetB1099GIndSpecs
 inline constexpr cSpecUnit k1099GLayout[] = {
     Amount(55, "UnempComp", "1"),
@@ -351,7 +342,6 @@ inline constexpr cSpecUnit k1099GLayout[] = {
 };
 static_assert(std::size(k1099GLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099GLayout}));
 
-
 // SetB1099HIndSpecs
 inline constexpr cSpecUnit k1099HLayout[] = {
     Amount(55, "GrossAmtHIAP", "1"),
@@ -377,7 +367,6 @@ inline constexpr cSpecUnit k1099HLayout[] = {
     Blank(723, 26),
 };
 static_assert(std::size(k1099HLayout) == 21 && coversRecord({kPayeeCommonLayout, k1099HLayout}));
-
 
 // SetB1099INTIndSpecs
 inline constexpr cSpecUnit k1099INTLayout[] = {
@@ -409,7 +398,6 @@ inline constexpr cSpecUnit k1099INTLayout[] = {
 };
 static_assert(std::size(k1099INTLayout) == 25 && coversRecord({kPayeeCommonLayout, k1099INTLayout}));
 
-
 // SetB1099KIndSpecs
 inline constexpr cSpecUnit k1099KLayout[] = {
     Amount(55, "GrossAmtOfMerchTPNetPay", "1"),
@@ -436,7 +424,6 @@ inline constexpr cSpecUnit k1099KLayout[] = {
     Blank(609, 140),
 };
 static_assert(std::size(k1099KLayout) == 22 && coversRecord({kPayeeCommonLayout, k1099KLayout}));
-
 
 // SetB1099LTCIndSpecs
 inline constexpr cSpecUnit k1099LTCLayout[] = {
@@ -474,7 +461,6 @@ inline constexpr cSpecUnit k1099LTCLayout[] = {
 };
 static_assert(std::size(k1099LTCLayout) == 31 && coversRecord({kPayeeCommonLayout, k1099LTCLayout}));
 
-
 // SetB1099MISCIndSpecs
 inline constexpr cSpecUnit k1099MISCLayout[] = {
     Amount(55, "Rents", "1"),
@@ -503,7 +489,6 @@ inline constexpr cSpecUnit k1099MISCLayout[] = {
     Counter(747, 2, FireType::CurCFSCode),
 };
 static_assert(std::size(k1099MISCLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099MISCLayout}));
-
 
 // SetB1099OIDIndSpecs
 inline constexpr cSpecUnit k1099OIDLayout[] = {
@@ -534,7 +519,6 @@ inline constexpr cSpecUnit k1099OIDLayout[] = {
 };
 static_assert(std::size(k1099OIDLayout) == 24 && coversRecord({kPayeeCommonLayout, k1099OIDLayout}));
 
-
 // SetB1099PATRIndSpecs
 inline constexpr cSpecUnit k1099PATRLayout[] = {
     Amount(55, "PatronageDiv", "1"),
@@ -561,7 +545,6 @@ inline constexpr cSpecUnit k1099PATRLayout[] = {
     Counter(747, 2, FireType::CurCFSCode),
 };
 static_assert(std::size(k1099PATRLayout) == 22 && coversRecord({kPayeeCommonLayout, k1099PATRLayout}));
-
 
 // SetB1099QIndSpecs
 inline constexpr cSpecUnit k1099QLayout[] = {
@@ -625,7 +608,6 @@ inline constexpr cSpecUnit k1099RLayout[] = {
 };
 static_assert(std::size(k1099RLayout) == 28 && coversRecord({kPayeeCommonLayout, k1099RLayout}));
 
-
 // SetB1099SIndSpecs
 inline constexpr cSpecUnit k1099SLayout[] = {
     NoAmount(55),
@@ -655,7 +637,6 @@ inline constexpr cSpecUnit k1099SLayout[] = {
     Blank(747, 2),
 };
 static_assert(std::size(k1099SLayout) == 25 && coversRecord({kPayeeCommonLayout, k1099SLayout}));
-
 
 // SetB1099SAIndSpecs
 inline constexpr cSpecUnit k1099SALayout[] = {
@@ -688,7 +669,6 @@ inline constexpr cSpecUnit k1099SALayout[] = {
     Blank(747, 2),
 };
 static_assert(std::size(k1099SALayout) == 27 && coversRecord({kPayeeCommonLayout, k1099SALayout}));
-
 
 // SetB5498IndSpecs
 inline constexpr cSpecUnit k5498Layout[] = {
@@ -726,7 +706,6 @@ inline constexpr cSpecUnit k5498Layout[] = {
 };
 static_assert(std::size(k5498Layout) == 31 && coversRecord({kPayeeCommonLayout, k5498Layout}));
 
-
 // SetB5498ESAIndSpecs
 inline constexpr cSpecUnit k5498ESALayout[] = {
     Amount(55, "CoverESAContrib", "1"),
@@ -751,7 +730,6 @@ inline constexpr cSpecUnit k5498ESALayout[] = {
     Blank(747, 2),
 };
 static_assert(std::size(k5498ESALayout) == 20 && coversRecord({kPayeeCommonLayout, k5498ESALayout}));
-
 
 // SetB5498SAIndSpecs
 inline constexpr cSpecUnit k5498SALayout[] = {
@@ -781,7 +759,6 @@ inline constexpr cSpecUnit k5498SALayout[] = {
     Blank(747, 2),
 };
 static_assert(std::size(k5498SALayout) == 24 && coversRecord({kPayeeCommonLayout, k5498SALayout}));
-
 
 // SetBW2GIndSpecs
 inline constexpr cSpecUnit kW2GLayout[] = {
@@ -818,7 +795,6 @@ inline constexpr cSpecUnit kW2GLayout[] = {
 };
 static_assert(std::size(kW2GLayout) == 30 && coversRecord({kPayeeCommonLayout, kW2GLayout}));
 
-
 // Set3921IndSpecs
 inline constexpr cSpecUnit k3921Layout[] = {
     NoAmount(55),
@@ -847,7 +823,6 @@ inline constexpr cSpecUnit k3921Layout[] = {
     Blank(747, 2),
 };
 static_assert(std::size(k3921Layout) == 24 && coversRecord({kPayeeCommonLayout, k3921Layout}));
-
 
 // Set3922IndSpecs
 inline constexpr cSpecUnit k3922Layout[] = {

@@ -468,8 +468,7 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
             // A check box is refused here as where the record has its place.
             const std::optional<QString> read = FormRules::ReadBox(FormRules::kCheckBox, text);
             if (!read) {
-                issues << notFiled_[box.tally].box + QLatin1Char(' ')
-                        + FormRules::BoxFault(FormRules::kCheckBox, text);
+                issues << notFiled_[box.tally].box + QLatin1Char(' ') + FormRules::BoxFault(FormRules::kCheckBox, text);
                 continue;
             }
             text = *read;

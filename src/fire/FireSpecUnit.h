@@ -6,38 +6,40 @@
 #include <string_view>
 
 // How a unit's text is made (the "Type" of a spec unit).
-enum class FireType : std::uint8_t {
-    String,           // Val left-aligned, blank-filled, upper case
-    StringRight,      // Val right-aligned, blank-filled, upper case
-    Numeric,          // Val without points, right-aligned, zero-filled
-    NumericBlank,     // as Numeric; blanks when Val is blank
-    NumericPadBlank,  // Val without points, right-aligned, blank-filled; blanks when Val is blank
-    Money,            // Val in cents, zero-filled, "-" first when negative
-    Date,             // YYYYMMDD; blanks when Val is blank
-    DateYear,         // YYYY
-    DateMonth,        // MM
-    Percent,          // whole percent in two digits; blanks for 100
-    Blank,            // blanks
-    RecordSeq,        // the running record sequence number, which then advances
+enum class FireType : std::uint8_t
+{
+    String, // Val left-aligned, blank-filled, upper case
+    StringRight, // Val right-aligned, blank-filled, upper case
+    Numeric, // Val without points, right-aligned, zero-filled
+    NumericBlank, // as Numeric; blanks when Val is blank
+    NumericPadBlank, // Val without points, right-aligned, blank-filled; blanks when Val is blank
+    Money, // Val in cents, zero-filled, "-" first when negative
+    Date, // YYYYMMDD; blanks when Val is blank
+    DateYear, // YYYY
+    DateMonth, // MM
+    Percent, // whole percent in two digits; blanks for 100
+    Blank, // blanks
+    RecordSeq, // the running record sequence number, which then advances
     CurARecRecordSeq, // the number reserved for the group's payer record
-    AmountTotal,      // the group's total under the unit's amount code
+    AmountTotal, // the group's total under the unit's amount code
     StateAmountTotal, // the K record state's total under the unit's amount code
-    FormTotalRecip,   // payees of the group
-    StateTotalRecip,  // payees of the K record's state
-    TotalARecords,    // payer records of the file
-    TotalBRecords,    // payee records of the file
-    CurCFSCode,       // combined federal/state code of the payee's state, or blanks
-    AbsCFSCode,       // combined federal/state code of the K record's state
+    FormTotalRecip, // payees of the group
+    StateTotalRecip, // payees of the K record's state
+    TotalARecords, // payer records of the file
+    TotalBRecords, // payee records of the file
+    CurCFSCode, // combined federal/state code of the payee's state, or blanks
+    AbsCFSCode, // combined federal/state code of the K record's state
 };
 
 // Where a unit's value comes from.
-enum class FireSource : std::uint8_t {
-    Constant,    // the unit's own text
-    Company,     // a column of the payer's Company row
-    Recipient,   // a column of the payee's Recipient row
-    FormDetail,  // a field of the payee's form record (its <FormID>Detail row)
+enum class FireSource : std::uint8_t
+{
+    Constant, // the unit's own text
+    Company, // a column of the payer's Company row
+    Recipient, // a column of the payee's Recipient row
+    FormDetail, // a field of the payee's form record (its <FormID>Detail row)
     Transmitter, // a transmitter setting, by its T_ name
-    Run,         // a value the engine keeps: PaymentYear, PriorYear, PayerCFS, TypeOfReturn, AmountCodes
+    Run, // a value the engine keeps: PaymentYear, PriorYear, PayerCFS, TypeOfReturn, AmountCodes
 };
 
 // One field of a 750-byte FIRE record: `length` positions from `start` (1-based; "55-12" is 55
@@ -45,30 +47,37 @@ enum class FireSource : std::uint8_t {
 struct cSpecUnit
 {
     constexpr cSpecUnit(int start_, int length_, FireType type_, FireSource source_ = FireSource::Constant,
-                        std::string_view key_ = {}, std::string_view translation_ = {},
-                        std::string_view amountCode_ = {})
-        : start(start_), length(length_), type(type_), source(source_), key(key_), translation(translation_),
-          amountCode(amountCode_)
-    {
-    }
+        std::string_view key_ = {}, std::string_view translation_ = {}, std::string_view amountCode_ = {})
+        : start(start_)
+        , length(length_)
+        , type(type_)
+        , source(source_)
+        , key(key_)
+        , translation(translation_)
+        , amountCode(amountCode_)
+    { }
 
     int start = 0;
     int length = 0;
     FireType type = FireType::Blank;
     FireSource source = FireSource::Constant;
-    std::string_view key;         // the column, field key, setting or run value; the text of a Constant
+    std::string_view key; // the column, field key, setting or run value; the text of a Constant
     std::string_view translation; // e.g. "Y=1/N=Blank", applied to what was read
-    std::string_view amountCode;  // payee money: "1".."9", "A".."G", "SITW", "LITW"; C/K totals: the code summed
+    std::string_view amountCode; // payee money: "1".."9", "A".."G", "SITW", "LITW"; C/K totals: the code summed
 
     constexpr int end() const { return start + length - 1; }
     // The unit's key as a path in the program's document, the way the layouts are read.
     constexpr std::string_view xmlKeyPrefix() const
     {
         switch (source) {
-        case FireSource::Company: return "Company|";
-        case FireSource::Recipient: return "Company|Batch|Recipient|";
-        case FireSource::FormDetail: return "Company|Batch|Recipient|IRSForm|";
-        default: return {};
+        case FireSource::Company:
+            return "Company|";
+        case FireSource::Recipient:
+            return "Company|Batch|Recipient|";
+        case FireSource::FormDetail:
+            return "Company|Batch|Recipient|IRSForm|";
+        default:
+            return {};
         }
     }
 };
@@ -104,8 +113,8 @@ constexpr cSpecUnit RunValue(int start, int length, std::string_view name)
 {
     return {start, length, FireType::String, FireSource::Run, name};
 }
-constexpr cSpecUnit Payer(int start, int length, FireType type, std::string_view column,
-                          std::string_view translation = {})
+constexpr cSpecUnit Payer(
+    int start, int length, FireType type, std::string_view column, std::string_view translation = {})
 {
     return {start, length, type, FireSource::Company, column, translation};
 }
@@ -113,8 +122,8 @@ constexpr cSpecUnit Payee(int start, int length, std::string_view column, std::s
 {
     return {start, length, FireType::String, FireSource::Recipient, column, translation};
 }
-constexpr cSpecUnit Detail(int start, int length, FireType type, std::string_view field,
-                           std::string_view translation = {})
+constexpr cSpecUnit Detail(
+    int start, int length, FireType type, std::string_view field, std::string_view translation = {})
 {
     return {start, length, type, FireSource::FormDetail, field, translation};
 }
@@ -146,9 +155,9 @@ constexpr int slotStart(std::string_view code)
 // and no code occurs twice.
 constexpr bool coversRecord(std::initializer_list<FireRecordSpec> specs)
 {
-    std::array<int, kRecordLength + 1> cover{};
-    std::array<bool, kRecordLength + 1> data{};
-    std::array<bool, 16> codes{};
+    std::array<int, kRecordLength + 1> cover {};
+    std::array<bool, kRecordLength + 1> data {};
+    std::array<bool, 16> codes {};
     for (const FireRecordSpec& spec : specs) {
         for (const cSpecUnit& u : spec) {
             if (u.start < 1 || u.length < 1 || u.end() > kRecordLength)

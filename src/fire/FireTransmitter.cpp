@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-
 #include <algorithm>
 
 namespace {
@@ -114,9 +113,8 @@ QStringList FireTransmitter::malformed() const
         out << QStringLiteral("the transmitter's TIN is not nine digits");
     // The IRS's transmitter control code: five letters or digits (one longer is named by tooLong).
     const QString code = value("T_TransControlCode");
-    const auto letterOrDigit = [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    };
+    const auto letterOrDigit
+        = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
     if (!code.trimmed().isEmpty() && code.size() <= width("T_TransControlCode")
         && (code.size() != 5 || !std::all_of(code.cbegin(), code.cend(), letterOrDigit)))
         out << QStringLiteral("the transmitter control code \"%1\" is not five letters or digits").arg(code);

@@ -52,8 +52,8 @@ public:
     // As Load, and while the database holds none, the values of the settings group of `legacy`
     // (a desktop user's settings store) are stored as the first ones, stamped `who`, `when`. Read
     // once: from then on every operator reads the database's.
-    static std::optional<Stored> Load(DbConnection& db, QSettings& legacy, const QString& who, const QString& when,
-        DbError* error = nullptr);
+    static std::optional<Stored> Load(
+        DbConnection& db, QSettings& legacy, const QString& who, const QString& when, DbError* error = nullptr);
 
     // Stores these values in place of `read`, the row as the operator's editing began. Another
     // user's save since then refuses the write: *refusal then says what he changed (and nothing

@@ -3,8 +3,8 @@
 #include "app/CheckedWrite.h"
 #include "app/CryptoPrimitives.h"
 #include "app/DbConnection.h"
-#include "app/FileClaim.h"
 #include "app/DbError.h"
+#include "app/FileClaim.h"
 #include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
@@ -183,8 +183,8 @@ void cFIREFormat::decipherWith(const FieldCipher* cipher)
         decryptor_ = {};
 }
 
-bool cFIREFormat::WriteSpecFiles(
-    const QList<qint64>& orderIds, const QString& sTransBatch, const QString& originalPath, const QString& correctionPath)
+bool cFIREFormat::WriteSpecFiles(const QList<qint64>& orderIds, const QString& sTransBatch, const QString& originalPath,
+    const QString& correctionPath)
 {
     return write(orderIds, sTransBatch, originalPath, correctionPath, true);
 }
@@ -250,8 +250,7 @@ bool cFIREFormat::write(const QList<qint64>& orderIds, const QString& sTransBatc
         ok = ok && (output->finish(why) || fail(why));
     QStringList committed;
     for (Output* output : written) {
-        ok = ok
-            && (CheckedWrite::Commit(output->file) || fail(writeFailure(output->file)));
+        ok = ok && (CheckedWrite::Commit(output->file) || fail(writeFailure(output->file)));
         if (ok)
             committed << output->file.fileName();
     }
@@ -351,7 +350,8 @@ bool cFIREFormat::readPayers(const QList<std::pair<QString, QString>>& companies
     const QString in = QStringLiteral("?, ").repeated(ids.size()).chopped(2);
     DbError e;
     {
-        auto q = db_.select({QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" IN (%1)").arg(in), binds}, &e);
+        auto q
+            = db_.select({QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" IN (%1)").arg(in), binds}, &e);
         if (!q)
             return fail(e.message());
         const int id = q->record().indexOf(QStringLiteral("CompanyID"));
@@ -363,7 +363,7 @@ bool cFIREFormat::readPayers(const QList<std::pair<QString, QString>>& companies
     {
         auto q = db_.select({QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\" FROM \"Batch\" WHERE "
                                             "\"CompanyID\" IN (%1) ORDER BY \"CompanyID\", \"FormID\"")
-                                 .arg(in),
+                                    .arg(in),
                                 binds},
             &e);
         if (!q)
@@ -517,7 +517,8 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
     DbError e;
     const auto stored = payers.rows.constFind(companyId);
     if (stored == payers.rows.cend())
-        return fail(QStringLiteral("Order %1 names the company %2, which is not in the database.").arg(orderId, companyId));
+        return fail(
+            QStringLiteral("Order %1 names the company %2, which is not in the database.").arg(orderId, companyId));
     const CompanyRow company(*stored);
     const QString formYear = company.text(company.column(FireSource::Company, "FormYear"));
     originals_->writer.beginPayer(companyId, formYear);

@@ -127,7 +127,8 @@ constexpr RefusedField trimWidthWrong()
 
 static_assert(NoneRefused<formIdTwice(), "every FormID appears once">());
 static_assert(NoneRefused<tableNotNamedByFormId(), "a detail table is named by its FormID and \"Detail\"">());
-static_assert(NoneRefused<fieldKeyTwice(), "field keys are distinct within a form and apart from the keys and stamps">());
+static_assert(
+    NoneRefused<fieldKeyTwice(), "field keys are distinct within a form and apart from the keys and stamps">());
 static_assert(NoneRefused<importLabelNotClean(), "an import label holds neither \"|\" nor \"//\"">());
 static_assert(NoneRefused<importOrderEntryWrong(),
     "an import order names fields of its form that have an import label, each once">());

@@ -429,7 +429,7 @@ inline constexpr FormField k1099RFields[] = {
     amount("NetUnrelAppEmpSec", "Box 6"),
     amount("Other", "Box 8a"),
     amount("TotalEmpCont", "Box 9b"),
-    FormField{"TradIRASEPSIMPLE", true, kNoTrim, XmlTreatment::IraGrossDistribution, {}},
+    FormField {"TradIRASEPSIMPLE", true, kNoTrim, XmlTreatment::IraGrossDistribution, {}},
     text("DistribCode", 2, "Box 7a"),
     text("TaxAmtNotDetInd", 1, "Box 2ba"),
     text("IRSSEPSIMPInd", 1, "Box 7b"),

@@ -3,7 +3,6 @@
 #include "forms/PanelTable.h"
 
 #include <QHash>
-
 #include <vector>
 
 namespace FormRecordBuilder {
@@ -30,10 +29,14 @@ QString KindOf(QStringView formId, QStringView key)
         if (QLatin1StringView(b.key.data(), b.key.size()) != key || !b.isInput() || b.has(PanelTable::kRetired))
             continue;
         switch (b.kind) {
-        case PanelTable::BoxKind::Indicator: return QStringLiteral("CBFORMINFO");
-        case PanelTable::BoxKind::GroupMember: return QStringLiteral("MCBFORMINFO");
-        case PanelTable::BoxKind::YesNo: return QStringLiteral("OBVAL");
-        default: return QStringLiteral("FORMINFO");
+        case PanelTable::BoxKind::Indicator:
+            return QStringLiteral("CBFORMINFO");
+        case PanelTable::BoxKind::GroupMember:
+            return QStringLiteral("MCBFORMINFO");
+        case PanelTable::BoxKind::YesNo:
+            return QStringLiteral("OBVAL");
+        default:
+            return QStringLiteral("FORMINFO");
         }
     }
     return {};

@@ -3,7 +3,6 @@
 #include "forms/cIRSForm.h"
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 

@@ -86,25 +86,28 @@ struct PlaceOrder
 };
 const PlaceOrder kPlaceOrders[] = {
     // The months side by side: January beside July, and so on.
-    {"1099H", {"GrossAmtHIAP", "NoMonthsElig", "AmtAdvPayJan", "AmtAdvPayJuly", "AmtAdvPayFeb", "AmtAdvPayAug",
-                  "AmtAdvPayMar", "AmtAdvPaySep", "AmtAdvPayApr", "AmtAdvPayOct", "AmtAdvPayMay", "AmtAdvPayNov",
-                  "AmtAdvPayJune", "AmtAdvPayDec"}},
+    {"1099H",
+        {"GrossAmtHIAP", "NoMonthsElig", "AmtAdvPayJan", "AmtAdvPayJuly", "AmtAdvPayFeb", "AmtAdvPayAug",
+            "AmtAdvPayMar", "AmtAdvPaySep", "AmtAdvPayApr", "AmtAdvPayOct", "AmtAdvPayMay", "AmtAdvPayNov",
+            "AmtAdvPayJune", "AmtAdvPayDec"}},
     // The two TINs at the top of the box columns.
     {"1099K", {"TaxID"}},
     // The 6a Yes/No pair, which the Tab key visits last, in its place between 5c and 6b.
-    {"1098C", {"DateOfContribution", "VYear", "Make", "Model", "VehicleOrOthID", "TransIndicator", "DateOfSale",
-                  "GrossProcFromSale", "TransAftImpInd", "TransBelFMVInd", "VehicleDescrip", "DoneeInd"}},
+    {"1098C",
+        {"DateOfContribution", "VYear", "Make", "Model", "VehicleOrOthID", "TransIndicator", "DateOfSale",
+            "GrossProcFromSale", "TransAftImpInd", "TransBelFMVInd", "VehicleDescrip", "DoneeInd"}},
     // Boxes 1d and 1e beside 1a and 1b.
-    {"1099B", {"SecondTINNotice", "CUSIPNum", "DateOfSaleOrExchange", "StockOrOtherSymbol", "DateOfAquisition",
-                  "QuantitySold"}},
+    {"1099B",
+        {"SecondTINNotice", "CUSIPNum", "DateOfSaleOrExchange", "StockOrOtherSymbol", "DateOfAquisition",
+            "QuantitySold"}},
     // Box 6 beside the box 5 heading, its three boxes under them.
     {"1099Q", {"GrossDistribution", "Earnings", "Basis", "TtoTTransInd", "", "DesigBenefic"}},
     // Box 11 in the line of boxes 10 to 14, the account number in the line of boxes 15 to 17.
-    {"1099R", {"GrossDistribution", "TaxableAmount", "TaxAmtNotDetInd", "TotalDistribInd", "CapitalGain",
-                  "FedIncomeTaxWith", "EmpContInsPrem", "NetUnrelAppEmpSec", "DistribCode", "IRSSEPSIMPInd", "Other",
-                  "OtherPerc", "PercentTotalDistrib", "TotalEmpCont", "AmountAllocToIRRW5Year",
-                  "DateDesigRothContrib", "StateIncTaxWith", "StatePayerStateNo", "StateDistrib", "AccountNum",
-                  "LocalIncTaxWith", "NameOfLocality", "LocalDistrib"}},
+    {"1099R",
+        {"GrossDistribution", "TaxableAmount", "TaxAmtNotDetInd", "TotalDistribInd", "CapitalGain", "FedIncomeTaxWith",
+            "EmpContInsPrem", "NetUnrelAppEmpSec", "DistribCode", "IRSSEPSIMPInd", "Other", "OtherPerc",
+            "PercentTotalDistrib", "TotalEmpCont", "AmountAllocToIRRW5Year", "DateDesigRothContrib", "StateIncTaxWith",
+            "StatePayerStateNo", "StateDistrib", "AccountNum", "LocalIncTaxWith", "NameOfLocality", "LocalDistrib"}},
 };
 
 // The indices of spec.boxes in the order they are placed. An empty key names the first heading not
@@ -152,7 +155,10 @@ public:
     // reservedRight: the rows whose right-hand cell holds title, year or "Foreign Address?", with the
     // height each needs. twoColumns: the rows below the left block keep its two columns.
     Flow(int top, int leftBottom, std::map<int, int> reservedRight, bool twoColumns = false)
-        : rowY_(top), leftBottom_(leftBottom), reserved_(std::move(reservedRight)), twoColumns_(twoColumns)
+        : rowY_(top)
+        , leftBottom_(leftBottom)
+        , reserved_(std::move(reservedRight))
+        , twoColumns_(twoColumns)
     {
         setArea();
     }
@@ -462,30 +468,30 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
     const int half = (kLeftWidth - kGap) / 2;
     const bool tinsInFlow = tinInFlow && !payerCaps;
     if (!tinsInFlow) {
-    const std::string_view rightCaption = telBesideTin ? payerCaps->telephone : spec.recipTinCaption;
-    const int tinCapLines = std::max(captionLines(spec.payerTinCaption, half - 2 * kPad),
-        captionLines(rightCaption, half - 2 * kPad));
-    const int tinCapH = tinCapLines * kLineHeight;
-    const int tinTop = y;
-    const int rightX = kLeft + half + kGap + kPad;
-    l.payerTinCaption = QRect(x, y + 20, half - 2 * kPad, tinCapH);
-    if (telBesideTin)
-        l.extraCaptions.push_back({QRect(rightX, y + 20, half - 2 * kPad, tinCapH), rightCaption});
-    else
-        l.recipTinCaption = QRect(rightX, y + 20, half - 2 * kPad, tinCapH);
-    y += 20 + tinCapH + 10;
-    l.payer[7] = QRect(x, y, widePayer ? 1500 : half - 2 * kPad, kBoxHeight); // TaxID
-    if (widePayer)
-        l.payer[11] = QRect(x + 1550, y, half - 2 * kPad - 1550, kBoxHeight); // EINType
-    if (telBesideTin) {
-        l.payer[5] = QRect(rightX, y, 1300, kBoxHeight); // TelephoneNumber
-        l.payer[6] = QRect(rightX + 1350, y, half - 2 * kPad - 1350, kBoxHeight); // TelephoneExtension
-    } else {
-        l.recipient[0] = QRect(rightX, y, half - 2 * kPad, kBoxHeight);
-    }
-    y += kBoxHeight + 60;
-    l.borders.push_back(QRect(kLeft, tinTop, half, y - tinTop));
-    l.borders.push_back(QRect(kLeft + half + kGap, tinTop, half, y - tinTop));
+        const std::string_view rightCaption = telBesideTin ? payerCaps->telephone : spec.recipTinCaption;
+        const int tinCapLines = std::max(
+            captionLines(spec.payerTinCaption, half - 2 * kPad), captionLines(rightCaption, half - 2 * kPad));
+        const int tinCapH = tinCapLines * kLineHeight;
+        const int tinTop = y;
+        const int rightX = kLeft + half + kGap + kPad;
+        l.payerTinCaption = QRect(x, y + 20, half - 2 * kPad, tinCapH);
+        if (telBesideTin)
+            l.extraCaptions.push_back({QRect(rightX, y + 20, half - 2 * kPad, tinCapH), rightCaption});
+        else
+            l.recipTinCaption = QRect(rightX, y + 20, half - 2 * kPad, tinCapH);
+        y += 20 + tinCapH + 10;
+        l.payer[7] = QRect(x, y, widePayer ? 1500 : half - 2 * kPad, kBoxHeight); // TaxID
+        if (widePayer)
+            l.payer[11] = QRect(x + 1550, y, half - 2 * kPad - 1550, kBoxHeight); // EINType
+        if (telBesideTin) {
+            l.payer[5] = QRect(rightX, y, 1300, kBoxHeight); // TelephoneNumber
+            l.payer[6] = QRect(rightX + 1350, y, half - 2 * kPad - 1350, kBoxHeight); // TelephoneExtension
+        } else {
+            l.recipient[0] = QRect(rightX, y, half - 2 * kPad, kBoxHeight);
+        }
+        y += kBoxHeight + 60;
+        l.borders.push_back(QRect(kLeft, tinTop, half, y - tinTop));
+        l.borders.push_back(QRect(kLeft + half + kGap, tinTop, half, y - tinTop));
     }
     l.boxes.resize(spec.boxes.size());
 
@@ -520,7 +526,8 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
                     const int left = kLeft + c * (w + kGap);
                     const PanelBox& cb = spec.boxes[cells[std::size_t(c)]];
                     Placed& p = l.boxes[cells[std::size_t(c)]];
-                    p = placeBox(cb, cb.caption, [&](int h) { return QRect(left, at, w, h); }, w);
+                    p = placeBox(
+                        cb, cb.caption, [&](int h) { return QRect(left, at, w, h); }, w);
                     y = std::max(y, p.cell.bottom() + 31);
                 }
                 bottom = std::max(bottom, y);
@@ -533,7 +540,8 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
             }
             const int left = kLeft + column * (half + kGap);
             const int at = y;
-            l.boxes[i] = placeBox(b, b.caption, [&](int h) { return QRect(left, at, half, h); }, half);
+            l.boxes[i] = placeBox(
+                b, b.caption, [&](int h) { return QRect(left, at, half, h); }, half);
             y = l.boxes[i].cell.bottom() + 31;
             bottom = std::max(bottom, y);
         }
@@ -592,7 +600,8 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
             if (!b.has(flag) || b.has(kHidden) || b.has(kRetired))
                 continue;
             const int at = y;
-            l.boxes[i] = placeBox(b, b.caption, [&](int h) { return QRect(kLeft, at, kLeftWidth, h); }, kLeftWidth);
+            l.boxes[i] = placeBox(
+                b, b.caption, [&](int h) { return QRect(kLeft, at, kLeftWidth, h); }, kLeftWidth);
             y = l.boxes[i].cell.bottom() + 31;
         }
     };
@@ -609,8 +618,8 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
             Placed& p = l.boxes[i];
             const int left = x + 2400 + 120;
             p.input = QRect(left, y + (kBoxHeight - kCheckSize) / 2, kCheckSize, kCheckSize);
-            p.caption = QRect(p.input.right() + 61, y + (kBoxHeight - kLineHeight) / 2, x + fullBox - p.input.right() - 61,
-                kLineHeight);
+            p.caption = QRect(p.input.right() + 61, y + (kBoxHeight - kLineHeight) / 2,
+                x + fullBox - p.input.right() - 61, kLineHeight);
         }
         y += kBoxHeight + 45;
     }
@@ -638,7 +647,8 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
         l.title = QRect(kRightLeft + 2100, 40, 2600, kTitleHeight);
         l.year = QRect(kRight - 1000, 40, 1000 - kPad, kTitleHeight);
         if (const TopCaption* top = rowOf<TopCaption>(kTopCaptions, spec.formId)) {
-            l.extraCaptions.push_back({QRect(kRightLeft + kPad, l.foreign.bottom() + 40, 1900, kLineHeight), top->text});
+            l.extraCaptions.push_back(
+                {QRect(kRightLeft + kPad, l.foreign.bottom() + 40, 1900, kLineHeight), top->text});
             flowTop = l.foreign.bottom() + 40 + kLineHeight + 60;
         }
     }
@@ -665,8 +675,9 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
             // The payer's TIN stands above the recipient's, in a cell of its own.
             const PanelBox payerTin {BoxKind::Text, "TaxID", spec.payerTinCaption};
             const QRect at = flow.place(1, false, false);
-            const Placed t = placeBox(payerTin, spec.payerTinCaption,
-                [&](int h) { return QRect(at.x(), at.y(), at.width(), h); }, at.width());
+            const Placed t = placeBox(
+                payerTin, spec.payerTinCaption, [&](int h) { return QRect(at.x(), at.y(), at.width(), h); },
+                at.width());
             flow.commit(t.cell.height());
             l.payerTinCaption = t.caption;
             l.payer[7] = t.input;
@@ -674,9 +685,10 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
         }
         const QRect slot = flow.place(span, newRow, rightCol);
         const bool account = inFlowRecipient && b.key == "AccountNum";
-        const std::string_view caption =
-            inFlowRecipient ? (account ? spec.accountCaption : spec.recipTinCaption) : b.caption;
-        Placed p = placeBox(b, caption, [&](int h) { return QRect(slot.x(), slot.y(), slot.width(), h); }, slot.width());
+        const std::string_view caption
+            = inFlowRecipient ? (account ? spec.accountCaption : spec.recipTinCaption) : b.caption;
+        Placed p = placeBox(
+            b, caption, [&](int h) { return QRect(slot.x(), slot.y(), slot.width(), h); }, slot.width());
         flow.commit(p.cell.height());
         if (inFlowRecipient) {
             (account ? l.accountCaption : l.recipTinCaption) = p.caption;
@@ -691,8 +703,8 @@ PanelLayout PanelLayout::of(const PanelSpec& spec)
         const QRect foreignCell = flow.reservedCell(topRight->foreignRow);
         const bool titleWithForeign = topRight->titleRow == topRight->foreignRow;
         const bool titleWithYear = topRight->titleRow == topRight->yearRow;
-        l.title = QRect(titleCell.x() + kPad, titleCell.y() + 20, titleWithYear ? titleCell.width() - 850 : titleCell.width() - 2 * kPad,
-            kTitleHeight);
+        l.title = QRect(titleCell.x() + kPad, titleCell.y() + 20,
+            titleWithYear ? titleCell.width() - 850 : titleCell.width() - 2 * kPad, kTitleHeight);
         l.year = QRect(yearCell.right() - 800, yearCell.y() + 20, 800 - kPad, kTitleHeight);
         const int foreignTop = titleWithForeign ? foreignCell.y() + 40 + kTitleHeight
                                                 : foreignCell.y() + (foreignCell.height() - kCheckSize) / 2;

@@ -5,7 +5,8 @@
 // The panels of 1099-A to 1099-INT.
 namespace PanelRows {
 
-inline constexpr std::string_view kPayerTitle = "PAYER’S name, street address, city, state, ZIP code, and telephone no.";
+inline constexpr std::string_view kPayerTitle
+    = "PAYER’S name, street address, city, state, ZIP code, and telephone no.";
 
 // ---- 1099-A
 inline constexpr PanelBox k1099ABoxes[] = {
@@ -13,14 +14,21 @@ inline constexpr PanelBox k1099ABoxes[] = {
     amount("BalanceOfPO", "2 Balance of principal outstanding"),
     heading("3"),
     amount("FairMarketVOfP", "4 Fair market value of property"),
-    yesNo("PersonalLiabInd", "5 Select yes if the borrower was personally liable for repayment of the debt.", kFocusHelp),
+    yesNo(
+        "PersonalLiabInd", "5 Select yes if the borrower was personally liable for repayment of the debt.", kFocusHelp),
     text("DescriptionOfProperty", "6 Description of property", 39, kWide | kMultiLine),
 };
 
 // ---- 1099-B
 inline constexpr PanelBox k1099BBoxes[] = {
-    recip("TaxID"), recip("Name1"), recip("Name2"), recip("Address1"), recip("City"), recip("State"),
-    recip("ZipCode"), recip("AccountNum"),
+    recip("TaxID"),
+    recip("Name1"),
+    recip("Name2"),
+    recip("Address1"),
+    recip("City"),
+    recip("State"),
+    recip("ZipCode"),
+    recip("AccountNum"),
     indicator("SecondTINNotice", "2nd TIN not.", kBesideAccount),
     text("CUSIPNum", "CUSIP number", 13, kLeftCol),
     date("DateOfSaleOrExchange", "1a Date of sale or exchg."),
@@ -57,8 +65,7 @@ inline constexpr PanelBox k1099BBoxes[] = {
     text("NumberOfSharesExch", "5 No. of shares exchanged", 12, kHidden),
     text("ClassesOfStockExch", "6 Classes of stock exchanged", 10, kHidden),
     indicator("RecipientInd",
-        "12 Check the box if recipient cannot take a loss on their tax return based on the amount in box 2",
-        kRetired),
+        "12 Check the box if recipient cannot take a loss on their tax return based on the amount in box 2", kRetired),
 };
 inline constexpr std::string_view k1099BBoxless[] = {"LocalIncTaxWith", "RecipientInd"};
 
@@ -80,7 +87,8 @@ inline constexpr PanelBox k1099CAPBoxes[] = {
     amount("AggregateAmtReceived", "2 Aggregate amount rcvd*", 0, kNewRow),
     text("NumSharesExch", "3 No. of shares exchanged", 10),
     text("ClassesOfStockExch", "4 Classes of stock exchanged", 10),
-    indicator("ShareholderInd", "* The shareholder cannot claim a loss based on the amount in box 2.", kFocusHelp | kWide),
+    indicator(
+        "ShareholderInd", "* The shareholder cannot claim a loss based on the amount in box 2.", kFocusHelp | kWide),
 };
 
 // ---- 1099-DIV
@@ -109,8 +117,14 @@ inline constexpr std::string_view kLocalAndCombined[] = {"LocalIncTaxWith", "Com
 
 // ---- 1099-G
 inline constexpr PanelBox k1099GBoxes[] = {
-    recip("TaxID"), recip("Name1"), recip("Name2"), recip("Address1"), recip("City"), recip("State"),
-    recip("ZipCode"), recip("AccountNum"),
+    recip("TaxID"),
+    recip("Name1"),
+    recip("Name2"),
+    recip("Address1"),
+    recip("City"),
+    recip("State"),
+    recip("ZipCode"),
+    recip("AccountNum"),
     amount("UnempComp", "1 Unemployment compensation"),
     amount("StateOrLocalITRCO", "2 State or local income tax refunds, credits, or offsets"),
     year("TaxYearRefund", "3 Box 2 amount is for tax year"),

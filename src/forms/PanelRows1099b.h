@@ -7,12 +7,19 @@ namespace PanelRows {
 
 // ---- 1099-K
 inline constexpr PanelBox k1099KBoxes[] = {
-    recip("Name1"), recip("Name2"), recip("Address1"), recip("City"), recip("State"), recip("ZipCode"),
+    recip("Name1"),
+    recip("Name2"),
+    recip("Address1"),
+    recip("City"),
+    recip("State"),
+    recip("ZipCode"),
     help(text("PSENameAndTelNumber", "PSE'S name and telephone number", 40, kBeforeAccount),
         "If you are an EPF or TPP, enter the PSE’S name and telephone number in the box above the account number box "
         "at the bottom left of the form. The telephone number must allow a payee to reach a person knowledgeable "
         "about the payments reported on the form. "),
-    recip("AccountNum"), recip("ForeignCountry"), recip("TaxID", kInFlow),
+    recip("AccountNum"),
+    recip("ForeignCountry"),
+    recip("TaxID", kInFlow),
     amount("GrossAmtOfMerchTPNetPay", "1 Gross amt. of merch. card/third party netwrk. p."),
     text("MerchCatCode", "2 Merchant category code", 4),
     text("NumPurchTrans", "3 Nuber of Purchase transactions (optional)", 4, kNewRow),
@@ -132,7 +139,12 @@ inline constexpr PanelBox k1099QBoxes[] = {
 
 // ---- 1099-R
 inline constexpr PanelBox k1099RBoxes[] = {
-    recip("TaxID"), recip("Name1"), recip("Name2"), recip("Address1"), recip("City"), recip("State"),
+    recip("TaxID"),
+    recip("Name1"),
+    recip("Name2"),
+    recip("Address1"),
+    recip("City"),
+    recip("State"),
     recip("ZipCode"),
     year("DateDesigRothContrib", "11 1st year of desig. Roth contrib.", 10),
     recip("AccountNum", kInFlow | kBottomLine),

@@ -17,7 +17,8 @@ inline constexpr PanelBox k1042SBoxes[] = {
     amount("WithByOtherAgents", "8 With. by oth. Ag."),
     amount("TotalWithCredit", "9 Total with. Cr."),
     amount("AmountRepaid", "10 Amount repaid to recipient", 9),
-    recip("Name1"), recip("Name2", kBeside),
+    recip("Name1"),
+    recip("Name2", kBeside),
     help(text("RecipCode", "13b Recip Code", 9, kNewRow),
         "Enter the appropriate Recipient Code. Refer to the list of appropriate codes in the current paper "
         "Instructions for Form 1042-S. No other codes or values are valid."),
@@ -28,7 +29,8 @@ inline constexpr PanelBox k1042SBoxes[] = {
     recip("Address1"),
     help(text("RecipAddress2", "13d Additional Address line (room or suite no.)", 50, kWide | kNewRow),
         "Enter the recipients additional address."),
-    recip("City"), recip("State"),
+    recip("City"),
+    recip("State"),
     help(text("RecipProvCode", "13e Province", 50, kCityLine),
         "Enter only the two-alpha character Province Code as shown in the Province Code Table."),
     help(text("RecipCountryCode", "13e Country", 50, kCityLine),
@@ -72,14 +74,19 @@ inline constexpr std::string_view k1042SBoxless[] = {"NQIFlowThroughPTPName3"};
 
 // ---- 1097-BTC
 inline constexpr PanelBox k1097BTCBoxes[] = {
-    recip("TaxID"), recip("Name1"), recip("Name2"), recip("Address1"), recip("City"), recip("State"),
+    recip("TaxID"),
+    recip("Name1"),
+    recip("Name2"),
+    recip("Address1"),
+    recip("City"),
+    recip("State"),
     recip("ZipCode"),
     heading("Form 1097-BTC issuer is (check one):", kLeftCol),
     at(member("IssuerIsInd", "1", "Issuer of bond or its agent filing 20XX Form 1097-BTC for credit being reported"),
         kLeftCol),
     at(member("IssuerIsInd", "2",
-        "An entity or person that received or should have received a 20XX Form 1097-BTC and is distributing part or "
-        "all of that credit to others"),
+           "An entity or person that received or should have received a 20XX Form 1097-BTC and is distributing part or "
+           "all of that credit to others"),
         kLeftCol),
     help(amount("Total", "1 Total", 50, kNewRow), " "),
     // A one-letter code, an identifier of up to 39 characters and a three-digit bond type.
@@ -117,14 +124,19 @@ inline constexpr PanelBox k1098Boxes[] = {
 
 // ---- 1098-C: no Name2 and no AccountNum box
 inline constexpr PanelBox k1098CBoxes[] = {
-    recip("TaxID"), recip("Name1"), recip("Address1"), recip("City"), recip("State"), recip("ZipCode"),
+    recip("TaxID"),
+    recip("Name1"),
+    recip("Address1"),
+    recip("City"),
+    recip("State"),
+    recip("ZipCode"),
     date("DateOfContribution", "1 Date of contribution"),
     year("VYear", "2a Year", 4),
     text("Make", "2b Make", 26),
     text("Model", "2b Model", 26),
     text("VehicleOrOthID", "3 Vehicle or other identification number", 25, kWide),
-    indicator("TransIndicator", "4a Donee certifies that vehicle was sold in arm’s length transaction to unrelated party",
-        kWide),
+    indicator("TransIndicator",
+        "4a Donee certifies that vehicle was sold in arm’s length transaction to unrelated party", kWide),
     date("DateOfSale", "4b Date of sale"),
     amount("GrossProcFromSale", "4c Gross proceeds from sale (see instructions)"),
     indicator("TransAftImpInd",
@@ -146,7 +158,8 @@ inline constexpr PanelBox k1098CBoxes[] = {
         kWide),
     text("GoodsAndServices", "6c", 255, kWide | kMultiLine | kScroll),
     indicator("Deduct500orLessInd",
-        "7 Under the law, the donor may not claim a deduction of more than $500 for this vehicle if this box is checked",
+        "7 Under the law, the donor may not claim a deduction of more than $500 for this vehicle if this box is "
+        "checked",
         kWide),
     recip("ForeignCountry"),
     // Drawn between 5c and 6b (the layout's place order), visited last.
@@ -166,7 +179,8 @@ inline constexpr PanelBox k1098EBoxes[] = {
 inline constexpr PanelBox k1098TBoxes[] = {
     amount("PayRecQTRE", "1 Payments received for qualified tuition and related expenses"),
     amount("AmtBillQTRE", "2 Amounts billed for qualified tuition and related expenses"),
-    indicator("MethodOfRepPriorAmtInd", "3 Check if you have changed your reporting method for 20XX", kFocusHelp | kWide),
+    indicator(
+        "MethodOfRepPriorAmtInd", "3 Check if you have changed your reporting method for 20XX", kFocusHelp | kWide),
     amount("AdjMadeForPYear", "4 Adjustments made for a prior year"),
     amount("ScholOrGrants", "5 Scholarships or grants"),
     amount("AdjScholOrGFPYear", "6 Adjustments to scholarships or grants for a prior year"),
@@ -180,8 +194,14 @@ inline constexpr PanelBox k1098TBoxes[] = {
 
 // ---- 5498
 inline constexpr PanelBox k5498Boxes[] = {
-    recip("TaxID"), recip("Name1"), recip("Name2"), recip("Address1"), recip("City"), recip("State"),
-    recip("ZipCode"), recip("AccountNum"),
+    recip("TaxID"),
+    recip("Name1"),
+    recip("Name2"),
+    recip("Address1"),
+    recip("City"),
+    recip("State"),
+    recip("ZipCode"),
+    recip("AccountNum"),
     amount("IRAContrib", "1 IRA contributions (other than amounts in boxes 2–4 and 8–10)"),
     amount("RolloverContrib", "2 Rollover contributions"),
     amount("RothConvAmt", "3 Roth IRA conversion amount"),
@@ -217,8 +237,9 @@ inline constexpr PanelBox k5498ESABoxes[] = {
 
 // ---- 5498-SA
 inline constexpr PanelBox k5498SABoxes[] = {
-    amount("EmpSelfMSACCurFuCur", "1 Employee or self-employed person’s Archer MSA contributions made in 20XX and 20XX "
-                                  "for 20XX"),
+    amount("EmpSelfMSACCurFuCur",
+        "1 Employee or self-employed person’s Archer MSA contributions made in 20XX and 20XX "
+        "for 20XX"),
     amount("TotalCur", "2 Total contributions made in 20XX", 0, kNewRow),
     amount("TotalHSAMSAContribForCur", "3 Total HSA or Archer MSA contributions made in 20XX for 20XX", 0, kNewRow),
     amount("RolloverContrib", "4 Rollover contributions", 0, kNewRow),
@@ -231,12 +252,18 @@ inline constexpr PanelBox k5498SABoxes[] = {
 
 // ---- W-2G: the winner's TIN is box 9
 inline constexpr PanelBox kW2GBoxes[] = {
-    recip("Name1"), recip("Name2"), recip("Address1"), recip("City"), recip("State"), recip("ZipCode"),
+    recip("Name1"),
+    recip("Name2"),
+    recip("Address1"),
+    recip("City"),
+    recip("State"),
+    recip("ZipCode"),
     recip("AccountNum"),
     amount("GrossWinnings", "1 Gross winnings"),
     amount("FedIncomeTaxWith", "2 Federal income tax withheld"),
     help(text("TypeOfWagerCode", "3 Type of wager", 1),
-        "1 Horse race track (or off-track betting of a horse track nature), 2 Dog race track (or off-track betting of a "
+        "1 Horse race track (or off-track betting of a horse track nature), 2 Dog race track (or off-track betting of "
+        "a "
         "dog track nature), 3 Jai-alai, 4 State-conducted lottery, 5 Keno, 6 Bingo, 7 Slot machines, 8 Poker "
         "Winnings, 9 Any other type of gambling winnings"),
     date("DateWon", "4 Date won"),
@@ -293,7 +320,8 @@ inline constexpr PanelBox k3922Boxes[] = {
     help(amount("ExPricePerShareDet",
              "8 Exercise price per share determined as if the option was exercised on the date shown in box 1", 0,
              kWide),
-        "If the exercise price per share was not fixed or determinable on the date of the grant entered in Box 1, enter "
+        "If the exercise price per share was not fixed or determinable on the date of the grant entered in Box 1, "
+        "enter "
         "the exercise price per share determined as if the option was exercised on the date of grant entered in Box 1. "
         "If the exercise price per share is fixed or determinable on the date of grant entered in Box 1, then leave "
         "Box 8 blank."),

@@ -561,7 +561,8 @@ constexpr Blocks kBlocks[] = {
 
 // ---- Checks made by the build.
 
-static_assert(NoneRefused<FormCatalogue::unknownField(kRows), "a printed caption names a field the form does not have">());
+static_assert(
+    NoneRefused<FormCatalogue::unknownField(kRows), "a printed caption names a field the form does not have">());
 
 constexpr RefusedField rowTwice()
 {

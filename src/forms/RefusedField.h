@@ -50,6 +50,7 @@ struct CheckRule
 template<RefusedField refused, CheckRule rule>
 constexpr bool NoneRefused()
 {
-    static_assert(refused.none(), "a table row breaks the rule below: its form and field are in the template arguments");
+    static_assert(
+        refused.none(), "a table row breaks the rule below: its form and field are in the template arguments");
     return refused.none();
 }

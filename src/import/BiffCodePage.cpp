@@ -3,7 +3,6 @@
 #include "app/AnsiText.h"
 
 #include <QtEndian>
-
 #include <algorithm>
 #include <iterator>
 
@@ -17,15 +16,40 @@ struct Named
     const char* name;
 };
 constexpr Named kConverters[] = {
-    {437, "IBM437"},     {737, "IBM737"},       {775, "IBM775"},       {850, "IBM850"},
-    {852, "IBM852"},     {855, "IBM855"},       {857, "IBM857"},       {860, "IBM860"},
-    {861, "IBM861"},     {862, "IBM862"},       {863, "IBM863"},       {864, "IBM864"},
-    {865, "IBM865"},     {866, "IBM866"},       {869, "IBM869"},       {874, "windows-874"},
-    {932, "windows-932"}, {936, "windows-936"}, {949, "windows-949"},  {950, "windows-950"},
-    {1250, "windows-1250"}, {1251, "windows-1251"}, {1253, "windows-1253"}, {1254, "windows-1254"},
-    {1255, "windows-1255"}, {1256, "windows-1256"}, {1257, "windows-1257"}, {1258, "windows-1258"},
-    {10000, "macintosh"}, {10006, "x-mac-greek"}, {10007, "x-mac-cyrillic"}, {10029, "x-mac-centraleurroman"},
-    {10081, "x-mac-turkish"}, {32768, "macintosh"},
+    {437, "IBM437"},
+    {737, "IBM737"},
+    {775, "IBM775"},
+    {850, "IBM850"},
+    {852, "IBM852"},
+    {855, "IBM855"},
+    {857, "IBM857"},
+    {860, "IBM860"},
+    {861, "IBM861"},
+    {862, "IBM862"},
+    {863, "IBM863"},
+    {864, "IBM864"},
+    {865, "IBM865"},
+    {866, "IBM866"},
+    {869, "IBM869"},
+    {874, "windows-874"},
+    {932, "windows-932"},
+    {936, "windows-936"},
+    {949, "windows-949"},
+    {950, "windows-950"},
+    {1250, "windows-1250"},
+    {1251, "windows-1251"},
+    {1253, "windows-1253"},
+    {1254, "windows-1254"},
+    {1255, "windows-1255"},
+    {1256, "windows-1256"},
+    {1257, "windows-1257"},
+    {1258, "windows-1258"},
+    {10000, "macintosh"},
+    {10006, "x-mac-greek"},
+    {10007, "x-mac-cyrillic"},
+    {10029, "x-mac-centraleurroman"},
+    {10081, "x-mac-turkish"},
+    {32768, "macintosh"},
 };
 
 } // namespace
@@ -51,7 +75,8 @@ BiffCodePage::BiffCodePage(quint16 id)
     default:
         break;
     }
-    const auto named = std::find_if(std::begin(kConverters), std::end(kConverters), [id](const Named& n) { return n.id == id; });
+    const auto named
+        = std::find_if(std::begin(kConverters), std::end(kConverters), [id](const Named& n) { return n.id == id; });
     if (named == std::end(kConverters))
         return;
     name_ = named->name;

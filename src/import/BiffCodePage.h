@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
-
 #include <optional>
 
 // The code page of an older workbook written before BIFF8 (Excel 5 and 95), whose texts are bytes
@@ -28,7 +27,14 @@ public:
     std::optional<QString> Decode(QByteArrayView bytes);
 
 private:
-    enum class Kind { Ansi, Ascii, Utf16, Converter, Unknown };
+    enum class Kind
+    {
+        Ansi,
+        Ascii,
+        Utf16,
+        Converter,
+        Unknown
+    };
     quint16 id_;
     Kind kind_ = Kind::Unknown;
     const char* name_ = nullptr;

@@ -10,8 +10,7 @@ BiffSharedTexts::BiffSharedTexts(QByteArrayView stream, QByteArrayView first, qs
     : stream_(stream)
     , piece_(first)
     , next_(next)
-{
-}
+{ }
 
 qint64 BiffSharedTexts::Read(const std::function<void(quint32 index, const QString& text)>& each)
 {

@@ -2,7 +2,6 @@
 
 #include <QByteArrayView>
 #include <QString>
-
 #include <functional>
 
 // The shared-text table of an older-format workbook (its SST record) and the CONTINUE records

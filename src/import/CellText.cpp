@@ -1,15 +1,14 @@
 #include "import/CellText.h"
 
 #include <QStringDecoder>
-
 #include <cmath>
 
 QString Utf8Text(QByteArrayView utf8)
 {
     if (!utf8.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(utf8);
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(utf8);
 }
 

@@ -8,19 +8,20 @@
 // A cell as a workbook stores it, before it becomes import text.
 struct SheetCell
 {
-    enum class Kind {
+    enum class Kind
+    {
         Empty,
         Text,
         Number,
         Boolean,
-        Date,       // date, date and time, or time of day: see date and time
+        Date, // date, date and time, or time of day: see date and time
         Unreadable, // the file holds no value the reader can give (text says why)
     };
     Kind kind = Kind::Empty;
-    QString text;      // Text; for Unreadable the reason
+    QString text; // Text; for Unreadable the reason
     double number = 0; // Number; Boolean as 0 or 1
-    QDate date;        // Date: null for a time of day
-    QTime time;        // Date: null for a date without time
+    QDate date; // Date: null for a time of day
+    QTime time; // Date: null for a date without time
 
     static SheetCell FromText(QString text) { return {Kind::Text, std::move(text), 0, {}, {}}; }
     static SheetCell FromNumber(double v) { return {Kind::Number, {}, v, {}, {}}; }

@@ -3,7 +3,6 @@
 #include "import/ByteReads.h"
 
 #include <QtEndian>
-
 #include <algorithm>
 
 namespace {
@@ -29,7 +28,14 @@ const QString kSharedSector = CompoundFile::Damaged(QStringLiteral("two of its s
 
 // Who took a sector, on the maps of checkStreams: none yet, the directory, the small-stream table,
 // the small streams' own stream, then the directory's entries from kFirstEntry on.
-enum Owner : quint32 { kNobody = 0, kDirectory = 1, kMiniTable = 2, kMiniStream = 3, kFirstEntry = 4 };
+enum Owner : quint32
+{
+    kNobody = 0,
+    kDirectory = 1,
+    kMiniTable = 2,
+    kMiniStream = 3,
+    kFirstEntry = 4
+};
 
 } // namespace
 
@@ -119,8 +125,8 @@ bool CompoundFile::readFat(QString* why)
     return true;
 }
 
-bool CompoundFile::follow(quint32 start, const std::vector<quint32>& table, size_t count,
-                          std::vector<quint32>& chain) const
+bool CompoundFile::follow(
+    quint32 start, const std::vector<quint32>& table, size_t count, std::vector<quint32>& chain) const
 {
     chain.clear();
     std::vector<bool> seen(count, false);
@@ -212,9 +218,8 @@ bool CompoundFile::readDirectory(QString* why)
 bool CompoundFile::readMiniStream(QString* why)
 {
     const Entry& root = entries_.front();
-    const bool anySmall = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
-        return e.type == 2 && e.size > 0 && e.size < kMiniCutoff;
-    });
+    const bool anySmall = std::any_of(entries_.begin(), entries_.end(),
+        [](const Entry& e) { return e.type == 2 && e.size > 0 && e.size < kMiniCutoff; });
     hasMini_ = anySmall;
     if (!anySmall)
         return true;
@@ -232,8 +237,8 @@ bool CompoundFile::readMiniStream(QString* why)
     return true;
 }
 
-CompoundFile::Claim CompoundFile::claim(quint32 start, const std::vector<quint32>& table,
-                                        std::vector<quint32>& owners, quint32 owner, quint64* length) const
+CompoundFile::Claim CompoundFile::claim(quint32 start, const std::vector<quint32>& table, std::vector<quint32>& owners,
+    quint32 owner, quint64* length) const
 {
     quint64 n = 0;
     for (quint32 s = start; s != kEndOfChain; s = table[s]) {
@@ -267,7 +272,7 @@ bool CompoundFile::checkStreams(QString* why)
         return false;
     if (hasMini_
         && !(stands(claim(U32(*file_, 60), fat_, big, kMiniTable, &length), false)
-             && stands(claim(entries_.front().start, fat_, big, kMiniStream, &length), false)))
+            && stands(claim(entries_.front().start, fat_, big, kMiniStream, &length), false)))
         return false;
     for (size_t i = 1; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
@@ -275,8 +280,9 @@ bool CompoundFile::checkStreams(QString* why)
             continue;
         const bool small = entry.size < kMiniCutoff;
         const quint32 owner = kFirstEntry + quint32(i);
-        if (!stands(small ? claim(entry.start, miniFat_, mini, owner, &length) : claim(entry.start, fat_, big, owner, &length),
-                    small))
+        if (!stands(small ? claim(entry.start, miniFat_, mini, owner, &length)
+                          : claim(entry.start, fat_, big, owner, &length),
+                small))
             return false;
         if (length * quint64(small ? kMiniSector : sector_) < entry.size) {
             *why = small ? kBrokenMini : kBrokenChains;

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 // An OLE2 compound file (the container of an older-format workbook) held in memory. Open checks
@@ -40,7 +39,12 @@ private:
         quint32 child = 0xFFFFFFFF;
     };
     // Whether a chain walked over the map of sectors taken stands alone.
-    enum class Claim { Alone, Broken, Shared };
+    enum class Claim
+    {
+        Alone,
+        Broken,
+        Shared
+    };
 
     bool readFat(QString* why);
     // The sectors of the chain at start in table, checked: each within count, none twice.
@@ -52,7 +56,7 @@ private:
     // is shorter than its stream, or shares a sector with another.
     bool checkStreams(QString* why);
     Claim claim(quint32 start, const std::vector<quint32>& table, std::vector<quint32>& owners, quint32 owner,
-                quint64* length) const;
+        quint64* length) const;
     void findRootStreams();
     bool streamOf(const Entry& entry, QByteArray& out, QString* why) const;
 

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
-
 #include <algorithm>
 
 namespace {
@@ -95,7 +94,8 @@ QString CsvRecordReader::decode(const QByteArray& raw) const
     // A U+FEFF that begins a field is the field's own: the file's mark was passed over at its start.
     if (utf8_)
         return Utf8Text(raw);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(raw);
     return utf8.hasError() ? AnsiText::Decode(raw) : text;
 }
@@ -118,9 +118,9 @@ CsvRecordReader::Step CsvRecordReader::Next(QStringList& fields, qint64& firstLi
     const qint64 maxFieldBytes = qint64(limits.maxCellChars) * 4;
 
     QByteArray field;
-    bool quoted = false;     // inside a quoted field
-    bool atFieldStart = true;    // nothing of the current field read yet
-    bool recordStarted = false;  // anything of this record read (an empty line has nothing)
+    bool quoted = false; // inside a quoted field
+    bool atFieldStart = true; // nothing of the current field read yet
+    bool recordStarted = false; // anything of this record read (an empty line has nothing)
     qint64 recordBytes = 0;
     qint64 quoteLine = 0;
     firstLine = line_;
@@ -135,20 +135,22 @@ CsvRecordReader::Step CsvRecordReader::Next(QStringList& fields, qint64& firstLi
         return true;
     };
     auto tooLong = [&]() {
-        return fail(error, QStringLiteral("Field %1 on line %2 of the file %3 holds more than %4 characters.")
-                               .arg(fields.size() + 1)
-                               .arg(firstLine)
-                               .arg(name)
-                               .arg(limits.maxCellChars));
+        return fail(error,
+            QStringLiteral("Field %1 on line %2 of the file %3 holds more than %4 characters.")
+                .arg(fields.size() + 1)
+                .arg(firstLine)
+                .arg(name)
+                .arg(limits.maxCellChars));
     };
 
     for (;;) {
         if (atEnd()) {
             if (quoted)
-                return fail(error, QStringLiteral("The file %1 ends inside the quoted field that begins on line "
-                                                  "%2: its closing quotation mark is missing.")
-                                       .arg(name)
-                                       .arg(quoteLine));
+                return fail(error,
+                    QStringLiteral("The file %1 ends inside the quoted field that begins on line "
+                                   "%2: its closing quotation mark is missing.")
+                        .arg(name)
+                        .arg(quoteLine));
             if (!recordStarted) {
                 Close();
                 return Step::End;
@@ -167,15 +169,15 @@ CsvRecordReader::Step CsvRecordReader::Next(QStringList& fields, qint64& firstLi
         }
         ++pos_;
         if (++recordBytes > limits.maxRecordBytes)
-            return fail(error, QStringLiteral("The record that begins on line %1 of the file %2 is longer than %3 "
-                                              "bytes.")
-                                   .arg(firstLine)
-                                   .arg(name)
-                                   .arg(limits.maxRecordBytes));
+            return fail(error,
+                QStringLiteral("The record that begins on line %1 of the file %2 is longer than %3 "
+                               "bytes.")
+                    .arg(firstLine)
+                    .arg(name)
+                    .arg(limits.maxRecordBytes));
         if (c == '\0')
-            return fail(error, QStringLiteral("The file %1 is not a text file: line %2 holds a zero byte.")
-                                   .arg(name)
-                                   .arg(line_));
+            return fail(error,
+                QStringLiteral("The file %1 is not a text file: line %2 holds a zero byte.").arg(name).arg(line_));
         if (quoted) {
             if (c == '"') {
                 if (pos_ >= buffer_.size() && !fill()) {
@@ -190,13 +192,14 @@ CsvRecordReader::Step CsvRecordReader::Next(QStringList& fields, qint64& firstLi
                     continue;
                 }
                 if (next != ',' && next != '\n' && next != '\r')
-                    return fail(error, QStringLiteral("Line %1 of the file %2: field %3, quoted from line %4 on, has "
-                                                      "text after its closing quotation mark. Is a quotation mark "
-                                                      "missing, or one inside the field not written twice?")
-                                           .arg(line_)
-                                           .arg(name)
-                                           .arg(fields.size() + 1)
-                                           .arg(quoteLine));
+                    return fail(error,
+                        QStringLiteral("Line %1 of the file %2: field %3, quoted from line %4 on, has "
+                                       "text after its closing quotation mark. Is a quotation mark "
+                                       "missing, or one inside the field not written twice?")
+                            .arg(line_)
+                            .arg(name)
+                            .arg(fields.size() + 1)
+                            .arg(quoteLine));
                 quoted = false;
                 continue;
             }
@@ -215,21 +218,23 @@ CsvRecordReader::Step CsvRecordReader::Next(QStringList& fields, qint64& firstLi
                 field.append(c);
             }
             if (field.size() > maxFieldBytes)
-                return fail(error, QStringLiteral("The quoted field that begins on line %1 of the file %2 runs past "
-                                                  "%3 characters: is its closing quotation mark missing?")
-                                       .arg(quoteLine)
-                                       .arg(name)
-                                       .arg(limits.maxCellChars));
+                return fail(error,
+                    QStringLiteral("The quoted field that begins on line %1 of the file %2 runs past "
+                                   "%3 characters: is its closing quotation mark missing?")
+                        .arg(quoteLine)
+                        .arg(name)
+                        .arg(limits.maxCellChars));
             continue;
         }
         if (c == ',') {
             if (!endField())
                 return tooLong();
             if (fields.size() >= limits.maxColumns)
-                return fail(error, QStringLiteral("Line %1 of the file %2 holds more than %3 fields.")
-                                       .arg(firstLine)
-                                       .arg(name)
-                                       .arg(limits.maxColumns));
+                return fail(error,
+                    QStringLiteral("Line %1 of the file %2 holds more than %3 fields.")
+                        .arg(firstLine)
+                        .arg(name)
+                        .arg(limits.maxColumns));
             recordStarted = true; // a trailing comma still opens one more (empty) field
             continue;
         }
@@ -256,7 +261,8 @@ CsvRecordReader::Step CsvRecordReader::Next(QStringList& fields, qint64& firstLi
         // The plain bytes that follow in the buffer go into the field at once, up to the record's
         // limit: the byte past it is read above and refused there.
         qsizetype end = pos_;
-        const qsizetype stop = qsizetype(std::min<qint64>(buffer_.size(), pos_ + (limits.maxRecordBytes - recordBytes)));
+        const qsizetype stop
+            = qsizetype(std::min<qint64>(buffer_.size(), pos_ + (limits.maxRecordBytes - recordBytes)));
         while (end < stop) {
             const char b = buffer_.at(end);
             if (b == ',' || b == '\n' || b == '\r' || b == '\0')

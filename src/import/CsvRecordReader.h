@@ -4,7 +4,6 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 // Reads a comma-separated file record by record, streaming, with bounded memory.
@@ -20,7 +19,12 @@
 class CsvRecordReader
 {
 public:
-    enum class Step { Record, End, Failed };
+    enum class Step
+    {
+        Record,
+        End,
+        Failed
+    };
 
     bool Open(const QString& path, QString* error);
     // The same reading over bytes in memory; name stands for the file in messages.

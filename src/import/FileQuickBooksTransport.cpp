@@ -45,8 +45,8 @@ QString FileQuickBooksTransport::ReplyFileName(const QString& request)
     return {};
 }
 
-std::optional<QString> FileQuickBooksTransport::ProcessRequest(const QString& ticket, const QString& request,
-                                                               QuickBooksFailure* failure)
+std::optional<QString> FileQuickBooksTransport::ProcessRequest(
+    const QString& ticket, const QString& request, QuickBooksFailure* failure)
 {
     requests << request;
     if (!sessionOpen || ticket.isEmpty()) {

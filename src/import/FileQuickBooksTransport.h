@@ -15,12 +15,12 @@ public:
         : folder_(folder)
     { }
 
-    bool OpenConnection(const QString& appId, const QString& appName, bool extended,
-                        QuickBooksFailure* failure) override;
+    bool OpenConnection(
+        const QString& appId, const QString& appName, bool extended, QuickBooksFailure* failure) override;
     std::optional<QString> BeginSession(const QString& companyFile, QuickBooksFailure* failure) override;
     QString CurrentCompanyFileName(const QString& ticket) override;
-    std::optional<QString> ProcessRequest(const QString& ticket, const QString& request,
-                                          QuickBooksFailure* failure) override;
+    std::optional<QString> ProcessRequest(
+        const QString& ticket, const QString& request, QuickBooksFailure* failure) override;
     bool EndSession(const QString& ticket, QuickBooksFailure* failure) override;
     bool CloseConnection(QuickBooksFailure* failure) override;
 

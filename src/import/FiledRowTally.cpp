@@ -13,8 +13,8 @@ QString Shown(const QString& value)
 // share one word.
 QString Places(const QStringList& wheres)
 {
-    static const QRegularExpression place(QStringLiteral("^(.*?)\\b(line|row) (\\d+)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression place(
+        QStringLiteral("^(.*?)\\b(line|row) (\\d+)$"), QRegularExpression::CaseInsensitiveOption);
     QString prefix;
     QString word;
     QStringList numbers;
@@ -30,7 +30,8 @@ QString Places(const QStringList& wheres)
     }
     // A per-transaction form may hold hundreds of rows of one payee: the first are named.
     constexpr qsizetype kNamed = 10;
-    const QString more = wheres.size() > kNamed ? QStringLiteral(" and %1 more").arg(wheres.size() - kNamed) : QString();
+    const QString more
+        = wheres.size() > kNamed ? QStringLiteral(" and %1 more").arg(wheres.size() - kNamed) : QString();
     if (numbers.size() != wheres.size() || numbers.size() < 2)
         return wheres.mid(0, kNamed).join(QStringLiteral(", ")) + more;
     if (!more.isEmpty())
@@ -83,8 +84,8 @@ void FiledRowTally::AddSamePayee(const QString& where, const QStringList& earlie
     groupOf_.insert(where, group);
 }
 
-void FiledRowTally::AddOtherAccount(const FiledRecipients::Match& match, const QString& where, const QString& name,
-                                    const QString& accountNum)
+void FiledRowTally::AddOtherAccount(
+    const FiledRecipients::Match& match, const QString& where, const QString& name, const QString& accountNum)
 {
     ++otherAccounts_;
     if (otherAccount_.size() >= kListedRows)
@@ -164,8 +165,9 @@ QString FiledRowTally::Text() const
     if (!repeated_.isEmpty()) {
         const int n = int(repeated_.size());
         text += QStringLiteral("\r\n\r\n")
-            + (n == 1 ? QStringLiteral("1 row repeats an earlier row of the same payee in every imported field")
-                      : QStringLiteral("%1 rows repeat an earlier row of the same payee in every imported field").arg(n))
+            + (n == 1
+                    ? QStringLiteral("1 row repeats an earlier row of the same payee in every imported field")
+                    : QStringLiteral("%1 rows repeat an earlier row of the same payee in every imported field").arg(n))
             + QStringLiteral(" and ") + QString::fromLatin1(n == 1 ? "was" : "were")
             + QStringLiteral(" not imported again: one return is filed once.");
         text += Listed(repeated_.mid(0, kListedRows), n);
@@ -185,8 +187,8 @@ QString FiledRowTally::Text() const
     if (otherAccounts_ > 0) {
         text += QStringLiteral("\r\n\r\n")
             + (otherAccounts_ == 1
-                   ? QStringLiteral("1 TIN was already filed under another account number")
-                   : QStringLiteral("%1 TINs were already filed under another account number").arg(otherAccounts_))
+                    ? QStringLiteral("1 TIN was already filed under another account number")
+                    : QStringLiteral("%1 TINs were already filed under another account number").arg(otherAccounts_))
             + QStringLiteral("; imported as a return of its own. If only the account number was wrong, delete the "
                              "imported recipient and use Mark Corrected on the filed one, so that the payee does not "
                              "get a second form:");
@@ -209,8 +211,7 @@ QString FiledRowTally::ChangedText(const QStringList& changed)
     if (changed.isEmpty())
         return QString();
     const int n = int(changed.size());
-    return QStringLiteral("\r\n\r\n") + QString::number(n)
-        + QString::fromLatin1(n == 1 ? " value was" : " values were")
+    return QStringLiteral("\r\n\r\n") + QString::number(n) + QString::fromLatin1(n == 1 ? " value was" : " values were")
         + QStringLiteral(" imported otherwise than the file gives ") + QString::fromLatin1(n == 1 ? "it" : "them")
         + QStringLiteral("; please check ") + QString::fromLatin1(n == 1 ? "it:" : "them:")
         + Listed(changed.mid(0, kListedRows), n);

@@ -3,8 +3,8 @@
 #include "validation/FiledRecipients.h"
 
 #include <QHash>
-#include <QSet>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,8 +35,8 @@ public:
     // An imported row of a payee that earlier imported rows (`earlier`) have with other values.
     void AddSamePayee(const QString& where, const QStringList& earlier);
     // An imported row whose TIN was filed under another account number (match.accountNum).
-    void AddOtherAccount(const FiledRecipients::Match& match, const QString& where, const QString& name,
-                         const QString& accountNum);
+    void AddOtherAccount(
+        const FiledRecipients::Match& match, const QString& where, const QString& name, const QString& accountNum);
     int Repeated() const { return int(repeated_.size()); }
 
     // The filed payees the rows were, as they stand and with other values; a payee on two rows
@@ -70,7 +70,7 @@ private:
     QString company_;
     QStringList repeated_;
     QList<QStringList> samePayee_; // each group's rows, the first imported first
-    QHash<QString, int> groupOf_;  // a row of samePayee_ to its group
+    QHash<QString, int> groupOf_; // a row of samePayee_ to its group
     QStringList otherAccount_;
     int otherAccounts_ = 0;
     // The filed recipients the rows were ("1099MISC/ACME/3"), and how many rows were.

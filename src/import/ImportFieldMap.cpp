@@ -14,7 +14,8 @@ QList<std::pair<QString, QString>> Entries(const QString& catalogue)
     QList<std::pair<QString, QString>> out;
     for (const QString& entry : catalogue.split(QStringLiteral("//"))) {
         const qsizetype bar = entry.indexOf(u'|');
-        out.append({entry.left(bar < 0 ? entry.size() : bar).trimmed(), bar < 0 ? QString() : entry.mid(bar + 1).trimmed()});
+        out.append(
+            {entry.left(bar < 0 ? entry.size() : bar).trimmed(), bar < 0 ? QString() : entry.mid(bar + 1).trimmed()});
     }
     return out;
 }
@@ -38,7 +39,8 @@ QString ImportFieldMap::NothingToJoinText()
 
 QString ImportFieldMap::DuplicateText()
 {
-    return QStringLiteral("Mapping for this element already exists in the Mapping list. Please choose an alternate union.");
+    return QStringLiteral(
+        "Mapping for this element already exists in the Mapping list. Please choose an alternate union.");
 }
 
 bool ImportFieldMap::isMappedSystemKey(const QString& key) const
@@ -62,7 +64,12 @@ bool ImportFieldMap::isMappedFileName(const QString& name) const
 bool ImportFieldMap::LoadSystemFields(const QString& sFormType)
 {
     SysFields.clear();
-    enum class Key { Hidden, After, Before };
+    enum class Key
+    {
+        Hidden,
+        After,
+        Before
+    };
     const auto addGroup = [&](FieldGroup group, const QString& title, const QString& catalogue, Key shown) {
         const QString letter(GroupLetter(group));
         SysFields.append({letter + QStringLiteral("00"), QStringLiteral("NA"), HeadingText(title)});
@@ -73,12 +80,13 @@ bool ImportFieldMap::LoadSystemFields(const QString& sFormType)
             if (isMappedSystemKey(key))
                 continue;
             const QString description = shown == Key::After ? label + u'-' + key
-                : shown == Key::Before                        ? key + QStringLiteral(" - ") + label
-                                                              : label;
+                : shown == Key::Before                      ? key + QStringLiteral(" - ") + label
+                                                            : label;
             SysFields.append({letter + SortNumber(n), key, description});
         }
     };
-    addGroup(FieldGroup::Recipient, QStringLiteral("Recipient Import Fields"), cRecipient::GetImportFieldNames(), Key::Hidden);
+    addGroup(FieldGroup::Recipient, QStringLiteral("Recipient Import Fields"), cRecipient::GetImportFieldNames(),
+        Key::Hidden);
     const std::optional<cIRSForm> form = cIRSForm::Create(sFormType.toUpper());
     if (form)
         addGroup(FieldGroup::Form, QStringLiteral("Form Fields"), form->GetImportFieldNames(), Key::After);
@@ -105,8 +113,8 @@ bool ImportFieldMap::LoadFileFields(const QString& sHeaderList)
     return true;
 }
 
-ImportFieldMap::JoinResult ImportFieldMap::Join(int sysRow, int fileRow, bool bAutoImporting, int* nextSys,
-                                                int* nextFile)
+ImportFieldMap::JoinResult ImportFieldMap::Join(
+    int sysRow, int fileRow, bool bAutoImporting, int* nextSys, int* nextFile)
 {
     if (SysFields.isEmpty() || ImportFields.isEmpty() || sysRow < 0 || sysRow >= SysFields.size() || fileRow < 0
         || fileRow >= ImportFields.size())
@@ -145,8 +153,8 @@ bool ImportFieldMap::Unjoin(int mapRow)
     return true;
 }
 
-QString ImportFieldMap::GetMData(const QString& sDataField, FieldGroup group, const QStringList& row,
-                                 bool* missing) const
+QString ImportFieldMap::GetMData(
+    const QString& sDataField, FieldGroup group, const QStringList& row, bool* missing) const
 {
     const QString letter(GroupLetter(group));
     QString result;

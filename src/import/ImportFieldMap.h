@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // The field mapping of recipient import: the system fields of a form (FieldGroup: the recipient's
@@ -34,9 +33,9 @@ public:
         bool operator==(const MapRow&) const = default;
     };
 
-    QList<ListRow> SysFields;    // lvSysFields
+    QList<ListRow> SysFields; // lvSysFields
     QList<ListRow> ImportFields; // lvImportFields
-    QList<MapRow> FieldMap;      // lvFieldMap
+    QList<MapRow> FieldMap; // lvFieldMap
 
     static QString HeadingText(const QString& title);
     // A position as a SortKey number: "00" .. "99", then three digits.
@@ -53,8 +52,8 @@ public:
     {
         Joined,
         NothingToJoin, // a list is empty: the caller shows NothingToJoinText
-        Heading,       // a heading row or a blank description: nothing happens
-        Duplicate      // the pair is mapped already: the caller shows DuplicateText
+        Heading, // a heading row or a blank description: nothing happens
+        Duplicate // the pair is mapped already: the caller shows DuplicateText
     };
     static QString NothingToJoinText();
     static QString DuplicateText();
@@ -67,8 +66,8 @@ public:
     // The text of the column mapped to the field of that group in the row; the last matching
     // mapping row decides; "" when none is mapped. *missing (when given) is set when the mapped
     // column lies beyond the row's last cell, which gives "" too.
-    QString GetMData(const QString& sDataField, FieldGroup group, const QStringList& row,
-                     bool* missing = nullptr) const;
+    QString GetMData(
+        const QString& sDataField, FieldGroup group, const QStringList& row, bool* missing = nullptr) const;
 
     // The mapping rows as (group, field key, column), in list order: what a driver reads per row.
     struct Pair

@@ -16,8 +16,7 @@ public:
     ReaderRows(std::unique_ptr<Reader> reader, bool padsRows)
         : reader_(std::move(reader))
         , pads_(padsRows)
-    {
-    }
+    { }
     bool OpenFile() override
     {
         const bool ok = reader_->OpenFile();

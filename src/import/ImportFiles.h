@@ -3,7 +3,6 @@
 #include "import/ImportRowSource.h"
 
 #include <QString>
-
 #include <memory>
 
 // The import's reach into the files it reads, over the spreadsheet and CSV readers: the header

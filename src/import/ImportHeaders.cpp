@@ -9,7 +9,7 @@ QString ImportHeaders::List(const QStringList& firstRow, bool hasHeaders)
             list += n + QLatin1Char('-') + firstRow.at(i) + QStringLiteral("//");
         else
             list += n + QStringLiteral("-Col") + n + QStringLiteral(" | (") + firstRow.at(i).left(10)
-                    + QStringLiteral(")//");
+                + QStringLiteral(")//");
     }
     return list;
 }

@@ -7,16 +7,14 @@
 #include "data/RecipientKey.h"
 #include "data/cRecipientBarcode.h"
 #include "data/cTWK.h"
+#include "forms/FormCatalogue.h"
+#include "validation/DecimalText.h"
 #include "validation/FiledRecipients.h"
 #include "validation/FormFieldRules.h"
 #include "validation/RecordSections.h"
-#include "validation/DecimalText.h"
 #include "validation/cValidator.h"
 
-#include "forms/FormCatalogue.h"
-
 #include <QRegularExpression>
-
 #include <utility>
 
 namespace {
@@ -33,8 +31,8 @@ QString Named(const QString& characters)
     QString named;
     for (const char32_t c : characters.toUcs4())
         named += QChar::category(c) == QChar::Other_Format || !QChar::isPrint(c)
-                     ? QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0')).toUpper()
-                     : QString::fromUcs4(&c, 1);
+            ? QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0')).toUpper()
+            : QString::fromUcs4(&c, 1);
     return named;
 }
 
@@ -54,8 +52,7 @@ std::optional<QString> Cell(const QStringList& row, int column, bool padsRows, Q
 
 ImportRecipientBuilder::ImportRecipientBuilder(QString companyID, QString formID, QString batchFormID, QString userID)
     : base_(NewRecipient::BaseBatch(companyID, formID, userID, Clock::stamp(), batchFormID))
-{
-}
+{ }
 
 cBatch ImportRecipientBuilder::NewBatch(int seq) const
 {
@@ -71,7 +68,7 @@ QString* ImportRecipientBuilder::RecipientField(cRecipient& r, const QString& ke
 }
 
 bool ImportRecipientBuilder::Fill(cBatch& batch, const QList<ImportFieldMap::Pair>& pairs, const QStringList& row,
-                                  bool padsRows, QString* error) const
+    bool padsRows, QString* error) const
 {
     cRecipient& r = *batch.Recipient;
     for (const ImportFieldMap::Pair& p : pairs) {
@@ -139,13 +136,13 @@ struct NumberShape
 };
 constexpr NumberShape kNumberShapes[] = {
     {ImportRecipientBuilder::NumberKind::Decimal, "^(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.[0-9]*)?$",
-     "\"%1\" is not a plain number"},
+        "\"%1\" is not a plain number"},
     {ImportRecipientBuilder::NumberKind::Whole, "^(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)$",
-     "\"%1\" is not a plain whole number"},
+        "\"%1\" is not a plain whole number"},
     {ImportRecipientBuilder::NumberKind::Months, "^[0-9]{1,2}$", "\"%1\" is not a plain number of months"},
     // The shapes the tax rate's format reads into hundredths of a percent: "100" would be 1.00%.
     {ImportRecipientBuilder::NumberKind::TaxRate, "^(?:[0-9]{1,2}(?:\\.[0-9]{1,2})?|\\.[0-9]{1,2})$",
-     "\"%1\" is not a plain percentage"},
+        "\"%1\" is not a plain percentage"},
     {ImportRecipientBuilder::NumberKind::Year, nullptr, "\"%1\" is not a year (YYYY)"},
 };
 
@@ -250,8 +247,8 @@ std::optional<QString> CheckBoxValue(const QString& cell)
 
 } // namespace
 
-ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportFieldMap::Pair>& pairs,
-                                                             const QStringList& row, bool sheet) const
+ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(
+    const QList<ImportFieldMap::Pair>& pairs, const QStringList& row, bool sheet) const
 {
     const FormEntry* form = FormCatalogue::find(QStringView(base_.FormID));
     const FieldSection* section = FormFieldRules::Section(base_.FormID);
@@ -291,7 +288,8 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
                 && validator.FormatField(misc ? QStringLiteral("ADDLINFO") : base_.FormID, p.key, spelt).isEmpty();
         };
         // Named only for a cell that is refused or cut: most rows have none.
-        const auto where = [&] { return ColumnName(p.column, sheet) + QStringLiteral(" (") + p.key + QStringLiteral("): "); };
+        const auto where
+            = [&] { return ColumnName(p.column, sheet) + QStringLiteral(" (") + p.key + QStringLiteral("): "); };
         if (cell.contains(QChar(0))) {
             // An older workbook's text can hold one, which no field keeps.
             reading.refused << where()
@@ -316,8 +314,8 @@ ImportRecipientBuilder::Reading ImportRecipientBuilder::Read(const QList<ImportF
                 (AsciiSpelling::IsNumberForm(c) ? numberForms : others) += c;
                 i += n - 1;
             }
-            const std::pair<QString, const char*> kinds[] = {
-                {others, "which has no ASCII spelling"}, {numberForms, "which is not a plain digit"}};
+            const std::pair<QString, const char*> kinds[]
+                = {{others, "which has no ASCII spelling"}, {numberForms, "which is not a plain digit"}};
             for (const auto& [chars, why] : kinds) {
                 if (chars.isEmpty())
                     continue;
@@ -387,8 +385,8 @@ const QString* MappedValue(cRecipient& r, const ImportFieldMap::Pair& p, QString
 
 } // namespace
 
-bool ImportRecipientBuilder::Finish(cBatch& batch, const QList<ImportFieldMap::Pair>& pairs, bool sheet,
-                                    QStringList* cut) const
+bool ImportRecipientBuilder::Finish(
+    cBatch& batch, const QList<ImportFieldMap::Pair>& pairs, bool sheet, QStringList* cut) const
 {
     constexpr qsizetype kMaxPictures = 4096;
     cValidator::oValidator().FormatRecipientValues(batch);
@@ -423,7 +421,7 @@ bool ImportRecipientBuilder::Finish(cBatch& batch, const QList<ImportFieldMap::P
 }
 
 bool SetFormInfo(cBatch& cNewInfo, const QString& sFormType, const QList<ImportFieldMap::Pair>& pairs,
-                 const QStringList& row, bool padsRows, QString* error)
+    const QStringList& row, bool padsRows, QString* error)
 {
     std::optional<cIRSForm> form = cIRSForm::Create(sFormType.toUpper());
     if (!form) {

@@ -31,7 +31,7 @@ public:
     // form is not one of the program's or a mapped column lies beyond the last field of a row
     // that does not span every column.
     bool Fill(cBatch& batch, const QList<ImportFieldMap::Pair>& pairs, const QStringList& row, bool padsRows,
-              QString* error) const;
+        QString* error) const;
 
     // The seven name-and-address fields (TaxID, Name1, Name2, Address1, City, State, ZipCode)
     // are blank: the row is no recipient.
@@ -93,7 +93,7 @@ public:
     // "column B (Name1): cut to its 40 characters, kept ...". False after the barcode message when
     // no picture can be made.
     bool Finish(cBatch& batch, const QList<ImportFieldMap::Pair>& pairs = {}, bool sheet = false,
-                QStringList* cut = nullptr) const;
+        QStringList* cut = nullptr) const;
 
     // The recipient field of a key ("TaxID", "Name1" ...), or nullptr for any other key.
     static QString* RecipientField(cRecipient& recipient, const QString& key);
@@ -116,4 +116,4 @@ private:
 // recipient's form record. False, and the recipient's record as it was, for a form type outside
 // the program's 29 forms or a mapped column missing from a row that does not span every column.
 bool SetFormInfo(cBatch& cNewInfo, const QString& sFormType, const QList<ImportFieldMap::Pair>& pairs,
-                 const QStringList& row, bool padsRows = true, QString* error = nullptr);
+    const QStringList& row, bool padsRows = true, QString* error = nullptr);

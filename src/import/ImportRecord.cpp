@@ -6,8 +6,7 @@ ImportRecord::ImportRecord(QList<int> columns, QStringList texts, qint64 sourceR
     : texts_(std::move(texts))
     , columns_(std::move(columns))
     , sourceRow_(sourceRow)
-{
-}
+{ }
 
 QString ImportRecord::Column(qsizetype i) const
 {

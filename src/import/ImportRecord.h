@@ -18,7 +18,10 @@ class ImportRecord
 public:
     ImportRecord() = default;
     // Every column from 0 on.
-    ImportRecord(QStringList cells, qint64 sourceRow) : texts_(std::move(cells)), sourceRow_(sourceRow) {}
+    ImportRecord(QStringList cells, qint64 sourceRow)
+        : texts_(std::move(cells))
+        , sourceRow_(sourceRow)
+    { }
     // A sheet row by its filled cells: their columns, ascending, and their texts.
     ImportRecord(QList<int> columns, QStringList texts, qint64 sourceRow);
 

@@ -1,4 +1,5 @@
 #include "import/ImportSetupMemory.h"
+
 #include "app/UserSettings.h"
 
 #include <QSettings>

@@ -7,11 +7,37 @@ namespace NumberFormats {
 Kind BuiltIn(int id)
 {
     switch (id) {
-    case 14: case 15: case 16: case 17:
-    case 27: case 28: case 29: case 30: case 31: case 34: case 35: case 36:
-    case 50: case 51: case 52: case 53: case 54: case 57: case 58:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 34:
+    case 35:
+    case 36:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 57:
+    case 58:
         return Kind::Date;
-    case 18: case 19: case 20: case 21: case 45: case 46: case 47: case 32: case 33: case 55: case 56:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 45:
+    case 46:
+    case 47:
+    case 32:
+    case 33:
+    case 55:
+    case 56:
         return Kind::Time;
     case 22:
         return Kind::DateTime;
@@ -43,7 +69,8 @@ Kind FromCode(QStringView code)
                 break;
             const QString inner = code.mid(i + 1, end - i - 1).toString().toLower();
             if (!inner.isEmpty() && inner.count(inner.at(0)) == inner.size()
-                && (inner.at(0) == QLatin1Char('h') || inner.at(0) == QLatin1Char('m') || inner.at(0) == QLatin1Char('s')))
+                && (inner.at(0) == QLatin1Char('h') || inner.at(0) == QLatin1Char('m')
+                    || inner.at(0) == QLatin1Char('s')))
                 time = true;
             i = end;
         } else if (c == QLatin1Char(';')) {

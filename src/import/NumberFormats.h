@@ -6,7 +6,13 @@
 // time of day, as a spreadsheet would show it. Both workbook formats number their formats alike.
 namespace NumberFormats {
 
-enum class Kind : quint8 { Plain, Date, DateTime, Time };
+enum class Kind : quint8
+{
+    Plain,
+    Date,
+    DateTime,
+    Time
+};
 
 // The built-in formats by their number (14 is m/d/yyyy, 22 m/d/yy h:mm, 18 to 21 times, ...).
 Kind BuiltIn(int id);

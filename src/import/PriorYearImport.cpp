@@ -2,8 +2,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
-#include "app/Desktop.h"
 #include "app/DbConnection.h"
+#include "app/Desktop.h"
 #include "app/FieldCipherKey.h"
 #include "app/PasswordVerifier.h"
 #include "app/Prompter.h"
@@ -14,9 +14,9 @@
 #include "data/EncryptionSwitch.h"
 #include "data/NewRecipient.h"
 #include "data/RecipientColumns.h"
+#include "data/RecipientEncryption.h"
 #include "data/RecipientFiling.h"
 #include "data/RecipientKey.h"
-#include "data/RecipientEncryption.h"
 #include "data/RowReader.h"
 #include "data/SessionFieldCipher.h"
 #include "data/UserAdmin.h"
@@ -32,11 +32,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
-
-#include <QSet>
-
 #include <array>
 #include <functional>
 #include <optional>
@@ -50,9 +48,9 @@ const QString kErrorTitle = QStringLiteral("Import Prior Year Error");
 const char* const k1098CFields[] = {"GrossProcFromSale", "ValueOfGoodsOrServ", "VehicleOrOthID", "VehicleDescrip",
     "DateOfContribution", "DateOfSale", "GoodsAndServices", "TransIndicator", "TransAftImpInd", "TransBelFMVInd",
     "IntangReligBenInd", "Deduct500orLessInd", "DoneeInd"};
-const char* const kW2GFields[] = {"GrossWinnings", "FedIncomeTaxWith", "WinningsFIW", "TypeOfWagerCode", "DateWon",
-    "TransactionNum", "Race", "Cashier", "Window", "FirstID", "SecondID", "StateIncTaxWith", "LocalIncTaxWith",
-    "StatePayerStateNo"};
+const char* const kW2GFields[]
+    = {"GrossWinnings", "FedIncomeTaxWith", "WinningsFIW", "TypeOfWagerCode", "DateWon", "TransactionNum", "Race",
+        "Cashier", "Window", "FirstID", "SecondID", "StateIncTaxWith", "LocalIncTaxWith", "StatePayerStateNo"};
 
 QString noticeText()
 {
@@ -154,9 +152,8 @@ struct PriorYearImport::Run
     // The columns of a table of this database, as it names them.
     std::optional<QStringList> targetColumns(const QString& table)
     {
-        std::optional<QSqlQuery> q
-            = target.select({QStringLiteral("SELECT * FROM ") + SqlDialect::quote(table) + QStringLiteral(" WHERE 1 = 0"), {}},
-                &error);
+        std::optional<QSqlQuery> q = target.select(
+            {QStringLiteral("SELECT * FROM ") + SqlDialect::quote(table) + QStringLiteral(" WHERE 1 = 0"), {}}, &error);
         if (!q)
             return std::nullopt;
         QStringList names;
@@ -223,7 +220,8 @@ struct PriorYearImport::Run
     // no name passes as another and is then stored as one of these.
     bool replaceDefaults()
     {
-        std::optional<QSqlQuery> ids = target.select({QStringLiteral("SELECT \"DefaultID\" FROM \"Defaults\""), {}}, &error);
+        std::optional<QSqlQuery> ids
+            = target.select({QStringLiteral("SELECT \"DefaultID\" FROM \"Defaults\""), {}}, &error);
         if (!ids)
             return false;
         QVariantList kept;
@@ -263,19 +261,22 @@ struct PriorYearImport::Run
         std::optional<QSqlQuery> q = target.select(
             {QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"Name1\", \"Name2\", "
                             "\"Address1\", \"Encrypted\" FROM \"Recipient\" WHERE NOT (")
-                 + RecipientFiling::Pending() + QStringLiteral(") ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\""),
-             {}},
+                    + RecipientFiling::Pending()
+                    + QStringLiteral(") ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\""),
+                {}},
             &error);
         if (!q)
             return false;
         QSet<QString> forms;
         while (q->next()) {
-            KeptRow row {q->value(0).toString(), q->value(1).toString(), q->value(2).toString(), q->value(3).toInt(), {}};
+            KeptRow row {
+                q->value(0).toString(), q->value(1).toString(), q->value(2).toString(), q->value(3).toInt(), {}};
             const bool enciphered = q->value(8).toString() == u"Y";
             for (int i = 0; i < 4; ++i) {
                 const QString stored = q->value(4 + i).toString();
-                const std::optional<QString> clear
-                    = enciphered && !stored.isEmpty() && cipher ? cipher->Decrypt(stored) : std::optional<QString>(stored);
+                const std::optional<QString> clear = enciphered && !stored.isEmpty() && cipher
+                    ? cipher->Decrypt(stored)
+                    : std::optional<QString>(stored);
                 if (!clear || (enciphered && !stored.isEmpty() && !cipher))
                     return failOwn(QStringLiteral("The filed recipient %1 of company %2, form %3, cannot be deciphered "
                                                   "with the current encryption password; nothing was imported.")
@@ -311,13 +312,14 @@ struct PriorYearImport::Run
         ledgerTIN.reset();
         // A payer is its TIN and filing year: the filed payees of all its companies here are one.
         std::optional<QSqlQuery> companies = target.select(
-            {QStringLiteral("SELECT \"CompanyID\", \"TaxID\", \"FormYear\", \"RecordType\" FROM \"Company\""), {}}, &error);
+            {QStringLiteral("SELECT \"CompanyID\", \"TaxID\", \"FormYear\", \"RecordType\" FROM \"Company\""), {}},
+            &error);
         if (!companies)
             return false;
         while (companies->next())
             payerOf.insert(companies->value(0).toString(),
-                           FiledRecipients::PayerKey(companies->value(0).toString(), companies->value(1).toString(),
-                                                     companies->value(2).toString(), companies->value(3).toString()));
+                FiledRecipients::PayerKey(companies->value(0).toString(), companies->value(1).toString(),
+                    companies->value(2).toString(), companies->value(3).toString()));
         companies.reset();
         QHash<QString, QStringList> payerForms; // payer and form to the companies that filed on it
         for (const QString& key : std::as_const(forms)) {
@@ -387,23 +389,25 @@ struct PriorYearImport::Run
         if (!keptEnciphered && !cipher)
             return true;
         for (const KeptRow& row : std::as_const(kept)) {
-            SqlStatement st {QStringLiteral("UPDATE \"Recipient\" SET \"TaxID\" = ?, \"Name1\" = ?, \"Name2\" = ?, "
-                                            "\"Address1\" = ?, \"Encrypted\" = ? WHERE \"CompanyID\" = ? AND \"FormID\" = ? "
-                                            "AND \"BatchID\" = ? AND \"Seq\" = ?"),
-                             {}};
+            SqlStatement st {
+                QStringLiteral("UPDATE \"Recipient\" SET \"TaxID\" = ?, \"Name1\" = ?, \"Name2\" = ?, "
+                               "\"Address1\" = ?, \"Encrypted\" = ? WHERE \"CompanyID\" = ? AND \"FormID\" = ? "
+                               "AND \"BatchID\" = ? AND \"Seq\" = ?"),
+                {}};
             for (const QString& clear : row.fields)
                 st.binds << (cipher && !clear.isEmpty() ? QVariant(cipher->Encrypt(clear)) : copiedValue(clear));
-            st.binds << (cipher ? QStringLiteral("Y") : QStringLiteral("N")) << row.companyID << row.formID << row.batchID
-                     << row.seq;
+            st.binds << (cipher ? QStringLiteral("Y") : QStringLiteral("N")) << row.companyID << row.formID
+                     << row.batchID << row.seq;
             if (!target.exec(st, &error))
                 return false;
         }
         for (const LedgerTIN& tin : std::as_const(ledgerTINs))
-            if (!target.exec({QStringLiteral("UPDATE \"FiledPayees\" SET \"PayeeTIN\" = ?, \"Encrypted\" = ?, "
-                                             "\"PayeeDigits\" = ? WHERE \"PayeeTIN\" = ? AND COALESCE(\"Encrypted\", 'N') = ?"),
-                                 {cipher ? cipher->Encrypt(tin.clear) : tin.clear,
-                                     cipher ? QStringLiteral("Y") : QStringLiteral("N"),
-                                     FiledPayees::DigitsKey(tin.clear, cipher), tin.stored, tin.encrypted}},
+            if (!target.exec(
+                    {QStringLiteral("UPDATE \"FiledPayees\" SET \"PayeeTIN\" = ?, \"Encrypted\" = ?, "
+                                    "\"PayeeDigits\" = ? WHERE \"PayeeTIN\" = ? AND COALESCE(\"Encrypted\", 'N') = ?"),
+                        {cipher ? cipher->Encrypt(tin.clear) : tin.clear,
+                            cipher ? QStringLiteral("Y") : QStringLiteral("N"),
+                            FiledPayees::DigitsKey(tin.clear, cipher), tin.stored, tin.encrypted}},
                     &error))
                 return false;
         return true;
@@ -411,9 +415,10 @@ struct PriorYearImport::Run
 
     bool carryCompanies()
     {
-        std::optional<QSqlQuery> companies = read({QStringLiteral("SELECT \"CompanyID\", \"FormYear\", \"TaxID\", "
-                                                                  "\"RecordType\" FROM \"Company\" ORDER BY \"CompanyID\""),
-                                                   {}});
+        std::optional<QSqlQuery> companies
+            = read({QStringLiteral("SELECT \"CompanyID\", \"FormYear\", \"TaxID\", "
+                                   "\"RecordType\" FROM \"Company\" ORDER BY \"CompanyID\""),
+                {}});
         if (!companies)
             return false;
         QList<std::pair<QString, QString>> list;
@@ -422,8 +427,9 @@ struct PriorYearImport::Run
             list.append({id, companies->value(1).toString()});
             // A company that filed here keeps its row; a carried one files for this program year.
             if (!keptCompanies.contains(id))
-                payerOf.insert(id, FiledRecipients::PayerKey(id, companies->value(2).toString(), sProgramYear,
-                                                             companies->value(3).toString()));
+                payerOf.insert(id,
+                    FiledRecipients::PayerKey(
+                        id, companies->value(2).toString(), sProgramYear, companies->value(3).toString()));
         }
         for (const auto& [companyID, formYear] : list) {
             const auto programYear = [](const QString& column, QVariant& v) {
@@ -433,7 +439,8 @@ struct PriorYearImport::Run
             // A company that filed here stays as it filed.
             if (!keptCompanies.contains(companyID)) {
                 if (!copyRows(QStringLiteral("Company"),
-                        {QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyID}}, programYear))
+                        {QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {companyID}},
+                        programYear))
                     return false;
                 ++companiesCarried;
                 progress();
@@ -446,10 +453,11 @@ struct PriorYearImport::Run
 
     bool carryBatches(const QString& companyID, const QString& formYear)
     {
-        std::optional<QSqlQuery> batches = read({QStringLiteral("SELECT \"FormID\", \"BatchID\", \"BatchName\", "
-                                                                "\"Description\" FROM \"Batch\" WHERE \"CompanyID\" = ? "
-                                                                "ORDER BY \"FormID\", \"BatchID\""),
-            {companyID}});
+        std::optional<QSqlQuery> batches
+            = read({QStringLiteral("SELECT \"FormID\", \"BatchID\", \"BatchName\", "
+                                   "\"Description\" FROM \"Batch\" WHERE \"CompanyID\" = ? "
+                                   "ORDER BY \"FormID\", \"BatchID\""),
+                {companyID}});
         if (!batches)
             return false;
         struct BatchRow
@@ -464,8 +472,9 @@ struct PriorYearImport::Run
             // Only the base batches: correction batches stay behind with their recipients.
             if (b.batchID != cTWK::GetRecipVar(b.formID, QStringLiteral("BatchID")))
                 continue;
-            const std::optional<bool> here = keptCompanies.contains(companyID) ? batchHere(companyID, b.formID, b.batchID)
-                                                                                : std::optional<bool>(false);
+            const std::optional<bool> here = keptCompanies.contains(companyID)
+                ? batchHere(companyID, b.formID, b.batchID)
+                : std::optional<bool>(false);
             if (!here)
                 return false;
             if (!*here) {
@@ -476,12 +485,13 @@ struct PriorYearImport::Run
                     return false;
                 progress();
             }
-            std::optional<QSqlQuery> recipients = read({QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"CompanyID\" = ? "
-                                                                       "AND \"BatchID\" = ? AND \"FormID\" = ? AND "
-                                                                       "(\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', "
-                                                                       "'B-GC') OR \"CorrectedReturn\" IS NULL) "
-                                                                       "ORDER BY \"Seq\""),
-                {companyID, b.batchID, b.formID}});
+            std::optional<QSqlQuery> recipients
+                = read({QStringLiteral("SELECT * FROM \"Recipient\" WHERE \"CompanyID\" = ? "
+                                       "AND \"BatchID\" = ? AND \"FormID\" = ? AND "
+                                       "(\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', "
+                                       "'B-GC') OR \"CorrectedReturn\" IS NULL) "
+                                       "ORDER BY \"Seq\""),
+                    {companyID, b.batchID, b.formID}});
             if (!recipients)
                 return false;
             while (recipients->next()) {
@@ -501,10 +511,11 @@ struct PriorYearImport::Run
     // The batch is one of a company kept here.
     std::optional<bool> batchHere(const QString& companyID, const QString& formID, const QString& batchID)
     {
-        std::optional<QSqlQuery> q = target.select({QStringLiteral("SELECT 1 FROM \"Batch\" WHERE \"CompanyID\" = ? AND "
-                                                                   "\"FormID\" = ? AND \"BatchID\" = ?"),
-                                                    {companyID, formID, batchID}},
-                                                   &error);
+        std::optional<QSqlQuery> q
+            = target.select({QStringLiteral("SELECT 1 FROM \"Batch\" WHERE \"CompanyID\" = ? AND "
+                                            "\"FormID\" = ? AND \"BatchID\" = ?"),
+                                {companyID, formID, batchID}},
+                &error);
         if (!q)
             return std::nullopt;
         return q->next();
@@ -522,7 +533,8 @@ struct PriorYearImport::Run
                                                     "encryption code to proceed with importing."),
                                      {}, true)
                                  .value_or(QString());
-        const auto salt = QByteArray::fromBase64Encoding(sourceSalt.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto salt
+            = QByteArray::fromBase64Encoding(sourceSalt.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (code.isEmpty() || !PasswordVerifier::check(code, sourceEKey) || !salt
             || salt.decoded.size() != FieldCipherKey::kSaltSize) {
             Prompter::current().info(
@@ -590,9 +602,9 @@ struct PriorYearImport::Run
             if (const std::optional<FiledRecipients::Match> match = filedHere->Find(r)) {
                 const FormEntry* form = FormCatalogue::find(QStringView(r.FormID));
                 tally.Add(*match,
-                          QStringLiteral("Company ") + r.CompanyID + QStringLiteral(", form ")
-                              + (form ? FormCatalogue::toQString(form->caption) : r.FormID),
-                          r.Name1);
+                    QStringLiteral("Company ") + r.CompanyID + QStringLiteral(", form ")
+                        + (form ? FormCatalogue::toQString(form->caption) : r.FormID),
+                    r.Name1);
                 return true;
             }
         }
@@ -689,15 +701,14 @@ bool PriorYearImport::ImportPriorYearRecipients()
         while (!QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
             folder = QFileInfo(folder).absolutePath();
         path = Prompter::current().openFileName(QStringLiteral("Select the Prior Year Database"),
-                                                QDir(folder).filePath(proposed.fileName()),
-                                                QStringLiteral("Tarnwick Databases (*.sqlite);;All Files (*)"));
+            QDir(folder).filePath(proposed.fileName()), QStringLiteral("Tarnwick Databases (*.sqlite);;All Files (*)"));
         if (path.isEmpty())
             return false;
     }
     if (!QFileInfo(path).isFile()) {
-        Prompter::current().info(QString(), QStringLiteral("Failed to find Prior Year Database file! Unable to continue!")
-                                                + QStringLiteral("\r\n\r\nIt was looked for at: ")
-                                                + QDir::toNativeSeparators(path));
+        Prompter::current().info(QString(),
+            QStringLiteral("Failed to find Prior Year Database file! Unable to continue!")
+                + QStringLiteral("\r\n\r\nIt was looked for at: ") + QDir::toNativeSeparators(path));
         return false;
     }
     return copyFrom(path);
@@ -706,9 +717,8 @@ bool PriorYearImport::ImportPriorYearRecipients()
 bool PriorYearImport::copyFrom(const QString& path)
 {
     DbConnection& target = *twk_.Connection();
-    auto reportError = [](const DbError& e) {
-        Prompter::current().error(kErrorTitle, e.number + QLatin1Char(':') + e.text);
-    };
+    auto reportError
+        = [](const DbError& e) { Prompter::current().error(kErrorTitle, e.number + QLatin1Char(':') + e.text); };
 
     PriorYearSource source; // its working copy goes on every way out
     DbError e;
@@ -717,7 +727,8 @@ bool PriorYearImport::copyFrom(const QString& path)
         return false;
     }
     {
-        std::optional<QSqlQuery> any = source.db().select({QStringLiteral("SELECT 1 FROM \"Recipient\" LIMIT 1"), {}}, &e);
+        std::optional<QSqlQuery> any
+            = source.db().select({QStringLiteral("SELECT 1 FROM \"Recipient\" LIMIT 1"), {}}, &e);
         if (!any) {
             reportError(e);
             return false;
@@ -730,11 +741,11 @@ bool PriorYearImport::copyFrom(const QString& path)
 
     Run run(twk_, target, source.db());
     {
-        std::optional<QSqlQuery> switches
-            = source.db().select({QStringLiteral("SELECT \"DefaultID\", \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" "
-                                                 "IN (?, ?, ?)"),
-                                     {RecipientEncryption::kKeyRow, RecipientEncryption::kSaltRow, EncryptionSwitch::kSwitchRow}},
-                &e);
+        std::optional<QSqlQuery> switches = source.db().select(
+            {QStringLiteral("SELECT \"DefaultID\", \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" "
+                            "IN (?, ?, ?)"),
+                {RecipientEncryption::kKeyRow, RecipientEncryption::kSaltRow, EncryptionSwitch::kSwitchRow}},
+            &e);
         if (!switches) {
             reportError(e);
             return false;
@@ -785,11 +796,11 @@ bool PriorYearImport::copyFrom(const QString& path)
         // Users with their permissions; a user's permissions go with it.
         ok = ok && target.exec({QStringLiteral("DELETE FROM \"Users\""), {}}, &run.error)
             && target.exec({QStringLiteral("DELETE FROM \"UserPermissions\""), {}}, &run.error)
-            && run.copyRows(QStringLiteral("Users"), {QStringLiteral("SELECT * FROM \"Users\" ORDER BY \"UserID\""), {}})
+            && run.copyRows(
+                QStringLiteral("Users"), {QStringLiteral("SELECT * FROM \"Users\" ORDER BY \"UserID\""), {}})
             && run.copyRows(QStringLiteral("UserPermissions"),
                 {QStringLiteral("SELECT * FROM \"UserPermissions\" ORDER BY \"UserID\", \"PermID\""), {}})
-            && run.replaceDefaults()
-            && run.carryCompanies() && run.restoreKept();
+            && run.replaceDefaults() && run.carryCompanies() && run.restoreKept();
         ok = ok && tx.commit(&run.error);
     } else {
         run.error = e;
@@ -814,10 +825,10 @@ bool PriorYearImport::copyFrom(const QString& path)
         RecipientEncryption::CloseSession();
     encryptedData_ = run.encryptedData;
     StatusReporter::current().SetStatusText(QString());
-    QString complete = QStringLiteral("Import Complete!\r\n\r\n")
-        + QString::number(run.recipientsCarried)
+    QString complete = QStringLiteral("Import Complete!\r\n\r\n") + QString::number(run.recipientsCarried)
         + QString::fromLatin1(run.recipientsCarried == 1 ? " recipient" : " recipients") + QStringLiteral(" and ")
-        + QString::number(run.companiesCarried) + QString::fromLatin1(run.companiesCarried == 1 ? " company" : " companies")
+        + QString::number(run.companiesCarried)
+        + QString::fromLatin1(run.companiesCarried == 1 ? " company" : " companies")
         + QStringLiteral(" were carried over from the prior year.");
     if (wasActive && twk_.CurrentCompany.CompanyID.isEmpty())
         complete += QStringLiteral("\r\nThe company that was active is not among them: mark a company active on the "

@@ -116,14 +116,17 @@ const Reference& reference()
                 QStringList made;
                 {
                     QSqlQuery q(mem);
-                    q.exec(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type <> 'table' AND sql IS NOT NULL"));
+                    q.exec(QStringLiteral(
+                        "SELECT type, name FROM sqlite_master WHERE type <> 'table' AND sql IS NOT NULL"));
                     while (q.next())
-                        made << QStringLiteral("DROP %1 \"%2\"").arg(q.value(0).toString().toUpper(), q.value(1).toString());
+                        made << QStringLiteral("DROP %1 \"%2\"")
+                                    .arg(q.value(0).toString().toUpper(), q.value(1).toString());
                 }
                 for (const QString& drop : made)
                     QSqlQuery(mem).exec(drop);
                 static const QRegularExpression addColumn(
-                    QRegularExpression::anchoredPattern(QStringLiteral(R"re(ALTER\s+TABLE\s+"([^"]+)"\s+ADD\s+(?:COLUMN\s+)?(.+))re")),
+                    QRegularExpression::anchoredPattern(
+                        QStringLiteral(R"re(ALTER\s+TABLE\s+"([^"]+)"\s+ADD\s+(?:COLUMN\s+)?(.+))re")),
                     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
                 for (int v = 2; v <= DbSchema::CurrentVersion; ++v) {
                     for (const QString& statement : DbSchema::migrationStatements(v, DbEngine::SQLite)) {
@@ -140,7 +143,8 @@ const Reference& reference()
         }
         QSqlDatabase::removeDatabase(name);
         // The engine's own statistics tables (ANALYZE) hold figures, never code.
-        for (const char* stat : {"CREATE TABLE sqlite_stat1(tbl,idx,stat)", "CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)"}) {
+        for (const char* stat :
+            {"CREATE TABLE sqlite_stat1(tbl,idx,stat)", "CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)"}) {
             const QString text = QString::fromLatin1(stat);
             r.tables.insert(text.section(u' ', 2, 2).section(u'(', 0, 0), *shapeOf(text));
         }

@@ -21,7 +21,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
-
 #include <sqlite3.h>
 
 namespace {
@@ -123,7 +122,8 @@ std::function<void(qint64)>& chunkHook()
 bool reserveName(const QString& folder, QString* target, DbError* error)
 {
     if (folder.isEmpty())
-        return fail(error, DbError::own(QStringLiteral("There is no working folder for the copy of the prior year's database.")));
+        return fail(error,
+            DbError::own(QStringLiteral("There is no working folder for the copy of the prior year's database.")));
     QTemporaryFile reserve(folder + QStringLiteral("PriorYear-XXXXXX.sqlite"));
     if (!reserve.open())
         return fail(error, DbError::own(QStringLiteral("Cannot write a working copy in ") + folder));
@@ -139,11 +139,11 @@ bool copyBytes(const QString& source, const QString& target, WorkBound& bound, D
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return fail(error, DbError::own(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString())));
+        return fail(error,
+            DbError::own(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString())));
     QFile out(target);
-    const auto cannotWrite = [&] {
-        return fail(error, DbError::own(CheckedWrite::Failure(QStringLiteral("the working copy"), out)));
-    };
+    const auto cannotWrite
+        = [&] { return fail(error, DbError::own(CheckedWrite::Failure(QStringLiteral("the working copy"), out))); };
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return cannotWrite();
     OwnerOnly::Restrict(out);
@@ -157,7 +157,9 @@ bool copyBytes(const QString& source, const QString& target, WorkBound& bound, D
             return fail(error, DbError::own(bound.reason()));
         const qint64 got = in.read(chunk.data(), qMin(kChunk, size - copied));
         if (got < 0)
-            return fail(error, DbError::own(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString())));
+            return fail(error,
+                DbError::own(
+                    QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString())));
         if (got == 0)
             break; // shorter now than when it was opened: the engine judges what there is
         if (!CheckedWrite::Put(out, QByteArrayView(chunk.constData(), got)))
@@ -259,7 +261,8 @@ void PriorYearSource::close()
         db_.reset();
     }
     if (!copy_.isEmpty()) {
-        for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        for (const QString& suffix :
+            {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(copy_ + suffix);
         copy_.clear();
     }

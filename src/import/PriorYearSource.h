@@ -3,7 +3,6 @@
 #include "app/DbError.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 

@@ -9,18 +9,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
-
-#include <sqlite3.h>
-
 #include <optional>
+#include <sqlite3.h>
 
 namespace PriorYearValues {
 
 namespace {
 
 // The tables the import reads, every column of each.
-const char* const kTables[] = {"Users", "UserPermissions", "Defaults", "Company", "Batch", "Recipient", "1098CDetail",
-    "W2GDetail"};
+const char* const kTables[]
+    = {"Users", "UserPermissions", "Defaults", "Company", "Batch", "Recipient", "1098CDetail", "W2GDetail"};
 
 // How many characters a column holds, its value read the way the import reads it.
 int widthOf(const QString& table, const QString& column, bool enciphered)

@@ -92,7 +92,8 @@ void QuickBooksImport::TestConnection()
     }
     say(vendors);
     const QString year = twk_.CurrentCompany.FormYear;
-    const QString detail = qb.Get1099Detail(year + QStringLiteral("-01-01"), year + QStringLiteral("-12-31"), QString());
+    const QString detail
+        = qb.Get1099Detail(year + QStringLiteral("-01-01"), year + QStringLiteral("-12-31"), QString());
     if (!qb.LastError.isEmpty()) {
         say(QStringLiteral("Failed to Quickbooks. Error:") + qb.LastError);
         StatusReporter::current().SetStatusText(QString());
@@ -137,7 +138,8 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
 
     const QString year = twk_.CurrentCompany.FormYear;
     status.SetStatusText(QStringLiteral("Fetching 1099 Detail Data..."));
-    const QString detailReply = qb.Get1099Detail(year + QStringLiteral("-01-01"), year + QStringLiteral("-12-31"), QString());
+    const QString detailReply
+        = qb.Get1099Detail(year + QStringLiteral("-01-01"), year + QStringLiteral("-12-31"), QString());
     if (!qb.LastError.isEmpty())
         return giveUp(QStringLiteral("Unable to issue 1099 Detail Query!"));
     QString error;
@@ -164,7 +166,8 @@ bool QuickBooksImport::ImportFromQuickBooks(RecipientImport& run)
         QFile f(qb.ChunkFile(n));
         if (!f.open(QIODevice::ReadOnly))
             return giveUp(QStringLiteral("Unable to process input XML!\n") + f.errorString());
-        const std::optional<QList<QuickBooksVendor>> vendors = QuickBooksReport::Vendors(QString::fromUtf8(f.readAll()), &error);
+        const std::optional<QList<QuickBooksVendor>> vendors
+            = QuickBooksReport::Vendors(QString::fromUtf8(f.readAll()), &error);
         f.close();
         if (!vendors)
             return giveUp(QStringLiteral("Unable to process input XML!\n") + error);

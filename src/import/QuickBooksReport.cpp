@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
-
 #include <cmath>
 
 namespace {
@@ -71,8 +70,8 @@ std::optional<QuickBooksReport> QuickBooksReport::Parse(const QString& reply, QS
                 report.rows_.append({name.toString(), a.value(QLatin1String("value")).toString(), {}});
                 row = &report.rows_.last();
             } else if (name == u"ColData" && row) {
-                row->cells.append({a.value(QLatin1String("colID")).toString().trimmed(),
-                    a.value(QLatin1String("value")).toString()});
+                row->cells.append(
+                    {a.value(QLatin1String("colID")).toString().trimmed(), a.value(QLatin1String("value")).toString()});
             }
         } else if (t == QXmlStreamReader::EndElement) {
             const QStringView name = xml.name();
@@ -184,7 +183,8 @@ std::optional<QList<QuickBooksVendor>> QuickBooksReport::Vendors(const QString& 
             if (depth == 2) {
                 // Only non-empty vendor elements become vendors; the import passes the others over.
                 out.append(QuickBooksVendor());
-                vendor = xml.name().compare(QLatin1String("VendorRet"), Qt::CaseInsensitive) == 0 ? &out.last() : nullptr;
+                vendor
+                    = xml.name().compare(QLatin1String("VendorRet"), Qt::CaseInsensitive) == 0 ? &out.last() : nullptr;
                 if (!vendor)
                     out.removeLast();
             } else if (depth == 3 && vendor) {

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // One mapping of a 1099 category (a box key such as "BOX7") to an account, with the category's
@@ -49,8 +48,8 @@ public:
     // A plain decimal text ("1234.5", "600"), or the empty text when the box is not mapped, the
     // vendor has no rows or the total is zero or below the threshold. An empty tax identifier
     // finds no rows.
-    QString GetVendorBoxAmount(const QString& sTaxID, const QList<QuickBooksMapping>& mapping,
-                               const QString& sBox) const;
+    QString GetVendorBoxAmount(
+        const QString& sTaxID, const QList<QuickBooksMapping>& mapping, const QString& sBox) const;
 
     // The mappings of a mapping reply that name an account, in reply order.
     static QList<QuickBooksMapping> MappingEntries(const QString& reply);

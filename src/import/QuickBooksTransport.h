@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -23,15 +22,16 @@ public:
 
     // Opens the connection, the extended form first; the basic form is the fallback when the
     // extended one fails.
-    virtual bool OpenConnection(const QString& appId, const QString& appName, bool extended,
-                                QuickBooksFailure* failure) = 0;
+    virtual bool OpenConnection(const QString& appId, const QString& appName, bool extended, QuickBooksFailure* failure)
+        = 0;
     // Begins a read-only session on the company file (empty: the one open in the package).
     // The session's ticket, or nullopt.
     virtual std::optional<QString> BeginSession(const QString& companyFile, QuickBooksFailure* failure) = 0;
     virtual QString CurrentCompanyFileName(const QString& ticket) = 0;
     // The reply text of one request, or nullopt.
-    virtual std::optional<QString> ProcessRequest(const QString& ticket, const QString& request,
-                                                  QuickBooksFailure* failure) = 0;
+    virtual std::optional<QString> ProcessRequest(
+        const QString& ticket, const QString& request, QuickBooksFailure* failure)
+        = 0;
     virtual bool EndSession(const QString& ticket, QuickBooksFailure* failure) = 0;
     virtual bool CloseConnection(QuickBooksFailure* failure) = 0;
 

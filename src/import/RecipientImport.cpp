@@ -13,7 +13,6 @@
 #include "validation/cValidator.h"
 
 #include <QScopeGuard>
-
 #include <algorithm>
 
 namespace {
@@ -59,7 +58,8 @@ QString ConfirmationText(const RecipientImport::Kept& kept)
 {
     QString keptText;
     if (kept.total() > 0)
-        keptText = QStringLiteral("\r\n") + QStringLiteral("Recipients already filed stay as they are: ") + KeptText(kept)
+        keptText = QStringLiteral("\r\n") + QStringLiteral("Recipients already filed stay as they are: ")
+            + KeptText(kept)
             + QStringLiteral(" of this form are kept, and only the recipients not yet transmitted are erased. ")
             + QStringLiteral("A row of the file that is a payee already filed is not imported again. ");
     return QStringLiteral("Please be advised of the following: ") + QStringLiteral("\r\n\r\n")
@@ -117,8 +117,8 @@ bool RecipientImport::Run()
         FormID = QStringLiteral("1099MISC");
     }
     if (!twk.CurrentUser.PassCheckPoint(QStringLiteral("Sys_ImpRecips"))) {
-        prompter.warning(QStringLiteral("Authorization Denied"),
-                         QStringLiteral("You are not authorized to import recipients. "));
+        prompter.warning(
+            QStringLiteral("Authorization Denied"), QStringLiteral("You are not authorized to import recipients. "));
         return false;
     }
     DbError error;
@@ -130,9 +130,10 @@ bool RecipientImport::Run()
     if (!prompter.yesNo(QString(), ConfirmationText(*kept)))
         return false;
     if (twk.CurrentCompany.CompanyID.isEmpty()) {
-        prompter.warning(QString(), QStringLiteral("You must first create a company prior to importing information. ")
-                                        + QStringLiteral("Please create a company in the 'System -> Companies/Payers' screen ")
-                                        + QStringLiteral("prior to proceeding."));
+        prompter.warning(QString(),
+            QStringLiteral("You must first create a company prior to importing information. ")
+                + QStringLiteral("Please create a company in the 'System -> Companies/Payers' screen ")
+                + QStringLiteral("prior to proceeding."));
         return false;
     }
     DbConnection* db = twk.Connection();
@@ -225,8 +226,9 @@ bool RecipientImport::Run()
             if (!FailureText.isEmpty())
                 prompter.warning(QString(), FailureText + after);
             else if (!LastError.isEmpty())
-                prompter.error(QString(), QStringLiteral("Failed to Import. Error:") + QString::number(ErrorNumber)
-                                              + u'-' + LastError + after);
+                prompter.error(QString(),
+                    QStringLiteral("Failed to Import. Error:") + QString::number(ErrorNumber) + u'-' + LastError
+                        + after);
             else
                 prompter.warning(QString(), FormatFailureText(iImportFormat) + after);
             return false;
@@ -245,8 +247,8 @@ bool RecipientImport::Run()
     if (kept->total() > 0)
         result += QStringLiteral("\r\n") + KeptText(*kept) + QStringLiteral(" of this form ")
             + QString::fromLatin1(kept->total() == 1 ? "was" : "were") + QStringLiteral(" kept as filed.");
-    prompter.info(QString(), result + FiledRowTally::ChangedText(Changed) + Filed.Text()
-                                 + FiledRowTally::SkippedText(Skipped));
+    prompter.info(
+        QString(), result + FiledRowTally::ChangedText(Changed) + Filed.Text() + FiledRowTally::SkippedText(Skipped));
     status.SetStatusText(QString());
     if (!ClosingNotes.isEmpty())
         prompter.warning(QString(), ClosingNotes.join(QLatin1Char('\n')));
@@ -265,8 +267,8 @@ std::optional<RecipientImport::Kept> RecipientImport::KeptRecipients(DbError* er
         std::optional<QSqlQuery> q = db->select(
             {QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN COALESCE(\"CorrectedReturn\", '') IN ('G', 'C') THEN 1 "
                             "ELSE 0 END) FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND NOT (")
-                 + kPending + u')',
-             {companyID, FormID}},
+                    + kPending + u')',
+                {companyID, FormID}},
             error);
         if (!q)
             return std::nullopt;
@@ -289,7 +291,7 @@ std::optional<int> RecipientImport::FirstFreeSeq(const QString& companyID, const
     std::optional<QSqlQuery> q = cTWK::Instance().Connection()->select(
         {QStringLiteral("SELECT MAX(\"Seq\") FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND "
                         "\"BatchID\" = ?"),
-         {companyID, formID, cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))}},
+            {companyID, formID, cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))}},
         error);
     if (!q)
         return std::nullopt;
@@ -327,7 +329,7 @@ bool RecipientImport::deleteChunked(bool wholeCompany)
     const FormEntry* form = wholeCompany ? nullptr : FormCatalogue::find(QStringView(FormID));
     if (!wholeCompany && !form) {
         Prompter::current().error(QStringLiteral("Insert()"),
-                                  DatabaseErrorText(DbError::own(FormID + QStringLiteral(" is not one of the program's forms."))));
+            DatabaseErrorText(DbError::own(FormID + QStringLiteral(" is not one of the program's forms."))));
         return false;
     }
 
@@ -350,8 +352,8 @@ bool RecipientImport::deleteChunked(bool wholeCompany)
     if (!tx.ok())
         return fail();
 
-    std::optional<QSqlQuery> count = db->select({QStringLiteral("SELECT COUNT(*) FROM \"Recipient\" WHERE ") + scope, binds},
-                                                &error);
+    std::optional<QSqlQuery> count
+        = db->select({QStringLiteral("SELECT COUNT(*) FROM \"Recipient\" WHERE ") + scope, binds}, &error);
     if (!count)
         return fail();
     const int n = count->next() ? count->value(0).toInt() : 0;
@@ -378,8 +380,8 @@ bool RecipientImport::deleteChunked(bool wholeCompany)
     return true;
 }
 
-bool RecipientImport::DeleteOrphanDetails(DbConnection& db, const QString& companyID, const QString& formID,
-                                          DbError* error)
+bool RecipientImport::DeleteOrphanDetails(
+    DbConnection& db, const QString& companyID, const QString& formID, DbError* error)
 {
     QString scope;
     QVariantList binds;
@@ -395,13 +397,14 @@ bool RecipientImport::DeleteOrphanDetails(DbConnection& db, const QString& compa
         if (!formID.isEmpty() && FormCatalogue::toQString(f.formId) != formID)
             continue;
         const QString table = SqlDialect::quote(FormCatalogue::toQString(f.detailTable));
-        if (!db.exec({QStringLiteral("DELETE FROM ") + table
-                          + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM \"Recipient\" r WHERE r.\"CompanyID\" = ")
-                          + table + QStringLiteral(".\"CompanyID\" AND r.\"FormID\" = ") + table
-                          + QStringLiteral(".\"FormID\" AND r.\"BatchID\" = ") + table
-                          + QStringLiteral(".\"BatchID\" AND r.\"Seq\" = ") + table + QStringLiteral(".\"Seq\")") + scope,
-                      binds},
-                     error))
+        if (!db.exec(
+                {QStringLiteral("DELETE FROM ") + table
+                        + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM \"Recipient\" r WHERE r.\"CompanyID\" = ")
+                        + table + QStringLiteral(".\"CompanyID\" AND r.\"FormID\" = ") + table
+                        + QStringLiteral(".\"FormID\" AND r.\"BatchID\" = ") + table
+                        + QStringLiteral(".\"BatchID\" AND r.\"Seq\" = ") + table + QStringLiteral(".\"Seq\")") + scope,
+                    binds},
+                error))
             return false;
     }
     return true;
@@ -449,7 +452,8 @@ bool RecipientImport::ImportRows(ImportRowSource& source)
         if (source.CurrentRecord().IsBlank())
             continue;
         cBatch batch = builder.NewBatch(NextSeq());
-        const ImportRecipientBuilder::Reading reading = builder.Read(pairs, source.CurrentRecord().Leading(columns), pads);
+        const ImportRecipientBuilder::Reading reading
+            = builder.Read(pairs, source.CurrentRecord().Leading(columns), pads);
         QString error;
         if (!builder.Fill(batch, pairs, reading.cells, pads, &error)) {
             const QString where = source.Where();
@@ -490,8 +494,8 @@ bool RecipientImport::WriteRecipient(cBatch& batch, const QString& where)
     // any row is held back for a bulk write).
     if (!filed_) {
         DbError error;
-        filed_ = FiledRecipients::Read(*twk.Connection(), twk.RecipientCipher(), batch.CompanyID, batch.FormID,
-                                       Compared, &error);
+        filed_ = FiledRecipients::Read(
+            *twk.Connection(), twk.RecipientCipher(), batch.CompanyID, batch.FormID, Compared, &error);
         if (!filed_) {
             Prompter::current().error(QStringLiteral("Insert()"), DatabaseErrorText(error));
             return false;

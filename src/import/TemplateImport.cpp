@@ -41,7 +41,8 @@ QString Squeezed(const QString& text)
 bool IsFormSheet(const QString& sheet)
 {
     const QString name = sheet.trimmed().toUpper();
-    return !sheet.isEmpty() && !name.contains(QStringLiteral("INFORMATION")) && !name.contains(QStringLiteral("INSTRUCTIONS"));
+    return !sheet.isEmpty() && !name.contains(QStringLiteral("INFORMATION"))
+        && !name.contains(QStringLiteral("INSTRUCTIONS"));
 }
 
 // Cleans a company cell as typing into the company's box would.
@@ -153,9 +154,10 @@ bool TemplateImport::AutoImportTemplate(const QString& path)
     }
     if (!committed) {
         StatusReporter::current().SetStatusText(QString());
-        prompter.warning(QString(), QStringLiteral("Failed to Auto Import File. Check the import file and try again. "
-                                                   "For your reference the error occured on: ")
-                                        + sAutoImportRef);
+        prompter.warning(QString(),
+            QStringLiteral("Failed to Auto Import File. Check the import file and try again. "
+                           "For your reference the error occured on: ")
+                + sAutoImportRef);
         if (twk.CurrentCompany.CompanyID != formerCompany) {
             twk.CurrentCompany = twk.GetCompany(formerCompany).value_or(cCompany());
             if (CompanyRestored)
@@ -167,9 +169,9 @@ bool TemplateImport::AutoImportTemplate(const QString& path)
     }
     StatusReporter& status = StatusReporter::current();
     status.SetStatusText(QStringLiteral("Auto Import Complete..."));
-    prompter.info(QString(), QStringLiteral(" Auto Import Complete") + ResultText() + payerNote_
-                                 + FiledRowTally::ChangedText(Changed) + Filed.Text()
-                                 + FiledRowTally::SkippedText(Skipped));
+    prompter.info(QString(),
+        QStringLiteral(" Auto Import Complete") + ResultText() + payerNote_ + FiledRowTally::ChangedText(Changed)
+            + Filed.Text() + FiledRowTally::SkippedText(Skipped));
     status.SetStatusText(QString());
     if (ShowCounter)
         ShowCounter(false, count_);
@@ -202,18 +204,24 @@ bool TemplateImport::CompanyFromSheet(const QString& path, const QString& sheet,
 
     cTWK& twk = cTWK::Instance();
     cCompany company;
-    company.CompanyID = QStringLiteral("EXCEL") + taxID + u'-' + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    company.CompanyID
+        = QStringLiteral("EXCEL") + taxID + u'-' + Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
     company.RecordType = QStringLiteral("LOCAL");
     company.TaxID = taxID;
     const std::pair<const char*, QString cCompany::*> fields[] = {
-        {"B15", &cCompany::Name1},           {"B16", &cCompany::Name2},
-        {"B17", &cCompany::Address1},        {"B18", &cCompany::City},
-        {"B19", &cCompany::State},           {"B20", &cCompany::ZipCode},
-        {"B21", &cCompany::TelephoneNumber}, {"B22", &cCompany::TelephoneExtension},
-        {"B23", &cCompany::FaxNumber},       {"B24", &cCompany::EMailAddress},
+        {"B15", &cCompany::Name1},
+        {"B16", &cCompany::Name2},
+        {"B17", &cCompany::Address1},
+        {"B18", &cCompany::City},
+        {"B19", &cCompany::State},
+        {"B20", &cCompany::ZipCode},
+        {"B21", &cCompany::TelephoneNumber},
+        {"B22", &cCompany::TelephoneExtension},
+        {"B23", &cCompany::FaxNumber},
+        {"B24", &cCompany::EMailAddress},
     };
     const QStringList names = {"Name1", "Name2", "Address1", "City", "State", "ZipCode", "TelephoneNumber",
-                               "TelephoneExtension", "FaxNumber", "EMailAddress"};
+        "TelephoneExtension", "FaxNumber", "EMailAddress"};
     for (int i = 0; i < int(std::size(fields)); ++i)
         company.*(fields[i].second) = CompanyCell(cells, QString::fromLatin1(fields[i].first), names.at(i));
     company.WhoStamp = twk.CurrentUser.UserID;
@@ -226,7 +234,8 @@ bool TemplateImport::CompanyFromSheet(const QString& path, const QString& sheet,
     company.Logo.WhoStamp = company.WhoStamp;
     company.Logo.DateStamp = company.DateStamp;
     if (!twk.Insert(company, RecordKind::Company, true)) {
-        Prompter::current().warning(QString(), QStringLiteral("Unable to Create Specified Company Record From Import File"));
+        Prompter::current().warning(
+            QString(), QStringLiteral("Unable to Create Specified Company Record From Import File"));
         return false;
     }
     twk.CurrentCompany = company;
@@ -237,16 +246,18 @@ bool TemplateImport::CompanyFromSheet(const QString& path, const QString& sheet,
     // A payer is its TIN: the new company's rows are matched with what the payer's other
     // companies of the year have filed, and the user hears that the payer was here already.
     DbError error;
-    const std::optional<QStringList> payer = FiledRecipients::PayerCompanies(*twk.Connection(), company.CompanyID, &error);
+    const std::optional<QStringList> payer
+        = FiledRecipients::PayerCompanies(*twk.Connection(), company.CompanyID, &error);
     if (!payer) {
         Prompter::current().error(QStringLiteral("Insert()"), error.report());
         return false;
     }
     if (payer->size() > 1)
-        payerNote_ = QStringLiteral("\r\n\r\nThe sheet '%1' names the payer %2 (filing year %3), which is already "
-                                    "here as company %4. Company %5 was made for this import; a payee that payer has "
-                                    "already filed was matched with the filed recipient and not imported again.")
-                         .arg(sheet, taxID, company.FormYear, payer->mid(1).join(QStringLiteral(", ")), company.CompanyID);
+        payerNote_
+            = QStringLiteral("\r\n\r\nThe sheet '%1' names the payer %2 (filing year %3), which is already "
+                             "here as company %4. Company %5 was made for this import; a payee that payer has "
+                             "already filed was matched with the filed recipient and not imported again.")
+                  .arg(sheet, taxID, company.FormYear, payer->mid(1).join(QStringLiteral(", ")), company.CompanyID);
     return true;
 }
 
@@ -266,12 +277,14 @@ bool TemplateImport::ImportTemplateWorkbook(const QStringList& sheets, const QSt
     }
     if (!companyFound) {
         if (!prompter.yesNo(QStringLiteral("Replace Company Contents"),
-                            QStringLiteral("We did not find a company specified in the Excel Spreadsheet. If you elect to continue")
-                                + QStringLiteral(" we will erase all contents of the current company, and replace it with the contents of")
-                                + QStringLiteral(" the data found within the spreadsheet. Do you wish to continue?")))
+                QStringLiteral("We did not find a company specified in the Excel Spreadsheet. If you elect to continue")
+                    + QStringLiteral(
+                        " we will erase all contents of the current company, and replace it with the contents of")
+                    + QStringLiteral(" the data found within the spreadsheet. Do you wish to continue?")))
             return false;
         if (twk.CurrentCompany.CompanyID.isEmpty()) {
-            prompter.warning(QString(), QStringLiteral("No Company Specified and unable to extract company from Import File."));
+            prompter.warning(
+                QString(), QStringLiteral("No Company Specified and unable to extract company from Import File."));
             return false;
         }
         // The recipients already filed stay: what was filed is changed only by a correction.
@@ -298,8 +311,10 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
     const QString sheetForm = SheetFormID(sheet);
     if (!FormCatalogue::find(QStringView(sheetForm))) {
         // A sheet of the workbook that is no form (notes, a summary) is passed over, and said so.
-        Prompter::current().warning(QString(), QStringLiteral("The sheet '%1' is not named after a form and was not "
-                                                              "imported.").arg(sheet));
+        Prompter::current().warning(QString(),
+            QStringLiteral("The sheet '%1' is not named after a form and was not "
+                           "imported.")
+                .arg(sheet));
         return true;
     }
     FormID = sheetForm;
@@ -333,11 +348,10 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
     for (const ImportFieldMap::Pair& p : pairs)
         compared.append({p.group, p.key});
     DbError error;
-    const std::optional<FiledRecipients> filed
-        = FiledRecipients::Read(*twk.Connection(), twk.RecipientCipher(), twk.CurrentCompany.CompanyID, FormID, compared,
-                                &error);
-    const std::optional<int> firstSeq = filed ? RecipientImport::FirstFreeSeq(twk.CurrentCompany.CompanyID, FormID, &error)
-                                              : std::nullopt;
+    const std::optional<FiledRecipients> filed = FiledRecipients::Read(
+        *twk.Connection(), twk.RecipientCipher(), twk.CurrentCompany.CompanyID, FormID, compared, &error);
+    const std::optional<int> firstSeq
+        = filed ? RecipientImport::FirstFreeSeq(twk.CurrentCompany.CompanyID, FormID, &error) : std::nullopt;
     if (!filed || !firstSeq) {
         Prompter::current().error(QStringLiteral("Insert()"), error.report());
         return false;
@@ -350,7 +364,8 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
     const qsizetype columns = ImportFieldMap::ColumnsRead(pairs);
     while (rows->FillCurrentRecord()) {
         cBatch batch = builder.NewBatch(seq);
-        const ImportRecipientBuilder::Reading reading = builder.Read(pairs, rows->CurrentRecord().Leading(columns), true);
+        const ImportRecipientBuilder::Reading reading
+            = builder.Read(pairs, rows->CurrentRecord().Leading(columns), true);
         QString error;
         if (!builder.Fill(batch, pairs, reading.cells, true, &error)) {
             sAutoImportRef = SheetName + QStringLiteral("/") + error;
@@ -398,12 +413,14 @@ bool TemplateImport::pendingWithTaxID(const cBatch& batch, int* matches, int* st
     const QString& clear = batch.Recipient->TaxID;
     const QString taxID = cipher ? cipher->Encrypt(clear) : clear;
     std::optional<QSqlQuery> q = twk.Connection()->select(
-        {QStringLiteral("SELECT \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"BatchID\" = ? AND \"FormID\" = ? "
-                        "AND \"TaxID\" = ? AND ")
-             + RecipientFiling::Pending(),
-         {batch.CompanyID, batch.BatchID, batch.FormID, taxID}});
+        {QStringLiteral(
+             "SELECT \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"BatchID\" = ? AND \"FormID\" = ? "
+             "AND \"TaxID\" = ? AND ")
+                + RecipientFiling::Pending(),
+            {batch.CompanyID, batch.BatchID, batch.FormID, taxID}});
     if (!q) {
-        Prompter::current().error(QStringLiteral("Insert()"), QStringLiteral("Database Error: The stored recipients could not be read."));
+        Prompter::current().error(
+            QStringLiteral("Insert()"), QStringLiteral("Database Error: The stored recipients could not be read."));
         return false;
     }
     while (q->next()) {
@@ -425,7 +442,7 @@ void Renumber(cRecipient& r, int seq)
 } // namespace
 
 bool TemplateImport::StoreRow(cBatch& batch, const FiledRecipients& filed, SamePayees& seen,
-                              const QList<FiledRecipients::Field>& compared, const QString& where, bool* written)
+    const QList<FiledRecipients::Field>& compared, const QString& where, bool* written)
 {
     cTWK& twk = cTWK::Instance();
     cRecipient& r = *batch.Recipient;
@@ -439,8 +456,8 @@ bool TemplateImport::StoreRow(cBatch& batch, const FiledRecipients& filed, SameP
         return true;
     }
     // A row alike to an earlier row of the payee in the sheet is that return again.
-    const SamePayees::Found found = seen.Add(r.TaxID, r.AccountNum, FiledRecipients::Digest(r, batch.FormID, compared),
-                                             where);
+    const SamePayees::Found found
+        = seen.Add(r.TaxID, r.AccountNum, FiledRecipients::Digest(r, batch.FormID, compared), where);
     if (found.alike) {
         Filed.AddRepeated(where, *found.alike);
         return true;
@@ -462,9 +479,10 @@ bool TemplateImport::StoreRow(cBatch& batch, const FiledRecipients& filed, SameP
         return false;
     }
     if (matches > 1) {
-        Prompter::current().warning(QString(), QStringLiteral("More than one recipient with this TaxID exists for this "
-                                                              "Company/FormID combination. TaxID: '")
-                                                   + r.TaxID + u'\'');
+        Prompter::current().warning(QString(),
+            QStringLiteral("More than one recipient with this TaxID exists for this "
+                           "Company/FormID combination. TaxID: '")
+                + r.TaxID + u'\'');
         return false;
     }
     if (matches == 0) {

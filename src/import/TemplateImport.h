@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <map>
 #include <optional>
@@ -72,7 +71,7 @@ private:
     bool CompanyFromSheet(const QString& path, const QString& sheet, bool* found);
     // Stores a row's recipient; *written tells whether it was (a payee already filed is not).
     bool StoreRow(cBatch& batch, const FiledRecipients& filed, SamePayees& seen,
-                  const QList<FiledRecipients::Field>& compared, const QString& where, bool* written);
+        const QList<FiledRecipients::Field>& compared, const QString& where, bool* written);
     // Corrections mode: the pending recipients of the batch's form with the row's TaxID.
     bool pendingWithTaxID(const cBatch& batch, int* matches, int* storedSeq);
 

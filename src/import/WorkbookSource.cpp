@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <exception>
 
 std::unique_ptr<WorkbookSource> WorkbookSource::Open(const QString& path, QString* error)

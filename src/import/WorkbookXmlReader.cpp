@@ -4,14 +4,11 @@
 #include "xml/BoundedXmlReader.h"
 
 #include <QIODevice>
-
-#include <expat.h>
-
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 #include <exception>
+#include <expat.h>
 #include <optional>
 
 namespace {
@@ -20,8 +17,8 @@ namespace {
 constexpr int kChunk = 64 * 1024;
 
 // The sheet's own namespace, transitional and strict.
-constexpr std::string_view kSheetSpaces[] = {
-    "http://schemas.openxmlformats.org/spreadsheetml/2006/main", "http://purl.oclc.org/ooxml/spreadsheetml/main"};
+constexpr std::string_view kSheetSpaces[]
+    = {"http://schemas.openxmlformats.org/spreadsheetml/2006/main", "http://purl.oclc.org/ooxml/spreadsheetml/main"};
 
 // The namespaces of XML itself: "xml" is bound to the first without a declaration, and neither
 // may be bound to anything else.
@@ -231,7 +228,7 @@ bool WorkbookXmlReader::sameAttributeTwice(size_t first)
     return true;
 }
 
-template <class Step>
+template<class Step>
 void WorkbookXmlReader::guarded(const Step& step)
 {
     // Nothing may be thrown through expat: memory that runs out all the same stops the reading.

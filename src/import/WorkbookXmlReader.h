@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,7 +29,15 @@ struct XML_ParserStruct;
 class WorkbookXmlReader
 {
 public:
-    enum TokenType { NoToken, StartElement, EndElement, Characters, EndDocument, Invalid };
+    enum TokenType
+    {
+        NoToken,
+        StartElement,
+        EndElement,
+        Characters,
+        EndDocument,
+        Invalid
+    };
 
     WorkbookXmlReader(QIODevice* device, qint64 maxTokenBytes);
     ~WorkbookXmlReader();
@@ -74,8 +81,8 @@ private:
     struct SpaceUse
     {
         signed char sheet = -1; // which of the sheet's namespaces, or none
-        int declarations = 0;   // in scope
-        bool retiring = false;  // out of scope: forgotten once the events that name it are read
+        int declarations = 0; // in scope
+        bool retiring = false; // out of scope: forgotten once the events that name it are read
     };
     struct StringHash
     {
@@ -105,10 +112,10 @@ private:
     {
         TokenType type = NoToken;
         Name name;
-        Range text;        // Characters
+        Range text; // Characters
         size_t firstAttribute = 0;
         size_t attributes = 0;
-        qint64 line = 0;   // Characters
+        qint64 line = 0; // Characters
     };
     struct Attribute
     {
@@ -121,7 +128,7 @@ private:
     static void onText(void* self, const char* text, int size);
     static void onOther(void* self, const char* text, int size);
     static void onDoctype(void* self, const char*, const char*, const char*, int);
-    template <class Step>
+    template<class Step>
     void guarded(const Step& step);
     void start(const char* name, const char** attributes);
     void end(const char* name);
@@ -162,13 +169,13 @@ private:
     std::vector<size_t> openDeclarations_; // per open element: the bindings before its own
 
     TokenType token_ = NoToken;
-    qint64 fed_ = 0;        // bytes handed to the parser
-    qint64 passedTo_ = 0;   // bytes the parser has reported on
+    qint64 fed_ = 0; // bytes handed to the parser
+    qint64 passedTo_ = 0; // bytes the parser has reported on
     bool finished_ = false; // the last chunk was handed over
-    bool stopped_ = false;  // stopped by a handler, for the reason below
+    bool stopped_ = false; // stopped by a handler, for the reason below
     QString error_;
     qint64 errorLine_ = 0;
-    qint64 textLine_ = 1;   // of the last text read
-    QString pendingError_;  // found while parsing ahead, told when the reader reaches it
+    qint64 textLine_ = 1; // of the last text read
+    QString pendingError_; // found while parsing ahead, told when the reader reaches it
     qint64 pendingLine_ = 0;
 };

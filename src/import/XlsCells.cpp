@@ -4,7 +4,6 @@
 #include "import/ByteReads.h"
 
 #include <QtEndian>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -46,21 +45,29 @@ SheetCell textCell(std::optional<QString> text, const BiffCodePage* codePage)
 {
     if (text)
         return SheetCell::FromText(std::move(*text));
-    return SheetCell::Unreadable(
-        QStringLiteral("its text is no text of the workbook's code page, %1.").arg(codePage ? codePage->Shown() : QString()));
+    return SheetCell::Unreadable(QStringLiteral("its text is no text of the workbook's code page, %1.")
+                                     .arg(codePage ? codePage->Shown() : QString()));
 }
 
 QString errorName(quint8 code)
 {
     switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    case 0x2A: return QStringLiteral("#N/A");
-    default: return QStringLiteral("#ERROR");
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    case 0x2A:
+        return QStringLiteral("#N/A");
+    default:
+        return QStringLiteral("#ERROR");
     }
 }
 
@@ -160,7 +167,7 @@ Book ReadBook(QByteArray stream)
             break;
         case 0x041E: // FORMAT
             formats.insert(U16(r.body, 0),
-                           NumberFormats::FromCode(recordText(r.body, 2, book.biff8 ? 2 : 1, bytes).value_or(QString())));
+                NumberFormats::FromCode(recordText(r.body, 2, book.biff8 ? 2 : 1, bytes).value_or(QString())));
             break;
         case 0x00E0: { // XF
             const int id = U16(r.body, 2);
@@ -203,8 +210,9 @@ bool ReadSheet(const Book& book, int index, qint64 maxCells, Sheet& sheet)
     };
     const auto number = [&](double value, quint16 xf) {
         const auto kind = xf < book.xfKinds.size() ? book.xfKinds[xf] : NumberFormats::Kind::Plain;
-        return kind == NumberFormats::Kind::Plain ? SheetCell::FromNumber(value)
-                                                  : DateFromSerial(value, book.date1904, kind == NumberFormats::Kind::Time);
+        return kind == NumberFormats::Kind::Plain
+            ? SheetCell::FromNumber(value)
+            : DateFromSerial(value, book.date1904, kind == NumberFormats::Kind::Time);
     };
     // A formula whose result is a text: the STRING record after it holds the text.
     qsizetype pendingText = -1;
@@ -237,8 +245,10 @@ bool ReadSheet(const Book& book, int index, qint64 maxCells, Sheet& sheet)
                 // The structure check refuses a place outside the table; the reader never reads one
                 // as a blank cell.
                 fits = U32(b, 6) < quint64(book.SharedCount())
-                           ? add(b, SheetCell::FromText(QString()), U32(b, 6))
-                           : add(b, SheetCell::Unreadable(QStringLiteral("it refers to a shared text the workbook does not hold.")));
+                    ? add(b, SheetCell::FromText(QString()), U32(b, 6))
+                    : add(b,
+                        SheetCell::Unreadable(
+                            QStringLiteral("it refers to a shared text the workbook does not hold.")));
             }
             break;
         case 0x0204: // LABEL
@@ -277,7 +287,8 @@ bool ReadSheet(const Book& book, int index, qint64 maxCells, Sheet& sheet)
             }
             switch (U8(b, 6)) {
             case 0x00: // a text, in the STRING record that follows
-                fits = add(b, SheetCell::Unreadable(QStringLiteral("its formula's text result is missing from the file.")));
+                fits = add(
+                    b, SheetCell::Unreadable(QStringLiteral("its formula's text result is missing from the file.")));
                 pendingText = qsizetype(cells.size()) - 1;
                 break;
             case 0x01:

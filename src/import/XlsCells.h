@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 // The cells of an older-format workbook, read from its workbook stream (XlsStructure takes the
@@ -28,7 +27,7 @@ struct Book
     bool biff8 = true;
     quint16 codePage = BiffCodePage::kWindows1252; // of a BIFF5 workbook's texts
     bool date1904 = false;
-    QStringList sheetNames;            // in workbook order
+    QStringList sheetNames; // in workbook order
     std::vector<qsizetype> sheetStarts; // where each sheet's records begin in the stream
     // The shared-text table, kept compact: every text's characters in one pool, and where each
     // ends in it (a million empty texts cost four bytes each, as the file's three bytes each).
@@ -54,7 +53,7 @@ struct Cell
 struct Sheet
 {
     std::vector<Cell> cells; // by row, then column; of two records for one cell the later
-    int declaredWidth = 0;   // the columns the sheet says it uses
+    int declaredWidth = 0; // the columns the sheet says it uses
 };
 
 // The code page of the workbook stream's texts as its own records name it: the first CODEPAGE

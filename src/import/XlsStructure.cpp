@@ -2,14 +2,12 @@
 
 #include "import/BiffCodePage.h"
 #include "import/BiffSharedTexts.h"
+#include "import/ByteReads.h"
 #include "import/CompoundFile.h"
 #include "import/ImportLimits.h"
 #include "import/XlsCells.h"
 
-#include "import/ByteReads.h"
-
 #include <QtEndian>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -23,7 +21,7 @@ using ByteReads::U32;
 using ByteReads::U8;
 
 constexpr qsizetype kMaxRecordBody = 8224; // the longest record body the format writes
-constexpr int kMaxNesting = 8;             // sheets, charts inside them, and so on
+constexpr int kMaxNesting = 8; // sheets, charts inside them, and so on
 
 constexpr int kMaxSheets = 4096;
 constexpr quint16 kColumns = 256; // of a sheet of the format
@@ -117,7 +115,8 @@ bool CheckRecords(const QByteArray& stream, QString* why)
         const auto inColumns = [&](quint16 column) {
             if (depth != 1 || column < kColumns)
                 return true;
-            *why = CompoundFile::Damaged(QStringLiteral("a cell lies beyond the %1 columns of the format").arg(kColumns));
+            *why = CompoundFile::Damaged(
+                QStringLiteral("a cell lies beyond the %1 columns of the format").arg(kColumns));
             return false;
         };
         bool fits = true;
@@ -155,8 +154,8 @@ bool CheckRecords(const QByteArray& stream, QString* why)
             if (sheetStarts.size() >= kMaxSheets)
                 return damaged("it holds more sheets than this program reads");
             // Sheets follow the workbook's own records, so their starts are known before them.
-            sheetStarts.insert(std::upper_bound(sheetStarts.begin(), sheetStarts.end(), qsizetype(U32(b, 0))),
-                               qsizetype(U32(b, 0)));
+            sheetStarts.insert(
+                std::upper_bound(sheetStarts.begin(), sheetStarts.end(), qsizetype(U32(b, 0))), qsizetype(U32(b, 0)));
             break;
         case 0x041E: // FORMAT
             fits = biff8 ? textFits(b, 2, 2, true) : textFits(b, 2, 1, false);
@@ -264,8 +263,8 @@ bool Check(const QByteArray& file, QByteArray& workbookStream, QString* why)
 {
     CompoundFile compound;
     return compound.Open(file, why)
-           && compound.Stream({QStringLiteral("Workbook"), QStringLiteral("Book")}, workbookStream, why)
-           && CheckRecords(workbookStream, why);
+        && compound.Stream({QStringLiteral("Workbook"), QStringLiteral("Book")}, workbookStream, why)
+        && CheckRecords(workbookStream, why);
 }
 
 } // namespace XlsStructure

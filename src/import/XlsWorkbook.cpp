@@ -35,8 +35,9 @@ bool XlsWorkbook::startSheet(int index, QString* error)
     sheetIndex_ = index;
     if (!XlsCells::ReadSheet(book_, index, ImportLimits::Current().maxXlsCells, sheet_)) {
         sheet_ = {};
-        *error = QStringLiteral("The workbook %1 cannot be read: its sheet %2 holds more cells than this program reads.")
-                     .arg(QDir::toNativeSeparators(path_), book_.sheetNames.value(index));
+        *error
+            = QStringLiteral("The workbook %1 cannot be read: its sheet %2 holds more cells than this program reads.")
+                  .arg(QDir::toNativeSeparators(path_), book_.sheetNames.value(index));
         return false;
     }
     return true;

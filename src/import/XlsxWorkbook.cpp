@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <zip.h>
 
 namespace {
@@ -87,7 +86,8 @@ std::unique_ptr<ZipEntryDevice> XlsxWorkbook::openEntry(const QString& name, qin
         // Spreadsheet XML packs about 10 to 1; a large part packed hundreds to one is a zip bomb.
         const ImportLimits& limits = ImportLimits::Current();
         if ((stat.valid & ZIP_STAT_COMP_SIZE) && stat.size > static_cast<zip_uint64_t>(limits.bombCheckBytes)
-            && stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > static_cast<zip_uint64_t>(limits.maxPackingRatio)) {
+            && stat.size / std::max<zip_uint64_t>(stat.comp_size, 1)
+                > static_cast<zip_uint64_t>(limits.maxPackingRatio)) {
             *error = damaged(QStringLiteral("its part %1 expands %2 times (a zip bomb?)")
                                  .arg(name)
                                  .arg(stat.size / std::max<zip_uint64_t>(stat.comp_size, 1)));
@@ -102,8 +102,8 @@ std::unique_ptr<ZipEntryDevice> XlsxWorkbook::openEntry(const QString& name, qin
     return device;
 }
 
-bool XlsxWorkbook::xmlFailure(const WorkbookXmlReader& xml, const ZipEntryDevice& device, const QString& part,
-                              QString* error) const
+bool XlsxWorkbook::xmlFailure(
+    const WorkbookXmlReader& xml, const ZipEntryDevice& device, const QString& part, QString* error) const
 {
     if (!device.failure().isEmpty())
         *error = damaged(QStringLiteral("%1: %2").arg(part, device.failure()));
@@ -123,9 +123,8 @@ bool XlsxWorkbook::readText(WorkbookXmlReader& xml, QString& text, QString* erro
         if (token == WorkbookXmlReader::Characters) {
             xml.appendText(text);
             if (text.size() > limit) {
-                *error = damaged(QStringLiteral("a text on line %1 holds more than %2 characters")
-                                     .arg(xml.lineNumber())
-                                     .arg(limit));
+                *error = damaged(
+                    QStringLiteral("a text on line %1 holds more than %2 characters").arg(xml.lineNumber()).arg(limit));
                 return false;
             }
         } else if (token == WorkbookXmlReader::EndElement) {
@@ -137,8 +136,8 @@ bool XlsxWorkbook::readText(WorkbookXmlReader& xml, QString& text, QString* erro
     return !xml.hasError();
 }
 
-bool XlsxWorkbook::readRelations(const QString& part, QHash<QString, QString>& targets,
-                                 QHash<QString, QString>& types, QString* error) const
+bool XlsxWorkbook::readRelations(
+    const QString& part, QHash<QString, QString>& targets, QHash<QString, QString>& types, QString* error) const
 {
     auto device = openEntry(part, ImportLimits::Current().maxPartXmlBytes, error);
     if (!device)
@@ -266,7 +265,8 @@ bool XlsxWorkbook::load(QString* error)
     if (!archive_) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, zipError);
-        *error = damaged(QStringLiteral("it is not a valid zip archive (%1)").arg(QString::fromUtf8(zip_error_strerror(&ze))));
+        *error = damaged(
+            QStringLiteral("it is not a valid zip archive (%1)").arg(QString::fromUtf8(zip_error_strerror(&ze))));
         zip_error_fini(&ze);
         return false;
     }
@@ -528,9 +528,11 @@ bool XlsxWorkbook::readCell(SheetCell& cell, int& column, QString* error)
             return true;
         }
         using NumberFormats::Kind;
-        const Kind kind = style >= 0 && static_cast<size_t>(style) < xfStyles_.size() ? xfStyles_[static_cast<size_t>(style)]
-                                                                                    : Kind::Plain;
-        cell = kind == Kind::Plain ? SheetCell::FromNumber(number) : DateFromSerial(number, date1904_, kind == Kind::Time);
+        const Kind kind = style >= 0 && static_cast<size_t>(style) < xfStyles_.size()
+            ? xfStyles_[static_cast<size_t>(style)]
+            : Kind::Plain;
+        cell = kind == Kind::Plain ? SheetCell::FromNumber(number)
+                                   : DateFromSerial(number, date1904_, kind == Kind::Time);
     }
     return true;
 }

@@ -4,7 +4,6 @@
 #include "import/WorkbookSource.h"
 
 #include <QHash>
-
 #include <memory>
 #include <vector>
 
@@ -31,15 +30,16 @@ private:
     bool load(QString* error);
     qint64 entryIndex(const QString& name) const;
     std::unique_ptr<ZipEntryDevice> openEntry(const QString& name, qint64 maxBytes, QString* error) const;
-    bool readRelations(const QString& part, QHash<QString, QString>& targets, QHash<QString, QString>& types,
-                       QString* error) const;
+    bool readRelations(
+        const QString& part, QHash<QString, QString>& targets, QHash<QString, QString>& types, QString* error) const;
     bool readWorkbook(const QString& part, QStringList& relationIds, QString* error);
     bool readStyles(const QString& part, QString* error);
     bool readSharedStrings(const QString& part, QString* error);
     bool readCell(SheetCell& cell, int& column, QString* error);
     bool readText(WorkbookXmlReader& xml, QString& text, QString* error) const;
     bool chargeRow(qsizetype chars, QString* error);
-    bool xmlFailure(const WorkbookXmlReader& xml, const ZipEntryDevice& device, const QString& part, QString* error) const;
+    bool xmlFailure(
+        const WorkbookXmlReader& xml, const ZipEntryDevice& device, const QString& part, QString* error) const;
     QString damaged(const QString& why) const;
 
     zip* archive_ = nullptr;
@@ -55,8 +55,8 @@ private:
     int sheet_ = -1;
     std::unique_ptr<ZipEntryDevice> sheetDevice_;
     std::unique_ptr<WorkbookXmlReader> sheetXml_;
-    qsizetype rowChars_ = 0;                // text the current row has taken so far
-    QHash<qint64, QString> rowShared_;      // the shared texts the current row holds, one copy each
+    qsizetype rowChars_ = 0; // text the current row has taken so far
+    QHash<qint64, QString> rowShared_; // the shared texts the current row holds, one copy each
     int declaredWidth_ = 0;
     qint64 lastRow_ = 0;
     bool sheetDone_ = true;

@@ -3,9 +3,10 @@
 #include <zip.h>
 
 ZipEntryDevice::ZipEntryDevice(zip* archive, qint64 index, qint64 maxBytes)
-    : archive_(archive), index_(index), maxBytes_(maxBytes)
-{
-}
+    : archive_(archive)
+    , index_(index)
+    , maxBytes_(maxBytes)
+{ }
 
 ZipEntryDevice::~ZipEntryDevice()
 {

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <algorithm>
 
 namespace {
@@ -192,7 +191,8 @@ QString cImportExcel::GetSpecificCell(const QString& sSheetName, const QString& 
     while (adbCells->NextRow(row, cells, &lastError_)) {
         if (row - 1 < wantedRow)
             continue;
-        const auto found = std::find_if(cells.cbegin(), cells.cend(), [&](const RowCell& c) { return c.column == wantedColumn; });
+        const auto found
+            = std::find_if(cells.cbegin(), cells.cend(), [&](const RowCell& c) { return c.column == wantedColumn; });
         if (row - 1 > wantedRow || found == cells.cend())
             break;
         const SheetCell& cell = found->value;
@@ -259,8 +259,8 @@ QString cImportExcel::GetHeaders()
         return report(false);
     if (first.isEmpty())
         return QString();
-    const qsizetype width = std::min<qsizetype>(std::max<qsizetype>(first.size(), book->DeclaredWidth()),
-                                                ImportLimits::Current().maxColumns);
+    const qsizetype width = std::min<qsizetype>(
+        std::max<qsizetype>(first.size(), book->DeclaredWidth()), ImportLimits::Current().maxColumns);
     first.resize(width);
     if (HasHeaders)
         for (qsizetype i = 0; i < first.size(); ++i)

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -78,7 +77,7 @@ private:
 
     std::unique_ptr<WorkbookSource> adbSheet; // the workbook of the reading cycle
     std::unique_ptr<WorkbookSource> adbCells; // the same workbook for single-cell reads
-    std::optional<ImportRecord> firstRow_;    // the first data row, read by OpenFile
+    std::optional<ImportRecord> firstRow_; // the first data row, read by OpenFile
     bool bFirstRowPending = true;
     bool headerSeen_ = false;
     qint32 lRecordCount = 0;

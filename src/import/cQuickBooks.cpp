@@ -53,8 +53,8 @@ cQuickBooks::cQuickBooks(QuickBooksTransport* transport)
 QString cQuickBooks::ApplicationName()
 {
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return (exe.isEmpty() ? QStringLiteral("tarnwick") : exe) + QLatin1Char('-') + QString::number(ProgramVersion::major)
-        + QLatin1Char('.') + QString::number(ProgramVersion::minor);
+    return (exe.isEmpty() ? QStringLiteral("tarnwick") : exe) + QLatin1Char('-')
+        + QString::number(ProgramVersion::major) + QLatin1Char('.') + QString::number(ProgramVersion::minor);
 }
 
 bool cQuickBooks::GetQuickBooksSession()
@@ -88,7 +88,8 @@ bool cQuickBooks::GetQuickBooksSession()
 
 QString cQuickBooks::VendorQuery()
 {
-    return kHead4 + QStringLiteral("<VendorQueryRq><ActiveStatus>All</ActiveStatus></VendorQueryRq></QBXMLMsgsRq></QBXML>");
+    return kHead4
+        + QStringLiteral("<VendorQueryRq><ActiveStatus>All</ActiveStatus></VendorQueryRq></QBXMLMsgsRq></QBXML>");
 }
 
 QString cQuickBooks::DetailReportQuery(const QString& sDateFrom, const QString& sDateTo, const QString& sListID)
@@ -258,7 +259,8 @@ bool cQuickBooks::ChunkInputFile(const QString& sFile, int iChunkSize)
         QString error;
         if (chunk < 0)
             return true;
-        return writeOwnerOnly(sFile + kChunkMark + QString::number(chunk), QByteArray("<QBResp>\r\n") + body + QByteArray("</QBResp>\r\n"), &error);
+        return writeOwnerOnly(sFile + kChunkMark + QString::number(chunk),
+            QByteArray("<QBResp>\r\n") + body + QByteArray("</QBResp>\r\n"), &error);
     };
     QXmlStreamReader xml(&in);
     while (!xml.atEnd()) {
@@ -277,7 +279,7 @@ bool cQuickBooks::ChunkInputFile(const QString& sFile, int iChunkSize)
                 --depth;
                 current.clear();
             } else if (xml.tokenType() == QXmlStreamReader::Characters && depth == 2
-                       && current == u"IsVendorEligibleFor1099" && xml.text() == u"true") {
+                && current == u"IsVendorEligibleFor1099" && xml.text() == u"true") {
                 eligible = true;
             }
             w.writeCurrentToken(xml);

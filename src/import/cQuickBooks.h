@@ -3,7 +3,6 @@
 #include "import/QuickBooksTransport.h"
 
 #include <QString>
-
 #include <memory>
 
 // The program's one contact with the accounting package: a read-only session through the

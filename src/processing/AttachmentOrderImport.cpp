@@ -1,10 +1,9 @@
-#include "processing/OrderImport.h"
-
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/TextHelpers.h"
 #include "data/cTWK.h"
 #include "data/cTWKOrderNotes.h"
+#include "processing/OrderImport.h"
 #include "processing/OrderImportSteps.h"
 #include "processing/mTWKProcessing.h"
 
@@ -55,12 +54,12 @@ bool AddCustomerNote(const QString& orderId, const QString& comment)
     return false;
 }
 
-bool ImportAttachmentOrder(AttachmentKind kind, const QString& orderId, const QString& submissionType,
-    const QString& listPrice)
+bool ImportAttachmentOrder(
+    AttachmentKind kind, const QString& orderId, const QString& submissionType, const QString& listPrice)
 {
     OrderImportRun run(orderId);
-    if (!run.OpenOrderFile(submissionType, listPrice,
-            kind == AttachmentKind::Excel ? DecryptOrderAttachment : DecryptOrderFile))
+    if (!run.OpenOrderFile(
+            submissionType, listPrice, kind == AttachmentKind::Excel ? DecryptOrderAttachment : DecryptOrderFile))
         return run.Outcome();
     const WorkFolder& work = run.Work();
     const QString reply = TagBlock(work.Received(), 31);
@@ -91,8 +90,8 @@ bool ImportAttachmentOrder(AttachmentKind kind, const QString& orderId, const QS
         order.ReqPrintMail = fromOrder("PrintMail");
     }
     order.CCName = fromReply("FirstName") + u' ' + fromReply("LastName");
-    order.CCAddress1 = fromReply("Address1") + u'/' + fromReply("City") + u'/' + fromReply("State") + u'/'
-        + fromReply("ZipCode");
+    order.CCAddress1
+        = fromReply("Address1") + u'/' + fromReply("City") + u'/' + fromReply("State") + u'/' + fromReply("ZipCode");
     order.CCZipCode = fromOrder("BillZipCode");
     order.CCExpDate = fromOrder("ExpDate");
     order.CCNumber = fromOrder("CCNumber");

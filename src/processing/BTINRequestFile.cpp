@@ -49,7 +49,8 @@ bool Generate(const QString& orderId, const QString& orderType, QString* request
     const QString tmp = work + orderId + QLatin1Char('-');
     const QString decrypted = tmp + Stamp() + QStringLiteral("-decrypted.xml");
     const QString workingCopy = tmp + Stamp() + QStringLiteral(".xml.enc");
-    const QString request = folder + QLatin1Char('/') + orderId + QStringLiteral("BTIN") + Stamp() + QStringLiteral(".txt");
+    const QString request
+        = folder + QLatin1Char('/') + orderId + QStringLiteral("BTIN") + Stamp() + QStringLiteral(".txt");
     // The stored order's working copy and its deciphered document (TINs and names in the clear)
     // are gone when the run ends, however it ends.
     const auto removeWorkingFiles = qScopeGuard([&] {

@@ -48,9 +48,11 @@ QString RequestBody(const Order& order, const QString& realFileName)
         + Element(QStringLiteral("FromName"), QStringLiteral("Support"))
         + Element(QStringLiteral("UserName"), order.customerId)
         + Element(QStringLiteral("Password"), ServiceSettings::ResultPostPassword())
-        + Element(QStringLiteral("RealFileName"), realFileName) + Element(QStringLiteral("Type"), QStringLiteral("BTIN"))
-        + Element(QStringLiteral("DateAdded"), Stamp()) + Element(QStringLiteral("Purged"), QStringLiteral("N"))
-        + Element(QStringLiteral("UserComment"), QStringLiteral("BTIN Order")) + Element(QStringLiteral("OrderID"), order.orderId)
+        + Element(QStringLiteral("RealFileName"), realFileName)
+        + Element(QStringLiteral("Type"), QStringLiteral("BTIN")) + Element(QStringLiteral("DateAdded"), Stamp())
+        + Element(QStringLiteral("Purged"), QStringLiteral("N"))
+        + Element(QStringLiteral("UserComment"), QStringLiteral("BTIN Order"))
+        + Element(QStringLiteral("OrderID"), order.orderId)
         + Element(QStringLiteral("WhoStamp"), cTWK::Instance().CurrentUser.UserID)
         + Element(QStringLiteral("DateStamp"), Stamp());
 }
@@ -130,7 +132,8 @@ bool Post(const Order& order, const QString& resultFile, const NoteAppender& app
     BusyGuard busy(QStringLiteral("Checking file integrity..."));
     const QString name = QFileInfo(resultFile).fileName();
     if (order.orderId.isEmpty() || !name.startsWith(order.orderId + QStringLiteral("BTIN"))) {
-        Say(QStringLiteral("File ID does not match order id. Please verify you have selected the proper file and try again."));
+        Say(QStringLiteral(
+            "File ID does not match order id. Please verify you have selected the proper file and try again."));
         return false;
     }
     {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 // Posting an IRS Bulk TIN result back to the customer of the order it was requested for. The
@@ -29,7 +28,7 @@ QString BaseOf(const QString& resultFile);
 
 // The whole posting; every stop shows its message and gives false. resultsFile receives the
 // customer's file's path once it is named (it stays after a failed upload).
-bool Post(const Order& order, const QString& resultFile, const NoteAppender& appendNote,
-    QString* resultsFile = nullptr);
+bool Post(
+    const Order& order, const QString& resultFile, const NoteAppender& appendNote, QString* resultsFile = nullptr);
 
 } // namespace BTINResultsPost

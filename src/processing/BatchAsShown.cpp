@@ -8,12 +8,12 @@
 #include "processing/StaleEdit.h"
 
 #include <QSqlQuery>
-
 #include <algorithm>
 
 namespace BatchAsShown {
 
-Standing Compare(DbConnection& db, const BatchKind& kind, const Shown& shown, Columns columns, bool held, DbError& error)
+Standing Compare(
+    DbConnection& db, const BatchKind& kind, const Shown& shown, Columns columns, bool held, DbError& error)
 {
     Standing s;
     const QString batchId = shown.header.BatchID;

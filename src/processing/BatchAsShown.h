@@ -49,7 +49,8 @@ struct Standing
 
 // `held`: inside the caller's transaction, the header row held until it ends, so that nobody
 // saves, renames or deletes the batch meanwhile.
-Standing Compare(DbConnection& db, const BatchKind& kind, const Shown& shown, Columns columns, bool held, DbError& error);
+Standing Compare(
+    DbConnection& db, const BatchKind& kind, const Shown& shown, Columns columns, bool held, DbError& error);
 
 // The operator's refusal of a standing that is not as shown: `when` says since when and what was
 // not done ("since it was shown, so no IRS Spec File was written"); a batch gone adds `goneTail`,

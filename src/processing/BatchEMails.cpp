@@ -37,8 +37,8 @@ std::optional<QStringList> OrderRow(DbConnection& db, const QString& orderId, Db
 
 QString DateOnly(const QString& typed)
 {
-    for (const char* format : {"MM/dd/yyyy HH:mm:ss", "M/d/yyyy H:mm:ss", "MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd HH:mm:ss",
-             "yyyy-MM-dd"}) {
+    for (const char* format :
+        {"MM/dd/yyyy HH:mm:ss", "M/d/yyyy H:mm:ss", "MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
         const QDateTime at = QDateTime::fromString(typed.trimmed(), QString::fromLatin1(format));
         if (at.isValid())
             return at.toString(QStringLiteral("MM/dd/yyyy"));
@@ -80,7 +80,8 @@ QString RequestBody(DbConnection& db, const BatchKind& kind, const cTWKBatchHead
     QString body = Element(QStringLiteral("Type"), kind.confirmationType);
     if (kind.fire) {
         std::optional<QSqlQuery> q = db.select(
-            {QStringLiteral("SELECT \"FirstName\", \"LastName\" FROM \"TWKCustomers\" WHERE \"CustomerID\" = ?"), {customer}},
+            {QStringLiteral("SELECT \"FirstName\", \"LastName\" FROM \"TWKCustomers\" WHERE \"CustomerID\" = ?"),
+                {customer}},
             &error);
         if (!q)
             return error.text;
@@ -100,8 +101,8 @@ QString RequestBody(DbConnection& db, const BatchKind& kind, const cTWKBatchHead
     return body;
 }
 
-bool Dispatch(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& batch,
-    const QList<BatchMember>& members, const QString& user)
+bool Dispatch(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& batch, const QList<BatchMember>& members,
+    const QString& user)
 {
     if (members.isEmpty())
         return Refuse(QStringLiteral("There are no orders asigned to this batch! Unable to generate spec file!"));
@@ -168,7 +169,8 @@ bool Dispatch(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& ba
             continue;
         const qint64 masterId = master.toLongLong(&isNumber);
         if (!isNumber
-            || !BatchStore::AddOrderNote(db, masterId, QStringLiteral("Master Order: ") + m.OrderID + QStringLiteral("\r\n") + note, user))
+            || !BatchStore::AddOrderNote(
+                db, masterId, QStringLiteral("Master Order: ") + m.OrderID + QStringLiteral("\r\n") + note, user))
             return failed(QString());
     }
     status.SetStatusText(QString());
@@ -177,8 +179,8 @@ bool Dispatch(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& ba
             QStringLiteral("No confirmation was sent for %1 %2: none of %3 recipients is in the FIRE file (%4). "
                            "The order's notes say so.")
                 .arg(notSent.size() == 1 ? QStringLiteral("order") : QStringLiteral("orders"),
-                    notSent.join(QStringLiteral(", ")), notSent.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
-                    FireLeftOut::Reason()));
+                    notSent.join(QStringLiteral(", ")),
+                    notSent.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"), FireLeftOut::Reason()));
     Prompter::current().info(QString(), QStringLiteral("Sent Print and Mail Message Success!"));
     return true;
 }

@@ -13,8 +13,8 @@ namespace BatchEMails {
 
 // The batch's state as the screen shows it. The checks of a saved, transmitted batch come first;
 // true when every member was confirmed and noted.
-bool Dispatch(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& batch,
-    const QList<BatchMember>& members, const QString& user);
+bool Dispatch(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& batch, const QList<BatchMember>& members,
+    const QString& user);
 
 // The request body of one member (exposed for the checks of its escaping).
 QString RequestBody(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& batch, const QString& orderId,

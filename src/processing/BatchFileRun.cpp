@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
 #include <variant>
 
 namespace BatchFileRun {
@@ -30,7 +29,8 @@ QString KeptNote(const QString& wanted, const QString& written)
 {
     if (wanted == written)
         return {};
-    return QStringLiteral("\n\nThe name %1 was taken in the folder, so nothing there was replaced: this one is named %2.")
+    return QStringLiteral(
+        "\n\nThe name %1 was taken in the folder, so nothing there was replaced: this one is named %2.")
         .arg(wanted, written);
 }
 
@@ -56,7 +56,8 @@ QString TwinsQuestion(const BatchKind& kind, const QString& batchId, const QStri
         parts << QStringLiteral("%1 would file payees as originals for two orders at once:\n%2\nA payee's return is "
                                 "filed once as an original: the second would be a duplicate.")
                      .arg(fileName, twice.join(u'\n'));
-    return parts.join(u'\n') + QStringLiteral(" Keep the new %1 of %2 %3 and name it for upload?").arg(fileName, kind.batchName, batchId);
+    return parts.join(u'\n')
+        + QStringLiteral(" Keep the new %1 of %2 %3 and name it for upload?").arg(fileName, kind.batchName, batchId);
 }
 
 // One run of a batch's files: its state from step to step. Each step returns nullopt to go on, or
@@ -86,7 +87,8 @@ private:
     // each to the operator: a new refusal is a new alternative here and its branch in Told, which
     // the build asks for.
     struct NotRead // what the close reads or writes could not be had: error_ says why
-    { };
+    {
+    };
     struct BatchChanged // the batch is not the one the run began on (changed, renamed or deleted)
     {
         BatchAsShown::Standing standing;
@@ -142,18 +144,18 @@ private:
     QList<BatchFiles::Run> runsAtBegin_;
     // Claim
     QString wanted_; // the stem the files were to have
-    QString stem_;   // the stem they have
+    QString stem_; // the stem they have
     // The claims made, one a file: the folders of the run's own, under the files' unfinished
     // names, that the files are written in until the close names them.
     std::vector<std::unique_ptr<FileClaim>> claims_;
-    QStringList finals_;  // the names the claims stand for
-    bool gone_ = false;   // the batch was deleted before the run could name its files
+    QStringList finals_; // the names the claims stand for
+    bool gone_ = false; // the batch was deleted before the run could name its files
     // Write
     int payees_ = 0;
     QMap<qint64, cFIREFormat::FiledOrder> filed_;
     // Close
     QSet<QString> accepted_; // the twin payees the operator said to file all the same
-    QStringList named_;    // the files' final names; empty where none was written
+    QStringList named_; // the files' final names; empty where none was written
     std::optional<QList<BatchFiles::Run>> runsAtClose_;
 };
 
@@ -176,9 +178,9 @@ Outcome FileRun::Refused()
 Outcome FileRun::Crossed(const BatchAsShown::Standing& s, bool during)
 {
     StatusReporter::current().SetStatusText(QString());
-    const QString when = during
-        ? QStringLiteral("while its %1 was being written: the file was removed, so %2").arg(files_.fileName, notWritten_)
-        : QStringLiteral("since it was shown, so %1").arg(notWritten_);
+    const QString when = during ? QStringLiteral("while its %1 was being written: the file was removed, so %2")
+                                      .arg(files_.fileName, notWritten_)
+                                : QStringLiteral("since it was shown, so %1").arg(notWritten_);
     Prompter::current().warning(
         QString(), BatchAsShown::Refusal(kind_, batchId_, s, when, QStringLiteral(" The list is shown again.")));
     return Outcome::Stale;
@@ -298,8 +300,8 @@ std::optional<Outcome> FileRun::Begin()
         return Crossed(s, false);
     const std::optional<QList<BatchFiles::Run>> runs
         = s.read ? BatchFiles::Runs(db_, kind_, batchId_, &error_) : std::nullopt;
-    runId_ = runs ? BatchFiles::Begin(db_, kind_, batchId_, BatchFiles::OrderIds(members_), user_, &error_)
-                  : std::nullopt;
+    runId_
+        = runs ? BatchFiles::Begin(db_, kind_, batchId_, BatchFiles::OrderIds(members_), user_, &error_) : std::nullopt;
     if (!runId_ || !tx.commit(&error_)) {
         runId_.reset();
         return DbFailed();
@@ -498,8 +500,8 @@ std::optional<FileRun::Refusal> FileRun::Recorded(TransactionScope& tx)
     recorded.removeAll(QString());
     QString qtyWhy;
     const bool ok = failure.isEmpty() && (runsAtClose_ = BatchFiles::Runs(db_, kind_, batchId_, &error_))
-        && BatchFiles::Finish(db_, kind_, batchId_, *runId_, recorded, payees_, filed_,
-            cTWK::Instance().RecipientCipher(), &error_)
+        && BatchFiles::Finish(
+            db_, kind_, batchId_, *runId_, recorded, payees_, filed_, cTWK::Instance().RecipientCipher(), &error_)
         && (BatchStore::UpdateQtyProc(db_, kind_, batchId_, payees_, &qtyWhy) || (error_ = DbError::own(qtyWhy), false))
         && tx.commit(&error_);
     if (!ok) {

@@ -6,7 +6,6 @@
 #include "processing/BatchMember.h"
 
 #include <QMap>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,16 +42,16 @@ enum class Outcome
 {
     Written,
     NotWritten, // refused, failed or cancelled, after its message
-    Stale,      // the batch is not stored as shown: nothing written, the screen shows it again
+    Stale, // the batch is not stored as shown: nothing written, the screen shows it again
 };
 
 // The files of one kind of run.
 struct Files
 {
     QString folderCaption; // "Select SpecFile Output Directory"
-    QString stemPrefix;    // "IRST-FB1", before the stamp
-    QStringList suffixes;  // one a file
-    QString fileName;      // "IRS Spec File", as messages name it
+    QString stemPrefix; // "IRST-FB1", before the stamp
+    QStringList suffixes; // one a file
+    QString fileName; // "IRS Spec File", as messages name it
     // Writes the files at the paths given (one per suffix); the paths it made are kept, the others
     // cleared; what a FIRE file holds of each order in `filed`. False after its message.
     std::function<bool(const QList<BatchMember>& members, QStringList& paths, int& payees,

@@ -2,8 +2,8 @@
 
 #include "app/Clock.h"
 #include "app/DbConnection.h"
-#include "app/DbHold.h"
 #include "app/DbError.h"
+#include "app/DbHold.h"
 #include "app/FileClaim.h"
 #include "app/Machine.h"
 #include "app/PreparedStatements.h"
@@ -23,7 +23,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-
 #include <algorithm>
 
 namespace BatchFiles {
@@ -45,7 +44,8 @@ QString NativeList(const QStringList& files)
 // "orders 101, 102" or "order 101".
 QString OrdersText(const QStringList& orders)
 {
-    return (orders.size() == 1 ? QStringLiteral("order ") : QStringLiteral("orders ")) + orders.join(QStringLiteral(", "));
+    return (orders.size() == 1 ? QStringLiteral("order ") : QStringLiteral("orders "))
+        + orders.join(QStringLiteral(", "));
 }
 
 QString Verb(const QStringList& orders)
@@ -183,7 +183,8 @@ QString Differs(const QString& orderId, const std::optional<Filed>& inFile, cons
 // statement of its engine's, stepped for each row. An order of many payees costs its rows alone.
 bool InsertRows(DbConnection& db, const QString& head, int columns, const QList<QVariantList>& rows, DbError* error)
 {
-    const QString single = head + QStringLiteral(" VALUES (") + QStringLiteral("?, ").repeated(columns).chopped(2) + u')';
+    const QString single
+        = head + QStringLiteral(" VALUES (") + QStringLiteral("?, ").repeated(columns).chopped(2) + u')';
     if (db.engine() == DbEngine::PostgreSQL) {
         TransactionScope tx(db, error);
         tx.writeInBulk();
@@ -306,7 +307,8 @@ QString UnfinishedWarning(const BatchKind& kind, const QString& batchId, const Q
             continue;
         if (!MadeHere(r)) {
             // Its files are in another machine's folders: either name may stand there.
-            lines << QStringLiteral("- %1: %2 (also under the name ending in \"%3\")").arg(BegunBy(r), FileNames(r), kWriting);
+            lines << QStringLiteral("- %1: %2 (also under the name ending in \"%3\")")
+                         .arg(BegunBy(r), FileNames(r), kWriting);
             continue;
         }
         // Made here, what it left is named as it is: a file under its name, or the claim it was
@@ -324,8 +326,9 @@ QString UnfinishedWarning(const BatchKind& kind, const QString& batchId, const Q
     }
     if (lines.isEmpty())
         return {};
-    return QStringLiteral("A file run of %1 %2 did not finish (it was stopped, or is still writing). Its files must not "
-                          "be uploaded; delete them:\n%3")
+    return QStringLiteral(
+        "A file run of %1 %2 did not finish (it was stopped, or is still writing). Its files must not "
+        "be uploaded; delete them:\n%3")
         .arg(kind.batchName, batchId, lines.join(u'\n'));
 }
 
@@ -422,8 +425,9 @@ std::optional<QString> Begin(DbConnection& db, const BatchKind& kind, const QStr
     const QString machineId = Machine::current().id();
     const std::optional<qint64> seq = NextSeq(db, kind, batchId, id, error);
     // A FIRE run records what its files hold of each order once they are written.
-    const std::optional<QMap<qint64, Filed>> filed
-        = !seq ? std::nullopt : kind.fire ? std::optional(QMap<qint64, Filed>()) : FiledNow(db, members, error);
+    const std::optional<QMap<qint64, Filed>> filed = !seq ? std::nullopt
+        : kind.fire                                       ? std::optional(QMap<qint64, Filed>())
+                                                          : FiledNow(db, members, error);
     if (!filed)
         return std::nullopt;
     if (!db.exec({QStringLiteral("INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", \"State\", "
@@ -445,8 +449,8 @@ std::optional<QString> Begin(DbConnection& db, const BatchKind& kind, const QStr
     QList<QVariantList> rows;
     for (auto it = filed->cbegin(); it != filed->cend(); ++it)
         rows << QVariantList {id, it.key(), it->payees, it->latest, it->changes, it->formYear};
-    if (!InsertRows(db, QStringLiteral("INSERT INTO \"TWKBatchFileMembers\" (\"RunID\", \"OrderID\")"), 2, memberRows,
-            error)
+    if (!InsertRows(
+            db, QStringLiteral("INSERT INTO \"TWKBatchFileMembers\" (\"RunID\", \"OrderID\")"), 2, memberRows, error)
         || !InsertRows(db,
             QStringLiteral("INSERT INTO \"TWKBatchFileOrders\" (\"RunID\", \"OrderID\", \"Payees\", \"Latest\", "
                            "\"Changes\", \"FormYear\")"),
@@ -506,8 +510,8 @@ bool ReadRuns(DbConnection& db, QHash<QString, Run>& runs, DbError* error)
 } // namespace
 
 bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& runId,
-    const QStringList& files, int payees, const QMap<qint64, cFIREFormat::FiledOrder>& filed,
-    const FieldCipher* cipher, DbError* error)
+    const QStringList& files, int payees, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher,
+    DbError* error)
 {
     const std::optional<qint64> seq = NextSeq(db, kind, batchId, runId, error);
     int rows = 0;
@@ -606,10 +610,10 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId, bo
             tx.commit(&error);
         return;
     }
-    std::optional<QSqlQuery> q = db.select(
-        {QStringLiteral("SELECT \"Files\" FROM \"TWKBatchFiles\" WHERE \"Kind\" = ? AND \"State\" = 'D'"),
-            {KindKey(kind)}},
-        &error);
+    std::optional<QSqlQuery> q
+        = db.select({QStringLiteral("SELECT \"Files\" FROM \"TWKBatchFiles\" WHERE \"Kind\" = ? AND \"State\" = 'D'"),
+                        {KindKey(kind)}},
+            &error);
     if (!q)
         return;
     // A name a written run holds is that run's file, whatever a stopped run once meant to call its own.
@@ -634,17 +638,20 @@ bool Follow(DbConnection& db, const BatchKind& kind, const QString& batchId, con
 {
     if (newId == batchId)
         return true;
-    return db.exec({QStringLiteral("UPDATE \"TWKBatchFiles\" SET \"BatchID\" = ? WHERE \"Kind\" = ? AND \"BatchID\" = ? "
-                                   "AND \"BatchGone\" IS NULL"),
-                       {newId, KindKey(kind), batchId}},
+    return db.exec(
+        {QStringLiteral("UPDATE \"TWKBatchFiles\" SET \"BatchID\" = ? WHERE \"Kind\" = ? AND \"BatchID\" = ? "
+                        "AND \"BatchGone\" IS NULL"),
+            {newId, KindKey(kind), batchId}},
         error);
 }
 
-bool KeepAfterDelete(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& user, DbError* error)
+bool KeepAfterDelete(
+    DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& user, DbError* error)
 {
-    return db.exec({QStringLiteral("UPDATE \"TWKBatchFiles\" SET \"BatchGone\" = ? WHERE \"Kind\" = ? AND \"BatchID\" = ? "
-                                   "AND \"BatchGone\" IS NULL"),
-                       {user + u'\n' + Clock::stamp(), KindKey(kind), batchId}},
+    return db.exec(
+        {QStringLiteral("UPDATE \"TWKBatchFiles\" SET \"BatchGone\" = ? WHERE \"Kind\" = ? AND \"BatchID\" = ? "
+                        "AND \"BatchGone\" IS NULL"),
+            {user + u'\n' + Clock::stamp(), KindKey(kind), batchId}},
         error);
 }
 
@@ -657,7 +664,8 @@ std::optional<QMap<qint64, Filed>> ReadAsFiled(DbConnection& db, const QMap<qint
     const QList<BatchMember>& members, const Rehearsal& rehearse, QString& why, DbError* error)
 {
     why.clear();
-    const bool digests = std::any_of(inFile.cbegin(), inFile.cend(), [](const Filed& f) { return !f.digest.isEmpty(); });
+    const bool digests
+        = std::any_of(inFile.cbegin(), inFile.cend(), [](const Filed& f) { return !f.digest.isEmpty(); });
     if (!digests)
         return FiledNow(db, OrderIds(members), error);
     std::optional<QMap<qint64, Filed>> now = rehearse ? rehearse(members, why) : std::nullopt;
@@ -760,10 +768,11 @@ std::optional<QList<EarlierFile>> EarlierFiles(
     QStringList runIds;
     QSet<QString> found;
     for (const AnyOf& orders : InChunks(db, asked)) {
-        std::optional<QSqlQuery> q = db.select(
-            {QStringLiteral("SELECT DISTINCT \"RunID\" FROM \"TWKBatchFileMembers\" WHERE \"OrderID\" %1").arg(orders.test),
-                orders.binds},
-            error);
+        std::optional<QSqlQuery> q
+            = db.select({QStringLiteral("SELECT DISTINCT \"RunID\" FROM \"TWKBatchFileMembers\" WHERE \"OrderID\" %1")
+                                .arg(orders.test),
+                            orders.binds},
+                error);
         if (!q)
             return std::nullopt;
         while (q->next())
@@ -842,8 +851,8 @@ std::optional<QList<EarlierFile>> EarlierFiles(
     return earlier;
 }
 
-std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed,
-    const FieldCipher* cipher, DbError* error)
+std::optional<QStringList> PayeesFiledBefore(
+    DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher, DbError* error)
 {
     struct Earlier
     {
@@ -990,7 +999,8 @@ QStringList PayeesTwiceInFile(const QMap<qint64, cFIREFormat::FiledOrder>& filed
         const cFIREFormat::FiledOrder::Payee& p = *t->first.payee;
         lines << QStringLiteral("orders %1: the %2 payee with %3%4 of payer %5 for %6")
                      .arg(ids.join(QStringLiteral(", ")), p.formId, TinEnding(p.payeeTin),
-                         p.account.isEmpty() ? QString() : QStringLiteral(", account ") + p.account, p.payerTin, p.year);
+                         p.account.isEmpty() ? QString() : QStringLiteral(", account ") + p.account, p.payerTin,
+                         p.year);
     }
     return lines;
 }
@@ -1034,17 +1044,18 @@ std::optional<Holding> WrittenHolding(DbConnection& db, const QString& orderId, 
             if (!r.members.contains(order))
                 continue;
             wentOutRuns.insert(r.id);
-            holding.wentOut << QStringLiteral("%1 %2 was saved as transmitted with its file %3 (written by %4 at %5; "
-                                              "%6 %7, Trans Date %8)%9")
-                                   .arg(kind->batchName, r.batchId, FileNames(r), r.who, r.finished, kind->fileIdLabel,
-                                       r.transmittedId, r.transmittedDate,
-                                       r.gone() ? QStringLiteral("; the batch was deleted by %1 at %2 since")
-                                                      .arg(r.goneWho, r.goneWhen)
-                                                : QString());
+            holding.wentOut
+                << QStringLiteral("%1 %2 was saved as transmitted with its file %3 (written by %4 at %5; "
+                                  "%6 %7, Trans Date %8)%9")
+                       .arg(kind->batchName, r.batchId, FileNames(r), r.who, r.finished, kind->fileIdLabel,
+                           r.transmittedId, r.transmittedDate,
+                           r.gone()
+                               ? QStringLiteral("; the batch was deleted by %1 at %2 since").arg(r.goneWho, r.goneWhen)
+                               : QString());
         }
-        q = db.select(
-            {QStringLiteral("SELECT \"BatchID\" FROM %1 WHERE \"OrderID\" = ?").arg(SqlDialect::quote(kind->memberTable)),
-                {order.toLongLong()}},
+        q = db.select({QStringLiteral("SELECT \"BatchID\" FROM %1 WHERE \"OrderID\" = ?")
+                              .arg(SqlDialect::quote(kind->memberTable)),
+                          {order.toLongLong()}},
             error);
         if (!q)
             return std::nullopt;

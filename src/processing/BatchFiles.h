@@ -5,7 +5,6 @@
 #include "processing/BatchMember.h"
 
 #include <QMap>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -123,8 +122,8 @@ bool Own(DbConnection& db, const QString& runId, std::optional<Run>& run, DbErro
 // each order (`filed`) and the payees of its originals' file, their TINs enciphered with `cipher`
 // while recipient encryption is on.
 bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& runId,
-    const QStringList& files, int payees, const QMap<qint64, cFIREFormat::FiledOrder>& filed,
-    const FieldCipher* cipher, DbError* error);
+    const QStringList& files, int payees, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher,
+    DbError* error);
 // Removes the record of a run that wrote nothing, and only that one.
 bool Drop(DbConnection& db, const QString& runId, DbError* error);
 // Carries a batch's runs to its new id inside the caller's transaction.
@@ -132,7 +131,8 @@ bool Follow(DbConnection& db, const BatchKind& kind, const QString& batchId, con
 // Keeps the records of a batch's runs when the batch is deleted, inside the caller's transaction:
 // marked with who deleted it and when, under its id as it was, no longer the runs of a batch of
 // that id, and still found by what their files held.
-bool KeepAfterDelete(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& user, DbError* error);
+bool KeepAfterDelete(
+    DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& user, DbError* error);
 // Notes on the run that its batch was saved as transmitted with its files as the last ones.
 bool MarkTransmitted(
     DbConnection& db, const QString& runId, const QString& fileId, const QString& transDate, DbError* error);
@@ -197,8 +197,8 @@ std::optional<QList<EarlierFile>> EarlierFiles(
 // The payees a FIRE run's originals' file would carry that an earlier written file (of any batch,
 // deleted ones too) carried as originals for another order: one line each, naming both orders and
 // that file. Empty for none; nullopt when they cannot be read.
-std::optional<QStringList> PayeesFiledBefore(DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed,
-    const FieldCipher* cipher, DbError* error);
+std::optional<QStringList> PayeesFiledBefore(
+    DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher, DbError* error);
 // The payees a FIRE run's originals' file carries as originals for two orders or more (a payer's two
 // filers, a filer's two company rows in one batch): one line each. Empty for none.
 QStringList PayeesTwiceInFile(const QMap<qint64, cFIREFormat::FiledOrder>& filed);

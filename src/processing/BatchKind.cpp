@@ -2,9 +2,9 @@
 
 const BatchKind& BatchKind::Fire()
 {
-    static const BatchKind kind {true, QStringLiteral("Identify FIRE Batches"),
-        QStringLiteral("Manage FIRE Batches"), QStringLiteral("TWKFBatches"), QStringLiteral("TWKFBOrders"),
-        QStringLiteral("TWKFBATCH"), QStringLiteral("IRSOrderID"), QStringLiteral("IRS ID:"), QStringLiteral("IRSID"),
+    static const BatchKind kind {true, QStringLiteral("Identify FIRE Batches"), QStringLiteral("Manage FIRE Batches"),
+        QStringLiteral("TWKFBatches"), QStringLiteral("TWKFBOrders"), QStringLiteral("TWKFBATCH"),
+        QStringLiteral("IRSOrderID"), QStringLiteral("IRS ID:"), QStringLiteral("IRSID"),
         QStringLiteral("The IRS File ID of this Batch."), QStringLiteral("TWKFBatches"),
         QStringLiteral("Sys_AdjFireBatches"), QStringLiteral("Generate Spec File"),
         QStringLiteral("Processing of IRS Spec File Complete!"), QStringLiteral("Failed to output IRS Spec File!"),

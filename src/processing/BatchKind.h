@@ -3,7 +3,6 @@
 #include "data/cTWKBatchHeader.h"
 
 #include <QString>
-
 #include <memory>
 
 // What sets the FIRE batches and the print-and-mail batches apart. Everything else about the two

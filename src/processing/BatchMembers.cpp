@@ -30,11 +30,12 @@ void ShowDbError(const DbError& error)
 
 std::optional<QList<BatchMember>> Read(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error)
 {
-    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", "
-                                                           "\"DateStamp\" FROM %1 WHERE \"BatchID\" = ? ORDER BY \"Seq\"")
-                                                .arg(SqlDialect::quote(kind.memberTable)),
-                                               {batchId}},
-        error);
+    std::optional<QSqlQuery> q
+        = db.select({QStringLiteral("SELECT \"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", "
+                                    "\"DateStamp\" FROM %1 WHERE \"BatchID\" = ? ORDER BY \"Seq\"")
+                            .arg(SqlDialect::quote(kind.memberTable)),
+                        {batchId}},
+            error);
     if (!q)
         return std::nullopt;
     QList<BatchMember> rows;
@@ -68,8 +69,8 @@ std::optional<QList<BatchMember>> Fill(DbConnection& db, const BatchKind& kind, 
     if (wanted <= 0)
         return std::nullopt;
     if (wanted > 1000) {
-        prompter.info(QString(),
-            QStringLiteral("You cannont create a batch that contains more than 1000 orders at this time!"));
+        prompter.info(
+            QString(), QStringLiteral("You cannont create a batch that contains more than 1000 orders at this time!"));
         return std::nullopt;
     }
     if (count.trimmed() != m.captured(1)) {
@@ -83,12 +84,13 @@ std::optional<QList<BatchMember>> Fill(DbConnection& db, const BatchKind& kind, 
 
     // The members stored for the batch on the screen are free for it; a member of any other batch
     // of this kind is not.
-    const QString sql = QStringLiteral("SELECT A.\"OrderID\" FROM \"TWKOrders\" A INNER JOIN \"Company\" B ON "
-                                       "A.\"CompanyID\" = B.\"CompanyID\" WHERE B.\"FormYear\" = ? AND %1 AND NOT EXISTS "
-                                       "(SELECT 1 FROM %2 C WHERE C.\"OrderID\" = A.\"OrderID\"%3) "
-                                       "ORDER BY A.\"OrderID\" LIMIT ?")
-                            .arg(PendingCondition(kind), SqlDialect::quote(kind.memberTable),
-                                storedBatchId.isEmpty() ? QString() : QStringLiteral(" AND C.\"BatchID\" <> ?"));
+    const QString sql
+        = QStringLiteral("SELECT A.\"OrderID\" FROM \"TWKOrders\" A INNER JOIN \"Company\" B ON "
+                         "A.\"CompanyID\" = B.\"CompanyID\" WHERE B.\"FormYear\" = ? AND %1 AND NOT EXISTS "
+                         "(SELECT 1 FROM %2 C WHERE C.\"OrderID\" = A.\"OrderID\"%3) "
+                         "ORDER BY A.\"OrderID\" LIMIT ?")
+              .arg(PendingCondition(kind), SqlDialect::quote(kind.memberTable),
+                  storedBatchId.isEmpty() ? QString() : QStringLiteral(" AND C.\"BatchID\" <> ?"));
     QVariantList binds {filingYear.trimmed()};
     if (!storedBatchId.isEmpty())
         binds << storedBatchId;
@@ -108,8 +110,8 @@ std::optional<QList<BatchMember>> Fill(DbConnection& db, const BatchKind& kind, 
     return rows;
 }
 
-std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QString& batchId,
-    const QString& orderId, const QList<BatchMember>& list, const QString& user, const QString& storedBatchId)
+std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& orderId,
+    const QList<BatchMember>& list, const QString& user, const QString& storedBatchId)
 {
     if (orderId.isEmpty())
         return std::nullopt;
@@ -125,20 +127,22 @@ std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QS
     DbError error;
     if (isNumber) {
         std::optional<QSqlQuery> order = db.select(
-            {QStringLiteral("SELECT A.\"OrderID\", A.\"OrderStatus\" FROM \"TWKOrders\" A WHERE A.\"OrderID\" = ?"), {id}}, &error);
+            {QStringLiteral("SELECT A.\"OrderID\", A.\"OrderStatus\" FROM \"TWKOrders\" A WHERE A.\"OrderID\" = ?"),
+                {id}},
+            &error);
         std::optional<QSqlQuery> eligible = order
             ? db.select({QStringLiteral("SELECT A.\"OrderID\" FROM \"TWKOrders\" A WHERE A.\"OrderID\" = ? AND ")
                                 + PendingCondition(kind).replace(QStringLiteral("A.\"OrderType\" = 'SOFTWARE'"),
                                     QStringLiteral("UPPER(A.\"OrderType\") = 'SOFTWARE'")),
                             {id}},
-                  &error)
+                &error)
             : std::nullopt;
         std::optional<QSqlQuery> member = eligible
             ? db.select({QStringLiteral("SELECT \"BatchID\" FROM %1 WHERE \"OrderID\" = ? AND \"BatchID\" <> ? "
                                         "ORDER BY \"BatchID\", \"Seq\"")
                                 .arg(SqlDialect::quote(kind.memberTable)),
                             {id, storedBatchId.isEmpty() ? QStringLiteral("") : storedBatchId}},
-                  &error)
+                &error)
             : std::nullopt;
         if (!member) {
             ShowDbError(error);
@@ -187,7 +191,8 @@ std::optional<QList<Cancel>> CancelledBy(DbConnection& db, const QList<BatchMemb
     std::optional<QSqlQuery> q = db.select(
         {QStringLiteral("SELECT \"OrderID\", \"OrderStatus\", \"WhoStamp\", \"DateStamp\" FROM \"TWKOrders\" WHERE "
                         "\"OrderID\" IN (%1) ORDER BY \"OrderID\"%2")
-                .arg(QStringLiteral("?, ").repeated(ids.size()).chopped(2), lock ? QStringLiteral(" FOR UPDATE") : QString()),
+                .arg(QStringLiteral("?, ").repeated(ids.size()).chopped(2),
+                    lock ? QStringLiteral(" FOR UPDATE") : QString()),
             binds},
         error);
     if (!q)

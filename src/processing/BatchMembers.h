@@ -30,8 +30,8 @@ std::optional<QList<BatchMember>> Fill(DbConnection& db, const BatchKind& kind, 
 // The row that adding the typed order appends, or nullopt after the collected refusals. An order
 // stored in the batch being edited (`storedBatchId`; empty for a new batch) is in no other batch:
 // taken out of the list and added back in one edit, it goes back in.
-std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QString& batchId,
-    const QString& orderId, const QList<BatchMember>& list, const QString& user, const QString& storedBatchId = {});
+std::optional<BatchMember> Add(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& orderId,
+    const QList<BatchMember>& list, const QString& user, const QString& storedBatchId = {});
 
 // A member order cancelled since it was put in the batch: who saved the order so, and when.
 struct Cancel
@@ -43,13 +43,16 @@ struct Cancel
 // The member orders cancelled (Order State X) since they were put in the batch, ascending; nullopt
 // when they cannot be read. `held`, inside a transaction: the order rows stay locked until it ends
 // (on the server; SQLite's transaction is to hold the write lock already).
-std::optional<QList<Cancel>> CancelledBy(DbConnection& db, const QList<BatchMember>& members, DbError* error, bool held = false);
+std::optional<QList<Cancel>> CancelledBy(
+    DbConnection& db, const QList<BatchMember>& members, DbError* error, bool held = false);
 // The same, the orders alone.
-std::optional<QStringList> Cancelled(DbConnection& db, const QList<BatchMember>& members, DbError* error, bool held = false);
+std::optional<QStringList> Cancelled(
+    DbConnection& db, const QList<BatchMember>& members, DbError* error, bool held = false);
 // True when no member order is cancelled; otherwise false after a message that names them, says
 // what was therefore not done (`consequence`: "no IRS Spec File was written") and how to take
 // them out.
-bool RefuseCancelled(DbConnection& db, const QList<BatchMember>& members, const QString& consequence, bool held = false);
+bool RefuseCancelled(
+    DbConnection& db, const QList<BatchMember>& members, const QString& consequence, bool held = false);
 
 // One above the highest Seq of the list; 1 for an empty list.
 QString NextSeq(const QList<BatchMember>& list);

@@ -6,9 +6,9 @@
 #include "app/DbHold.h"
 #include "app/Desktop.h"
 #include "app/FreeFileStem.h"
+#include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
-#include "app/OwnerOnly.h"
 #include "app/TransactionScope.h"
 #include "data/FieldCipher.h"
 #include "data/StoredRow.h"
@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-
 #include <functional>
 
 namespace BatchOutputs {
@@ -54,8 +53,8 @@ Outcome GenerateFireFile(DbConnection& db, const QString& batchId, const QList<B
     // file takes them deciphered with the session's key.
     fire.decipherWith(cTWK::Instance().RecipientCipher());
     BatchFileRun::Files files {QStringLiteral("Select SpecFile Output Directory"),
-        QStringLiteral("IRST-") + BatchFileNamePart(batchId), {QStringLiteral(".irs"), QStringLiteral("-Correction.irs")},
-        QStringLiteral("IRS Spec File"),
+        QStringLiteral("IRST-") + BatchFileNamePart(batchId),
+        {QStringLiteral(".irs"), QStringLiteral("-Correction.irs")}, QStringLiteral("IRS Spec File"),
         [&](const QList<BatchMember>& members, QStringList& paths, int& count,
             QMap<qint64, cFIREFormat::FiledOrder>& filed) {
             if (!fire.WriteSpecFiles(OrderNumbers(members), batchId, paths[0], paths[1]))
@@ -74,7 +73,8 @@ Outcome GenerateFireFile(DbConnection& db, const QString& batchId, const QList<B
 Outcome GeneratePMFile(DbConnection& db, const QString& batchId, const QList<BatchMember>& shown, const QString& user)
 {
     BatchFileRun::Files files {QStringLiteral("Select PM XML Output Directory"),
-        QStringLiteral("TWK-PM-XML-") + BatchFileNamePart(batchId), {QStringLiteral(".xml")}, QStringLiteral("PM XML File"),
+        QStringLiteral("TWK-PM-XML-") + BatchFileNamePart(batchId), {QStringLiteral(".xml")},
+        QStringLiteral("PM XML File"),
         [](const QList<BatchMember>& members, QStringList& paths, int& count, QMap<qint64, cFIREFormat::FiledOrder>&) {
             TransmittalFile file;
             if (!GeneratePMXMLFileAt(BareOrderList(members), paths[0], false, file))

@@ -27,6 +27,7 @@ Outcome GeneratePMFile(DbConnection& db, const QString& batchId, const QList<Bat
 // The totals report: per order company and form batch, the recipients that go to print and mail.
 // Written in the folder asked for, then opened. The path written, empty when none was (`stale`
 // set when the batch is not stored as shown).
-QString GenerateReport(DbConnection& db, const QString& batchId, const QList<BatchMember>& shown, bool* stale = nullptr);
+QString GenerateReport(
+    DbConnection& db, const QString& batchId, const QList<BatchMember>& shown, bool* stale = nullptr);
 
 } // namespace BatchOutputs

@@ -3,8 +3,8 @@
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
-#include "app/StatusReporter.h"
 #include "app/SqlDialect.h"
+#include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
 #include "data/RowReader.h"
 #include "data/StoredRow.h"
@@ -49,10 +49,11 @@ QString TakenMeanwhile(DbConnection& db, const BatchKind& kind, const cTWKBatchH
     if (before && before->BatchID == batchId)
         return {};
     DbError error;
-    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"WhoStamp\", \"DateStamp\" FROM %1 WHERE \"BatchID\" = ?")
-                                                .arg(SqlDialect::quote(kind.headerTable)),
-                                               {batchId}},
-        &error);
+    std::optional<QSqlQuery> q
+        = db.select({QStringLiteral("SELECT \"WhoStamp\", \"DateStamp\" FROM %1 WHERE \"BatchID\" = ?")
+                            .arg(SqlDialect::quote(kind.headerTable)),
+                        {batchId}},
+            &error);
     if (!q || !q->next())
         return {};
     return QStringLiteral("-%1 %2 was saved by %3 at %4 while this one was being made.")
@@ -60,15 +61,15 @@ QString TakenMeanwhile(DbConnection& db, const BatchKind& kind, const cTWKBatchH
 }
 
 // Marks one order transmitted (FIRE) or printed and mailed.
-bool MarkOrder(DbConnection& db, const BatchKind& kind, qint64 orderId, const QString& fileId,
-    const QString& transDate, DbError& error)
+bool MarkOrder(DbConnection& db, const BatchKind& kind, qint64 orderId, const QString& fileId, const QString& transDate,
+    DbError& error)
 {
     const SqlStatement st = kind.fire
         ? SqlStatement {QStringLiteral("UPDATE \"TWKOrders\" SET \"IRSTransState\" = 'T', \"IRSTransDate\" = ?, "
                                        "\"IRSTransID\" = ? WHERE \"OrderID\" = ?"),
-              {transDate, fileId, orderId}}
-        : SqlStatement {QStringLiteral("UPDATE \"TWKOrders\" SET \"PrintMailState\" = 'T' WHERE \"OrderID\" = ?"),
-              {orderId}};
+            {transDate, fileId, orderId}}
+        : SqlStatement {
+            QStringLiteral("UPDATE \"TWKOrders\" SET \"PrintMailState\" = 'T' WHERE \"OrderID\" = ?"), {orderId}};
     return db.exec(st, &error);
 }
 
@@ -97,7 +98,8 @@ bool MarkMembers(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader&
         const qint64 orderId = m.OrderID.trimmed().toLongLong(&isNumber);
         DbError error;
         if (!isNumber) {
-            Prompter::current().error(QString(), QStringLiteral("The order \"%1\" is not an order number.").arg(m.OrderID));
+            Prompter::current().error(
+                QString(), QStringLiteral("The order \"%1\" is not an order number.").arg(m.OrderID));
             return false;
         }
         const bool filed = !FireLeftOut::NothingInFile(groups, orderId);
@@ -107,7 +109,7 @@ bool MarkMembers(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader&
                 + (filed ? QString()
                          : QStringLiteral("The order was not marked transmitted: none of its recipients is in this "
                                           "file.")
-                               + kCrLf);
+                            + kCrLf);
         std::optional<QSqlQuery> q = db.select(
             {QStringLiteral("SELECT \"RefOrderID\" FROM \"TWKOrders\" WHERE \"OrderID\" = ?"), {orderId}}, &error);
         if (!q || (filed && !MarkOrder(db, kind, orderId, batch.FileID(), batch.TransDate, error))) {
@@ -122,7 +124,8 @@ bool MarkMembers(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader&
             continue;
         const qint64 master = ref.toLongLong(&isNumber);
         if (!isNumber || (filed && !MarkOrder(db, kind, master, batch.FileID(), batch.TransDate, error))) {
-            Prompter::current().error(QString(), isNumber ? error.text : QStringLiteral("The master order \"%1\" is not an order number.").arg(ref));
+            Prompter::current().error(QString(),
+                isNumber ? error.text : QStringLiteral("The master order \"%1\" is not an order number.").arg(ref));
             return false;
         }
         if (!AddOrderNote(db, master, QStringLiteral("Master Order: ") + m.OrderID + kCrLf + orderNote, user))
@@ -154,15 +157,17 @@ bool FindHolders(DbConnection& db, const BatchKind& kind, const QList<qint64>& o
         binds << id;
     binds << ownIds.value(0) << ownIds.value(1, ownIds.value(0));
     std::optional<QSqlQuery> q = db.select(
-        {QStringLiteral("SELECT \"OrderID\", \"BatchID\", \"WhoStamp\", \"DateStamp\" FROM %1 WHERE \"OrderID\" IN (%2) "
-                        "AND \"BatchID\" NOT IN (?, ?) ORDER BY \"OrderID\", \"BatchID\"")
+        {QStringLiteral(
+             "SELECT \"OrderID\", \"BatchID\", \"WhoStamp\", \"DateStamp\" FROM %1 WHERE \"OrderID\" IN (%2) "
+             "AND \"BatchID\" NOT IN (?, ?) ORDER BY \"OrderID\", \"BatchID\"")
                 .arg(SqlDialect::quote(kind.memberTable), QStringLiteral("?, ").repeated(orderIds.size()).chopped(2)),
             binds},
         &error);
     if (!q)
         return false;
     while (q->next())
-        holders << Holder {q->value(0).toString(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString()};
+        holders << Holder {
+            q->value(0).toString(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString()};
     return true;
 }
 
@@ -222,15 +227,17 @@ bool InsertMembers(DbConnection& db, const BatchKind& kind, const QString& batch
     std::optional<qint64>& refusedOrder, DbError& error)
 {
     refusedOrder.reset();
-    const QString sql = QStringLiteral("INSERT INTO %1 (\"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", \"DateStamp\") "
-                                       "VALUES (?, ?, ?, ?, ?)")
-                            .arg(SqlDialect::quote(kind.memberTable));
+    const QString sql
+        = QStringLiteral("INSERT INTO %1 (\"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", \"DateStamp\") "
+                         "VALUES (?, ?, ?, ?, ?)")
+              .arg(SqlDialect::quote(kind.memberTable));
     for (const BatchMember& m : members) {
         bool seqOk = false, idOk = false;
         const qint64 seq = m.Seq.trimmed().toLongLong(&seqOk);
         const qint64 orderId = m.OrderID.trimmed().toLongLong(&idOk);
         if (!seqOk || !idOk) {
-            error = DbError::own(QStringLiteral("The member row %1 of order \"%2\" is not valid.").arg(m.Seq, m.OrderID));
+            error
+                = DbError::own(QStringLiteral("The member row %1 of order \"%2\" is not valid.").arg(m.Seq, m.OrderID));
             return false;
         }
         if (!db.exec({sql, {batchId, seq, orderId, m.WhoStamp, m.DateStamp}}, &error)) {
@@ -250,7 +257,8 @@ std::optional<QList<QStringList>> Search(
     QStringList quoted;
     for (const QString& c : columns)
         quoted << SqlDialect::quote(c);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), SqlDialect::quote(kind.headerTable));
+    QString sql = QStringLiteral("SELECT %1 FROM %2")
+                      .arg(quoted.join(QStringLiteral(", ")), SqlDialect::quote(kind.headerTable));
     QVariantList binds;
     QStringList where;
     for (const auto& [column, pattern] : conditions) {
@@ -282,7 +290,8 @@ std::unique_ptr<cTWKBatchHeader> LoadHeader(DbConnection& db, const BatchKind& k
 {
     DbError error;
     std::optional<QSqlQuery> q = db.select(
-        {QStringLiteral("SELECT * FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.headerTable)), {batchId}}, &error);
+        {QStringLiteral("SELECT * FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.headerTable)), {batchId}},
+        &error);
     if (!q) {
         Prompter::current().error(QString(), error.said());
         return nullptr;
@@ -298,7 +307,8 @@ bool AddOrderNote(DbConnection& db, qint64 orderId, const QString& text, const Q
     DbError error;
     TransactionScope tx(db, &error);
     std::optional<QSqlQuery> q = tx.ok()
-        ? db.select({QStringLiteral("SELECT MAX(\"Seq\") FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ?"), {orderId}}, &error)
+        ? db.select(
+            {QStringLiteral("SELECT MAX(\"Seq\") FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ?"), {orderId}}, &error)
         : std::nullopt;
     bool ok = q.has_value();
     if (ok) {
@@ -335,10 +345,12 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
             return SaveOutcome::Refused;
         }
         if (taken)
-            problems += QStringLiteral("-A batch with this ID already exists. Please choose another ID and try again.") + kCrLf;
+            problems += QStringLiteral("-A batch with this ID already exists. Please choose another ID and try again.")
+                + kCrLf;
     }
     if (!problems.isEmpty()) {
-        prompter.info(QString(), QStringLiteral("The following errors were encountered while saving your data:") + kCrLf + problems);
+        prompter.info(QString(),
+            QStringLiteral("The following errors were encountered while saving your data:") + kCrLf + problems);
         return SaveOutcome::Refused;
     }
     const bool transmitted = edited.TransState.toUpper() == QStringLiteral("T");
@@ -388,7 +400,8 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     // The orders are held until the commit: a cancel another operator saves meanwhile waits, and
     // one saved before is seen here.
     if (transmitted
-        && !BatchMembers::RefuseCancelled(db, members, QStringLiteral("the batch cannot be saved as transmitted"), true))
+        && !BatchMembers::RefuseCancelled(
+            db, members, QStringLiteral("the batch cannot be saved as transmitted"), true))
         return SaveOutcome::Refused;
     if (transmit && !transmit->Decide())
         return SaveOutcome::Refused;
@@ -398,9 +411,10 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
         // Two operators can both find a new BatchID free and save it: the header's key lets the
         // first in, and the second is told whose batch has the id, not the key's own words.
         if (const QString taken = TakenMeanwhile(db, kind, before, edited.BatchID); !taken.isEmpty()) {
-            prompter.info(QString(), QStringLiteral("The following errors were encountered while saving your data:") + kCrLf
-                    + QStringLiteral("-A batch with this ID already exists. Please choose another ID and try again.") + kCrLf
-                    + taken + kCrLf);
+            prompter.info(QString(),
+                QStringLiteral("The following errors were encountered while saving your data:") + kCrLf
+                    + QStringLiteral("-A batch with this ID already exists. Please choose another ID and try again.")
+                    + kCrLf + taken + kCrLf);
             return SaveOutcome::Refused;
         }
         prompter.error(QString(), error.said());
@@ -438,7 +452,8 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
         // check does, once this save is undone and that batch can be read.
         tx.rollback();
         DbError lookup;
-        if (refusedOrder && FindHolders(db, kind, OrderNumbers(members), ownIds, holders, lookup) && !holders.isEmpty()) {
+        if (refusedOrder && FindHolders(db, kind, OrderNumbers(members), ownIds, holders, lookup)
+            && !holders.isEmpty()) {
             RefuseHeld(kind, holders);
             return SaveOutcome::Refused;
         }
@@ -470,14 +485,15 @@ DeleteOutcome Delete(DbConnection& db, const BatchKind& kind, const StoredBatch&
         return DeleteOutcome::Failed;
     }
     bool changed = false;
-    if (!UnchangedSinceEdit(
-            db, kind, shown, changed, true, QStringLiteral("since it was shown"), QStringLiteral("nothing was deleted")))
+    if (!UnchangedSinceEdit(db, kind, shown, changed, true, QStringLiteral("since it was shown"),
+            QStringLiteral("nothing was deleted")))
         return changed ? DeleteOutcome::ChangedByOther : DeleteOutcome::Failed;
     const QString batchId = shown.header.BatchID;
     // What the batch's files held stays known: an order of it filed with them is found later.
-    const bool ok = db.exec({QStringLiteral("DELETE FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.memberTable)),
-                                {batchId}},
-                        &error)
+    const bool ok
+        = db.exec({QStringLiteral("DELETE FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.memberTable)),
+                      {batchId}},
+              &error)
         && db.exec({QStringLiteral("DELETE FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.headerTable)),
                        {batchId}},
             &error)
@@ -493,7 +509,8 @@ bool UpdateQtyProc(DbConnection& db, const BatchKind& kind, const QString& batch
 {
     DbError error;
     int rows = 0;
-    if (!db.exec({QStringLiteral("UPDATE %1 SET \"OrderQty\" = ? WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind.headerTable)),
+    if (!db.exec({QStringLiteral("UPDATE %1 SET \"OrderQty\" = ? WHERE \"BatchID\" = ?")
+                         .arg(SqlDialect::quote(kind.headerTable)),
                      {QString::number(qty), batchId}},
             &error, &rows)) {
         if (why)

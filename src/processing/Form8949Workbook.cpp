@@ -22,8 +22,8 @@ struct Column
 
 // Position J (9) carries nothing the form prints, and is not read.
 constexpr Column kColumns[] = {{0, "SSN"}, {1, "CID"}, {2, "SName"}, {3, "Addr1"}, {4, "City"}, {5, "State"},
-    {6, "ZipCode"}, {7, "CUSIPNUM"}, {8, "Description"}, {10, "DateAquired"}, {11, "DateSold"},
-    {12, "SalePrice"}, {13, "CostOrOtherBasis"}, {14, "AdjGainLossAmt"}};
+    {6, "ZipCode"}, {7, "CUSIPNUM"}, {8, "Description"}, {10, "DateAquired"}, {11, "DateSold"}, {12, "SalePrice"},
+    {13, "CostOrOtherBasis"}, {14, "AdjGainLossAmt"}};
 
 struct Amount
 {
@@ -105,7 +105,7 @@ QList<Sheet> ReadWorkbook(const QString& path, QString* error)
     QList<Sheet> sheets;
     bool anyRow = false;
     for (const auto& [name, report] : {std::pair {QStringLiteral("Short"), QStringLiteral("8949_Short")},
-                                        std::pair {QStringLiteral("Long"), QStringLiteral("8949_Long")}}) {
+             std::pair {QStringLiteral("Long"), QStringLiteral("8949_Long")}}) {
         Sheet sheet {name, report, {}};
         if (names.contains(name, Qt::CaseInsensitive)) {
             cImportExcel reader;
@@ -126,8 +126,8 @@ QList<Sheet> ReadWorkbook(const QString& path, QString* error)
             }
             if (opened)
                 while (reader.FillCurrentRecord())
-                    rows << ImportRecord(reader.CurrentRecord->Cells().mid(0, kSaleColumns),
-                                         reader.CurrentRecord->SourceRow());
+                    rows << ImportRecord(
+                        reader.CurrentRecord->Cells().mid(0, kSaleColumns), reader.CurrentRecord->SourceRow());
             if (!reader.LastError().isEmpty()) {
                 *error = reader.LastError();
                 return {};
@@ -158,8 +158,8 @@ QString PageFileName(const QString& ssn, const QString& report, const QDateTime&
         .arg(pageNumber);
 }
 
-QStringList CreateFromWorkbook(const QString& workbook, const QString& reportFile, const QString& outFolder,
-                               ReportRun& run)
+QStringList CreateFromWorkbook(
+    const QString& workbook, const QString& reportFile, const QString& outFolder, ReportRun& run)
 {
     if (workbook.isEmpty() || !QFileInfo(workbook).isFile()) {
         Show(QStringLiteral("NO file found"));
@@ -181,11 +181,12 @@ QStringList CreateFromWorkbook(const QString& workbook, const QString& reportFil
         for (const c8949Page& page : sheet.pages) {
             ++pageNumber;
             StatusReporter::current().SetStatusText(QStringLiteral("Rendering Page %1...").arg(pageNumber - 1));
-            const QString path = QDir(outFolder).filePath(
-                PageFileName(Form8949Fill::Value(page.first(), QStringLiteral("SSN")), sheet.report,
-                             QDateTime::currentDateTime(), pageNumber));
+            const QString path
+                = QDir(outFolder).filePath(PageFileName(Form8949Fill::Value(page.first(), QStringLiteral("SSN")),
+                    sheet.report, QDateTime::currentDateTime(), pageNumber));
             // One row makes the detail section format once; the page list carries the values.
-            ReportCall call = PlainReportCall(sheet.report, ReportRows::FromMemory({QStringLiteral("Item")}, {{QStringLiteral("1")}}));
+            ReportCall call = PlainReportCall(
+                sheet.report, ReportRows::FromMemory({QStringLiteral("Item")}, {{QStringLiteral("1")}}));
             call.file = reportFile;
             call.c8949Dict = page;
             if (run.Export(call, QStringLiteral("PDF"), path))
@@ -206,11 +207,11 @@ QStringList CreateFromWorkbook(const QString& workbook, const QString& reportFil
 
 void Create8949FromExcel()
 {
-    const QString workbook = Prompter::current().openFileName(QStringLiteral("Select the Form 8949 Workbook"), QString(),
-                                                              QStringLiteral("Excel Workbooks (*.xls *.xlsx)"));
+    const QString workbook = Prompter::current().openFileName(
+        QStringLiteral("Select the Form 8949 Workbook"), QString(), QStringLiteral("Excel Workbooks (*.xls *.xlsx)"));
     ReportRun run;
     CreateFromWorkbook(workbook, sDataFolder + QStringLiteral("ReportDefs/TWKReports.xml"),
-                       sDataFolder + QStringLiteral("ReportDefs/MyPDFS"), run);
+        sDataFolder + QStringLiteral("ReportDefs/MyPDFS"), run);
 }
 
 } // namespace Form8949Workbook

@@ -25,7 +25,7 @@ inline constexpr int kRowsPerPage = 39;
 
 struct Sheet
 {
-    QString name;   // "Short" or "Long"
+    QString name; // "Short" or "Long"
     QString report; // "8949_Short" or "8949_Long"
     QList<c8949Page> pages;
 };
@@ -48,8 +48,8 @@ QString PageFileName(const QString& ssn, const QString& report, const QDateTime&
 // Prompter: a clear one for a workbook that cannot be used, at the end "Complete." with the number of
 // files and the folder they went to. Gives the paths
 // written. A page that fails to render is left out and the run goes on.
-QStringList CreateFromWorkbook(const QString& workbook, const QString& reportFile, const QString& outFolder,
-                               ReportRun& run);
+QStringList CreateFromWorkbook(
+    const QString& workbook, const QString& reportFile, const QString& outFolder, ReportRun& run);
 
 // The menu's road: asks for the workbook and writes the pages into the data folder's
 // "ReportDefs/MyPDFS" with the definitions of "ReportDefs/TWKReports.xml".

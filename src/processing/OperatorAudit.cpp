@@ -1,11 +1,11 @@
 #include "processing/OperatorAudit.h"
 
-#include "app/CommonDialogs.h"
 #include "app/AppGlobals.h"
 #include "app/Cipher.h"
+#include "app/CommonDialogs.h"
 #include "app/DbConnection.h"
-#include "app/SqlDialect.h"
 #include "app/Prompter.h"
+#include "app/SqlDialect.h"
 #include "app/StatusReporter.h"
 #include "forms/FormCatalogue.h"
 #include "validation/TextCleaner.h"
@@ -16,7 +16,6 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
 #include <optional>
 
 namespace OperatorAudit {
@@ -49,9 +48,9 @@ class Report
 {
 public:
     Report(const QString& folder, const QString& prefix, const QDateTime& start)
-        : path_(QDir(folder).filePath(prefix + start.toString(QStringLiteral("MMddyyyyHHmmss")) + QStringLiteral(".txt")))
-    {
-    }
+        : path_(
+            QDir(folder).filePath(prefix + start.toString(QStringLiteral("MMddyyyyHHmmss")) + QStringLiteral(".txt")))
+    { }
     bool Write(const QString& text, QString* error)
     {
         if (!file_.isOpen()) {
@@ -116,8 +115,9 @@ Outcome CheckInvalidTaxIDs(DbConnection& db, const QString& folder, const QDateT
         const QString cleaned = cleaner.CleanKPTaxID(taxID);
         if (cleaned.trimmed().size() != 9) {
             ++findings;
-            if (!report.Line(QStringList {row[0], row[2], row[1], row[3], cleaned, QStringLiteral("Invalid TaxID")}.join(u','),
-                             &error))
+            if (!report.Line(
+                    QStringList {row[0], row[2], row[1], row[3], cleaned, QStringLiteral("Invalid TaxID")}.join(u','),
+                    &error))
                 return Finish(report, findings, error);
         }
         Processed(++done);
@@ -144,8 +144,8 @@ Outcome CheckRecipientIntegrity(DbConnection& db, const QString& folder, const Q
                     .arg(SqlDialect::quote(table));
         binds << FormCatalogue::toQString(form.formId);
     }
-    SqlStatement missing {QStringLiteral("SELECT R.\"CompanyID\", R.\"FormID\", R.\"BatchID\", R.\"Seq\" FROM \"Recipient\" R"),
-        binds};
+    SqlStatement missing {
+        QStringLiteral("SELECT R.\"CompanyID\", R.\"FormID\", R.\"BatchID\", R.\"Seq\" FROM \"Recipient\" R"), binds};
     if (!arms.isEmpty())
         missing.sql += QStringLiteral(" LEFT JOIN (") + arms.join(QStringLiteral(" UNION ALL "))
             + QStringLiteral(") D ON D.\"CompanyID\" = R.\"CompanyID\" AND D.\"FormID\" = R.\"FormID\" "
@@ -175,11 +175,12 @@ Outcome CheckDuplicateOrders(DbConnection& db, const QString& folder, const QDat
     QString error;
     // OrderID, CompanyID, CustomerID, RecvDate, IRSTransDate, CompDate.
     const auto orders = ReadAll(db,
-        {QStringLiteral("SELECT \"TWKOrders\".\"OrderID\", \"TWKOrders\".\"CompanyID\", \"TWKOrders\".\"CustomerID\", "
-                        "\"TWKOrders\".\"RecvDate\", \"TWKOrders\".\"IRSTransDate\", \"Company\".\"DateStamp\" "
-                        "FROM \"TWKOrders\" LEFT JOIN \"Company\" ON \"Company\".\"CompanyID\" = \"TWKOrders\".\"CompanyID\" "
-                        "WHERE \"TWKOrders\".\"OrderType\" = ? AND \"TWKOrders\".\"OrderStatus\" <> ? "
-                        "ORDER BY \"TWKOrders\".\"CustomerID\", \"TWKOrders\".\"OrderID\", \"TWKOrders\".\"RecvDate\""),
+        {QStringLiteral(
+             "SELECT \"TWKOrders\".\"OrderID\", \"TWKOrders\".\"CompanyID\", \"TWKOrders\".\"CustomerID\", "
+             "\"TWKOrders\".\"RecvDate\", \"TWKOrders\".\"IRSTransDate\", \"Company\".\"DateStamp\" "
+             "FROM \"TWKOrders\" LEFT JOIN \"Company\" ON \"Company\".\"CompanyID\" = \"TWKOrders\".\"CompanyID\" "
+             "WHERE \"TWKOrders\".\"OrderType\" = ? AND \"TWKOrders\".\"OrderStatus\" <> ? "
+             "ORDER BY \"TWKOrders\".\"CustomerID\", \"TWKOrders\".\"OrderID\", \"TWKOrders\".\"RecvDate\""),
             {QStringLiteral("SOFTWARE"), QStringLiteral("X")}},
         &error);
     if (!orders)
@@ -240,16 +241,16 @@ Outcome CheckDuplicateOrders(DbConnection& db, const QString& folder, const QDat
                     continue;
                 const QString ownCount = QString::number(own->size());
                 const QString theirCount = QString::number(theirs->size());
-                const QString block = QString::number(m) + QStringLiteral(": Found Match: \r\n") + order[1] + u'/' +
-                    ownCount + QStringLiteral(" -> ") + candidate[1] + u'/' + theirCount + QStringLiteral("\r\n") +
-                    QStringLiteral("OrderID: ") + order[0] + QStringLiteral("\r\n") + QStringLiteral("CustomerID: ") +
-                    order[2] + QStringLiteral("\r\n") + QStringLiteral("Company DateStamp: ") + order[5] +
-                    QStringLiteral("\r\n") + QStringLiteral("Receive Date: ") + order[3] + QStringLiteral("\r\n") +
-                    QStringLiteral("IRS Trans Date: ") + order[4] + QStringLiteral("\r\n\r\n");
+                const QString block = QString::number(m) + QStringLiteral(": Found Match: \r\n") + order[1] + u'/'
+                    + ownCount + QStringLiteral(" -> ") + candidate[1] + u'/' + theirCount + QStringLiteral("\r\n")
+                    + QStringLiteral("OrderID: ") + order[0] + QStringLiteral("\r\n") + QStringLiteral("CustomerID: ")
+                    + order[2] + QStringLiteral("\r\n") + QStringLiteral("Company DateStamp: ") + order[5]
+                    + QStringLiteral("\r\n") + QStringLiteral("Receive Date: ") + order[3] + QStringLiteral("\r\n")
+                    + QStringLiteral("IRS Trans Date: ") + order[4] + QStringLiteral("\r\n\r\n");
                 if (!report.Write(block, &error))
                     return Finish(report, m, error);
-                csv += quoted({order[0], order[2], order[1], ownCount, candidate[1], theirCount, order[5], order[3],
-                    order[4]});
+                csv += quoted(
+                    {order[0], order[2], order[1], ownCount, candidate[1], theirCount, order[5], order[3], order[4]});
                 StatusReporter::current().SetStatusText(QStringLiteral("Found: %1").arg(m));
                 ++m;
                 customerHasDuplicate = true;
@@ -259,8 +260,7 @@ Outcome CheckDuplicateOrders(DbConnection& db, const QString& folder, const QDat
             csv += quoted(QStringList(9, QStringLiteral(" ")));
         first = end;
     }
-    if (report.Made() &&
-        !report.Write(QStringLiteral("Total Found: %1\r\nCSV:\r\n\r\n").arg(m) + csv, &error))
+    if (report.Made() && !report.Write(QStringLiteral("Total Found: %1\r\nCSV:\r\n\r\n").arg(m) + csv, &error))
         return Finish(report, m, error);
     return Finish(report, m, {});
 }
@@ -279,9 +279,15 @@ void Run(Check check)
         BusyGuard busy(QStringLiteral("Working..."));
         const QDateTime start = QDateTime::currentDateTime();
         switch (check) {
-        case Check::DuplicateOrders: outcome = CheckDuplicateOrders(*adbDB1, folder, start); break;
-        case Check::RecipientIntegrity: outcome = CheckRecipientIntegrity(*adbDB1, folder, start); break;
-        case Check::InvalidTaxIDs: outcome = CheckInvalidTaxIDs(*adbDB1, folder, start); break;
+        case Check::DuplicateOrders:
+            outcome = CheckDuplicateOrders(*adbDB1, folder, start);
+            break;
+        case Check::RecipientIntegrity:
+            outcome = CheckRecipientIntegrity(*adbDB1, folder, start);
+            break;
+        case Check::InvalidTaxIDs:
+            outcome = CheckInvalidTaxIDs(*adbDB1, folder, start);
+            break;
         }
     }
     if (!outcome.error.isEmpty()) {
@@ -291,11 +297,12 @@ void Run(Check check)
     }
     StatusReporter::current().SetStatusText(QStringLiteral("Complete..."));
     if (check == Check::DuplicateOrders)
-        Prompter::current().info(QString(), outcome.findings > 0 ? QStringLiteral("Found Duplicates! Complete!")
-                                                                  : QStringLiteral("No Duplicate Companies Found"));
+        Prompter::current().info(QString(),
+            outcome.findings > 0 ? QStringLiteral("Found Duplicates! Complete!")
+                                 : QStringLiteral("No Duplicate Companies Found"));
     else
-        Prompter::current().info(QString(), outcome.findings > 0 ? QStringLiteral("Found Issues check Audit Log!")
-                                                                  : QStringLiteral("No Issues FOund"));
+        Prompter::current().info(QString(),
+            outcome.findings > 0 ? QStringLiteral("Found Issues check Audit Log!") : QStringLiteral("No Issues FOund"));
     StatusReporter::current().SetStatusText(QString());
 }
 

@@ -15,7 +15,7 @@ struct Outcome
 {
     int findings = 0;
     QString reportPath; // empty when nothing was found
-    QString error;      // why the check stopped; empty when it ran to the end
+    QString error; // why the check stopped; empty when it ran to the end
 };
 
 // Recipients (correction copies aside) whose cleaned taxpayer number is not nine characters long.

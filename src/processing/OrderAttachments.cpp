@@ -38,15 +38,16 @@ QString Stamp()
 bool RiskyEnding(const QString& fileName)
 {
     static const QStringList endings {QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"),
-        QStringLiteral("cmd"), QStringLiteral("pif"), QStringLiteral("scr"), QStringLiteral("msi"), QStringLiteral("msp"),
-        QStringLiteral("dll"), QStringLiteral("cpl"), QStringLiteral("hta"), QStringLiteral("jar"), QStringLiteral("js"),
-        QStringLiteral("jse"), QStringLiteral("vbs"), QStringLiteral("vbe"), QStringLiteral("wsf"), QStringLiteral("wsh"),
-        QStringLiteral("ps1"), QStringLiteral("psm1"), QStringLiteral("lnk"), QStringLiteral("reg"), QStringLiteral("sh"),
+        QStringLiteral("cmd"), QStringLiteral("pif"), QStringLiteral("scr"), QStringLiteral("msi"),
+        QStringLiteral("msp"), QStringLiteral("dll"), QStringLiteral("cpl"), QStringLiteral("hta"),
+        QStringLiteral("jar"), QStringLiteral("js"), QStringLiteral("jse"), QStringLiteral("vbs"),
+        QStringLiteral("vbe"), QStringLiteral("wsf"), QStringLiteral("wsh"), QStringLiteral("ps1"),
+        QStringLiteral("psm1"), QStringLiteral("lnk"), QStringLiteral("reg"), QStringLiteral("sh"),
         QStringLiteral("bash"), QStringLiteral("py"), QStringLiteral("pl"), QStringLiteral("rb"), QStringLiteral("run"),
         QStringLiteral("bin"), QStringLiteral("appimage"), QStringLiteral("desktop"), QStringLiteral("deb"),
-        QStringLiteral("rpm"), QStringLiteral("xlsm"), QStringLiteral("xltm"), QStringLiteral("xlam"), QStringLiteral("xlsb"),
-        QStringLiteral("xla"), QStringLiteral("docm"), QStringLiteral("dotm"), QStringLiteral("pptm"), QStringLiteral("potm"),
-        QStringLiteral("ppam"), QStringLiteral("ppsm")};
+        QStringLiteral("rpm"), QStringLiteral("xlsm"), QStringLiteral("xltm"), QStringLiteral("xlam"),
+        QStringLiteral("xlsb"), QStringLiteral("xla"), QStringLiteral("docm"), QStringLiteral("dotm"),
+        QStringLiteral("pptm"), QStringLiteral("potm"), QStringLiteral("ppam"), QStringLiteral("ppsm")};
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot >= 0 && endings.contains(fileName.mid(dot + 1).toLower());
 }
@@ -55,8 +56,11 @@ bool RiskyEnding(const QString& fileName)
 // holding a macro project.
 bool RiskyContent(const QByteArray& head)
 {
-    if (head.startsWith("MZ") || head.startsWith("\x7F" "ELF") || head.startsWith("#!")
-        || head.startsWith("\xCA\xFE\xBA\xBE") || head.startsWith("\xCF\xFA\xED\xFE") || head.startsWith("\xCE\xFA\xED\xFE"))
+    if (head.startsWith("MZ")
+        || head.startsWith("\x7F"
+                           "ELF")
+        || head.startsWith("#!") || head.startsWith("\xCA\xFE\xBA\xBE") || head.startsWith("\xCF\xFA\xED\xFE")
+        || head.startsWith("\xCE\xFA\xED\xFE"))
         return true;
     // A macro project is stored as "vbaProject.bin" in the newer documents and as a "_VBA_PROJECT"
     // stream (names in UTF-16) in the older compound ones.

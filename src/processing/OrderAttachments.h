@@ -37,6 +37,7 @@ bool ExportXML(const QString& orderId, const QString& orderType, const QString& 
 // The attachment of an EXCEL or BTIN order saved into folder under its safe name (a file of that
 // name already there is kept, and the new one is refused). Opened when harmless; otherwise
 // renamed with ".danger" appended, warned about, and its folder shown.
-bool SaveAttachment(const QString& orderId, const QString& orderType, const QString& folder, QString* written = nullptr);
+bool SaveAttachment(
+    const QString& orderId, const QString& orderType, const QString& folder, QString* written = nullptr);
 
 } // namespace OrderAttachments

@@ -32,8 +32,9 @@ bool LinkReferringOrder(const QString& orderId)
         &error);
     if (q && !q->next())
         return true;
-    if (q && db.exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"RefOrderID\" = ? WHERE \"OrderID\" = ?"),
-                         {q->value(0).toString(), orderId.toLongLong()}},
+    if (q
+        && db.exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"RefOrderID\" = ? WHERE \"OrderID\" = ?"),
+                       {q->value(0).toString(), orderId.toLongLong()}},
             &error))
         return true;
     Fail(kOrderDataFailed + u' ' + error.report());

@@ -46,9 +46,7 @@ bool OrderIdValid(const QString& orderId)
     return false;
 }
 
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 WorkFolder::WorkFolder(const QString& orderId)
 {
@@ -62,7 +60,8 @@ WorkFolder::WorkFolder(const QString& orderId)
     received_ = dir_->filePath(orderId + QStringLiteral("Received.xml"));
     decrypted_ = dir_->filePath(orderId + QStringLiteral("Decrypted.xml"));
     if (!dir_->isValid())
-        Fail(QStringLiteral("Cannot create a working folder in ") + folder + QStringLiteral(": ") + dir_->errorString());
+        Fail(
+            QStringLiteral("Cannot create a working folder in ") + folder + QStringLiteral(": ") + dir_->errorString());
 }
 
 bool WorkFolder::Take(const QString& receivedPath)
@@ -182,10 +181,10 @@ std::optional<ImportedOrder> ImportedBefore(const QString& table, const QString&
         return std::nullopt;
     std::optional<QSqlQuery> q = db->select(
         {QStringLiteral("SELECT \"WhoStamp\", \"DateStamp\" FROM \"%1\" WHERE \"OrderID\" = ?").arg(checked),
-         {orderId.toLongLong()}});
+            {orderId.toLongLong()}});
     if (!q || !q->next())
         return std::nullopt;
-    return ImportedOrder{q->value(0).toString(), q->value(1).toString()};
+    return ImportedOrder {q->value(0).toString(), q->value(1).toString()};
 }
 
 QString TableOf(const QString& submissionType)
@@ -196,8 +195,10 @@ QString TableOf(const QString& submissionType)
 QString AlreadyImportedMessage(const QString& orderId, const ImportedOrder& imported)
 {
     const QString who = imported.who.trimmed().isEmpty() ? QStringLiteral("an unnamed user") : imported.who.trimmed();
-    const QString when = imported.when.trimmed().isEmpty() ? QStringLiteral("an unknown date") : imported.when.trimmed();
-    return QStringLiteral("Order %1 was imported already, by %2 on %3. It was not imported again.").arg(orderId, who, when);
+    const QString when
+        = imported.when.trimmed().isEmpty() ? QStringLiteral("an unknown date") : imported.when.trimmed();
+    return QStringLiteral("Order %1 was imported already, by %2 on %3. It was not imported again.")
+        .arg(orderId, who, when);
 }
 
 bool AlreadyHere(const QString& table, const QString& orderId, bool* marked)

@@ -18,5 +18,6 @@ bool OrderImports::Import(const PendingOrder& order, int& recipients) const
         return run(ImportBTINOrder);
     if (type == QLatin1String("PREPAY"))
         return run(ImportPrePayOrder);
-    return ImportSoftwareOrder && ImportSoftwareOrder(order.OrderID, type, order.TTLPrices, order.NumRecip, &recipients);
+    return ImportSoftwareOrder
+        && ImportSoftwareOrder(order.OrderID, type, order.TTLPrices, order.NumRecip, &recipients);
 }

@@ -3,7 +3,6 @@
 #include "processing/PendingOrders.h"
 
 #include <QString>
-
 #include <functional>
 
 // The import operations of the order intake, one per kind of order, held as a table so that the

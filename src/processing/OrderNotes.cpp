@@ -23,9 +23,10 @@ bool OrderNotes::AddOrderNote(const QString& sOrderID, const QString& sMessage0,
     // A number that cannot be read stops the note: guessing 1 would write over the order's history
     // or fail on the first note's key.
     DbError error;
-    std::optional<QSqlQuery> q = db->select(
-        {QStringLiteral("SELECT MAX(\"Seq\") FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ?"), {SqlText::Number(sOrderID)}},
-        &error);
+    std::optional<QSqlQuery> q
+        = db->select({QStringLiteral("SELECT MAX(\"Seq\") FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ?"),
+                         {SqlText::Number(sOrderID)}},
+            &error);
     if (!q) {
         Prompter::current().error(QString(), error.report());
         return false;
@@ -47,18 +48,17 @@ bool OrderNotes::AddOrderNote(const QString& sOrderID, const QString& sMessage0,
 QString OrderNotes::AuditText(const cTWKOrders& a, const cTWKOrders& b)
 {
     using F = QString cTWKOrders::*;
-    static const std::pair<const char*, F> fields[] = {
-        {"CompanyID", &cTWKOrders::CompanyID}, {"CustomerID", &cTWKOrders::CustomerID},
-        {"RecvDate", &cTWKOrders::RecvDate}, {"IRSTransState", &cTWKOrders::IRSTransState},
-        {"IRSTransDate", &cTWKOrders::IRSTransDate}, {"IRSTransID", &cTWKOrders::IRSTransID},
-        {"PrintMailState", &cTWKOrders::PrintMailState}, {"ReqPrintMail", &cTWKOrders::ReqPrintMail},
-        {"BTINState", &cTWKOrders::BTINState}, {"ReqBTIN", &cTWKOrders::ReqBTIN},
-        {"ReqSpecFile", &cTWKOrders::ReqSpecFile}, {"OrderStatus", &cTWKOrders::OrderStatus},
-        {"OrderType", &cTWKOrders::OrderType}, {"InternalComment", &cTWKOrders::InternalComment},
-        {"CCName", &cTWKOrders::CCName}, {"CCAddress1", &cTWKOrders::CCAddress1},
-        {"CCExpDate", &cTWKOrders::CCExpDate}, {"TTLPrices", &cTWKOrders::TTLPrices},
-        {"FilePassword", &cTWKOrders::FilePassword}, {"Payed", &cTWKOrders::Payed},
-        {"RefOrderID", &cTWKOrders::RefOrderID}};
+    static const std::pair<const char*, F> fields[] = {{"CompanyID", &cTWKOrders::CompanyID},
+        {"CustomerID", &cTWKOrders::CustomerID}, {"RecvDate", &cTWKOrders::RecvDate},
+        {"IRSTransState", &cTWKOrders::IRSTransState}, {"IRSTransDate", &cTWKOrders::IRSTransDate},
+        {"IRSTransID", &cTWKOrders::IRSTransID}, {"PrintMailState", &cTWKOrders::PrintMailState},
+        {"ReqPrintMail", &cTWKOrders::ReqPrintMail}, {"BTINState", &cTWKOrders::BTINState},
+        {"ReqBTIN", &cTWKOrders::ReqBTIN}, {"ReqSpecFile", &cTWKOrders::ReqSpecFile},
+        {"OrderStatus", &cTWKOrders::OrderStatus}, {"OrderType", &cTWKOrders::OrderType},
+        {"InternalComment", &cTWKOrders::InternalComment}, {"CCName", &cTWKOrders::CCName},
+        {"CCAddress1", &cTWKOrders::CCAddress1}, {"CCExpDate", &cTWKOrders::CCExpDate},
+        {"TTLPrices", &cTWKOrders::TTLPrices}, {"FilePassword", &cTWKOrders::FilePassword},
+        {"Payed", &cTWKOrders::Payed}, {"RefOrderID", &cTWKOrders::RefOrderID}};
     const QString crlf = QStringLiteral("\r\n");
     QString text = QStringLiteral("Data Changes Made: ") + crlf + crlf;
     for (const auto& [name, member] : fields) {
@@ -68,8 +68,8 @@ QString OrderNotes::AuditText(const cTWKOrders& a, const cTWKOrders& b)
         if (member == &cTWKOrders::FilePassword)
             text += QLatin1String(name) + QStringLiteral(" Changed (not shown)") + crlf;
         else
-            text += QLatin1String(name) + QStringLiteral(" Changed `") + a.*member + QStringLiteral("` -> `") +
-                    b.*member + QLatin1Char('`') + crlf;
+            text += QLatin1String(name) + QStringLiteral(" Changed `") + a.*member + QStringLiteral("` -> `")
+                + b.*member + QLatin1Char('`') + crlf;
     }
     return text;
 }

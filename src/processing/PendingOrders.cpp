@@ -57,7 +57,8 @@ std::optional<PendingOrderList> Read(const SimpleElement& root, QString* error)
                     continue;
                 if (list.orders.empty()) {
                     if (error)
-                        *error = QStringLiteral("The list of pending orders holds %1 before any order id.").arg(e->Name());
+                        *error
+                            = QStringLiteral("The list of pending orders holds %1 before any order id.").arg(e->Name());
                     return std::nullopt;
                 }
                 PendingOrder& order = list.orders.back();
@@ -99,7 +100,7 @@ std::optional<PendingOrderList> GetPendingOrders(const QString& url)
     std::optional<PendingOrderList> list = Read(*call.Root(), &error);
     if (!list)
         Prompter::current().info(QStringLiteral("GetPendingOrders()"),
-                                 QStringLiteral("Transmit File Error: %1-").arg(kUnreadableList) + error);
+            QStringLiteral("Transmit File Error: %1-").arg(kUnreadableList) + error);
     return list;
 }
 

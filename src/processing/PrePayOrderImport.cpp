@@ -1,9 +1,8 @@
-#include "processing/OrderImport.h"
-
 #include "app/Clock.h"
 #include "app/TextHelpers.h"
 #include "data/cTWK.h"
 #include "data/cTWKPayments.h"
+#include "processing/OrderImport.h"
 #include "processing/OrderImportSteps.h"
 #include "service/ServiceCall.h"
 

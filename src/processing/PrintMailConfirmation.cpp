@@ -34,15 +34,15 @@ bool Send(const QString& orderId, const QString& customerId, const NoteAppender&
 {
     if (!orderId.isEmpty() && !customerId.isEmpty() && Refused(orderId))
         return false;
-    const std::optional<QString> message
-        = Prompter::current().input(QStringLiteral("Enter Customer Message"), QStringLiteral("Enter custom message information"));
+    const std::optional<QString> message = Prompter::current().input(
+        QStringLiteral("Enter Customer Message"), QStringLiteral("Enter custom message information"));
     if (!message)
         return false;
     return SendMessage(orderId, customerId, *message, appendNote);
 }
 
-bool SendMessage(const QString& orderId, const QString& customerId, const QString& message,
-    const NoteAppender& appendNote)
+bool SendMessage(
+    const QString& orderId, const QString& customerId, const QString& message, const NoteAppender& appendNote)
 {
     if (orderId.isEmpty() || customerId.isEmpty() || Refused(orderId))
         return false;
@@ -58,7 +58,8 @@ bool SendMessage(const QString& orderId, const QString& customerId, const QStrin
     if (!call.Send(body))
         return false;
     if (appendNote
-        && !appendNote(orderId, QStringLiteral("Sent Print and Mail e-mail confirmation to customer. Notes:") + message)) {
+        && !appendNote(
+            orderId, QStringLiteral("Sent Print and Mail e-mail confirmation to customer. Notes:") + message)) {
         return false; // the appender has said why
     }
     busy.status(QString());

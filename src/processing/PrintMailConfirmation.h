@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -17,7 +16,7 @@ using NoteAppender = std::function<bool(const QString& orderId, const QString& t
 bool Send(const QString& orderId, const QString& customerId, const NoteAppender& appendNote);
 
 // The sending itself, with the message already typed.
-bool SendMessage(const QString& orderId, const QString& customerId, const QString& message,
-    const NoteAppender& appendNote);
+bool SendMessage(
+    const QString& orderId, const QString& customerId, const QString& message, const NoteAppender& appendNote);
 
 } // namespace PrintMailConfirmation

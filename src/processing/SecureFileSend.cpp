@@ -8,8 +8,8 @@
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "app/cZip.h"
-#include "processing/OrderImportSteps.h"
 #include "data/cTWK.h"
+#include "processing/OrderImportSteps.h"
 #include "service/ServiceCall.h"
 #include "service/ServiceProtocol.h"
 
@@ -45,10 +45,12 @@ QString RequestBody(const Request& r, const QString& realFileName, qint64 fileSi
 {
     using ServiceProtocol::Element;
     return Element(QStringLiteral("ToEMail"), r.toEMail) + Element(QStringLiteral("ToName"), r.toName)
-        + Element(QStringLiteral("FromEMail"), kSupportEMail) + Element(QStringLiteral("FromName"), QStringLiteral("Support"))
+        + Element(QStringLiteral("FromEMail"), kSupportEMail)
+        + Element(QStringLiteral("FromName"), QStringLiteral("Support"))
         + Element(QStringLiteral("UserName"), r.toEMail) + Element(QStringLiteral("Password"), r.password)
-        + Element(QStringLiteral("RealFileName"), realFileName) + Element(QStringLiteral("Type"), QStringLiteral("SECTWKFILE"))
-        + Element(QStringLiteral("DateAdded"), Stamp()) + Element(QStringLiteral("Purged"), QStringLiteral("N"))
+        + Element(QStringLiteral("RealFileName"), realFileName)
+        + Element(QStringLiteral("Type"), QStringLiteral("SECTWKFILE")) + Element(QStringLiteral("DateAdded"), Stamp())
+        + Element(QStringLiteral("Purged"), QStringLiteral("N"))
         + Element(QStringLiteral("FileSize"), QString::number(fileSize))
         + Element(QStringLiteral("UserComment"), r.message) + Element(QStringLiteral("OrderID"), r.orderId)
         + Element(QStringLiteral("WhoStamp"), cTWK::Instance().CurrentUser.UserID)
@@ -176,14 +178,14 @@ bool Send(const Request& request, const NoteAppender& appendNote, Outcome* outco
     ServiceCall call(QStringLiteral("PostSecFile"), QStringLiteral("Sending file for processing"));
     call.setProcessingSide(true);
     call.setUnexpectedErrorText(QStringLiteral("Fatal Error submitting file...."));
-    if (!call.Send(RequestBody(r, QFileInfo(done.sentFile).fileName(), QFileInfo(done.sentFile).size()),
-            done.encryptedFile))
+    if (!call.Send(
+            RequestBody(r, QFileInfo(done.sentFile).fileName(), QFileInfo(done.sentFile).size()), done.encryptedFile))
         return false;
 
     const QString note = QStringLiteral("Secure order file [") + done.packageName
         + QStringLiteral("] submitted succesfully to customer ") + r.toEMail
-        + QStringLiteral(". For your refernce the base order file encrypted is [") + QDir::toNativeSeparators(done.sentFile)
-        + QStringLiteral("].");
+        + QStringLiteral(". For your refernce the base order file encrypted is [")
+        + QDir::toNativeSeparators(done.sentFile) + QStringLiteral("].");
     if (appendNote && !appendNote(r.orderId, note))
         return false; // the appender has said why
     busy.status(QString());

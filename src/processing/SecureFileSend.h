@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 // Sending up to six local files to an order's customer as one password-encrypted package. The
@@ -21,12 +20,12 @@ inline const QString kSupportEMail = QStringLiteral("support@tarnwick.example");
 
 struct Request
 {
-    QString orderId;  // may be empty: the package is then named "SecureFolder"
+    QString orderId; // may be empty: the package is then named "SecureFolder"
     QString toName;
-    QString toEMail;  // also the recipient's user name at the service
+    QString toEMail; // also the recipient's user name at the service
     QString password;
     QString confirm;
-    QString message;  // the comment for the recipient
+    QString message; // the comment for the recipient
     QStringList files; // full paths; empty entries are skipped
 };
 
@@ -37,7 +36,7 @@ using NoteAppender = std::function<bool(const QString& orderId, const QString& t
 struct Outcome
 {
     QString packageName; // "<order id>-MMddyyyyHHmmss"
-    QString sentFile;    // the archive or the single copy, before encryption
+    QString sentFile; // the archive or the single copy, before encryption
     QString encryptedFile;
 };
 

@@ -21,10 +21,10 @@ std::optional<QList<Change>> Compare(DbConnection& db, const QString& table, con
     if (!StoredRow::HoldForWrite(db, table, error))
         return std::nullopt;
     const QString lock = db.engine() == DbEngine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-                                                .arg(columns.join(QStringLiteral(", ")), SqlDialect::quote(table),
-                                                    SqlDialect::quote(keyColumn), lock),
-                                               {key}},
+    std::optional<QSqlQuery> q = db.select(
+        {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                .arg(columns.join(QStringLiteral(", ")), SqlDialect::quote(table), SqlDialect::quote(keyColumn), lock),
+            {key}},
         error);
     if (!q)
         return std::nullopt;

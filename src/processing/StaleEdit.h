@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 #include <utility>
 
@@ -28,8 +27,8 @@ struct Change
 
 // The stored row of `table` whose `keyColumn` is `key`, read inside the caller's transaction (on
 // the server the row stays locked until it ends, on SQLite the write lock is taken first, so a
-// second save waits and then sees this one's work), compared column by column with the texts read at Edit (NULL reads as the empty text).
-// The columns that differ, in the order given; nullopt when the row cannot be read, with `error`
+// second save waits and then sees this one's work), compared column by column with the texts read at Edit (NULL reads
+// as the empty text). The columns that differ, in the order given; nullopt when the row cannot be read, with `error`
 // set, or when it is no longer stored, with `gone` set.
 std::optional<QList<Change>> Compare(DbConnection& db, const QString& table, const QString& keyColumn,
     const QVariant& key, const QList<std::pair<QString, QString>>& readAtEdit, bool* gone, DbError* error);

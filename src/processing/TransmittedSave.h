@@ -6,7 +6,6 @@
 #include "processing/BatchMember.h"
 
 #include <QMap>
-
 #include <optional>
 #include <variant>
 
@@ -48,7 +47,8 @@ public:
         DbError error;
     };
     struct NoFileRecorded // asks: nothing shows what the file uploaded holds
-    { };
+    {
+    };
     struct NotItsFile // refuses: the last file does not hold the batch's orders, or cannot be compared
     {
         QStringList refused;
@@ -62,7 +62,8 @@ public:
         QStringList changed;
     };
     struct ChangedMeanwhile // refuses: what Check compared changed before the save could hold it
-    { };
+    {
+    };
     using Stop = std::variant<DbFailed, NoFileRecorded, NotItsFile, WentOutBefore, HoldsOtherRecords, ChangedMeanwhile>;
 
 private:
@@ -76,7 +77,7 @@ private:
     QString batchId_;
     const QList<BatchMember>& members_;
     std::optional<BatchFiles::Run> file_; // the file the batch is saved with
-    bool again_ = false;                  // saved as transmitted with it already
+    bool again_ = false; // saved as transmitted with it already
     // The batch's earlier files that went out (saved as transmitted with them), oldest first.
     QList<BatchFiles::Run> wentOut_;
     // What Check read of the orders now, compared by Decide.

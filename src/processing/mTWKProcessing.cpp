@@ -15,14 +15,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <functional>
 
 namespace {
 
 const QString kDecryptError = QStringLiteral("Decrypt Error");
-const QString kNoFiles
-    = QStringLiteral("Base File or Destination file is not specified, or base file does not exist!");
+const QString kNoFiles = QStringLiteral("Base File or Destination file is not specified, or base file does not exist!");
 const QString kNoCryptID
     = QStringLiteral("Failed to get CryptID. Please confirm this is a valid XML document and try again!");
 const QString kInvalidKey = QStringLiteral("Invalid Decryption Key!");
@@ -46,7 +44,7 @@ QByteArray ReadLine(QFile& in)
     QByteArray line;
     if (!ServiceProtocol::ReadReplyLine(in, &line))
         throw CipherError(CipherError::NotCipherText,
-                          QStringLiteral("A line of the order file is longer than %1 MB.").arg(ServiceProtocol::kMaxReplyLine >> 20));
+            QStringLiteral("A line of the order file is longer than %1 MB.").arg(ServiceProtocol::kMaxReplyLine >> 20));
     StatusReporter::current().ProcessEvents();
     return line;
 }
@@ -120,10 +118,12 @@ void ExtractElement(const QString& source, const QString& target, const QByteArr
     OpenForReading(in);
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || !OwnerOnly::Restrict(out))
-        throw CipherError(CipherError::TargetUnwritable, target + QStringLiteral(" cannot be written: ") + out.errorString());
+        throw CipherError(
+            CipherError::TargetUnwritable, target + QStringLiteral(" cannot be written: ") + out.errorString());
     const auto write = [&](const QByteArray& line) {
         if (out.write(line + "\r\n") != line.size() + 2)
-            throw CipherError(CipherError::TargetUnwritable, target + QStringLiteral(" cannot be written: ") + out.errorString());
+            throw CipherError(
+                CipherError::TargetUnwritable, target + QStringLiteral(" cannot be written: ") + out.errorString());
     };
     bool writing = false;
     while (!in.atEnd()) {
@@ -204,8 +204,8 @@ struct EnvelopeKind
 // Opens an envelope of the kind into target: reads its head, unseals the transmittal key with the
 // pass phrase, takes the kind's element out and deciphers it in place; then `finish` checks or
 // unpacks the result. Every failure is said before false comes back.
-bool DecryptEnvelope(const QString& source, const QString& target, const QString& passPhrase,
-    const EnvelopeKind& kind, const std::function<bool(const EnvelopeHead&)>& finish)
+bool DecryptEnvelope(const QString& source, const QString& target, const QString& passPhrase, const EnvelopeKind& kind,
+    const std::function<bool(const EnvelopeHead&)>& finish)
 {
     if (!ArgumentsValid(source, target))
         return false;
@@ -218,8 +218,8 @@ bool DecryptEnvelope(const QString& source, const QString& target, const QString
         if (!head)
             return false;
         Status(QStringLiteral("Decrypting CryptID...."));
-        Status((kind.numberedSteps ? QStringLiteral("STEP 1 - ") : QString()) + QStringLiteral("Descrypting ")
-            + source + QStringLiteral(" to ") + target + QStringLiteral("..."));
+        Status((kind.numberedSteps ? QStringLiteral("STEP 1 - ") : QString()) + QStringLiteral("Descrypting ") + source
+            + QStringLiteral(" to ") + target + QStringLiteral("..."));
         const std::optional<QString> key = Unseal(head->sealedKey, passPhrase);
         if (!key)
             return false;

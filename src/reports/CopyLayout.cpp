@@ -13,7 +13,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QSet>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -120,10 +119,15 @@ class Builder
 {
 public:
     Builder(CopyReport& report, const QString& year, const QString& formId, const QString& caption,
-            const FormEntry& form, const PanelSpec& panel, const PrintedCaptions::Blocks& blocks)
-        : r_(report), year_(year), formId_(formId), caption_(caption), form_(form), panel_(panel), blocks_(blocks)
-    {
-    }
+        const FormEntry& form, const PanelSpec& panel, const PrintedCaptions::Blocks& blocks)
+        : r_(report)
+        , year_(year)
+        , formId_(formId)
+        , caption_(caption)
+        , form_(form)
+        , panel_(panel)
+        , blocks_(blocks)
+    { }
 
     // Lays out one copy from y0 within height; returns its bottom.
     int copy(const Block& block, int index, int y0, int height);
@@ -224,8 +228,8 @@ int Builder::header(const Block& block, int y0)
         return compactHeader(block, y0);
     const int rw = r_.sectionWidth() - kRightX;
     const FormPrintInfo::FormTitle* t = FormPrintInfo::find(form_.formId);
-    CopyItem& corrected = field(nm(QStringLiteral("CorrectedMark")), QStringLiteral("CorrectedReturn"),
-        QRect(kRightX, y0, 2500, 300), 11);
+    CopyItem& corrected = field(
+        nm(QStringLiteral("CorrectedMark")), QStringLiteral("CorrectedReturn"), QRect(kRightX, y0, 2500, 300), 11);
     corrected.bold = true;
     CopyItem& logo = add(Kind::Picture, nm(QStringLiteral("CompanyLogo")), QRect(kRightX + 2600, y0, rw - 2600, 760));
     logo.bind = QStringLiteral("LogoImage");
@@ -254,8 +258,8 @@ int Builder::compactHeader(const Block& block, int y0)
 {
     const int rw = r_.sectionWidth() - kRightX;
     const FormPrintInfo::FormTitle* t = FormPrintInfo::find(form_.formId);
-    CopyItem& corrected = field(nm(QStringLiteral("CorrectedMark")), QStringLiteral("CorrectedReturn"),
-        QRect(kRightX, y0, 1500, 260), 9);
+    CopyItem& corrected = field(
+        nm(QStringLiteral("CorrectedMark")), QStringLiteral("CorrectedReturn"), QRect(kRightX, y0, 1500, 260), 9);
     corrected.bold = true;
     label(QStringLiteral("OMB No. ") + qs(t->omb), QRect(kRightX + 1550, y0 + 40, 1700, 200), 6.5);
     CopyItem& logo = add(Kind::Picture, nm(QStringLiteral("CompanyLogo")), QRect(kRightX + 3300, y0, rw - 3300, 520));
@@ -284,8 +288,8 @@ int Builder::payerAndRecipient(const Block& block, int y0)
     y += caption(qs(blocks_.payer), kPad, y + 30, kLeftWidth - 2 * kPad) + 50;
     const QString payer[] = {QStringLiteral("CompanyName1"), QStringLiteral("companyName2"),
         QStringLiteral("CompanyAddress1"), QStringLiteral("CompanyCSZ"), QStringLiteral("CompanyContactInfo")};
-    const QString payerBind[] = {QStringLiteral("A.Name1"), QStringLiteral("A.Name2"), QStringLiteral("A.Address1"),
-        QString(), QString()};
+    const QString payerBind[]
+        = {QStringLiteral("A.Name1"), QStringLiteral("A.Name2"), QStringLiteral("A.Address1"), QString(), QString()};
     // The 1042-S withholding agent has a second address line (12c) under the street; the fix-ups
     // move the lines under it down when it is filled.
     const bool agent = formId_ == u"1042S";
@@ -317,8 +321,8 @@ int Builder::payerAndRecipient(const Block& block, int y0)
     const int recipTop = y;
     y += caption(QString::fromStdString(blocks_.recipientBlock()), kPad, y + 30, kLeftWidth - 2 * kPad) + 50;
     const int w = kLeftWidth - 2 * kPad - 15;
-    const QString names[] = {QStringLiteral("RecipientName1"), QStringLiteral("RecipientName2"),
-        QStringLiteral("RecipientAddress1")};
+    const QString names[]
+        = {QStringLiteral("RecipientName1"), QStringLiteral("RecipientName2"), QStringLiteral("RecipientAddress1")};
     const QString binds[] = {QStringLiteral("D.Name1"), QStringLiteral("D.Name2"), QStringLiteral("D.Address1")};
     const int rows[] = {0, 1, 2};
     const QString suffix = block.recip == RecipBlock::A ? QStringLiteral("A")
@@ -328,8 +332,10 @@ int Builder::payerAndRecipient(const Block& block, int y0)
     const bool joinedName = formId_ == u"1098C" && block.recip == RecipBlock::A;
     // Both name lines joined can be twice the width of one: it may take both lines' room.
     if (joinedName)
-        field(QStringLiteral("RecipientNameCombined"), QString(), QRect(kPad + 15, y, w, line() + kValueHeight), kBlockPt)
-            .wrap = true;
+        field(
+            QStringLiteral("RecipientNameCombined"), QString(), QRect(kPad + 15, y, w, line() + kValueHeight), kBlockPt)
+            .wrap
+            = true;
     for (int i = 0; i < 3; ++i) {
         const QRect at(kPad + 15, y + rows[i] * line(), w, blockHeight());
         field(names[i] + suffix, binds[i], at, kBlockPt).visible = !(joinedName && i < 2);
@@ -347,8 +353,8 @@ int Builder::payerAndRecipient(const Block& block, int y0)
         field(QStringLiteral("RecipientAddress2"), DetailBind(QStringLiteral("RecipAddress2")),
             QRect(kPad + 15, y + 3 * line(), w, blockHeight()), kBlockPt);
     if (first) {
-        add(Kind::Picture, QStringLiteral("RecipientBarCode"), QRect(kPad + 15, y + 4 * line() + 20, 3600, 220)).bind =
-            QStringLiteral("Image");
+        add(Kind::Picture, QStringLiteral("RecipientBarCode"), QRect(kPad + 15, y + 4 * line() + 20, 3600, 220)).bind
+            = QStringLiteral("Image");
         // A 1042-S recipient abroad gets the country of its box 13e code under the city line, where
         // a recipient in the United States has the postal barcode.
         if (abroad)
@@ -655,15 +661,20 @@ void Builder::helpers()
             continue;
         for (std::string_view part : {c.state, c.province, c.zip})
             if (!part.empty()) {
-                field(QStringLiteral("CityPart_") + qs(part), DetailBind(qs(part)), QRect(x, 0, 100, 100)).visible = false;
+                field(QStringLiteral("CityPart_") + qs(part), DetailBind(qs(part)), QRect(x, 0, 100, 100)).visible
+                    = false;
                 x += 100;
             }
     }
     if (formId_ == u"1042S") {
-        field(QStringLiteral("RecipientCountryCode"), DetailBind(QStringLiteral("RecipCountryCode")), QRect(x, 0, 100, 100))
-            .visible = false;
-        field(QStringLiteral("RecipientProvince"), DetailBind(QStringLiteral("RecipProvCode")), QRect(x + 100, 0, 100, 100))
-            .visible = false;
+        field(QStringLiteral("RecipientCountryCode"), DetailBind(QStringLiteral("RecipCountryCode")),
+            QRect(x, 0, 100, 100))
+            .visible
+            = false;
+        field(QStringLiteral("RecipientProvince"), DetailBind(QStringLiteral("RecipProvCode")),
+            QRect(x + 100, 0, 100, 100))
+            .visible
+            = false;
     }
 }
 

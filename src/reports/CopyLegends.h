@@ -3,7 +3,6 @@
 #include "forms/FormCatalogue.h"
 
 #include <QString>
-
 #include <array>
 #include <string_view>
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QXmlStreamWriter>
-
 #include <initializer_list>
 #include <utility>
 

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-
 #include <cmath>
 
 namespace Form8949Fill {
@@ -32,8 +31,8 @@ QString FormatDate(const QString& text)
 {
     const QString t = text.trimmed();
     // A workbook's date cell with a time of day reads "MM/DD/YYYY hh:mm:ss": the date alone prints.
-    for (const char* format : {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd", "M-d-yyyy", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss",
-             "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm"}) {
+    for (const char* format : {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd", "M-d-yyyy", "yyyy-MM-ddTHH:mm:ss",
+             "yyyy-MM-dd HH:mm:ss", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm"}) {
         QDate date = QDate::fromString(t, QLatin1String(format));
         if (!date.isValid())
             date = QDateTime::fromString(t, QLatin1String(format)).date();
@@ -77,8 +76,8 @@ void WriteOn8949(ReportSectionFields& report, const c8949Page& page)
         Set8949Column(report, QStringLiteral("B") + number, Value(row, QStringLiteral("CUSIPNUM")));
         Set8949Column(report, QStringLiteral("C") + number, FormatDate(Value(row, QStringLiteral("DateAquired"))));
         Set8949Column(report, QStringLiteral("D") + number, FormatDate(Value(row, QStringLiteral("DateSold"))));
-        Set8949Column(report, QStringLiteral("E") + number,
-            FormatAmount(AmountValue(Value(row, QStringLiteral("SalePrice")))));
+        Set8949Column(
+            report, QStringLiteral("E") + number, FormatAmount(AmountValue(Value(row, QStringLiteral("SalePrice")))));
         Set8949Column(report, QStringLiteral("F") + number,
             FormatAmount(AmountValue(Value(row, QStringLiteral("CostOrOtherBasis")))));
         Set8949Column(report, QStringLiteral("G") + number,
@@ -95,8 +94,7 @@ void WriteOn8949(ReportSectionFields& report, const c8949Page& page)
         Set8949Column(report, QStringLiteral("RecipSSN"), v("SSN"));
     }
     for (const char* total : {"ETotal", "FTotal", "GTotal"})
-        Set8949Column(
-            report, QLatin1String(total), FormatAmount(AmountValue(Value(totals, QLatin1String(total)))));
+        Set8949Column(report, QLatin1String(total), FormatAmount(AmountValue(Value(totals, QLatin1String(total)))));
 }
 
 } // namespace Form8949Fill

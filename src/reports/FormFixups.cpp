@@ -4,7 +4,6 @@
 #include "reports/PrintedFormFixups.h"
 
 #include <QHash>
-
 #include <memory>
 #include <unordered_map>
 
@@ -14,7 +13,9 @@ namespace {
 class EngineField final : public FormFixupField
 {
 public:
-    explicit EngineField(ReportField& f) : f_(f) {}
+    explicit EngineField(ReportField& f)
+        : f_(f)
+    { }
     QString Name() const override { return f_.Name(); }
     QString Value() const override { return f_.Value(); }
     void SetValue(const QString& value) override { f_.SetValue(value); }
@@ -36,7 +37,9 @@ private:
 class EngineReport final : public FormFixupReport
 {
 public:
-    explicit EngineReport(ReportEngine& engine) : e_(engine) {}
+    explicit EngineReport(ReportEngine& engine)
+        : e_(engine)
+    { }
     QString ReportName() const override { return e_.ReportName(); }
     int FieldCount() const override { return e_.FieldCount(); }
     FormFixupField* Field(int index) override { return wrap(e_.Field(index)); }

@@ -10,7 +10,12 @@
 class FormOutput
 {
 public:
-    enum class Method { Preview, Print, Pdf };
+    enum class Method
+    {
+        Preview,
+        Print,
+        Pdf
+    };
 
     virtual ~FormOutput() = default;
 
@@ -31,8 +36,9 @@ public:
     // Renders the report of the definition file from the rows: into the preview, to the chosen
     // printer, or to the PDF file (written whole or not at all). False when nothing was put out;
     // the window has said why.
-    virtual bool Render(const SqlStatement& rows, const QString& reportFile, const QString& reportName,
-        Method method, const QString& pdfPath) = 0;
+    virtual bool Render(const SqlStatement& rows, const QString& reportFile, const QString& reportName, Method method,
+        const QString& pdfPath)
+        = 0;
     // Shows the rendered preview until the user closes it.
     virtual void ShowPreview() = 0;
     // The user stopped the last rendering ("Cancel Report").

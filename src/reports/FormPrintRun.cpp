@@ -13,7 +13,6 @@
 #include "reports/PrintCopies.h"
 
 #include <QDir>
-
 #include <functional>
 #include <optional>
 
@@ -88,13 +87,14 @@ bool FormPrintRun::MarkPrinted(DbConnection& db, const RecipientKeys& keys, cons
     if (!tx.ok())
         return false;
     StatusReporter::current().SetStatusText(QStringLiteral("Marking Items as Printed......"));
-    const QString sql = QStringLiteral(
-        "UPDATE \"Recipient\" SET \"PrintingStatus\" = 'Y', \"WhoStamp\" = ?, \"DateStamp\" = ? "
-        "WHERE \"CompanyID\" = ? AND \"BatchID\" = ? AND \"FormID\" = ? AND \"Seq\" = ?");
+    const QString sql
+        = QStringLiteral("UPDATE \"Recipient\" SET \"PrintingStatus\" = 'Y', \"WhoStamp\" = ?, \"DateStamp\" = ? "
+                         "WHERE \"CompanyID\" = ? AND \"BatchID\" = ? AND \"FormID\" = ? AND \"Seq\" = ?");
     for (const RecipientKey& key : keys) {
         // A recipient another user removed meanwhile has nothing left to mark.
-        if (!db.exec({sql, {BindText(userID), Clock::stamp(), BindText(key.CompanyID), BindText(key.BatchID),
-                               BindText(key.FormID), key.Seq}},
+        if (!db.exec({sql,
+                         {BindText(userID), Clock::stamp(), BindText(key.CompanyID), BindText(key.BatchID),
+                             BindText(key.FormID), key.Seq}},
                 error))
             return false;
     }
@@ -110,8 +110,8 @@ bool FormPrintRun::GenerateForms(const Request& r, FormOutput::Method method, in
 
     std::optional<BusyGuard> busy(std::in_place, QStringLiteral("Collecting database records..."));
     DbError error;
-    const std::optional<SqlStatement> rows =
-        FormQuery::Rows(*db, r.selection, method == FormOutput::Method::Preview ? maxRecips : 0, &error);
+    const std::optional<SqlStatement> rows
+        = FormQuery::Rows(*db, r.selection, method == FormOutput::Method::Preview ? maxRecips : 0, &error);
     const std::optional<SqlStatement> keyQuery = rows ? FormQuery::Keys(*db, r.selection, &error) : std::nullopt;
     if (!rows || !keyQuery) {
         busy.reset();

@@ -16,10 +16,10 @@ public:
     struct Request
     {
         FormQuery::Selection selection;
-        QString caption;  // the copy, "Copy B - For Recipient"
-        QString envID;    // the envelope layout, "" for none
+        QString caption; // the copy, "Copy B - For Recipient"
+        QString envID; // the envelope layout, "" for none
         QString formYear; // the company's, "2012"
-        QString userID;   // who marks the recipients printed
+        QString userID; // who marks the recipients printed
     };
 
     // Previews (at most maxRecips recipients; 0 for all), prints or writes a PDF of the selected

@@ -20,16 +20,16 @@ struct Joined
 QString FromText(const QString& detailTable)
 {
     return QStringLiteral(
-               "FROM ((((((\"Company\" A LEFT JOIN \"CompanyLogo\" B ON A.\"CompanyID\" = B.\"CompanyID\") "
-               "LEFT JOIN \"Batch\" C ON A.\"CompanyID\" = C.\"CompanyID\") "
-               "LEFT JOIN \"Recipient\" D ON C.\"CompanyID\" = D.\"CompanyID\" AND C.\"FormID\" = D.\"FormID\" "
-               "AND C.\"BatchID\" = D.\"BatchID\") "
-               "LEFT JOIN \"RecipientBarcode\" E ON D.\"CompanyID\" = E.\"CompanyID\" AND D.\"FormID\" = E.\"FormID\" "
-               "AND D.\"BatchID\" = E.\"BatchID\" AND D.\"Seq\" = E.\"Seq\") "
-               "LEFT JOIN %1 F ON D.\"CompanyID\" = F.\"CompanyID\" AND D.\"FormID\" = F.\"FormID\" "
-               "AND D.\"BatchID\" = F.\"BatchID\" AND D.\"Seq\" = F.\"Seq\") "
-               "LEFT JOIN \"MiscInfo\" G ON D.\"CompanyID\" = G.\"CompanyID\" AND D.\"FormID\" = G.\"FormID\" "
-               "AND D.\"BatchID\" = G.\"BatchID\" AND D.\"Seq\" = G.\"Seq\") ")
+        "FROM ((((((\"Company\" A LEFT JOIN \"CompanyLogo\" B ON A.\"CompanyID\" = B.\"CompanyID\") "
+        "LEFT JOIN \"Batch\" C ON A.\"CompanyID\" = C.\"CompanyID\") "
+        "LEFT JOIN \"Recipient\" D ON C.\"CompanyID\" = D.\"CompanyID\" AND C.\"FormID\" = D.\"FormID\" "
+        "AND C.\"BatchID\" = D.\"BatchID\") "
+        "LEFT JOIN \"RecipientBarcode\" E ON D.\"CompanyID\" = E.\"CompanyID\" AND D.\"FormID\" = E.\"FormID\" "
+        "AND D.\"BatchID\" = E.\"BatchID\" AND D.\"Seq\" = E.\"Seq\") "
+        "LEFT JOIN %1 F ON D.\"CompanyID\" = F.\"CompanyID\" AND D.\"FormID\" = F.\"FormID\" "
+        "AND D.\"BatchID\" = F.\"BatchID\" AND D.\"Seq\" = F.\"Seq\") "
+        "LEFT JOIN \"MiscInfo\" G ON D.\"CompanyID\" = G.\"CompanyID\" AND D.\"FormID\" = G.\"FormID\" "
+        "AND D.\"BatchID\" = G.\"BatchID\" AND D.\"Seq\" = G.\"Seq\") ")
         .arg(SqlDialect::quote(detailTable));
 }
 
@@ -42,8 +42,8 @@ const QString kCorrected = QStringLiteral(
     "OR D.\"CorrectedReturn\" = 'C' AND EXISTS (SELECT H.\"CorrectedReturn\" FROM \"Recipient\" H "
     "WHERE H.\"CorrectedReturn\" = 'B-GC' AND H.\"CompanyID\" = D.\"CompanyID\" AND H.\"FormID\" = D.\"FormID\" "
     "AND H.\"Seq\" = D.\"Seq\")) AND ");
-const QString kUncorrected = QStringLiteral(
-    "(D.\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', 'B-GC') OR D.\"CorrectedReturn\" IS NULL) AND ");
+const QString kUncorrected
+    = QStringLiteral("(D.\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', 'B-GC') OR D.\"CorrectedReturn\" IS NULL) AND ");
 
 QString CriteriaText(FormQuery::RecipientCriteria criteria)
 {
@@ -83,8 +83,8 @@ std::optional<SqlStatement> Filtered(const FormQuery::Selection& s, DbError* err
 // The columns of a table as the database names them.
 std::optional<QStringList> Columns(DbConnection& db, const QString& table, DbError* error)
 {
-    std::optional<QSqlQuery> q =
-        db.select({QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(SqlDialect::quote(table)), {}}, error);
+    std::optional<QSqlQuery> q
+        = db.select({QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(SqlDialect::quote(table)), {}}, error);
     if (!q)
         return std::nullopt;
     const QSqlRecord record = q->record();
@@ -148,7 +148,8 @@ std::optional<SqlStatement> FormQuery::Keys(DbConnection& db, const Selection& s
     (void)db;
     std::optional<SqlStatement> filtered = Filtered(selection, error);
     if (filtered)
-        filtered->sql = QStringLiteral("SELECT D.\"CompanyID\", D.\"FormID\", D.\"BatchID\", D.\"Seq\" ") + filtered->sql;
+        filtered->sql
+            = QStringLiteral("SELECT D.\"CompanyID\", D.\"FormID\", D.\"BatchID\", D.\"Seq\" ") + filtered->sql;
     return filtered;
 }
 

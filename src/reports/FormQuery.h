@@ -5,7 +5,6 @@
 #include "data/RecipientKey.h"
 
 #include <QString>
-
 #include <optional>
 
 class DbConnection;
@@ -19,8 +18,19 @@ class FormQuery
 {
 public:
     // Which recipients of a form the Print Recipients screen prints.
-    enum class RecipientType { Uncorrected, Corrected, MultiStageCorrected };
-    enum class RecipientCriteria { Pending, All, Printed, Foreign };
+    enum class RecipientType
+    {
+        Uncorrected,
+        Corrected,
+        MultiStageCorrected
+    };
+    enum class RecipientCriteria
+    {
+        Pending,
+        All,
+        Printed,
+        Foreign
+    };
 
     struct Selection
     {

@@ -30,7 +30,8 @@ void addTaxId(SqlStatement& st, const SqlDialect& dialect, const QString& text, 
         addLike(st, dialect, QStringLiteral("\"TaxID\""), pattern);
         return;
     }
-    st.sql += QStringLiteral(" AND (") + dialect.likeNoCase(QStringLiteral("\"TaxID\"")) + QStringLiteral(" OR \"TaxID\" = ?)");
+    st.sql += QStringLiteral(" AND (") + dialect.likeNoCase(QStringLiteral("\"TaxID\""))
+        + QStringLiteral(" OR \"TaxID\" = ?)");
     st.binds << *pattern << cipher(text);
 }
 
@@ -45,11 +46,11 @@ void finishRecipients(SqlStatement& st, const QString& companyId)
     st.binds << companyId;
 }
 
-const QStringList kRecipientColumns = {QStringLiteral("CompanyID"), QStringLiteral("FormID"),
-    QStringLiteral("BatchID"), QStringLiteral("Seq"), QStringLiteral("TaxID"), QStringLiteral("Encrypted"),
-    QStringLiteral("TINType"), QStringLiteral("AccountNum"), QStringLiteral("Name1"), QStringLiteral("Name2"),
-    QStringLiteral("Address1"), QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("ZipCode"),
-    QStringLiteral("CorrectedReturn"), QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
+const QStringList kRecipientColumns = {QStringLiteral("CompanyID"), QStringLiteral("FormID"), QStringLiteral("BatchID"),
+    QStringLiteral("Seq"), QStringLiteral("TaxID"), QStringLiteral("Encrypted"), QStringLiteral("TINType"),
+    QStringLiteral("AccountNum"), QStringLiteral("Name1"), QStringLiteral("Name2"), QStringLiteral("Address1"),
+    QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("ZipCode"), QStringLiteral("CorrectedReturn"),
+    QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")};
 
 } // namespace
 
@@ -63,9 +64,10 @@ const QStringList& TotalsFormIDs()
 
 const QStringList& StateCodes()
 {
-    static const QStringList codes = {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL",
-        "IN", "IA", "KS", "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY",
-        "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY"};
+    static const QStringList codes
+        = {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS", "KY", "LA",
+            "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK",
+            "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY"};
     return codes;
 }
 
@@ -118,8 +120,8 @@ SqlStatement RecipientLabels(
     // A 1042-S recipient's delivery lines of its form come along for the label: the additional
     // address line (13d), the province and the country code (13e).
     QString select = QStringLiteral("SELECT R.*");
-    const std::pair<const char*, const char*> parts[] = {
-        {"RecipAddress2", "Address2"}, {"RecipProvCode", "Province"}, {"RecipCountryCode", "CountryCode"}};
+    const std::pair<const char*, const char*> parts[]
+        = {{"RecipAddress2", "Address2"}, {"RecipProvCode", "Province"}, {"RecipCountryCode", "CountryCode"}};
     for (const auto& [column, label] : parts)
         select += QStringLiteral(", (SELECT X.\"%1\" FROM \"1042SDetail\" X WHERE X.\"CompanyID\" = R.\"CompanyID\" "
                                  "AND X.\"FormID\" = R.\"FormID\" AND X.\"BatchID\" = R.\"BatchID\" "
@@ -150,7 +152,8 @@ std::optional<SqlStatement> FormTotals(
         select << QStringLiteral("C.%1 AS %2").arg(SqlDialect::quote(c.mid(7)), SqlDialect::quote(c));
 
     SqlStatement st;
-    st.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM (\"Recipient\" A LEFT JOIN ")
+    st.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM (\"Recipient\" A LEFT JOIN ")
         + SqlDialect::quote(FormCatalogue::toQString(form->detailTable))
         + QStringLiteral(" B ON A.\"CompanyID\" = B.\"CompanyID\" AND A.\"BatchID\" = B.\"BatchID\""
                          " AND A.\"FormID\" = B.\"FormID\" AND A.\"Seq\" = B.\"Seq\")"

@@ -1,7 +1,6 @@
-#include "reports/ReportDefsInstaller.h"
-
 #include "reports/PrintCopies.h"
 #include "reports/RecipientFormsFile.h"
+#include "reports/ReportDefsInstaller.h"
 
 QList<GeneratedReportDefinition> GeneratedReportDefinitions()
 {

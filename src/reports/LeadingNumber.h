@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringView>
-
 #include <optional>
 
 // The number a text begins with, as the printed forms and the copy tables read numbers: leading

@@ -11,9 +11,15 @@
 
 struct PageItem
 {
-    enum Kind { Text, Picture, Line, Box };
+    enum Kind
+    {
+        Text,
+        Picture,
+        Line,
+        Box
+    };
     Kind kind = Text;
-    QRect rect;  // Text, Picture, Box; a Line runs from rect.topLeft() to (x2, y2)
+    QRect rect; // Text, Picture, Box; a Line runs from rect.topLeft() to (x2, y2)
     int x2 = 0;
     int y2 = 0;
 

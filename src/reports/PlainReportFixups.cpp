@@ -26,7 +26,8 @@ Kind kindOf(const QString& reportName)
     const QString name = reportName.toUpper();
     if (name == QLatin1String("RECIPIENTLABELS5161") || name == QLatin1String("RECIPIENTLABELS5162"))
         return Kind::Labels;
-    if (name == QLatin1String("RECIPIENT") || name == QLatin1String("RECIPIENTBYAREA") || name.endsWith(QLatin1String("_TOTALS")))
+    if (name == QLatin1String("RECIPIENT") || name == QLatin1String("RECIPIENTBYAREA")
+        || name.endsWith(QLatin1String("_TOTALS")))
         return Kind::Recipients;
     if (name == QLatin1String("8949_LONG") || name == QLatin1String("8949_SHORT"))
         return Kind::Page8949;
@@ -41,8 +42,7 @@ PlainReportFixups::PlainReportFixups(bool maskTaxId, const FieldCipher* cipher, 
     : maskTaxId_(maskTaxId)
     , cipher_(cipher)
     , page_(page)
-{
-}
+{ }
 
 PlainReportFixups PlainReportFixups::ForSession(const c8949Page* page)
 {
@@ -112,8 +112,8 @@ void PlainReportFixups::composeLabelLines(ReportSectionFields& report)
 
 void PlainReportFixups::closeUpLabelLines(ReportSectionFields& report)
 {
-    const char* const lines[] = {"RecipientName2", "RecipientAddress1", "RecipientLine4", "RecipientLine5",
-        "RecipientLine6"};
+    const char* const lines[]
+        = {"RecipientName2", "RecipientAddress1", "RecipientLine4", "RecipientLine5", "RecipientLine6"};
     std::vector<int> at;
     for (const char* name : lines)
         at.push_back(report.FindField(QLatin1String(name)));
@@ -146,8 +146,7 @@ void PlainReportFixups::FormatReportSection(ReportSectionFields& report) const
     // The row says whether it is stored enciphered; a definition without that field relies on the
     // session's switch, under which every row is enciphered.
     const int encrypted = report.FindField(QStringLiteral("Encrypted"));
-    const bool enciphered
-        = encrypted >= 0 ? report.FieldValue(encrypted) == QLatin1String("Y") : cipher_ != nullptr;
+    const bool enciphered = encrypted >= 0 ? report.FieldValue(encrypted) == QLatin1String("Y") : cipher_ != nullptr;
     decipherNames(report, enciphered);
     if (kind == Kind::Labels)
         closeUpLabelLines(report);

@@ -53,7 +53,8 @@ CopyList Captions(const QString& sFormID, const QString& sFormYear)
         return first({QStringLiteral("Copy B - For Debtor"), QStringLiteral("Copy C - For Creditor")});
     if (id == u"1099CAP")
         return first({QStringLiteral("Copy B - For Shareholder"), QStringLiteral("Copy C - For Corporation")});
-    for (const char* plain : {"1099DIV", "1099G", "1099H", "1099INT", "1099K", "1099OID", "1099PATR", "1099Q", "1099SA"})
+    for (const char* plain :
+        {"1099DIV", "1099G", "1099H", "1099INT", "1099K", "1099OID", "1099PATR", "1099Q", "1099SA"})
         if (id == QLatin1String(plain))
             return first({kBRecipient, kCPayer});
     if (id == u"1099LTC")
@@ -65,8 +66,8 @@ CopyList Captions(const QString& sFormID, const QString& sFormYear)
             1};
     if (id == u"1099R") {
         if (y > 2010 || y <= 0)
-            return first({QStringLiteral("Copy BI - For Recipient"), QStringLiteral("Copy C2 - For Recipient's records"),
-                QStringLiteral("Copy D - For Payer")});
+            return first({QStringLiteral("Copy BI - For Recipient"),
+                QStringLiteral("Copy C2 - For Recipient's records"), QStringLiteral("Copy D - For Payer")});
         QStringList c {QStringLiteral("Copy 1 - For State/City/Local Tax Dept.")};
         if (y > 2009)
             c << QStringLiteral("Copy BC2 - For Recipient Combined")

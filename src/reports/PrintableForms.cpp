@@ -5,8 +5,7 @@
 
 namespace {
 
-const QString kPending =
-    QStringLiteral("(D.\"PrintingStatus\" IS NULL OR D.\"PrintingStatus\" NOT IN ('I', 'Y'))");
+const QString kPending = QStringLiteral("(D.\"PrintingStatus\" IS NULL OR D.\"PrintingStatus\" NOT IN ('I', 'Y'))");
 
 // A correction row counts only beside the base row its correction left behind.
 QString BaseRowExists(const char* base)
@@ -37,18 +36,18 @@ QString PrintableForm::Summary() const
 
 std::optional<QList<PrintableForm>> PrintableForm::List(DbConnection& db, const QString& companyID, DbError* error)
 {
-    const QString single = CountWhen(kPending + QStringLiteral(" AND D.\"CorrectedReturn\" = 'G' AND ")
-                                     + BaseRowExists("B-G"));
-    const QString multi = CountWhen(kPending + QStringLiteral(" AND D.\"CorrectedReturn\" = 'C' AND ")
-                                    + BaseRowExists("B-GC"));
+    const QString single
+        = CountWhen(kPending + QStringLiteral(" AND D.\"CorrectedReturn\" = 'G' AND ") + BaseRowExists("B-G"));
+    const QString multi
+        = CountWhen(kPending + QStringLiteral(" AND D.\"CorrectedReturn\" = 'C' AND ") + BaseRowExists("B-GC"));
     const QString plain = CountWhen(kPending
         + QStringLiteral(" AND (D.\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', 'B-GC') "
                          "OR D.\"CorrectedReturn\" IS NULL)"));
     std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT D.\"CompanyID\", D.\"FormID\", ") + single
-                                                + QStringLiteral(", ") + multi + QStringLiteral(", ") + plain
-                                                + QStringLiteral(" FROM \"Recipient\" D WHERE D.\"CompanyID\" = ? "
-                                                                 "GROUP BY D.\"CompanyID\", D.\"FormID\" "
-                                                                 "ORDER BY D.\"FormID\""),
+                                                   + QStringLiteral(", ") + multi + QStringLiteral(", ") + plain
+                                                   + QStringLiteral(" FROM \"Recipient\" D WHERE D.\"CompanyID\" = ? "
+                                                                    "GROUP BY D.\"CompanyID\", D.\"FormID\" "
+                                                                    "ORDER BY D.\"FormID\""),
                                                {BindText(companyID)}},
         error);
     if (!q)

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 class DbConnection;
@@ -16,7 +15,7 @@ struct PrintableForm
     QString CompanyID;
     QString FormID;
     int singleStage = 0; // one-stage corrections ("G" beside its "B-G")
-    int multiStage = 0;  // two-stage corrections ("C" beside its "B-GC")
+    int multiStage = 0; // two-stage corrections ("C" beside its "B-GC")
     int uncorrected = 0; // neither a correction nor a base row of one
 
     int corrections() const { return singleStage + multiStage; }
@@ -25,5 +24,6 @@ struct PrintableForm
     QString Summary() const;
 
     // Every form of the company in FormID order; nullopt (error set) when the query fails.
-    static std::optional<QList<PrintableForm>> List(DbConnection& db, const QString& companyID, DbError* error = nullptr);
+    static std::optional<QList<PrintableForm>> List(
+        DbConnection& db, const QString& companyID, DbError* error = nullptr);
 };

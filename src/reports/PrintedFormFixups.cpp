@@ -56,8 +56,8 @@ std::pair<QString, QString> markParts(const QString& name)
 // holding the corrected values the recipients screen prints) are both corrected statements.
 bool IsCorrected(const QString& correctedReturn)
 {
-    static const QStringList marks = {QStringLiteral("G"), QStringLiteral("C"), QStringLiteral("B-G"),
-        QStringLiteral("B-GC")};
+    static const QStringList marks
+        = {QStringLiteral("G"), QStringLiteral("C"), QStringLiteral("B-G"), QStringLiteral("B-GC")};
     return marks.contains(correctedReturn.trimmed());
 }
 
@@ -136,8 +136,8 @@ QString PrintedFormFixups::PrintedBoxValue(const QString& sFormID, const QString
         // Kept in hundredths of a percent ("3000"); the form shows the percentage ("30.00").
         const bool negative = formatted.startsWith(u'-');
         const QString digits = formatted.mid(negative ? 1 : 0).rightJustified(3, u'0');
-        formatted = (negative ? QStringLiteral("-") : QString()) + QString::number(digits.left(digits.size() - 2).toLongLong())
-            + u'.' + digits.right(2);
+        formatted = (negative ? QStringLiteral("-") : QString())
+            + QString::number(digits.left(digits.size() - 2).toLongLong()) + u'.' + digits.right(2);
     }
     return formatted;
 }
@@ -145,8 +145,7 @@ QString PrintedFormFixups::PrintedBoxValue(const QString& sFormID, const QString
 PrintedFormFixups::PrintedFormFixups(cTWK& twk, QString sEnvID)
     : twk_(twk)
     , envID_(std::move(sEnvID))
-{
-}
+{ }
 
 void PrintedFormFixups::FormatFormSection(FormFixupReport& report)
 {
@@ -168,8 +167,8 @@ void PrintedFormFixups::ComposeFormFields(FormFixupReport& report)
     QString recipientState = valueOf(report, QStringLiteral("RecipientState"));
     if (recipientState.trimmed().isEmpty())
         recipientState = valueOf(report, QStringLiteral("RecipientProvince"));
-    const QString recipientLine = AddressLines::CityLine(
-        valueOf(report, QStringLiteral("RecipientCity")), recipientState, valueOf(report, QStringLiteral("RecipientZip")));
+    const QString recipientLine = AddressLines::CityLine(valueOf(report, QStringLiteral("RecipientCity")),
+        recipientState, valueOf(report, QStringLiteral("RecipientZip")));
     const QString contact = rawContact(report);
     const QString formId = report.ReportName().section(u'_', 1, 1);
     const FieldSection* section = FormFieldRules::Section(formId);
@@ -222,8 +221,10 @@ void PrintedFormFixups::ComposeFormFields(FormFixupReport& report)
         } else if (const CopyLayout::CityBox* c = cityBoxOf(formId, BoxKey(name))) {
             // One line of the city's field and its hidden parts.
             const auto part = [&](std::string_view key) {
-                return key.empty() ? QString()
-                                   : valueOf(report, QStringLiteral("CityPart_") + QString::fromLatin1(key.data(), qsizetype(key.size())));
+                return key.empty()
+                    ? QString()
+                    : valueOf(
+                        report, QStringLiteral("CityPart_") + QString::fromLatin1(key.data(), qsizetype(key.size())));
             };
             const QString state = part(c->state).trimmed();
             f->SetValue(AddressLines::CityLine(f->Value(), state.isEmpty() ? part(c->province) : state, part(c->zip)));
@@ -455,8 +456,8 @@ void PrintedFormFixups::AdjustRecipInfo(FormFixupReport& report)
     // Names and addresses are deciphered whether or not the TIN is blank: a record without a TIN
     // still prints its recipient in clear.
     std::vector<Slot> texts;
-    for (const char* n : {"RecipientAddress1", "RecipientName1", "RecipientName2", "RecipientName1A",
-             "RecipientName2A", "RecipientAddress1A"})
+    for (const char* n : {"RecipientAddress1", "RecipientName1", "RecipientName2", "RecipientName1A", "RecipientName2A",
+             "RecipientAddress1A"})
         texts.push_back(slot(n));
     std::vector<Slot> tins;
     if (secondBlock) {

@@ -3,7 +3,6 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-
 #include <stdexcept>
 
 class cTWK;
@@ -61,7 +60,8 @@ public:
     PrintedFormFixups(cTWK& twk, QString sEnvID);
 
     // Every step in order: the composed lines and marks, AssignEnvelope, StackAddressLines,
-    // CloseUpEmptyName2, FixCContactInfo, AdjustRecipInfo, FixCurrency. A FormFixupError ends the record's fix-ups where it is thrown.
+    // CloseUpEmptyName2, FixCContactInfo, AdjustRecipInfo, FixCurrency. A FormFixupError ends the record's fix-ups
+    // where it is thrown.
     void FormatFormSection(FormFixupReport& report);
 
     // The lines and marks the definitions leave to the program: "City, ST ZIP" lines, the raw
@@ -83,9 +83,9 @@ public:
     // "(503) 555-1212 Ext: 12, Main office".
     static QString FormatContactLine(const QString& sContact);
     // The TIN as printed: its nine digits where it has nine (dashes and blanks as stored aside),
-    // masked to its last four characters when bMask, then dashed by its TIN type (1 EIN, 2 SSN). Throws FormFixupError for a type that is neither blank nor a number.
-    // AdjustRecipInfo asks for the mask only where the MaskTaxID switch is on and the copy of each
-    // recipient block may show a shortened number (PayeeCopies).
+    // masked to its last four characters when bMask, then dashed by its TIN type (1 EIN, 2 SSN). Throws FormFixupError
+    // for a type that is neither blank nor a number. AdjustRecipInfo asks for the mask only where the MaskTaxID switch
+    // is on and the copy of each recipient block may show a shortened number (PayeeCopies).
     static QString PrintedTaxID(const QString& sTaxID, const QString& sTinType, bool bMask);
     // A box that is not an amount as its entry rule formats it (a date "MM/DD/YYYY", a state in
     // capitals), the tax rate kept in hundredths ("3000") as its percentage ("30.00"). A value the

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
-
 #include <algorithm>
 #include <cmath>
 
@@ -60,7 +59,9 @@ struct Column
 class Flow
 {
 public:
-    Flow(const QList<Block>& blocks, std::vector<Column> columns) : blocks_(blocks), columns_(std::move(columns))
+    Flow(const QList<Block>& blocks, std::vector<Column> columns)
+        : blocks_(blocks)
+        , columns_(std::move(columns))
     {
         y_ = columns_.front().rect.top();
     }
@@ -112,8 +113,8 @@ private:
         const int textWidth = b.kind == Kind::Entry ? width() - termColumn_ : width();
         const bool bold = b.kind != Kind::Paragraph && b.kind != Kind::Entry;
         return std::max(lineHeight(pt),
-            ReportPainter::WrappedHeight(ReportPainter::FontFor(QStringLiteral("Arial"), pt, bold, false), b.text,
-                textWidth));
+            ReportPainter::WrappedHeight(
+                ReportPainter::FontFor(QStringLiteral("Arial"), pt, bold, false), b.text, textWidth));
     }
 
     void label(const QString& text, const QRect& rect, double pt, bool bold)

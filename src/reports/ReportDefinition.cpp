@@ -1,15 +1,15 @@
 #include "reports/ReportDefinition.h"
 
+#include "xml/BoundedXmlReader.h"
+
 #include <QFile>
 #include <QFileInfo>
 
-#include "xml/BoundedXmlReader.h"
-
 namespace {
 
-constexpr int kLetterWidth = 12240;  // 8.5 in
+constexpr int kLetterWidth = 12240; // 8.5 in
 constexpr int kLetterHeight = 15840; // 11 in
-constexpr int kLegalHeight = 20160;  // 14 in
+constexpr int kLegalHeight = 20160; // 14 in
 constexpr int kA4Width = 11906;
 constexpr int kA4Height = 16838;
 // The definitions are read whole; the largest the program writes is a small fraction of this.
@@ -18,7 +18,10 @@ constexpr qint64 kMaxDefinitionBytes = qint64(64) << 20;
 class Reader
 {
 public:
-    Reader(const QByteArray& xml, const QString& path) : xml_(xml), path_(path) {}
+    Reader(const QByteArray& xml, const QString& path)
+        : xml_(xml)
+        , path_(path)
+    { }
 
     bool read(QList<ReportLayout>& reports, QString* error)
     {
@@ -303,8 +306,7 @@ std::shared_ptr<ReportDefinition> ReportDefinition::Load(const QString& path, QS
     return Parse(f.read(kMaxDefinitionBytes), path, error);
 }
 
-std::shared_ptr<ReportDefinition> ReportDefinition::Parse(const QByteArray& xml, const QString& path,
-                                                          QString* error)
+std::shared_ptr<ReportDefinition> ReportDefinition::Parse(const QByteArray& xml, const QString& path, QString* error)
 {
     auto def = std::make_shared<ReportDefinition>();
     def->file_ = path;

@@ -4,14 +4,20 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-
 #include <memory>
 
 // A report definition file as read from disk: page, sections and the items they hold. Lengths are
 // whole twips (1440 to the inch), X from the left and Y from the top of the section. docs/reports.md
 // sets out the file format.
 
-enum class ReportItemKind { Field, Label, Picture, Line, Box };
+enum class ReportItemKind
+{
+    Field,
+    Label,
+    Picture,
+    Line,
+    Box
+};
 
 struct ReportItem
 {
@@ -24,10 +30,10 @@ struct ReportItem
     bool visible = true;
 
     // Field and Label
-    QString bind;     // column of the rows ("TaxID" or "D.TaxID")
-    QString calc;     // "Page", "Pages", "Now", "Sum(Column)", "Count()"
-    QString text;     // a Label's text; a Field's default value
-    QString format;   // "#,###.##" and the others of docs/reports.md
+    QString bind; // column of the rows ("TaxID" or "D.TaxID")
+    QString calc; // "Page", "Pages", "Now", "Sum(Column)", "Count()"
+    QString text; // a Label's text; a Field's default value
+    QString format; // "#,###.##" and the others of docs/reports.md
     Qt::Alignment align = Qt::AlignLeft;
     QString fontName; // empty: the report's default
     double fontSize = 0; // 0: the report's default
@@ -49,7 +55,16 @@ struct ReportItem
     int line = 0; // line of the definition file, for messages
 };
 
-enum class ReportSectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, ReportFooter, PageFooter };
+enum class ReportSectionKind
+{
+    ReportHeader,
+    PageHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    ReportFooter,
+    PageFooter
+};
 
 struct ReportSection
 {
@@ -59,7 +74,7 @@ struct ReportSection
     bool visible = true;
     bool canGrow = false;
     bool newPageAfter = false;
-    int columns = 1;     // Detail: labels across the page (0 while reading: the report's)
+    int columns = 1; // Detail: labels across the page (0 while reading: the report's)
     int columnWidth = 0; // 0: the printable width divided by the columns
     QList<ReportItem> items;
     int line = 0;
@@ -112,8 +127,8 @@ public:
     // file (and the line and column of an XML fault) and gives nullptr.
     static std::shared_ptr<ReportDefinition> Load(const QString& path, QString* error = nullptr);
     // The same from text (tests, resources); path names it in messages.
-    static std::shared_ptr<ReportDefinition> Parse(const QByteArray& xml, const QString& path,
-                                                   QString* error = nullptr);
+    static std::shared_ptr<ReportDefinition> Parse(
+        const QByteArray& xml, const QString& path, QString* error = nullptr);
 
     QString file() const { return file_; }
     QStringList reportNames() const;

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -80,9 +79,10 @@ struct InstalledList
 
     QByteArray Text() const
     {
-        QByteArray text = "# The report definitions the program wrote into this folder, by the SHA-256 of their bytes.\n"
-                          "# A file whose bytes still match is replaced when the program's own definitions change;\n"
-                          "# a file changed here is kept.\n";
+        QByteArray text
+            = "# The report definitions the program wrote into this folder, by the SHA-256 of their bytes.\n"
+              "# A file whose bytes still match is replaced when the program's own definitions change;\n"
+              "# a file changed here is kept.\n";
         for (auto it = installed.cbegin(); it != installed.cend(); ++it)
             text += "installed " + it.value().toLatin1() + ' ' + it.key().toUtf8() + '\n';
         for (auto it = told.cbegin(); it != told.cend(); ++it)
@@ -112,10 +112,11 @@ QString KeptNotice(const QStringList& paths)
     return (paths.size() == 1 ? QStringLiteral("This report definition file was changed on this computer:")
                               : QStringLiteral("These report definition files were changed on this computer:"))
         + names
-        + QStringLiteral("\n\nThe program's own definitions have changed since, but a changed file is kept as it is, so "
-                         "forms and reports printed with it may not show the current layout. To use the current "
-                         "definitions, rename or delete the file and start Tarnwick again: the program then writes "
-                         "its current copy. This is said once for each change of the program's definitions.");
+        + QStringLiteral(
+            "\n\nThe program's own definitions have changed since, but a changed file is kept as it is, so "
+            "forms and reports printed with it may not show the current layout. To use the current "
+            "definitions, rename or delete the file and start Tarnwick again: the program then writes "
+            "its current copy. This is said once for each change of the program's definitions.");
 }
 
 } // namespace
@@ -124,8 +125,9 @@ QString ReportDefsInstaller::Outcome::Failure() const
 {
     return QStringLiteral("The report definitions could not all be brought up to date:\n    ")
         + errors.join(QStringLiteral("\n    "))
-        + QStringLiteral("\n\nForms and reports may print with an older layout, or not at all, until they are. Tarnwick "
-                         "tries again at its next start.");
+        + QStringLiteral(
+            "\n\nForms and reports may print with an older layout, or not at all, until they are. Tarnwick "
+            "tries again at its next start.");
 }
 
 QStringList ReportDefsInstaller::ShippedFiles()
@@ -158,9 +160,8 @@ ReportDefsInstaller::Outcome ReportDefsInstaller::Install(const QString& reportD
     return Install(reportDefsFolder, files, stamp);
 }
 
-ReportDefsInstaller::Outcome ReportDefsInstaller::Install(const QString& reportDefsFolder,
-                                                          const QList<GeneratedReportDefinition>& files,
-                                                          const QString& programStamp)
+ReportDefsInstaller::Outcome ReportDefsInstaller::Install(
+    const QString& reportDefsFolder, const QList<GeneratedReportDefinition>& files, const QString& programStamp)
 {
     Outcome out;
     const QDir dir(reportDefsFolder);

@@ -4,14 +4,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 // A definition file the program makes rather than ships (the per-year recipient copy files).
 struct GeneratedReportDefinition
 {
-    QString fileName;                  // "RecipientForms2012.xml"
-    std::function<QByteArray()> make;  // the file's bytes
+    QString fileName; // "RecipientForms2012.xml"
+    std::function<QByteArray()> make; // the file's bytes
 };
 
 // The generated definitions the installer writes (GeneratedReportDefs.cpp lists them).
@@ -34,10 +33,10 @@ public:
 
     struct Outcome
     {
-        QStringList written;  // paths written (new and replaced files)
-        QStringList kept;     // paths of changed files kept although the program's own differ
-        QStringList errors;   // one line per file that could not be written
-        QString notice;       // what to tell the user now (empty: nothing); each kept file is told once
+        QStringList written; // paths written (new and replaced files)
+        QStringList kept; // paths of changed files kept although the program's own differ
+        QStringList errors; // one line per file that could not be written
+        QString notice; // what to tell the user now (empty: nothing); each kept file is told once
 
         // The errors in words for the user: what could not be written and what that means.
         QString Failure() const;
@@ -49,7 +48,7 @@ public:
     // the list records the same one, the definitions were checked against it already and only
     // missing files are made (making the per-year copy files takes a while).
     static Outcome Install(const QString& reportDefsFolder, const QList<GeneratedReportDefinition>& files,
-                           const QString& programStamp = {});
+        const QString& programStamp = {});
     // The names of the definition files the program ships.
     static QStringList ShippedFiles();
     // The SHA-256 (lower-case hex) of a definition file's bytes, as the record keeps it.

@@ -6,13 +6,19 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <map>
 
 namespace {
 
-enum SectionNumber { kDetail = 0, kReportHeader = 1, kReportFooter = 2, kPageHeader = 3, kPageFooter = 4 };
+enum SectionNumber
+{
+    kDetail = 0,
+    kReportHeader = 1,
+    kReportFooter = 2,
+    kPageHeader = 3,
+    kPageFooter = 4
+};
 
 QString ownError(const ReportLayout& r, int line, const QString& what)
 {
@@ -46,7 +52,11 @@ struct Aggregate
 class BusyFlag
 {
 public:
-    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    explicit BusyFlag(bool& flag)
+        : flag_(flag)
+    {
+        flag_ = true;
+    }
     ~BusyFlag() { flag_ = false; }
 
 private:
@@ -60,9 +70,12 @@ class ReportLayoutRun
 {
 public:
     ReportLayoutRun(ReportEngine& engine, PageSink& sink, ReportRows::Cursor& cursor, int totalPages)
-        : e_(engine), L_(*engine.layout_), sink_(sink), cur_(cursor), totalPages_(totalPages)
-    {
-    }
+        : e_(engine)
+        , L_(*engine.layout_)
+        , sink_(sink)
+        , cur_(cursor)
+        , totalPages_(totalPages)
+    { }
 
     // False with error set on a failure; cancelled() tells an early end.
     bool run(DbError* error);
@@ -80,7 +93,7 @@ private:
     Range range(const ReportSection& s) const
     {
         auto it = ranges_.find(&s);
-        return it == ranges_.end() ? Range{} : it->second;
+        return it == ranges_.end() ? Range {} : it->second;
     }
     void bind(const ReportSection& s, const QVariantList* row, int scope);
     void refreshPageNumbers(const ReportSection& s);
@@ -127,7 +140,7 @@ private:
     // Aggregates: scope 0 the report, scope n + 1 group n.
     std::vector<Aggregate> aggregates_;
     void add(Aggregate& a, const QVariantList& row) const;
-    Aggregate zero() const { return Aggregate{0, std::vector<double>(sumColumns_.size(), 0.0)}; }
+    Aggregate zero() const { return Aggregate {0, std::vector<double>(sumColumns_.size(), 0.0)}; }
     HeaderTotals headerTotals_;
     std::vector<size_t> headerTaken_;
     QDateTime now_;
@@ -162,7 +175,7 @@ bool ReportLayoutRun::resolve(DbError* error)
     // The fields of each section, in the order ReportEngine::buildFields made them.
     int index = 0;
     auto take = [&](const ReportSection& s) {
-        ranges_[&s] = Range{index, index + int(s.items.size())};
+        ranges_[&s] = Range {index, index + int(s.items.size())};
         index += int(s.items.size());
     };
     take(L_.reportHeader);
@@ -200,9 +213,8 @@ bool ReportLayoutRun::resolve(DbError* error)
                 sumColumns_.push_back(c);
         }
         if (it.kind == ReportItemKind::Picture && f.column_ < 0 && !it.file.isEmpty() && f.picture_.isNull()) {
-            const QString path = QFileInfo(it.file).isAbsolute()
-                                     ? it.file
-                                     : QFileInfo(L_.file).absoluteDir().filePath(it.file);
+            const QString path
+                = QFileInfo(it.file).isAbsolute() ? it.file : QFileInfo(L_.file).absoluteDir().filePath(it.file);
             f.picture_ = QImage(path); // unreadable: a null image, which prints nothing
         }
     }
@@ -409,8 +421,8 @@ void ReportLayoutRun::layOutItems(const ReportSection& s, int x0, int y0)
             p.wrap = it.wrap;
             p.border = it.border;
             if (s.canGrow && it.wrap)
-                p.rect.setHeight(std::max(it.height, ReportPainter::WrappedHeight(ReportPainter::FontFor(p), p.text,
-                                                                                it.width)));
+                p.rect.setHeight(
+                    std::max(it.height, ReportPainter::WrappedHeight(ReportPainter::FontFor(p), p.text, it.width)));
             break;
         case ReportItemKind::Picture:
             if (f.picture_.isNull())
@@ -554,9 +566,8 @@ bool ReportLayoutRun::run(DbError* error)
     const int groups = int(L_.groups.size());
     const int detailScope = groups; // the innermost group, or the report
     const int columns = std::max(1, L_.detail.columns);
-    const int columnWidth = L_.detail.columnWidth > 0
-                                ? L_.detail.columnWidth
-                                : (L_.pageWidth() - L_.marginLeft - L_.marginRight) / columns;
+    const int columnWidth = L_.detail.columnWidth > 0 ? L_.detail.columnWidth
+                                                      : (L_.pageWidth() - L_.marginLeft - L_.marginRight) / columns;
 
     QVariantList previous;
     bool first = true;
@@ -618,8 +629,8 @@ bool ReportLayoutRun::run(DbError* error)
     }
     if (sinkFailed_) {
         if (error)
-            *error = DbError::own(sink_.error().isEmpty() ? QStringLiteral("The report could not be written.")
-                                                          : sink_.error());
+            *error = DbError::own(
+                sink_.error().isEmpty() ? QStringLiteral("The report could not be written.") : sink_.error());
         return false;
     }
     return true;
@@ -655,8 +666,7 @@ bool ReportEngine::Load(const QString& file, const QString& reportName, DbError*
     return Load(std::move(def), reportName, error);
 }
 
-bool ReportEngine::Load(std::shared_ptr<const ReportDefinition> definition, const QString& reportName,
-                        DbError* error)
+bool ReportEngine::Load(std::shared_ptr<const ReportDefinition> definition, const QString& reportName, DbError* error)
 {
     const ReportLayout* layout = definition ? definition->report(reportName) : nullptr;
     if (!layout) {
@@ -737,8 +747,8 @@ bool ReportEngine::Render(PageSink& sink, DbError* error)
     // Field properties the fix-ups change hold for one rendering.
     buildFields();
 
-    const bool needsTotal = std::any_of(fields_.begin(), fields_.end(),
-                                        [](const ReportField& f) { return f.item_->calc == u"Pages"; });
+    const bool needsTotal
+        = std::any_of(fields_.begin(), fields_.end(), [](const ReportField& f) { return f.item_->calc == u"Pages"; });
     if (events_)
         events_->OnReportStart(*this);
 

@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -50,8 +49,8 @@ private:
     QString fontName_;
     int left_ = 0;
     int top_ = 0;
-    int column_ = -1;  // bound column in the rows
-    QImage picture_;   // a Picture's image for the row (or from its file)
+    int column_ = -1; // bound column in the rows
+    QImage picture_; // a Picture's image for the row (or from its file)
     int aggregateColumn_ = -1; // Sum(Column)
 };
 
@@ -63,12 +62,12 @@ class ReportEvents
 public:
     virtual ~ReportEvents() = default;
     // Before anything is laid out.
-    virtual void OnReportStart(ReportEngine&) {}
+    virtual void OnReportStart(ReportEngine&) { }
     // A section's fields hold the values of the row; it is laid out after this returns.
     virtual void OnSectionFormat(ReportEngine&, int section) { (void)section; }
     // After each data row's detail section: the amounts of the row are final.
-    virtual void OnCurrency(ReportEngine&) {}
-    virtual void OnEnd(ReportEngine&) {}
+    virtual void OnCurrency(ReportEngine&) { }
+    virtual void OnEnd(ReportEngine&) { }
 };
 
 // The engine: one report of a definition file, its rows, the default font, the busy and cancel
@@ -100,8 +99,7 @@ public:
     // report name fails with a message naming both.
     bool Load(const QString& file, const QString& reportName, DbError* error = nullptr);
     // The same from a definition already read.
-    bool Load(std::shared_ptr<const ReportDefinition> definition, const QString& reportName,
-              DbError* error = nullptr);
+    bool Load(std::shared_ptr<const ReportDefinition> definition, const QString& reportName, DbError* error = nullptr);
     void SetRows(ReportRows rows) { rows_ = std::move(rows); }
     void SetEvents(ReportEvents* events) { events_ = events; } // not owned
 

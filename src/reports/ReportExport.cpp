@@ -73,9 +73,11 @@ QByteArray rtfText(const QString& text)
 
 } // namespace
 
-HtmlFileSink::HtmlFileSink(QString path, QString title) : path_(std::move(path)), title_(std::move(title)), file_(path_)
-{
-}
+HtmlFileSink::HtmlFileSink(QString path, QString title)
+    : path_(std::move(path))
+    , title_(std::move(title))
+    , file_(path_)
+{ }
 
 bool HtmlFileSink::put(const QByteArray& bytes)
 {
@@ -114,18 +116,18 @@ bool HtmlFileSink::page(const Page& page)
                                 .arg(pt(it.rect.left()), pt(it.rect.top()), pt(it.rect.width()), pt(it.rect.height()));
         switch (it.kind) {
         case PageItem::Text: {
-            const QString align = it.align & Qt::AlignRight     ? QStringLiteral("right")
-                                  : it.align & Qt::AlignHCenter ? QStringLiteral("center")
-                                                                : QStringLiteral("left");
+            const QString align = it.align & Qt::AlignRight ? QStringLiteral("right")
+                : it.align & Qt::AlignHCenter               ? QStringLiteral("center")
+                                                            : QStringLiteral("left");
             html += QStringLiteral("<div class=\"t%1\" style=\"%2 font-family: '%3', sans-serif; font-size: %4pt;%5%6 "
                                    "text-align: %7;%8\">%9</div>\n")
                         .arg(it.wrap ? QStringLiteral(" w") : QString(), box, it.fontName.toHtmlEscaped())
                         .arg(it.fontSize)
                         .arg(it.bold ? QStringLiteral(" font-weight: bold;") : QString(),
-                             it.italic ? QStringLiteral(" font-style: italic;") : QString(), align,
-                             it.border ? QStringLiteral(" border: 0.75pt solid #000; box-sizing: border-box;")
-                                       : QString(),
-                             it.text.toHtmlEscaped());
+                            it.italic ? QStringLiteral(" font-style: italic;") : QString(), align,
+                            it.border ? QStringLiteral(" border: 0.75pt solid #000; box-sizing: border-box;")
+                                      : QString(),
+                            it.text.toHtmlEscaped());
             break;
         }
         case PageItem::Picture:
@@ -134,12 +136,13 @@ bool HtmlFileSink::page(const Page& page)
                         .arg(box, it.name.toHtmlEscaped(), QString::fromLatin1(pngBytes(it.picture).toBase64()));
             break;
         case PageItem::Line:
-            shapes += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"#000\" stroke-width=\"%5\"/>")
-                          .arg(it.rect.left())
-                          .arg(it.rect.top())
-                          .arg(it.x2)
-                          .arg(it.y2)
-                          .arg(it.lineWidth);
+            shapes
+                += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"#000\" stroke-width=\"%5\"/>")
+                       .arg(it.rect.left())
+                       .arg(it.rect.top())
+                       .arg(it.x2)
+                       .arg(it.y2)
+                       .arg(it.lineWidth);
             break;
         case PageItem::Box:
             shapes += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" stroke=\"%6\" "
@@ -149,14 +152,15 @@ bool HtmlFileSink::page(const Page& page)
                           .arg(it.rect.width())
                           .arg(it.rect.height())
                           .arg(it.fill.isValid() ? it.fill.name() : QStringLiteral("none"),
-                               it.lineWidth > 0 ? QStringLiteral("#000") : QStringLiteral("none"))
+                              it.lineWidth > 0 ? QStringLiteral("#000") : QStringLiteral("none"))
                           .arg(it.lineWidth);
             break;
         }
     }
     if (!shapes.isEmpty())
-        html += QStringLiteral("<svg class=\"g\" style=\"left: 0; top: 0; width: %1; height: %2;\" viewBox=\"0 0 %3 %4\">"
-                               "%5</svg>\n")
+        html += QStringLiteral(
+            "<svg class=\"g\" style=\"left: 0; top: 0; width: %1; height: %2;\" viewBox=\"0 0 %3 %4\">"
+            "%5</svg>\n")
                     .arg(pt(width_), pt(height_))
                     .arg(width_)
                     .arg(height_)
@@ -172,7 +176,10 @@ bool HtmlFileSink::finish(bool complete)
     return close(file_, complete, error_);
 }
 
-RtfFileSink::RtfFileSink(QString path) : path_(std::move(path)), file_(path_) {}
+RtfFileSink::RtfFileSink(QString path)
+    : path_(std::move(path))
+    , file_(path_)
+{ }
 
 int RtfFileSink::fontIndex(const QString& family)
 {
@@ -206,24 +213,23 @@ bool RtfFileSink::page(const Page& page)
     if (pages_++ > 0)
         out += "\\page\n";
     for (const PageItem& it : page.items) {
-        const QByteArray frame = "\\pvpg\\phpg\\posx" + QByteArray::number(it.rect.left()) + "\\posy" +
-                                 QByteArray::number(it.rect.top()) + "\\absw" + QByteArray::number(it.rect.width()) +
-                                 "\\absh-" + QByteArray::number(it.rect.height());
+        const QByteArray frame = "\\pvpg\\phpg\\posx" + QByteArray::number(it.rect.left()) + "\\posy"
+            + QByteArray::number(it.rect.top()) + "\\absw" + QByteArray::number(it.rect.width()) + "\\absh-"
+            + QByteArray::number(it.rect.height());
         switch (it.kind) {
         case PageItem::Text: {
             const QByteArray align = it.align & Qt::AlignRight ? "\\qr" : it.align & Qt::AlignHCenter ? "\\qc" : "\\ql";
-            out += "{\\pard" + frame + align + (it.border ? QByteArray("\\box\\brdrs\\brdrw15") : QByteArray()) +
-                   "\\f" + QByteArray::number(fontIndex(it.fontName)) + "\\fs" +
-                   QByteArray::number(qRound(it.fontSize * 2)) + (it.bold ? "\\b" : "") + (it.italic ? "\\i" : "") +
-                   ' ' + rtfText(it.text) + "\\par}\n";
+            out += "{\\pard" + frame + align + (it.border ? QByteArray("\\box\\brdrs\\brdrw15") : QByteArray()) + "\\f"
+                + QByteArray::number(fontIndex(it.fontName)) + "\\fs" + QByteArray::number(qRound(it.fontSize * 2))
+                + (it.bold ? "\\b" : "") + (it.italic ? "\\i" : "") + ' ' + rtfText(it.text) + "\\par}\n";
             break;
         }
         case PageItem::Picture: {
             const QByteArray png = pngBytes(it.picture);
             const QSize fitted = it.picture.size().scaled(it.rect.size(), Qt::KeepAspectRatio);
-            out += "{\\pard" + frame + "{\\pict\\pngblip\\picw" + QByteArray::number(it.picture.width()) + "\\pich" +
-                   QByteArray::number(it.picture.height()) + "\\picwgoal" + QByteArray::number(fitted.width()) +
-                   "\\pichgoal" + QByteArray::number(fitted.height()) + '\n' + png.toHex() + "}\\par}\n";
+            out += "{\\pard" + frame + "{\\pict\\pngblip\\picw" + QByteArray::number(it.picture.width()) + "\\pich"
+                + QByteArray::number(it.picture.height()) + "\\picwgoal" + QByteArray::number(fitted.width())
+                + "\\pichgoal" + QByteArray::number(fitted.height()) + '\n' + png.toHex() + "}\\par}\n";
             break;
         }
         case PageItem::Line:
@@ -231,17 +237,17 @@ bool RtfFileSink::page(const Page& page)
             const bool line = it.kind == PageItem::Line;
             const int w = line ? it.x2 - it.rect.left() : it.rect.width();
             const int h = line ? it.y2 - it.rect.top() : it.rect.height();
-            out += "{\\*\\do\\dobxpage\\dobypage" + QByteArray(line ? "\\dpline" : "\\dprect") + "\\dpx" +
-                   QByteArray::number(it.rect.left()) + "\\dpy" + QByteArray::number(it.rect.top()) + "\\dpxsize" +
-                   QByteArray::number(w) + "\\dpysize" + QByteArray::number(h) +
-                   (line ? "\\dpptx0\\dppty0\\dpptx" + QByteArray::number(w) + "\\dppty" + QByteArray::number(h)
-                         : QByteArray()) +
-                   "\\dplinew" + QByteArray::number(it.lineWidth) +
-                   (it.lineWidth > 0 ? QByteArray("\\dplinesolid") : QByteArray("\\dplinehollow"));
+            out += "{\\*\\do\\dobxpage\\dobypage" + QByteArray(line ? "\\dpline" : "\\dprect") + "\\dpx"
+                + QByteArray::number(it.rect.left()) + "\\dpy" + QByteArray::number(it.rect.top()) + "\\dpxsize"
+                + QByteArray::number(w) + "\\dpysize" + QByteArray::number(h)
+                + (line ? "\\dpptx0\\dppty0\\dpptx" + QByteArray::number(w) + "\\dppty" + QByteArray::number(h)
+                        : QByteArray())
+                + "\\dplinew" + QByteArray::number(it.lineWidth)
+                + (it.lineWidth > 0 ? QByteArray("\\dplinesolid") : QByteArray("\\dplinehollow"));
             if (!line && it.fill.isValid())
-                out += "\\dpfillfgcr" + QByteArray::number(it.fill.red()) + "\\dpfillfgcg" +
-                       QByteArray::number(it.fill.green()) + "\\dpfillfgcb" + QByteArray::number(it.fill.blue()) +
-                       "\\dpfillpat1";
+                out += "\\dpfillfgcr" + QByteArray::number(it.fill.red()) + "\\dpfillfgcg"
+                    + QByteArray::number(it.fill.green()) + "\\dpfillfgcb" + QByteArray::number(it.fill.blue())
+                    + "\\dpfillpat1";
             out += "}\n";
             break;
         }
@@ -256,8 +262,8 @@ bool RtfFileSink::finish(bool complete)
         QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n{\\fonttbl";
         for (int i = 0; i < fonts_.size(); ++i)
             head += "{\\f" + QByteArray::number(i) + "\\fswiss " + rtfText(fonts_[i]) + ";}";
-        head += "}\n\\paperw" + QByteArray::number(width_) + "\\paperh" + QByteArray::number(height_) +
-                "\\margl0\\margr0\\margt0\\margb0\n";
+        head += "}\n\\paperw" + QByteArray::number(width_) + "\\paperh" + QByteArray::number(height_)
+            + "\\margl0\\margr0\\margt0\\margb0\n";
         complete = put(head) && put(body_) && put("}\n");
     }
     body_.clear();

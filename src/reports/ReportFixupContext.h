@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>

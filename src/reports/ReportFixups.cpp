@@ -11,8 +11,7 @@ class EngineFields final : public ReportSectionFields
 public:
     explicit EngineFields(ReportEngine& engine)
         : engine_(engine)
-    {
-    }
+    { }
     QString ReportName() const override { return engine_.ReportName(); }
     int FieldCount() const override { return engine_.FieldCount(); }
     QString FieldName(int index) const override { return engine_.Field(index)->Name(); }

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-
 #include <cmath>
 
 namespace {
@@ -37,8 +36,8 @@ QDateTime toDateTime(const QVariant& value)
     if (value.metaType().id() == QMetaType::QDate)
         return value.toDate().startOfDay();
     const QString s = value.toString().trimmed();
-    for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd", "MM/dd/yyyy hh:mm:ss",
-                          "MM/dd/yyyy", "M/d/yyyy"}) {
+    for (const char* f :
+        {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd", "MM/dd/yyyy hh:mm:ss", "MM/dd/yyyy", "M/d/yyyy"}) {
         const QDateTime d = QDateTime::fromString(s, QLatin1String(f));
         if (d.isValid())
             return d;
@@ -104,8 +103,12 @@ QString FormatReportValue(const QVariant& value, const QString& format)
         bool blankZero;
     };
     static constexpr NumberFormat kNumbers[] = {
-        {u"#,###.##", true, 2, true}, {u"#,##0.00", true, 2, false}, {u"0.00", false, 2, false},
-        {u"#,##0", true, 0, false},   {u"#,###", true, 0, true},     {u"0", false, 0, false},
+        {u"#,###.##", true, 2, true},
+        {u"#,##0.00", true, 2, false},
+        {u"0.00", false, 2, false},
+        {u"#,##0", true, 0, false},
+        {u"#,###", true, 0, true},
+        {u"0", false, 0, false},
     };
     for (const NumberFormat& n : kNumbers) {
         if (f != QStringView(n.pattern))

@@ -17,9 +17,11 @@ const QString kFile = QStringLiteral("the file");
 
 } // namespace
 
-PdfFileSink::PdfFileSink(QString path, QString title) : path_(std::move(path)), title_(std::move(title)), file_(path_)
-{
-}
+PdfFileSink::PdfFileSink(QString path, QString title)
+    : path_(std::move(path))
+    , title_(std::move(title))
+    , file_(path_)
+{ }
 
 PdfFileSink::~PdfFileSink()
 {
@@ -96,7 +98,10 @@ bool PdfFileSink::finish(bool complete)
     return true;
 }
 
-PngPagesSink::PngPagesSink(QString basePath, int dpi) : base_(std::move(basePath)), dpi_(dpi) {}
+PngPagesSink::PngPagesSink(QString basePath, int dpi)
+    : base_(std::move(basePath))
+    , dpi_(dpi)
+{ }
 
 QString PngPagesSink::PageFile(const QString& basePath, int n)
 {

@@ -5,7 +5,6 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 class QPainter;

@@ -59,8 +59,8 @@ void DrawPage(QPainter& painter, const Page& page, double fontScale)
     for (const PageItem& item : page.items) {
         switch (item.kind) {
         case PageItem::Text: {
-            const QString key = item.fontName + QString::number(item.fontSize) + QChar(item.bold ? 'b' : '-') +
-                                QChar(item.italic ? 'i' : '-');
+            const QString key = item.fontName + QString::number(item.fontSize) + QChar(item.bold ? 'b' : '-')
+                + QChar(item.italic ? 'i' : '-');
             if (key != lastFontKey) {
                 painter.setFont(FontFor(item.fontName, item.fontSize * fontScale, item.bold, item.italic));
                 lastFontKey = key;

@@ -29,11 +29,14 @@ ReportCall PlainReportCall(const QString& name, ReportQuery rows)
     call.fromSource = QStringLiteral("REPORTS");
     call.missingFolderMessage
         = QStringLiteral("Missing report definition folder. Please reinstall Tarnwick or contact support!");
-    call.missingFileMessage = QStringLiteral("Missing report definition file. Please reinstall Tarnwick or contact support!");
+    call.missingFileMessage
+        = QStringLiteral("Missing report definition file. Please reinstall Tarnwick or contact support!");
     return call;
 }
 
-ReportRun::ReportRun(ReportRunHost* host) : host_(host ? host : &defaultHost_), fixups_(ReportFixupTable::Standard())
+ReportRun::ReportRun(ReportRunHost* host)
+    : host_(host ? host : &defaultHost_)
+    , fixups_(ReportFixupTable::Standard())
 {
     engine_.SetEvents(this);
 }
@@ -49,12 +52,12 @@ void ReportRun::take(const ReportCall& call)
 }
 
 bool ReportRun::RenderReport(const ReportQuery& rows, const QString& sReportFile, const QString& sReportName,
-                             bool bToFile, const QString& sFileType, const QString& sFileName)
+    bool bToFile, const QString& sFileType, const QString& sFileName)
 {
     if (engine_.Busy())
         return false;
     // The caller's settings hold for this call only.
-    Last call{rows, sReportFile, sReportName, FromSource, FormID, EnvID, c8949Dict};
+    Last call {rows, sReportFile, sReportName, FromSource, FormID, EnvID, c8949Dict};
     FromSource.clear();
     FormID.clear();
     EnvID.clear();
@@ -105,8 +108,8 @@ bool ReportRun::render(const Last& call, bool bToFile, const QString& sFileType,
     };
 
     if (!QFileInfo::exists(call.file)) {
-        Prompter::current().info(QString(), QStringLiteral("Report: ") + call.file +
-                                                QStringLiteral(" does not exist. Please try again!"));
+        Prompter::current().info(
+            QString(), QStringLiteral("Report: ") + call.file + QStringLiteral(" does not exist. Please try again!"));
         return false;
     }
     if (!engine_.Load(call.file, call.name, &error))
@@ -118,11 +121,11 @@ bool ReportRun::render(const Last& call, bool bToFile, const QString& sFileType,
     {
         const Last*& current;
         ~Done() { current = nullptr; }
-    } done{current_};
+    } done {current_};
 
     if (bToFile) {
-        host_->SetRepStatusMsg(QStringLiteral("Exporting ") + sFileType + QStringLiteral(" file to '") + sFileName +
-                               QStringLiteral("'..."));
+        host_->SetRepStatusMsg(QStringLiteral("Exporting ") + sFileType + QStringLiteral(" file to '") + sFileName
+            + QStringLiteral("'..."));
         std::unique_ptr<PageSink> sink = fileSink(sFileType, sFileName, call.name);
         if (!sink) {
             // An export type we cannot write is a failure, never a silent success without a file.
@@ -163,7 +166,7 @@ void ReportRun::runFixup(ReportEngine& engine, const ReportFixup& fixup)
 {
     if (!fixup || !current_)
         return;
-    ReportFixupContext context{engine, current_->FromSource, current_->FormID, current_->EnvID, current_->c8949Dict,
+    ReportFixupContext context {engine, current_->FromSource, current_->FormID, current_->EnvID, current_->c8949Dict,
         current_->rows.connection() ? current_->rows.connection() : adbDB1};
     try {
         fixup(context);
@@ -202,8 +205,8 @@ bool ReportRun::checkDefinition(const ReportCall& call) const
 {
     const QString folder = QFileInfo(call.file).absolutePath();
     if (!QFileInfo(folder).isDir()) {
-        Prompter::current().info(QString(), call.missingFolderMessage.isEmpty() ? call.missingFileMessage
-                                                                               : call.missingFolderMessage);
+        Prompter::current().info(
+            QString(), call.missingFolderMessage.isEmpty() ? call.missingFileMessage : call.missingFolderMessage);
         return false;
     }
     if (!QFileInfo::exists(call.file)) {

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "reports/PageModel.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportFixupContext.h"
 #include "reports/ReportFixupTable.h"
-#include "reports/PageModel.h"
 
 #include <QString>
-
 #include <memory>
 
 // The window side of a rendering, which the preview window implements; the core's default shows
@@ -17,20 +16,20 @@ public:
     virtual ~ReportRunHost() = default;
     // The preview window's own status line.
     virtual void SetRepStatusMsg(const QString& message) { (void)message; }
-    virtual void ShowCancelBox() {}
-    virtual void HideCancelBox() {}
+    virtual void ShowCancelBox() { }
+    virtual void HideCancelBox() { }
     // Where a rendering goes when the preview switch is off: the printer. nullptr: no printer.
     virtual PageSink* PrinterSink() { return nullptr; }
     // After the rendering sent to the printer ended; the sink may be released.
-    virtual void PrinterDone() {}
+    virtual void PrinterDone() { }
 };
 
 // One caller's report, as the calling order takes it (see ReportRun::View / Print / Export).
 struct ReportCall
 {
     ReportQuery rows;
-    QString file;       // the definition file
-    QString name;       // the report in it
+    QString file; // the definition file
+    QString name; // the report in it
     QString fromSource; // "FORMS", "REPORTS" or empty: which per-row fix-ups run
     QString formID;
     QString envID;
@@ -69,7 +68,7 @@ public:
     bool Preview = true;
 
     bool RenderReport(const ReportQuery& rows, const QString& sReportFile, const QString& sReportName,
-                      bool bToFile = false, const QString& sFileType = {}, const QString& sFileName = {});
+        bool bToFile = false, const QString& sFileType = {}, const QString& sFileName = {});
 
     // The export buttons: the last successful report again, to a file of the type.
     bool ExportLast(const QString& sFileType, const QString& sFileName);

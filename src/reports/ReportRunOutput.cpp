@@ -3,7 +3,9 @@
 #include "data/cTWK.h"
 #include "reports/ReportRun.h"
 
-ReportRunOutput::ReportRunOutput(ReportRun& run) : run_(run) {}
+ReportRunOutput::ReportRunOutput(ReportRun& run)
+    : run_(run)
+{ }
 
 void ReportRunOutput::SetSource(const QString& fromSource, const QString& formID, const QString& envID)
 {
@@ -12,8 +14,8 @@ void ReportRunOutput::SetSource(const QString& fromSource, const QString& formID
     run_.EnvID = envID;
 }
 
-bool ReportRunOutput::Render(
-    const SqlStatement& rows, const QString& reportFile, const QString& reportName, Method method, const QString& pdfPath)
+bool ReportRunOutput::Render(const SqlStatement& rows, const QString& reportFile, const QString& reportName,
+    Method method, const QString& pdfPath)
 {
     const ReportQuery query = ReportRows::FromStatement(cTWK::Instance().SharedConnection(), rows);
     if (method == Method::Pdf)

@@ -18,9 +18,9 @@ public:
     // The rows run on the program's shared connection, taken afresh for every rendering.
     bool Render(const SqlStatement& rows, const QString& reportFile, const QString& reportName, Method method,
         const QString& pdfPath) override;
-    void ShowPreview() override {}
+    void ShowPreview() override { }
     bool Canceled() const override;
-    void Unload() override {}
+    void Unload() override { }
 
 protected:
     ReportRun& run_;

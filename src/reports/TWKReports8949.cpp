@@ -64,7 +64,8 @@ void page(DefinitionWriter& w, const QString& name, const QString& part)
         for (const PageColumn& c : kColumns) {
             const QString field = QLatin1Char(c.letter) + QString::number(n);
             if (c.amount)
-                w.field(field, {c.x + 40, top + 20, c.width - 80, kRowHeight - 30}, {{"align", QStringLiteral("right")}});
+                w.field(
+                    field, {c.x + 40, top + 20, c.width - 80, kRowHeight - 30}, {{"align", QStringLiteral("right")}});
             else
                 w.field(field, {c.x + 40, top + 20, c.width - 80, kRowHeight - 30});
         }

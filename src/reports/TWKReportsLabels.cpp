@@ -26,9 +26,11 @@ void writeSheet(DefinitionWriter& w, const LabelSheet& sheet)
     w.beginReport(QLatin1String(sheet.name),
         {{"paper", QStringLiteral("Letter")}, {"orientation", QStringLiteral("portrait")},
             {"marginLeft", Num(kSideMargin)}, {"marginTop", Num(sheet.topMargin)}, {"marginRight", Num(kSideMargin)},
-            {"marginBottom", Num(sheet.topMargin)}, {"fontName", QStringLiteral("Arial")}, {"fontSize", QStringLiteral("9")}});
+            {"marginBottom", Num(sheet.topMargin)}, {"fontName", QStringLiteral("Arial")},
+            {"fontSize", QStringLiteral("9")}});
     w.beginSection("Detail", sheet.labelHeight,
-        {{"columns", QStringLiteral("2")}, {"columnWidth", Num(kLabelWidth + kColumnGap)}, {"keepTogether", QStringLiteral("1")}});
+        {{"columns", QStringLiteral("2")}, {"columnWidth", Num(kLabelWidth + kColumnGap)},
+            {"keepTogether", QStringLiteral("1")}});
     // Up to six lines centred in the label's height, a little in from its left edge: the two name
     // lines and the street, then the lines the fix-ups compose from the row (a 1042-S recipient's
     // additional line, the city line with ZIP+4 or the province, the country abroad), without
@@ -46,12 +48,12 @@ void writeSheet(DefinitionWriter& w, const LabelSheet& sheet)
             w.field(QLatin1String(name), {left, top + i * pitch, width, pitch}, {});
     }
     // The parts of the composed lines.
-    const char* parts[][2] = {{"RecipientAddress2", "Address2"}, {"RecipientCity", "City"},
-        {"RecipientState", "State"}, {"RecipientProvince", "Province"}, {"RecipientZipCode", "ZipCode"},
-        {"RecipientCountry", "CountryCode"}};
+    const char* parts[][2] = {{"RecipientAddress2", "Address2"}, {"RecipientCity", "City"}, {"RecipientState", "State"},
+        {"RecipientProvince", "Province"}, {"RecipientZipCode", "ZipCode"}, {"RecipientCountry", "CountryCode"}};
     for (const auto& [name, bind] : parts)
         w.field(QLatin1String(name), {0, 0, 10, 10}, {{"bind", QLatin1String(bind)}, {"visible", QStringLiteral("0")}});
-    w.field(QStringLiteral("Encrypted"), {0, 0, 10, 10}, {{"bind", QStringLiteral("Encrypted")}, {"visible", QStringLiteral("0")}});
+    w.field(QStringLiteral("Encrypted"), {0, 0, 10, 10},
+        {{"bind", QStringLiteral("Encrypted")}, {"visible", QStringLiteral("0")}});
     w.endSection();
     w.endReport();
 }

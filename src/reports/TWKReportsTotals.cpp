@@ -59,7 +59,8 @@ void totalsFooter(DefinitionWriter& w, const char* element, const std::vector<To
     w.line(kGridX, 40, W, 40, 10);
     if (perState) {
         w.label(QStringLiteral("Totals for state"), {0, 100, 1400, kLine}, {{"bold", QStringLiteral("1")}});
-        w.field(QStringLiteral("FooterState"), {1400, 100, 500, kLine}, {{"bind", QStringLiteral("State")}, {"bold", QStringLiteral("1")}});
+        w.field(QStringLiteral("FooterState"), {1400, 100, 500, kLine},
+            {{"bind", QStringLiteral("State")}, {"bold", QStringLiteral("1")}});
     } else {
         w.label(QStringLiteral("Totals for all states"), {0, 100, 2400, kLine}, {{"bold", QStringLiteral("1")}});
     }
@@ -101,19 +102,22 @@ void writeTotals(DefinitionWriter& w, const FormEntry& form)
     w.beginGroup(QStringLiteral("ByState"), QStringLiteral("State"), {{"keepTogether", QStringLiteral("0")}});
     w.beginSection("GroupHeader", kLine + 120);
     w.label(QStringLiteral("State:"), {0, 60, 700, kLine}, {{"bold", QStringLiteral("1")}});
-    w.field(QStringLiteral("GroupState"), {700, 60, 600, kLine}, {{"bind", QStringLiteral("State")}, {"bold", QStringLiteral("1")}});
+    w.field(QStringLiteral("GroupState"), {700, 60, 600, kLine},
+        {{"bind", QStringLiteral("State")}, {"bold", QStringLiteral("1")}});
     w.endSection();
     totalsFooter(w, "GroupFooter", boxes, true);
     w.endGroup();
 
     w.beginSection("Detail", rows * kLine + 60, {{"keepTogether", QStringLiteral("1")}});
     w.field(QStringLiteral("RecipientTaxID"), {0, 20, kTinWidth, kLine}, {{"bind", QStringLiteral("TaxID")}});
-    w.field(QStringLiteral("RecipientName1"), {kNameX, 20, kGridX - kNameX - 60, kLine}, {{"bind", QStringLiteral("Name1")}});
+    w.field(QStringLiteral("RecipientName1"), {kNameX, 20, kGridX - kNameX - 60, kLine},
+        {{"bind", QStringLiteral("Name1")}});
     for (std::size_t i = 0; i < boxes.size(); ++i)
         w.field(boxes[i].key, cell(i, 20, kLine),
             {{"bind", boxes[i].key}, {"format", kAmountFormat}, {"align", QStringLiteral("right")},
                 {"fontSize", kAmountSize}});
-    w.field(QStringLiteral("Encrypted"), {0, 0, 10, 10}, {{"bind", QStringLiteral("Encrypted")}, {"visible", QStringLiteral("0")}});
+    w.field(QStringLiteral("Encrypted"), {0, 0, 10, 10},
+        {{"bind", QStringLiteral("Encrypted")}, {"visible", QStringLiteral("0")}});
     w.endSection();
 
     totalsFooter(w, "ReportFooter", boxes, false);

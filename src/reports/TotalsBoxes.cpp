@@ -28,8 +28,8 @@ std::vector<TotalsBox> Of(QStringView formId)
         const std::string_view caption = printed ? printed->caption : box.caption;
         // The totals are the program year's: its years stand where the form has "20XX".
         const QString key = FormCatalogue::toQString(box.key);
-        boxes.push_back(
-            {key, CopyLayout::BoxCaption(sProgramYear, key, QString::fromUtf8(caption.data(), qsizetype(caption.size())))});
+        boxes.push_back({key,
+            CopyLayout::BoxCaption(sProgramYear, key, QString::fromUtf8(caption.data(), qsizetype(caption.size())))});
     }
     return boxes;
 }

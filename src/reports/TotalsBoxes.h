@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <vector>
 
 // The amount boxes a form's totals report sums: every amount box of the form's entry panel that

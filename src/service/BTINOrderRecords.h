@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // What the Bulk TIN Matching screen reads and writes locally: the company's recipient count for an

@@ -9,7 +9,6 @@
 #include "validation/TextCleaner.h"
 #include "xml/mXMlGen.h"
 
-
 namespace BTINOrdering {
 
 namespace {
@@ -27,7 +26,8 @@ QString CalcBTINAmtDue(int recipientCount)
 {
     ServiceCall call(QStringLiteral("CalcAmtDue"), QStringLiteral("Calculating amount due..."));
     call.setUnexpectedErrorBox(QStringLiteral("UploadFile()"), QStringLiteral("Transmit File Error: "));
-    const QString body = QStringLiteral("<Order>") + Element(QStringLiteral("NumRecipients"), QString::number(recipientCount))
+    const QString body = QStringLiteral("<Order>")
+        + Element(QStringLiteral("NumRecipients"), QString::number(recipientCount))
         + Element(QStringLiteral("BTINOrder"), QStringLiteral("Y")) + QStringLiteral("</Order>");
     if (!call.Send(body))
         return QStringLiteral("ERROR");
@@ -47,7 +47,8 @@ Outcome TransmitBTINOrder(const QString& companyID, int recipientCount, bool ign
     const QString path = sXMLTransFolder + file.FileName;
 
     QString body = QStringLiteral("<Order>") + Element(QStringLiteral("NumRecipients"), QString::number(recipientCount))
-        + Element(QStringLiteral("OrderHash"), file.FileHash) + Element(QStringLiteral("BTINOrder"), QStringLiteral("Y"));
+        + Element(QStringLiteral("OrderHash"), file.FileHash)
+        + Element(QStringLiteral("BTINOrder"), QStringLiteral("Y"));
     if (ignoreDupe)
         body += Element(QStringLiteral("IgnoreDupeHash"), QStringLiteral("Y"));
     body += QStringLiteral("</Order>");

@@ -3,7 +3,6 @@
 #include "data/cTWKBTINResults.h"
 
 #include <QString>
-
 #include <optional>
 
 // A Bulk TIN Matching order of the active company, through the processing service: the amount due
@@ -19,10 +18,11 @@ struct Outcome
 {
     enum Kind
     {
-        Failed,    // nothing was accepted, or an accepted order could not be recorded (said so)
+        Failed, // nothing was accepted, or an accepted order could not be recorded (said so)
         Duplicate, // the service took it for an order sent before; nothing was written
         Accepted,
-    } kind = Failed;
+    } kind
+        = Failed;
     // The order's new BTINResults row, for an accepted order.
     std::optional<cTWKBTINResults> row;
 };

@@ -75,10 +75,10 @@ bool BTINResultProcessing::LoadLines(QList<Line>& lines)
 {
     DbConnection* db = cTWK::Instance().Connection();
     DbError error;
-    std::optional<QSqlQuery> q = db->select(
-        {QStringLiteral("SELECT * FROM \"BTINResultDocs\" WHERE \"OrderID\" = ? AND \"CompanyID\" = ?"),
-            {orderID_.toLongLong(), companyID_}},
-        &error);
+    std::optional<QSqlQuery> q
+        = db->select({QStringLiteral("SELECT * FROM \"BTINResultDocs\" WHERE \"OrderID\" = ? AND \"CompanyID\" = ?"),
+                         {orderID_.toLongLong(), companyID_}},
+            &error);
     if (!q)
         return Fail(error.text);
     if (!q->next())
@@ -135,8 +135,8 @@ bool BTINResultProcessing::Lookup(const QString& account, Row& row, bool& found)
     return true;
 }
 
-bool BTINResultProcessing::EachFound(bool mismatchesOnly, const std::function<bool(const Line&, const Row&)>& take,
-                                     const QString& done)
+bool BTINResultProcessing::EachFound(
+    bool mismatchesOnly, const std::function<bool(const Line&, const Row&)>& take, const QString& done)
 {
     bool ok = true;
     {
@@ -164,19 +164,25 @@ bool BTINResultProcessing::EachFound(bool mismatchesOnly, const std::function<bo
 bool BTINResultProcessing::Process(QList<Row>& rows)
 {
     rows.clear();
-    return EachFound(true, [&rows](const Line& line, const Row& found) {
-        Row row = found;
-        row.Problem = GetResultCodeText(line.code);
-        rows.append(row);
-        return true;
-    }, QStringLiteral("Processing Complete!"));
+    return EachFound(
+        true,
+        [&rows](const Line& line, const Row& found) {
+            Row row = found;
+            row.Problem = GetResultCodeText(line.code);
+            rows.append(row);
+            return true;
+        },
+        QStringLiteral("Processing Complete!"));
 }
 
 bool BTINResultProcessing::Export(QIODevice& out)
 {
-    return EachFound(false, [this, &out](const Line& line, const Row& row) {
-        const QString csv = row.TaxID + QLatin1Char(',') + quoted(row.Name1) + QLatin1Char(',')
-            + quoted(GetResultCodeText(line.code));
-        return out.write(AnsiText::Encode(csv) + "\r\n") >= 0 || Fail(out.errorString());
-    }, QStringLiteral("Export Complete!"));
+    return EachFound(
+        false,
+        [this, &out](const Line& line, const Row& row) {
+            const QString csv = row.TaxID + QLatin1Char(',') + quoted(row.Name1) + QLatin1Char(',')
+                + quoted(GetResultCodeText(line.code));
+            return out.write(AnsiText::Encode(csv) + "\r\n") >= 0 || Fail(out.errorString());
+        },
+        QStringLiteral("Export Complete!"));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <functional>
 #include <QString>
+#include <functional>
 
 class QIODevice;
 
@@ -60,8 +60,7 @@ private:
     // Hands each result line whose recipient is found to take, in result order, under the busy
     // state (matches too unless mismatchesOnly). False when a step failed (after its message) or
     // take returned false; then "done" is not said.
-    bool EachFound(bool mismatchesOnly, const std::function<bool(const Line&, const Row&)>& take,
-                   const QString& done);
+    bool EachFound(bool mismatchesOnly, const std::function<bool(const Line&, const Row&)>& take, const QString& done);
 
     QString companyID_;
     QString orderID_;

@@ -82,8 +82,8 @@ std::optional<Result> ReadReply(const QByteArray& reply)
     Result result;
     // Each line by itself, as it was written: a line that is not Base64 refuses the whole result.
     for (const QByteArray& line : payload) {
-        QByteArray::FromBase64Result decoded =
-            QByteArray::fromBase64Encoding(line, QByteArray::AbortOnBase64DecodingErrors);
+        QByteArray::FromBase64Result decoded
+            = QByteArray::fromBase64Encoding(line, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded) {
             say(QStringLiteral("Failed to convert file from Base64 to Binary! Please try again!"));
             return std::nullopt;
@@ -133,10 +133,10 @@ bool Store(const QString& companyID, const QString& orderID, const Result& resul
     doc.DateStamp = now;
 
     // A result fetched again (its order listed again by the service) replaces the stored one.
-    std::optional<QSqlQuery> stored = db.select(
-        {QStringLiteral("SELECT * FROM \"BTINResultDocs\" WHERE \"CompanyID\" = ? AND \"OrderID\" = ?"),
-            {companyID, orderID.toLongLong()}},
-        &error);
+    std::optional<QSqlQuery> stored
+        = db.select({QStringLiteral("SELECT * FROM \"BTINResultDocs\" WHERE \"CompanyID\" = ? AND \"OrderID\" = ?"),
+                        {companyID, orderID.toLongLong()}},
+            &error);
     bool written = false;
     if (stored && stored->next()) {
         cTWKBTINResultDocs before = cTWK::GetTWKBTINResultDoc(*stored);

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 // A Bulk TIN Matching result as the service sends it, and its storing. The reply is a document

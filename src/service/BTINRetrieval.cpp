@@ -2,9 +2,9 @@
 
 #include "app/Prompter.h"
 #include "app/TextHelpers.h"
-#include "service/OrderUpload.h"
 #include "service/BTINOrderRecords.h"
 #include "service/BTINResultStore.h"
+#include "service/OrderUpload.h"
 #include "service/ServiceCall.h"
 #include "service/ServiceProtocol.h"
 #include "service/ServiceTransport.h"
@@ -56,8 +56,9 @@ QString GetPendingOrders(const QString& companyID, const QStringList& listedOrde
             continue;
         const Fetch fetched = ImportBTINResult(companyID, orderID, fileID);
         if (fetched == Fetch::Failed) {
-            say(QStringLiteral("Unable to import result file. Please try again. If you continue to experience problems, "
-                               "please contact %1.")
+            say(QStringLiteral(
+                "Unable to import result file. Please try again. If you continue to experience problems, "
+                "please contact %1.")
                     .arg(OrderUpload::SupportEmail()));
             return QStringLiteral("ERROR");
         }

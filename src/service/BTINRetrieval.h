@@ -16,7 +16,7 @@ QString GetPendingOrders(const QString& companyID, const QStringList& listedOrde
 
 enum class Fetch
 {
-    Failed,    // nothing of the result was stored
+    Failed, // nothing of the result was stored
     NotMarked, // stored, but the service was not told; it lists the result again
     Done,
 };

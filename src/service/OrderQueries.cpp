@@ -22,10 +22,10 @@ QString OrderQueries::GetTotalForCharge() const
     DbConnection* db = cTWK::Instance().Connection();
     if (!db)
         return QString();
-    std::optional<QSqlQuery> q = db->select(
-        {QStringLiteral("SELECT COUNT(*) AS \"NumRecip\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
-                        "AND \"EFileStatus\" = 'P' AND \"SysValidated\" = 'Y' "
-                        "AND (\"CorrectedReturn\" NOT IN ('G', 'C') OR \"CorrectedReturn\" IS NULL)"),
+    std::optional<QSqlQuery> q
+        = db->select({QStringLiteral("SELECT COUNT(*) AS \"NumRecip\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
+                                     "AND \"EFileStatus\" = 'P' AND \"SysValidated\" = 'Y' "
+                                     "AND (\"CorrectedReturn\" NOT IN ('G', 'C') OR \"CorrectedReturn\" IS NULL)"),
             {BindText(companyID_)}});
     if (!q || !q->next())
         return QString();
@@ -64,8 +64,8 @@ bool OrderQueries::HasRecipToExport() const
 bool OrderQueries::HasPBTIN() const
 {
     QString error;
-    const std::optional<bool> any = HasRow(
-        QStringLiteral("SELECT 1 FROM \"BTINResults\" WHERE \"CompanyID\" = ? AND \"Status\" = 'P'"), &error);
+    const std::optional<bool> any
+        = HasRow(QStringLiteral("SELECT 1 FROM \"BTINResults\" WHERE \"CompanyID\" = ? AND \"Status\" = 'P'"), &error);
     if (!any) {
         Prompter::current().error(QStringLiteral("HasPBTIN()"), QStringLiteral("BTIN Check Failed: ") + error);
         return false;

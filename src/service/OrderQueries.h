@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // What the order wizard counts and checks of one company before an order is written: the
@@ -10,7 +9,9 @@
 class OrderQueries
 {
 public:
-    explicit OrderQueries(QString companyID) : companyID_(std::move(companyID)) {}
+    explicit OrderQueries(QString companyID)
+        : companyID_(std::move(companyID))
+    { }
 
     // Pending, validated recipients that are not correction copies, as text: "0" without a
     // company, the empty text when they cannot be counted.

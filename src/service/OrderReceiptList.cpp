@@ -18,7 +18,7 @@ const QString kJoin = QStringLiteral(
 
 SqlStatement scoped(const QString& head, OrderReceiptList::Scope scope, const QString& tail = {})
 {
-    SqlStatement st{head + kJoin, {}};
+    SqlStatement st {head + kJoin, {}};
     if (scope == OrderReceiptList::Scope::Payments) {
         st.sql += QStringLiteral("WHERE \"Orders\".\"OrderType\" = ? ");
         st.binds << QStringLiteral("PP");
@@ -37,12 +37,12 @@ SqlStatement OrderReceiptList::CountStatement(Scope scope)
 SqlStatement OrderReceiptList::RowsStatement(Scope scope)
 {
     return scoped(QStringLiteral("SELECT \"Orders\".* "), scope,
-                  QStringLiteral("ORDER BY \"Orders\".\"OrderDate\", \"Orders\".\"OrderID\", \"Orders\".\"OrderSeq\", "
-                                 "\"OrderReceipts\".\"Seq\""));
+        QStringLiteral("ORDER BY \"Orders\".\"OrderDate\", \"Orders\".\"OrderID\", \"Orders\".\"OrderSeq\", "
+                       "\"OrderReceipts\".\"Seq\""));
 }
 
 bool OrderReceiptList::Load(DbConnection& db, Scope scope, const std::function<void(int)>& started,
-                            const std::function<void(const Row&, int)>& row, DbError* error)
+    const std::function<void(const Row&, int)>& row, DbError* error)
 {
     int count = 0;
     {
@@ -62,12 +62,11 @@ bool OrderReceiptList::Load(DbConnection& db, Scope scope, const std::function<v
     QList<Row> rows;
     while (q->next()) {
         const RowReader r(q->record());
-        rows.append(Row{r.Text(QStringLiteral("OrderID")), r.Text(QStringLiteral("OrderSeq")),
-                       r.Text(QStringLiteral("CompanyID")), r.Text(QStringLiteral("FormID")),
-                       r.Text(QStringLiteral("BatchID")), r.Text(QStringLiteral("OrderDate")),
-                       r.Text(QStringLiteral("OrderType")), r.Text(QStringLiteral("TTLPrice")),
-                       r.Text(QStringLiteral("WhoStamp")), r.Text(QStringLiteral("DateStamp")),
-                       r.Text(QStringLiteral("RecipientCount"))});
+        rows.append(Row {r.Text(QStringLiteral("OrderID")), r.Text(QStringLiteral("OrderSeq")),
+            r.Text(QStringLiteral("CompanyID")), r.Text(QStringLiteral("FormID")), r.Text(QStringLiteral("BatchID")),
+            r.Text(QStringLiteral("OrderDate")), r.Text(QStringLiteral("OrderType")),
+            r.Text(QStringLiteral("TTLPrice")), r.Text(QStringLiteral("WhoStamp")), r.Text(QStringLiteral("DateStamp")),
+            r.Text(QStringLiteral("RecipientCount"))});
     }
     if (q->lastError().isValid()) {
         if (error)
@@ -92,16 +91,16 @@ QString OrderReceiptList::PriceCell(Scope scope, const Row& row)
 
 SqlStatement OrderReceiptList::ReceiptStatement(const Key& key)
 {
-    SqlStatement st{QStringLiteral("SELECT \"OrderReceipts\".*, \"Orders\".\"OrderType\", \"Orders\".\"ContactFirstName\", "
-                                   "\"Orders\".\"ContactLastName\", \"Orders\".\"ContactAddress1\", "
-                                   "\"Orders\".\"ContactCity\", \"Orders\".\"ContactState\", "
-                                   "\"Orders\".\"ContactZipCode\", \"Orders\".\"OrderDate\", \"Orders\".\"FormID\", "
-                                   "\"Orders\".\"ConfNumber\", \"Orders\".\"RecipientCount\" ")
-                        + kJoin
-                        + QStringLiteral("WHERE \"Orders\".\"OrderID\" = ? AND \"Orders\".\"OrderSeq\" = ? AND "
-                                         "\"Orders\".\"CompanyID\" = ? AND \"Orders\".\"FormID\" = ? AND "
-                                         "\"Orders\".\"BatchID\" = ?"),
-                    {SqlText::Number(key.OrderID), SqlText::Number(key.OrderSeq), key.CompanyID, key.FormID,
-                     key.BatchID}};
+    SqlStatement st {
+        QStringLiteral("SELECT \"OrderReceipts\".*, \"Orders\".\"OrderType\", \"Orders\".\"ContactFirstName\", "
+                       "\"Orders\".\"ContactLastName\", \"Orders\".\"ContactAddress1\", "
+                       "\"Orders\".\"ContactCity\", \"Orders\".\"ContactState\", "
+                       "\"Orders\".\"ContactZipCode\", \"Orders\".\"OrderDate\", \"Orders\".\"FormID\", "
+                       "\"Orders\".\"ConfNumber\", \"Orders\".\"RecipientCount\" ")
+            + kJoin
+            + QStringLiteral("WHERE \"Orders\".\"OrderID\" = ? AND \"Orders\".\"OrderSeq\" = ? AND "
+                             "\"Orders\".\"CompanyID\" = ? AND \"Orders\".\"FormID\" = ? AND "
+                             "\"Orders\".\"BatchID\" = ?"),
+        {SqlText::Number(key.OrderID), SqlText::Number(key.OrderSeq), key.CompanyID, key.FormID, key.BatchID}};
     return st;
 }

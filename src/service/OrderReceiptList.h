@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <functional>
 
 class DbConnection;
@@ -18,14 +17,14 @@ public:
     enum class Scope
     {
         AllOrders, // the receipts screen: every order and payment
-        Payments,  // the payments screen: card prepayments (order type "PP") only
+        Payments, // the payments screen: card prepayments (order type "PP") only
     };
 
     // One list row: the Orders columns of the row, one row per receipt line.
     struct Row
     {
-        QString OrderID, OrderSeq, CompanyID, FormID, BatchID, OrderDate, OrderType, TTLPrice, WhoStamp,
-            DateStamp, RecipientCount;
+        QString OrderID, OrderSeq, CompanyID, FormID, BatchID, OrderDate, OrderType, TTLPrice, WhoStamp, DateStamp,
+            RecipientCount;
     };
 
     // The key of one listed row, which selects the receipt to print.
@@ -41,7 +40,7 @@ public:
     // Counts, then reads every row: started gets the count, then row each row with its number from
     // 1. False with *error filled when a statement or the reading fails; no row is handed over then.
     static bool Load(DbConnection& db, Scope scope, const std::function<void(int count)>& started,
-                     const std::function<void(const Row& row, int number)>& row, DbError* error);
+        const std::function<void(const Row& row, int number)>& row, DbError* error);
 
     // What the list shows in the TTLPrice column: on the receipts screen a payment's stored text and
     // an order's charge (kept as short as "-25") with two decimals, as the printed receipt shows it;

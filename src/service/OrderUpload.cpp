@@ -1,13 +1,12 @@
 #include "service/OrderUpload.h"
 
-#include "service/ServiceCall.h"
-
 #include "app/Clock.h"
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/RecordsetHelpers.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
+#include "service/ServiceCall.h"
 #include "validation/DecimalText.h"
 
 #include <QRegularExpression>
@@ -47,7 +46,8 @@ OrderReply OrderReply::Of(const ServiceCall& call)
 QString OrderReply::Problem() const
 {
     static const QRegularExpression wholeNumber(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}")));
-    static const QRegularExpression amount(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,12}(\\.[0-9]{0,4})?")));
+    static const QRegularExpression amount(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,12}(\\.[0-9]{0,4})?")));
     if (!wholeNumber.match(OrderID.trimmed()).hasMatch())
         return QStringLiteral("The reply holds no usable order number ('") + OrderID.left(40) + QStringLiteral("').");
     if (!Price.trimmed().isEmpty() && !amount.match(Price.trimmed()).hasMatch())
@@ -126,8 +126,7 @@ std::optional<bool> OrderUpload::Recorded(const cOrder& order)
     std::optional<QSqlQuery> q = db->select(
         {QStringLiteral("SELECT 1 FROM \"Orders\" WHERE \"OrderID\" = ? AND \"OrderSeq\" = 0 AND \"CompanyID\" = ? "
                         "AND \"FormID\" = ? AND \"BatchID\" = ?"),
-            {order.OrderID.toLongLong(), BindText(order.CompanyID), BindText(order.FormID),
-                BindText(order.BatchID)}});
+            {order.OrderID.toLongLong(), BindText(order.CompanyID), BindText(order.FormID), BindText(order.BatchID)}});
     if (!q)
         return std::nullopt;
     return q->next();
@@ -210,8 +209,9 @@ QString OrderUpload::DuplicateMessage()
     return QStringLiteral("The Tarnwick Processing server responded indicating this is a duplicate order submission. ")
         + QStringLiteral("Ocassionally this can happen if a network error occured on the initial submission, or other "
                          "uknown problem occured. ")
-        + QStringLiteral("Commonly this is a result of a Firewall, Power Outage, or other network issue that causes the "
-                         "client to ")
+        + QStringLiteral(
+            "Commonly this is a result of a Firewall, Power Outage, or other network issue that causes the "
+            "client to ")
         + QStringLiteral("not receive a successful response from the server. We will automatically mark this order as "
                          "submitted with ")
         + QStringLiteral("the appropriate details from the duplicate order in question. If you do not believe this "

@@ -4,7 +4,6 @@
 #include "data/cOrder.h"
 
 #include <QString>
-
 #include <functional>
 
 // The two optional services the filer elects for an order.

@@ -38,7 +38,8 @@ QString OrderUpload::CalcAmtDue() const
     QString amount = call.Value(QStringLiteral("AMTDUE"), QStringLiteral("0.00")).trimmed();
     if (amount.isEmpty())
         amount = QStringLiteral("0.00");
-    static const QRegularExpression decimal(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]{1,12}(\\.[0-9]{0,4})?")));
+    static const QRegularExpression decimal(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]{1,12}(\\.[0-9]{0,4})?")));
     if (!decimal.match(amount).hasMatch()) {
         Prompter::current().error(QStringLiteral("UploadFile()"),
             QStringLiteral("Transmit File Error: 0-The reply holds no usable amount due ('") + amount.left(40)

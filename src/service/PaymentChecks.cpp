@@ -16,8 +16,7 @@ QString ContactDetailsLine()
 
 bool ContactComplete(const cRegistration& registration)
 {
-    return !registration.FirstName.isEmpty() && !registration.LastName.isEmpty()
-        && !registration.EmailAddr.isEmpty();
+    return !registration.FirstName.isEmpty() && !registration.LastName.isEmpty() && !registration.EmailAddr.isEmpty();
 }
 
 QString Check(const PaymentEntry& entry, const cRegistration& registration, const QDate& today)
@@ -80,7 +79,8 @@ QString AmountText(const QString& amount)
 QString CurrencyText(const QString& amount)
 {
     const qint64 cents = DecimalText::Read(amount).toCents();
-    return QLocale(QLocale::English, QLocale::UnitedStates).toCurrencyString(double(cents) / 100.0, QStringLiteral("$"), 2);
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toCurrencyString(double(cents) / 100.0, QStringLiteral("$"), 2);
 }
 
 } // namespace PaymentChecks

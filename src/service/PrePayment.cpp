@@ -92,12 +92,12 @@ bool PrePayment::Accept(cOrder& payment, const Reply& reply, QString* message)
     if (!wholeNumber.match(orderId).hasMatch() || !Plain(status, 60) || !Plain(reply.AuthCode, 60)
         || !Plain(reply.ConfNumber, 60)) {
         if (message)
-            *message = QStringLiteral("The service's reply to the payment could not be read (no valid order number%1). "
-                                      "No receipt was recorded here. If your card was charged, please contact support "
-                                      "before paying again.")
-                           .arg(!status.isEmpty() && Plain(status, 60)
-                                    ? QStringLiteral(", authorization status ") + status
-                                    : QString());
+            *message
+                = QStringLiteral("The service's reply to the payment could not be read (no valid order number%1). "
+                                 "No receipt was recorded here. If your card was charged, please contact support "
+                                 "before paying again.")
+                      .arg(!status.isEmpty() && Plain(status, 60) ? QStringLiteral(", authorization status ") + status
+                                                                  : QString());
         return false;
     }
 

@@ -32,7 +32,8 @@ QString RequestBody(const QString& numRecipients, bool printMail, bool bulkTin, 
 
 std::optional<QString> QuotedPrice(const QString& price)
 {
-    static const QRegularExpression amount(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]{1,12}(\\.[0-9]{0,4})?")));
+    static const QRegularExpression amount(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]{1,12}(\\.[0-9]{0,4})?")));
     const QString text = price.trimmed();
     if (!amount.match(text).hasMatch())
         return std::nullopt;

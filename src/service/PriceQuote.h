@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // The price quote of the payments screen: the body of its "PriceQuote" request and the reading

@@ -88,8 +88,8 @@ bool ServiceCall::Send(const QString& body, const QString& filePath, bool xmlDec
     BusyGuard busy(statusText_);
     ServiceTransport transport;
     begin(transport, body, xmlDeclaration);
-    const QString returned = filePath.isEmpty() ? transport.SendString(requestText_)
-                                                : transport.SendFile(requestText_, filePath);
+    const QString returned
+        = filePath.isEmpty() ? transport.SendString(requestText_) : transport.SendFile(requestText_, filePath);
     if (transportFailed(transport, AnsiText::Encode(returned)))
         return false;
     replyText_ = returned;

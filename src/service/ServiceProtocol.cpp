@@ -7,7 +7,6 @@
 #include "xml/SimpleDOMParser.h"
 
 #include <QFile>
-
 #include <algorithm>
 
 namespace ServiceProtocol {
@@ -60,8 +59,9 @@ TextReply CheckTextReply(bool hasError, const QString& returned, const QString& 
     if (!root) {
         const XmlParseError& e = parser.LastError();
         out.unexpected = true;
-        out.message = e.isError() ? QStringLiteral("%1-%2").arg(e.Number).arg(e.Description)
-                                  : QStringLiteral("%1-%2").arg(SimpleDOMParser::ErrorNumber).arg(SimpleDOMParser::NotWellFormed);
+        out.message = e.isError()
+            ? QStringLiteral("%1-%2").arg(e.Number).arg(e.Description)
+            : QStringLiteral("%1-%2").arg(SimpleDOMParser::ErrorNumber).arg(SimpleDOMParser::NotWellFormed);
         return out;
     }
     if (returned.contains(QLatin1String("<Error>"))) {
@@ -70,7 +70,8 @@ TextReply CheckTextReply(bool hasError, const QString& returned, const QString& 
         const SimpleElement* text = error ? error->ChildElements().Item(1) : nullptr;
         if (!code || !text) {
             out.unexpected = true;
-            out.message = QStringLiteral("%1-The service's error reply is incomplete.").arg(SimpleDOMParser::ErrorNumber + 1);
+            out.message
+                = QStringLiteral("%1-The service's error reply is incomplete.").arg(SimpleDOMParser::ErrorNumber + 1);
             return out;
         }
         out.message = errorPrefix + XmlUnescape(code->Text()) + QLatin1Char('-') + XmlUnescape(text->Text());

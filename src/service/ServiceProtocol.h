@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 class QIODevice;
@@ -63,7 +62,8 @@ struct TextReply
 
 // Checks a text reply in their order: transport error, empty, no "<TWKDoc>", not well-formed,
 // "<Error>". errorPrefix opens the message of an error reply ("Error: " or "ERROR: ").
-TextReply CheckTextReply(bool hasError, const QString& returned, const QString& errorPrefix = QStringLiteral("Error: "));
+TextReply CheckTextReply(
+    bool hasError, const QString& returned, const QString& errorPrefix = QStringLiteral("Error: "));
 // Checks a reply taken as a file: transport error, no path, then the scan of its first ten lines
 // for "<Error>" and "<TWKDoc>". The message of the check that failed, or empty.
 QString CheckFileReply(bool hasError, const QString& path);

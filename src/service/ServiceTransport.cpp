@@ -23,7 +23,6 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
-
 #include <climits>
 
 namespace {
@@ -43,8 +42,7 @@ QString replyFolder()
 QHttpPart textPart(const QString& name, const QByteArray& value)
 {
     QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"").arg(name));
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(name));
     part.setBody(value);
     return part;
 }
@@ -75,8 +73,8 @@ QString secondsText(qint64 msecs)
 }
 
 // Why a request that got no answer failed, in the user's words.
-QString noAnswerReason(QNetworkReply::NetworkError error, const QString& host, const QString& errorText,
-                       const QString& certificateText)
+QString noAnswerReason(
+    QNetworkReply::NetworkError error, const QString& host, const QString& errorText, const QString& certificateText)
 {
     switch (error) {
     case QNetworkReply::HostNotFoundError:
@@ -116,8 +114,8 @@ QString ServiceTransport::GetPageData()
 
 QString ServiceTransport::SendString(const QString& sString)
 {
-    const Fields f{ServiceSettings::ServerToken().toUtf8(), PageName.toUtf8(), Action.toUtf8(),
-                   ServiceProtocol::EncodeXMLReq(sString)};
+    const Fields f {ServiceSettings::ServerToken().toUtf8(), PageName.toUtf8(), Action.toUtf8(),
+        ServiceProtocol::EncodeXMLReq(sString)};
     const QByteArray body = formField("ServerToken", f.token) + '&' + formField("PageName", f.pageName) + '&'
         + formField("Action", f.action) + '&' + formField("XMLReq", f.xmlReq);
     return run(body.size(), [&body](QNetworkAccessManager& manager, QNetworkRequest& request) {
@@ -135,8 +133,8 @@ QString ServiceTransport::SendFile(const QString& sXMlReq, const QString& sFile)
         fail(kFileUnreadable, QStringLiteral("Cannot read the file to send: ") + QFileInfo(sFile).fileName());
         return QString();
     }
-    const Fields f{ServiceSettings::ServerToken().toUtf8(), PageName.toUtf8(), Action.toUtf8(),
-                   ServiceProtocol::EncodeXMLReq(sXMlReq)};
+    const Fields f {ServiceSettings::ServerToken().toUtf8(), PageName.toUtf8(), Action.toUtf8(),
+        ServiceProtocol::EncodeXMLReq(sXMlReq)};
     const qint64 requestBytes = file->size() + f.token.size() + f.pageName.size() + f.action.size() + f.xmlReq.size();
     return run(requestBytes, [&](QNetworkAccessManager& manager, QNetworkRequest& request) {
         auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -147,8 +145,8 @@ QString ServiceTransport::SendFile(const QString& sXMlReq, const QString& sFile)
         QHttpPart filePart;
         filePart.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
         filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-                           QStringLiteral("form-data; name=\"XMLFile\"; filename=\"%1\"")
-                               .arg(QFileInfo(sFile).fileName().remove(QLatin1Char('"'))));
+            QStringLiteral("form-data; name=\"XMLFile\"; filename=\"%1\"")
+                .arg(QFileInfo(sFile).fileName().remove(QLatin1Char('"'))));
         // The file is streamed from disk: an order of any size is never held in memory whole.
         filePart.setBodyDevice(file.get());
         file->setParent(multi);
@@ -165,14 +163,15 @@ qint64 ServiceTransport::DeadlineMsecs(qint64 idleMsecs, qint64 bytesMoved)
     return 2 * idleMsecs + bytesMoved * 1000 / kSlowestBytesPerSecond;
 }
 
-qint64 ServiceTransport::CeilingMsecs(qint64 baseMsecs, qint64 floorBytesPerSecond, qint64 requestBytes, qint64 replyLimit)
+qint64 ServiceTransport::CeilingMsecs(
+    qint64 baseMsecs, qint64 floorBytesPerSecond, qint64 requestBytes, qint64 replyLimit)
 {
     const qint64 rate = qMax<qint64>(floorBytesPerSecond, 1);
     return baseMsecs + (qMax<qint64>(requestBytes, 0) + qMax<qint64>(replyLimit, 0)) / rate * 1000;
 }
 
-QString ServiceTransport::run(qint64 requestBytes,
-    const std::function<QNetworkReply*(QNetworkAccessManager&, QNetworkRequest&)>& start)
+QString ServiceTransport::run(
+    qint64 requestBytes, const std::function<QNetworkReply*(QNetworkAccessManager&, QNetworkRequest&)>& start)
 {
     HasError = false;
     Delivered = false;
@@ -180,11 +179,11 @@ QString ServiceTransport::run(qint64 requestBytes,
     Reason.clear();
     Response.clear();
 
-    const qint64 limit = qMin(MaxReplyBytes > 0 ? MaxReplyBytes : (ResponseAsFileName ? kFileReplyLimit : kTextReplyLimit),
-                              kFileReplyLimit);
+    const qint64 limit = qMin(
+        MaxReplyBytes > 0 ? MaxReplyBytes : (ResponseAsFileName ? kFileReplyLimit : kTextReplyLimit), kFileReplyLimit);
     const QString host = QUrl(URL).host();
 
-    QNetworkRequest request{QUrl(URL)};
+    QNetworkRequest request {QUrl(URL)};
     // Our own peer speaks HTTP/1.1; a plain, predictable exchange.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -287,7 +286,8 @@ QString ServiceTransport::run(qint64 requestBytes,
         for (const QSslError& e : errors)
             certificateErrors << e.errorString();
     });
-    QObject::connect(reply, &QNetworkReply::encrypted, &loop, [&] { say(QStringLiteral("Connected, sending request...")); });
+    QObject::connect(
+        reply, &QNetworkReply::encrypted, &loop, [&] { say(QStringLiteral("Connected, sending request...")); });
     QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&](qint64 done, qint64 total) {
         idle.start();
         sent = done;
@@ -343,17 +343,19 @@ QString ServiceTransport::run(qint64 requestBytes,
         Cancelled = true;
         fail(kCancelled, QStringLiteral("The request was cancelled."));
     } else if (idleOut) {
-        fail(kTimedOut, QStringLiteral("The service did not answer in time: nothing came for %1 seconds (time-out).")
-                            .arg(secondsText(idleMsecs)));
+        fail(kTimedOut,
+            QStringLiteral("The service did not answer in time: nothing came for %1 seconds (time-out).")
+                .arg(secondsText(idleMsecs)));
     } else if (deadlineOut) {
-        fail(kTimedOut, QStringLiteral("The service did not finish its reply in time: the request was given up after "
-                                       "%1 seconds (time-out).")
-                            .arg(secondsText(clock.elapsed() / 1000 * 1000)));
+        fail(kTimedOut,
+            QStringLiteral("The service did not finish its reply in time: the request was given up after "
+                           "%1 seconds (time-out).")
+                .arg(secondsText(clock.elapsed() / 1000 * 1000)));
     } else if (tooLarge) {
         fail(kTooLarge, QStringLiteral("The service's reply was larger than %1 and was refused.").arg(sizeText(limit)));
     } else if (writeFailed) {
-        fail(kFileUnreadable, QStringLiteral("The reply could not be written to the Tmp folder: %1.")
-                                  .arg(replyFile->errorString()));
+        fail(kFileUnreadable,
+            QStringLiteral("The reply could not be written to the Tmp folder: %1.").arg(replyFile->errorString()));
     } else if (error != QNetworkReply::NoError && !httpStatus.isValid()) {
         // No answer at all: refused, unreachable, certificate not trusted, cut off.
         fail(int(error), noAnswerReason(error, host, errorText, certificateErrors.join(QStringLiteral("; "))));

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <functional>
 
 class QNetworkAccessManager;
@@ -91,6 +90,7 @@ public:
 
 private:
     // requestBytes: the size of what is sent, for the ceiling.
-    QString run(qint64 requestBytes, const std::function<QNetworkReply*(QNetworkAccessManager&, QNetworkRequest&)>& start);
+    QString run(
+        qint64 requestBytes, const std::function<QNetworkReply*(QNetworkAccessManager&, QNetworkRequest&)>& start);
     void fail(int number, const QString& description);
 };

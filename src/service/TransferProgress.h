@@ -3,7 +3,6 @@
 #include "app/Seam.h"
 
 #include <QString>
-
 #include <functional>
 
 // What the user sees while a request to the processing service runs. The transport reports

@@ -39,8 +39,8 @@ public:
     void AppendToCSV(const SimpleElement& sdeElement, QIODevice& out);
 
     // One request line (without its line end) from the recipient's element texts.
-    static QString RequestLine(const QString& tinType, const QString& taxID, const QString& name1,
-        const QString& batchID, const QString& seq);
+    static QString RequestLine(
+        const QString& tinType, const QString& taxID, const QString& name1, const QString& batchID, const QString& seq);
 
     // The files ExtractDuplicates makes for a request file.
     static QString CleanFileName(const QString& requestFile);

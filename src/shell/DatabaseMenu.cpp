@@ -59,7 +59,10 @@ Dialog& ensure(Dialog*& dialog, QWidget* parent)
 } // namespace
 
 DatabaseMenu::DatabaseMenu(QMenu* menu, QWidget* window)
-    : QObject(window), menu_(menu), window_(window), runDialog_([](QDialog& d) { d.exec(); })
+    : QObject(window)
+    , menu_(menu)
+    , window_(window)
+    , runDialog_([](QDialog& d) { d.exec(); })
 {
     // Above what the menu already holds (the Recipients operations).
     QAction* first = menu_->actions().value(0);
@@ -97,13 +100,24 @@ void DatabaseMenu::UpdateProcessingVisible()
 void DatabaseMenu::mnuDBProc_Click(int index)
 {
     switch (index) {
-    case 0: OperatorAudit::Run(OperatorAudit::Check::DuplicateOrders); break;
-    case 1: OperatorAudit::Run(OperatorAudit::Check::RecipientIntegrity); break;
-    case 2: OperatorAudit::Run(OperatorAudit::Check::InvalidTaxIDs); break;
-    case 3: Form8949Workbook::Create8949FromExcel(); break;
+    case 0:
+        OperatorAudit::Run(OperatorAudit::Check::DuplicateOrders);
+        break;
+    case 1:
+        OperatorAudit::Run(OperatorAudit::Check::RecipientIntegrity);
+        break;
+    case 2:
+        OperatorAudit::Run(OperatorAudit::Check::InvalidTaxIDs);
+        break;
+    case 3:
+        Form8949Workbook::Create8949FromExcel();
+        break;
     // The pair goes where order intake reads private.key.
-    case 4: frmProcKeyPair::Run(sDataFolder, window_); break;
-    default: break;
+    case 4:
+        frmProcKeyPair::Run(sDataFolder, window_);
+        break;
+    default:
+        break;
     }
 }
 

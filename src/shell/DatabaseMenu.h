@@ -41,8 +41,8 @@ public:
     void mnuDatabaseOps_Click(int index);
 
     // The Processing submenu, last in the menu: the operator's audit reports, the Form 8949
-    // tool and the service's key-pair tool. Shown only to a user who logged in with a processing key, judged each time the
-    // Database menu opens.
+    // tool and the service's key-pair tool. Shown only to a user who logged in with a processing key, judged each time
+    // the Database menu opens.
     QMenu* processingMenu() const { return processing_; }
     // The submenu's item of an index, 0 to 4 (nullptr otherwise).
     QAction* processingItem(int index) const;

@@ -1,4 +1,5 @@
 #include "shell/FormPosition.h"
+
 #include "app/UserSettings.h"
 
 #include <QGuiApplication>

@@ -236,6 +236,6 @@ void MainMenus::mnuIRSOps_Click(int year, int index)
     }
     if (!Desktop::current().openFile(path))
         Prompter::current().warning(QString(),
-            QStringLiteral("No program could be started to show the IRS document '")
-                + QDir::toNativeSeparators(path) + QStringLiteral("'. Please install a PDF viewer."));
+            QStringLiteral("No program could be started to show the IRS document '") + QDir::toNativeSeparators(path)
+                + QStringLiteral("'. Please install a PDF viewer."));
 }

@@ -31,7 +31,9 @@ struct NavigationBar::Group
     std::vector<QPushButton*> buttons;
 };
 
-NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this))
+NavigationBar::NavigationBar(QWidget* parent)
+    : QWidget(parent)
+    , layout_(new QVBoxLayout(this))
 {
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kStyle));

@@ -4,7 +4,6 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <vector>
 
 namespace {
@@ -20,7 +19,9 @@ struct State
 class Reader
 {
 public:
-    Reader(const QByteArray& rtf, QTextDocument* document) : in_(rtf), cursor_(document)
+    Reader(const QByteArray& rtf, QTextDocument* document)
+        : in_(rtf)
+        , cursor_(document)
     {
         State base;
         base.chars.setFontPointSize(12);
@@ -125,10 +126,9 @@ private:
 
     static QString decode1252(char byte)
     {
-        static const char16_t high[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                          0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+        static const char16_t high[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
+            0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
         const auto u = static_cast<unsigned char>(byte);
         return u >= 0x80 && u < 0xA0 ? QString(QChar(high[u - 0x80])) : QString(QChar::fromLatin1(byte));
     }
@@ -143,9 +143,8 @@ private:
 
     void word_(const QByteArray& w, bool hasValue, int value)
     {
-        static const QByteArrayList destinations = {"fonttbl", "colortbl", "stylesheet", "info",   "pict",
-                                                    "header",  "footer",   "object",     "listtable", "listoverridetable",
-                                                    "generator", "themedata", "latentstyles"};
+        static const QByteArrayList destinations = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header",
+            "footer", "object", "listtable", "listoverridetable", "generator", "themedata", "latentstyles"};
         if (destinations.contains(w)) {
             state().skip = true;
             return;

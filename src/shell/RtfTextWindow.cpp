@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 RtfTextWindow::RtfTextWindow(const Spec& spec, const QString& programFolder, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      rtLicense_(new QTextBrowser(this))
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , rtLicense_(new QTextBrowser(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(spec.caption);

@@ -70,7 +70,10 @@ QString SectionHelp::websiteAddress()
 std::optional<QString> SectionHelp::text(const QString& key)
 {
     if (key == QLatin1String("SYS_REPO"))
-        return QStringLiteral("The Reports Screen allows you to print a number of prepackaged reports Tarnwick supports. If you wish to request a particular report be added to future versions of our software, visit ") + websiteAddress()
+        return QStringLiteral(
+                   "The Reports Screen allows you to print a number of prepackaged reports Tarnwick supports. If you "
+                   "wish to request a particular report be added to future versions of our software, visit ")
+            + websiteAddress()
             + QStringLiteral(", and click on the 'Support Forums' link, and post a new feature request!");
     for (const Entry& e : kTexts) {
         if (key == QLatin1String(e.key))

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // The explanations of the navigation bar's groups and items, shown in the help strip when the

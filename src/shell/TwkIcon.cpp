@@ -51,7 +51,7 @@ QPixmap TwkIcon::logo(const QSize& size)
     p.setFont(f);
     p.setPen(kOrange);
     p.drawText(QRect(h + h / 5, h * 7 / 10, size.width(), h * 3 / 10), Qt::AlignLeft | Qt::AlignTop,
-               QStringLiteral("Information returns 2012"));
+        QStringLiteral("Information returns 2012"));
     return pm;
 }
 

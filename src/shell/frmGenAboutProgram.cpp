@@ -11,11 +11,16 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-frmGenAboutProgram::frmGenAboutProgram(DbConnection* db, const QString& dbLocation, bool serverDatabase,
-                                       QWidget* parent)
-    : QDialog(parent), db_(db), lblVersion_(new QLabel), lblDBLoc_(new QLabel(QStringLiteral("Database Location:"))),
-      txtDBLoc_(new QPlainTextEdit(dbLocation)), lblNumCompanies_(new QLabel), lblNumRecips_(new QLabel),
-      serverDatabase_(serverDatabase)
+frmGenAboutProgram::frmGenAboutProgram(
+    DbConnection* db, const QString& dbLocation, bool serverDatabase, QWidget* parent)
+    : QDialog(parent)
+    , db_(db)
+    , lblVersion_(new QLabel)
+    , lblDBLoc_(new QLabel(QStringLiteral("Database Location:")))
+    , txtDBLoc_(new QPlainTextEdit(dbLocation))
+    , lblNumCompanies_(new QLabel)
+    , lblNumRecips_(new QLabel)
+    , serverDatabase_(serverDatabase)
 {
     setObjectName(QStringLiteral("frmGenAboutProgram"));
     setWindowTitle(QStringLiteral("About Tarnwick"));

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 frmGenEncryptPasswd::frmGenEncryptPasswd(QWidget* parent)

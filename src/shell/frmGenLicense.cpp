@@ -2,8 +2,8 @@
 
 frmGenLicense::frmGenLicense(const QString& programFolder, QWidget* parent)
     : RtfTextWindow({QStringLiteral("License"), QStringLiteral("TarnwickLicense.rtf"),
-                     QStringLiteral("LICENSE FILE NOT FOUND!!!!!"), QSize(8310, 7110), true},
-                    programFolder, parent)
+                        QStringLiteral("LICENSE FILE NOT FOUND!!!!!"), QSize(8310, 7110), true},
+        programFolder, parent)
 {
     setObjectName(QStringLiteral("frmGenLicense"));
     if (parent)

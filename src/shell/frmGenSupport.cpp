@@ -38,12 +38,15 @@ const QMap<QString, QString>& statusTexts()
 } // namespace
 
 frmGenSupport::frmGenSupport(QWidget* parent)
-    : TwkScreen(ScreenId, parent),
-      passCheckPoint_([](const QString& right) { return cTWK::Instance().CurrentUser.PassCheckPoint(right); }),
-      programFolder_(QCoreApplication::applicationDirPath()), txtFrom_(new QLineEdit), txtSubject_(new QLineEdit),
-      txtBody_(new QPlainTextEdit), cmdSend_(new QPushButton(QStringLiteral("Dispatch"))),
-      lblEmailStatus_(new QLabel(QStringLiteral("E-Mail Status"))),
-      fmeEmailSup_(new QGroupBox(QStringLiteral("E-Mail Support")))
+    : TwkScreen(ScreenId, parent)
+    , passCheckPoint_([](const QString& right) { return cTWK::Instance().CurrentUser.PassCheckPoint(right); })
+    , programFolder_(QCoreApplication::applicationDirPath())
+    , txtFrom_(new QLineEdit)
+    , txtSubject_(new QLineEdit)
+    , txtBody_(new QPlainTextEdit)
+    , cmdSend_(new QPushButton(QStringLiteral("Dispatch")))
+    , lblEmailStatus_(new QLabel(QStringLiteral("E-Mail Status")))
+    , fmeEmailSup_(new QGroupBox(QStringLiteral("E-Mail Support")))
 {
     setObjectName(QStringLiteral("frmGenSupport"));
     auto* outer = new QVBoxLayout(this);
@@ -81,11 +84,12 @@ frmGenSupport::frmGenSupport(QWidget* parent)
             txtBody_->moveCursor(QTextCursor::End);
         }
     });
-    HelpTag::set(txtFrom_, QStringLiteral("Indicate your return e-mail address here. It is very important you do so, "
-                                          "otherwise your support question may go unanswered."));
+    HelpTag::set(txtFrom_,
+        QStringLiteral("Indicate your return e-mail address here. It is very important you do so, "
+                       "otherwise your support question may go unanswered."));
     HelpTag::set(txtSubject_, QStringLiteral("The subject of your e-mail message."));
-    HelpTag::set(txtBody_, QStringLiteral(
-                               "The body of your e-mail message. This should describe the issue you encountered."));
+    HelpTag::set(
+        txtBody_, QStringLiteral("The body of your e-mail message. This should describe the issue you encountered."));
     cmdSend_->setObjectName(QStringLiteral("cmdSend"));
     lblEmailStatus_->setObjectName(QStringLiteral("lblEmailStatus"));
     lblEmailStatus_->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
@@ -125,7 +129,7 @@ void frmGenSupport::cmdSend_Click()
 {
     if (!passCheckPoint_(QStringLiteral("Gen_SubmitSupport"))) {
         Prompter::current().warning(QStringLiteral("Authorization Denied"),
-                                    QStringLiteral("You are not authorized to submit support requests."));
+            QStringLiteral("You are not authorized to submit support requests."));
         return;
     }
     if (txtFrom_->text().trimmed().isEmpty() || txtSubject_->text().trimmed().isEmpty()

@@ -6,8 +6,8 @@
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
 #include "shell/frmGenUsersPerm.h"
-#include "widgets/ScreenHost.h"
 #include "widgets/DialogRunner.h"
+#include "widgets/ScreenHost.h"
 
 #include <QDir>
 #include <QFormLayout>

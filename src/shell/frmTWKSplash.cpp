@@ -6,7 +6,8 @@
 #include <QLabel>
 
 frmTWKSplash::frmTWKSplash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), pbLogo_(new QLabel(this))
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , pbLogo_(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmTWKSplash"));
     setWindowTitle(QStringLiteral("Welcome to Tarnwick"));
@@ -21,7 +22,6 @@ frmTWKSplash::frmTWKSplash(QWidget* parent)
     const QSize logoSize(Twips::toPixels(7350), Twips::toPixels(1320));
     pbLogo_->setObjectName(QStringLiteral("pbLogo"));
     pbLogo_->setPixmap(TwkIcon::logo(logoSize));
-    pbLogo_->setGeometry((width() - logoSize.width()) / 2,
-                         (height() - logoSize.height()) / 2 - Twips::toPixels(1500), logoSize.width(),
-                         logoSize.height());
+    pbLogo_->setGeometry((width() - logoSize.width()) / 2, (height() - logoSize.height()) / 2 - Twips::toPixels(1500),
+        logoSize.width(), logoSize.height());
 }

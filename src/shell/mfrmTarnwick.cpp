@@ -44,7 +44,6 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace {
@@ -67,9 +66,18 @@ QFont boldFont(qreal points)
 } // namespace
 
 mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* parent)
-    : QMainWindow(parent), controller_(data, *this), table_(std::move(table)), xpbMainMenu_(new NavigationBar), pbMnuContainer_(new QWidget),
-      pbLocation_(new QWidget), txtLocation_(new QLabel), mdiArea_(new QMdiArea), txtHelp_(new QPlainTextEdit),
-      statusText_(new QLabel), progress_(new QProgressBar), programFolder_(QCoreApplication::applicationDirPath())
+    : QMainWindow(parent)
+    , controller_(data, *this)
+    , table_(std::move(table))
+    , xpbMainMenu_(new NavigationBar)
+    , pbMnuContainer_(new QWidget)
+    , pbLocation_(new QWidget)
+    , txtLocation_(new QLabel)
+    , mdiArea_(new QMdiArea)
+    , txtHelp_(new QPlainTextEdit)
+    , statusText_(new QLabel)
+    , progress_(new QProgressBar)
+    , programFolder_(QCoreApplication::applicationDirPath())
 {
     setObjectName(QStringLiteral("mfrmTarnwick"));
     LiveWindows().append(this);
@@ -121,8 +129,8 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
     auto* helpBox = new QHBoxLayout(pbHelp);
     helpBox->setContentsMargins(6, 4, 6, 4);
     // Three lines of help show without scrolling.
-    const int helpLines = 3 * QFontMetrics(helpFont).lineSpacing()
-        + 2 * int(txtHelp_->document()->documentMargin()) + 2 * txtHelp_->frameWidth();
+    const int helpLines = 3 * QFontMetrics(helpFont).lineSpacing() + 2 * int(txtHelp_->document()->documentMargin())
+        + 2 * txtHelp_->frameWidth();
     pbHelp->setFixedHeight(helpLines + 8);
     helpBox->addWidget(lblTxtHelp);
     helpBox->addWidget(txtHelp_, 1);
@@ -602,10 +610,10 @@ void mfrmTarnwick::RemindPendingOrders()
     if (auto rs = adbDB1->select({sql, {QStringLiteral("P")}}); rs && rs->next())
         pending = GetFieldText(*rs, QStringLiteral("NumRecip")).toInt();
     if (pending > 0) {
-        Prompter::current().info(
-            QString(), QStringLiteral("You have pending recipients that need to be transmitted to Tarnwick for "
-                                      "submission to the IRS for processing. Please make sure you navigate to the "
-                                      "Transmit Recipients screen and finalize your oder submission."));
+        Prompter::current().info(QString(),
+            QStringLiteral("You have pending recipients that need to be transmitted to Tarnwick for "
+                           "submission to the IRS for processing. Please make sure you navigate to the "
+                           "Transmit Recipients screen and finalize your oder submission."));
     }
 }
 

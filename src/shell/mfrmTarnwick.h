@@ -10,7 +10,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
-
 #include <map>
 #include <memory>
 
@@ -37,8 +36,8 @@ class mfrmTarnwick : public QMainWindow, public StatusReporter, public StartupWi
     Q_OBJECT
 
 public:
-    explicit mfrmTarnwick(StartupData& data, NavigationTable table = NavigationTable::standard(),
-                          QWidget* parent = nullptr);
+    explicit mfrmTarnwick(
+        StartupData& data, NavigationTable table = NavigationTable::standard(), QWidget* parent = nullptr);
     ~mfrmTarnwick() override;
 
     // The main window a widget stands in; for a screen made before the main window takes it in,
@@ -100,7 +99,7 @@ public:
     // StartupWindow
     void Hide() override { hide(); }
     void Show() override { show(); }
-    bool RunLogin() override;           // StartupPrompts.cpp
+    bool RunLogin() override; // StartupPrompts.cpp
     bool RunEncryptPassword() override; // StartupPrompts.cpp
     void ShowRegistrationDetails() override; // StartupPrompts.cpp
     // The Config and Database menus (mfrmTarnwickAdmin.cpp).
@@ -117,7 +116,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class HotKey { New, Print, Save };
+    enum class HotKey
+    {
+        New,
+        Print,
+        Save
+    };
     void buildNavigationBar();
     void buildMenus();
     void buildAdminMenus();

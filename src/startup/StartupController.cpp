@@ -36,7 +36,10 @@ void firstStartSetUp()
 
 } // namespace
 
-StartupController::StartupController(StartupData& data, StartupWindow& window) : data_(data), window_(window) {}
+StartupController::StartupController(StartupData& data, StartupWindow& window)
+    : data_(data)
+    , window_(window)
+{ }
 
 bool StartupController::switchOn(const char* defaultId)
 {
@@ -63,8 +66,8 @@ StartResult StartupController::StartApplication()
     bIniFound = QFileInfo::exists(sDataFolder + QStringLiteral("twk.ini"));
 
     if (!DBConnect()) {
-        Prompter::current().error(QString(),
-                                  QStringLiteral("Unable to connect to database. Critical Error. Shutting down system."));
+        Prompter::current().error(
+            QString(), QStringLiteral("Unable to connect to database. Critical Error. Shutting down system."));
         EndApplication(1);
         return StartResult::Ending;
     }
@@ -78,7 +81,8 @@ StartResult StartupController::StartApplication()
     DataFolder::ensure(sDataFolder);
     // A definition file changed on this computer stays; the user hears once that it is older than
     // the program's own. One that could not be written is said at every start until it is.
-    const ReportDefsInstaller::Outcome definitions = ReportDefsInstaller::Install(sDataFolder + QStringLiteral("ReportDefs/"));
+    const ReportDefsInstaller::Outcome definitions
+        = ReportDefsInstaller::Install(sDataFolder + QStringLiteral("ReportDefs/"));
     if (!definitions.notice.isEmpty())
         Prompter::current().info(QStringLiteral("Report Definitions"), definitions.notice);
     if (!definitions.errors.isEmpty())
@@ -167,10 +171,11 @@ void StartupController::EndApplication(int exitCode)
 
 QString StartupController::MainCaption(const QString& sCompanyID, const QString& sName1, const QString& sName2)
 {
-    QString caption = QStringLiteral("Tarnwick v%1.%2 - ").arg(ProgramVersion::major).arg(ProgramVersion::minor)
-                      + sProgramYear;
+    QString caption
+        = QStringLiteral("Tarnwick v%1.%2 - ").arg(ProgramVersion::major).arg(ProgramVersion::minor) + sProgramYear;
     // The mode names the engine in use.
-    caption += iDBType == 1 ? QStringLiteral(" (PostgreSQL Database Mode) ") : QStringLiteral(" (SQLite Database Mode) ");
+    caption
+        += iDBType == 1 ? QStringLiteral(" (PostgreSQL Database Mode) ") : QStringLiteral(" (SQLite Database Mode) ");
     if (!sCompanyID.isEmpty())
         caption += QString(18, QLatin1Char(' ')) + QStringLiteral("Active Company: ") + sCompanyID;
     if (!sName1.isEmpty() || !sName2.isEmpty())
@@ -184,8 +189,7 @@ QString StartupController::MainCaption(const QString& sCompanyID, const QString&
 
 void StartupController::ShowTransmitReminder()
 {
-    Prompter::current().info(
-        QString(),
+    Prompter::current().info(QString(),
         QStringLiteral("Notice: Be sure to Transmit your data to Tarnwick for upload to the IRS when you're ready. ")
             + QStringLiteral("We transmit data to the IRS throughout the year, however, the IRS Due Date is typically "
                              "March 31st for most forms. "));

@@ -1,7 +1,6 @@
 #include "validation/DecimalText.h"
 
 #include <QRegularExpression>
-
 #include <limits>
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QChar>
-
 #include <optional>
 
 // The three groups of fields a recipient import maps and compares: the recipient's own fields, the

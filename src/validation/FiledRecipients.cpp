@@ -16,7 +16,6 @@
 
 #include <QScopeGuard>
 #include <QSqlQuery>
-
 #include <algorithm>
 
 namespace {
@@ -49,8 +48,8 @@ QString LabelOf(const QString& list, const QString& key)
 // Two values of a field are the same when they stand for the same: amounts by their cents, blank
 // as zero; a TIN by its digits; anything else as the field's rule formats it (a blank indicator is "N", a date
 // "MM/DD/YYYY"), without regard to case or the blanks around it.
-bool SameValue(const QString& section, const FiledRecipients::Field& field, const QString& a, const QString& b,
-               bool amount)
+bool SameValue(
+    const QString& section, const FiledRecipients::Field& field, const QString& a, const QString& b, bool amount)
 {
     if (amount)
         return DecimalText::Read(a).toCents() == DecimalText::Read(b).toCents();
@@ -59,15 +58,15 @@ bool SameValue(const QString& section, const FiledRecipients::Field& field, cons
     if (field.group == FieldGroup::Recipient && field.key == u"TaxID")
         return FiledPayees::Digits(a) == FiledPayees::Digits(b);
     const cValidator& validator = cValidator::oValidator();
-    const QString formatted[] = {validator.FormatField(section, field.key, a.trimmed()),
-                                 validator.FormatField(section, field.key, b.trimmed())};
+    const QString formatted[] = {
+        validator.FormatField(section, field.key, a.trimmed()), validator.FormatField(section, field.key, b.trimmed())};
     return formatted[0].trimmed().compare(formatted[1].trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 // The rows of a statement: on a kept statement when the reader gives `statements` (the query is
 // that one's), else on a query of its own in `own`; nullptr, with *error, when it fails.
 QSqlQuery* Select(DbConnection& db, const SqlStatement& st, PreparedStatements* statements,
-                  std::optional<QSqlQuery>& own, DbError* error)
+    std::optional<QSqlQuery>& own, DbError* error)
 {
     if (statements)
         return statements->select(db, st, error);
@@ -85,7 +84,7 @@ QList<FiledRecipients::Field> FiledRecipients::RecipientFields()
     return fields;
 }
 
-QString cRecipient::* FiledRecipients::RecipientMember(const QString& key)
+QString cRecipient::*FiledRecipients::RecipientMember(const QString& key)
 {
     for (const auto& [name, member] : kRecipientFields)
         if (key == QLatin1String(name))
@@ -106,9 +105,8 @@ QString FiledRecipients::Value(const cRecipient& r, const Field& field)
 }
 
 std::optional<FiledRecipients> FiledRecipients::Read(DbConnection& db, const FieldCipher* cipher,
-                                                     const QString& companyID, const QString& formID,
-                                                     const QList<Field>& compared, DbError* error,
-                                                     PreparedStatements* statements)
+    const QString& companyID, const QString& formID, const QList<Field>& compared, DbError* error,
+    PreparedStatements* statements)
 {
     const std::optional<QStringList> companies = PayerCompanies(db, companyID, error);
     if (!companies)
@@ -116,8 +114,8 @@ std::optional<FiledRecipients> FiledRecipients::Read(DbConnection& db, const Fie
     return ReadCompanies(db, cipher, *companies, formID, compared, error, statements);
 }
 
-QString FiledRecipients::PayerKey(const QString& companyID, const QString& taxID, const QString& formYear,
-                                  const QString& recordType)
+QString FiledRecipients::PayerKey(
+    const QString& companyID, const QString& taxID, const QString& formYear, const QString& recordType)
 {
     return FiledPayees::PayerKey(companyID, FiledPayees::PayerOf(taxID, formYear, recordType));
 }
@@ -138,8 +136,8 @@ std::optional<QStringList> FiledRecipients::PayerCompanies(DbConnection& db, con
 {
     std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"CompanyID\", \"TaxID\", \"FormYear\", "
                                                            "\"RecordType\" FROM \"Company\" ORDER BY \"CompanyID\""),
-                                            {}},
-                                           error);
+                                               {}},
+        error);
     if (!q)
         return std::nullopt;
     QList<std::pair<QString, QString>> keys;
@@ -189,7 +187,8 @@ FiledRecipients::Digester::Digester(const QString& formID, const QList<Field>& c
     for (const Field& f : compared) {
         Part part {f};
         const FormField* formField = f.group == FieldGroup::Form && form ? form->field(f.key.toStdString()) : nullptr;
-        if ((formField && formField->amount) || (f.group == FieldGroup::Misc && f.key.startsWith(QStringLiteral("Amt"))))
+        if ((formField && formField->amount)
+            || (f.group == FieldGroup::Misc && f.key.startsWith(QStringLiteral("Amt"))))
             part.kind = Kind::Amount;
         else if (f.group == FieldGroup::Recipient && f.key == u"AccountNum")
             part.kind = Kind::Account;
@@ -210,9 +209,8 @@ QByteArray FiledRecipients::Digester::operator()(const cRecipient& r) const
     QString joined;
     joined.reserve(256);
     for (const Part& part : parts_) {
-        const QString value = part.field.group == FieldGroup::Recipient
-            ? (part.member ? r.*part.member : QString())
-            : Value(r, part.field);
+        const QString value = part.field.group == FieldGroup::Recipient ? (part.member ? r.*part.member : QString())
+                                                                        : Value(r, part.field);
         switch (part.kind) {
         case Kind::Amount:
             joined += QString::number(DecimalText::Read(value).toCents());
@@ -269,8 +267,8 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
 
     // The compared fields this form has, each read from its own table under an alias; names
     // come from the catalogue and the record classes, never from the file.
-    QStringList columns = {QStringLiteral("R.\"Seq\""), QStringLiteral("R.\"TaxID\""), QStringLiteral("R.\"Encrypted\""),
-                           QStringLiteral("R.\"AccountNum\""), QStringLiteral("R.\"CompanyID\"")};
+    QStringList columns = {QStringLiteral("R.\"Seq\""), QStringLiteral("R.\"TaxID\""),
+        QStringLiteral("R.\"Encrypted\""), QStringLiteral("R.\"AccountNum\""), QStringLiteral("R.\"CompanyID\"")};
     bool detail = false;
     bool misc = false;
     const cMiscInfo blankMisc;
@@ -310,7 +308,8 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
             on << QStringLiteral("%1.\"%2\" = R.\"%2\"").arg(alias, QLatin1String(key));
         return on.join(QStringLiteral(" AND "));
     };
-    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"Recipient\" R");
+    QString sql
+        = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"Recipient\" R");
     if (detail)
         sql += QStringLiteral(" LEFT JOIN ") + SqlDialect::quote(FormCatalogue::toQString(form->detailTable))
             + QStringLiteral(" D ON ") + joinOn(QStringLiteral("D"));
@@ -323,8 +322,8 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
         binds << id;
     }
     sql += QStringLiteral(" WHERE R.\"CompanyID\" IN (") + marks.join(QStringLiteral(", "))
-        + QStringLiteral(") AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND ") + RecipientFiling::Filed(QStringLiteral("R"))
-        + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\"");
+        + QStringLiteral(") AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND ")
+        + RecipientFiling::Filed(QStringLiteral("R")) + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\"");
     binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
     if (companyIDs.isEmpty() && payers.isEmpty())
         return read;
@@ -374,8 +373,8 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
     return read;
 }
 
-SqlStatement FiledRecipients::PayeeStatement(const FieldCipher* cipher, const QString& companyID,
-                                             const QString& formID, const QString& taxID)
+SqlStatement FiledRecipients::PayeeStatement(
+    const FieldCipher* cipher, const QString& companyID, const QString& formID, const QString& taxID)
 {
     // The TIN's filed rows of every company, found by the index of filed rows by TIN (which holds
     // none of the pending rows), each with its company's payer columns and the company's own
@@ -390,20 +389,20 @@ SqlStatement FiledRecipients::PayeeStatement(const FieldCipher* cipher, const QS
     for (const QString& t : std::as_const(tins))
         binds << t << (cipher ? cipher->Encrypt(t) : t);
     binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
-    return {QStringLiteral("SELECT R.\"Seq\", R.\"TaxID\", R.\"Encrypted\", R.\"AccountNum\", R.\"CompanyID\", "
-                           "C.\"TaxID\", C.\"FormYear\", C.\"RecordType\", O.\"TaxID\", O.\"FormYear\", O.\"RecordType\" "
-                           "FROM \"Recipient\" R JOIN \"Company\" C ON C.\"CompanyID\" = R.\"CompanyID\" "
-                           "JOIN \"Company\" O ON O.\"CompanyID\" = ? WHERE R.\"TaxID\" IN (")
-                + QStringLiteral("?, ").repeated(binds.size() - 3).chopped(2)
-                + QStringLiteral(") AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND ")
-                + RecipientFiling::Filed(QStringLiteral("R")) + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\""),
-            binds};
+    return {
+        QStringLiteral("SELECT R.\"Seq\", R.\"TaxID\", R.\"Encrypted\", R.\"AccountNum\", R.\"CompanyID\", "
+                       "C.\"TaxID\", C.\"FormYear\", C.\"RecordType\", O.\"TaxID\", O.\"FormYear\", O.\"RecordType\" "
+                       "FROM \"Recipient\" R JOIN \"Company\" C ON C.\"CompanyID\" = R.\"CompanyID\" "
+                       "JOIN \"Company\" O ON O.\"CompanyID\" = ? WHERE R.\"TaxID\" IN (")
+            + QStringLiteral("?, ").repeated(binds.size() - 3).chopped(2)
+            + QStringLiteral(") AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND ")
+            + RecipientFiling::Filed(QStringLiteral("R")) + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\""),
+        binds};
 }
 
 std::optional<FiledRecipients> FiledRecipients::ReadPayee(DbConnection& db, const FieldCipher* cipher,
-                                                          const QString& companyID, const QString& formID,
-                                                          const QString& taxID, DbError* error,
-                                                          PreparedStatements* statements)
+    const QString& companyID, const QString& formID, const QString& taxID, DbError* error,
+    PreparedStatements* statements)
 {
     const FormEntry* form = nullptr;
     std::optional<FiledRecipients> filed = ForForm(formID, &form, error);
@@ -440,8 +439,8 @@ std::optional<FiledRecipients> FiledRecipients::ReadPayee(DbConnection& db, cons
     return filed;
 }
 
-bool FiledRecipients::addRow(const QSqlQuery& q, const FieldCipher* cipher, const QList<int>& places,
-                             const FormEntry& form, DbError* error)
+bool FiledRecipients::addRow(
+    const QSqlQuery& q, const FieldCipher* cipher, const QList<int>& places, const FormEntry& form, DbError* error)
 {
     const int seq = q.value(0).toInt();
     const bool enciphered = q.value(2).toString() == u"Y";

@@ -11,7 +11,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -102,8 +101,8 @@ public:
     // catalogue or a row the cipher cannot read. A reader that asks again and again (a screen's
     // save) gives `statements`, which keeps the statement prepared on the connection.
     static std::optional<FiledRecipients> Read(DbConnection& db, const FieldCipher* cipher, const QString& companyID,
-                                               const QString& formID, const QList<Field>& compared,
-                                               DbError* error = nullptr, PreparedStatements* statements = nullptr);
+        const QString& formID, const QList<Field>& compared, DbError* error = nullptr,
+        PreparedStatements* statements = nullptr);
     // The same for the filed recipients of the companies named, and what the ledger holds of
     // their payers and of `payers` (a payer none of whose companies is here any more).
     static std::optional<FiledRecipients> ReadCompanies(DbConnection& db, const FieldCipher* cipher,
@@ -113,22 +112,22 @@ public:
     // The filed recipients of the company's payer on the form that have the TIN (clear text), with
     // no compared values: what the save of one recipient is checked against. One statement, found
     // by the TIN's index, however many recipients the payer has filed.
-    static std::optional<FiledRecipients> ReadPayee(DbConnection& db, const FieldCipher* cipher, const QString& companyID,
-                                                    const QString& formID, const QString& taxID,
-                                                    DbError* error = nullptr, PreparedStatements* statements = nullptr);
+    static std::optional<FiledRecipients> ReadPayee(DbConnection& db, const FieldCipher* cipher,
+        const QString& companyID, const QString& formID, const QString& taxID, DbError* error = nullptr,
+        PreparedStatements* statements = nullptr);
     // The statement ReadPayee runs (a TIN that is not blank).
-    static SqlStatement PayeeStatement(const FieldCipher* cipher, const QString& companyID, const QString& formID,
-                                       const QString& taxID);
+    static SqlStatement PayeeStatement(
+        const FieldCipher* cipher, const QString& companyID, const QString& formID, const QString& taxID);
 
     // The companies whose filed payees are the company's payer's: itself first, then every other
     // company with its TIN (by its digits) and its FormYear, the service's order
     // companies left out. An order company, or one without a TIN, is its own payer alone.
-    static std::optional<QStringList> PayerCompanies(DbConnection& db, const QString& companyID,
-                                                     DbError* error = nullptr);
+    static std::optional<QStringList> PayerCompanies(
+        DbConnection& db, const QString& companyID, DbError* error = nullptr);
     // What one payer's companies share: the TIN and filing year, or the company itself for an
     // order company or one without a TIN.
-    static QString PayerKey(const QString& companyID, const QString& taxID, const QString& formYear,
-                            const QString& recordType);
+    static QString PayerKey(
+        const QString& companyID, const QString& taxID, const QString& formYear, const QString& recordType);
 
     // Two account numbers of one payee's TIN are one return's when either is blank or the file
     // holds them alike.
@@ -206,8 +205,8 @@ private:
     // Adds a row read by a statement whose first five columns are the recipient's Seq, TaxID,
     // Encrypted, AccountNum and CompanyID, with the compared values at `places`. False, with
     // *error, when the cipher cannot read it.
-    bool addRow(const QSqlQuery& q, const FieldCipher* cipher, const QList<int>& places, const FormEntry& form,
-                DbError* error);
+    bool addRow(
+        const QSqlQuery& q, const FieldCipher* cipher, const QList<int>& places, const FormEntry& form, DbError* error);
     // Adds the ledger's rows of payees whose filed row was not read. False, with *error, when the
     // cipher cannot read one.
     bool addLedger(

@@ -360,7 +360,8 @@ constexpr RefusedField amountWithoutMoneyRule()
         }
     return {};
 }
-static_assert(NoneRefused<amountWithoutMoneyRule(), "this amount field needs kMoney, kSignedMoney or kWholeDollar in kRows">());
+static_assert(
+    NoneRefused<amountWithoutMoneyRule(), "this amount field needs kMoney, kSignedMoney or kWholeDollar in kRows">());
 
 // The recipient boxes of a form's panel. A 1042-S recipient may have a foreign postal code, and
 // neither 1042-S nor 1098 makes ForeignCountry an indicator.

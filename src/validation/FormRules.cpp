@@ -503,8 +503,7 @@ QString Validate(const cIRSForm& form)
         // Only an amount the IRS file carries as a payment counts: a record whose amounts are all
         // state figures or boxes the file has no place for would be filed carrying none.
         bool anyAmount = !rules.amountCheckBox.empty()
-            && ReadBox(kCheckBox, Text(form, FormCatalogue::toQString(rules.amountCheckBox)))
-                == u"Y";
+            && ReadBox(kCheckBox, Text(form, FormCatalogue::toQString(rules.amountCheckBox))) == u"Y";
         for (const Amount& a : amounts)
             anyAmount = anyAmount || (a.value != 0 && CountsAsAmount(entry.formId, a.key));
         if (!anyAmount) {

@@ -35,8 +35,8 @@ FormRules::BoxReading BoxReadingOf(std::string_view key)
 
 QStringList BoxFaults(const cRecipient& r)
 {
-    const std::pair<std::string_view, const QString*> boxes[] = {
-        {"NameControl", &r.NameControl}, {"ForeignCountry", &r.ForeignCountry}};
+    const std::pair<std::string_view, const QString*> boxes[]
+        = {{"NameControl", &r.NameControl}, {"ForeignCountry", &r.ForeignCountry}};
     QStringList faults;
     for (const auto& [key, value] : boxes) {
         const FormRules::BoxReading reading = BoxReadingOf(key);

@@ -126,7 +126,8 @@ QString FormLines(const cIRSForm& form, const QString& formId)
                        .arg(fault.box, fault.value, fault.validCodes);
             break;
         case FormRules::FieldFault::Kind::Date:
-            out += QStringLiteral("-%1: \"%2\" is not a date. Please type it as MM/DD/YYYY.\n").arg(fault.box, fault.value);
+            out += QStringLiteral("-%1: \"%2\" is not a date. Please type it as MM/DD/YYYY.\n")
+                       .arg(fault.box, fault.value);
             break;
         case FormRules::FieldFault::Kind::Year:
             out += QStringLiteral("-%1: \"%2\" is not a year. Please type it as YYYY.\n").arg(fault.box, fault.value);

@@ -3,7 +3,6 @@
 #include "app/DbError.h"
 
 #include <QString>
-
 #include <optional>
 
 class DbConnection;
@@ -33,6 +32,6 @@ QString FormLines(const cIRSForm& form, const QString& formId);
 // Mark Corrected; empty when it is none. nullopt, with *error, when the filed recipients cannot be
 // read. A screen that checks at every save gives `statements` to keep the statement prepared.
 std::optional<QString> FiledPayeeLine(DbConnection& db, const FieldCipher* cipher, const cBatch& batch,
-                                      DbError* error = nullptr, PreparedStatements* statements = nullptr);
+    DbError* error = nullptr, PreparedStatements* statements = nullptr);
 
 } // namespace RecipientSaveChecks

@@ -87,9 +87,10 @@ bool RecipientValidation::MayValidate() const
 
 QString RecipientValidation::DuplicateFinding(int filedSeq)
 {
-    return QStringLiteral("Duplicate of the filed recipient Seq %1 of this form (same TIN and account number): a second "
-                          "original would file this payee twice. To change what was filed, use Mark Corrected on Seq %1 "
-                          "and delete this one.")
+    return QStringLiteral(
+        "Duplicate of the filed recipient Seq %1 of this form (same TIN and account number): a second "
+        "original would file this payee twice. To change what was filed, use Mark Corrected on Seq %1 "
+        "and delete this one.")
         .arg(filedSeq);
 }
 
@@ -97,9 +98,10 @@ QString RecipientValidation::DuplicateFinding(int filedSeq, const QString& filed
 {
     if (OfCompany(filedCompanyID, ownCompanyID).isEmpty())
         return DuplicateFinding(filedSeq);
-    return QStringLiteral("Duplicate of the recipient Seq %1 filed under company %2, the same payer (same TIN and account "
-                          "number): a second original would file this payee twice. To change what was filed, use Mark "
-                          "Corrected on Seq %1 of company %2 and delete this one.")
+    return QStringLiteral(
+        "Duplicate of the recipient Seq %1 filed under company %2, the same payer (same TIN and account "
+        "number): a second original would file this payee twice. To change what was filed, use Mark "
+        "Corrected on Seq %1 of company %2 and delete this one.")
         .arg(filedSeq)
         .arg(filedCompanyID);
 }
@@ -119,15 +121,16 @@ QString RecipientValidation::OtherRecipients(const QList<std::pair<int, QString>
     QStringList named;
     for (const auto& [seq, company] : others.mid(0, kNamed))
         named << QStringLiteral("Seq %1%2").arg(seq).arg(OfCompany(company, ownCompanyID));
-    QString text = (others.size() == 1 ? QStringLiteral("the pending recipient ") : QStringLiteral("the pending recipients "))
+    QString text
+        = (others.size() == 1 ? QStringLiteral("the pending recipient ") : QStringLiteral("the pending recipients "))
         + named.join(QStringLiteral(", "));
     if (others.size() > kNamed)
         text += QStringLiteral(" and %1 more").arg(others.size() - kNamed);
     return text;
 }
 
-QString RecipientValidation::PendingDuplicateFinding(const QList<std::pair<int, QString>>& others,
-                                                     const QString& ownCompanyID)
+QString RecipientValidation::PendingDuplicateFinding(
+    const QList<std::pair<int, QString>>& others, const QString& ownCompanyID)
 {
     return QStringLiteral("Duplicate of %1 of this form: alike in every field, they would file this payee twice. "
                           "Delete all but one.")

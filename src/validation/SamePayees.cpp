@@ -2,8 +2,8 @@
 
 #include "validation/FiledRecipients.h"
 
-SamePayees::Found SamePayees::Add(const QString& taxID, const QString& accountNum, const QByteArray& digest,
-                                  const QString& where)
+SamePayees::Found SamePayees::Add(
+    const QString& taxID, const QString& accountNum, const QByteArray& digest, const QString& where)
 {
     Found found;
     const QString tin = FiledPayees::Digits(taxID);

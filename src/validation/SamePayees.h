@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // The recipients of one form seen so far in one file or one run, by payee: the same TIN (by its

@@ -80,7 +80,10 @@ const RuleTable& RulesOf(const FieldSection& section, const void* layout, const 
 class RecordRules
 {
 public:
-    RecordRules(const TextCleaner& cleaner, bool format) : cleaner_(cleaner), format_(format) {}
+    RecordRules(const TextCleaner& cleaner, bool format)
+        : cleaner_(cleaner)
+        , format_(format)
+    { }
 
     QString operator()(const FieldRule& rule, const QString& value)
     {
@@ -195,7 +198,8 @@ void cValidator::FormatRecipientValues(cBatch& batch) const
         std::vector<QString> keys;
         for (int line = 1; line <= cMiscInfo::kLines; ++line) {
             const QString n = QString::number(line);
-            keys.insert(keys.end(), {QStringLiteral("Date") + n, QStringLiteral("Data") + n, QStringLiteral("Amt") + n});
+            keys.insert(
+                keys.end(), {QStringLiteral("Date") + n, QStringLiteral("Data") + n, QStringLiteral("Amt") + n});
         }
         return RecordSections::AddlInfo().RulesFor(keys);
     }();

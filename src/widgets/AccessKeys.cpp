@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QSet>
 #include <QWidget>
-
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -18,7 +17,8 @@ const char* const kExcluded = "accessKeysExcluded";
 // The position of the character that becomes the key, or -1.
 qsizetype Choose(const QString& caption, const QSet<QChar>& taken)
 {
-    const auto free = [&](qsizetype i) { return caption[i].isLetterOrNumber() && !taken.contains(caption[i].toLower()); };
+    const auto free
+        = [&](qsizetype i) { return caption[i].isLetterOrNumber() && !taken.contains(caption[i].toLower()); };
     for (qsizetype i = 0; i < caption.size(); ++i) {
         const bool wordStart = i == 0 || !caption[i - 1].isLetterOrNumber();
         if (wordStart && free(i))
@@ -92,8 +92,8 @@ void Assign(QWidget* root, const QString& reserved)
 {
     // The record commands answer to the same keys on every screen, and choose first. Cancel and
     // Delete keep clear of the menu bar's C and D, and of Add's A on the batch screens.
-    static const std::pair<const char*, char> commands[] = {{"cmdSave", 's'},   {"cmdNew", 'n'},    {"cmdEdit", 'e'},
-                                                            {"cmdCancel", 'l'}, {"cmdDelete", 't'}, {"cmdSearch", 'g'}};
+    static const std::pair<const char*, char> commands[] = {{"cmdSave", 's'}, {"cmdNew", 'n'}, {"cmdEdit", 'e'},
+        {"cmdCancel", 'l'}, {"cmdDelete", 't'}, {"cmdSearch", 'g'}};
     const auto rank = [](const Captioned& c) {
         for (std::size_t i = 0; i < std::size(commands); ++i)
             if (c.name() == QLatin1String(commands[i].first))

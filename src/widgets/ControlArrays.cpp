@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
-
 #include <algorithm>
 
 namespace {
@@ -155,8 +154,8 @@ bool SetCheckByField(const ControlArray<QCheckBox>& chkArray, const QString& sFi
 void SetCheckYN(QCheckBox* box, const QString& sYN)
 {
     if (box)
-        box->setCheckState(QStringView(sYN).trimmed().compare(u"Y", Qt::CaseInsensitive) == 0 ? Qt::Checked
-                                                                                                 : Qt::Unchecked);
+        box->setCheckState(
+            QStringView(sYN).trimmed().compare(u"Y", Qt::CaseInsensitive) == 0 ? Qt::Checked : Qt::Unchecked);
 }
 
 int GetCheckIndex(const ControlArray<QCheckBox>& chkArray, const QString& sField)

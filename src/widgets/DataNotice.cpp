@@ -15,7 +15,8 @@ std::vector<StaleMark*>& Marks()
 
 } // namespace
 
-StaleMark::StaleMark(std::initializer_list<DataKind> kinds) : kinds_(kinds)
+StaleMark::StaleMark(std::initializer_list<DataKind> kinds)
+    : kinds_(kinds)
 {
     // The first mark made starts the listening: every commit on any connection of the program.
     static const bool listening = [] {

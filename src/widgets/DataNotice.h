@@ -41,7 +41,8 @@ public:
     class OwnWrite
     {
     public:
-        explicit OwnWrite(StaleMark* mark) : mark_(mark)
+        explicit OwnWrite(StaleMark* mark)
+            : mark_(mark)
         {
             if (mark_)
                 ++mark_->own_;

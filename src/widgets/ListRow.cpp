@@ -25,13 +25,12 @@ public:
         , show_(std::move(show))
     {
         setObjectName(kName);
-        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& now) {
-                if (now.isValid() && !quiet) {
-                    show_();
-                    highlightCurrent();
-                }
-            });
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+            if (now.isValid() && !quiet) {
+                show_();
+                highlightCurrent();
+            }
+        });
         // A click on the current row: the press did not move the current row, so only the click
         // can show it again.
         connect(list, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
@@ -53,7 +52,8 @@ public:
     void highlightCurrent()
     {
         const QModelIndex current = list_->currentIndex();
-        if (current.isValid() && list_->selectionModel()->selectedRows() != QModelIndexList {current.siblingAtColumn(0)})
+        if (current.isValid()
+            && list_->selectionModel()->selectedRows() != QModelIndexList {current.siblingAtColumn(0)})
             list_->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     bool quiet = false;
@@ -65,8 +65,8 @@ protected:
             const auto* press = static_cast<QMouseEvent*>(event);
             const QModelIndex at = list_->indexAt(press->position().toPoint());
             const QModelIndex current = list_->currentIndex();
-            pressedOnCurrent_ = at.isValid() && current.isValid() && at.row() == current.row()
-                && at.parent() == current.parent();
+            pressedOnCurrent_
+                = at.isValid() && current.isValid() && at.row() == current.row() && at.parent() == current.parent();
         }
         if (watched == list_ && event->type() == QEvent::KeyPress && !inKey_) {
             const int key = static_cast<QKeyEvent*>(event)->key();
@@ -113,7 +113,8 @@ protected:
                 settleOnce();
         } else if (event->type() == QEvent::FocusOut) {
             // Not inside the focus change: a question asked now would take the focus in the middle of it.
-            QMetaObject::invokeMethod(this, [this] { settleOnce(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { settleOnce(); }, Qt::QueuedConnection);
         }
         return false;
     }

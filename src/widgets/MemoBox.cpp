@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
-
 #include <algorithm>
 
 MemoBox::MemoBox(QWidget* parent)

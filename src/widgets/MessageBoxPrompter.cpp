@@ -7,7 +7,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSpacerItem>
-
 #include <algorithm>
 
 namespace {
@@ -53,17 +52,16 @@ void MessageBoxPrompter::FitTitle(QDialog& dialog)
     }
 }
 
-std::unique_ptr<QMessageBox> MessageBoxPrompter::messageBox(QMessageBox::Icon icon, const QString& title,
-                                                            const QString& text,
-                                                            QMessageBox::StandardButtons buttons) const
+std::unique_ptr<QMessageBox> MessageBoxPrompter::messageBox(
+    QMessageBox::Icon icon, const QString& title, const QString& text, QMessageBox::StandardButtons buttons) const
 {
     auto box = std::make_unique<QMessageBox>(icon, titleOr(title), text, buttons, owner());
     FitTitle(*box);
     return box;
 }
 
-std::unique_ptr<QInputDialog> MessageBoxPrompter::inputDialog(const QString& title, const QString& prompt,
-                                                              const QString& defaultText, bool password) const
+std::unique_ptr<QInputDialog> MessageBoxPrompter::inputDialog(
+    const QString& title, const QString& prompt, const QString& defaultText, bool password) const
 {
     auto dialog = std::make_unique<QInputDialog>(owner());
     dialog->setWindowTitle(titleOr(title));
@@ -92,7 +90,8 @@ void MessageBoxPrompter::error(const QString& title, const QString& text)
 std::unique_ptr<QMessageBox> MessageBoxPrompter::questionBox(
     const QString& title, const QString& text, DefaultButton preset) const
 {
-    std::unique_ptr<QMessageBox> box = messageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+    std::unique_ptr<QMessageBox> box
+        = messageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
     box->setDefaultButton(preset == DefaultButton::No ? QMessageBox::No : QMessageBox::Yes);
     return box;
 }
@@ -112,8 +111,8 @@ std::optional<bool> MessageBoxPrompter::yesNoCancel(const QString& title, const 
     return answer == QMessageBox::Yes;
 }
 
-std::optional<QString> MessageBoxPrompter::input(const QString& title, const QString& prompt,
-                                                 const QString& defaultText, bool password)
+std::optional<QString> MessageBoxPrompter::input(
+    const QString& title, const QString& prompt, const QString& defaultText, bool password)
 {
     const std::unique_ptr<QInputDialog> dialog = inputDialog(title, prompt, defaultText, password);
     if (dialog->exec() != QDialog::Accepted)
@@ -126,8 +125,8 @@ QString MessageBoxPrompter::openFileName(const QString& title, const QString& di
     return QFileDialog::getOpenFileName(owner(), titleOr(title), dir, filter);
 }
 
-std::unique_ptr<QFileDialog> MessageBoxPrompter::saveDialog(const QString& title, const QString& dir,
-                                                            const QString& filter, bool askReplace) const
+std::unique_ptr<QFileDialog> MessageBoxPrompter::saveDialog(
+    const QString& title, const QString& dir, const QString& filter, bool askReplace) const
 {
     auto dialog = std::make_unique<QFileDialog>(owner(), titleOr(title), dir, filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

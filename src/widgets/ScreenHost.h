@@ -14,7 +14,12 @@ class ScreenHost
 public:
     // The pop-up menus of the list screens, each with "New", "Edit" and "Delete". The chosen item
     // goes to the screen that put the menu up.
-    enum class RecordMenu { User, Company, Recipient };
+    enum class RecordMenu
+    {
+        User,
+        Company,
+        Recipient
+    };
 
     virtual ~ScreenHost() = default;
 

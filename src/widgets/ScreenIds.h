@@ -9,7 +9,8 @@
 // number and goes into All.
 namespace Screens {
 
-enum Id : int {
+enum Id : int
+{
     GenRegDetails = 0, // the screen a run starts on (iActiveScreen's first value)
     GenSupport = 1,
     GenUsers = 2,
@@ -33,10 +34,10 @@ enum Id : int {
     ProcViewPayments = 22,
 };
 
-inline constexpr std::array All {GenRegDetails, GenSupport, GenUsers, SysAdvRecipients, SysBulkTINMatch,
-    SysCompanies, SysImpRecipients, SysRecipients, SysValRecipients, SysPrintRecipients, SysReports,
-    TranSubmitOrder, TranGenInvoices, TranPrePay, ProcCustomers, ProcMessages, ProcOrders, ProcImportOrders,
-    ProcFireFiles, ProcPMFiles, ProcViewPayments};
+inline constexpr std::array All {GenRegDetails, GenSupport, GenUsers, SysAdvRecipients, SysBulkTINMatch, SysCompanies,
+    SysImpRecipients, SysRecipients, SysValRecipients, SysPrintRecipients, SysReports, TranSubmitOrder, TranGenInvoices,
+    TranPrePay, ProcCustomers, ProcMessages, ProcOrders, ProcImportOrders, ProcFireFiles, ProcPMFiles,
+    ProcViewPayments};
 
 static_assert(
     [] {

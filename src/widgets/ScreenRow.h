@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 class QWidget;
@@ -11,8 +10,8 @@ class TwkScreen;
 // location text, and puts an item with its caption into a group of the navigation bar.
 struct ScreenRow
 {
-    QString key;      // "GEN_SUPPORT"; compared exactly, case included
-    int id = -1;      // the screen id (iActiveScreen), one of widgets/ScreenIds.h
+    QString key; // "GEN_SUPPORT"; compared exactly, case included
+    int id = -1; // the screen id (iActiveScreen), one of widgets/ScreenIds.h
     QString location; // "Location: General > Support"; empty leaves the location text as it was
     std::function<TwkScreen*(QWidget* parent)> create;
     QString group {}; // the bar group that shows the item ("GEN"); empty: no item leads here

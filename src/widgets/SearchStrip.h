@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
-
 #include <utility>
 
 class QLineEdit;
@@ -27,16 +26,17 @@ class SearchStrip : public QWidget
 
 public:
     // Where the boxes' captions stand, and with them "Search By:".
-    enum class Captions {
-        AboveOnBoxLine,     // over the boxes; "Search By:" on the boxes' line
+    enum class Captions
+    {
+        AboveOnBoxLine, // over the boxes; "Search By:" on the boxes' line
         AboveOnCaptionLine, // over the boxes; "Search By:" on the captions' line
-        AboveAcross,        // over the boxes; "Search By:" across both lines
-        Beside,             // left of each box, perLine boxes a line; GO across the lines
+        AboveAcross, // over the boxes; "Search By:" across both lines
+        Beside, // left of each box, perLine boxes a line; GO across the lines
     };
     struct Shape
     {
         Captions captions = Captions::AboveOnBoxLine;
-        int perLine = 0;   // Beside: boxes a line (0: all on one line)
+        int perLine = 0; // Beside: boxes a line (0: all on one line)
         int maxLength = 0; // the longest text a box takes (0: the box's own limit)
     };
 

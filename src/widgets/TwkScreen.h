@@ -10,7 +10,10 @@ class TwkScreen : public QWidget
     Q_OBJECT
 
 public:
-    explicit TwkScreen(int screenId, QWidget* parent = nullptr) : QWidget(parent), screenId_(screenId) {}
+    explicit TwkScreen(int screenId, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , screenId_(screenId)
+    { }
 
     int screenId() const { return screenId_; }
 
@@ -18,7 +21,7 @@ public:
     void focusFirstControl();
 
     // Runs each time the main window shows the screen: its own refreshing.
-    virtual void activateScreen() {}
+    virtual void activateScreen() { }
     // New (0), Edit (1) or Delete (2) chosen on the pop-up menu this screen put up: the same as
     // the screen's own buttons (editUser, editCompany, editRecip).
     virtual void editRecord(int index) { (void)index; }

@@ -12,8 +12,7 @@ public:
     explicit WrappedTextFit(QWidget* window)
         : QObject(window)
         , window_(window)
-    {
-    }
+    { }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -30,7 +30,7 @@ private:
 // and on past the end of the current element, whatever it holds.
 namespace XmlWalk {
 
-template <class Reader>
+template<class Reader>
 bool NextStartElement(Reader& xml)
 {
     while (!xml.atEnd()) {
@@ -43,7 +43,7 @@ bool NextStartElement(Reader& xml)
     return false;
 }
 
-template <class Reader>
+template<class Reader>
 void SkipElement(Reader& xml)
 {
     for (int depth = 1; depth > 0 && !xml.atEnd();) {

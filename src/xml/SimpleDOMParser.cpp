@@ -145,8 +145,8 @@ SimpleDOMParser::Spelling& SimpleDOMParser::spellingOf(QStringView name)
 {
     // getTagName never gives an empty name.
     const qsizetype size = name.size();
-    const size_t slot = (size_t(size) * 7 + name[0].unicode() + name[size - 1].unicode() * 3
-                            + name[size / 2].unicode() * 5)
+    const size_t slot
+        = (size_t(size) * 7 + name[0].unicode() + name[size - 1].unicode() * 3 + name[size / 2].unicode() * 5)
         % RecentSlots;
     Spelling* recent = m_recent[slot];
     if (recent && recent->name.size() == size

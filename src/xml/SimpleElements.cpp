@@ -2,11 +2,11 @@
 
 #include "xml/SimpleElement.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <sys/mman.h>
-#include <algorithm>
 #include <utility>
 #include <vector>
 

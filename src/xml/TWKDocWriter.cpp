@@ -16,9 +16,8 @@ namespace {
 // line feed and carriage return); -1 when there is none.
 qsizetype NoXmlCharacter(const QString& text)
 {
-    const auto bad = std::find_if(text.cbegin(), text.cend(), [](QChar c) {
-        return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
-    });
+    const auto bad = std::find_if(text.cbegin(), text.cend(),
+        [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
     return bad == text.cend() ? -1 : bad - text.cbegin();
 }
 
@@ -181,7 +180,6 @@ bool TWKDocWriter::Commit()
     sealed_.reset();
     return true;
 }
-
 
 bool TWKDocWriter::Line(const QString& text, const QString& whose)
 {

@@ -21,7 +21,8 @@ bool DeclaresUtf8(QByteArrayView head)
     if (head.startsWith("\xEF\xBB\xBF"))
         return true;
     static const QRegularExpression declaration(
-        QStringLiteral(R"(^\s*<\?xml[^>]*\sencoding\s*=\s*["']\s*utf-?8\s*["'])"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral(R"(^\s*<\?xml[^>]*\sencoding\s*=\s*["']\s*utf-?8\s*["'])"),
+        QRegularExpression::CaseInsensitiveOption);
     return declaration.match(QString::fromLatin1(head)).hasMatch();
 }
 

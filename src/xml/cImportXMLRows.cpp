@@ -193,8 +193,8 @@ bool cImportXML::CollectFields(const SimpleElement& container, const QString& ta
         // The writer escapes "&", "<" and ">" in every value; a CDATA section holds its text as it is.
         QString value = field.TextFromCDATA() ? field.Text() : XmlUnescape(field.Text());
         if (column->name == u"ChangeCount")
-            return Refuse(QStringLiteral("The element %1 of a %2 row is not the document's to give.")
-                              .arg(column->name, table));
+            return Refuse(
+                QStringLiteral("The element %1 of a %2 row is not the document's to give.").arg(column->name, table));
         if (value.contains(QChar(0)))
             return Refuse(QStringLiteral("The element %1 of a %2 row holds a NUL character.").arg(field.Name(), table));
         if (const FormField* known = column->field) {
@@ -380,11 +380,13 @@ bool cImportXML::InsertRecipients(const SimpleElement& root)
 bool cImportXML::RecordFiled(const Row& row, const QString& companyID, const QString& clearTIN, const QString& stamp)
 {
     const QString formID = row.value(kFormID);
-    const RecipientKey key {companyID, formID, row.value(QStringLiteral("BatchID")), row.value(QStringLiteral("Seq")).trimmed().toInt()};
+    const RecipientKey key {
+        companyID, formID, row.value(QStringLiteral("BatchID")), row.value(QStringLiteral("Seq")).trimmed().toInt()};
     // The originals filed, as a stored row is told one: the form's base batch, no longer pending, no
     // correction copy, and a TIN.
     if (ImportSource == u"WEB" || key.BatchID != cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))
-        || !RecipientFiling::IsFiled(row.value(QStringLiteral("EFileStatus")), row.value(QStringLiteral("CorrectedReturn")))
+        || !RecipientFiling::IsFiled(
+            row.value(QStringLiteral("EFileStatus")), row.value(QStringLiteral("CorrectedReturn")))
         || clearTIN.trimmed().isEmpty())
         return true;
     auto under = filedUnder_.constFind(companyID);
@@ -408,7 +410,8 @@ bool cImportXML::RecordFiled(const Row& row, const QString& companyID, const QSt
         under = filedUnder_.insert(companyID, payer);
     }
     const FieldCipher* cipher = cTWK::Instance().RecipientCipher();
-    const FiledPayees::Payee tin {row.value(QStringLiteral("TaxID")), cipher != nullptr, FiledPayees::DigitsKey(clearTIN, cipher)};
+    const FiledPayees::Payee tin {
+        row.value(QStringLiteral("TaxID")), cipher != nullptr, FiledPayees::DigitsKey(clearTIN, cipher)};
     DbError error;
     if (!statements_.exec(db(),
             FiledPayees::RecordFiled(under->payer, key, tin, row.value(QStringLiteral("AccountNum")), under->orderID,

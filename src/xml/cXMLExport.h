@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/SqlStatement.h"
+#include "data/RecipientKey.h"
 #include "data/cBatch.h"
 #include "data/cCompany.h"
-#include "data/RecipientKey.h"
 
 #include <QString>
 #include <optional>

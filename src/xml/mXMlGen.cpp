@@ -277,7 +277,8 @@ bool GeneratePMXMLFile(const QString& OrderIDs, const QString& BatchID, bool bEn
         StatusReporter::current().SetStatusText(QString());
         return false;
     }
-    const QString stem = FreeFileStem(folder, QStringLiteral("TWK-PM-XML-") + BatchID + u'-' + TimeStamp(), {QStringLiteral(".xml")});
+    const QString stem
+        = FreeFileStem(folder, QStringLiteral("TWK-PM-XML-") + BatchID + u'-' + TimeStamp(), {QStringLiteral(".xml")});
     return GeneratePMXMLFileAt(OrderIDs, QDir(folder).filePath(stem + QStringLiteral(".xml")), bEncrypt, file);
 }
 
@@ -343,11 +344,12 @@ bool WriteEnvelopeAround(const QString& payloadPath, const QString& Path, int Re
     out.setDirectWriteFallback(false);
     // The file and the reason, as every file writer says them, then what did not happen.
     const auto fail = [&](const QFileDevice& f) {
-        const QString description = &f == &out
-            ? CheckedWrite::Failure(QStringLiteral("the envelope file"), out)
-            : QStringLiteral("Unable to read the file %1: %2.").arg(QDir::toNativeSeparators(in.fileName()), in.errorString());
+        const QString description = &f == &out ? CheckedWrite::Failure(QStringLiteral("the envelope file"), out)
+                                               : QStringLiteral("Unable to read the file %1: %2.")
+                                                     .arg(QDir::toNativeSeparators(in.fileName()), in.errorString());
         Prompter::current().error(QString(),
-            QString::number(f.error()) + u':' + description + QStringLiteral(" Unable to write out envelope information!"));
+            QString::number(f.error()) + u':' + description
+                + QStringLiteral(" Unable to write out envelope information!"));
         return false;
     };
     if (!in.open(QIODevice::ReadOnly))
@@ -455,8 +457,8 @@ bool MarkRecipientsTransmitted(
             ok = rows.has_value();
             while (ok && rows->next())
                 tins.insert(place(rows->value(0).toString(), rows->value(1).toString(), rows->value(2).toInt()),
-                    FiledPayees::PayeeOf(rows->value(3).toString(), rows->value(4).toString() == u"Y",
-                        twk.RecipientCipher()));
+                    FiledPayees::PayeeOf(
+                        rows->value(3).toString(), rows->value(4).toString() == u"Y", twk.RecipientCipher()));
         }
         const QString who = twk.CurrentUser.UserID;
         const QString when = Clock::stamp();

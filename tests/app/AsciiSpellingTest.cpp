@@ -4,12 +4,15 @@
 
 namespace {
 
-struct Case {
+struct Case
+{
     const char* in;
     const char* out;
 };
 
-class AsciiSpellingCase : public testing::TestWithParam<Case> {};
+class AsciiSpellingCase : public testing::TestWithParam<Case>
+{
+};
 
 TEST_P(AsciiSpellingCase, SpellsTheUsualAsciiForm)
 {
@@ -17,23 +20,20 @@ TEST_P(AsciiSpellingCase, SpellsTheUsualAsciiForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, AsciiSpellingCase,
-                         testing::Values(Case{"José Müller", "Jose Muller"}, Case{"Straße", "Strasse"},
-                                         Case{"ÆSOP Øresund Œuvre", "AESOP Oresund OEuvre"},
-                                         Case{"Łódź", "Lodz"}, Case{"Ñandú Çà", "Nandu Ca"},
-                                         Case{"\u201CSmith\u201D \u2018s\u2019", "\"Smith\" 's'"},
-                                         Case{"A\u2013B\u2014C", "A-B-C"}, Case{"Co\u2026", "Co..."},
-                                         Case{"a\u00A0b", "a b"}, Case{"plain ASCII 123", "plain ASCII 123"},
-                                         // Compatibility forms are the characters they stand for.
-                                         Case{"１２ Ｍａｉｎ Ｓｔ", "12 Main St"}, Case{"０１９７０", "01970"},
-                                         Case{"Ｆｉｒｍ Ｎｏ． ５", "Firm No. 5"}, Case{"Ａ-４００", "A-400"},
-                                         Case{"ﬁne", "fine"}, Case{"\U0001D7CF\U0001D7D0", "12"},
-                                         // A number form is no digit: it keeps no spelling, so
-                                         // "2500²" never reads as 25002, nor "12½" as 121/2.
-                                         Case{"Suite ½ Co", "Suite ½ Co"}, Case{"① x²₃", "① x²₃"},
-                                         Case{"\U0001D400\U0001D41B", "Ab"}, Case{"Jose\u0301", "Jose"},
-                                         Case{"\u00B4", "'"}, Case{"\u3000", " "},
-                                         // No usual spelling: kept for the caller's own rule.
-                                         Case{"\u5317\u4EAC", "\u5317\u4EAC"}, Case{"\U0001F600", "\U0001F600"}));
+    testing::Values(Case {"José Müller", "Jose Muller"}, Case {"Straße", "Strasse"},
+        Case {"ÆSOP Øresund Œuvre", "AESOP Oresund OEuvre"}, Case {"Łódź", "Lodz"}, Case {"Ñandú Çà", "Nandu Ca"},
+        Case {"\u201CSmith\u201D \u2018s\u2019", "\"Smith\" 's'"}, Case {"A\u2013B\u2014C", "A-B-C"},
+        Case {"Co\u2026", "Co..."}, Case {"a\u00A0b", "a b"}, Case {"plain ASCII 123", "plain ASCII 123"},
+        // Compatibility forms are the characters they stand for.
+        Case {"１２ Ｍａｉｎ Ｓｔ", "12 Main St"}, Case {"０１９７０", "01970"},
+        Case {"Ｆｉｒｍ Ｎｏ． ５", "Firm No. 5"}, Case {"Ａ-４００", "A-400"}, Case {"ﬁne", "fine"},
+        Case {"\U0001D7CF\U0001D7D0", "12"},
+        // A number form is no digit: it keeps no spelling, so
+        // "2500²" never reads as 25002, nor "12½" as 121/2.
+        Case {"Suite ½ Co", "Suite ½ Co"}, Case {"① x²₃", "① x²₃"}, Case {"\U0001D400\U0001D41B", "Ab"},
+        Case {"Jose\u0301", "Jose"}, Case {"\u00B4", "'"}, Case {"\u3000", " "},
+        // No usual spelling: kept for the caller's own rule.
+        Case {"\u5317\u4EAC", "\u5317\u4EAC"}, Case {"\U0001F600", "\U0001F600"}));
 
 TEST(AsciiSpelling, CharactersWithoutSpellingGiveNothing)
 {

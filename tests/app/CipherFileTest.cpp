@@ -131,9 +131,10 @@ TEST_F(FileCipher, UnreadableSourceAndUnwritableTargetAreEncryptErrors)
     writeTestFile(path("plain"), "data");
     EXPECT_FALSE(EncryptFile(path("plain"), path("no/such/folder/out.enc"), kPassword));
     // The box says what went wrong and nothing else: no number of the cipher's own before it.
-    EXPECT_EQ(prompter.said, (QStringList {"error|Encrypt Error|Cannot read " + path("missing") + ".",
-                                 "error|Encrypt Error|Unable to write the file " + path("no/such/folder/out.enc")
-                                     + ": No such file or directory."}));
+    EXPECT_EQ(prompter.said,
+        (QStringList {"error|Encrypt Error|Cannot read " + path("missing") + ".",
+            "error|Encrypt Error|Unable to write the file " + path("no/such/folder/out.enc")
+                + ": No such file or directory."}));
     EXPECT_EQ(leftovers(), QStringList {"plain"});
 }
 

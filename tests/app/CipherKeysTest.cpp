@@ -11,8 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -193,14 +193,16 @@ TEST_F(Transmittal, MissingServiceKeyCanBeChosenAndIsCopiedWhenItIsAPublicKey)
     writeTestFile(path("notes.txt"), "not a key");
     writeTestFile(path("huge.key"), QByteArray(100 * 1024, 'A'));
     // Public keys in PEM form that cannot seal: another type, and an RSA key far too small.
-    writeTestFile(path("ec.key"), "-----BEGIN PUBLIC KEY-----\n"
-                                  "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEg1+AhwjBLPr5HrfQNr6NgjbcOKVO\n"
-                                  "c5kfP22ZpBHJijvXrlCJTZO4NqbvDFuXxyceQVRgLTkHgwfQ0XvJRxBV7g==\n"
-                                  "-----END PUBLIC KEY-----\n");
-    writeTestFile(path("rsa512.key"), "-----BEGIN PUBLIC KEY-----\n"
-                                      "MFwwDQYJKoZIhvcNAQEBBQADSwAwSAJBAMrelylQUcBPdD+UI/4n2Mltt29Ihgt0\n"
-                                      "sjjgLgMcQ1KL+w0dLoG6LjIAk7OcyALh07h7jb4K+1bpPd3CrWZNyh0CAwEAAQ==\n"
-                                      "-----END PUBLIC KEY-----\n");
+    writeTestFile(path("ec.key"),
+        "-----BEGIN PUBLIC KEY-----\n"
+        "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEg1+AhwjBLPr5HrfQNr6NgjbcOKVO\n"
+        "c5kfP22ZpBHJijvXrlCJTZO4NqbvDFuXxyceQVRgLTkHgwfQ0XvJRxBV7g==\n"
+        "-----END PUBLIC KEY-----\n");
+    writeTestFile(path("rsa512.key"),
+        "-----BEGIN PUBLIC KEY-----\n"
+        "MFwwDQYJKoZIhvcNAQEBBQADSwAwSAJBAMrelylQUcBPdD+UI/4n2Mltt29Ihgt0\n"
+        "sjjgLgMcQ1KL+w0dLoG6LjIAk7OcyALh07h7jb4K+1bpPd3CrWZNyh0CAwEAAQ==\n"
+        "-----END PUBLIC KEY-----\n");
     const QString question = ServicePublicKey::MissingMessage(data, QCoreApplication::applicationDirPath())
         + ServicePublicKey::OfferText();
     struct Case
@@ -261,7 +263,8 @@ TEST_F(Transmittal, MissingServiceKeyCanBeChosenAndIsCopiedWhenItIsAPublicKey)
     QFile::remove(installed);
     qputenv("TARNWICK_SERVICE_PUBLIC_KEY", path("named.key").toUtf8());
     EXPECT_FALSE(ServicePublicKey::Available(data));
-    EXPECT_EQ(prompter.said, QStringList {"info||" + ServicePublicKey::MissingMessage(data, QCoreApplication::applicationDirPath())});
+    EXPECT_EQ(prompter.said,
+        QStringList {"info||" + ServicePublicKey::MissingMessage(data, QCoreApplication::applicationDirPath())});
     qunsetenv("TARNWICK_SERVICE_PUBLIC_KEY");
 }
 

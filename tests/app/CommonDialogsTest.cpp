@@ -3,9 +3,7 @@
 #include "support/TestSeams.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 TEST(CommonDialogs, SaveProposesATimedNameOrTheCallersWithTheExtensionsFilter)

@@ -1,7 +1,7 @@
-#include "app/DataFolder.h"
 #include "app/DatabaseBackup.h"
 
 #include "app/AppGlobals.h"
+#include "app/DataFolder.h"
 #include "app/DatabaseCopy.h"
 #include "app/DbConnection.h"
 #include "support/RunningDatabase.h"
@@ -66,7 +66,8 @@ TEST_F(Backup, DecryptingTheBackupGivesTheDatabaseBack)
 TEST_F(Backup, EveryCopyIsReadableByItsOwnerOnly)
 {
     const mode_t previous = umask(022);
-    QFile::setPermissions(adbDB1->location(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(
+        adbDB1->location(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     prompter.yesNoAnswers = {true, true, false};
     ASSERT_TRUE(DatabaseBackup::Backup(file("Backups/b.enc"), kPassword, kPassword));
     ASSERT_TRUE(DatabaseBackup::Restore(file("Backups/b.enc"), kPassword, kPassword));
@@ -138,7 +139,8 @@ TEST_F(Backup, ABackupThatCannotCopySaysFatalErrorAndWritesNothing)
     prompter.yesNoAnswers = {true};
     EXPECT_FALSE(DatabaseBackup::Backup(file("b.enc"), kPassword, kPassword));
     ASSERT_EQ(prompter.said.size(), 2);
-    EXPECT_TRUE(prompter.said.last().startsWith("error||Fatal Error during backup process.")) << prompter.said.last().toStdString();
+    EXPECT_TRUE(prompter.said.last().startsWith("error||Fatal Error during backup process."))
+        << prompter.said.last().toStdString();
     EXPECT_FALSE(QFileInfo::exists(file("b.enc")));
     EXPECT_EQ(status.disabled, 0);
 }

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -52,7 +51,8 @@ TEST_P(Database, NewDatabaseHasSchemaAndVersionRow)
     EXPECT_TRUE(DbSchema::check(db));
 
     // A database written by a newer program is refused, not misread.
-    ASSERT_TRUE(db.exec({QStringLiteral("UPDATE \"SchemaVersion\" SET \"Version\" = ?"), {DbSchema::CurrentVersion + 1}}));
+    ASSERT_TRUE(
+        db.exec({QStringLiteral("UPDATE \"SchemaVersion\" SET \"Version\" = ?"), {DbSchema::CurrentVersion + 1}}));
     DbError e;
     EXPECT_FALSE(DbSchema::check(db, &e));
     EXPECT_TRUE(e.text.contains(QStringLiteral("schema version")));
@@ -88,7 +88,7 @@ TEST_P(Database, BytesAndNumbersReadBack)
     for (int i = 0; i < 256; ++i)
         bytes.append(char(i));
     ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Num\", \"Pic\") VALUES (?, ?, ?)"),
-                         {QStringLiteral("k"), 12, bytes}}));
+        {QStringLiteral("k"), 12, bytes}}));
     auto q = db.select({QStringLiteral("SELECT \"Num\", \"Pic\" FROM \"Scratch\""), {}});
     ASSERT_TRUE(q && q->next());
     EXPECT_EQ(GetFieldText(*q, QStringLiteral("Num")), QStringLiteral("12"));
@@ -224,10 +224,10 @@ TEST_P(Database, BulkWriteStoresWhatRowsWrittenOneByOneStore)
     ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"Mom\" (\"Id\" TEXT PRIMARY KEY, \"Txt\" TEXT, \"Num\" INTEGER, "
                                         "\"Pic\" %1)")
                              .arg(db.dialect().blobType()),
-                         {}}));
+        {}}));
     ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"Kid\" (\"Id\" TEXT PRIMARY KEY, \"Parent\" TEXT NOT NULL "
                                         "REFERENCES \"Mom\" (\"Id\"))"),
-                         {}}));
+        {}}));
     const QVariant texts[] = {QString(), QStringLiteral(""), QStringLiteral("a\"b"), QStringLiteral("back\\slash"),
         QStringLiteral("{brace},comma"), QStringLiteral("NULL"), QStringLiteral(" spaced "), QStringLiteral("'quote"),
         QStringLiteral("\u00fcn\u00ef \u20ac")};
@@ -362,13 +362,15 @@ TEST_P(Database, BulkWriteOfANulIsRefusedNamingColumnAndRow)
         for (int i = 0; i < 10; ++i)
             ASSERT_TRUE(insert(db, QStringLiteral("r%1").arg(i)));
         DbError e;
-        const bool written = db.exec({QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\") VALUES (?, ?, ?)"),
-                                         {QStringLiteral("k7"), QStringLiteral("a") + QChar(0) + u'b', 7}},
-            &e);
+        const bool written
+            = db.exec({QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\") VALUES (?, ?, ?)"),
+                          {QStringLiteral("k7"), QStringLiteral("a") + QChar(0) + u'b', 7}},
+                &e);
         if (GetParam() == DbEngine::PostgreSQL) {
             EXPECT_FALSE(written);
-            EXPECT_EQ(e.text, QStringLiteral("The value of the column Txt in the row (Key k7, Num 7) of the table Scratch "
-                                             "holds a NUL character, which the database server cannot store."));
+            EXPECT_EQ(e.text,
+                QStringLiteral("The value of the column Txt in the row (Key k7, Num 7) of the table Scratch "
+                               "holds a NUL character, which the database server cannot store."));
         }
     }
     EXPECT_EQ(count(db), 0);
@@ -392,7 +394,7 @@ TEST_P(Database, CommitsTellTheDataKindsTheyWroteOnce)
     const QString customer = QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\") VALUES (?)");
 
     ASSERT_TRUE(db.exec({company, {QStringLiteral("AUTO")}}));
-    EXPECT_EQ(heard.take(), std::vector<DataKinds>{DataKinds{DataKind::Companies}});
+    EXPECT_EQ(heard.take(), std::vector<DataKinds> {DataKinds {DataKind::Companies}});
 
     {
         TransactionScope tx(db);
@@ -402,14 +404,16 @@ TEST_P(Database, CommitsTellTheDataKindsTheyWroteOnce)
             ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"TWKPayments\" (\"OrderID\") VALUES (?)"), {1}}));
         }
         PreparedStatements prepared;
-        ASSERT_TRUE(prepared.exec(db, {QStringLiteral("UPDATE \"Company\" SET \"Name1\" = ? WHERE \"CompanyID\" = ?"),
-                                          {QStringLiteral("Renamed"), QStringLiteral("AUTO")}}));
-        ASSERT_TRUE(db.exec({QStringLiteral("DELETE FROM \"TWKCustomers\" WHERE \"CustomerID\" = ?"), {QStringLiteral("none")}}));
+        ASSERT_TRUE(prepared.exec(db,
+            {QStringLiteral("UPDATE \"Company\" SET \"Name1\" = ? WHERE \"CompanyID\" = ?"),
+                {QStringLiteral("Renamed"), QStringLiteral("AUTO")}}));
+        ASSERT_TRUE(db.exec(
+            {QStringLiteral("DELETE FROM \"TWKCustomers\" WHERE \"CustomerID\" = ?"), {QStringLiteral("none")}}));
         ASSERT_TRUE(insert(db, QStringLiteral("scratch")));
         EXPECT_TRUE(heard.take().empty()) << "nothing before the commit";
         ASSERT_TRUE(tx.commit());
     }
-    EXPECT_EQ(heard.take(), (std::vector<DataKinds>{DataKinds{DataKind::Orders, DataKind::Companies}}));
+    EXPECT_EQ(heard.take(), (std::vector<DataKinds> {DataKinds {DataKind::Orders, DataKind::Companies}}));
 
     {
         TransactionScope run(db);
@@ -418,7 +422,7 @@ TEST_P(Database, CommitsTellTheDataKindsTheyWroteOnce)
             ASSERT_TRUE(write(customer, {QStringLiteral("C%1").arg(i)}));
         ASSERT_TRUE(run.commit());
     }
-    EXPECT_EQ(heard.take(), std::vector<DataKinds>{DataKinds{DataKind::Customers}});
+    EXPECT_EQ(heard.take(), std::vector<DataKinds> {DataKinds {DataKind::Customers}});
 
     {
         TransactionScope undone(db);
@@ -442,8 +446,8 @@ TEST_P(Database, AWriteWhoseTableCannotBeReadFailsTheTest)
 {
     TestDatabase tdb(GetParam());
     DbConnection& db = tdb.db();
-    const QString hidden = QStringLiteral(
-        "WITH \"New\" AS (SELECT 'HIDDEN' AS \"ID\") INSERT INTO \"Company\" (\"CompanyID\") SELECT \"ID\" FROM \"New\"");
+    const QString hidden = QStringLiteral("WITH \"New\" AS (SELECT 'HIDDEN' AS \"ID\") INSERT INTO \"Company\" "
+                                          "(\"CompanyID\") SELECT \"ID\" FROM \"New\"");
     HeardCommits heard;
     EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(db.exec({hidden, {}})), "A write the lists cannot read");
     EXPECT_TRUE(heard.take().empty()) << "the row is written, and no list is told";
@@ -451,7 +455,8 @@ TEST_P(Database, AWriteWhoseTableCannotBeReadFailsTheTest)
     EXPECT_NONFATAL_FAILURE(
         prepared.exec(db, {QStringLiteral("UPDATE Company SET \"Name1\" = ?"), {QStringLiteral("x")}}),
         "A write the lists cannot read");
-    EXPECT_NONFATAL_FAILURE(db.select({QStringLiteral(" DELETE FROM \"Company\""), {}}), "A write the lists cannot read");
+    EXPECT_NONFATAL_FAILURE(
+        db.select({QStringLiteral(" DELETE FROM \"Company\""), {}}), "A write the lists cannot read");
 }
 
 TEST(CommitNotice, ReadsTheTableOfAWriteOnlyFromItsOwnShape)
@@ -492,9 +497,11 @@ TEST_P(Database, BulkWriteRefusesATextTooLongForItsColumnAsOneRowDoes)
     DbConnection& db = tdb.db();
     ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"Short\" (\"Key\" TEXT PRIMARY KEY, \"Code\" VARCHAR(3), "
                                         "\"Mark\" CHAR(2))"),
-                         {}}));
-    const auto row = [](const QString& key, const QString& code, const QString& mark = QStringLiteral("x")) -> SqlStatement {
-        return {QStringLiteral("INSERT INTO \"Short\" (\"Key\", \"Code\", \"Mark\") VALUES (?, ?, ?)"), {key, code, mark}};
+        {}}));
+    const auto row
+        = [](const QString& key, const QString& code, const QString& mark = QStringLiteral("x")) -> SqlStatement {
+        return {
+            QStringLiteral("INSERT INTO \"Short\" (\"Key\", \"Code\", \"Mark\") VALUES (?, ?, ?)"), {key, code, mark}};
     };
     const auto stored = [&] {
         QStringList rows;
@@ -540,8 +547,8 @@ TEST_P(Database, BulkWritesLeaveStatisticsOnTheServer)
     const auto bulk = [&](const QString& prefix, int rows) {
         PreparedStatements prepared;
         for (int i = 0; i < rows; ++i)
-            ASSERT_TRUE(prepared.exec(db, {QStringLiteral("INSERT INTO \"Scratch\" (\"Key\") VALUES (?)"),
-                                           {prefix + QString::number(i)}}));
+            ASSERT_TRUE(prepared.exec(
+                db, {QStringLiteral("INSERT INTO \"Scratch\" (\"Key\") VALUES (?)"), {prefix + QString::number(i)}}));
     };
     {
         TransactionScope undone(db);
@@ -605,10 +612,12 @@ TEST_P(Database, PreparedRowsStoreTheirOwnValuesWhereTheyRepeatOrTurnNull)
     };
     PreparedStatements prepared;
     for (const Row& r : rows)
-        ASSERT_TRUE(prepared.exec(db, {QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\", \"Pic\") "
-                                                      "VALUES (?, ?, ?, ?)"),
-                                       {r.key, r.txt, r.num, r.pic}}));
-    auto q = db.select({QStringLiteral("SELECT \"Key\", \"Txt\", \"Num\", \"Pic\" FROM \"Scratch\" ORDER BY \"Key\""), {}});
+        ASSERT_TRUE(prepared.exec(db,
+            {QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\", \"Pic\") "
+                            "VALUES (?, ?, ?, ?)"),
+                {r.key, r.txt, r.num, r.pic}}));
+    auto q = db.select(
+        {QStringLiteral("SELECT \"Key\", \"Txt\", \"Num\", \"Pic\" FROM \"Scratch\" ORDER BY \"Key\""), {}});
     ASSERT_TRUE(q);
     for (const Row& r : rows) {
         ASSERT_TRUE(q->next());
@@ -653,11 +662,11 @@ TEST_P(Database, DialectMatchesWithoutCaseAndReadsStampParts)
     EXPECT_EQ(count(db, like, {SqlDialect::escapeLike(QStringLiteral("10_")) + QLatin1Char('%')}), 0);
 
     const QString txt = SqlDialect::quote(QStringLiteral("Txt"));
-    auto q = db.select({QStringLiteral("SELECT %1, %2, %3 FROM \"Scratch\" WHERE \"Key\" = ?%4")
-                            .arg(d.datePart(SqlDialect::DatePart::Year, txt),
-                                 d.datePart(SqlDialect::DatePart::Month, txt),
-                                 d.datePart(SqlDialect::DatePart::Second, txt), d.limit(1)),
-                        {QStringLiteral("3")}});
+    auto q
+        = db.select({QStringLiteral("SELECT %1, %2, %3 FROM \"Scratch\" WHERE \"Key\" = ?%4")
+                         .arg(d.datePart(SqlDialect::DatePart::Year, txt), d.datePart(SqlDialect::DatePart::Month, txt),
+                             d.datePart(SqlDialect::DatePart::Second, txt), d.limit(1)),
+            {QStringLiteral("3")}});
     ASSERT_TRUE(q && q->next());
     EXPECT_EQ(q->value(0).toInt(), 2012);
     EXPECT_EQ(q->value(1).toInt(), 3);
@@ -671,8 +680,8 @@ TEST_P(Database, QuotedIdentifiersKeepCaseAndEmbeddedQuotes)
     const QString table = QStringLiteral("Odd \"Table\"");
     ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE %1 (%2 TEXT, %3 TEXT)")
                              .arg(SqlDialect::quote(table), SqlDialect::quote(QStringLiteral("a\"b")),
-                                  SqlDialect::quote(QStringLiteral("Window"))),
-                         {}}));
+                                 SqlDialect::quote(QStringLiteral("Window"))),
+        {}}));
     QString columns;
     SqlDialect::appendQuoted(columns, QLatin1StringView("a\"b"));
     columns += u", ";
@@ -709,11 +718,11 @@ TEST_P(Database, FieldTextOfJoinedRows)
     DbConnection& db = tdb.db();
     makeScratch(db);
     ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\") VALUES (?, ?, ?)"),
-                         {QStringLiteral("k"), BindNull(), 7}}));
+        {QStringLiteral("k"), BindNull(), 7}}));
     // "A.Txt" is aliased (and NULL); "A.Num" is not a column, so it reads "Num".
     auto q = db.select({QStringLiteral("SELECT A.\"Txt\" AS \"A.Txt\", A.\"Num\", A.\"Key\" AS \"Txt\" "
                                        "FROM \"Scratch\" A"),
-                        {}});
+        {}});
     ASSERT_TRUE(q);
     EXPECT_EQ(GetFieldText(*q, QStringLiteral("Num")), QString()) << "no current row yet";
     ASSERT_TRUE(q->next());
@@ -722,8 +731,8 @@ TEST_P(Database, FieldTextOfJoinedRows)
         const char* field;
         const char* expected;
     };
-    for (const Case& c : {Case{"A.Txt", ""}, Case{"A.Num", "7"}, Case{"Num", "7"}, Case{"Txt", "k"},
-                          Case{"Missing", ""}, Case{"B.Missing", ""}, Case{"X.Num.Y", "7"}}) {
+    for (const Case& c : {Case {"A.Txt", ""}, Case {"A.Num", "7"}, Case {"Num", "7"}, Case {"Txt", "k"},
+             Case {"Missing", ""}, Case {"B.Missing", ""}, Case {"X.Num.Y", "7"}}) {
         EXPECT_EQ(GetFieldText(*q, QString::fromLatin1(c.field)), QString::fromLatin1(c.expected)) << c.field;
     }
 }
@@ -750,7 +759,7 @@ TEST_P(Database, ForeignKeysAreEnforcedAndCascade)
     ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"P\" (\"Id\" TEXT PRIMARY KEY)"), {}}));
     ASSERT_TRUE(db.exec({QStringLiteral("CREATE TABLE \"C\" (\"Id\" TEXT REFERENCES \"P\" (\"Id\") "
                                         "ON DELETE CASCADE ON UPDATE CASCADE)"),
-                         {}}));
+        {}}));
     ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"P\" VALUES (?)"), {QStringLiteral("a")}}));
     ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"C\" VALUES (?)"), {QStringLiteral("a")}}));
     EXPECT_FALSE(db.exec({QStringLiteral("INSERT INTO \"C\" VALUES (?)"), {QStringLiteral("orphan")}}));
@@ -775,47 +784,49 @@ TEST_P(Database, RowScanReadsWhatAQueryReads)
     DbConnection& db = tdb.db();
     makeScratch(db);
     ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\") VALUES (?, ?, ?)"),
-                         {QStringLiteral("a"), QStringLiteral("Jos\u00e9 \u5317"), 7}}));
+        {QStringLiteral("a"), QStringLiteral("Jos\u00e9 \u5317"), 7}}));
     ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\") VALUES (?, ?, ?)"),
-                         {QStringLiteral("b"), SqlStatement::null(), -3}}));
+        {QStringLiteral("b"), SqlStatement::null(), -3}}));
     ASSERT_TRUE(insert(db, QStringLiteral("c"), QString(QStringLiteral(""))));
     QStringList seen;
     DbError error;
-    ASSERT_TRUE(RowScan::Run(db,
-                             {QStringLiteral("SELECT \"Key\", \"Txt\", \"Num\" FROM \"Scratch\" WHERE \"Key\" <> ? AND "
-                                             "(\"Num\" IS NULL OR \"Num\" > ?) ORDER BY \"Key\""),
-                              {QStringLiteral("z"), -10}},
-                             [&](const RowScan::Row& row) {
-                                 seen << QString::fromUtf8(row.utf8(0)) + u'='
-                                         + (row.isNull(1) ? QStringLiteral("<null>") : QString::fromUtf8(row.utf8(1)))
-                                         + u'/' + QString::number(row.integer(2));
-                                 return true;
-                             },
-                             &error))
+    ASSERT_TRUE(RowScan::Run(
+        db,
+        {QStringLiteral("SELECT \"Key\", \"Txt\", \"Num\" FROM \"Scratch\" WHERE \"Key\" <> ? AND "
+                        "(\"Num\" IS NULL OR \"Num\" > ?) ORDER BY \"Key\""),
+            {QStringLiteral("z"), -10}},
+        [&](const RowScan::Row& row) {
+            seen << QString::fromUtf8(row.utf8(0)) + u'='
+                    + (row.isNull(1) ? QStringLiteral("<null>") : QString::fromUtf8(row.utf8(1))) + u'/'
+                    + QString::number(row.integer(2));
+            return true;
+        },
+        &error))
         << error.text.toStdString();
     EXPECT_EQ(seen, QStringList({QStringLiteral("a=Jos\u00e9 \u5317/7"), "b=<null>/-3", "c=/0"}));
 
     int rows = 0;
-    ASSERT_TRUE(RowScan::Run(db, {QStringLiteral("SELECT \"Key\" FROM \"Scratch\""), {}},
-                             [&](const RowScan::Row&) { return ++rows < 2; }));
+    ASSERT_TRUE(RowScan::Run(
+        db, {QStringLiteral("SELECT \"Key\" FROM \"Scratch\""), {}}, [&](const RowScan::Row&) { return ++rows < 2; }));
     EXPECT_EQ(rows, 2) << "the scan stops when the reader has enough";
-    EXPECT_FALSE(RowScan::Run(db, {QStringLiteral("SELECT * FROM \"NoSuchTable\""), {}},
-                              [](const RowScan::Row&) { return true; }, &error));
+    EXPECT_FALSE(RowScan::Run(
+        db, {QStringLiteral("SELECT * FROM \"NoSuchTable\""), {}}, [](const RowScan::Row&) { return true; }, &error));
     EXPECT_TRUE(error.isSet());
 
     // A mark inside a quoted text is no value; bytes and a whole number bind as what they are.
     ASSERT_TRUE(db.exec({QStringLiteral("UPDATE \"Scratch\" SET \"Pic\" = ? WHERE \"Key\" = ?"),
-                         {QByteArray("\x00\xff?", 3), QStringLiteral("a")}}));
+        {QByteArray("\x00\xff?", 3), QStringLiteral("a")}}));
     const auto keysOf = [&db](const SqlStatement& st) {
         QStringList keys;
         DbError e;
-        EXPECT_TRUE(RowScan::Run(db, st, [&](const RowScan::Row& row) { return keys << QString::fromUtf8(row.utf8(0)), true; },
-                                 &e))
+        EXPECT_TRUE(RowScan::Run(
+            db, st, [&](const RowScan::Row& row) { return keys << QString::fromUtf8(row.utf8(0)), true; }, &e))
             << e.text.toStdString();
         return keys;
     };
-    const SqlStatement marked {QStringLiteral("SELECT \"Key\" || '?' FROM \"Scratch\" WHERE \"Pic\" = ? AND \"Num\" = ?"),
-                               {QByteArray("\x00\xff?", 3), 7}};
+    const SqlStatement marked {
+        QStringLiteral("SELECT \"Key\" || '?' FROM \"Scratch\" WHERE \"Pic\" = ? AND \"Num\" = ?"),
+        {QByteArray("\x00\xff?", 3), 7}};
     EXPECT_EQ(keysOf(marked), QStringList({"a?"}));
 
     // While a read of the driver's is still open on the connection, a scan gives the same rows.
@@ -831,7 +842,8 @@ TEST_P(Database, RowsWrittenStraightStoreWhatTheDriverStores)
     TestDatabase tdb(GetParam());
     DbConnection& db = tdb.db();
     makeScratch(db);
-    const QString sql = QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\", \"Pic\") VALUES (?, ?, ?, ?)");
+    const QString sql
+        = QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\", \"Pic\") VALUES (?, ?, ?, ?)");
     const QList<QVariantList> rows = {{QStringLiteral("a"), QString(), 7, QByteArray("\x00\xff", 2)},
         {QStringLiteral("b"), QStringLiteral(""), qint64(1) << 40, QByteArray()},
         {QStringLiteral("c"), QStringLiteral("Jos\u00e9"), SqlStatement::null(), QByteArray()}};
@@ -843,18 +855,20 @@ TEST_P(Database, RowsWrittenStraightStoreWhatTheDriverStores)
     }
     ASSERT_TRUE(written && *written) << error.text.toStdString();
     auto q = db.select({QStringLiteral("SELECT \"Key\", \"Txt\" IS NULL, \"Txt\", \"Num\", \"Pic\" IS NULL, \"Pic\" "
-                                       "FROM \"Scratch\" ORDER BY \"Key\""), {}});
+                                       "FROM \"Scratch\" ORDER BY \"Key\""),
+        {}});
     ASSERT_TRUE(q);
     QStringList read;
     while (q->next())
         read << QStringList {q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),
-                    q->value(3).toString(), q->value(4).toString(), QString::fromLatin1(q->value(5).toByteArray().toHex())}
+            q->value(3).toString(), q->value(4).toString(), QString::fromLatin1(q->value(5).toByteArray().toHex())}
                     .join(u'|');
     EXPECT_EQ(read, QStringList({"a|1||7|0|00ff", "b|0||1099511627776|1|", "c|0|Jos\u00e9||1|"}));
 
-    EXPECT_FALSE(*RowScan::WriteEach(db, sql, {{QStringLiteral("d"), QStringLiteral("x"), 1, QByteArray()},
-                                                   {QStringLiteral("a"), QStringLiteral("y"), 2, QByteArray()}},
-                     &error));
+    EXPECT_FALSE(*RowScan::WriteEach(db, sql,
+        {{QStringLiteral("d"), QStringLiteral("x"), 1, QByteArray()},
+            {QStringLiteral("a"), QStringLiteral("y"), 2, QByteArray()}},
+        &error));
     EXPECT_TRUE(error.text.contains(QStringLiteral("UNIQUE"))) << error.text.toStdString();
 }
 

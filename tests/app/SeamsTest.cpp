@@ -10,8 +10,7 @@ TEST(Seams, BusyGuardRestoresWindowAndStatusOnEveryPath)
         BusyGuard busy(QStringLiteral("Working..."));
         EXPECT_EQ(status.disabled, 1);
         throw 1;
-    } catch (int) {
-    }
+    } catch (int) { }
     EXPECT_EQ(status.disabled, 0);
     EXPECT_EQ(status.texts.last(), QString());
 }

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,13 +32,16 @@ TEST(Inifile, ValuesReadAsWritten)
 {
     TempDataFolder folder;
     const QByteArray longValue(300, 'v');
-    const QString path = writeIni(folder, "; set up by the administrator\r\n"
-                                          "[Other]\r\nType=JET\r\n"
-                                          "[ database ]\r\n"
-                                          "TYPE =  sqlserver  \r\n"
-                                          "Password=a,b;\"c\" 'd'\r\n"
-                                          "Long=" + longValue + "\r\n"
-                                          ";Address=commented\r\n");
+    const QString path = writeIni(folder,
+        "; set up by the administrator\r\n"
+        "[Other]\r\nType=JET\r\n"
+        "[ database ]\r\n"
+        "TYPE =  sqlserver  \r\n"
+        "Password=a,b;\"c\" 'd'\r\n"
+        "Long="
+            + longValue
+            + "\r\n"
+              ";Address=commented\r\n");
     EXPECT_EQ(ini(path, "Database", "Type").Value(), QStringLiteral("sqlserver"));
     EXPECT_EQ(ini(path, "DATABASE", "password").Value(), QStringLiteral("a,b;\"c\" 'd'"));
     EXPECT_EQ(ini(path, "Database", "Long").Value(), QString(254, QLatin1Char('v')));
@@ -133,7 +135,7 @@ TEST(Registry, ExeAssociationRegistersTheOpenerOfItsFiles)
     r.setValueKey(QStringLiteral("DBLocation"));
     r.setValueType(cRegistry::REG_SZ);
     ASSERT_TRUE(r.CreateEXEAssociation(QStringLiteral("/opt/tarnwick/tarnwick"), QStringLiteral("Tarnwick.Document"),
-                                       QStringLiteral("Tarnwick document"), QStringLiteral("twk"), 2));
+        QStringLiteral("Tarnwick document"), QStringLiteral("twk"), 2));
     EXPECT_EQ(r.ClassKey(), cRegistry::HKEY_CURRENT_USER) << "the object's own value is addressed again";
     EXPECT_EQ(r.SectionKey(), QStringLiteral("Software\\2012tarnwick"));
     EXPECT_EQ(r.ValueKey(), QStringLiteral("DBLocation"));
@@ -152,12 +154,12 @@ TEST(Registry, ExeAssociationRegistersTheOpenerOfItsFiles)
     EXPECT_EQ(defaultValue("Tarnwick.Document\\DefaultIcon"), QStringLiteral("/opt/tarnwick/tarnwick,2"));
 
     // No icon below index 0; a type the store refuses stops at the first key.
-    ASSERT_TRUE(r.CreateEXEAssociation(QStringLiteral("/bin/x"), QStringLiteral("X.File"), QStringLiteral("X"),
-                                       QStringLiteral("x"), -1));
+    ASSERT_TRUE(r.CreateEXEAssociation(
+        QStringLiteral("/bin/x"), QStringLiteral("X.File"), QStringLiteral("X"), QStringLiteral("x"), -1));
     EXPECT_EQ(defaultValue("X.File\\DefaultIcon"), QString());
     r.setValueType(9);
-    EXPECT_FALSE(r.CreateEXEAssociation(QStringLiteral("/bin/y"), QStringLiteral("Y.File"), QStringLiteral("Y"),
-                                        QStringLiteral("y"), 0));
+    EXPECT_FALSE(r.CreateEXEAssociation(
+        QStringLiteral("/bin/y"), QStringLiteral("Y.File"), QStringLiteral("Y"), QStringLiteral("y"), 0));
     EXPECT_EQ(r.LastErrorNumber(), cRegistry::ErrWriteRefused);
     EXPECT_EQ(defaultValue(".y"), QString());
 }

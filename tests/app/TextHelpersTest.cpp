@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,10 +14,10 @@ struct Case
 
 TEST(TextHelpers, NormalizeAmountReadsDigitsAsCents)
 {
-    for (const Case& c : {Case{"1,234.56", "1234.56"}, Case{"0.00", "0.00"}, Case{"100", "1.00"}, Case{"12.5", "1.25"},
-                          Case{"12", ".12"}, Case{"-5.00", "-5.00"}, Case{"1;2'3.4,5", "123.45"},
-                          // Too short for the digit rule: padded, never an error.
-                          Case{"5", ".05"}, Case{".", ".00"}, Case{",", ".00"}}) {
+    for (const Case& c : {Case {"1,234.56", "1234.56"}, Case {"0.00", "0.00"}, Case {"100", "1.00"},
+             Case {"12.5", "1.25"}, Case {"12", ".12"}, Case {"-5.00", "-5.00"}, Case {"1;2'3.4,5", "123.45"},
+             // Too short for the digit rule: padded, never an error.
+             Case {"5", ".05"}, Case {".", ".00"}, Case {",", ".00"}}) {
         QString arg = QString::fromLatin1(c.input);
         EXPECT_EQ(NormalizeAmount(arg), QString::fromLatin1(c.result)) << c.input;
         EXPECT_EQ(arg, QString::fromLatin1(c.result)) << "argument receives the result: " << c.input;
@@ -36,10 +35,10 @@ TEST(TextHelpers, DatesToDocumentForm)
         const char* date;
         const char* dateTime;
     };
-    for (const DateCase& c : {DateCase{"2012-03-04 13:05:09", "03/04/2012", "03/04/2012 13:05:09"},
-                              DateCase{"2012-03-04 00:00:00", "03/04/2012", "03/04/2012 00:00:00"},
-                              DateCase{"2012-12-31", "12/31/2012", "12/31/2012 00:00:00"},
-                              DateCase{"3/4/2012", "03/04/2012", "03/04/2012 00:00:00"}}) {
+    for (const DateCase& c : {DateCase {"2012-03-04 13:05:09", "03/04/2012", "03/04/2012 13:05:09"},
+             DateCase {"2012-03-04 00:00:00", "03/04/2012", "03/04/2012 00:00:00"},
+             DateCase {"2012-12-31", "12/31/2012", "12/31/2012 00:00:00"},
+             DateCase {"3/4/2012", "03/04/2012", "03/04/2012 00:00:00"}}) {
         QString a = QString::fromLatin1(c.input);
         QString b = a;
         EXPECT_EQ(FormatDateMDY(a), QString::fromLatin1(c.date)) << c.input;
@@ -59,8 +58,8 @@ TEST(TextHelpers, DatesToDocumentForm)
 
 TEST(TextHelpers, DeliveryPointIsTheFirstNumbersLastTwoDigits)
 {
-    for (const Case& c : {Case{"123 Main St", "23"}, Case{"PO Box 7", "07"}, Case{"Apt 5, 1200 Elm", "05"},
-                          Case{"Main St", ""}, Case{"12B Oak", "12"}, Case{"A1", "01"}, Case{"1 2 3 4 Elm", "34"}}) {
+    for (const Case& c : {Case {"123 Main St", "23"}, Case {"PO Box 7", "07"}, Case {"Apt 5, 1200 Elm", "05"},
+             Case {"Main St", ""}, Case {"12B Oak", "12"}, Case {"A1", "01"}, Case {"1 2 3 4 Elm", "34"}}) {
         EXPECT_EQ(GetDeliveryPoint(QString::fromLatin1(c.input)), QString::fromLatin1(c.result)) << c.input;
     }
 }
@@ -71,11 +70,12 @@ TEST(TextHelpers, TagReaders)
     EXPECT_EQ(GetTagValue(QStringLiteral("<R><AMT>5.00</R>"), QStringLiteral("AMT")), QString());
     EXPECT_EQ(GetTagValue(QStringLiteral("<R><amt>5</amt></R>"), QStringLiteral("AMT")), QString());
 
-    const QString report = QStringLiteral("<ColTitle colID=\"1\" value=\"Name\"/><ColTitle colID=\"2\" value=\"Amount\"/>"
-                                          "<ColData colID=\"1\" value=\"Acme\"/><ColData colID=\"2\" value=\"12.00\"/>");
+    const QString report
+        = QStringLiteral("<ColTitle colID=\"1\" value=\"Name\"/><ColTitle colID=\"2\" value=\"Amount\"/>"
+                         "<ColData colID=\"1\" value=\"Acme\"/><ColData colID=\"2\" value=\"12.00\"/>");
     EXPECT_EQ(GetTagAttribute(report, QStringLiteral("ColTitle"), QStringLiteral("value")), QStringLiteral("Name"));
     EXPECT_EQ(GetTagAttribute(report, QStringLiteral("ColData colID=\"2\""), QStringLiteral("value")),
-              QStringLiteral("12.00"));
+        QStringLiteral("12.00"));
     EXPECT_EQ(GetTagAttribute(report, QStringLiteral("Missing"), QStringLiteral("value")), QString());
     EXPECT_EQ(GetTagAttribute(report, QStringLiteral("ColData"), QStringLiteral("nothing")), QString());
 }

@@ -5,9 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -17,7 +15,11 @@ namespace {
 class HostileHttpServer
 {
 public:
-    enum class Pace { Flood, Trickle };
+    enum class Pace
+    {
+        Flood,
+        Trickle
+    };
 
     explicit HostileHttpServer(Pace pace)
     {
@@ -70,7 +72,8 @@ TEST(UpdateCheckerBounds, EndlessAndTricklingRepliesEndTheCheck)
         EXPECT_FALSE(checker.CheckForUpdates(false));
         EXPECT_LT(took.elapsed(), 6000);
         ASSERT_EQ(prompter.texts().size(), 1);
-        EXPECT_TRUE(prompter.texts().first().contains(QString::fromLatin1(c.said))) << prompter.texts().first().toStdString();
+        EXPECT_TRUE(prompter.texts().first().contains(QString::fromLatin1(c.said)))
+            << prompter.texts().first().toStdString();
         EXPECT_EQ(status.disabled, 0);
         // The flood stops when the client hangs up: what reached the client is bounded by the
         // socket buffers, not by the server's will.

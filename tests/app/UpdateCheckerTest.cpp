@@ -1,10 +1,10 @@
-#include "app/ProgramVersion.h"
 #include "app/UpdateChecker.h"
+
+#include "app/ProgramVersion.h"
 #include "support/FakeHttpServer.h"
 #include "support/TestSeams.h"
 
 #include <QTcpServer>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,7 +13,10 @@ const QString kStartPage = QStringLiteral("https://www.tarnwick.example/download
 
 QString newer()
 {
-    return QStringLiteral("%1.%2.%3").arg(ProgramVersion::major).arg(ProgramVersion::minor).arg(ProgramVersion::revision + 1);
+    return QStringLiteral("%1.%2.%3")
+        .arg(ProgramVersion::major)
+        .arg(ProgramVersion::minor)
+        .arg(ProgramVersion::revision + 1);
 }
 
 } // namespace
@@ -26,10 +29,18 @@ TEST(UpdateChecker, VersionsCompareValueByValue)
         const char* current;
         bool newer;
     } cases[] = {
-        {"2.5.838", "2.5.837", true},   {"2.5.837", "2.5.837", false},  {"2.6.0", "2.5.837", true},
-        {"2.05.0838", "2.5.837", true}, {"2.5.836", "2.5.837", false},  {"2.5.838\r\n", "2.5.837", true},
-        {"2.5.838beta", "2.5.837", true}, {"", "2.5.837", false},       {"2.5", "2.5.0", false},
-        {"3", "2.9.9", true},           {"10.0.0", "9.99.999", true},   {"v3.0.0", "2.5.837", false},
+        {"2.5.838", "2.5.837", true},
+        {"2.5.837", "2.5.837", false},
+        {"2.6.0", "2.5.837", true},
+        {"2.05.0838", "2.5.837", true},
+        {"2.5.836", "2.5.837", false},
+        {"2.5.838\r\n", "2.5.837", true},
+        {"2.5.838beta", "2.5.837", true},
+        {"", "2.5.837", false},
+        {"2.5", "2.5.0", false},
+        {"3", "2.9.9", true},
+        {"10.0.0", "9.99.999", true},
+        {"v3.0.0", "2.5.837", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UpdateChecker::IsNewerVersion(c.offered, c.current), c.newer) << c.offered << " vs " << c.current;

@@ -1,11 +1,11 @@
 #include "app/cSMTPClient.h"
+
 #include "support/FakeSmtpServer.h"
 #include "support/TestSeams.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,7 +17,7 @@ QDateTime fixedTime()
 }
 
 void compose(cSMTPClient& client, const FakeSmtpServer& server, const QString& to = "support@tarnwick.example",
-             const QString& body = "Hello")
+    const QString& body = "Hello")
 {
     client.setServerAddress("127.0.0.1");
     client.setServerPort(server.port());
@@ -49,20 +49,22 @@ TEST(SMTPClient, ConversationAndMessageFollowTheProtocol)
     ASSERT_TRUE(client.DispatchMessage());
     EXPECT_EQ(client.CurrentClassState(), "Success");
     EXPECT_EQ(client.CurrentSMTPState(), 6);
-    EXPECT_EQ(server.commands, QStringList({"HELO alice", "MAIL FROM:<alice@example.com>",
-                                            "RCPT TO:<support@tarnwick.example>", "DATA", "QUIT"}));
-    EXPECT_EQ(server.message, QByteArray("From: alice@example.com\r\n"
-                                         "User-Agent: QLSupportTool 1.0\r\n"
-                                         "X-Accept-Language: en-us, en\r\n"
-                                         "MIME-Version: 1.0\r\n"
-                                         "Subject: Help\r\n"
-                                         "Date: Tue, 15 Jan 2013 10:30:00 +0000\r\n"
-                                         "To: support@tarnwick.example\r\n"
-                                         "Content-Type: text/plain; charset=\"us-ascii\"\r\n"
-                                         "\r\n"
-                                         "Line one\r\n"
-                                         "..hidden dot\r\n"
-                                         "Line three\r\n"));
+    EXPECT_EQ(server.commands,
+        QStringList(
+            {"HELO alice", "MAIL FROM:<alice@example.com>", "RCPT TO:<support@tarnwick.example>", "DATA", "QUIT"}));
+    EXPECT_EQ(server.message,
+        QByteArray("From: alice@example.com\r\n"
+                   "User-Agent: QLSupportTool 1.0\r\n"
+                   "X-Accept-Language: en-us, en\r\n"
+                   "MIME-Version: 1.0\r\n"
+                   "Subject: Help\r\n"
+                   "Date: Tue, 15 Jan 2013 10:30:00 +0000\r\n"
+                   "To: support@tarnwick.example\r\n"
+                   "Content-Type: text/plain; charset=\"us-ascii\"\r\n"
+                   "\r\n"
+                   "Line one\r\n"
+                   "..hidden dot\r\n"
+                   "Line three\r\n"));
     // Every line the server saw ended in CR LF.
     EXPECT_EQ(server.received.count("\n"), server.received.count("\r\n"));
 }
@@ -98,8 +100,7 @@ TEST(SMTPClient, RefusalsAndSilenceEndInFailed)
         int step;
     } cases[] = {
         {"MAIL", "550 sender refused", "MAIL FROM:<alice@example.com>", 2},
-        {"RCPT", "553 no such user", "RCPT TO:<support@tarnwick.example>", 3},
-        {"DATA", "554 no", "DATA", 4},
+        {"RCPT", "553 no such user", "RCPT TO:<support@tarnwick.example>", 3}, {"DATA", "554 no", "DATA", 4},
         {"QUIT", "", "QUIT", 6}, // accepted the mail, never said goodbye
     };
     for (const auto& c : cases) {

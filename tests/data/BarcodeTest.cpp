@@ -2,13 +2,11 @@
 
 #include <QImage>
 #include <QtEndian>
-
 #include <gtest/gtest.h>
-#include <zint.h>
-#include <zlib.h>
-
 #include <memory>
 #include <thread>
+#include <zint.h>
+#include <zlib.h>
 
 namespace {
 
@@ -87,7 +85,7 @@ TEST(Barcode, DataOfTheZipAndTheDeliveryPoint)
     };
     for (const auto& c : cases)
         EXPECT_EQ(cRecipientBarcode::BarcodeData(QString::fromLatin1(c.zip), QString::fromLatin1(c.address)),
-                  QString::fromLatin1(c.data))
+            QString::fromLatin1(c.data))
             << c.zip << " / " << c.address;
 }
 
@@ -106,9 +104,9 @@ TEST(Barcode, PostnetPictureIsAPngOfTheBars)
         (c == QColor(Qt::black) ? dark : light) = true;
     }
     EXPECT_TRUE(dark && light); // bars and gaps along the foot of the picture
-    const std::optional<cRecipientBarcode> made = cRecipientBarcode::CreateRecipientBarcode(
-        QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 3,
-        QStringLiteral("12345"), QString(), QStringLiteral("TESTER"), QStringLiteral("2013-01-15 10:30:00"));
+    const std::optional<cRecipientBarcode> made = cRecipientBarcode::CreateRecipientBarcode(QStringLiteral("ACME"),
+        QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 3, QStringLiteral("12345"), QString(),
+        QStringLiteral("TESTER"), QStringLiteral("2013-01-15 10:30:00"));
     ASSERT_TRUE(made);
     EXPECT_EQ(made->Image, five);
     EXPECT_EQ(made->Seq, 3);

@@ -1,9 +1,9 @@
 #include "DataFixture.h"
 #include "app/AppGlobals.h"
 #include "app/FieldCipherKey.h"
-#include "support/EncryptionOff.h"
 #include "data/EncryptionSwitch.h"
 #include "data/RecipientEncryption.h"
+#include "support/EncryptionOff.h"
 
 #include <QRegularExpression>
 
@@ -173,7 +173,6 @@ TEST_P(BulkEncryption, AFailingRowChangesNothing)
     ASSERT_FALSE(prompter_.said.isEmpty());
     EXPECT_TRUE(prompter_.said.last().startsWith("error|Set Encryption Mode|")) << prompter_.said.last().toStdString();
     EXPECT_TRUE(prompter_.said.last().contains("disk full"));
-
 }
 
 // Deciphering: a row that does not open under the session key is left enciphered and named by its

@@ -1,5 +1,4 @@
 #include "DataFixture.h"
-
 #include "app/TransactionScope.h"
 #include "data/cOrder.h"
 #include "data/cStoredDocument.h"
@@ -48,10 +47,9 @@ protected:
     QStringList RowsOf(const QString& companyID)
     {
         QStringList tables = {QStringLiteral("Company"), QStringLiteral("CompanyLogo"), QStringLiteral("Batch"),
-                              QStringLiteral("Recipient"), QStringLiteral("RecipientBarcode"), QStringLiteral("MiscInfo"),
-                              QStringLiteral("Orders"), QStringLiteral("BTINResults"), QStringLiteral("BTINResultDocs"),
-                              QStringLiteral("1099MISCDetail"),
-                              QStringLiteral("1099INTDetail")};
+            QStringLiteral("Recipient"), QStringLiteral("RecipientBarcode"), QStringLiteral("MiscInfo"),
+            QStringLiteral("Orders"), QStringLiteral("BTINResults"), QStringLiteral("BTINResultDocs"),
+            QStringLiteral("1099MISCDetail"), QStringLiteral("1099INTDetail")};
         QStringList found;
         for (const QString& t : tables)
             if (const int n = Count(t, QStringLiteral("\"CompanyID\" = ?"), {companyID}); n != 0)
@@ -89,8 +87,10 @@ TEST_P(CompanyWrites, RenameLeavesNoRowUnderTheOldId)
     const std::optional<cCompany> after = twk().GetCompany(QStringLiteral("ACME2"));
     ASSERT_TRUE(after);
     EXPECT_EQ(after->Logo.LogoImage, QByteArray("\x89PNG logo bytes", 15));
-    EXPECT_TRUE(twk().GetRecipientItem(QStringLiteral("ACME2"), QStringLiteral("1099INT"),
-                                       QStringLiteral("1099INT_Base"), 1)->Recipient->IRSForm);
+    EXPECT_TRUE(
+        twk()
+            .GetRecipientItem(QStringLiteral("ACME2"), QStringLiteral("1099INT"), QStringLiteral("1099INT_Base"), 1)
+            ->Recipient->IRSForm);
 }
 
 // A company deleted takes its recipients and their parts along, and leaves its order ledger: the
@@ -104,8 +104,7 @@ TEST_P(CompanyWrites, DeleteTakesItsRecipientsAndKeepsItsOrderLedger)
 
     std::optional<cCompany> acme = twk().GetCompany(QStringLiteral("ACME"));
     ASSERT_TRUE(twk().Delete(*acme, RecordKind::Company, false));
-    EXPECT_EQ(RowsOf(QStringLiteral("ACME")),
-              QStringList({"Orders=1", "BTINResults=1", "BTINResultDocs=1"}));
+    EXPECT_EQ(RowsOf(QStringLiteral("ACME")), QStringList({"Orders=1", "BTINResults=1", "BTINResultDocs=1"}));
     EXPECT_EQ(Count(QStringLiteral("OrderReceipts"), QStringLiteral("\"OrderID\" = 1042")), 1);
     EXPECT_EQ(RowsOf(QStringLiteral("OTHER")).size(), 7); // its own rows are untouched
 }
@@ -139,9 +138,9 @@ TEST_P(CompanyWrites, EditWithoutPictureClearsTheLogoAndMissingLogoRowIsMade)
     edited = *cur;
     edited.Logo.LogoImage = QByteArray("new");
     ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, RecordKind::Company, false));
-    EXPECT_EQ(Value(QStringLiteral("SELECT \"LogoImage\" FROM \"CompanyLogo\" WHERE \"CompanyID\" = 'ACME'"))
-                  .toByteArray(),
-              QByteArray("new"));
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT \"LogoImage\" FROM \"CompanyLogo\" WHERE \"CompanyID\" = 'ACME'")).toByteArray(),
+        QByteArray("new"));
 }
 
 TEST_P(CompanyWrites, UpdateOfAVanishedCompanyFails)

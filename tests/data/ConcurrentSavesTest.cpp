@@ -1,5 +1,4 @@
 #include "DataFixture.h"
-
 #include "app/TransactionScope.h"
 #include "data/DbSchema.h"
 

@@ -12,8 +12,8 @@ protected:
         if (b.Recipient->CompanyID.isEmpty())
             return {};
         const cRecipient& r = *b.Recipient;
-        return QStringList{r.CorrectedReturn, r.PrintingStatus, r.SysValidated, r.EFileStatus,
-                           r.IRSForm->Field(u"Rents").value_or(QStringLiteral("?"))}
+        return QStringList {r.CorrectedReturn, r.PrintingStatus, r.SysValidated, r.EFileStatus,
+            r.IRSForm->Field(u"Rents").value_or(QStringLiteral("?"))}
             .join(u'|');
     }
 };
@@ -22,7 +22,8 @@ TEST_P(Corrections, OneStepThenTwoStepGiveTheRowsOfTheTable)
 {
     cBatch cur = Load(kBase);
     cBatch nw = Corrected(cur, QStringLiteral("1600.00"), QStringLiteral("2013-02-01 09:00:00"));
-    ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::One, cur, nw, false)) << prompter_.said.join('\n').toStdString();
+    ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::One, cur, nw, false))
+        << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(Row(kBase), QStringLiteral("B-G|I|Y|P|1600.00"));
     EXPECT_EQ(Row(kG), QStringLiteral("G|P|N|P|1600.00"));
     EXPECT_EQ(Row(kC), QString());
@@ -31,7 +32,8 @@ TEST_P(Corrections, OneStepThenTwoStepGiveTheRowsOfTheTable)
 
     cur = Load(kBase);
     nw = Corrected(cur, QStringLiteral("1700.00"), QStringLiteral("2013-02-02 09:00:00"));
-    ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::Two, cur, nw, false)) << prompter_.said.join('\n').toStdString();
+    ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::Two, cur, nw, false))
+        << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(Row(kBase), QStringLiteral("B-GC|I|Y|P|1700.00"));
     EXPECT_EQ(Row(kG), QStringLiteral("G|I|Y|P|0.00")); // the data as stored before, amounts cleared
     EXPECT_EQ(Row(kC), QStringLiteral("C|P|N|P|1700.00"));
@@ -91,8 +93,8 @@ TEST_P(Corrections, AnotherUsersAmountEditIsReportedAndNotOverwritten)
     cBatch myEdit = Corrected(mine, QStringLiteral("123.00"), QStringLiteral("2013-02-11 10:20:00"));
     cBatch stale = mine.Clone();
     EXPECT_FALSE(twk().CompareAndUpdate(stale, myEdit, RecordKind::Recipient, false));
-    EXPECT_EQ(prompter_.texts().last(), cTWK::ChangedByOtherMessage(QStringLiteral("OPERATOR2"),
-                                                                    QStringLiteral("2013-02-11 10:15:00")));
+    EXPECT_EQ(prompter_.texts().last(),
+        cTWK::ChangedByOtherMessage(QStringLiteral("OPERATOR2"), QStringLiteral("2013-02-11 10:15:00")));
     EXPECT_EQ(Row(kBase), QStringLiteral("|P|N|S|999.00"));
 
     // Removed meanwhile: the removal message.
@@ -107,9 +109,9 @@ TEST(RecipVar, BatchIdsNamesAndDescriptions)
     EXPECT_EQ(cTWK::GetRecipVar(QStringLiteral("1099B"), QStringLiteral("BatchID")), QStringLiteral("1099B_Base"));
     EXPECT_EQ(cTWK::GetRecipVar(QStringLiteral("1099B"), QStringLiteral("batchid")), QString());
     EXPECT_EQ(cTWK::GetRecipVar(QStringLiteral("1099MISC"), QStringLiteral("BatchDescription")),
-              QStringLiteral("1099MISC, batch for containing payees."));
+        QStringLiteral("1099MISC, batch for containing payees."));
     EXPECT_EQ(cTWK::GetRecipVar(QStringLiteral("W2G"), QStringLiteral("BatchNameCorrC")),
-              QStringLiteral("W2G Correction C Batch"));
+        QStringLiteral("W2G Correction C Batch"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Corrections, TestEngines(), TestEngineName);

@@ -7,7 +7,6 @@
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <type_traits>
 
@@ -47,7 +46,7 @@ protected:
     // The keys of the rows a search finds, in its order, for (column, value) boxes: Search takes
     // add(column, value) and Run(db, error). A failing query fails the test and finds nothing; so
     // does a box refused by a search whose add() says whether it took it.
-    template <typename Search, typename Row>
+    template<typename Search, typename Row>
     QStringList SearchKeys(const QList<std::pair<QString, QString>>& boxes, QString Row::*key)
     {
         Search search;
@@ -89,8 +88,8 @@ protected:
     // A new recipient of the Base batch of a form, as the recipients screen builds one.
     static cBatch Recipient(const QString& companyID, const QString& formID, int seq)
     {
-        cBatch b = NewRecipient::BaseBatch(companyID, formID, QStringLiteral("TESTER"),
-                                           QStringLiteral("2013-01-15 10:30:00"));
+        cBatch b = NewRecipient::BaseBatch(
+            companyID, formID, QStringLiteral("TESTER"), QStringLiteral("2013-01-15 10:30:00"));
         cRecipient& r = b.StartRecipient(seq);
         r.TaxID = QStringLiteral("123456789");
         r.TINType = QStringLiteral("2");

@@ -52,7 +52,8 @@ TEST_F(DatabaseToolsTest, KeyPairIsWrittenWhereItsReadersLook)
 {
     const QString publicKey = running.file("public.key");
     const QString privateKey = running.file("private.key");
-    for (const auto& [first, second] : {std::pair<QString, QString> {"", ""}, {"phrase one", "phrase two"}, {"seven 7", "seven 7"}}) {
+    for (const auto& [first, second] :
+        {std::pair<QString, QString> {"", ""}, {"phrase one", "phrase two"}, {"seven 7", "seven 7"}}) {
         prompter.inputAnswers = {first, second};
         EXPECT_FALSE(tools.CreateKeyPair(sDataFolder));
     }

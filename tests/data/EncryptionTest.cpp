@@ -1,6 +1,5 @@
 #include "DataFixture.h"
 #include "TestCipher.h"
-
 #include "app/FieldCipherKey.h"
 #include "app/PasswordVerifier.h"
 #include "data/SessionFieldCipher.h"
@@ -18,8 +17,8 @@ protected:
     }
     std::optional<cBatch> Load(int seq)
     {
-        return twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"),
-                                      QStringLiteral("1099MISC_Base"), seq);
+        return twk().GetRecipientItem(
+            QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), seq);
     }
     TestCipher cipher_;
 };
@@ -79,7 +78,7 @@ TEST_P(Encryption, ChangingTheStateRewritesAllFourFields)
     ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, RecordKind::Recipient, false));
     auto q = db().select({QStringLiteral("SELECT \"TaxID\", \"Name1\", \"Name2\", \"Address1\", \"Encrypted\" FROM "
                                          "\"Recipient\""),
-                          {}});
+        {}});
     ASSERT_TRUE(q && q->next());
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(q->value(i).toString().startsWith(QStringLiteral("enc:"))) << i;

@@ -76,7 +76,8 @@ TEST_P(FiledPayeeLedger, ACompanyDeleteKeepsWhatItFiledAndARenameTakesItAlong)
     // Only the filed originals are recorded; a correction copy's key records nothing.
     EXPECT_EQ(
         Rows(), (QStringList {"PAY1/1/123456789/2012/400000011/H-1/1001/", "PAY1/2/123456789/2012/500000022//1001/"}));
-    EXPECT_TRUE(FiledPayees::Record({}, {"PAY1", kForm, "1099MISC_CorrectionG", 1}, {}, "1001", "TESTER", "").isEmpty());
+    EXPECT_TRUE(
+        FiledPayees::Record({}, {"PAY1", kForm, "1099MISC_CorrectionG", 1}, {}, "1001", "TESTER", "").isEmpty());
 
     // Renamed, the company's rows go along.
     cCompany stored = *twk().GetCompany("PAY1");
@@ -226,7 +227,8 @@ TEST_P(FiledPayeeLedger, AnUpgradeKeepsTheDigitsOfEveryTinTheLedgerHolds)
                                                "\"Seq\""),
             {}});
         while (q && q->next())
-            out << q->value(0).toString() + u'/' + (q->value(1).isNull() ? QStringLiteral("-") : q->value(1).toString());
+            out << q->value(0).toString() + u'/'
+                    + (q->value(1).isNull() ? QStringLiteral("-") : q->value(1).toString());
         return out;
     };
     // The rows of the payee a company of the payer (its TIN written with blanks) finds.
@@ -237,7 +239,8 @@ TEST_P(FiledPayeeLedger, AnUpgradeKeepsTheDigitsOfEveryTinTheLedgerHolds)
     ASSERT_TRUE(twk().Insert(a, RecordKind::Company, false));
     twk().SetConnection(database().connection());
     const auto found = [&](const char* tin) {
-        const auto ledger = FiledPayees::ReadPayee(before, kForm, QStringLiteral("A"), QString::fromLatin1(tin), &cipher, &error);
+        const auto ledger
+            = FiledPayees::ReadPayee(before, kForm, QStringLiteral("A"), QString::fromLatin1(tin), &cipher, &error);
         EXPECT_TRUE(ledger) << error.text.toStdString();
         QList<int> seqs;
         for (const FiledPayees::Entry& e : ledger.value_or(QList<FiledPayees::Entry>()))
@@ -252,8 +255,9 @@ TEST_P(FiledPayeeLedger, AnUpgradeKeepsTheDigitsOfEveryTinTheLedgerHolds)
     EXPECT_EQ(found("400000011"), (QList<int> {0}));
 
     ASSERT_TRUE(FiledPayees::FillDigits(before, cipher, &error)) << error.text.toStdString();
-    EXPECT_EQ(digits(), (QStringList {"123456789/400000011", "123456789/500000022", "123456789/",
-                            "123456789/R:110000004", "123456789/-"}));
+    EXPECT_EQ(digits(),
+        (QStringList {
+            "123456789/400000011", "123456789/500000022", "123456789/", "123456789/R:110000004", "123456789/-"}));
     EXPECT_EQ(found("400 00 0011"), (QList<int> {0, 3}));
     EXPECT_EQ(found("500-00-0022"), (QList<int> {1}));
 }

@@ -24,7 +24,8 @@ protected:
 
     cBatch Load(const QString& batchID)
     {
-        std::optional<cBatch> b = twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), batchID, 7);
+        std::optional<cBatch> b
+            = twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), batchID, 7);
         EXPECT_TRUE(b);
         return b ? std::move(*b) : cBatch();
     }

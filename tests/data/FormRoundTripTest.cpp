@@ -1,5 +1,4 @@
 #include "DataFixture.h"
-
 #include "forms/FormCatalogue.h"
 
 namespace {
@@ -53,8 +52,8 @@ TEST_P(FormRoundTrip, EveryFieldComesBackEqual)
     cRecipient& r = b.StartRecipient(5);
     int n = 0;
     for (QString* f : {&r.TaxID, &r.TINType, &r.AccountNum, &r.OfficeCode, &r.ForeignCountry, &r.Name1, &r.Name2,
-                       &r.Address1, &r.City, &r.State, &r.ZipCode, &r.CorrectedReturn, &r.BTINStatus, &r.BTINResult,
-                       &r.MailingStatus, &r.PrintingStatus, &r.EFileStatus, &r.SysValidated})
+             &r.Address1, &r.City, &r.State, &r.ZipCode, &r.CorrectedReturn, &r.BTINStatus, &r.BTINResult,
+             &r.MailingStatus, &r.PrintingStatus, &r.EFileStatus, &r.SysValidated})
         *f = QStringLiteral("r%1").arg(++n);
     r.WhoStamp = QStringLiteral("W2");
     r.DateStamp = QStringLiteral("2013-01-02 02:02:02");
@@ -87,7 +86,7 @@ TEST_P(FormRoundTrip, EveryFieldComesBackEqual)
     for (const QString& key : r.IRSForm->FieldKeys())
         EXPECT_EQ(l.IRSForm->Field(QStringView(key)), r.IRSForm->Field(QStringView(key))) << key.toStdString();
     for (const QString& key : {QStringLiteral("CompanyID"), QStringLiteral("FormID"), QStringLiteral("BatchID"),
-                               QStringLiteral("Seq"), QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")})
+             QStringLiteral("Seq"), QStringLiteral("WhoStamp"), QStringLiteral("DateStamp")})
         EXPECT_EQ(l.IRSForm->Field(QStringView(key)), r.IRSForm->Field(QStringView(key))) << key.toStdString();
     EXPECT_EQ(l.MiscInfo.GetXML(), r.MiscInfo.GetXML());
     EXPECT_EQ(l.BarCode.Image, r.BarCode.Image);
@@ -95,10 +94,9 @@ TEST_P(FormRoundTrip, EveryFieldComesBackEqual)
     cTWK::Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(AllForms, FormRoundTrip, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<FormCase>& info) {
-                             return TestEngineName({info.param.engine, info.index}) + "_"
-                                 + info.param.formID.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllForms, FormRoundTrip, ::testing::ValuesIn(AllCases()), [](const ::testing::TestParamInfo<FormCase>& info) {
+        return TestEngineName({info.param.engine, info.index}) + "_" + info.param.formID.toStdString();
+    });
 
 } // namespace

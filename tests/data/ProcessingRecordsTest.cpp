@@ -1,6 +1,5 @@
 #include "DataFixture.h"
 #include "TestCipher.h"
-
 #include "data/cOrder.h"
 
 namespace {
@@ -25,7 +24,7 @@ TEST_P(ProcessingRecords, CardNumbersAreMaskedOrEnciphered)
     payment.Receipts = {receipt};
     ASSERT_TRUE(twk().Insert(payment, RecordKind::Receipt, false));
     EXPECT_EQ(Value(QStringLiteral("SELECT \"CardNumber\" FROM \"OrderReceipts\"")).toString(),
-              QStringLiteral("XXXXXXXXXXXX1234"));
+        QStringLiteral("XXXXXXXXXXXX1234"));
     EXPECT_TRUE(payment.GetXML().contains(QStringLiteral("<CardCVV>987</CardCVV>")));
 
     cTWKPayments p;
@@ -82,8 +81,8 @@ TEST_P(ProcessingRecords, RowAndDocumentAreOneWrite)
     cTWKBTINResultDocs again = result;
     again.XMLSourceDoc = QByteArray("other");
     EXPECT_FALSE(twk().Insert(again, RecordKind::BTINResultDoc, false));
-    EXPECT_EQ(Value(QStringLiteral("SELECT \"XMLSourceDoc\" FROM \"BTINResultDocs\"")).toByteArray(),
-              QByteArray("results"));
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT \"XMLSourceDoc\" FROM \"BTINResultDocs\"")).toByteArray(), QByteArray("results"));
 }
 
 TEST_P(ProcessingRecords, HeadersNotesAndMessagesRoundTrip)
@@ -112,7 +111,7 @@ TEST_P(ProcessingRecords, HeadersNotesAndMessagesRoundTrip)
         ASSERT_TRUE(twk().Insert(note, RecordKind::OrderNote, false));
     }
     EXPECT_EQ(twk().GetTWKOrderNote(QStringLiteral("1042"), QStringLiteral("2"))->Message0,
-              QStringLiteral("Note 2: 100% 'done'"));
+        QStringLiteral("Note 2: 100% 'done'"));
     EXPECT_TRUE(twk().GetTWKOrderNote(QStringLiteral("1042"), QStringLiteral("3"))->OrderID.isEmpty());
 
     cTWKCustomers customer;
@@ -164,7 +163,8 @@ TEST_P(ProcessingRecords, AccountNumbersAllOrNothing)
     EXPECT_EQ(account(3), QStringLiteral("AC-3"));
 
     // A number too long for the column changes nothing at all.
-    EXPECT_FALSE(twk().ApplyAccountNumbers(QStringLiteral("A-VERY-LONG-PREFIX-"), QString(), QStringLiteral("9"), true));
+    EXPECT_FALSE(
+        twk().ApplyAccountNumbers(QStringLiteral("A-VERY-LONG-PREFIX-"), QString(), QStringLiteral("9"), true));
     EXPECT_EQ(account(1), QStringLiteral("AC-2"));
     EXPECT_EQ(account(3), QStringLiteral("AC-3"));
 

@@ -1,6 +1,6 @@
-#include "FiledRecipientFixture.h"
-
 #include "data/RecipientSave.h"
+
+#include "FiledRecipientFixture.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ protected:
         if (!b.Recipient || b.Recipient->CompanyID.isEmpty())
             return {};
         const cRecipient& r = *b.Recipient;
-        return QStringList {r.CorrectedReturn, r.Name1, r.IRSForm->Field(u"Rents").value_or(QStringLiteral("?"))}
-            .join(u'|');
+        return QStringList {r.CorrectedReturn, r.Name1, r.IRSForm->Field(u"Rents").value_or(QStringLiteral("?"))}.join(
+            u'|');
     }
 
     void WrittenByAnotherUser(const QString& batchID)
@@ -158,14 +158,16 @@ TEST_P(RecipientSaves, AnEditRefusedAtItsCommitIsToldAndChangesNothing)
     ASSERT_TRUE(db().exec({QStringLiteral("CREATE FUNCTION refuse_at_commit() RETURNS trigger LANGUAGE plpgsql AS "
                                           "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$"),
         {}}));
-    ASSERT_TRUE(db().exec({QStringLiteral("CREATE CONSTRAINT TRIGGER refuse_at_commit AFTER UPDATE ON \"Recipient\" "
-                                          "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_at_commit()"),
-        {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("CREATE CONSTRAINT TRIGGER refuse_at_commit AFTER UPDATE ON \"Recipient\" "
+                                  "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_at_commit()"),
+            {}}));
     const QString before = Row(kBase);
     cBatch stored = Load(kBase);
     cBatch edited = Edited(stored, QStringLiteral("1550.00"), QStringLiteral("Refused Name"));
     EXPECT_FALSE(save_.Update(stored, edited));
-    EXPECT_TRUE(Said().contains(QStringLiteral("Database Error: ")) && Said().contains(QStringLiteral("refused at commit")))
+    EXPECT_TRUE(
+        Said().contains(QStringLiteral("Database Error: ")) && Said().contains(QStringLiteral("refused at commit")))
         << Said().toStdString();
     EXPECT_EQ(Row(kBase), before);
 }

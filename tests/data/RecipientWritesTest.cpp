@@ -1,5 +1,4 @@
 #include "DataFixture.h"
-
 #include "app/TransactionScope.h"
 
 #include <QImage>
@@ -94,16 +93,14 @@ TEST_P(RecipientWrites, BatchRowIsWrittenAgainAfterTheWorkThatWroteItIsUndone)
             }
             EXPECT_EQ(Count(QStringLiteral("Batch")), 0);
             cBatch second = Recipient(acme, misc, 2);
-            ASSERT_TRUE(twk().Insert(second, RecordKind::Recipient, true))
-                << prompter_.said.join('\n').toStdString();
+            ASSERT_TRUE(twk().Insert(second, RecordKind::Recipient, true)) << prompter_.said.join('\n').toStdString();
             cBatch third = Recipient(acme, misc, 3);
             ASSERT_TRUE(twk().Insert(third, RecordKind::Recipient, true));
             EXPECT_EQ(Count(QStringLiteral("Batch")), 1);
             EXPECT_EQ(Count(QStringLiteral("Recipient")), 2);
         } // the whole transaction is undone
         cBatch fourth = Recipient(acme, misc, 4);
-        ASSERT_TRUE(twk().Insert(fourth, RecordKind::Recipient, false))
-            << prompter_.said.join('\n').toStdString();
+        ASSERT_TRUE(twk().Insert(fourth, RecordKind::Recipient, false)) << prompter_.said.join('\n').toStdString();
         EXPECT_EQ(Count(QStringLiteral("Batch")), 1);
         EXPECT_EQ(Count(QStringLiteral("Recipient")), 1);
         ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Recipient\""), {}}));
@@ -161,8 +158,8 @@ TEST_P(RecipientWrites, TextRoundTripsUnchanged)
     cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
     b.Recipient->Name2 = QStringLiteral("100% _sure_ \"quoted\"; DROP TABLE x; --");
     ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
-    const std::optional<cBatch> loaded =
-        twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 1);
+    const std::optional<cBatch> loaded = twk().GetRecipientItem(
+        QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 1);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->Recipient->Name1, QStringLiteral("O'Brien & Sons"));
     EXPECT_EQ(loaded->Recipient->Name2, b.Recipient->Name2);
@@ -178,8 +175,8 @@ TEST_P(RecipientWrites, EditOfARecipientWithoutDependentRowsRecreatesThem)
     for (const char* table : {"1099MISCDetail", "RecipientBarcode", "MiscInfo"})
         ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromLatin1(table)), {}}));
 
-    std::optional<cBatch> cur =
-        twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 1);
+    std::optional<cBatch> cur = twk().GetRecipientItem(
+        QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 1);
     ASSERT_TRUE(cur);
     cBatch edited = cur->Clone();
     edited.Recipient->IRSForm->SetField(u"Royalties", QStringLiteral("77.00"));
@@ -189,8 +186,8 @@ TEST_P(RecipientWrites, EditOfARecipientWithoutDependentRowsRecreatesThem)
     ASSERT_TRUE(twk().CompareAndUpdate(*cur, edited, RecordKind::Recipient, false))
         << prompter_.said.join('\n').toStdString();
 
-    const std::optional<cBatch> after =
-        twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 1);
+    const std::optional<cBatch> after = twk().GetRecipientItem(
+        QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 1);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->Recipient->IRSForm->Field(u"Royalties"), QStringLiteral("77.00"));
     EXPECT_EQ(after->Recipient->MiscInfo.Data[2], QStringLiteral("note"));
@@ -211,9 +208,10 @@ TEST_P(RecipientWrites, DeleteTakesTheRecipientWithItsPartsAndKeepsTheBatch)
 TEST_P(RecipientWrites, UnknownFormIdFailsTheLoad)
 {
     for (const QString& form : {QStringLiteral("1099misc"), QStringLiteral(" 1099MISC"), QStringLiteral("1099-MISC")})
-        EXPECT_FALSE(twk().GetRecipientItem(QStringLiteral("ACME"), form, QStringLiteral("x"), 1)) << form.toStdString();
-    const std::optional<cBatch> none =
-        twk().GetRecipientItem(QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 9);
+        EXPECT_FALSE(twk().GetRecipientItem(QStringLiteral("ACME"), form, QStringLiteral("x"), 1))
+            << form.toStdString();
+    const std::optional<cBatch> none = twk().GetRecipientItem(
+        QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Base"), 9);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->CompanyID.isEmpty());
     EXPECT_TRUE(none->Recipient->TaxID.isEmpty());

@@ -14,9 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
-
 #include <gtest/gtest.h>
-
 #include <span>
 
 namespace {
@@ -56,26 +54,31 @@ struct Part
 };
 
 const Part kSQLiteParts[] = {
-    {"column", "SELECT name, upper(type), CASE \"notnull\" WHEN 1 THEN 'NOT NULL' ELSE 'null' END, dflt_value, pk "
-               "FROM pragma_table_info(?)"},
+    {"column",
+        "SELECT name, upper(type), CASE \"notnull\" WHEN 1 THEN 'NOT NULL' ELSE 'null' END, dflt_value, pk "
+        "FROM pragma_table_info(?)"},
     {"foreign key", "SELECT \"table\", \"from\", \"to\", on_update, on_delete FROM pragma_foreign_key_list(?)"},
     {"trigger", "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?"},
 };
 
 const Part kPostgreSQLParts[] = {
-    {"column", "SELECT column_name, upper(data_type), character_maximum_length, "
-               "CASE is_nullable WHEN 'NO' THEN 'NOT NULL' ELSE 'null' END, column_default "
-               "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = ?"},
-    {"key", "SELECT c.contype, pg_get_constraintdef(c.oid) FROM pg_constraint c JOIN pg_class t ON t.oid = c.conrelid "
-            "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = current_schema() AND t.relname = ?"},
+    {"column",
+        "SELECT column_name, upper(data_type), character_maximum_length, "
+        "CASE is_nullable WHEN 'NO' THEN 'NOT NULL' ELSE 'null' END, column_default "
+        "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = ?"},
+    {"key",
+        "SELECT c.contype, pg_get_constraintdef(c.oid) FROM pg_constraint c JOIN pg_class t ON t.oid = c.conrelid "
+        "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = current_schema() AND t.relname = ?"},
     // The indexes of keys are the keys' (above), under names the server gives them.
-    {"index", "SELECT pg_get_indexdef(i.indexrelid) FROM pg_index i JOIN pg_class t ON t.oid = i.indrelid "
-              "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = current_schema() AND t.relname = ? "
-              "AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = i.indexrelid "
-              "AND c.conrelid = i.indrelid AND c.contype IN ('p', 'u', 'x'))"},
-    {"trigger", "SELECT pg_get_triggerdef(g.oid) FROM pg_trigger g JOIN pg_class t ON t.oid = g.tgrelid "
-                "JOIN pg_namespace n ON n.oid = t.relnamespace "
-                "WHERE NOT g.tgisinternal AND n.nspname = current_schema() AND t.relname = ?"},
+    {"index",
+        "SELECT pg_get_indexdef(i.indexrelid) FROM pg_index i JOIN pg_class t ON t.oid = i.indrelid "
+        "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = current_schema() AND t.relname = ? "
+        "AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = i.indexrelid "
+        "AND c.conrelid = i.indrelid AND c.contype IN ('p', 'u', 'x'))"},
+    {"trigger",
+        "SELECT pg_get_triggerdef(g.oid) FROM pg_trigger g JOIN pg_class t ON t.oid = g.tgrelid "
+        "JOIN pg_namespace n ON n.oid = t.relnamespace "
+        "WHERE NOT g.tgisinternal AND n.nspname = current_schema() AND t.relname = ?"},
 };
 
 // SQLite's indexes with their columns. The indexes it makes for a key have names of its own
@@ -100,12 +103,12 @@ SchemaLines Describe(DbConnection& db)
 {
     const bool server = db.engine() == DbEngine::PostgreSQL;
     const QStringList tables = server ? Rows(db,
-                                            QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                                           "WHERE table_schema = current_schema() "
-                                                           "AND table_type = 'BASE TABLE'"))
+                                   QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                                  "WHERE table_schema = current_schema() "
+                                                  "AND table_type = 'BASE TABLE'"))
                                       : Rows(db,
-                                            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+                                          QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     SchemaLines out;
     for (const QString& table : tables) {
         QStringList& lines = out[table];
@@ -141,7 +144,8 @@ QStringList Missing(const SchemaLines& from, const SchemaLines& in)
 }
 
 class SchemaUpgrade : public ::testing::TestWithParam<DbEngine>
-{};
+{
+};
 
 TEST_P(SchemaUpgrade, AnUpgradedFirstVersionHasWhatANewDatabaseHas)
 {

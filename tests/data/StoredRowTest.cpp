@@ -1,8 +1,9 @@
 // The columns of a row as an edit read them, against the row as stored at its save: what another
 // connection changed is named, and a held row is written by nobody else until the holder is done.
+#include "data/StoredRow.h"
+
 #include "app/TransactionScope.h"
 #include "data/DataFixture.h"
-#include "data/StoredRow.h"
 
 namespace {
 
@@ -21,10 +22,11 @@ std::optional<StoredRow> Customer(DbConnection& db, const QString& id, bool held
 
 TEST_P(StoredRows, NameWhatChangedBesideTheStampsAndTellNullFromEmpty)
 {
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"Address2\", "
-                                          "\"FaxNumber\", \"WhoStamp\", \"DateStamp\") VALUES ('ann', 'Ann', NULL, '1', "
-                                          "'OPA', '2013-01-15 10:30:00')"),
-        {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"Address2\", "
+                                  "\"FaxNumber\", \"WhoStamp\", \"DateStamp\") VALUES ('ann', 'Ann', NULL, '1', "
+                                  "'OPA', '2013-01-15 10:30:00')"),
+            {}}));
     const std::optional<StoredRow> read = Customer(db(), QStringLiteral("ann"));
     ASSERT_TRUE(read && read->exists());
     EXPECT_EQ(read->value("FirstName"), "Ann");
@@ -56,7 +58,8 @@ TEST_P(StoredRows, AHeldRowIsWrittenByNobodyElseUntilTheHolderIsDone)
     ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\") VALUES ('ann')"), {}}));
     auto other = database().openAnother();
     ASSERT_TRUE(other && other->setLockWait(200));
-    const SqlStatement write {QStringLiteral("UPDATE \"TWKCustomers\" SET \"City\" = 'Salem' WHERE \"CustomerID\" = 'ann'"), {}};
+    const SqlStatement write {
+        QStringLiteral("UPDATE \"TWKCustomers\" SET \"City\" = 'Salem' WHERE \"CustomerID\" = 'ann'"), {}};
     {
         DbError error;
         TransactionScope unit(db(), &error);

@@ -165,9 +165,8 @@ TEST_P(UserAdminTest, PasswordChangeTakesTheProcessingKeyAlong)
     ASSERT_TRUE(UserAdmin::AssignProcessingKey("clerk", "operator-key-1", "pw one"));
     ASSERT_TRUE(twk().LogIn("clerk", "pw one"));
     sLoginPassword = QStringLiteral("pw one");
-    const auto key = [&](const QString& password) {
-        return DecryptWithKey(twk().GetDefaultObj("clerk-PKEY").DValue, password);
-    };
+    const auto key
+        = [&](const QString& password) { return DecryptWithKey(twk().GetDefaultObj("clerk-PKEY").DValue, password); };
 
     // One's own change: the key is re-sealed, and this session keeps opening it.
     const cUser own = twk().GetUserObj("clerk");

@@ -16,10 +16,10 @@ TEST(PassCheckPoint, RowsDecideAndOnlyTheBuiltInUserIsLetThrough)
     cUser u;
     u.UserID = QStringLiteral("clerk");
     u.Permissions = {Perm(u.UserID, QStringLiteral("Gen_AdminControl"), QStringLiteral("N")),
-                     Perm(u.UserID, QStringLiteral("Sys_AdjRecip"), QStringLiteral("Y")),
-                     Perm(u.UserID, QStringLiteral("Sys_PrintRecip"), QStringLiteral("N")),
-                     Perm(u.UserID, QStringLiteral("Sys_PrintRecip"), QStringLiteral("Y")),
-                     Perm(u.UserID, QStringLiteral("Sys_GenReports"), QStringLiteral("Y "))};
+        Perm(u.UserID, QStringLiteral("Sys_AdjRecip"), QStringLiteral("Y")),
+        Perm(u.UserID, QStringLiteral("Sys_PrintRecip"), QStringLiteral("N")),
+        Perm(u.UserID, QStringLiteral("Sys_PrintRecip"), QStringLiteral("Y")),
+        Perm(u.UserID, QStringLiteral("Sys_GenReports"), QStringLiteral("Y "))};
     EXPECT_TRUE(u.PassCheckPoint(QStringLiteral("Sys_AdjRecip")));
     EXPECT_FALSE(u.PassCheckPoint(QStringLiteral("sys_adjrecip")));
     EXPECT_FALSE(u.PassCheckPoint(QStringLiteral("Sys_PrintRecip"))); // the first row decides

@@ -1,8 +1,7 @@
 #include "CompaniesFixture.h"
-
 #include "app/SqlDialect.h"
-#include "support/Contrast.h"
 #include "app/TransactionScope.h"
+#include "support/Contrast.h"
 #include "widgets/ControlArrays.h"
 #include "widgets/DataNotice.h"
 
@@ -40,13 +39,15 @@ TEST_P(CompaniesScreen, ListsInIdOrderAndTheFirstCompanyIsActiveWithoutAMessage)
 TEST_P(CompaniesScreen, ListRowsShowEveryStoredColumnAfterALoadAndASave)
 {
     AddCompanies({"ACME"});
-    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"EINType\" = 'QI-EIN', \"DefaultForm\" = '1099-INT'"), {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("UPDATE \"Company\" SET \"EINType\" = 'QI-EIN', \"DefaultForm\" = '1099-INT'"), {}}));
     frmSysCompanies s;
     const auto expectRowAsStored = [&](const QString& id) {
         SCOPED_TRACE(id.toStdString());
         const std::optional<int> row = FindListItemIndex(s.lvCompanies(), id);
         ASSERT_TRUE(row);
-        std::optional<QSqlQuery> q = db().select({QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {id}});
+        std::optional<QSqlQuery> q
+            = db().select({QStringLiteral("SELECT * FROM \"Company\" WHERE \"CompanyID\" = ?"), {id}});
         ASSERT_TRUE(q && q->next());
         QTreeWidget* lv = s.lvCompanies();
         for (int c = 0; c < lv->columnCount(); ++c) {
@@ -91,7 +92,8 @@ TEST_P(CompaniesScreen, StoredValuesAreReadableInBrowse)
     ASSERT_EQ(name->text(), "A Payer");
     ASSERT_FALSE(name->isEnabled());
     const QPalette pal = name->palette();
-    EXPECT_GE(Contrast(pal.color(QPalette::Disabled, QPalette::Text), pal.color(QPalette::Disabled, QPalette::Base)), 4.5);
+    EXPECT_GE(
+        Contrast(pal.color(QPalette::Disabled, QPalette::Text), pal.color(QPalette::Disabled, QPalette::Base)), 4.5);
     const QColor darkest = DarkestPixel(*name);
     EXPECT_GE(Contrast(darkest, pal.color(QPalette::Disabled, QPalette::Base)), 4.5) << darkest.name().toStdString();
     const QList<QCheckBox*> checks = s.findChildren<QCheckBox*>();
@@ -100,8 +102,8 @@ TEST_P(CompaniesScreen, StoredValuesAreReadableInBrowse)
         if (c->isEnabled())
             continue;
         EXPECT_GE(Contrast(c->palette().color(QPalette::Disabled, QPalette::WindowText),
-                           c->palette().color(QPalette::Window)),
-                  4.5)
+                      c->palette().color(QPalette::Window)),
+            4.5)
             << c->objectName().toStdString();
     }
 }
@@ -278,8 +280,9 @@ TEST_P(CompaniesScreen, MoreThanFiveHundredCompaniesShowTheFirstFiveHundred)
     {
         TransactionScope tx(db());
         for (int i = 0; i < 502; ++i)
-            ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\", \"RecordType\") VALUES (?, 'LOCAL')"),
-                {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'))}}));
+            ASSERT_TRUE(db().exec(
+                {QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\", \"RecordType\") VALUES (?, 'LOCAL')"),
+                    {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'))}}));
         ASSERT_TRUE(tx.commit());
     }
     frmSysCompanies s;
@@ -428,10 +431,13 @@ TEST_P(CompaniesScreen, RefusalsOfTheEditor)
     cUser clerk;
     clerk.UserID = "clerk";
     twk().CurrentUser = clerk;
-    for (auto [button, text] : {std::pair {"cmdNew", "create"}, std::pair {"cmdEdit", "edit"}, std::pair {"cmdDelete", "delete"}}) {
+    for (auto [button, text] :
+        {std::pair {"cmdNew", "create"}, std::pair {"cmdEdit", "edit"}, std::pair {"cmdDelete", "delete"}}) {
         prompter_.said.clear();
         Click(s, button);
-        EXPECT_EQ(prompter_.said, QStringList({QStringLiteral("info|Authorization Denied|You are not authorized to %1 companies.").arg(text)}));
+        EXPECT_EQ(prompter_.said,
+            QStringList(
+                {QStringLiteral("info|Authorization Denied|You are not authorized to %1 companies.").arg(text)}));
     }
     EXPECT_EQ(iEditMode, EditModeBrowse);
 }
@@ -466,7 +472,8 @@ TEST_P(CompaniesScreen, DeletingACompanyOf1500RecipientsLeavesNoRowOfItAnywhere)
         names << tables->value(0).toString();
     int checked = 0;
     for (const QString& t : names) {
-        std::optional<QSqlQuery> probe = db().select({"SELECT * FROM " + SqlDialect::quote(t) + db().dialect().limit(1), {}});
+        std::optional<QSqlQuery> probe
+            = db().select({"SELECT * FROM " + SqlDialect::quote(t) + db().dialect().limit(1), {}});
         if (!probe || probe->record().indexOf("CompanyID") < 0)
             continue;
         ++checked;

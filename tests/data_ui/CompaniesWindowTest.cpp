@@ -1,5 +1,4 @@
 #include "CompaniesFixture.h"
-
 #include "app/BasicStartupData.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/CaptionFit.h"

@@ -1,7 +1,6 @@
 // The boxes of Companies/Filers and Misc Info that hold a number, pasted into and typed through
 // their own key and paste paths.
 #include "CompaniesFixture.h"
-
 #include "data/ui/frmSysRecipientsAddlInfo.h"
 #include "support/FilerSteps.h"
 

@@ -36,8 +36,8 @@ TEST_P(Corrections, TransmittedRecipientIsCorrectedInTwoStepsWhenItsNameChanges)
     s.cmdSave_Click();
     EXPECT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
 
-    EXPECT_EQ(Value("SELECT \"CorrectedReturn\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base'").toString(),
-        "B-GC");
+    EXPECT_EQ(
+        Value("SELECT \"CorrectedReturn\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base'").toString(), "B-GC");
     EXPECT_EQ(Count("Recipient", "\"CorrectedReturn\" = 'G'"), 1);
     EXPECT_EQ(Count("Recipient", "\"CorrectedReturn\" = 'C'"), 1);
     EXPECT_EQ(Value("SELECT \"Name2\" FROM \"Recipient\" WHERE \"CorrectedReturn\" = 'C'").toString(), "Dba Harbor");
@@ -63,8 +63,8 @@ TEST_P(Corrections, AmountOnlyCorrectionIsOneStep)
     ASSERT_EQ(iEditMode, EditModeCorrection);
     Type(FormBox(s.currentPanel(), "Rents"), "90");
     s.cmdSave_Click();
-    EXPECT_EQ(Value("SELECT \"CorrectedReturn\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base'").toString(),
-        "B-G");
+    EXPECT_EQ(
+        Value("SELECT \"CorrectedReturn\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base'").toString(), "B-G");
     EXPECT_EQ(Count("Recipient", "\"CorrectedReturn\" = 'G'"), 1);
     EXPECT_EQ(Count("Recipient", "\"CorrectedReturn\" = 'C'"), 0);
 }
@@ -96,8 +96,8 @@ TEST_P(Corrections, ZeroAsCorrectedCorrectsEveryListedRecipient)
     EXPECT_EQ(iEditMode, EditModeBrowse);
     EXPECT_EQ(Count("Recipient", "\"CorrectedReturn\" = 'B-G'"), 2);
     EXPECT_EQ(Count("Recipient", "\"CorrectedReturn\" = 'G'"), 2);
-    EXPECT_EQ(Value("SELECT MAX(\"Rents\") FROM \"1099MISCDetail\" WHERE \"BatchID\" = '1099MISC_CorrectionG'")
-                  .toString(),
+    EXPECT_EQ(
+        Value("SELECT MAX(\"Rents\") FROM \"1099MISCDetail\" WHERE \"BatchID\" = '1099MISC_CorrectionG'").toString(),
         "0.00");
 }
 
@@ -150,13 +150,12 @@ TEST_P(Corrections, EditedCopyUpdatesItsCorrectedRecord)
     Type(FormBox(s.currentPanel(), "Rents"), "80");
     s.cmdSave_Click();
     EXPECT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
-    EXPECT_EQ(Value("SELECT \"Rents\" FROM \"1099MISCDetail\" WHERE \"BatchID\" = '1099MISC_Base'").toString(),
+    EXPECT_EQ(
+        Value("SELECT \"Rents\" FROM \"1099MISCDetail\" WHERE \"BatchID\" = '1099MISC_Base'").toString(), "80.00");
+    EXPECT_EQ(Value("SELECT \"Rents\" FROM \"1099MISCDetail\" WHERE \"BatchID\" = '1099MISC_CorrectionG'").toString(),
         "80.00");
     EXPECT_EQ(
-        Value("SELECT \"Rents\" FROM \"1099MISCDetail\" WHERE \"BatchID\" = '1099MISC_CorrectionG'").toString(),
-        "80.00");
-    EXPECT_EQ(Value("SELECT \"CorrectedReturn\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base'").toString(),
-        "B-G");
+        Value("SELECT \"CorrectedReturn\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base'").toString(), "B-G");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Corrections, TestEngines(), TestEngineName);

@@ -1,5 +1,4 @@
 #include "RecipientsFixture.h"
-
 #include "data/ui/frmSysRecipientsAddlInfo.h"
 
 #include <QCheckBox>

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
-
 #include <memory>
 
 // The recipients screen over a fresh database with one active company, ACME.

@@ -24,21 +24,29 @@ using Keyboard = RecipientsScreen;
 // first; a second click on the same column keeps the order.
 TEST_P(Keyboard, EveryHeaderClickSortsTheList)
 {
-    Store("1099MISC", 1, [](cRecipient& r) { r.Name1 = "Cobalt Works"; r.City = "Albany"; });
-    Store("1099MISC", 2, [](cRecipient& r) { r.Name1 = "Anchor Mills"; r.City = "Camden"; });
-    Store("1099MISC", 3, [](cRecipient& r) { r.Name1 = "Birch Lane"; r.City = "Boston"; });
+    Store("1099MISC", 1, [](cRecipient& r) {
+        r.Name1 = "Cobalt Works";
+        r.City = "Albany";
+    });
+    Store("1099MISC", 2, [](cRecipient& r) {
+        r.Name1 = "Anchor Mills";
+        r.City = "Camden";
+    });
+    Store("1099MISC", 3, [](cRecipient& r) {
+        r.Name1 = "Birch Lane";
+        r.City = "Boston";
+    });
     frmSysRecipients& s = screen();
     s.resize(1100, 800);
     s.show();
     QHeaderView* header = s.lvRecips()->header();
     const auto click = [&](const char* key) {
         const int column = GetColumnIndex(s.lvRecips(), QString::fromLatin1(key));
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(
+            header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     };
-    const auto names = [&] {
-        return QStringList {ListText(0, "Name1"), ListText(1, "Name1"), ListText(2, "Name1")};
-    };
+    const auto names = [&] { return QStringList {ListText(0, "Name1"), ListText(1, "Name1"), ListText(2, "Name1")}; };
     click("Name1");
     EXPECT_EQ(names(), QStringList({"Anchor Mills", "Birch Lane", "Cobalt Works"}));
     click("City");
@@ -60,8 +68,8 @@ TEST_P(Keyboard, StoredValuesAreReadableInBrowse)
     ASSERT_FALSE(rents->isEnabled());
     for (QWidget* w : {static_cast<QWidget*>(rents), static_cast<QWidget*>(RecipBox(p, "Name1"))}) {
         const QPalette pal = w->palette();
-        EXPECT_GE(Contrast(pal.color(QPalette::Disabled, QPalette::Text), pal.color(QPalette::Disabled, QPalette::Base)),
-            4.5)
+        EXPECT_GE(
+            Contrast(pal.color(QPalette::Disabled, QPalette::Text), pal.color(QPalette::Disabled, QPalette::Base)), 4.5)
             << w->objectName().toStdString();
     }
     // What is drawn, not only what the palette says: the darkest pixel of the box's text.
@@ -224,10 +232,12 @@ TEST_P(Keyboard, DeleteAfterEscRemovesTheHighlightedRecipient)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
     QTreeWidget* list = s.lvRecips();
     irsfPanel* p = s.currentPanel();
-    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+    const auto key
+        = [](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(QApplication::focusWidget(), k, m); };
     const auto highlighted = [&] {
         const QList<QTreeWidgetItem*> rows = list->selectedItems();
-        return rows.size() == 1 ? rows.first()->text(GetColumnIndex(list, "Name1")) : QString("(%1 rows)").arg(rows.size());
+        return rows.size() == 1 ? rows.first()->text(GetColumnIndex(list, "Name1"))
+                                : QString("(%1 rows)").arg(rows.size());
     };
     const auto shown = [&] { return p->GetVal("RECIPINFO", "Name1"); };
 

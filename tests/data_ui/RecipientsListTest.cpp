@@ -1,5 +1,4 @@
 #include "RecipientsFixture.h"
-
 #include "app/FieldCipherKey.h"
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
@@ -265,27 +264,31 @@ TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
         // batch of candidates the search reads. The last Seq is also a recipient's of another
         // batch: the first batch of candidates ends between the two, and the next one must neither
         // miss nor repeat either.
-        Store("1099INT", 1, [](cRecipient& r) { r.Name1 = "Filler Payee"; r.TaxID = "999999999"; });
-        ASSERT_TRUE(db().exec({QStringLiteral(
-            "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\", \"TaxID\", "
-            "\"Name1\") WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-            "SELECT 'ACME', '1099INT', ?, n.i, 'Y', ?, ? FROM n"),
-            {cTWK::GetRecipVar("1099INT", "BatchID"), twk().RecipientCipher()->Encrypt("999999999"),
-                twk().RecipientCipher()->Encrypt("Filler Payee")}}));
+        Store("1099INT", 1, [](cRecipient& r) {
+            r.Name1 = "Filler Payee";
+            r.TaxID = "999999999";
+        });
+        ASSERT_TRUE(db().exec(
+            {QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
+                            "\"Encrypted\", \"TaxID\", "
+                            "\"Name1\") WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                            "SELECT 'ACME', '1099INT', ?, n.i, 'Y', ?, ? FROM n"),
+                {cTWK::GetRecipVar("1099INT", "BatchID"), twk().RecipientCipher()->Encrypt("999999999"),
+                    twk().RecipientCipher()->Encrypt("Filler Payee")}}));
         ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") "
                                               "VALUES ('ACME', '1099INT', '0SECOND')"),
             {}}));
-        ASSERT_TRUE(db().exec({QStringLiteral(
-            "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Encrypted\", \"TaxID\", "
-            "\"Name1\") VALUES ('ACME', '1099INT', '0SECOND', 2000, 'Y', ?, ?)"),
+        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", "
+                                              "\"Seq\", \"Encrypted\", \"TaxID\", "
+                                              "\"Name1\") VALUES ('ACME', '1099INT', '0SECOND', 2000, 'Y', ?, ?)"),
             {twk().RecipientCipher()->Encrypt("111200000"), twk().RecipientCipher()->Encrypt("Carfax Tie")}}));
         const struct
         {
             const char* name;
             const char* tin;
-        } payees[] = {{"Carver Hardware", "111234567"}, {"Carlton Supply", "222334444"},
-            {"Harbor Supply", "111298765"}, {"McCarthy & Sons", "333445555"}, {"Dock Works", "444556666"},
-            {"Elm Traders", "555667777"}, {"Fenwick Ltd", "666778888"}, {"Granite Co", "777889999"}};
+        } payees[] = {{"Carver Hardware", "111234567"}, {"Carlton Supply", "222334444"}, {"Harbor Supply", "111298765"},
+            {"McCarthy & Sons", "333445555"}, {"Dock Works", "444556666"}, {"Elm Traders", "555667777"},
+            {"Fenwick Ltd", "666778888"}, {"Granite Co", "777889999"}};
         int seq = 0;
         for (const auto& p : payees)
             Store("1099MISC", ++seq, [&](cRecipient& r) {
@@ -351,8 +354,10 @@ TEST_P(List, WildcardSearchWithEncryptionOnComparesDecipheredValues)
     QSignalSpy help(&s, &TwkScreen::helpText);
     s.searchBox(2)->setFocus(Qt::TabFocusReason);
     ASSERT_FALSE(help.isEmpty());
-    EXPECT_EQ(help.last().at(0).toString(), "Enter the Name of the recipient you wish to display. Wildcards are "
-                                             "permitted. " + RecipientListQuery::EncipheredSearchHelp());
+    EXPECT_EQ(help.last().at(0).toString(),
+        "Enter the Name of the recipient you wish to display. Wildcards are "
+        "permitted. "
+            + RecipientListQuery::EncipheredSearchHelp());
     s.searchBox(0)->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(help.last().at(0).toString().contains(RecipientListQuery::EncipheredSearchHelp()));
 }
@@ -464,8 +469,8 @@ TEST_P(List, ASearchPastTheFirstCandidatesListsWhatTheWalkLists)
     add(3006, true, "Carl");
     ASSERT_TRUE(db().exec({"UPDATE \"Recipient\" SET \"Name1\" = 'not a cipher text' WHERE \"Seq\" = 3006", {}}));
     search("Car*");
-    EXPECT_EQ(prompter_.said,
-        QStringList({"error|Search Recipients|Error: 0-" + RecipientListQuery::UndecipherableText()}));
+    EXPECT_EQ(
+        prompter_.said, QStringList({"error|Search Recipients|Error: 0-" + RecipientListQuery::UndecipherableText()}));
     ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\" WHERE \"Seq\" = 3006", {}}));
 
     rows(4001, 38000, "N", QStringLiteral("'Payee ' || CAST(n.i AS TEXT)"));
@@ -494,8 +499,8 @@ TEST_P(List, ASearchThatFailsSaysSoUnderItsTitleAndLeavesTheList)
 
     s.searchBox(2)->setText("Harb*");
     s.cmdSearch_Click();
-    EXPECT_EQ(prompter_.said,
-        QStringList({"error|Search Recipients|Error: 0-" + RecipientListQuery::UndecipherableText()}));
+    EXPECT_EQ(
+        prompter_.said, QStringList({"error|Search Recipients|Error: 0-" + RecipientListQuery::UndecipherableText()}));
     EXPECT_EQ(s.lblDisplaying()->text(), "Displaying 1 of 1 recipients.");
     ASSERT_EQ(s.lvRecips()->topLevelItemCount(), 1);
     EXPECT_EQ(ListText(0, "Name1"), "Harbor Supply");

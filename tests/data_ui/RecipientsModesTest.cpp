@@ -1,5 +1,4 @@
 #include "RecipientsFixture.h"
-
 #include "app/BasicStartupData.h"
 #include "data/ui/frmSysAdvRecipients.h"
 #include "forms/ui/irsfAdvEntryMode.h"

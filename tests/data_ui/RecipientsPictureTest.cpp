@@ -2,7 +2,6 @@
 // test build folder, for a person to look at, and checks what a picture can show: the tab's panel,
 // Mark Corrected and the second Save/Cancel pair stand inside the page and do not overlap.
 #include "RecipientsFixture.h"
-
 #include "support/TestPaths.h"
 
 #include <QDir>

@@ -1,5 +1,4 @@
 #include "RecipientsFixture.h"
-
 #include "reports/PrintFixture.h"
 #include "reports/RecipientFormsFile.h"
 #include "reports/ui/frmSysGenReports.h"

@@ -372,12 +372,14 @@ TEST_P(Save, ATypedAndAnImportedRecipientAreStoredAlike)
                                              "\"WhoStamp\", \"DateStamp\" FROM \"Batch\" WHERE \"CompanyID\" = ?");
         const QString recipient = QStringLiteral(
             "SELECT \"FormID\", \"BatchID\", \"BTINStatus\", \"MailingStatus\", \"PrintingStatus\", \"EFileStatus\", "
-            "\"SysValidated\", \"CorrectedReturn\", \"WhoStamp\", \"DateStamp\" FROM \"Recipient\" WHERE \"CompanyID\" = ?");
+            "\"SysValidated\", \"CorrectedReturn\", \"WhoStamp\", \"DateStamp\" FROM \"Recipient\" WHERE \"CompanyID\" "
+            "= ?");
         QStringList queries = {batch, recipient};
         for (const char* part : {"1099MISCDetail", "MiscInfo", "RecipientBarcode"})
-            queries << QStringLiteral("SELECT P.\"WhoStamp\", P.\"DateStamp\"%1 FROM \"%2\" P JOIN \"Recipient\" R ON "
-                                      "R.\"CompanyID\" = P.\"CompanyID\" AND R.\"FormID\" = P.\"FormID\" AND "
-                                      "R.\"BatchID\" = P.\"BatchID\" AND R.\"Seq\" = P.\"Seq\" WHERE R.\"CompanyID\" = ?")
+            queries << QStringLiteral(
+                "SELECT P.\"WhoStamp\", P.\"DateStamp\"%1 FROM \"%2\" P JOIN \"Recipient\" R ON "
+                "R.\"CompanyID\" = P.\"CompanyID\" AND R.\"FormID\" = P.\"FormID\" AND "
+                "R.\"BatchID\" = P.\"BatchID\" AND R.\"Seq\" = P.\"Seq\" WHERE R.\"CompanyID\" = ?")
                            .arg(qstrcmp(part, "RecipientBarcode") == 0 ? QStringLiteral(", P.\"Image\"") : QString(),
                                QString::fromLatin1(part));
         for (const QString& sql : queries) {
@@ -388,9 +390,9 @@ TEST_P(Save, ATypedAndAnImportedRecipientAreStoredAlike)
                 QStringList cells;
                 for (int i = 0; i < q->record().count(); ++i)
                     cells << (q->value(i).isNull() ? QStringLiteral("<null>")
-                                                   : q->value(i).metaType().id() == QMetaType::QByteArray
-                                                   ? QString::fromLatin1(q->value(i).toByteArray().toBase64())
-                                                   : q->value(i).toString());
+                            : q->value(i).metaType().id() == QMetaType::QByteArray
+                            ? QString::fromLatin1(q->value(i).toByteArray().toBase64())
+                            : q->value(i).toString());
                 lines << cells.join(u'|');
             }
             EXPECT_EQ(found, 1) << sql.toStdString() << " of " << company.toStdString();
@@ -398,8 +400,8 @@ TEST_P(Save, ATypedAndAnImportedRecipientAreStoredAlike)
         return lines;
     };
     const QStringList typed = stored(QStringLiteral("ACME"));
-    EXPECT_EQ(typed.value(1), "1099MISC|1099MISC_Base|P|P|P|P|N|<null>|" + twk().CurrentUser.UserID
-            + "|2013-01-15 10:30:00");
+    EXPECT_EQ(
+        typed.value(1), "1099MISC|1099MISC_Base|P|P|P|P|N|<null>|" + twk().CurrentUser.UserID + "|2013-01-15 10:30:00");
     EXPECT_EQ(typed, stored(QStringLiteral("BETA")));
 }
 

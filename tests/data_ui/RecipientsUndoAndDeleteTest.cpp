@@ -93,7 +93,7 @@ TEST_P(RecipientsUndoAndDelete, DeletingATransmittedRecipientSaysItWasSent)
     ASSERT_TRUE(db().exec({"INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", \"FormID\", \"BatchID\", "
                            "\"OrderType\", \"OrderDate\") VALUES (1001, 0, 'ACME', 'OS', 'OS', 'OS', "
                            "'2013-01-20 09:15:00')",
-                           {}}));
+        {}}));
     frmSysRecipients& s = screen();
     ShowRow(0);
     s.cmdDelete_Click();
@@ -112,7 +112,7 @@ TEST_P(RecipientsUndoAndDelete, DeletingATransmittedRecipientSaysItWasSent)
     prompter_.yesNoAnswers = {true};
     s.cmdDelete_Click();
     EXPECT_EQ(prompter_.texts().last(),
-              "Are you sure you wish to delete the selected record?\r\n\r\n1099-MISC recipient Dune Farms (Seq 2)");
+        "Are you sure you wish to delete the selected record?\r\n\r\n1099-MISC recipient Dune Farms (Seq 2)");
     EXPECT_EQ(prompter_.yesNoDefaults.back(), Prompter::DefaultButton::Yes);
     EXPECT_EQ(Count("Recipient"), 1);
 }
@@ -140,7 +140,7 @@ TEST_P(RecipientsUndoAndDelete, AYesAfterAnotherUserWroteTheRecipientDeletesNoth
         asked.meanwhile = [&] {
             ASSERT_TRUE(other->exec({QStringLiteral("UPDATE \"Recipient\" SET \"EFileStatus\" = 'S', \"WhoStamp\" = "
                                                     "'MARY', \"DateStamp\" = '2013-02-01 09:00:00'"),
-                                     {}}));
+                {}}));
         };
         s.cmdDelete_Click();
     }

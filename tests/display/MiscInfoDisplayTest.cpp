@@ -38,17 +38,17 @@ void Answered(QWidget* dialog, const std::function<void()>& step)
         if (deadline.hasExpired())
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (IsMessageBox(w) && w->isVisible()) {
-                    ADD_FAILURE() << "a message box still up: "
-                                  << static_cast<QMessageBox*>(w)->text().toStdString();
+                    ADD_FAILURE() << "a message box still up: " << static_cast<QMessageBox*>(w)->text().toStdString();
                     w->close();
                 }
     });
     answer.start();
     step();
     const auto back = [&] { return !answered.isEmpty() && QApplication::activeWindow() == dialog; };
-    ASSERT_TRUE(WaitUntil(back, 30000))
-        << "active: "
-        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+    ASSERT_TRUE(WaitUntil(back, 30000)) << "active: "
+                                        << (QApplication::activeWindow()
+                                                   ? QApplication::activeWindow()->windowTitle().toStdString()
+                                                   : "none");
     Settle(1000); // a second box, if the first brought one, comes up and is answered meanwhile
     ASSERT_TRUE(WaitUntil(back, 30000));
 }
@@ -93,8 +93,9 @@ TEST(MiscInfoOnDisplay, ARefusedPasteAndAnAmountKeptAsTypedAreSaidOnce)
     Type(QStringLiteral("1.234.56"));
     ASSERT_TRUE(WaitUntil([amount] { return amount->text() == QLatin1String("1.234.56"); }));
     Answered(&dialog, [] { Keys({QStringLiteral("Tab")}); });
-    EXPECT_EQ(heard.said, QStringList {"\"1.234.56\" is not an amount this box can take. Please type an amount such "
-                                       "as 1234.56 or 1,234.56, with one point at most."});
+    EXPECT_EQ(heard.said,
+        QStringList {"\"1.234.56\" is not an amount this box can take. Please type an amount such "
+                     "as 1234.56 or 1,234.56, with one point at most."});
     EXPECT_EQ(amount->text(), QStringLiteral("1.234.56"));
     EXPECT_EQ(dialog.box(QStringLiteral("Date2"))->text(), QString());
 

@@ -27,7 +27,11 @@ namespace {
 class MainWindowBusy final : public StatusReporter
 {
 public:
-    explicit MainWindowBusy(QWidget* main) : main_(main) { StatusReporter::install(this); }
+    explicit MainWindowBusy(QWidget* main)
+        : main_(main)
+    {
+        StatusReporter::install(this);
+    }
     ~MainWindowBusy() override { StatusReporter::install(nullptr); }
     void SetStatusText(const QString&) override { }
     void EnableMainForm(bool enabled) override { main_->setEnabled(enabled); }
@@ -36,8 +40,14 @@ private:
     QWidget* main_;
 };
 
-bool IsFileDialog(QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; }
-bool IsMessageBox(QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }
+bool IsFileDialog(QWidget* w)
+{
+    return qobject_cast<QFileDialog*>(w) != nullptr;
+}
+bool IsMessageBox(QWidget* w)
+{
+    return qobject_cast<QMessageBox*>(w) != nullptr;
+}
 
 class SendSecureFileOnDisplay : public ProcessingScreenTest
 {
@@ -80,7 +90,8 @@ protected:
     static void BackOn(QWidget* dialog)
     {
         EXPECT_TRUE(WaitUntil([dialog] { return QApplication::activeWindow() == dialog; }))
-            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+            << "active: "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
         Settle();
     }
 
@@ -99,7 +110,8 @@ TEST_P(SendSecureFileOnDisplay, PickedFileAndTypedPasswordsSurviveItsOwnBoxes)
     FakeProcessingService fake;
     fake.use();
     SeedOrder(1234, QStringLiteral("P"), QStringLiteral("ann@example.com"));
-    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"FilePassword\" = 'filepw' WHERE \"OrderID\" = 1234"), {}}));
+    ASSERT_TRUE(db().exec(
+        {QStringLiteral("UPDATE \"TWKOrders\" SET \"FilePassword\" = 'filepw' WHERE \"OrderID\" = 1234"), {}}));
     const QString pdf = Source(QStringLiteral("order-1234.pdf"));
 
     frmProcOrders screen; // stands for the main window: the dialog's opener and the boxes' owner
@@ -171,10 +183,13 @@ TEST_P(SendSecureFileOnDisplay, PickedFileAndTypedPasswordsSurviveItsOwnBoxes)
     TypeInto(dialog->txtPass2, QStringLiteral("secret1"));
     heard.said.clear();
     answered = false;
-    WhenActive(IsMessageBox, [&] {
-        Keys({QStringLiteral("Return")});
-        answered = true;
-    }, 60000);
+    WhenActive(
+        IsMessageBox,
+        [&] {
+            Keys({QStringLiteral("Return")});
+            answered = true;
+        },
+        60000);
     Click(dialog->cmdSend);
     ASSERT_TRUE(WaitUntil([&] { return answered && !QApplication::activeModalWidget(); }, 60000));
     Settle();
@@ -182,7 +197,8 @@ TEST_P(SendSecureFileOnDisplay, PickedFileAndTypedPasswordsSurviveItsOwnBoxes)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(screen.isEnabled());
     ASSERT_EQ(fake.secureFiles().size(), 1);
-    EXPECT_TRUE(fake.secureFiles().front().xml.contains(QStringLiteral("<Password>secret1</Password><RealFileName>order-1234.pdf</RealFileName>")))
+    EXPECT_TRUE(fake.secureFiles().front().xml.contains(
+        QStringLiteral("<Password>secret1</Password><RealFileName>order-1234.pdf</RealFileName>")))
         << fake.secureFiles().front().xml.toStdString();
     EXPECT_EQ(Count("TWKOrderNotes", "\"OrderID\" = 1234"), 1);
 }

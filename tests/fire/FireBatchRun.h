@@ -17,9 +17,9 @@
 struct FireBatchRun
 {
     BatchOutputs::Outcome outcome = BatchOutputs::Outcome::NotWritten;
-    QString original;   // the originals' file the run wrote; empty when it wrote none
+    QString original; // the originals' file the run wrote; empty when it wrote none
     QString correction; // its corrections' file
-    int payees = 0;     // the payee records it wrote, in both files
+    int payees = 0; // the payee records it wrote, in both files
 
     bool written() const { return outcome == BatchOutputs::Outcome::Written; }
     // The file of the run's original returns, else that of its corrections.

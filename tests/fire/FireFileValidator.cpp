@@ -188,8 +188,9 @@ void checkTransmitter(Checker& c, const Record& t, qint64 payees)
         c.fail(t, QStringLiteral("total number of payees %1, file has %2").arg(*n).arg(payees));
     // A cartridge tape's indicator and media number: a file sent electronically leaves them blank.
     if (!Checker::allBlank(t.field(409, 416)))
-        c.fail(t, QStringLiteral("tape file indicator and media number (409-416) are not blank: \"%1\"")
-                      .arg(t.field(409, 416)));
+        c.fail(t,
+            QStringLiteral("tape file indicator and media number (409-416) are not blank: \"%1\"")
+                .arg(t.field(409, 416)));
     c.oneOf(t, 518, "IV", "vendor indicator");
     c.state(t, 639, "vendor state", false);
     c.zip(t, 641, "vendor ZIP code", false);

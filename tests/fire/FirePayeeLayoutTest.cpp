@@ -159,14 +159,13 @@ TEST_P(FirePayeeLayoutGolden, EveryFieldLandsWhereTheLayoutSays)
     QByteArray c, a, t, f;
     QList<QByteArray> k;
     ASSERT_TRUE(w.GetCRecord(c) && w.GetKRecords(k)
-        && w.GetARecord(
-            FireTestRow(true)
-                .set("Name1", "P")
-                .set("TaxID", "123456789")
-                .set("Address1", "1 A St")
-                .set("City", "B")
-                .set("State", "TX")
-                .set("ZipCode", "73301"),
+        && w.GetARecord(FireTestRow(true)
+                            .set("Name1", "P")
+                            .set("TaxID", "123456789")
+                            .set("Address1", "1 A St")
+                            .set("City", "B")
+                            .set("State", "TX")
+                            .set("ZipCode", "73301"),
             a));
     w.endGroup();
     ASSERT_TRUE(w.GetTRecord(t) && w.GetFRecord(f));

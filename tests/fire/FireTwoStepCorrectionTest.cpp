@@ -107,7 +107,8 @@ TEST_P(FireTwoStepCorrection, GAndCRecordsStandUnderTheirOwnPayerRecords)
         corrected.Recipient->IRSForm->SetField(f.key, f.corrected);
         corrected.Recipient->BarCode.Image = cur->Recipient->BarCode.Image;
         corrected.Recipient->DateStamp = QStringLiteral("2013-02-01 09:00:00");
-        ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::Two, *cur, corrected, false)) << prompter_.said.join('\n').toStdString();
+        ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::Two, *cur, corrected, false))
+            << prompter_.said.join('\n').toStdString();
     }
     InsertRow(tdb_->db(), "TWKOrders", {{"OrderID", 1}, {"CompanyID", "ACME"}, {"OrderType", "SOFTWARE"}});
 

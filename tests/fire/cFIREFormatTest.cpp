@@ -781,8 +781,8 @@ TEST_P(FireRun, TransmitterSettingsAreWrittenAsMeantOrRefusedByName)
         QJsonObject stored;
         const FireTransmitter usual = testTransmitter();
         for (const FireTransmitter::Setting& s : FireTransmitter::settings())
-            stored.insert(QString::fromLatin1(s.name.substr(2).data(), qsizetype(s.name.size() - 2)),
-                usual.value(s.name));
+            stored.insert(
+                QString::fromLatin1(s.name.substr(2).data(), qsizetype(s.name.size() - 2)), usual.value(s.name));
         stored.insert(QString::fromLatin1(c.key), c.value);
         InsertRow(db.db(), "Defaults",
             {{"DefaultID", QString::fromLatin1(FireTransmitter::kDefaultID)},

@@ -68,7 +68,7 @@ TEST_P(DetailSchemaTest, RecordStatementsRunOnEveryTable)
         const QVariantList key {QStringLiteral("C1"), FormCatalogue::toQString(form.formId), QStringLiteral("")};
         run({QStringLiteral(R"(INSERT INTO "Batch" ("CompanyID", "FormID", "BatchID") VALUES (?, ?, ?))"), key});
         run({QStringLiteral(R"(INSERT INTO "Recipient" ("CompanyID", "FormID", "BatchID", "Seq") VALUES (?, ?, ?, 7))"),
-             key});
+            key});
         cIRSForm record(form);
         record.CompanyID = QStringLiteral("C1");
         record.FormID = FormCatalogue::toQString(form.formId);

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -211,8 +210,9 @@ TEST(FormCatalogue, TypedNamesNameEveryField)
     QFile file(QStringLiteral(TARNWICK_SOURCE_ROOT "/src/forms/FormFieldNames.h"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QString text = QString::fromUtf8(file.readAll());
-    static const QRegularExpression space(QStringLiteral(
-        R"re(namespace f(\w+) \{\s*inline constexpr std::string_view kForm = "(\w+)";(.*?)\} // namespace f\1)re"),
+    static const QRegularExpression space(
+        QStringLiteral(
+            R"re(namespace f(\w+) \{\s*inline constexpr std::string_view kForm = "(\w+)";(.*?)\} // namespace f\1)re"),
         QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression name(QStringLiteral(R"re(inline constexpr FieldRef (\w+)\{kForm, "(\w+)"\};)re"));
     QMap<QString, QStringList> named;

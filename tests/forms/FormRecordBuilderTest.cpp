@@ -58,7 +58,8 @@ TEST(FormRecordBuilder, KindsFollowTheBoxes)
     const Case cases[] = {{u"1099B", u"GrossProcInd", "MCBFORMINFO"}, {u"1098C", u"DoneeInd", "OBVAL"},
         {u"1099A", u"PersonalLiabInd", "OBVAL"}, {u"1099C", u"PersonalLiabInd", "CBFORMINFO"},
         {u"1042S", u"RecipUSTINType", "MCBFORMINFO"}, {u"1042S", u"NQIFlowThroughPTPName3", ""},
-        {u"1099MISC", u"CombFedStateCode", ""}, {u"1099MISC", u"Rents", "FORMINFO"}, {u"5498", u"PostPonYear", "FORMINFO"}};
+        {u"1099MISC", u"CombFedStateCode", ""}, {u"1099MISC", u"Rents", "FORMINFO"},
+        {u"5498", u"PostPonYear", "FORMINFO"}};
     for (const Case& c : cases)
         EXPECT_EQ(FormRecordBuilder::KindOf(c.form, c.key), QString::fromLatin1(c.kind))
             << QString::fromUtf16(c.form).toStdString() << " " << QString::fromUtf16(c.key).toStdString();

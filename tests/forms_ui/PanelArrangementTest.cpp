@@ -52,7 +52,8 @@ const Placement kPlacements[] = {
 };
 
 class PanelArrangement : public PanelTest, public ::testing::WithParamInterface<Placement>
-{ };
+{
+};
 
 TEST_P(PanelArrangement, BoxesStandWhereThePaperFormPutsThem)
 {

@@ -1,7 +1,6 @@
 // What every panel does with a stored recipient and with the user's clicks: the TIN by its type,
 // the foreign layout, the one-of groups, the Yes/No pairs, the payer block and the help strip.
 #include "PanelFixture.h"
-
 #include "app/Twips.h"
 #include "data/cCompany.h"
 
@@ -24,7 +23,8 @@ QLineEdit* recipBox(irsfPanel& p, const QString& key)
 }
 
 class Panels : public PanelTest
-{ };
+{
+};
 
 TEST_F(Panels, TinShowsWithTheDashesOfItsType)
 {

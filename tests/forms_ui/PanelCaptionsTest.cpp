@@ -34,16 +34,15 @@ const Captions kCaptions[] = {
     {"1042S",
         {"Form 1042-S", "AMENDED", "12a WITHOLDING AGENT's name", "12b Address (number and street)",
             "12c Address (room or sutie no.)", "12d City or town, provice or state, country, ZIP or foreign p.c.",
-            "11 Witholding agent's EIN",
-            "14 Recipients US TIN, if any >", "13a RECEIPIENT'S name", "13c Address (number and street)",
-            "13e City or town, provice or state, country, ZIP or foreign p.c", "22 Recipient account number (optional)",
-            "1 Income code", "3 Witholding allowance", "5 Tx Rt:", "6 Exmp Cd:", "7 Federal Tx With.",
-            "10 Amount repaid to recipient", "13b Recip Code", "00 Federal Tax Withheld Indicator:",
-            "Correctly Reported", "Over withheld", "Under withheld", "No TIN Req.", "SSN/ITIN", "EIN", "QI/WP/WT",
-            "TIN Req/NP", "13d Additional Address line (room or suite no.)",
-            "15 Recipients foreign tax id, number if any", "16 Country Code", "17 NQI's/FLOW-THROUGH ENTITY's name",
-            "18 Country Code", "19a NQI's/Entity's address (number and street)",
-            "19b Additional address line (roome or suite no.)",
+            "11 Witholding agent's EIN", "14 Recipients US TIN, if any >", "13a RECEIPIENT'S name",
+            "13c Address (number and street)", "13e City or town, provice or state, country, ZIP or foreign p.c",
+            "22 Recipient account number (optional)", "1 Income code", "3 Witholding allowance",
+            "5 Tx Rt:", "6 Exmp Cd:", "7 Federal Tx With.", "10 Amount repaid to recipient", "13b Recip Code",
+            "00 Federal Tax Withheld Indicator:", "Correctly Reported", "Over withheld", "Under withheld",
+            "No TIN Req.", "SSN/ITIN", "EIN", "QI/WP/WT", "TIN Req/NP",
+            "13d Additional Address line (room or suite no.)", "15 Recipients foreign tax id, number if any",
+            "16 Country Code", "17 NQI's/FLOW-THROUGH ENTITY's name", "18 Country Code",
+            "19a NQI's/Entity's address (number and street)", "19b Additional address line (roome or suite no.)",
             "19c City or town, province or state, country, ZIP or foreign p.c.", "20 NQI's/Entity's U.S. TIN, if any",
             "21 PAYER's name and TIN (if different from witholding agent's)", "23 State income tax wh.",
             "24 Payers St. Tx No.", "25 State ID No.", "PRO RATA"}},
@@ -59,7 +58,8 @@ const Captions kCaptions[] = {
 };
 
 class PanelCaptions : public PanelTest, public ::testing::WithParamInterface<Captions>
-{ };
+{
+};
 
 TEST_P(PanelCaptions, EveryPrintedCaptionStandsOnThePanel)
 {

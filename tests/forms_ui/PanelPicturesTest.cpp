@@ -2,7 +2,6 @@
 // (panels/<FormID>.png) for a person to look at. The test checks what a picture can show: that
 // every visible box lies inside the panel and no two visible inputs overlap.
 #include "PanelFixture.h"
-
 #include "data/cCompany.h"
 #include "support/TestPaths.h"
 
@@ -38,7 +37,8 @@ QString sampleFor(const PanelBox& b, int n)
 }
 
 class Pictures : public PanelTest, public ::testing::WithParamInterface<const PanelSpec*>
-{ };
+{
+};
 
 TEST_P(Pictures, FilledPanelIsDrawnWithoutOverlaps)
 {

@@ -2,9 +2,9 @@
 // through GetVal, and HasBox is false exactly for the fields the panel has no box for.
 #include "PanelFixture.h"
 
-#include <QCheckBox>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 #include <map>
@@ -58,7 +58,8 @@ const PanelBox* boxOf(const PanelSpec& spec, std::string_view key)
 }
 
 class AllPanels : public PanelTest, public ::testing::WithParamInterface<const PanelSpec*>
-{ };
+{
+};
 
 TEST_P(AllPanels, StoredValuesComeBackAndBoxlessFieldsAreKnown)
 {
@@ -81,7 +82,8 @@ TEST_P(AllPanels, StoredValuesComeBackAndBoxlessFieldsAreKnown)
             shown = stored.right(4);
         } else if (box && box->kind == BoxKind::Indicator) {
             // Account types that exclude each other: only one of them can be held.
-            stored = shown = (!spec.has(kExclusiveIndicators) || firstIndicator) ? QStringLiteral("Y") : QStringLiteral("N");
+            stored = shown
+                = (!spec.has(kExclusiveIndicators) || firstIndicator) ? QStringLiteral("Y") : QStringLiteral("N");
             firstIndicator = false;
         } else if (box && box->kind == BoxKind::GroupMember) {
             for (const PanelBox& m : spec.boxes)
@@ -109,9 +111,9 @@ TEST_P(AllPanels, StoredValuesComeBackAndBoxlessFieldsAreKnown)
 
     // The recipient block; 1098-C has no Name2 and no AccountNum box.
     const cRecipient& r = *batch.Recipient;
-    const std::pair<const char*, QString> recipient[] = {{"TaxID", r.TaxID}, {"Name1", r.Name1}, {"Name2", r.Name2},
-        {"Address1", r.Address1}, {"City", r.City}, {"State", r.State}, {"ZipCode", r.ZipCode},
-        {"AccountNum", r.AccountNum}};
+    const std::pair<const char*, QString> recipient[]
+        = {{"TaxID", r.TaxID}, {"Name1", r.Name1}, {"Name2", r.Name2}, {"Address1", r.Address1}, {"City", r.City},
+            {"State", r.State}, {"ZipCode", r.ZipCode}, {"AccountNum", r.AccountNum}};
     for (const auto& [key, value] : recipient) {
         const bool has = spec.hasRecipientBox(key);
         EXPECT_EQ(p->HasBox(QStringLiteral("RECIPINFO"), QString::fromLatin1(key)), has) << spec.formId << key;
@@ -171,9 +173,9 @@ TEST_P(AllPanels, TabWalksTheTableOrder)
     }
     ASSERT_EQ(walked.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(walked[i], expected[i]) << spec.formId << " step " << i << ": "
-                                          << (walked[i] ? walked[i]->objectName().toStdString() : "none") << " vs "
-                                          << expected[i]->objectName().toStdString();
+        EXPECT_EQ(walked[i], expected[i])
+            << spec.formId << " step " << i << ": " << (walked[i] ? walked[i]->objectName().toStdString() : "none")
+            << " vs " << expected[i]->objectName().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, AllPanels, ::testing::ValuesIn(PanelTable::all().begin(), PanelTable::all().end()),

@@ -1,7 +1,6 @@
 // Typing and pasting into the boxes through the real key path: the keystroke filter, MaxLength and
 // the validator's format when a box is left.
 #include "PanelFixture.h"
-
 #include "app/AppGlobals.h"
 #include "data/cDefault.h"
 #include "forms/ui/BoxTyping.h"
@@ -12,7 +11,6 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
-
 #include <map>
 
 namespace {
@@ -149,7 +147,8 @@ TEST_F(Typing, MaxLengthLimitsTypingAndPastingButNeverTextSetByCode)
     b.Recipient->IRSForm->SetField(u"StatePayerStateNoA", QStringLiteral("ABCDEFGHIJKLMN"));
     p->SetRecipObj(b);
     EXPECT_EQ(p->GetVal(QStringLiteral("RECIPINFO"), QStringLiteral("Name1")).size(), 55);
-    EXPECT_EQ(p->GetVal(QStringLiteral("FORMINFO"), QStringLiteral("StatePayerStateNoA")), QStringLiteral("ABCDEFGHIJKLMN"));
+    EXPECT_EQ(
+        p->GetVal(QStringLiteral("FORMINFO"), QStringLiteral("StatePayerStateNoA")), QStringLiteral("ABCDEFGHIJKLMN"));
     // Deleting from it works; adding to it does not.
     QLineEdit* stateNo = boxOf(p->txtFormInfo, QStringLiteral("StatePayerStateNoA"));
     stateNo->setFocus();

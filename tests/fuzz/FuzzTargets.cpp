@@ -3,10 +3,10 @@
 #include "app/AnsiText.h"
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
-#include "import/PriorYearSource.h"
-#include "import/WorkbookXmlReader.h"
 #include "import/CsvRecordReader.h"
+#include "import/PriorYearSource.h"
 #include "import/WorkbookSource.h"
+#include "import/WorkbookXmlReader.h"
 #include "import/XlsCells.h"
 #include "import/XlsStructure.h"
 #include "processing/OrderImportSteps.h"
@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstring>
 
 namespace FuzzTargets {
@@ -131,8 +130,7 @@ void Csv(QByteArrayView bytes)
         return;
     QStringList fields;
     qint64 line = 0;
-    while (reader.Next(fields, line, &error) == CsvRecordReader::Step::Record) {
-    }
+    while (reader.Next(fields, line, &error) == CsvRecordReader::Step::Record) { }
 }
 
 void OrderDocument(QByteArrayView bytes)
@@ -170,8 +168,7 @@ void ServiceReply(QByteArrayView bytes)
     lines.setData(bytes.toByteArray());
     QByteArray line;
     if (lines.open(QIODevice::ReadOnly))
-        while (!lines.atEnd() && ServiceProtocol::ReadReplyLine(lines, &line)) {
-        }
+        while (!lines.atEnd() && ServiceProtocol::ReadReplyLine(lines, &line)) { }
 }
 
 void EnsureApplication()
@@ -195,14 +192,13 @@ void PriorYear(QByteArrayView bytes)
     for (const char* table : {"Users", "Defaults", "Company", "Batch", "Recipient", "1099MISCDetail"}) {
         std::optional<QSqlQuery> rows
             = source.db().select({QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(table)), {}}, &error);
-        while (rows && rows->next()) {
-        }
+        while (rows && rows->next()) { }
     }
 }
 
 const std::vector<Target>& All()
 {
-    static const std::vector<Target> targets{
+    static const std::vector<Target> targets {
         {"xlsx", &Xlsx},
         {"sheet_xml", &SheetXml},
         {"xls", &Xls},

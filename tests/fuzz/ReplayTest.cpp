@@ -7,9 +7,7 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace {
@@ -19,7 +17,8 @@ namespace {
 QByteArray mutate(QByteArray bytes, std::mt19937& random)
 {
     const auto pick = [&](qsizetype n) { return n > 0 ? qsizetype(random() % quint64(n)) : 0; };
-    static const quint32 extremes[] = {0, 1, 0x7F, 0x80, 0xFF, 0xFFFF, 0x7FFF, 0x8000, 0xFFFFFFFE, 0xFFFFFFFF, 0x1000, 4096};
+    static const quint32 extremes[]
+        = {0, 1, 0x7F, 0x80, 0xFF, 0xFFFF, 0x7FFF, 0x8000, 0xFFFFFFFE, 0xFFFFFFFF, 0x1000, 4096};
     const int steps = 1 + int(random() % 3);
     for (int i = 0; i < steps && !bytes.isEmpty(); ++i) {
         const qsizetype at = pick(bytes.size());
@@ -101,8 +100,6 @@ TEST_P(FuzzReplay, SeedsReproducersAndTheirMutations)
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzReplay, ::testing::ValuesIn(FuzzTargets::All()),
-                         [](const ::testing::TestParamInfo<FuzzTargets::Target>& info) {
-                             return std::string(info.param.name);
-                         });
+    [](const ::testing::TestParamInfo<FuzzTargets::Target>& info) { return std::string(info.param.name); });
 
 } // namespace

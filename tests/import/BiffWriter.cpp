@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QtEndian>
-
 #include <algorithm>
 #include <cstring>
 
@@ -70,7 +69,7 @@ QByteArray bof(quint16 kind, bool biff5)
 QByteArray xf(quint16 format, bool biff5)
 {
     QByteArray b;
-    put16(b, 0);      // font
+    put16(b, 0); // font
     put16(b, format); // number format
     put16(b, 0x0001); // locked cell, parent style 0
     b.append(QByteArray(biff5 ? 10 : 14, '\0'));
@@ -91,8 +90,8 @@ QByteArray directoryEntry(const QString& name, quint8 type, quint32 right, quint
     put16(e, name.isEmpty() ? 0 : static_cast<quint16>((name.size() + 1) * 2));
     e.append(static_cast<char>(type));
     e.append(static_cast<char>(1)); // black
-    put32(e, kFree);                // left sibling
-    put32(e, right);                // right sibling
+    put32(e, kFree); // left sibling
+    put32(e, right); // right sibling
     put32(e, child);
     e.append(QByteArray(16 + 4 + 16, '\0')); // class id, state, times
     put32(e, start);
@@ -144,9 +143,9 @@ QByteArray formula(int row, int column, const QByteArray& result)
 {
     QByteArray b = cellHead(row, column, 0);
     b.append(result);
-    put16(b, 0);         // flags
-    put32(b, 0);         // cache
-    put16(b, 3);         // expression: the integer 1
+    put16(b, 0); // flags
+    put32(b, 0); // cache
+    put16(b, 3); // expression: the integer 1
     b.append('\x1E');
     put16(b, 1);
     return b;
@@ -320,7 +319,7 @@ void BiffWriter::SetBiff5(quint16 codePage, const QByteArray& encoding)
 // The SST record and its CONTINUE records.
 QByteArray BiffWriter::sharedTexts() const
 {
-    QList<QByteArray> pieces{QByteArray()};
+    QList<QByteArray> pieces {QByteArray()};
     const qsizetype most = sharedPiece_ > 0 ? sharedPiece_ : 8224;
     const auto room = [&] { return most - pieces.last().size(); };
     // Bytes that may break anywhere: counts, runs, phonetic blocks.
@@ -336,10 +335,12 @@ QByteArray BiffWriter::sharedTexts() const
     put32(counts, static_cast<quint32>(strings_.size()) + emptyTexts_);
     bytes(counts);
     for (const SharedText& s : strings_) {
-        const bool narrow = sharedPiece_ > 0 && std::all_of(s.text.cbegin(), s.text.cend(), [](QChar c) { return c.unicode() < 0x100; });
+        const bool narrow = sharedPiece_ > 0
+            && std::all_of(s.text.cbegin(), s.text.cend(), [](QChar c) { return c.unicode() < 0x100; });
         QByteArray head;
         put16(head, static_cast<quint16>(s.text.size()));
-        head.append(static_cast<char>((narrow ? 0 : 0x01) | (s.runs > 0 ? 0x08 : 0) | (s.phoneticBytes > 0 ? 0x04 : 0)));
+        head.append(
+            static_cast<char>((narrow ? 0 : 0x01) | (s.runs > 0 ? 0x08 : 0) | (s.phoneticBytes > 0 ? 0x04 : 0)));
         if (s.runs > 0)
             put16(head, static_cast<quint16>(s.runs));
         if (s.phoneticBytes > 0)
@@ -359,7 +360,7 @@ QByteArray BiffWriter::sharedTexts() const
         QByteArray runs;
         for (int r = 0; r < s.runs; ++r) {
             put16(runs, static_cast<quint16>(std::min<qsizetype>(r, s.text.size()))); // first character
-            put16(runs, static_cast<quint16>(r % 4));                                 // font
+            put16(runs, static_cast<quint16>(r % 4)); // font
         }
         bytes(runs);
         QByteArray phonetic;
@@ -393,7 +394,7 @@ QByteArray BiffWriter::Stream() const
     QByteArray datemode;
     put16(datemode, date1904_ ? 1 : 0);
     record(globals, 0x0022, datemode);
-    record(globals, 0x00E0, xf(0, biff5_));  // General
+    record(globals, 0x00E0, xf(0, biff5_)); // General
     record(globals, 0x00E0, xf(14, biff5_)); // m/d/yyyy
     record(globals, 0x00E0, xf(22, biff5_)); // m/d/yy h:mm
     QList<qsizetype> offsetAt;
@@ -516,8 +517,8 @@ QByteArray BiffWriter::Compound(const QList<CompoundEntry>& entries)
             continue;
         }
         const qsizetype owner = e.sameAs < 0 ? i : e.sameAs;
-        directory.append(directoryEntry(e.name, 2, right, kFree, starts[owner],
-                                        static_cast<quint32>(entries[owner].bytes.size())));
+        directory.append(
+            directoryEntry(e.name, 2, right, kFree, starts[owner], static_cast<quint32>(entries[owner].bytes.size())));
     }
     while (directory.size() < static_cast<qsizetype>(directorySectors) * kSector)
         directory.append(directoryEntry(QString(), 0, kFree, kFree, 0, 0));

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-
 #include <deque>
 
 // Writes small older-format workbooks (BIFF8 records in an OLE2 compound file, or BIFF5 ones, as
@@ -27,7 +26,7 @@ public:
         // A shared text with `runs` rich-text runs and a phonetic block of `phoneticBytes` bytes.
         void RichText(int row, int column, const QString& text, int runs, int phoneticBytes);
         void Number(int row, int column, double value);
-        void Date(int row, int column, double serial);     // format m/d/yyyy
+        void Date(int row, int column, double serial); // format m/d/yyyy
         void DateTime(int row, int column, double serial); // format m/d/yy h:mm
         // Numbers as spreadsheets keep most of them: an RK number (a 30-bit whole number or the top
         // 30 bits of a double, perhaps in hundredths), alone or a run of them along a row; xf 1 is
@@ -47,7 +46,10 @@ public:
 
     private:
         friend class BiffWriter;
-        Sheet(BiffWriter& book, QString name) : book_(book), name_(std::move(name)) {}
+        Sheet(BiffWriter& book, QString name)
+            : book_(book)
+            , name_(std::move(name))
+        { }
         void cell(int row, int column);
 
         BiffWriter& book_;

@@ -1,7 +1,6 @@
 #include "import/CellText.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace {

@@ -1,11 +1,9 @@
 #include "import/ImportLimits.h"
 #include "import/WorkbookFixtures.h"
 #include "import/cImportExcel.h"
-
 #include "support/TestSeams.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,7 +47,12 @@ QString headers(const QString& path, const QString& sheet, bool hasHeaders)
     return reader.GetHeaders();
 }
 
-enum class Format { Xls, XlsxShared, XlsxInline };
+enum class Format
+{
+    Xls,
+    XlsxShared,
+    XlsxInline
+};
 
 class SampleWorkbook : public ::testing::TestWithParam<Format>
 {
@@ -58,7 +61,8 @@ protected:
     {
         // The older format under a newer-format name: the reader goes by the content.
         path = dir.filePath(GetParam() == Format::Xls ? QStringLiteral("older.xlsx") : QStringLiteral("book.xlsx"));
-        ASSERT_TRUE(GetParam() == Format::Xls ? WriteSampleXls(path) : WriteSampleXlsx(path, GetParam() == Format::XlsxInline));
+        ASSERT_TRUE(
+            GetParam() == Format::Xls ? WriteSampleXls(path) : WriteSampleXlsx(path, GetParam() == Format::XlsxInline));
     }
 
     QTemporaryDir dir;
@@ -81,7 +85,7 @@ TEST_P(SampleWorkbook, WithoutHeaderRowTheFirstRowIsData)
     const Cycle cycle = readSheet(path, QStringLiteral("Recipients"), false);
     ASSERT_TRUE(cycle.opened);
     ASSERT_EQ(cycle.rows.size(), 4);
-    EXPECT_EQ(cycle.rows.first(), (QStringList{"Name", "TIN", "Amount", "Paid on", "Note"}));
+    EXPECT_EQ(cycle.rows.first(), (QStringList {"Name", "TIN", "Amount", "Paid on", "Note"}));
     EXPECT_EQ(cycle.rowNumbers.first(), 1);
 }
 
@@ -91,11 +95,11 @@ TEST_P(SampleWorkbook, SheetAndHeaderLists)
     sheets.FileLoc = path;
     EXPECT_EQ(sheets.GetSheetItems(), QStringLiteral("Recipients/Second/"));
     EXPECT_EQ(headers(path, QStringLiteral("Recipients"), true),
-              QStringLiteral("0-Name//1-TIN//2-Amount//3-Paid on//4-Note//5-F6//"))
+        QStringLiteral("0-Name//1-TIN//2-Amount//3-Paid on//4-Note//5-F6//"))
         << "the sheet uses column F: an unnamed column gets a name of its own";
     EXPECT_EQ(headers(path, QStringLiteral("Recipients"), false),
-              QStringLiteral("0-Col0 | (Name)//1-Col1 | (TIN)//2-Col2 | (Amount)//3-Col3 | (Paid on)//"
-                             "4-Col4 | (Note)//5-Col5 | ()//"));
+        QStringLiteral("0-Col0 | (Name)//1-Col1 | (TIN)//2-Col2 | (Amount)//3-Col3 | (Paid on)//"
+                       "4-Col4 | (Note)//5-Col5 | ()//"));
     EXPECT_EQ(headers(path, QStringLiteral("Sheet1"), true), QString());
     EXPECT_TRUE(prompter.said.isEmpty()) << "probing the default sheet name says nothing";
     EXPECT_EQ(headers(path, QStringLiteral("Missing"), true), QString());
@@ -142,14 +146,16 @@ TEST_P(SampleWorkbook, OpenFileRefusals)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SampleWorkbook,
-                         ::testing::Values(Format::Xls, Format::XlsxShared, Format::XlsxInline),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case Format::Xls: return std::string("Xls");
-                             case Format::XlsxShared: return std::string("XlsxSharedStrings");
-                             case Format::XlsxInline: return std::string("XlsxInlineStrings");
-                             }
-                             return std::string();
-                         });
+    ::testing::Values(Format::Xls, Format::XlsxShared, Format::XlsxInline), [](const auto& info) {
+        switch (info.param) {
+        case Format::Xls:
+            return std::string("Xls");
+        case Format::XlsxShared:
+            return std::string("XlsxSharedStrings");
+        case Format::XlsxInline:
+            return std::string("XlsxInlineStrings");
+        }
+        return std::string();
+    });
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "import/ImportFixture.h"
 #include "import/TemplateImport.h"
 #include "import/TemplateWorkbook.h"
-
 #include "support/ReversingCipher.h"
 #include "validation/RecipientSaveChecks.h"
 #include "validation/RecipientValidation.h"
@@ -60,7 +59,8 @@ protected:
     void SetUp() override
     {
         ImportTest::SetUp();
-        ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"TaxID\" = '123456789', \"FormYear\" = '2012'"), {}}));
+        ASSERT_TRUE(
+            db().exec({QStringLiteral("UPDATE \"Company\" SET \"TaxID\" = '123456789', \"FormYear\" = '2012'"), {}}));
         twk().CurrentCompany = *twk().GetCompany(QStringLiteral("ACME"));
     }
     void TearDown() override
@@ -113,7 +113,8 @@ protected:
         switch (road) {
         case Road::Send: {
             AddPending(QStringLiteral("ACME"), 0, tin, "Y");
-            const auto refiled = SendPayeeCheck::FiledAlready(db(), cipher, "ACME", {{"ACME", kForm, kBase, 0}}, &error);
+            const auto refiled
+                = SendPayeeCheck::FiledAlready(db(), cipher, "ACME", {{"ACME", kForm, kBase, 0}}, &error);
             EXPECT_TRUE(refiled) << error.text.toStdString();
             return refiled && refiled->size() == 1 && refiled->first().FiledCompanyID == u"FILER"
                 && refiled->first().FiledGone == gone && (!gone || refiled->first().FiledOrderID == u"1001");
@@ -121,8 +122,7 @@ protected:
         case Road::Validation: {
             AddPending(QStringLiteral("ACME"), 0, tin);
             QStringList findings;
-            RecipientValidation::Listener listener {
-                {}, [&](const ValidationFinding& f) { findings << f.Problem; }, {}};
+            RecipientValidation::Listener listener {{}, [&](const ValidationFinding& f) { findings << f.Problem; }, {}};
             EXPECT_EQ(RecipientValidation(twk()).ValidateRecipients(listener), RecipientValidation::Outcome::Done)
                 << prompter_.said.join('\n').toStdString();
             return findings.filter(QStringLiteral("Duplicate of the payee filed with order 1001")).size()
@@ -134,7 +134,8 @@ protected:
             b.Recipient->TaxID = tin;
             const std::optional<QString> line = RecipientSaveChecks::FiledPayeeLine(db(), cipher, b, &error);
             EXPECT_TRUE(line) << error.text.toStdString();
-            return line && line->contains(QStringLiteral("was already filed")) && line->contains(QStringLiteral("FILER"));
+            return line && line->contains(QStringLiteral("was already filed"))
+                && line->contains(QStringLiteral("FILER"));
         }
         case Road::MappedImport: {
             // Kestrel, and another payee the import takes.

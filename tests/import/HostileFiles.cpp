@@ -5,7 +5,6 @@
 
 #include <QTemporaryDir>
 #include <QtEndian>
-
 #include <random>
 #include <stdexcept>
 
@@ -122,8 +121,7 @@ QList<Case> DamagedXls()
         [](Sample& s) { s.bytes[s.directory() + 128 + 66] = 9; });
     add("stream-beyond-file.xls", "its directory is broken",
         [](Sample& s) { put32(s.bytes, s.directory() + 128 + 120, 0x00100000); });
-    add("stream-version.xls", "of no version",
-        [](Sample& s) { put16(s.bytes, s.body(0x0809), 0x0200); });
+    add("stream-version.xls", "of no version", [](Sample& s) { put16(s.bytes, s.body(0x0809), 0x0200); });
     add("record-past-end.xls", "run past the end of the workbook stream",
         [](Sample& s) { put16(s.bytes, s.record(0x000A, 2) + 2, 0x1000); });
     add("record-too-long.xls", "longer than the format allows",
@@ -150,7 +148,8 @@ QList<Case> DamagedXls()
     });
 
     // Files written for the lie: a workbook of one sheet, changed by `lie` before it is written.
-    const auto written = [&](const char* name, const char* says, const std::function<QByteArray(BiffWriter&, BiffWriter::Sheet&)>& lie) {
+    const auto written = [&](const char* name, const char* says,
+                             const std::function<QByteArray(BiffWriter&, BiffWriter::Sheet&)>& lie) {
         BiffWriter book;
         BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Recipients"));
         sheet.Text(0, 0, QStringLiteral("Name"));
@@ -158,34 +157,37 @@ QList<Case> DamagedXls()
         cases.append({QString::fromLatin1(name), lie(book, sheet), QString::fromLatin1(says)});
     };
     // A second stream in the workbook stream's sectors.
-    written("streams-share-sectors.xls", "two of its sector chains share a sector", [](BiffWriter& book, BiffWriter::Sheet&) {
-        return BiffWriter::Compound({{QStringLiteral("Workbook"), book.Stream()}, {QStringLiteral("Other"), {}, 0}});
-    });
+    written("streams-share-sectors.xls", "two of its sector chains share a sector",
+        [](BiffWriter& book, BiffWriter::Sheet&) {
+            return BiffWriter::Compound(
+                {{QStringLiteral("Workbook"), book.Stream()}, {QStringLiteral("Other"), {}, 0}});
+        });
     // A cell beyond the format's last column, IV, in a sheet that says it uses one column: once
     // read after 65,535 empty ones.
-    written("column-beyond-format.xls", "a cell lies beyond the 256 columns of the format", [](BiffWriter& book, BiffWriter::Sheet& sheet) {
-        sheet.Text(2, 0xFFFF, QStringLiteral("far"));
-        QByteArray stream = book.Stream();
-        for (qsizetype at = 0; at + 4 <= stream.size(); at += 4 + get16(stream, at + 2))
-            if (get16(stream, at) == 0x0200)
-                put16(stream, at + 4 + 10, 1); // DIMENSION: the column after the last
-        return BiffWriter::Compound({{QStringLiteral("Workbook"), stream}});
-    });
+    written("column-beyond-format.xls", "a cell lies beyond the 256 columns of the format",
+        [](BiffWriter& book, BiffWriter::Sheet& sheet) {
+            sheet.Text(2, 0xFFFF, QStringLiteral("far"));
+            QByteArray stream = book.Stream();
+            for (qsizetype at = 0; at + 4 <= stream.size(); at += 4 + get16(stream, at + 2))
+                if (get16(stream, at) == 0x0200)
+                    put16(stream, at + 4 + 10, 1); // DIMENSION: the column after the last
+            return BiffWriter::Compound({{QStringLiteral("Workbook"), stream}});
+        });
     // A shared-text table of three texts among a sheet's records, and a cell naming its third: the
     // check counted that table while the reader read the workbook's own, of two, and the cell was
     // read blank.
     written("shared-table-in-sheet.xls", "a shared-text table stands among the records of a sheet",
-            [](BiffWriter& book, BiffWriter::Sheet& sheet) {
-                sheet.Record(0x00FC, QByteArray("\x03\0\0\0\x03\0\0\0\x01\0\0A\x01\0\0B\x01\0\0C", 20));
-                sheet.Record(0x00FD, QByteArray("\x02\0\x01\0\0\0\x02\0\0\0", 10)); // B3: text 2
-                return book.File();
-            });
+        [](BiffWriter& book, BiffWriter::Sheet& sheet) {
+            sheet.Record(0x00FC, QByteArray("\x03\0\0\0\x03\0\0\0\x01\0\0A\x01\0\0B\x01\0\0C", 20));
+            sheet.Record(0x00FD, QByteArray("\x02\0\x01\0\0\0\x02\0\0\0", 10)); // B3: text 2
+            return book.File();
+        });
     // A BIFF5 workbook in a code page the program has no converter for (Korean Johab).
     BiffWriter johab;
     johab.SetBiff5(1361, "windows-1252");
     johab.AddSheet(QStringLiteral("Recipients")).Text(0, 0, QStringLiteral("Name"));
     cases.append({QStringLiteral("code-page-unknown.xls"), johab.File(),
-                  QStringLiteral("the code page 1361, which this program cannot read")});
+        QStringLiteral("the code page 1361, which this program cannot read")});
     return cases;
 }
 
@@ -204,9 +206,10 @@ QByteArray EntriesOnOneChain(int entries, qsizetype streamBytes, bool shared)
         qToLittleEndian<quint16>(quint16(body), head.data() + 2);
         stream += head + QByteArray(body, '\0');
     }
-    QList<BiffWriter::CompoundEntry> list{{QStringLiteral("Workbook"), stream}};
+    QList<BiffWriter::CompoundEntry> list {{QStringLiteral("Workbook"), stream}};
     for (int i = 0; i < entries; ++i)
-        list.append(shared ? BiffWriter::CompoundEntry{QStringLiteral("S%1").arg(i), {}, 0} : BiffWriter::CompoundEntry{});
+        list.append(
+            shared ? BiffWriter::CompoundEntry {QStringLiteral("S%1").arg(i), {}, 0} : BiffWriter::CompoundEntry {});
     return BiffWriter::Compound(list);
 }
 
@@ -227,7 +230,8 @@ QByteArray SparseRowsXlsx(int rows, const QByteArray& column)
     const QByteArray pad(3 - std::min<qsizetype>(3, column.size()), ' ');
     for (int r = 1; r <= rows; ++r) {
         const QByteArray n = QByteArray::number(r);
-        book.sheetData += "<row r=\"" + n + "\"><c r=\"" + column + n + "\"" + pad + pad + " t=\"s\"><v>0</v></c></row>";
+        book.sheetData
+            += "<row r=\"" + n + "\"><c r=\"" + column + n + "\"" + pad + pad + " t=\"s\"><v>0</v></c></row>";
     }
     return rawXlsx(book);
 }
@@ -288,7 +292,7 @@ QByteArray DeepXlsx(int depth)
 {
     WorkbookFixtures::RawXlsx book;
     book.sheetData = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + QByteArray("<r>").repeated(depth)
-                     + QByteArray("</r>").repeated(depth) + "</is></c></row>";
+        + QByteArray("</r>").repeated(depth) + "</is></c></row>";
     book.cellFormats = {0};
     return rawXlsx(book);
 }
@@ -314,8 +318,8 @@ QByteArray NamespaceAmplifier(int addressBytes, int elements)
         if (part != QLatin1String("xl/worksheets/sheet1.xml"))
             return;
         xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:x=\"urn:"
-              + QByteArray(addressBytes, 'x') + "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
-              + QByteArray("<x:a x:b=\"1\"/>").repeated(elements) + "</sheetData></worksheet>";
+            + QByteArray(addressBytes, 'x') + "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+            + QByteArray("<x:a x:b=\"1\"/>").repeated(elements) + "</sheetData></worksheet>";
     };
     return rawXlsx(book);
 }
@@ -361,30 +365,30 @@ MarkedXlsx ByteOrderMarks(qsizetype offset)
         QByteArray xml;
         QStringList cells;
     };
-    const auto part = [&](const QByteArray& head, const QByteArray& open, const QByteArray& close,
-                          const QByteArray& tail) {
-        Part p {head, {}};
-        const auto add = [&](const QByteArray& text) {
-            p.xml += open + text + close;
-            p.cells << QString::fromLatin1(text).replace(QString::fromLatin1(bom), QString(QChar(0xFEFF)));
-        };
-        add(bom + "start");
-        while (offset - p.xml.size() - open.size() > 30000)
-            add(QByteArray(25000, 'y'));
-        add(QByteArray(offset - p.xml.size() - open.size(), 'x') + bom + "z");
-        if (p.xml.indexOf(bom, offset - 3) != offset)
-            throw std::logic_error("the mark is not where it was put");
-        p.xml += tail;
-        return p;
-    };
+    const auto part
+        = [&](const QByteArray& head, const QByteArray& open, const QByteArray& close, const QByteArray& tail) {
+              Part p {head, {}};
+              const auto add = [&](const QByteArray& text) {
+                  p.xml += open + text + close;
+                  p.cells << QString::fromLatin1(text).replace(QString::fromLatin1(bom), QString(QChar(0xFEFF)));
+              };
+              add(bom + "start");
+              while (offset - p.xml.size() - open.size() > 30000)
+                  add(QByteArray(25000, 'y'));
+              add(QByteArray(offset - p.xml.size() - open.size(), 'x') + bom + "z");
+              if (p.xml.indexOf(bom, offset - 3) != offset)
+                  throw std::logic_error("the mark is not where it was put");
+              p.xml += tail;
+              return p;
+          };
     const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     const Part strings = part("<?xml version=\"1.0\"?><sst " + ns + ">", "<si><t>", "</t></si>", "</sst>");
     QByteArray sharedCells;
     for (qsizetype i = 0; i < strings.cells.size(); ++i)
         sharedCells += "<c t=\"s\"><v>" + QByteArray::number(i) + "</v></c>";
-    const Part sheet = part("<?xml version=\"1.0\"?><worksheet " + ns + "><sheetData>",
-                            "<row><c t=\"inlineStr\"><is><t>", "</t></is></c></row>",
-                            "<row>" + sharedCells + "</row></sheetData></worksheet>");
+    const Part sheet
+        = part("<?xml version=\"1.0\"?><worksheet " + ns + "><sheetData>", "<row><c t=\"inlineStr\"><is><t>",
+            "</t></is></c></row>", "<row>" + sharedCells + "</row></sheetData></worksheet>");
     WorkbookFixtures::RawXlsx book;
     book.cellFormats = {0};
     book.sharedStrings = "<si><t>a</t></si>";

@@ -12,9 +12,9 @@ namespace HostileFiles {
 
 struct Case
 {
-    QString name;   // a file name, with the extension of its format
+    QString name; // a file name, with the extension of its format
     QByteArray bytes;
-    QString says;   // a phrase of the refusal
+    QString says; // a phrase of the refusal
 };
 
 // Older-format workbooks (the sample workbook with one field of its structure made to lie).

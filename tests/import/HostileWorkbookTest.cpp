@@ -3,14 +3,12 @@
 #include "import/WorkbookFixtures.h"
 #include "import/XlsStructure.h"
 #include "import/cImportExcel.h"
-
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,7 +37,7 @@ Reading readWhole(const QString& path, const QString& sheet = QStringLiteral("Sh
 class HostileWorkbook : public ::testing::Test
 {
 protected:
-    void TearDown() override { ImportLimits::Set(ImportLimits{}); }
+    void TearDown() override { ImportLimits::Set(ImportLimits {}); }
 
     QString write(const QString& name, const QByteArray& bytes)
     {
@@ -195,15 +193,16 @@ TEST_F(HostileWorkbook, MemoryThatRunsOutRefusesTheWorkbook)
 TEST_F(HostileWorkbook, ManyAttributesOnOneTagAreRefusedOrReadInEveryPart)
 {
     for (const char* part : {"_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
-                             "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+             "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
         SCOPED_TRACE(part);
         const QString name = QLatin1String(part);
         const QString many = write(QStringLiteral("many.xlsx"), HostileFiles::ManyAttributes(name, 160000, false));
         const QString plain = write(QStringLiteral("plain.xlsx"), HostileFiles::ManyAttributes(name, 160000, true));
-        ImportLimits::Set(ImportLimits{});
+        ImportLimits::Set(ImportLimits {});
         const Reading refused = readWhole(many);
         EXPECT_EQ(refused.rows, 0);
-        EXPECT_TRUE(refused.error.contains(QStringLiteral("a tag, name or comment runs on for more than 1048576 bytes")))
+        EXPECT_TRUE(
+            refused.error.contains(QStringLiteral("a tag, name or comment runs on for more than 1048576 bytes")))
             << refused.error.toStdString();
         const Reading read = readWhole(plain);
         EXPECT_EQ(read.rows, 1) << read.error.toStdString();
@@ -232,8 +231,7 @@ TEST_F(HostileWorkbook, SharedTextInEveryCellIsBoundedPerRow)
 
     WorkbookFixtures::RawXlsx book;
     book.sharedStrings = "<si><t>" + QByteArray(30000, 'a') + "</t></si><si><t>" + QByteArray(30000, 'b')
-                         + "</t></si><si><t>" + QByteArray(30000, 'c') + "</t></si><si><t>" + QByteArray(30000, 'd')
-                         + "</t></si>";
+        + "</t></si><si><t>" + QByteArray(30000, 'c') + "</t></si><si><t>" + QByteArray(30000, 'd') + "</t></si>";
     book.sheetData = "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>"
                      "<row r=\"2\"><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c t=\"s\"><v>2</v></c>"
                      "<c t=\"s\"><v>3</v></c></row>";
@@ -242,9 +240,10 @@ TEST_F(HostileWorkbook, SharedTextInEveryCellIsBoundedPerRow)
     ASSERT_TRUE(WorkbookFixtures::WriteRawXlsx(many, book));
     const Reading refused = readWhole(many);
     EXPECT_EQ(refused.rows, 1);
-    EXPECT_EQ(refused.error, QStringLiteral("Row 2 of the sheet Sheet1 in the file %1 holds more than 100000 "
-                                            "characters of text.")
-                                 .arg(many));
+    EXPECT_EQ(refused.error,
+        QStringLiteral("Row 2 of the sheet Sheet1 in the file %1 holds more than 100000 "
+                       "characters of text.")
+            .arg(many));
 }
 
 // A row whose one cell lies in the last column reads as that cell, in either format (the newer's
@@ -258,7 +257,7 @@ TEST_F(HostileWorkbook, ACellInTheLastColumnIsRead)
         int column;
     };
     const File files[] = {{"far.xlsx", HostileFiles::SparseRowsXlsx(3, "XFD"), 16383},
-                          {"far.xls", HostileFiles::SparseRowsXls(3, 255), 255}};
+        {"far.xls", HostileFiles::SparseRowsXls(3, 255), 255}};
     for (const File& f : files) {
         SCOPED_TRACE(f.name);
         cImportExcel reader;
@@ -271,7 +270,7 @@ TEST_F(HostileWorkbook, ACellInTheLastColumnIsRead)
             EXPECT_EQ(reader.CurrentRecord->Count(), f.column + 1);
             EXPECT_EQ(reader.CurrentRecord->Column(f.column), QStringLiteral("Smith"));
             EXPECT_EQ(reader.CurrentRecord->Column(0), QString());
-            EXPECT_EQ(reader.CurrentRecord->Leading(2), (QStringList{{}, {}}));
+            EXPECT_EQ(reader.CurrentRecord->Leading(2), (QStringList {{}, {}}));
         }
         EXPECT_EQ(rows, 3) << reader.LastError().toStdString();
     }

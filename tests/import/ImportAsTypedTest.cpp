@@ -2,21 +2,25 @@
 // the result: a cell that cannot be stored as given keeps its row out, a value cut to its field
 // or a character without an ASCII spelling left out of a text is listed. The same cells through a
 // CSV file, a mapped workbook of either format and the template workbook.
-#include "import/ImportFixture.h"
-
 #include "import/BiffWriter.h"
 #include "import/ImportFiles.h"
+#include "import/ImportFixture.h"
 #include "import/TemplateImport.h"
 #include "support/TestFiles.h"
 
 #include <QStringDecoder>
 #include <QTemporaryDir>
-
 #include <xlsxwriter.h>
 
 namespace {
 
-enum class Road { Csv, Workbook, OlderWorkbook, Template };
+enum class Road
+{
+    Csv,
+    Workbook,
+    OlderWorkbook,
+    Template
+};
 constexpr Road kRoads[] = {Road::Csv, Road::Workbook, Road::OlderWorkbook, Road::Template};
 
 const char* RoadName(Road road)
@@ -65,19 +69,16 @@ struct Form
 };
 const Form kForms[] = {
     {"1099A", "1099-A",
-     {{"Acquired", "Box 1", "DateOfLAcqOrKnowAbnd", "01/15/2012"},
-      {"Balance", "Box 2", "BalanceOfPO", "100"},
-      {"Property", "Box 6", "DescriptionOfProperty", "Lot"},
-      {"Liable", "Box 5", "PersonalLiabInd", ""}}},
+        {{"Acquired", "Box 1", "DateOfLAcqOrKnowAbnd", "01/15/2012"}, {"Balance", "Box 2", "BalanceOfPO", "100"},
+            {"Property", "Box 6", "DescriptionOfProperty", "Lot"}, {"Liable", "Box 5", "PersonalLiabInd", ""}}},
     {"3921", "3921", {{"Price", "Box 3", "ExPricePerShare", "10"}, {"Shares", "Box 5", "NumSharesTran", "100"}}},
     {"1099R", "1099-R",
-     {{"Gross", "Box 1", "GrossDistribution", "1000"},
-      {"Percent", "Box 9a", "PercentTotalDistrib", ""},
-      {"Other percent", "Box 8b", "OtherPerc", ""},
-      {"Total", "Box 2bb", "TotalDistribInd", ""},
-      {"Roth year", "Box 11", "DateDesigRothContrib", ""}}},
+        {{"Gross", "Box 1", "GrossDistribution", "1000"}, {"Percent", "Box 9a", "PercentTotalDistrib", ""},
+            {"Other percent", "Box 8b", "OtherPerc", ""}, {"Total", "Box 2bb", "TotalDistribInd", ""},
+            {"Roth year", "Box 11", "DateDesigRothContrib", ""}}},
     {"1099H", "1099-H", {{"Gross", "Box 1", "GrossAmtHIAP", "100"}, {"Months", "Box 2", "NoMonthsElig", "3"}}},
-    {"1099K", "1099-K", {{"Gross", "Box 1", "GrossAmtOfMerchTPNetPay", "100"}, {"Purchases", "Box 3", "NumPurchTrans", "7"}}},
+    {"1099K", "1099-K",
+        {{"Gross", "Box 1", "GrossAmtOfMerchTPNetPay", "100"}, {"Purchases", "Box 3", "NumPurchTrans", "7"}}},
     {"1042S", "1042-S", {{"Gross", "Box 2", "GrossIncome", "100"}, {"Rate", "Box 5", "TaxRate", "30"}}},
 };
 
@@ -116,7 +117,7 @@ struct Cell
     const char* key;
     const char* typed;
     const char* stored; // nullptr: the row is kept out
-    const char* said;   // what the result says of the cell, after "(key): "; nullptr: nothing
+    const char* said; // what the result says of the cell, after "(key): "; nullptr: nothing
     bool workbookBoolean = false; // a workbook holds it as TRUE or FALSE, not as text
 };
 
@@ -129,23 +130,28 @@ const Cell kCells[] = {
     {"1099A", "TaxID", "１２３-４５-６７８９", "123456789", nullptr},
     {"1099A", "TaxID", "1-2-3-456780", "123456780", nullptr}, // three dashes: a TIN of no known kind
     // A U+FEFF is a character like any other, wherever it stands in a cell.
-    {"1099A", "TaxID", "\uFEFF123-45-6781", nullptr, "\"\uFEFF123-45-6781\" holds \"U+FEFF\", which has no ASCII spelling"},
+    {"1099A", "TaxID", "\uFEFF123-45-6781", nullptr,
+        "\"\uFEFF123-45-6781\" holds \"U+FEFF\", which has no ASCII spelling"},
     {"1099A", "Name1", "\uFEFFMarked Co", "Marked Co",
-     "\"\uFEFFMarked Co\" holds \"U+FEFF\", which has no ASCII spelling and was left out"},
+        "\"\uFEFFMarked Co\" holds \"U+FEFF\", which has no ASCII spelling and was left out"},
     {"1099A", "BalanceOfPO", "１，２３４．５６", "1234.56", nullptr},
     {"1099A", "DateOfLAcqOrKnowAbnd", "１/２/２０１２", "01/02/2012", nullptr},
     // A superscript, a fraction or a circled number is no digit: never spelt into the digits
     // around it, it keeps its row out where a number stands and is left out of a text and said.
-    {"1099A", "Address1", "Suite ½ Co", "Suite  Co", "\"Suite ½ Co\" holds \"½\", which is not a plain digit and was left out"},
-    {"1099A", "Address1", "12½ Main St", "12 Main St", "\"12½ Main St\" holds \"½\", which is not a plain digit and was left out"},
+    {"1099A", "Address1", "Suite ½ Co", "Suite  Co",
+        "\"Suite ½ Co\" holds \"½\", which is not a plain digit and was left out"},
+    {"1099A", "Address1", "12½ Main St", "12 Main St",
+        "\"12½ Main St\" holds \"½\", which is not a plain digit and was left out"},
     {"1099A", "BalanceOfPO", "2500²", nullptr, "\"2500²\" holds \"²\", which is not a plain digit"},
     {"1099A", "TaxID", "32000002¹", nullptr, "\"32000002¹\" holds \"¹\", which is not a plain digit"},
     {"1099A", "ZipCode", "9730①", nullptr, "\"9730①\" holds \"①\", which is not a plain digit"},
     {"1099A", "AccountNum", "A-1²", nullptr, "\"A-1²\" holds \"²\", which is not a plain digit"},
     {"1099A", "DateOfLAcqOrKnowAbnd", "1/2/201²", nullptr, "\"1/2/201²\" holds \"²\", which is not a plain digit"},
     // A character without an ASCII spelling: left out of a text and said, refused in a key.
-    {"1099A", "Name1", "北京 Trading", "Trading", "\"北京 Trading\" holds \"北京\", which has no ASCII spelling and was left out"},
-    {"1099A", "DescriptionOfProperty", "Lot ☃ 4", "Lot  4", "\"Lot ☃ 4\" holds \"☃\", which has no ASCII spelling and was left out"},
+    {"1099A", "Name1", "北京 Trading", "Trading",
+        "\"北京 Trading\" holds \"北京\", which has no ASCII spelling and was left out"},
+    {"1099A", "DescriptionOfProperty", "Lot ☃ 4", "Lot  4",
+        "\"Lot ☃ 4\" holds \"☃\", which has no ASCII spelling and was left out"},
     {"1099A", "AccountNum", "A☃1", nullptr, "\"A☃1\" holds \"☃\", which has no ASCII spelling"},
     {"1099A", "BalanceOfPO", "12☃", nullptr, "\"12☃\" holds \"☃\", which has no ASCII spelling"},
     // A date no reader takes is never stored blank; a year has two digits or four.
@@ -205,9 +211,10 @@ const Cell kCells[] = {
     {"1042S", "ForeignCountry", "No", "N", nullptr},
     // Longer than the field: cut to its stored width, and said.
     {"1099A", "AccountNum", "ACCT-12345678901234567890", "ACCT-123456789012345",
-     "cut to its 20 characters, kept \"ACCT-123456789012345\""},
-    {"1099A", "Name1", "Abcdefghij Abcdefghij Abcdefghij Abcdefghij Abcdefg", "Abcdefghij Abcdefghij Abcdefghij Abcdefg",
-     "cut to its 40 characters, kept \"Abcdefghij Abcdefghij Abcdefghij Abcdefg\""},
+        "cut to its 20 characters, kept \"ACCT-123456789012345\""},
+    {"1099A", "Name1", "Abcdefghij Abcdefghij Abcdefghij Abcdefghij Abcdefg",
+        "Abcdefghij Abcdefghij Abcdefghij Abcdefg",
+        "cut to its 40 characters, kept \"Abcdefghij Abcdefghij Abcdefghij Abcdefg\""},
 };
 
 bool IsPayeeKey(const char* key)
@@ -310,7 +317,8 @@ protected:
         }
         const QString path = dir.filePath(QStringLiteral("payees.xlsx"));
         lxw_workbook* book = workbook_new(path.toUtf8().constData());
-        const auto sheet = [&](const char* name, const QList<QStringList>& cells, const QList<std::pair<int, int>>& booleans) {
+        const auto sheet = [&](const char* name, const QList<QStringList>& cells,
+                               const QList<std::pair<int, int>>& booleans) {
             lxw_worksheet* ws = workbook_add_worksheet(book, name);
             for (int r = 0; r < cells.size(); ++r)
                 for (int c = 0; c < cells.at(r).size(); ++c) {
@@ -327,7 +335,7 @@ protected:
         for (const auto& [r, c] : file.booleans)
             booleans.append({r + 1, c}); // under the header
         sheet(road == Road::Template ? file.form->sheet : "Payees", QList<QStringList> {header(*file.form)} + file.rows,
-              booleans);
+            booleans);
         EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
         return path;
     }
@@ -366,8 +374,8 @@ protected:
                                              "R.\"CompanyID\" AND D.\"FormID\" = R.\"FormID\" AND D.\"BatchID\" = "
                                              "R.\"BatchID\" AND D.\"Seq\" = R.\"Seq\" WHERE R.\"City\" = ?")
                                   .arg((IsPayeeKey(key) ? QStringLiteral("R.\"") : QStringLiteral("D.\"")) + k + u'"',
-                                       QString::fromLatin1(form.formId)),
-                              {town}});
+                                      QString::fromLatin1(form.formId)),
+            {town}});
         if (!q || !q->next())
             return std::nullopt;
         return q->value(0).toString();
@@ -421,7 +429,8 @@ TEST_P(ImportAsTyped, EveryCellStoredAsTypedOrNamedWithItsRowAndColumn)
                 }
                 if (c.said)
                     EXPECT_TRUE(said.contains(line + Text(c.said), Qt::CaseInsensitive))
-                        << (line + Text(c.said)).toStdString() << "\n" << said.toStdString();
+                        << (line + Text(c.said)).toStdString() << "\n"
+                        << said.toStdString();
                 else
                     EXPECT_FALSE(said.contains(line)) << said.toStdString();
             }

@@ -1,8 +1,9 @@
 // The field mapping: the system and file field lists, Join and Unjoin, and the mapped-value lookup
 // with the per-form setters that read through it.
+#include "import/ImportFieldMap.h"
+
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
-#include "import/ImportFieldMap.h"
 #include "import/ImportRecipientBuilder.h"
 #include "support/TestSeams.h"
 
@@ -24,8 +25,7 @@ TEST(ImportFieldMap, SystemFieldsOfAFormInThreeGroups)
     ASSERT_TRUE(map.LoadSystemFields(QStringLiteral("1099misc")));
     const QStringList keys = Keys(map.SysFields);
     EXPECT_EQ(keys.first(), "A00:NA");
-    EXPECT_EQ(map.SysFields.first().Description,
-              QString(14, u'-') + "Recipient Import Fields" + QString(41, u'-'));
+    EXPECT_EQ(map.SysFields.first().Description, QString(14, u'-') + "Recipient Import Fields" + QString(41, u'-'));
     EXPECT_EQ(keys.at(1), "A01:TaxID");
     EXPECT_EQ(map.SysFields.at(1).Description, "Recipient Tax ID");
     const int b01 = keys.indexOf("B01:Rents");
@@ -66,9 +66,10 @@ TEST(ImportFieldMap, HeadersThatNameAFieldAreJoined)
     QStringList joined;
     for (const auto& [key, column] : map.Joined())
         joined << key + u'/' + column;
-    EXPECT_EQ(joined, (QStringList {"TaxID/taxid", "Name1/Recipient  First and Last Name", "Rents/Box 1",
-                                    "Date1/DATE1", "Data1/Optional Misc Data Field (Printed on Form)",
-                                    "Data2/Optional Misc Data Field (Printed on Form)", "State/State"}));
+    EXPECT_EQ(joined,
+        (QStringList {"TaxID/taxid", "Name1/Recipient  First and Last Name", "Rents/Box 1", "Date1/DATE1",
+            "Data1/Optional Misc Data Field (Printed on Form)", "Data2/Optional Misc Data Field (Printed on Form)",
+            "State/State"}));
     EXPECT_EQ(Keys(map.ImportFields), (QStringList {"00:SSN", "04:rents", "09:Note"}))
         << "a column whose field is taken, and columns that name none, stay for the user";
 
@@ -95,16 +96,16 @@ TEST(ImportFieldMap, JoinAndUnjoinKeepTheListsConsistent)
     const int a03 = ImportFieldMap::FindRow(map.SysFields, "ForeignCountry");
     ASSERT_EQ(map.Join(a03, 0, false, &nextSys, &nextFile), ImportFieldMap::JoinResult::Joined);
     ASSERT_EQ(map.FieldMap.size(), 1);
-    EXPECT_EQ(map.FieldMap.at(0), (ImportFieldMap::MapRow {"ForeignCountry/Country", "A", "00",
-                                                            "Foreign Country Indicator/Country"}));
+    EXPECT_EQ(map.FieldMap.at(0),
+        (ImportFieldMap::MapRow {"ForeignCountry/Country", "A", "00", "Foreign Country Indicator/Country"}));
     EXPECT_EQ(nextSys, a03 - 1);
     EXPECT_EQ(nextFile, 0);
     EXPECT_EQ(ImportFieldMap::FindRow(map.SysFields, "ForeignCountry"), -1);
 
     // The recipient's State hides the form's State too once the list is rebuilt.
-    ASSERT_EQ(map.Join(ImportFieldMap::FindRow(map.SysFields, "State"), ImportFieldMap::FindRow(map.ImportFields, "SSN"),
-                       false),
-              ImportFieldMap::JoinResult::Joined);
+    ASSERT_EQ(map.Join(ImportFieldMap::FindRow(map.SysFields, "State"),
+                  ImportFieldMap::FindRow(map.ImportFields, "SSN"), false),
+        ImportFieldMap::JoinResult::Joined);
     map.LoadSystemFields("1099INT");
     EXPECT_EQ(ImportFieldMap::FindRow(map.SysFields, "State"), -1);
 
@@ -199,8 +200,8 @@ TEST(ImportRecipientBuilder, TinTypeFromTheTaxIdAsWritten)
     const ImportRecipientBuilder builder("ACME", "1099MISC", "1099MISC", "TESTER");
     ImportFieldMap map;
     map.FieldMap = {{"TaxID/T", "A", "00", ""}};
-    for (const auto& [tin, type] : QList<std::pair<QString, QString>> {{"12-3456789", "1"}, {"123-45-6789", "2"},
-             {"123456789", "0"}}) {
+    for (const auto& [tin, type] :
+        QList<std::pair<QString, QString>> {{"12-3456789", "1"}, {"123-45-6789", "2"}, {"123456789", "0"}}) {
         cBatch batch = builder.NewBatch(0);
         ASSERT_TRUE(builder.Fill(batch, map.Pairs(), {tin}, true, nullptr));
         EXPECT_EQ(batch.Recipient->TINType, type) << tin.toStdString();

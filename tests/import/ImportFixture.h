@@ -15,8 +15,7 @@ public:
     explicit RowsSource(QList<QStringList> rows, bool padsRows = false)
         : rows_(std::move(rows))
         , pads_(padsRows)
-    {
-    }
+    { }
     bool OpenFile() override { return opens; }
     bool FillCurrentRecord() override
     {
@@ -88,19 +87,17 @@ protected:
         run.Map.LoadSystemFields(run.FormID);
         run.Map.LoadFileFields(HeaderList(Headers()));
         for (const auto& [key, column] : QList<std::pair<QString, QString>> {{"TaxID", "SSN"}, {"Name1", "Name"},
-                 {"Address1", "Street"}, {"City", "City"}, {"State", "State"}, {"ZipCode", "Zip"},
-                 {"Rents", "Rents"}, {"NonemployeeComp", "Nonemployee"}, {"Data1", "Note"}})
+                 {"Address1", "Street"}, {"City", "City"}, {"State", "State"}, {"ZipCode", "Zip"}, {"Rents", "Rents"},
+                 {"NonemployeeComp", "Nonemployee"}, {"Data1", "Note"}})
             Join(run.Map, key, column);
-        run.OpenSource = [rows, format] {
-            return std::make_unique<RowsSource>(rows, format == RecipientImport::XLS);
-        };
+        run.OpenSource = [rows, format] { return std::make_unique<RowsSource>(rows, format == RecipientImport::XLS); };
     }
 
     static QStringList Row(int i)
     {
         return {QStringLiteral("123-45-67%1").arg(i, 2, 10, QChar('0')), QStringLiteral("Payee %1").arg(i),
-                QStringLiteral("%1 Main St").arg(100 + i), "Springfield", "IL", "62701-1234", "1500", "2,000.5",
-                QStringLiteral("note %1").arg(i)};
+            QStringLiteral("%1 Main St").arg(100 + i), "Springfield", "IL", "62701-1234", "1500", "2,000.5",
+            QStringLiteral("note %1").arg(i)};
     }
 
     // Stores n recipients of a form for ACME as the recipients screen would.
@@ -117,8 +114,8 @@ protected:
     std::string Rows(const QString& table, const QString& where = {})
     {
         auto q = db().select({"SELECT * FROM \"" + table + "\"" + (where.isEmpty() ? QString() : " WHERE " + where)
-                                  + " ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\"",
-                              {}});
+                + " ORDER BY \"CompanyID\", \"FormID\", \"BatchID\", \"Seq\"",
+            {}});
         QStringList rows;
         while (q && q->next()) {
             QStringList cells;
@@ -131,6 +128,7 @@ protected:
 
     int Recipients(const QString& formID)
     {
-        return Count(QStringLiteral("Recipient"), QStringLiteral("\"CompanyID\" = 'ACME' AND \"FormID\" = ?"), {formID});
+        return Count(
+            QStringLiteral("Recipient"), QStringLiteral("\"CompanyID\" = 'ACME' AND \"FormID\" = ?"), {formID});
     }
 };

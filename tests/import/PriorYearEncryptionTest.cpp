@@ -40,11 +40,13 @@ protected:
         FieldCipherKey::open(kPriorPassword, kPriorSalt);
         const SessionFieldCipher cipher;
         priorTin_ = cipher.Encrypt(QStringLiteral("123456701"));
-        src.exec(QStringLiteral("UPDATE \"Recipient\" SET \"Encrypted\" = 'Y', \"TaxID\" = ?, \"Name1\" = ?, \"Address1\" = ? "
-                                "WHERE \"Seq\" = 1"),
+        src.exec(QStringLiteral(
+                     "UPDATE \"Recipient\" SET \"Encrypted\" = 'Y', \"TaxID\" = ?, \"Name1\" = ?, \"Address1\" = ? "
+                     "WHERE \"Seq\" = 1"),
             {priorTin_, cipher.Encrypt(QStringLiteral("Payee 1")), cipher.Encrypt(QStringLiteral("1 Elm St"))});
-        src.exec(QStringLiteral("UPDATE \"Recipient\" SET \"Encrypted\" = 'Y', \"TaxID\" = ?, \"Name1\" = ?, \"Address1\" = ? "
-                                "WHERE \"Seq\" = 2"),
+        src.exec(QStringLiteral(
+                     "UPDATE \"Recipient\" SET \"Encrypted\" = 'Y', \"TaxID\" = ?, \"Name1\" = ?, \"Address1\" = ? "
+                     "WHERE \"Seq\" = 2"),
             {cipher.Encrypt(QStringLiteral("123456702")), cipher.Encrypt(QStringLiteral("Payee 2")),
                 cipher.Encrypt(QStringLiteral("2 Elm St"))});
         FieldCipherKey::close();
@@ -64,7 +66,10 @@ protected:
         twk().LoadDefaults();
         ASSERT_TRUE(RecipientEncryption::OpenSession(QStringLiteral("this year's code")));
     }
-    QString Switch(const QString& id) { return Value("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = ?", {id}).toString(); }
+    QString Switch(const QString& id)
+    {
+        return Value("SELECT \"DValue\" FROM \"Defaults\" WHERE \"DefaultID\" = ?", {id}).toString();
+    }
 
     QString priorTin_;
 };
@@ -133,7 +138,8 @@ TEST_P(PriorYearEncryption, FailedRunKeepsTheSessionsKey)
     const SessionFieldCipher session;
     const QString ours = session.Encrypt(QStringLiteral("123456789"));
     // Fails after the code was accepted and the recipients were written.
-    src.exec(QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES ('A', 'XYZ', 'XYZ_Base')"));
+    src.exec(QStringLiteral(
+        "INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES ('A', 'XYZ', 'XYZ_Base')"));
     src.exec(QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\") VALUES ('A', "
                             "'XYZ', 'XYZ_Base', 1)"));
     const QString before = snapshot();
@@ -162,8 +168,9 @@ TEST_P(PriorYearEncryption, FiledRecipientsKeptAreStoredUnderTheCarriedKey)
     ASSERT_TRUE(twk().Insert(filed, RecordKind::Recipient, false));
     ASSERT_NE(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"CompanyID\" = 'A'").toString(), priorTin_);
     // What the send recorded of it in the ledger of filed payees goes under the carried key too.
-    const FiledPayees::Payee payee = FiledPayees::PayeeOf(
-        Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"CompanyID\" = 'A'").toString(), true, twk().RecipientCipher());
+    const FiledPayees::Payee payee
+        = FiledPayees::PayeeOf(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"CompanyID\" = 'A'").toString(), true,
+            twk().RecipientCipher());
     ASSERT_TRUE(db().exec(FiledPayees::Record({}, {"A", "1099MISC", "1099MISC_Base", 0}, payee, "1001", "TESTER", "")));
 
     ASSERT_TRUE(Run(kPriorPassword)) << prompter_.said.join('\n').toStdString();

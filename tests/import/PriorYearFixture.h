@@ -1,9 +1,8 @@
 #pragma once
 
-#include "data/DataFixture.h"
-
 #include "app/AppGlobals.h"
 #include "app/DataFolder.h"
+#include "data/DataFixture.h"
 #include "data/DbSchema.h"
 #include "support/OlderSchema.h"
 #include "support/TestSeams.h"
@@ -49,19 +48,22 @@ public:
     }
     void batch(const QString& company, const QString& form, const QString& batchID = {})
     {
-        exec(QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\", \"BatchName\") VALUES (?, ?, "
-                            "?, ?)"),
-            {company, form, batchID.isEmpty() ? form + QStringLiteral("_Base") : batchID, form + QStringLiteral(" Base Batch")});
+        exec(QStringLiteral(
+                 "INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\", \"BatchName\") VALUES (?, ?, "
+                 "?, ?)"),
+            {company, form, batchID.isEmpty() ? form + QStringLiteral("_Base") : batchID,
+                form + QStringLiteral(" Base Batch")});
     }
     // A recipient of the form's base batch (or of batchID) with its state in the prior year.
     void recipient(const QString& company, const QString& form, int seq, const QVariant& corrected = {},
         const QString& eFile = QStringLiteral("T"), const QString& batchID = {})
     {
-        exec(QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", "
-                            "\"Encrypted\", \"TINType\", \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\", "
-                            "\"CorrectedReturn\", \"BTINStatus\", \"MailingStatus\", \"PrintingStatus\", \"EFileStatus\", "
-                            "\"SysValidated\") VALUES (?, ?, ?, ?, ?, 'N', '2', ?, ?, 'Springfield', 'IL', "
-                            "'627011234', ?, 'C', 'Y', 'Y', ?, 'Y')"),
+        exec(QStringLiteral(
+                 "INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", "
+                 "\"Encrypted\", \"TINType\", \"Name1\", \"Address1\", \"City\", \"State\", \"ZipCode\", "
+                 "\"CorrectedReturn\", \"BTINStatus\", \"MailingStatus\", \"PrintingStatus\", \"EFileStatus\", "
+                 "\"SysValidated\") VALUES (?, ?, ?, ?, ?, 'N', '2', ?, ?, 'Springfield', 'IL', "
+                 "'627011234', ?, 'C', 'Y', 'Y', ?, 'Y')"),
             {company, form, batchID.isEmpty() ? form + QStringLiteral("_Base") : batchID, seq,
                 QStringLiteral("1234567%1").arg(seq, 2, 10, QLatin1Char('0')), QStringLiteral("Payee %1").arg(seq),
                 QStringLiteral("%1 Elm St").arg(seq), corrected.isNull() ? SqlStatement::null() : corrected, eFile});
@@ -110,22 +112,19 @@ protected:
         return folder_.filePath(QStringLiteral("Tarnwick 2011/DBFile/TWK2011.sqlite"));
     }
     // Files left in this run's working folder.
-    QStringList tmpFiles() const
-    {
-        return QDir(DataFolder::workFolder()).entryList(QDir::Files | QDir::Hidden);
-    }
+    QStringList tmpFiles() const { return QDir(DataFolder::workFolder()).entryList(QDir::Files | QDir::Hidden); }
     // The current database's set-up as a text, to show that a failed run changed nothing.
     QString snapshot()
     {
         QString out;
-        for (const QString& sql :
-            {QStringLiteral("SELECT \"CompanyID\", \"FormYear\" FROM \"Company\" ORDER BY 1"),
-                QStringLiteral("SELECT \"UserID\" FROM \"Users\" ORDER BY 1"),
-                QStringLiteral("SELECT \"UserID\" || '/' || \"PermID\" FROM \"UserPermissions\" ORDER BY 1"),
-                QStringLiteral("SELECT \"DefaultID\" || '=' || COALESCE(\"DValue\", '') FROM \"Defaults\" ORDER BY 1"),
-                QStringLiteral("SELECT \"CompanyID\" || \"BatchID\" || CAST(\"Seq\" AS TEXT) || COALESCE(\"TaxID\", '') "
-                               "FROM \"Recipient\" ORDER BY 1"),
-                QStringLiteral("SELECT COUNT(*) FROM \"1099MISCDetail\"")}) {
+        for (const QString& sql : {QStringLiteral("SELECT \"CompanyID\", \"FormYear\" FROM \"Company\" ORDER BY 1"),
+                 QStringLiteral("SELECT \"UserID\" FROM \"Users\" ORDER BY 1"),
+                 QStringLiteral("SELECT \"UserID\" || '/' || \"PermID\" FROM \"UserPermissions\" ORDER BY 1"),
+                 QStringLiteral("SELECT \"DefaultID\" || '=' || COALESCE(\"DValue\", '') FROM \"Defaults\" ORDER BY 1"),
+                 QStringLiteral(
+                     "SELECT \"CompanyID\" || \"BatchID\" || CAST(\"Seq\" AS TEXT) || COALESCE(\"TaxID\", '') "
+                     "FROM \"Recipient\" ORDER BY 1"),
+                 QStringLiteral("SELECT COUNT(*) FROM \"1099MISCDetail\"")}) {
             auto q = db().select({sql, {}});
             while (q && q->next())
                 out += q->value(0).toString() + QLatin1Char(';');

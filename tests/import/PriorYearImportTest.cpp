@@ -38,8 +38,8 @@ protected:
                                 "('Blank', '')"));
         src.company(QStringLiteral("A"), QStringLiteral("2012"));
         src.company(QStringLiteral("B"), QStringLiteral("2011"));
-        for (const QString& form : {QStringLiteral("1098C"), QStringLiteral("1099K"), QStringLiteral("1099MISC"),
-                 QStringLiteral("W2G")})
+        for (const QString& form :
+            {QStringLiteral("1098C"), QStringLiteral("1099K"), QStringLiteral("1099MISC"), QStringLiteral("W2G")})
             src.batch(QStringLiteral("A"), form);
         src.batch(QStringLiteral("A"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_CorrectionG"));
         src.batch(QStringLiteral("B"), QStringLiteral("1099MISC"));
@@ -70,7 +70,8 @@ protected:
     QStringList Carried()
     {
         QStringList out;
-        auto q = db().select({QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"Seq\" FROM \"Recipient\" ORDER BY \"Seq\""), {}});
+        auto q = db().select(
+            {QStringLiteral("SELECT \"CompanyID\", \"FormID\", \"Seq\" FROM \"Recipient\" ORDER BY \"Seq\""), {}});
         while (q && q->next())
             out << q->value(0).toString() + u'/' + q->value(1).toString() + u'/' + q->value(2).toString();
         return out;
@@ -94,9 +95,10 @@ TEST_P(PriorYearImportRun, CarriesTheSetUpAndReplacesWhatWasHere)
     EXPECT_EQ(Count("Company"), 2);
     EXPECT_EQ(Count("Company", "\"FormYear\" = '2012'"), 2);
     EXPECT_EQ(Count("Batch", "\"BatchID\" LIKE '%Correction%'"), 0);
-    EXPECT_EQ(Count("Recipient", "\"EFileStatus\" = 'P' AND \"PrintingStatus\" = 'P' AND \"MailingStatus\" = 'P' AND "
-                                 "\"BTINStatus\" = 'P' AND \"SysValidated\" = 'N' AND \"CorrectedReturn\" IS NULL AND "
-                                 "\"Encrypted\" = 'N'"),
+    EXPECT_EQ(Count("Recipient",
+                  "\"EFileStatus\" = 'P' AND \"PrintingStatus\" = 'P' AND \"MailingStatus\" = 'P' AND "
+                  "\"BTINStatus\" = 'P' AND \"SysValidated\" = 'N' AND \"CorrectedReturn\" IS NULL AND "
+                  "\"Encrypted\" = 'N'"),
         8);
     EXPECT_EQ(Count("MiscInfo"), 8);
     EXPECT_EQ(Count("RecipientBarcode", "\"Image\" IS NOT NULL"), 8);
@@ -125,10 +127,12 @@ TEST_P(PriorYearImportRun, CarriesTheSetUpAndReplacesWhatWasHere)
     EXPECT_EQ(Count("Defaults", "\"DefaultID\" = 'Blank' AND \"DValue\" IS NULL"), 1);
     EXPECT_EQ(Count("Company", "\"CompanyID\" = 'OLDCO'"), 0);
 
-    EXPECT_EQ(prompter_.texts().last(), kComplete + "\r\n\r\n8 recipients and 2 companies were carried over from the "
-                                                   "prior year.\r\nThe company that was active is not among them: mark "
-                                                   "a company active on the Companies/Payers screen before working on "
-                                                   "its recipients.");
+    EXPECT_EQ(prompter_.texts().last(),
+        kComplete
+            + "\r\n\r\n8 recipients and 2 companies were carried over from the "
+              "prior year.\r\nThe company that was active is not among them: mark "
+              "a company active on the Companies/Payers screen before working on "
+              "its recipients.");
     EXPECT_EQ(status_.texts.filter("Records...").last(), QStringLiteral("Imported 16 Records..."));
     EXPECT_EQ(status_.disabled, 0);
     EXPECT_EQ(desktop_.restarts, 0);
@@ -233,8 +237,8 @@ TEST_P(PriorYearImportRun, TheCompaniesTheImportRemovesAreMarkedGoneInTheLedger)
         b.Recipient->TaxID = tin;
         b.Recipient->EFileStatus = filed ? QStringLiteral("S") : QStringLiteral("P");
         ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
-        ASSERT_TRUE(
-            db().exec(FiledPayees::RecordFiled(FiledPayees::PayerOf(company.TaxID, company.FormYear, company.RecordType),
+        ASSERT_TRUE(db().exec(
+            FiledPayees::RecordFiled(FiledPayees::PayerOf(company.TaxID, company.FormYear, company.RecordType),
                 {id, "1099MISC", "1099MISC_Base", 0}, FiledPayees::PayeeOf(tin, false, nullptr), "", "1001", "TESTER",
                 "")));
     }
@@ -254,7 +258,8 @@ TEST_P(PriorYearImportRun, TheDatabasesOwnKeysStay)
 {
     const QString passPhrase = QStringLiteral("processing key");
     const QString login = QStringLiteral("operator's password");
-    KeyPair::generate(sDataFolder + QStringLiteral("public.key"), sDataFolder + QStringLiteral("private.key"), passPhrase);
+    KeyPair::generate(
+        sDataFolder + QStringLiteral("public.key"), sDataFolder + QStringLiteral("private.key"), passPhrase);
     const QString mine = UserAdmin::ProcessingKeyID(twk().CurrentUser.UserID);
     ASSERT_TRUE(DefaultSwitches::Store(mine, EncryptWithKey(passPhrase, login), QStringLiteral("Key"), false));
     sLoginPassword = login;
@@ -267,9 +272,10 @@ TEST_P(PriorYearImportRun, TheDatabasesOwnKeysStay)
         {QLatin1String(FireTransmitter::kDefaultID)}}));
     const auto rows = [this] {
         QStringList out;
-        auto q = db().select({QStringLiteral("SELECT \"DefaultID\" || '=' || COALESCE(\"DValue\", '') FROM \"Defaults\" "
-                                             "ORDER BY 1"),
-            {}});
+        auto q
+            = db().select({QStringLiteral("SELECT \"DefaultID\" || '=' || COALESCE(\"DValue\", '') FROM \"Defaults\" "
+                                          "ORDER BY 1"),
+                {}});
         while (q && q->next())
             out << q->value(0).toString();
         return out;
@@ -309,7 +315,8 @@ TEST_P(PriorYearImportRun, APriorYearsCardKeyIsNotCarriedUnderAnotherName)
     src.company(QStringLiteral("A"), QStringLiteral("2011"));
     src.batch(QStringLiteral("A"), QStringLiteral("1099MISC"));
     src.recipient(QStringLiteral("A"), QStringLiteral("1099MISC"), 1);
-    src.exec(QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES (?, 'theirs'), ('HotKeys', 'Y')"),
+    src.exec(
+        QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES (?, 'theirs'), ('HotKeys', 'Y')"),
         {QStringLiteral("\u0085CardKey\u0001")});
 
     ASSERT_TRUE(RunDefault()) << prompter_.said.join('\n').toStdString();
@@ -333,10 +340,10 @@ TEST_P(PriorYearImportRun, StopsBeforeWritingWhenThereIsNothingToImport)
     const Case cases[] = {
         {"cancelled dialog", false, QString(), false, QString()},
         {"missing default file", true, QString(), false,
-         "Failed to find Prior Year Database file! Unable to continue!\r\n\r\nIt was looked for at: "
-             + QDir::toNativeSeparators(PriorYearImport::DefaultSourcePath())},
+            "Failed to find Prior Year Database file! Unable to continue!\r\n\r\nIt was looked for at: "
+                + QDir::toNativeSeparators(PriorYearImport::DefaultSourcePath())},
         {"chosen file gone", false, folder_.filePath("gone/TWK2011.sqlite"), false,
-         "It was looked for at: " + QDir::toNativeSeparators(folder_.filePath("gone/TWK2011.sqlite"))},
+            "It was looked for at: " + QDir::toNativeSeparators(folder_.filePath("gone/TWK2011.sqlite"))},
         {"chosen file without recipients", false, other, true, "No Records to Import"},
         {"not a database", false, folder_.filePath("notes.txt"), false, "file is not a database"},
     };
@@ -353,16 +360,18 @@ TEST_P(PriorYearImportRun, StopsBeforeWritingWhenThereIsNothingToImport)
         EXPECT_FALSE(PriorYearImport(twk()).ImportPriorYearRecipients());
         if (!c.useDefault) {
             EXPECT_EQ(prompter_.said.filter(QRegularExpression("^(open|save)\\|")),
-                      QStringList {"open|Select the Prior Year Database|"})
+                QStringList {"open|Select the Prior Year Database|"})
                 << "an existing database is opened, not saved over";
             // The prior year's file name is proposed, in a folder there is (not "DBFile" as the name).
             EXPECT_EQ(QFileInfo(prompter_.lastFileDir).fileName(), "TWK2011.sqlite");
-            EXPECT_TRUE(QFileInfo(QFileInfo(prompter_.lastFileDir).absolutePath()).isDir()) << prompter_.lastFileDir.toStdString();
+            EXPECT_TRUE(QFileInfo(QFileInfo(prompter_.lastFileDir).absolutePath()).isDir())
+                << prompter_.lastFileDir.toStdString();
         }
         if (c.said.isEmpty())
             EXPECT_EQ(prompter_.said.filter(QRegularExpression("^(info|error)")).size(), 0);
         else
-            EXPECT_TRUE(prompter_.said.join('\n').contains(c.said, Qt::CaseInsensitive)) << prompter_.said.join('\n').toStdString();
+            EXPECT_TRUE(prompter_.said.join('\n').contains(c.said, Qt::CaseInsensitive))
+                << prompter_.said.join('\n').toStdString();
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(status_.disabled, 0);
         EXPECT_TRUE(tmpFiles().isEmpty());
@@ -387,23 +396,37 @@ TEST_P(PriorYearImportRun, FailureLeavesEverythingAsItWas)
             "INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES ('B', 'XYZ', 'XYZ_Base')",
             "is of no known form"},
         // A file from elsewhere runs nothing of its own: refused before it is read or brought up to date.
-        {"a trigger it brings", "CREATE TRIGGER \"Carry\" AFTER UPDATE ON \"SchemaVersion\" BEGIN UPDATE \"Recipient\" "
-            "SET \"Name1\" = 'planted'; END", "holds the trigger \"Carry\", which this program does not make"},
-        {"an endless view", "CREATE VIEW \"Rows\" AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-            "SELECT x FROM c", "holds the view \"Rows\""},
-        {"a computed column", "ALTER TABLE \"Users\" ADD COLUMN \"Huge\" BLOB GENERATED ALWAYS AS "
-            "(zeroblob(1000000000)) VIRTUAL", "holds the table \"Users\""},
+        {"a trigger it brings",
+            "CREATE TRIGGER \"Carry\" AFTER UPDATE ON \"SchemaVersion\" BEGIN UPDATE \"Recipient\" "
+            "SET \"Name1\" = 'planted'; END",
+            "holds the trigger \"Carry\", which this program does not make"},
+        {"an endless view",
+            "CREATE VIEW \"Rows\" AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+            "SELECT x FROM c",
+            "holds the view \"Rows\""},
+        {"a computed column",
+            "ALTER TABLE \"Users\" ADD COLUMN \"Huge\" BLOB GENERATED ALWAYS AS "
+            "(zeroblob(1000000000)) VIRTUAL",
+            "holds the table \"Users\""},
         // Every text is measured in the copy before it is read: no NUL, UTF-8 only, no longer than
         // its column holds, and one far too long is never loaded at all.
-        {"a NUL inside a company's name", "UPDATE \"Company\" SET \"Name1\" = 'B' || char(0) || 'Payer' WHERE "
-            "\"CompanyID\" = 'B'", "in the table Company, row 2, the column Name1 holds a NUL character"},
-        {"bytes that are no UTF-8", "UPDATE \"Users\" SET \"FirstName\" = CAST(x'41C328' AS TEXT) WHERE \"UserID\" = "
-            "'bob'", "the column FirstName holds bytes that are no UTF-8 text"},
-        {"a name longer than a recipient's name holds", "UPDATE \"Recipient\" SET \"Name1\" = printf('%.*c', 41, 'x') "
-            "WHERE \"FormID\" = '1099K'", "in the table Recipient, row 2, the column Name1 holds 41 characters, more "
+        {"a NUL inside a company's name",
+            "UPDATE \"Company\" SET \"Name1\" = 'B' || char(0) || 'Payer' WHERE "
+            "\"CompanyID\" = 'B'",
+            "in the table Company, row 2, the column Name1 holds a NUL character"},
+        {"bytes that are no UTF-8",
+            "UPDATE \"Users\" SET \"FirstName\" = CAST(x'41C328' AS TEXT) WHERE \"UserID\" = "
+            "'bob'",
+            "the column FirstName holds bytes that are no UTF-8 text"},
+        {"a name longer than a recipient's name holds",
+            "UPDATE \"Recipient\" SET \"Name1\" = printf('%.*c', 41, 'x') "
+            "WHERE \"FormID\" = '1099K'",
+            "in the table Recipient, row 2, the column Name1 holds 41 characters, more "
             "than the 40 it can hold"},
-        {"a value of many megabytes", "UPDATE \"Defaults\" SET \"DValue\" = printf('%.*c', 17000000, 'y') WHERE "
-            "\"DefaultID\" = 'HotKeys'", "the column DValue holds a value of more than 16777216 bytes, far more than "
+        {"a value of many megabytes",
+            "UPDATE \"Defaults\" SET \"DValue\" = printf('%.*c', 17000000, 'y') WHERE "
+            "\"DefaultID\" = 'HotKeys'",
+            "the column DValue holds a value of more than 16777216 bytes, far more than "
             "the 65536 characters it can hold"},
     };
     const QString before = snapshot();
@@ -479,7 +502,8 @@ INSTANTIATE_TEST_SUITE_P(SQLite, PriorYearImportRun, ::testing::Values(DbEngine:
 // The server database cannot take a file of this computer: the run says so and changes nothing,
 // where it would otherwise have copied nothing and reported success.
 class PriorYearOnServer : public PriorYearTest
-{};
+{
+};
 
 TEST_P(PriorYearOnServer, RefusesWithAMessage)
 {

@@ -1,6 +1,6 @@
-#include "PriorYearFixture.h"
-
 #include "import/PriorYearSource.h"
+
+#include "PriorYearFixture.h"
 #include "service/TransferProgress.h"
 
 namespace {
@@ -37,9 +37,10 @@ protected:
         PriorYearFile src(defaultSourcePath(), schemaVersion);
         src.company(QStringLiteral("A"), QStringLiteral("2011"));
         src.batch(QStringLiteral("A"), QStringLiteral("1099MISC"));
-        src.exec(QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Name1\") "
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                "SELECT 'A', '1099MISC', '1099MISC_Base', i, 'Payee ' || i FROM n"),
+        src.exec(
+            QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"Name1\") "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                           "SELECT 'A', '1099MISC', '1099MISC_Base', i, 'Payee ' || i FROM n"),
             {count});
         for (const QString& change : changes)
             src.exec(change);
@@ -78,7 +79,8 @@ TEST_P(PriorYearSourceTest, SchemaIsCheckedBeforeAnythingIsCopied)
         {"a table of its own", {QStringLiteral("CREATE TABLE \"Notes\" (\"Text\" TEXT)")}, "the table \"Notes\""},
         {"a column of its own", {QStringLiteral("ALTER TABLE \"Users\" ADD COLUMN \"Extra\" TEXT DEFAULT 'x'")},
             "the table \"Users\""},
-        {"a view", {QStringLiteral("CREATE VIEW \"Everyone\" AS SELECT * FROM \"Recipient\"")}, "the view \"Everyone\""},
+        {"a view", {QStringLiteral("CREATE VIEW \"Everyone\" AS SELECT * FROM \"Recipient\"")},
+            "the view \"Everyone\""},
         {"a trigger of the program's name with other words",
             {QStringLiteral("DROP TRIGGER \"RecipientChangeCount\""),
                 QStringLiteral("CREATE TRIGGER \"RecipientChangeCount\" AFTER UPDATE ON \"Recipient\" BEGIN SELECT 1; "

@@ -1,11 +1,11 @@
-#include "import/ImportFixture.h"
+#include "import/QuickBooksImport.h"
 
 #include "app/AppGlobals.h"
 #include "import/FileQuickBooksTransport.h"
-#include "import/QuickBooksImport.h"
+#include "import/ImportFixture.h"
 #include "support/TestFiles.h"
-#include "validation/cValidator.h"
 #include "support/TestPaths.h"
+#include "validation/cValidator.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,16 +60,18 @@ protected:
     }
     QString Field(int seq, const QString& column)
     {
-        return Value(QStringLiteral("SELECT r.\"%1\" FROM \"Recipient\" r WHERE r.\"CompanyID\" = 'ACME' AND r.\"Seq\" = ?")
-                         .arg(column),
+        return Value(
+            QStringLiteral("SELECT r.\"%1\" FROM \"Recipient\" r WHERE r.\"CompanyID\" = 'ACME' AND r.\"Seq\" = ?")
+                .arg(column),
             {seq})
             .toString();
     }
     QString Box(int seq, const QString& column)
     {
-        return Value(QStringLiteral("SELECT COALESCE(\"%1\", '') FROM \"1099MISCDetail\" WHERE \"CompanyID\" = 'ACME' AND "
-                                    "\"Seq\" = ?")
-                         .arg(column),
+        return Value(
+            QStringLiteral("SELECT COALESCE(\"%1\", '') FROM \"1099MISCDetail\" WHERE \"CompanyID\" = 'ACME' AND "
+                           "\"Seq\" = ?")
+                .arg(column),
             {seq})
             .toString();
     }
@@ -77,11 +79,12 @@ protected:
     QString AcmeRecipients()
     {
         QString out;
-        auto q = db().select({QStringLiteral("SELECT r.\"Seq\", r.\"TaxID\", COALESCE(d.\"Rents\", '') FROM \"Recipient\" "
-                                             "r LEFT JOIN \"1099MISCDetail\" d ON d.\"CompanyID\" = r.\"CompanyID\" AND "
-                                             "d.\"Seq\" = r.\"Seq\" AND d.\"FormID\" = r.\"FormID\" WHERE r.\"CompanyID\" "
-                                             "= 'ACME' ORDER BY 1"),
-            {}});
+        auto q
+            = db().select({QStringLiteral("SELECT r.\"Seq\", r.\"TaxID\", COALESCE(d.\"Rents\", '') FROM \"Recipient\" "
+                                          "r LEFT JOIN \"1099MISCDetail\" d ON d.\"CompanyID\" = r.\"CompanyID\" AND "
+                                          "d.\"Seq\" = r.\"Seq\" AND d.\"FormID\" = r.\"FormID\" WHERE r.\"CompanyID\" "
+                                          "= 'ACME' ORDER BY 1"),
+                {}});
         while (q && q->next())
             out += q->value(0).toString() + '/' + q->value(1).toString() + '/' + q->value(2).toString() + ';';
         return out;

@@ -1,6 +1,6 @@
 #include "import/QuickBooksReport.h"
-#include "import/cQuickBooks.h"
 
+#include "import/cQuickBooks.h"
 #include "support/TestFiles.h"
 #include "support/TestPaths.h"
 
@@ -28,9 +28,9 @@ TEST(QuickBooksReport, FindsColumnsByTitle)
     EXPECT_EQ(report.GetReportColumnID(" Account"), QString());
     EXPECT_EQ(report.GetReportColumnID("Memo"), QString());
 
-    const auto twice = QuickBooksReport::Parse(QStringLiteral(
-        "<R><ColDesc colID=\"7\"><ColTitle value=\"Account\"/></ColDesc><ColDesc colID=\"8\"><ColTitle "
-        "value=\"Account\"/></ColDesc></R>"));
+    const auto twice = QuickBooksReport::Parse(
+        QStringLiteral("<R><ColDesc colID=\"7\"><ColTitle value=\"Account\"/></ColDesc><ColDesc colID=\"8\"><ColTitle "
+                       "value=\"Account\"/></ColDesc></R>"));
     ASSERT_TRUE(twice);
     EXPECT_EQ(twice->GetReportColumnID("ACCOUNT"), QStringLiteral("7"));
 }
@@ -49,20 +49,20 @@ TEST(QuickBooksReport, BoxAmountsAreYearlyTotalsPerVendor)
     };
     const Case cases[] = {
         {"12-3456789", "BOX7", "800.1"}, // 400 + 300 + 100.10, every row below 600 alone
-        {"12-3456789", "BOX1", ""},      // no row on the box's account
-        {"123-45-6789", "BOX1", "650"},  // 500 + 150
+        {"12-3456789", "BOX1", ""}, // no row on the box's account
+        {"123-45-6789", "BOX1", "650"}, // 500 + 150
         {"123-45-6789", "BOX9", "5200"}, // thousands separator read
-        {"123-45-6789", "BOX10", ""},    // the mapping names no account for box 10
-        {"98-7654321", "BOX7", ""},      // 599.99 stays below 600
+        {"123-45-6789", "BOX10", ""}, // the mapping names no account for box 10
+        {"98-7654321", "BOX7", ""}, // 599.99 stays below 600
         {"22-2222222", "BOX9", "7000"},
-        {"99-9999999", "BOX7", ""},      // not in the report
-        {"", "BOX7", ""},                // no TIN finds nothing
+        {"99-9999999", "BOX7", ""}, // not in the report
+        {"", "BOX7", ""}, // no TIN finds nothing
         {"12-3456789", "BOX", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tin) + " " + c.box);
-        EXPECT_EQ(report.GetVendorBoxAmount(QLatin1String(c.tin), mapping, QLatin1String(c.box)),
-            QLatin1String(c.expected));
+        EXPECT_EQ(
+            report.GetVendorBoxAmount(QLatin1String(c.tin), mapping, QLatin1String(c.box)), QLatin1String(c.expected));
     }
 
     // Without a threshold, a year that nets out below zero is not reported.
@@ -77,8 +77,8 @@ TEST(QuickBooksReport, BoxAmountsAreYearlyTotalsPerVendor)
 
 TEST(QuickBooksReport, AmountsInCents)
 {
-    const std::pair<const char*, qint64> read[] = {{"100.10", 10010}, {"1,234.50", 123450}, {" -5", -500},
-        {"", 0}, {"abc", 0}, {"12.5x", 1250}, {".75", 75}};
+    const std::pair<const char*, qint64> read[]
+        = {{"100.10", 10010}, {"1,234.50", 123450}, {" -5", -500}, {"", 0}, {"abc", 0}, {"12.5x", 1250}, {".75", 75}};
     for (const auto& [text, cents] : read)
         EXPECT_EQ(QuickBooksReport::Cents(QLatin1String(text)), cents) << text;
     const std::pair<qint64, const char*> written[] = {{30030, "300.3"}, {60000, "600"}, {-1205, "-12.05"}, {7, "0.07"}};
@@ -92,9 +92,9 @@ TEST(QuickBooksReport, MappingAndVendorsAreReadAsXml)
         QStringLiteral("BOX1::Rent/600.00||BOX7::Contract Labor/600.00||BOX7::Professional Fees/600.00||"
                        "BOX9::Resale Goods/5000.00||"));
     EXPECT_EQ(cQuickBooks::ParseMapping(QStringLiteral("<QBXML/>")), QString());
-    EXPECT_EQ(cQuickBooks::ParseMapping(QStringLiteral(
-                  "<M><CategoryAccountMapping><MappingCategory>C</MappingCategory><FullName>A</FullName>"
-                  "</CategoryAccountMapping></M>")),
+    EXPECT_EQ(cQuickBooks::ParseMapping(
+                  QStringLiteral("<M><CategoryAccountMapping><MappingCategory>C</MappingCategory><FullName>A</FullName>"
+                                 "</CategoryAccountMapping></M>")),
         QStringLiteral("C::A/||"));
 
     const auto vendors = QuickBooksReport::Vendors(QStringLiteral(

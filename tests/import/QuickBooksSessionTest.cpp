@@ -1,13 +1,11 @@
+#include "app/AppGlobals.h"
 #include "import/FileQuickBooksTransport.h"
 #include "import/cQuickBooks.h"
-
-#include "app/AppGlobals.h"
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,7 +51,8 @@ TEST_F(QuickBooksSession, RequestsAreFixedTextsWithEscapedValues)
     EXPECT_FALSE(plain.contains("ReportEntityFilter"));
     EXPECT_TRUE(plain.endsWith("</GeneralDetailReportQueryRq></QBXMLMsgsRq> </QBXML>"));
     const QString filtered = cQuickBooks::DetailReportQuery("2012-01-01", "2012-12-31", "<x>&\"");
-    EXPECT_TRUE(filtered.contains("</ReportAccountFilter><ReportEntityFilter><ListID>&lt;x&gt;&amp;")) << filtered.toStdString();
+    EXPECT_TRUE(filtered.contains("</ReportAccountFilter><ReportEntityFilter><ListID>&lt;x&gt;&amp;"))
+        << filtered.toStdString();
     EXPECT_TRUE(filtered.contains("</ReportEntityFilter><ReportDetailLevelFilter>"));
     EXPECT_TRUE(cQuickBooks::MappingQuery().contains("<?qbxml version=\"8.0\"?>"));
     for (const QString& q : {cQuickBooks::VendorQuery(), plain, cQuickBooks::MappingQuery()})

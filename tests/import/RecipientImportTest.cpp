@@ -1,9 +1,8 @@
 // The import run: a mapped import writes its rows as recipients of the form, replacing the old
 // ones, in one transaction with their deletion; a failure anywhere leaves the form as it was.
-#include "import/ImportFixture.h"
-
 #include "app/TransactionScope.h"
 #include "import/ImportFiles.h"
+#include "import/ImportFixture.h"
 #include "import/WorkbookFixtures.h"
 #include "support/TestFiles.h"
 
@@ -96,7 +95,8 @@ TEST_P(RecipientImportRun, AWorkbookCellIsReadByItsOwnAttributes)
 {
     WorkbookFixtures::RawXlsx book;
     const auto text = [](const char* ref, const QString& value, const QByteArray& foreign = {}) {
-        return "<c r=\"" + QByteArray(ref) + "\" " + foreign + "t=\"inlineStr\"><is><t>" + value.toUtf8() + "</t></is></c>";
+        return "<c r=\"" + QByteArray(ref) + "\" " + foreign + "t=\"inlineStr\"><is><t>" + value.toUtf8()
+            + "</t></is></c>";
     };
     QByteArray header = "<row r=\"1\">";
     for (int c = 0; c < Headers().size(); ++c)
@@ -113,7 +113,8 @@ TEST_P(RecipientImportRun, AWorkbookCellIsReadByItsOwnAttributes)
     TestStatus status;
     RecipientImport run;
     SetUpMiscImport(run, {}, RecipientImport::XLS);
-    run.OpenSource = [path] { return ImportFiles::OpenRows(RecipientImport::XLS, path, true, QStringLiteral("Sheet1")); };
+    run.OpenSource
+        = [path] { return ImportFiles::OpenRows(RecipientImport::XLS, path, true, QStringLiteral("Sheet1")); };
 
     ASSERT_TRUE(run.Run()) << prompter.said.join('\n').toStdString();
 
@@ -140,8 +141,8 @@ class RecipientImportFailure : public ImportTest
 TEST_P(RecipientImportFailure, LeavesTheFormAsItWas)
 {
     // The form's row comes after the recipient's own: the half-written recipient goes too.
-    for (const FailureCase& c : {FailureCase {"database", true}, FailureCase {"database, form row", true, "1099MISCDetail"},
-                                 FailureCase {"short line", false}}) {
+    for (const FailureCase& c : {FailureCase {"database", true},
+             FailureCase {"database, form row", true, "1099MISCDetail"}, FailureCase {"short line", false}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\"", {}}));
         StoreRecipients(QStringLiteral("1099MISC"), 2, 0);
@@ -149,17 +150,20 @@ TEST_P(RecipientImportFailure, LeavesTheFormAsItWas)
         if (c.trigger) {
             const bool sqlite = database().engine() == DbEngine::SQLite;
             if (sqlite) {
-                ASSERT_TRUE(db().exec({"CREATE TRIGGER \"Refuse\" BEFORE INSERT ON \"" + c.table + "\" WHEN NEW.\"Seq\" = 1 "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                                       {}}));
+                ASSERT_TRUE(db().exec({"CREATE TRIGGER \"Refuse\" BEFORE INSERT ON \"" + c.table
+                        + "\" WHEN NEW.\"Seq\" = 1 "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                    {}}));
             } else {
-                ASSERT_TRUE(db().exec({"CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.\"Seq\" = 1 "
-                                       "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; "
-                                       "END $$ LANGUAGE plpgsql",
-                                       {}}));
-                ASSERT_TRUE(db().exec({"CREATE TRIGGER \"Refuse\" BEFORE INSERT ON \"" + c.table + "\" FOR EACH ROW "
-                                       "EXECUTE FUNCTION refuse()",
-                                       {}}));
+                ASSERT_TRUE(
+                    db().exec({"CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.\"Seq\" = 1 "
+                               "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; "
+                               "END $$ LANGUAGE plpgsql",
+                        {}}));
+                ASSERT_TRUE(db().exec({"CREATE TRIGGER \"Refuse\" BEFORE INSERT ON \"" + c.table
+                        + "\" FOR EACH ROW "
+                          "EXECUTE FUNCTION refuse()",
+                    {}}));
             }
         }
         QStringList shortLine = Row(1);
@@ -188,13 +192,12 @@ TEST_P(RecipientImportFailure, LeavesTheFormAsItWas)
         else
             EXPECT_TRUE(prompter.said.contains("Failed to Import. Error:50200-line 3: The row has 5 fields; the mapped "
                                                "column 6 is not in it."
-                                               + nothing))
+                + nothing))
                 << prompter.said.join('\n').toStdString();
         if (c.trigger) {
-            ASSERT_TRUE(db().exec({"DROP TRIGGER \"Refuse\"" + QString(database().engine() == DbEngine::SQLite
-                                                                          ? ""
-                                                                          : " ON \"" + c.table + "\""),
-                                   {}}));
+            ASSERT_TRUE(db().exec({"DROP TRIGGER \"Refuse\""
+                    + QString(database().engine() == DbEngine::SQLite ? "" : " ON \"" + c.table + "\""),
+                {}}));
         }
     }
 }
@@ -211,24 +214,24 @@ TEST_P(RecipientImportRun, RefusalsChangeNothing)
     const QList<Case> cases = {
         {"no mapping", [](RecipientImport& r, DepthPrompter&) { r.Map.FieldMap.clear(); }, QString()},
         {"no right", [](RecipientImport&, DepthPrompter&) { twk().CurrentUser.Permissions.clear(); },
-         "You are not authorized to import recipients. "},
+            "You are not authorized to import recipients. "},
         {"answered No", [](RecipientImport&, DepthPrompter& p) { p.answer = false; }, "Are you sure you wish"},
         {"nothing in the file",
-         [](RecipientImport& r, DepthPrompter&) {
-             r.OpenSource = [] { return std::make_unique<RowsSource>(QList<QStringList> {}); };
-         },
-         "The file holds no recipient to import.\r\n\r\nNothing was imported"},
+            [](RecipientImport& r, DepthPrompter&) {
+                r.OpenSource = [] { return std::make_unique<RowsSource>(QList<QStringList> {}); };
+            },
+            "The file holds no recipient to import.\r\n\r\nNothing was imported"},
         {"no active company", [](RecipientImport&, DepthPrompter&) { twk().CurrentCompany = cCompany(); },
-         "You must first create a company prior to importing information. "},
+            "You must first create a company prior to importing information. "},
         {"file cannot be read",
-         [](RecipientImport& r, DepthPrompter&) {
-             r.OpenSource = [] {
-                 auto s = std::make_unique<RowsSource>(QList<QStringList> {});
-                 s->opens = false;
-                 return s;
-             };
-         },
-         "Failed to import CSV file information. Check the import file and try again."},
+            [](RecipientImport& r, DepthPrompter&) {
+                r.OpenSource = [] {
+                    auto s = std::make_unique<RowsSource>(QList<QStringList> {});
+                    s->opens = false;
+                    return s;
+                };
+            },
+            "Failed to import CSV file information. Check the import file and try again."},
     };
     const cCompany acme = twk().CurrentCompany;
     const QList<cUserPerm> rights = twk().CurrentUser.Permissions;
@@ -270,9 +273,10 @@ TEST_P(RecipientImportRun, RowsWithoutNameAndAddressAreSkippedAndListed)
         EXPECT_EQ(Value("SELECT MAX(\"Seq\") FROM \"Recipient\"").toInt(), 2);
         EXPECT_EQ(Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"Seq\" = 2").toString().toUpper(), "PAYEE 2");
         EXPECT_EQ(Count("Recipient", "\"TaxID\" = '12312012'"), 0);
-        EXPECT_EQ(prompter.said.last(), "Import Complete\r\n\r\n3 recipients were imported into form 1099-MISC."
-                                        "\r\n\r\n2 rows were skipped:\r\nLine 3: no name and no address\r\n"
-                                        "Line 6: no name and no address");
+        EXPECT_EQ(prompter.said.last(),
+            "Import Complete\r\n\r\n3 recipients were imported into form 1099-MISC."
+            "\r\n\r\n2 rows were skipped:\r\nLine 3: no name and no address\r\n"
+            "Line 6: no name and no address");
     }
 }
 
@@ -315,9 +319,10 @@ TEST_P(RecipientImportRun, AFileOfSkippedRowsChangesNothing)
     SetUpMiscImport(run, {dateOnly}, RecipientImport::XLS);
     EXPECT_FALSE(run.Run());
     EXPECT_EQ(Rows(QStringLiteral("Recipient")), before);
-    EXPECT_EQ(prompter.said.last(), "The file holds no recipient to import.\r\n\r\nNothing was imported: the "
-                                    "recipients of form 1099-MISC are as they were.\r\n\r\n1 row was skipped:\r\n"
-                                    "Line 2: no name and no address");
+    EXPECT_EQ(prompter.said.last(),
+        "The file holds no recipient to import.\r\n\r\nNothing was imported: the "
+        "recipients of form 1099-MISC are as they were.\r\n\r\n1 row was skipped:\r\n"
+        "Line 2: no name and no address");
 }
 
 // Recipients already transmitted and correction copies are the record of what was filed: an
@@ -345,7 +350,7 @@ TEST_P(RecipientImportRun, ReimportKeepsTransmittedRecipientsAndCorrectionCopies
     ASSERT_TRUE(db().exec({"INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", \"FormID\", \"BatchID\", "
                            "\"OrderType\", \"OrderDate\") VALUES (1001, 0, 'ACME', 'OS', 'OS', 'OS', "
                            "'2013-01-20 09:00:00')",
-                           {}}));
+        {}}));
     const QString kept = "\"CompanyID\" = 'ACME' AND (\"BatchID\" = '1099MISC_CorrectionG' OR \"Seq\" IN (1, 2))";
     const auto filedRows = [&] {
         std::string rows;
@@ -376,16 +381,17 @@ TEST_P(RecipientImportRun, ReimportKeepsTransmittedRecipientsAndCorrectionCopies
     EXPECT_EQ(Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base' AND \"Seq\" = 3")
                   .toString()
                   .toUpper(),
-              "PAYEE 0");
+        "PAYEE 0");
     EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 5);
     ASSERT_GE(prompter.said.size(), 2);
     EXPECT_TRUE(prompter.said.first().contains(
         "\r\nRecipients already filed stay as they are: 2 recipients already transmitted (order 1001 of 2013-01-20) "
         "and 1 correction copy of this form are kept, and only the recipients not yet transmitted are erased. "))
         << prompter.said.first().toStdString();
-    EXPECT_EQ(prompter.said.last(), "Import Complete\r\n\r\n2 recipients were imported into form 1099-MISC.\r\n2 "
-                                    "recipients already transmitted (order 1001 of 2013-01-20) and 1 correction copy "
-                                    "of this form were kept as filed.");
+    EXPECT_EQ(prompter.said.last(),
+        "Import Complete\r\n\r\n2 recipients were imported into form 1099-MISC.\r\n2 "
+        "recipients already transmitted (order 1001 of 2013-01-20) and 1 correction copy "
+        "of this form were kept as filed.");
 }
 
 // Small CSV files as a spreadsheet program writes them, read by the real reader: a stray quotation
@@ -402,19 +408,19 @@ TEST_P(RecipientImportRun, CsvFilesWithStrayQuotesFieldsAndRows)
     };
     const QList<Case> cases = {
         {"stray quote",
-         "123456789,Ann Payee,1 Elm St,Springfield,IL,62701,100,,\r\n"
-         "987654321,\"Jane JJ Doe,M\xC3\xBCller GmbH,1 Rue Haute,Paris,,AU,7.00,,\r\n"
-         "111223333,\"Bob Payee\",2 Oak St,Springfield,IL,62702,20,,\r\n",
-         false, "Line 4 of the file "},
+            "123456789,Ann Payee,1 Elm St,Springfield,IL,62701,100,,\r\n"
+            "987654321,\"Jane JJ Doe,M\xC3\xBCller GmbH,1 Rue Haute,Paris,,AU,7.00,,\r\n"
+            "111223333,\"Bob Payee\",2 Oak St,Springfield,IL,62702,20,,\r\n",
+            false, "Line 4 of the file "},
         {"more fields than the header",
-         "123456789,Ann Payee,1 Elm St,Springfield,IL,62701,100,,\r\n"
-         "987654321,Jane Doe,Suite 5,1 Rue Haute,Springfield,IL,62702,7.00,,x\r\n",
-         false, "Line 3 of the file "},
+            "123456789,Ann Payee,1 Elm St,Springfield,IL,62701,100,,\r\n"
+            "987654321,Jane Doe,Suite 5,1 Rue Haute,Springfield,IL,62702,7.00,,x\r\n",
+            false, "Line 3 of the file "},
         {"stray row under the table",
-         "123456789,Ann Payee,1 Elm St,Springfield,IL,62701,100,,\r\n"
-         ",,,,,,,,\r\n"
-         "12/31/2012,,,,,,,,\r\n",
-         true, "Line 4: no name and no address"},
+            "123456789,Ann Payee,1 Elm St,Springfield,IL,62701,100,,\r\n"
+            ",,,,,,,,\r\n"
+            "12/31/2012,,,,,,,,\r\n",
+            true, "Line 4: no name and no address"},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

@@ -2,7 +2,6 @@
 // second original. The same row is passed over, a changed one is listed with what differs, a new
 // payee is imported; validation, Transmit and the totals then see each payee once.
 #include "import/ImportFixture.h"
-
 #include "reports/GenReportsQueries.h"
 #include "service/OrderQueries.h"
 #include "support/ReversingCipher.h"
@@ -38,7 +37,7 @@ protected:
     {
         ASSERT_TRUE(db().exec({"UPDATE \"Recipient\" SET \"EFileStatus\" = 'S' WHERE \"CompanyID\" = 'ACME' AND "
                                "\"EFileStatus\" = 'P' AND \"SysValidated\" = 'Y'",
-                               {}}));
+            {}}));
     }
 
     // The TINs of the form's totals report, one per row.
@@ -77,16 +76,16 @@ TEST_P(ReimportRun, AFiledPayeeIsNeverImportedAgain)
         EXPECT_EQ(Value("SELECT \"Rents\" FROM \"1099MISCDetail\" WHERE \"Seq\" = 1").toString(), "1500.00")
             << "what was filed stays as it was";
         EXPECT_EQ(Value("SELECT \"TaxID\" FROM \"Recipient\" WHERE \"Seq\" = 4").toString(),
-                  enciphered ? "R:407654321" : "123456704");
+            enciphered ? "R:407654321" : "123456704");
         const QString name = Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"Seq\" = 1").toString();
         EXPECT_EQ(prompter_.texts().last(),
-                  "Import Complete\r\n\r\n1 recipient was imported into form 1099-MISC.\r\n4 recipients already "
-                  "transmitted of this form were kept as filed.\r\n\r\n1 payee was already filed as it stands and "
-                  "was not imported again.\r\n\r\n1 payee was already filed and differs from the filed recipient; "
-                  "not imported, so that no payee is filed twice. To change what was filed, select the filed "
-                  "recipient on Manage Recipients and use Mark Corrected:\r\nLine 3, "
-                  + (enciphered ? cipher.Decrypt(name).value_or("?") : name)
-                  + ": Box 1-Rents filed 1500.00, in the file 1750.00");
+            "Import Complete\r\n\r\n1 recipient was imported into form 1099-MISC.\r\n4 recipients already "
+            "transmitted of this form were kept as filed.\r\n\r\n1 payee was already filed as it stands and "
+            "was not imported again.\r\n\r\n1 payee was already filed and differs from the filed recipient; "
+            "not imported, so that no payee is filed twice. To change what was filed, select the filed "
+            "recipient on Manage Recipients and use Mark Corrected:\r\nLine 3, "
+                + (enciphered ? cipher.Decrypt(name).value_or("?") : name)
+                + ": Box 1-Rents filed 1500.00, in the file 1750.00");
 
         // Transmit would send the new payee alone, and the totals count each payee once.
         Validate();

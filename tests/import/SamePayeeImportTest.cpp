@@ -1,9 +1,8 @@
 // One payee, one return: rows of one payee inside a file, account numbers written in another
 // letter case, a filed TIN under a new account number, and cells the import would store as
 // another value than the file gives.
-#include "import/ImportFixture.h"
-
 #include "app/AsciiSpelling.h"
+#include "import/ImportFixture.h"
 #include "import/ImportRecipientBuilder.h"
 
 namespace {
@@ -22,8 +21,8 @@ protected:
         run.Map.LoadSystemFields(run.FormID);
         run.Map.LoadFileFields(HeaderList(Headers() << "Acct"));
         for (const auto& [key, column] : QList<std::pair<QString, QString>> {{"TaxID", "SSN"}, {"Name1", "Name"},
-                 {"Address1", "Street"}, {"City", "City"}, {"State", "State"}, {"ZipCode", "Zip"},
-                 {"Rents", "Rents"}, {"NonemployeeComp", "Nonemployee"}, {"Data1", "Note"}, {"AccountNum", "Acct"}})
+                 {"Address1", "Street"}, {"City", "City"}, {"State", "State"}, {"ZipCode", "Zip"}, {"Rents", "Rents"},
+                 {"NonemployeeComp", "Nonemployee"}, {"Data1", "Note"}, {"AccountNum", "Acct"}})
             Join(run.Map, key, column);
         run.OpenSource = [rows] { return std::make_unique<RowsSource>(rows); };
         return run.Run();
@@ -75,7 +74,8 @@ TEST_P(SamePayeeImport, AccountNumbersAsTheFileWritesThemAndAFiledTinUnderAnothe
     EXPECT_TRUE(said.contains("1 TIN was already filed under another account number; imported as a return of its "
                               "own."))
         << said.toStdString();
-    EXPECT_TRUE(said.contains("\r\nLine 4, Payee 1: filed under account A-100, in the file A-101")) << said.toStdString();
+    EXPECT_TRUE(said.contains("\r\nLine 4, Payee 1: filed under account A-100, in the file A-101"))
+        << said.toStdString();
 }
 
 // Each cell either reaches the recipient as the file gives it or keeps its row out, listed with
@@ -98,8 +98,8 @@ TEST_P(SamePayeeImport, CellsThatWouldBeStoredAsAnotherValueAreRefused)
         {"123456786", "(150.00)", nullptr},
         {"123456787", "12,34", nullptr},
         {"１２３-４５-６７８８", "１０", "10.00"}, // full-width digits are the digits they stand for
-        {"١٢٣٤٥٦٧٨٩", "10", nullptr},         // Arabic-Indic digits
-        {"1234567890", "10", nullptr},         // ten digits
+        {"١٢٣٤٥٦٧٨٩", "10", nullptr}, // Arabic-Indic digits
+        {"1234567890", "10", nullptr}, // ten digits
         {"12345678", "10", nullptr},
     };
     QList<QStringList> rows;
@@ -119,11 +119,12 @@ TEST_P(SamePayeeImport, CellsThatWouldBeStoredAsAnotherValueAreRefused)
         const int stored = Count("Recipient", "\"TaxID\" = ?", {tin});
         if (c.stored) {
             EXPECT_EQ(stored, 1);
-            EXPECT_EQ(Value("SELECT D.\"Rents\" FROM \"1099MISCDetail\" D JOIN \"Recipient\" R ON R.\"Seq\" = D.\"Seq\" "
-                            "AND R.\"FormID\" = D.\"FormID\" WHERE R.\"TaxID\" = ?",
-                            {tin})
-                          .toString(),
-                      c.stored);
+            EXPECT_EQ(
+                Value("SELECT D.\"Rents\" FROM \"1099MISCDetail\" D JOIN \"Recipient\" R ON R.\"Seq\" = D.\"Seq\" "
+                      "AND R.\"FormID\" = D.\"FormID\" WHERE R.\"TaxID\" = ?",
+                    {tin})
+                    .toString(),
+                c.stored);
         } else {
             EXPECT_EQ(stored, 0);
             EXPECT_TRUE(said.contains(QStringLiteral("\r\nLine %1, field ").arg(line))) << said.toStdString();
@@ -143,8 +144,8 @@ TEST(PlainAmountCell, DigitsOnePointALeadingSignAndUsThousands)
 {
     for (const char* plain : {"", "0", "12", "-300", "$12.50", "-$1,234,567.89", "$-5", ".5", "1,000", "7."})
         EXPECT_TRUE(ImportRecipientBuilder::IsPlainAmount(QString::fromUtf8(plain))) << plain;
-    for (const char* other : {"1.234,56", "1e3", "12O0", "(150.00)", "1,23", "1.2.3", "12-", "--1", "$", "-", "٣",
-             "1 000", "+5"})
+    for (const char* other :
+        {"1.234,56", "1e3", "12O0", "(150.00)", "1,23", "1.2.3", "12-", "--1", "$", "-", "٣", "1 000", "+5"})
         EXPECT_FALSE(ImportRecipientBuilder::IsPlainAmount(QString::fromUtf8(other))) << other;
 }
 

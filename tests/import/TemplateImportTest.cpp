@@ -1,8 +1,9 @@
 // The template workbook: its company sheet creates the company, its form sheets are mapped by
 // their headers and imported in one transaction; corrections mode adds and corrects by TaxID.
+#include "import/TemplateImport.h"
+
 #include "import/BiffWriter.h"
 #include "import/ImportFixture.h"
-#include "import/TemplateImport.h"
 #include "import/TemplateWorkbook.h"
 
 namespace {
@@ -14,7 +15,7 @@ using TemplateWorkbook::WriteWorkbook;
 Sheet MiscSheet(const QList<QStringList>& data)
 {
     QList<QStringList> rows = {{"RecipientTaxID", "Recipient Name1", "Address1", "City", "STATE", "ZipCode", "BOX 1",
-                                "Box7", "Date3", "DATE4"}};
+        "Box7", "Date3", "DATE4"}};
     rows += data;
     return {QStringLiteral("1099-MISC"), rows};
 }
@@ -28,49 +29,47 @@ protected:
 TEST_P(TemplateImportRun, CompanySheetCreatesTheCompanyAndFormSheetsAreImported)
 {
     TestStatus status;
-    const QString path = WriteWorkbook(
-        dir, {{"Instructions", {{"Read me"}}},
-              CompanySheet("12-3456789", "2011"),
-              {"1099-LTC", {{"RecipientTaxID", "Recipient Name1"}}},
-              {"Notes", {{"RecipientTaxID"}, {"111111111"}}},
-              MiscSheet({{"111-22-3333", "Ann Payee", "12 Main St", "Peoria", "IL", "61602", "1500", "250.5", "01/02/2012",
-                          "x"},
-                         {},
-                         {"", "", "", "", "", "", "99"},
-                         {"444-55-6666", "Bob Payee", "9 Elm", "Peoria", "IL", "61602", "", "10"}})});
+    const QString path = WriteWorkbook(dir,
+        {{"Instructions", {{"Read me"}}}, CompanySheet("12-3456789", "2011"),
+            {"1099-LTC", {{"RecipientTaxID", "Recipient Name1"}}}, {"Notes", {{"RecipientTaxID"}, {"111111111"}}},
+            MiscSheet({{"111-22-3333", "Ann Payee", "12 Main St", "Peoria", "IL", "61602", "1500", "250.5",
+                           "01/02/2012", "x"},
+                {}, {"", "", "", "", "", "", "99"},
+                {"444-55-6666", "Bob Payee", "9 Elm", "Peoria", "IL", "61602", "", "10"}})});
     TemplateImport import;
     cCompany created;
-    import.CompanyCreated = [&](const cCompany& c) { created = c; };
+    import.CompanyCreated = [&](const cCompany& c) { created = c;
+};
 
-    ASSERT_TRUE(import.AutoImportTemplate(path)) << prompter_.said.join('\n').toStdString();
+ASSERT_TRUE(import.AutoImportTemplate(path)) << prompter_.said.join('\n').toStdString();
 
-    const QString id = QStringLiteral("EXCEL123456789-20130115103000");
-    EXPECT_EQ(created.CompanyID, id);
-    EXPECT_EQ(twk().CurrentCompany.CompanyID, id);
-    EXPECT_EQ(Value("SELECT \"FormYear\" FROM \"Company\" WHERE \"CompanyID\" = ?", {id}).toString(), "2011");
-    EXPECT_EQ(Value("SELECT \"TelephoneNumber\" FROM \"Company\" WHERE \"CompanyID\" = ?", {id}).toString(),
-              "3095550100");
-    EXPECT_EQ(Count("CompanyLogo", "\"CompanyID\" = ?", {id}), 1);
-    EXPECT_EQ(Count("Recipient", "\"CompanyID\" = ?", {id}), 2) << "the blank row and the notes sheet add nothing";
-    std::optional<cBatch> first = twk().GetRecipientItem(id, "1099MISC", "1099MISC_Base", 0);
-    ASSERT_TRUE(first && first->Recipient && first->Recipient->IRSForm);
-    EXPECT_EQ(first->Recipient->TaxID, "111223333");
-    EXPECT_EQ(first->Recipient->State, "IL");
-    EXPECT_EQ(first->Recipient->IRSForm->Field(u"Rents"), "1500.00");
-    EXPECT_EQ(first->Recipient->IRSForm->Field(u"NonemployeeComp"), "250.50");
-    EXPECT_EQ(first->Recipient->MiscInfo.Date[2], "01/02/2012");
-    EXPECT_EQ(first->Recipient->MiscInfo.Date[3], "") << "misc headers match their keys exactly";
-    std::optional<cBatch> second = twk().GetRecipientItem(id, "1099MISC", "1099MISC_Base", 1);
-    ASSERT_TRUE(second && second->Recipient);
-    EXPECT_EQ(second->Recipient->Name1.toUpper(), "BOB PAYEE");
-    EXPECT_EQ(import.Count(), 2);
-    EXPECT_TRUE(prompter_.texts().contains("The sheet 'Notes' is not named after a form and was not imported."))
-        << prompter_.said.join('\n').toStdString();
-    EXPECT_EQ(prompter_.texts().last(), " Auto Import Complete\r\n\r\n2 recipients were imported.\r\nThe company "
-                                        "EXCEL123456789-20130115103000 (Template Payer) was made from the workbook's "
-                                        "company sheet and is now the active company.");
-    EXPECT_EQ(db().transactionDepth(), 0);
-}
+const QString id = QStringLiteral("EXCEL123456789-20130115103000");
+EXPECT_EQ(created.CompanyID, id);
+EXPECT_EQ(twk().CurrentCompany.CompanyID, id);
+EXPECT_EQ(Value("SELECT \"FormYear\" FROM \"Company\" WHERE \"CompanyID\" = ?", {id}).toString(), "2011");
+EXPECT_EQ(Value("SELECT \"TelephoneNumber\" FROM \"Company\" WHERE \"CompanyID\" = ?", {id}).toString(), "3095550100");
+EXPECT_EQ(Count("CompanyLogo", "\"CompanyID\" = ?", {id}), 1);
+EXPECT_EQ(Count("Recipient", "\"CompanyID\" = ?", {id}), 2) << "the blank row and the notes sheet add nothing";
+std::optional<cBatch> first = twk().GetRecipientItem(id, "1099MISC", "1099MISC_Base", 0);
+ASSERT_TRUE(first && first->Recipient && first->Recipient->IRSForm);
+EXPECT_EQ(first->Recipient->TaxID, "111223333");
+EXPECT_EQ(first->Recipient->State, "IL");
+EXPECT_EQ(first->Recipient->IRSForm->Field(u"Rents"), "1500.00");
+EXPECT_EQ(first->Recipient->IRSForm->Field(u"NonemployeeComp"), "250.50");
+EXPECT_EQ(first->Recipient->MiscInfo.Date[2], "01/02/2012");
+EXPECT_EQ(first->Recipient->MiscInfo.Date[3], "") << "misc headers match their keys exactly";
+std::optional<cBatch> second = twk().GetRecipientItem(id, "1099MISC", "1099MISC_Base", 1);
+ASSERT_TRUE(second && second->Recipient);
+EXPECT_EQ(second->Recipient->Name1.toUpper(), "BOB PAYEE");
+EXPECT_EQ(import.Count(), 2);
+EXPECT_TRUE(prompter_.texts().contains("The sheet 'Notes' is not named after a form and was not imported."))
+    << prompter_.said.join('\n').toStdString();
+EXPECT_EQ(prompter_.texts().last(),
+    " Auto Import Complete\r\n\r\n2 recipients were imported.\r\nThe company "
+    "EXCEL123456789-20130115103000 (Template Payer) was made from the workbook's "
+    "company sheet and is now the active company.");
+EXPECT_EQ(db().transactionDepth(), 0);
+} // namespace
 
 TEST_P(TemplateImportRun, CorrectionsModeAddsAndCorrectsByTaxID)
 {
@@ -78,8 +77,8 @@ TEST_P(TemplateImportRun, CorrectionsModeAddsAndCorrectsByTaxID)
     const QStringList ann = {"123-45-6789", "Ann Payee", "12 Main St", "Springfield", "IL", "62701", "700"};
     const QStringList bob = {"987654321", "Bob Payee", "9 Elm", "Springfield", "IL", "62701", "80"};
     prompter_.yesNoAnswers = {true, true};
-    ASSERT_TRUE(TemplateImport().AutoImportTemplate(WriteWorkbook(dir, {{"1099-LTC", {{"RecipientTaxID"}}},
-                                                                        MiscSheet({ann, bob})})));
+    ASSERT_TRUE(TemplateImport().AutoImportTemplate(
+        WriteWorkbook(dir, {{"1099-LTC", {{"RecipientTaxID"}}}, MiscSheet({ann, bob})})));
     ASSERT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_Base'"), 2);
 
     QStringList annMoved = ann;
@@ -89,16 +88,16 @@ TEST_P(TemplateImportRun, CorrectionsModeAddsAndCorrectsByTaxID)
     const QTemporaryDir second;
     TemplateImport import;
     import.bAsCorrections = true;
-    ASSERT_TRUE(import.AutoImportTemplate(WriteWorkbook(
-        second, {{"1099-LTC", {{"RecipientTaxID"}}},
-                 MiscSheet({annMoved, bobMore, {"555-12-3456", "New Payee", "1 Way", "Springfield", "IL", "62701", "5"}})})))
+    ASSERT_TRUE(import.AutoImportTemplate(WriteWorkbook(second,
+        {{"1099-LTC", {{"RecipientTaxID"}}},
+            MiscSheet({annMoved, bobMore, {"555-12-3456", "New Payee", "1 Way", "Springfield", "IL", "62701", "5"}})})))
         << prompter_.said.join('\n').toStdString();
 
     EXPECT_EQ(prompter_.texts().last(), " Auto Import Complete\r\n\r\n3 recipients were imported.");
     // The City changed: a two-step correction; only an amount changed: a one-step one.
     const auto corrected = [&](int seq) {
-        return Value("SELECT \"CorrectedReturn\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base' AND \"Seq\" = ?",
-                     {seq})
+        return Value(
+            "SELECT \"CorrectedReturn\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base' AND \"Seq\" = ?", {seq})
             .toString();
     };
     EXPECT_EQ(corrected(0), "B-GC");
@@ -106,7 +105,7 @@ TEST_P(TemplateImportRun, CorrectionsModeAddsAndCorrectsByTaxID)
     EXPECT_EQ(Value("SELECT \"City\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base' AND \"Seq\" = 0")
                   .toString()
                   .toUpper(),
-              "CHICAGO");
+        "CHICAGO");
     EXPECT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_CorrectionG'"), 2);
     EXPECT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_CorrectionC'"), 1);
     // The new TaxID is added after the batch's highest Seq.
@@ -165,8 +164,8 @@ TEST_P(TemplateImportRun, FiledRecipientsStayAndAreMatched)
     EXPECT_EQ(Count("Recipient", "\"Seq\" = 1 AND \"CorrectedReturn\" = 'B-G'"), 1);
     EXPECT_EQ(Count("Recipient", "\"BatchID\" = '1099MISC_CorrectionG'"), 1);
     EXPECT_EQ(prompter_.texts().last(),
-              " Auto Import Complete\r\n\r\n1 recipient was imported.\r\n\r\n1 payee was already filed as it "
-              "stands and was not imported again.");
+        " Auto Import Complete\r\n\r\n1 recipient was imported.\r\n\r\n1 payee was already filed as it "
+        "stands and was not imported again.");
 }
 
 // A payer is its TIN: a company sheet naming a payer already here (the same TIN and filing year)
@@ -179,8 +178,8 @@ TEST_P(TemplateImportRun, ACompanySheetOfAPayerAlreadyHereFilesNoPayeeAgain)
     const QStringList bob = {"444-55-6666", "Bob Payee", "9 Elm", "Peoria", "IL", "61602", "80"};
     const QStringList cid = {"777-88-9999", "Cid Payee", "1 Way", "Peoria", "IL", "61602", "5"};
     prompter_.yesNoAnswers = {true};
-    ASSERT_TRUE(TemplateImport().AutoImportTemplate(WriteWorkbook(dir, {{"1099-LTC", {{"RecipientTaxID"}}},
-                                                                        MiscSheet({ann, bob})})));
+    ASSERT_TRUE(TemplateImport().AutoImportTemplate(
+        WriteWorkbook(dir, {{"1099-LTC", {{"RecipientTaxID"}}}, MiscSheet({ann, bob})})));
     ASSERT_TRUE(db().exec({"UPDATE \"Recipient\" SET \"EFileStatus\" = 'S'", {}}));
     const QString made = QStringLiteral("EXCEL043333333-20130115103000");
 
@@ -206,10 +205,11 @@ TEST_P(TemplateImportRun, ACompanySheetOfAPayerAlreadyHereFilesNoPayeeAgain)
         EXPECT_TRUE(said.startsWith(" Auto Import Complete\r\n\r\n1 recipient was imported.\r\nThe company "))
             << said.toStdString();
         EXPECT_TRUE(said.contains("\r\n\r\nThe sheet 'COMPANY INFORMATION' names the payer "
-                                    "043333333 (filing year 2012), which is already here as company ACME. Company "
-                                    + made + " was made for this import; a payee that payer has already filed was "
-                                    "matched with the filed recipient and not imported again.\r\n\r\n2 payees were "
-                                    "already filed as they stand"))
+                                  "043333333 (filing year 2012), which is already here as company ACME. Company "
+            + made
+            + " was made for this import; a payee that payer has already filed was "
+              "matched with the filed recipient and not imported again.\r\n\r\n2 payees were "
+              "already filed as they stand"))
             << said.toStdString();
     }
 }
@@ -251,10 +251,10 @@ TEST_P(TemplateImportRun, AFailureUndoesEveryRowOfTheWorkbook)
     StoreRecipients("1099MISC", 2, 0); // two stored recipients share one TaxID
     const cCompany before = twk().CurrentCompany;
     // Corrections into ACME: the first row is added, the second matches two stored recipients.
-    const QString noCompany = WriteWorkbook(dir, {{"1099-LTC", {{"RecipientTaxID"}}},
-                                                  MiscSheet({{"111-22-3333", "Ann Payee", "12 Main St", "Peoria", "IL",
-                                                              "61602", "1500"},
-                                                             {"123-45-6789", "Clash"}})});
+    const QString noCompany = WriteWorkbook(dir,
+        {{"1099-LTC", {{"RecipientTaxID"}}},
+            MiscSheet({{"111-22-3333", "Ann Payee", "12 Main St", "Peoria", "IL", "61602", "1500"},
+                {"123-45-6789", "Clash"}})});
     prompter_.yesNoAnswers = {true};
     TemplateImport import;
     import.bAsCorrections = true;
@@ -264,8 +264,9 @@ TEST_P(TemplateImportRun, AFailureUndoesEveryRowOfTheWorkbook)
     EXPECT_TRUE(prompter_.texts().contains("More than one recipient with this TaxID exists for this Company/FormID "
                                            "combination. TaxID: '123456789'"))
         << prompter_.said.join('\n').toStdString();
-    EXPECT_EQ(prompter_.texts().last(), "Failed to Auto Import File. Check the import file and try again. For your "
-                                        "reference the error occured on: 1099-MISC/Recipient:123456789, Line:1");
+    EXPECT_EQ(prompter_.texts().last(),
+        "Failed to Auto Import File. Check the import file and try again. For your "
+        "reference the error occured on: 1099-MISC/Recipient:123456789, Line:1");
     EXPECT_EQ(Count("Recipient"), 2) << "the row added before the failure is gone";
     EXPECT_EQ(twk().CurrentCompany.CompanyID, before.CompanyID);
 }
@@ -284,8 +285,8 @@ TEST_P(TemplateImportRun, AnErrorValueInAnyDataRowOfASheetFailsTheWholeImport)
         company.Text(13, 1, QStringLiteral("987654321"));
         company.Text(14, 1, QStringLiteral("Template Payer"));
         book.AddSheet(QStringLiteral("1099-LTC")).Text(0, 0, QStringLiteral("RecipientTaxID"));
-        const QStringList headers = {"RecipientTaxID", "Recipient Name1", "Address1", "City", "STATE", "ZipCode",
-            "BOX 1", "Notes"};
+        const QStringList headers
+            = {"RecipientTaxID", "Recipient Name1", "Address1", "City", "STATE", "ZipCode", "BOX 1", "Notes"};
         const auto sheet = [&](const QString& name, const QList<QStringList>& rows, int error) {
             BiffWriter::Sheet& s = book.AddSheet(name);
             for (int r = 0; r < rows.size(); ++r)
@@ -294,7 +295,8 @@ TEST_P(TemplateImportRun, AnErrorValueInAnyDataRowOfASheetFailsTheWholeImport)
             if (error > 0)
                 s.FormulaError(error, 7, 0x07); // #DIV/0! under Notes, a column nothing maps
         };
-        sheet(QStringLiteral("1099-INT"), {headers, {"111223333", "Ann Payee", "1 Elm St", "Peoria", "IL", "61602", "100"}}, 0);
+        sheet(QStringLiteral("1099-INT"),
+            {headers, {"111223333", "Ann Payee", "1 Elm St", "Peoria", "IL", "61602", "100"}}, 0);
         sheet(QStringLiteral("1099-MISC"),
             {headers, {"222334444", "Bob Payee", "2 Elm St", "Peoria", "IL", "61602", "200"},
                 {"333445555", "Cid Payee", "3 Elm St", "Peoria", "IL", "61602", "300"}},
@@ -317,7 +319,8 @@ TEST_P(TemplateImportRun, AnErrorValueInAnyDataRowOfASheetFailsTheWholeImport)
         EXPECT_EQ(Count("Company"), 1) << "the company the workbook made is gone";
         const QString cell = QStringLiteral("Cell H%1 of the sheet 1099-MISC").arg(errorRow + 1);
         EXPECT_EQ(prompter_.said.filter(cell).size(), 1) << prompter_.said.join('\n').toStdString();
-        EXPECT_TRUE(prompter_.texts().last().startsWith("Failed to Auto Import File.")) << prompter_.texts().last().toStdString();
+        EXPECT_TRUE(prompter_.texts().last().startsWith("Failed to Auto Import File."))
+            << prompter_.texts().last().toStdString();
         EXPECT_TRUE(prompter_.texts().last().contains(cell + QStringLiteral(" in the file ")))
             << prompter_.texts().last().toStdString();
     }

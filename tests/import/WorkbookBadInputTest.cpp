@@ -1,16 +1,13 @@
 #include "import/ImportLimits.h"
 #include "import/WorkbookFixtures.h"
 #include "import/cImportExcel.h"
-
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -20,7 +17,7 @@ using namespace WorkbookFixtures;
 class WorkbookBadInput : public ::testing::Test
 {
 protected:
-    void TearDown() override { ImportLimits::Set(ImportLimits{}); }
+    void TearDown() override { ImportLimits::Set(ImportLimits {}); }
 
     // listed: the workbook's sheet list can still be read (only a sheet is bad).
     void expectRefused(const QString& path, const QStringList& mustSay, bool listed = false)

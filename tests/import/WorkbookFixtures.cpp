@@ -3,7 +3,6 @@
 #include "import/BiffWriter.h"
 
 #include <QFile>
-
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -97,7 +96,8 @@ bool WriteZip(const QString& path, const QList<QPair<QString, QByteArray>>& entr
     if (!archive)
         return false;
     for (const auto& [name, content] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
+        zip_source_t* source
+            = zip_source_buffer(archive, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
         if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE) < 0) {
             zip_source_free(source);
             zip_discard(archive);
@@ -115,16 +115,20 @@ bool WriteRawXlsx(const QString& path, const RawXlsx& book)
     QByteArray workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook " + ns + ">";
     if (book.date1904)
         workbook += "<workbookPr date1904=\"1\"/>";
-    workbook += "<sheets><sheet name=\"" + book.sheetName.toUtf8() + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    workbook
+        += "<sheets><sheet name=\"" + book.sheetName.toUtf8() + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
     QByteArray rels = "<?xml version=\"1.0\"?><Relationships "
                       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                      "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                      "<Relationship Id=\"rId2\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/>";
+                      "<Relationship Id=\"rId1\" Type=\""
+        + rel
+        + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+          "<Relationship Id=\"rId2\" Type=\""
+        + rel + "styles\" Target=\"styles.xml\"/>";
     QList<QPair<QString, QByteArray>> entries;
     if (!book.sharedStrings.isEmpty()) {
         rels += "<Relationship Id=\"rId3\" Type=\"" + rel + "sharedStrings\" Target=\"/xl/sharedStrings.xml\"/>";
         entries.append({QStringLiteral("xl/sharedStrings.xml"),
-                        "<?xml version=\"1.0\"?><sst " + ns + ">" + book.sharedStrings + "</sst>"});
+            "<?xml version=\"1.0\"?><sst " + ns + ">" + book.sharedStrings + "</sst>"});
     }
     rels += "</Relationships>";
     QByteArray styles = "<?xml version=\"1.0\"?><styleSheet " + ns + "><numFmts>";
@@ -135,16 +139,17 @@ bool WriteRawXlsx(const QString& path, const RawXlsx& book)
         styles += "<xf numFmtId=\"" + QByteArray::number(id) + "\"/>";
     styles += "</cellXfs></styleSheet>";
     entries.append({QStringLiteral("_rels/.rels"),
-                    "<?xml version=\"1.0\"?><Relationships "
-                    "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                    "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.xml\"/>"
-                    "</Relationships>"});
+        "<?xml version=\"1.0\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\""
+            + rel
+            + "officeDocument\" Target=\"xl/workbook.xml\"/>"
+              "</Relationships>"});
     entries.append({QStringLiteral("xl/workbook.xml"), workbook});
     entries.append({QStringLiteral("xl/_rels/workbook.xml.rels"), rels});
     entries.append({QStringLiteral("xl/styles.xml"), styles});
     entries.append({QStringLiteral("xl/worksheets/sheet1.xml"),
-                    "<?xml version=\"1.0\"?><worksheet " + ns + "><sheetData>" + book.sheetData
-                        + "</sheetData></worksheet>"});
+        "<?xml version=\"1.0\"?><worksheet " + ns + "><sheetData>" + book.sheetData + "</sheetData></worksheet>"});
     if (book.change)
         for (auto& [name, xml] : entries)
             book.change(name, xml);

@@ -5,7 +5,6 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 // Workbooks that the import tests write for themselves.
@@ -30,8 +29,8 @@ bool WriteZip(const QString& path, const QList<QPair<QString, QByteArray>>& entr
 struct RawXlsx
 {
     QByteArray sheetData;
-    QByteArray sharedStrings;     // the <si> items, none when empty
-    QList<int> cellFormats;       // numFmtId of xf 0, 1, ...
+    QByteArray sharedStrings; // the <si> items, none when empty
+    QList<int> cellFormats; // numFmtId of xf 0, 1, ...
     QList<QPair<int, QByteArray>> numberFormats; // custom id and code
     bool date1904 = false;
     QString sheetName = QStringLiteral("Sheet1");

@@ -1,11 +1,10 @@
-#include "import/CellText.h"
 #include "import/WorkbookXmlReader.h"
+
+#include "import/CellText.h"
 #include "xml/BoundedXmlReader.h"
 
 #include <QBuffer>
-
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -24,7 +23,7 @@ QString named(QStringView uri, QStringView name)
     return uri.isEmpty() ? name.toString() : u'{' + uri.toString() + u'}' + name.toString();
 }
 
-template <class Reader, class Token, class StartName, class Attributes, class Text>
+template<class Reader, class Token, class StartName, class Attributes, class Text>
 Trace trace(Reader& xml, Token start, Token end, Token characters, StartName name, Attributes attributes, Text text)
 {
     Trace t;
@@ -96,9 +95,10 @@ Trace byReader(const QByteArray& document, qint64 tokenLimit = kTokenLimit)
         [&](QString& to) { xml.appendText(to); });
 }
 
-enum class Expect {
-    Same,         // read as the general reader reads it
-    Refused,      // refused by both
+enum class Expect
+{
+    Same, // read as the general reader reads it
+    Refused, // refused by both
     ReaderRefuses // the general reader takes it; a workbook part never holds it, so the workbook
                   // reader refuses it
 };
@@ -127,7 +127,9 @@ QByteArray nested(int depth)
 // A text with a U+FEFF at this offset of the document.
 QByteArray byteOrderMarkAt(qsizetype offset)
 {
-    return "<w><t>" + QByteArray(offset - 6, 'x') + "\xEF\xBB\xBF" "z</t></w>";
+    return "<w><t>" + QByteArray(offset - 6, 'x')
+        + "\xEF\xBB\xBF"
+          "z</t></w>";
 }
 
 const ReadCase kCases[] = {
@@ -135,23 +137,26 @@ const ReadCase kCases[] = {
     {"white space around =", "<w><c r = \"A1\"\n t=\t's' ><v>1</v></c ></w>", Expect::Same},
     {"predefined entities", "<w><t>a &lt;&gt;&amp;&apos;&quot; b</t></w>", Expect::Same},
     {"character references", "<w><t>&#65;&#x42;&#x1F600;&#233;&#xe9;</t></w>", Expect::Same},
-    {"references and white space in attributes", "<w><c r=\"A&#49;\" t=\"in&#x6C;ineStr\" s=\"a&#10;b&#9;c\"/><c s=\"a\tb\r\nc\"/></w>",
-     Expect::Same},
+    {"references and white space in attributes",
+        "<w><c r=\"A&#49;\" t=\"in&#x6C;ineStr\" s=\"a&#10;b&#9;c\"/><c s=\"a\tb\r\nc\"/></w>", Expect::Same},
     {"quotes inside the other quotes", "<w><c r='A\"1' t=\"it's\"/></w>", Expect::Same},
     {"'>' in values and text", "<w><c r=\"a>b\">x>y]>]</c></w>", Expect::Same},
     {"CDATA", "<w><t><![CDATA[<a> & ]] ]>]]>tail</t><t><![CDATA[]]></t></w>", Expect::Same},
     {"declaration, comments, processing instructions",
-     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!-- c --><w><!-- x - y --><?mso data?><t>a<!--y-->b</t></w>\n<!-- after --><?end?>",
-     Expect::Same},
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!-- c --><w><!-- x - y --><?mso "
+        "data?><t>a<!--y-->b</t></w>\n<!-- after --><?end?>",
+        Expect::Same},
     {"byte order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><w><t>a</t></w>", Expect::Same},
     {"prefixes", "<x:w xmlns:x=\"urn:x\" xmlns:y=\"urn:y\"><x:c x:r=\"A1\" y:t=\"s\"><x:v>1</x:v></x:c><y:c/></x:w>",
-     Expect::Same},
+        Expect::Same},
     {"the sheet's namespace, a foreign attribute and a declaration before the cell's own",
-     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c xmlns:x=\"urn:x\" x:r=\"D2\" "
-     "r=\"C2\" x:t=\"s\" t=\"n\"><v>100</v></c><x:c xmlns:x=\"urn:x\" r=\"E2\"/></worksheet>",
-     Expect::Same},
-    {"the strict sheet namespace", "<s:worksheet xmlns:s=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"><s:c r=\"A1\"/></s:worksheet>",
-     Expect::Same},
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c xmlns:x=\"urn:x\" "
+        "x:r=\"D2\" "
+        "r=\"C2\" x:t=\"s\" t=\"n\"><v>100</v></c><x:c xmlns:x=\"urn:x\" r=\"E2\"/></worksheet>",
+        Expect::Same},
+    {"the strict sheet namespace",
+        "<s:worksheet xmlns:s=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"><s:c r=\"A1\"/></s:worksheet>",
+        Expect::Same},
     {"xml:space", "<w><t xml:space=\"preserve\"> a </t></w>", Expect::Same},
     {"empty elements", "<w><c r=\"A1\"/><c/><c r=\"C1\" /></w>", Expect::Same},
     {"line ends", "<w><t>a\r\nb\rc\n</t></w>", Expect::Same},
@@ -162,20 +167,21 @@ const ReadCase kCases[] = {
     {"a long text in pieces", "<w><t>" + repeated("ab&lt;\xE2\x82\xAC\r\n", 40000) + "</t></w>", Expect::Same},
 
     // Namespaces: declared again inside, undeclared, and one address behind many names.
-    {"a prefix declared again inside", "<x:w xmlns:x=\"urn:a\"><x:c xmlns:x=\"urn:b\" x:r=\"1\"><x:v/></x:c><x:c/></x:w>",
-     Expect::Same},
+    {"a prefix declared again inside",
+        "<x:w xmlns:x=\"urn:a\"><x:c xmlns:x=\"urn:b\" x:r=\"1\"><x:v/></x:c><x:c/></x:w>", Expect::Same},
     {"the default namespace undeclared inside", "<w xmlns=\"urn:a\"><c xmlns=\"\"><v/></c><c/></w>", Expect::Same},
-    {"the xml prefix declared as it is", "<w xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"><t xml:space=\"a\"/></w>",
-     Expect::Same},
+    {"the xml prefix declared as it is",
+        "<w xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"><t xml:space=\"a\"/></w>", Expect::Same},
     {"a long address behind many names",
-     "<w xmlns:x=\"urn:" + repeated("a", 3000) + "\">" + repeated("<x:c x:r=\"1\"><x:v>1</x:v></x:c>", 5000) + "</w>",
-     Expect::Same},
+        "<w xmlns:x=\"urn:" + repeated("a", 3000) + "\">" + repeated("<x:c x:r=\"1\"><x:v>1</x:v></x:c>", 5000)
+            + "</w>",
+        Expect::Same},
     {"addresses that go out of scope within a chunk",
-     "<w>" + repeated("<a xmlns:y=\"urn:y\"><y:b y:r=\"1\"/></a><c xmlns:y=\"urn:z\"><y:b/></c>", 4000) + "</w>",
-     Expect::Same},
+        "<w>" + repeated("<a xmlns:y=\"urn:y\"><y:b y:r=\"1\"/></a><c xmlns:y=\"urn:z\"><y:b/></c>", 4000) + "</w>",
+        Expect::Same},
     {"a declaration out of scope", "<w><a xmlns:x=\"urn:a\"/><x:b/></w>", Expect::Refused},
-    {"two prefixes of one namespace on one attribute", "<w xmlns:a=\"urn:a\" xmlns:b=\"urn:a\"><c a:r=\"1\" b:r=\"2\"/></w>",
-     Expect::Refused},
+    {"two prefixes of one namespace on one attribute",
+        "<w xmlns:a=\"urn:a\" xmlns:b=\"urn:a\"><c a:r=\"1\" b:r=\"2\"/></w>", Expect::Refused},
     {"a prefix declared without a namespace", "<w xmlns:x=\"\"/>", Expect::Refused},
     {"the xml prefix bound elsewhere", "<w xmlns:xml=\"urn:x\"/>", Expect::Refused},
     {"XML's namespace under another prefix", "<w xmlns:x=\"http://www.w3.org/XML/1998/namespace\"/>", Expect::Refused},
@@ -187,7 +193,11 @@ const ReadCase kCases[] = {
     {"a name that begins with a colon", "<w><:c/></w>", Expect::Refused},
     // U+FEFF is a character of the text wherever it falls: at the start of a text or a value, and
     // on or across the boundary of the 64 KiB pieces the reader reads.
-    {"U+FEFF beginning a text and a value", "<w><t>\xEF\xBB\xBF" "a</t><c r=\"\xEF\xBB\xBF" "A1\"/></w>", Expect::Same},
+    {"U+FEFF beginning a text and a value",
+        "<w><t>\xEF\xBB\xBF"
+        "a</t><c r=\"\xEF\xBB\xBF"
+        "A1\"/></w>",
+        Expect::Same},
     {"U+FEFF across the first boundary", byteOrderMarkAt(65534), Expect::Same},
     {"U+FEFF across the first boundary, one byte before it", byteOrderMarkAt(65535), Expect::Same},
     {"U+FEFF on the first boundary", byteOrderMarkAt(65536), Expect::Same},
@@ -237,7 +247,7 @@ const ReadCase kCases[] = {
 
     {"document type", "<!DOCTYPE w><w/>", Expect::ReaderRefuses},
     {"entities of a document type", "<!DOCTYPE w [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><w><t>&b;</t></w>",
-     Expect::ReaderRefuses},
+        Expect::ReaderRefuses},
     // Within one chunk of the part a token is read whole; one that runs on past it is refused.
     {"an attribute that runs on", "<w><c r=\"" + repeated("A", 100000) + "\"/></w>", Expect::ReaderRefuses},
     {"a comment that runs on", "<w><!--" + repeated("-x", 50000) + "--></w>", Expect::ReaderRefuses},
@@ -298,8 +308,8 @@ TEST(WorkbookXmlReaderLimit, TokensJustWithinTheLimitAreReadOneAfterAnother)
             return "<c xmlns:x=\"urn:" + QByteArray(size - 20, 'x') + "\"/>";
         }
     };
-    const char* kinds[] = {"an attribute value", "an element name", "a comment", "a processing instruction",
-                           "a namespace declaration"};
+    const char* kinds[]
+        = {"an attribute value", "an element name", "a comment", "a processing instruction", "a namespace declaration"};
     for (int kind = 0; kind < 5; ++kind) {
         SCOPED_TRACE(kinds[kind]);
         const Trace within = byReader("<w>" + tokenOf(kind, kLimit - 1000).repeated(3) + "<v>1</v></w>", kLimit);

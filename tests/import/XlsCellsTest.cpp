@@ -1,17 +1,15 @@
+#include "import/XlsCells.h"
+
 #include "import/BiffWriter.h"
 #include "import/HostileFiles.h"
 #include "import/ImportLimits.h"
-#include "import/XlsCells.h"
 #include "import/cImportExcel.h"
-
 #include "support/TestSeams.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <functional>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,7 +19,7 @@ namespace {
 class XlsCells : public ::testing::Test
 {
 protected:
-    void TearDown() override { ImportLimits::Set(ImportLimits{}); }
+    void TearDown() override { ImportLimits::Set(ImportLimits {}); }
 
     struct Cycle
     {
@@ -29,7 +27,10 @@ protected:
         QString error;
     };
 
-    Cycle read(const BiffWriter& book, const QString& sheet = QStringLiteral("Sheet1")) { return read(book.File(), sheet); }
+    Cycle read(const BiffWriter& book, const QString& sheet = QStringLiteral("Sheet1"))
+    {
+        return read(book.File(), sheet);
+    }
     Cycle read(const QByteArray& bytes, const QString& sheet = QStringLiteral("Sheet1"))
     {
         const QString path = write(bytes);
@@ -69,7 +70,7 @@ TEST_F(XlsCells, FormulaResultsAndBooleansReadAsInNewerWorkbooks)
     const Cycle cycle = read(book);
     EXPECT_EQ(cycle.error, QString());
     ASSERT_EQ(cycle.rows.size(), 1);
-    EXPECT_EQ(cycle.rows.first(), (QStringList{"1002", "Smith, Jos\u00e9", "TRUE", "FALSE", "", "end"}));
+    EXPECT_EQ(cycle.rows.first(), (QStringList {"1002", "Smith, Jos\u00e9", "TRUE", "FALSE", "", "end"}));
 }
 
 TEST_F(XlsCells, ErrorValuesStopTheImportAtTheirCell)
@@ -90,7 +91,7 @@ TEST_F(XlsCells, ErrorValuesStopTheImportAtTheirCell)
         sheet.Text(0, 0, QStringLiteral("Smith"));
         c.write(sheet);
         const Cycle cycle = read(book);
-        EXPECT_EQ(cycle.rows, (QList<QStringList>{{"Smith"}})) << c.what << ": the row before the fault only";
+        EXPECT_EQ(cycle.rows, (QList<QStringList> {{"Smith"}})) << c.what << ": the row before the fault only";
         EXPECT_TRUE(cycle.error.contains(QStringLiteral("cells.xls"))) << cycle.error.toStdString();
         EXPECT_TRUE(cycle.error.contains(QStringLiteral("Sheet1"))) << cycle.error.toStdString();
         for (const QString& part : c.mustSay)
@@ -112,9 +113,9 @@ TEST_F(XlsCells, TextsAreReadWhole)
     sheet.Text(0, 4, QStringLiteral("A\uFEFF"));
     const Cycle cycle = read(book);
     EXPECT_EQ(cycle.error, QString());
-    EXPECT_EQ(cycle.rows, (QList<QStringList> {{QStringLiteral("\uFEFFSmith"), nul, QStringLiteral("\uFEFF\uFEFFJones"),
-                                                 QStringLiteral("Jo") + QChar(0) + QStringLiteral("nes"),
-                                                 QStringLiteral("A\uFEFF")}}));
+    EXPECT_EQ(cycle.rows,
+        (QList<QStringList> {{QStringLiteral("\uFEFFSmith"), nul, QStringLiteral("\uFEFF\uFEFFJones"),
+            QStringLiteral("Jo") + QChar(0) + QStringLiteral("nes"), QStringLiteral("A\uFEFF")}}));
 }
 
 // Numbers as spreadsheets keep most of them (RK numbers, alone and in runs along a row); blank
@@ -123,18 +124,19 @@ TEST_F(XlsCells, RkNumbersAndBlanks)
 {
     BiffWriter book;
     auto& sheet = book.AddSheet(QStringLiteral("Sheet1"));
-    sheet.Rk(0, 0, (1002u << 2) | 2);           // a whole number
-    sheet.Rk(0, 1, (12345u << 2) | 3);          // in hundredths
-    sheet.Rk(0, 2, 0x3FF80000);                 // 1.5 by a double's top bits
-    sheet.Rk(0, 3, quint32(-7 * 4) | 2);        // negative
-    sheet.Rk(0, 4, (40923u << 2) | 2, 1);       // a date by its cell format
+    sheet.Rk(0, 0, (1002u << 2) | 2); // a whole number
+    sheet.Rk(0, 1, (12345u << 2) | 3); // in hundredths
+    sheet.Rk(0, 2, 0x3FF80000); // 1.5 by a double's top bits
+    sheet.Rk(0, 3, quint32(-7 * 4) | 2); // negative
+    sheet.Rk(0, 4, (40923u << 2) | 2, 1); // a date by its cell format
     sheet.MulRk(1, 1, {(5u << 2) | 2, 0x3FE00000}); // 5 and 0.5
     sheet.Blanks(1, 3, 2);
     sheet.Blanks(2, 0, 1);
     sheet.Text(3, 0, QStringLiteral("end"));
     const Cycle cycle = read(book);
     EXPECT_EQ(cycle.error, QString());
-    EXPECT_EQ(cycle.rows, (QList<QStringList>{{"1002", "123.45", "1.5", "-7", "01/15/2012"}, {"", "5", "0.5"}, {"end"}}));
+    EXPECT_EQ(
+        cycle.rows, (QList<QStringList> {{"1002", "123.45", "1.5", "-7", "01/15/2012"}, {"", "5", "0.5"}, {"end"}}));
 }
 
 // A shared-text table broken over CONTINUE records, with rich-text runs and phonetic blocks crossing
@@ -143,7 +145,8 @@ TEST_F(XlsCells, RkNumbersAndBlanks)
 TEST_F(XlsCells, SharedTextsOverContinueRecordsReadAsWritten)
 {
     QList<unsigned> seeds(std::begin(HostileFiles::kSharedTextsCrashed), std::end(HostileFiles::kSharedTextsCrashed));
-    seeds.append(QList<unsigned>(std::begin(HostileFiles::kSharedTextsMisread), std::end(HostileFiles::kSharedTextsMisread)));
+    seeds.append(
+        QList<unsigned>(std::begin(HostileFiles::kSharedTextsMisread), std::end(HostileFiles::kSharedTextsMisread)));
     for (unsigned seed = 0; seed < 40; ++seed)
         seeds.append(seed);
     for (const unsigned seed : seeds) {
@@ -168,7 +171,7 @@ TEST_F(XlsCells, EmptySharedTextIsRead)
     sheet.Text(0, 2, QStringLiteral("10.50"));
     const Cycle cycle = read(book);
     EXPECT_EQ(cycle.error, QString());
-    EXPECT_EQ(cycle.rows, (QList<QStringList>{{"Smith", "", "10.50"}}));
+    EXPECT_EQ(cycle.rows, (QList<QStringList> {{"Smith", "", "10.50"}}));
 }
 
 TEST_F(XlsCells, DateSystem1904)
@@ -177,7 +180,7 @@ TEST_F(XlsCells, DateSystem1904)
     book.Set1904(true);
     book.AddSheet(QStringLiteral("Sheet1")).Date(0, 0, 39461);
     const Cycle cycle = read(book);
-    EXPECT_EQ(cycle.rows, (QList<QStringList>{{"01/15/2012"}}));
+    EXPECT_EQ(cycle.rows, (QList<QStringList> {{"01/15/2012"}}));
 }
 
 // A workbook of Excel 5 or 95 keeps its texts in bytes of the code page its CODEPAGE record names:
@@ -192,8 +195,12 @@ TEST_F(XlsCells, Biff5TextsReadInTheirWorkbooksCodePage)
         QString text;
     };
     const Case cases[] = {
-        {1251, "\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2", QStringLiteral("\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432")},
-        {1250, "\xA3\xF3" "d\x9F", QStringLiteral("\u0141\u00f3d\u017a")},
+        {1251, "\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2",
+            QStringLiteral("\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432")},
+        {1250,
+            "\xA3\xF3"
+            "d\x9F",
+            QStringLiteral("\u0141\u00f3d\u017a")},
         {1253, "\xC1\xE8\xDE\xED\xE1", QStringLiteral("\u0391\u03b8\u03ae\u03bd\u03b1")},
         {1252, "M\xFCller \x80", QStringLiteral("M\u00fcller \u20ac")},
         {0, "Jos\xE9", QStringLiteral("Jos\u00e9")}, // no CODEPAGE record
@@ -215,7 +222,7 @@ TEST_F(XlsCells, Biff5TextsReadInTheirWorkbooksCodePage)
         sheet.Number(0, 1, 1002);
         const Cycle cycle = read(book);
         EXPECT_EQ(cycle.error, QString());
-        EXPECT_EQ(cycle.rows, (QList<QStringList>{{c.text, QStringLiteral("1002")}}));
+        EXPECT_EQ(cycle.rows, (QList<QStringList> {{c.text, QStringLiteral("1002")}}));
     }
 
     // Sheet names and the texts of formulas, in the workbook's code page too.
@@ -226,7 +233,9 @@ TEST_F(XlsCells, Biff5TextsReadInTheirWorkbooksCodePage)
     sheet.FormulaText(0, 1, QStringLiteral("\u041f\u0435\u0442\u0440\u043e\u0432"));
     const Cycle cycle = read(book, QStringLiteral("\u041b\u0438\u0441\u0442"));
     EXPECT_EQ(cycle.error, QString());
-    EXPECT_EQ(cycle.rows, (QList<QStringList>{{QStringLiteral("\u0418\u0432\u0430\u043d"), QStringLiteral("\u041f\u0435\u0442\u0440\u043e\u0432")}}));
+    EXPECT_EQ(cycle.rows,
+        (QList<QStringList> {
+            {QStringLiteral("\u0418\u0432\u0430\u043d"), QStringLiteral("\u041f\u0435\u0442\u0440\u043e\u0432")}}));
 }
 
 // Bytes that are no text of the workbook's code page stop the import at their cell, naming the
@@ -252,9 +261,10 @@ TEST_F(XlsCells, Biff5TextOutsideItsCodePageStopsAtItsCell)
         sheet.Text(0, 0, QStringLiteral("Smith"));
         sheet.LabelBytes(1, 1, c.bytes);
         const Cycle cycle = read(book);
-        EXPECT_EQ(cycle.rows, (QList<QStringList>{{"Smith"}}));
-        EXPECT_TRUE(cycle.error.contains(QStringLiteral("Cell B2 of the sheet Sheet1")) && cycle.error.contains(QLatin1String(c.says))
-                    && cycle.error.contains(QStringLiteral("no text of the workbook's code page")))
+        EXPECT_EQ(cycle.rows, (QList<QStringList> {{"Smith"}}));
+        EXPECT_TRUE(cycle.error.contains(QStringLiteral("Cell B2 of the sheet Sheet1"))
+            && cycle.error.contains(QLatin1String(c.says))
+            && cycle.error.contains(QStringLiteral("no text of the workbook's code page")))
             << cycle.error.toStdString();
     }
 }
@@ -270,12 +280,13 @@ TEST_F(XlsCells, OfBothStreamsWorkbookIsRead)
     newer.AddSheet(QStringLiteral("Sheet1")).Text(0, 0, QStringLiteral("Smith"));
     for (const bool bookFirst : {true, false}) {
         SCOPED_TRACE(bookFirst);
-        QList<BiffWriter::CompoundEntry> streams {{QStringLiteral("Book"), older.Stream()}, {QStringLiteral("Workbook"), newer.Stream()}};
+        QList<BiffWriter::CompoundEntry> streams {
+            {QStringLiteral("Book"), older.Stream()}, {QStringLiteral("Workbook"), newer.Stream()}};
         if (!bookFirst)
             std::swap(streams[0], streams[1]);
-        EXPECT_EQ(read(BiffWriter::Compound(streams)).rows, (QList<QStringList>{{"Smith"}}));
+        EXPECT_EQ(read(BiffWriter::Compound(streams)).rows, (QList<QStringList> {{"Smith"}}));
     }
-    EXPECT_EQ(read(older).rows, (QList<QStringList>{{"Smith, old copy"}})) << "a file of Excel 5 alone";
+    EXPECT_EQ(read(older).rows, (QList<QStringList> {{"Smith, old copy"}})) << "a file of Excel 5 alone";
 }
 
 // The reader never reads a cell naming a shared text the table does not hold as blank (the
@@ -315,13 +326,15 @@ TEST_F(XlsCells, ARowIsBoundedInColumnsAndText)
     const Cycle cycle = read(book);
     EXPECT_EQ(cycle.rows.size(), 1) << "the second row reaches column GR";
     const QString path = dir.filePath(QStringLiteral("cells.xls"));
-    EXPECT_EQ(cycle.error, QStringLiteral("Row 2 of the sheet Sheet1 in the file %1 holds more than 100 columns.").arg(path));
+    EXPECT_EQ(
+        cycle.error, QStringLiteral("Row 2 of the sheet Sheet1 in the file %1 holds more than 100 columns.").arg(path));
 
     limits.maxColumns = 16384;
     ImportLimits::Set(limits);
     const Cycle texts = read(book);
     EXPECT_EQ(texts.rows.size(), 2) << "200 cells of one shared text of 3,000 characters";
-    EXPECT_EQ(texts.error, QStringLiteral("Row 3 of the sheet Sheet1 in the file %1 holds more than 8000 characters of text.").arg(path));
+    EXPECT_EQ(texts.error,
+        QStringLiteral("Row 3 of the sheet Sheet1 in the file %1 holds more than 8000 characters of text.").arg(path));
 }
 
 // The record dump of tools/ shows the stream read, every record, the check's verdict and the cells.
@@ -336,9 +349,9 @@ TEST_F(XlsCells, RecordDumpShowsRecordsAndCells)
     ASSERT_TRUE(dump.waitForFinished(60000));
     const QString out = QString::fromUtf8(dump.readAllStandardOutput());
     EXPECT_EQ(dump.exitCode(), 0) << out.toStdString();
-    for (const char* part : {"Stream \"Book\"", "BIFF5, code page 1251", "CODEPAGE", "code page 1251", "BOUNDSHEET",
-                             "LABEL", "B1", "Structure check: passes", "Sheet 1 \"Sheet1\"",
-                             "B1       text       \u0418\u0432\u0430\u043d"})
+    for (const char* part :
+        {"Stream \"Book\"", "BIFF5, code page 1251", "CODEPAGE", "code page 1251", "BOUNDSHEET", "LABEL", "B1",
+            "Structure check: passes", "Sheet 1 \"Sheet1\"", "B1       text       \u0418\u0432\u0430\u043d"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(part))) << part << "\n" << out.toStdString();
 }
 

@@ -1,12 +1,10 @@
 #include "import/HostileFiles.h"
 #include "import/WorkbookFixtures.h"
 #include "import/cImportExcel.h"
-
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,7 +22,7 @@ struct CellsCase
 };
 
 RawXlsx sheet(const QByteArray& row, const QByteArray& strings = {}, QList<int> xfs = {0},
-              QList<QPair<int, QByteArray>> formats = {}, bool date1904 = false)
+    QList<QPair<int, QByteArray>> formats = {}, bool date1904 = false)
 {
     RawXlsx book;
     book.sheetData = "<row r=\"1\">" + row + "</row>";
@@ -54,8 +52,7 @@ TEST_P(XlsxCells, ReadAsTheImportExpects)
     if (!c.fault.isEmpty()) {
         QString error = reader.LastError();
         if (opened) {
-            while (reader.FillCurrentRecord()) {
-            }
+            while (reader.FillCurrentRecord()) { }
             error = reader.LastError();
         }
         EXPECT_TRUE(error.contains(QStringLiteral("cells.xlsx"))) << c.what << ": " << error.toStdString();
@@ -72,17 +69,14 @@ TEST_P(XlsxCells, ReadAsTheImportExpects)
 
 const CellsCase kCells[] = {
     {"shared rich text without its phonetic reading",
-     sheet("<c r=\"A1\" t=\"s\"><v>1</v></c>",
-           "<si><t>zero</t></si><si><r><t>Ab</t></r><r><t xml:space=\"preserve\"> cd</t></r><rPh><t>x</t></rPh></si>"),
-     {"Ab cd"},
-     {}},
-    {"inline rich text and entities", sheet("<c r=\"B1\" t=\"inlineStr\"><is><r><t>A &amp; </t></r><r><t>B</t></r></is></c>"),
-     {"", "A & B"},
-     {}},
+        sheet("<c r=\"A1\" t=\"s\"><v>1</v></c>",
+            "<si><t>zero</t></si><si><r><t>Ab</t></r><r><t xml:space=\"preserve\"> cd</t></r><rPh><t>x</t></rPh></si>"),
+        {"Ab cd"}, {}},
+    {"inline rich text and entities",
+        sheet("<c r=\"B1\" t=\"inlineStr\"><is><r><t>A &amp; </t></r><r><t>B</t></r></is></c>"), {"", "A & B"}, {}},
     {"cells without addresses follow each other",
-     sheet("<c t=\"inlineStr\"><is><t>a</t></is></c><c><v>2</v></c><c r=\"E1\"><v>5</v></c><c><v>6</v></c>"),
-     {"a", "2", "", "", "5", "6"},
-     {}},
+        sheet("<c t=\"inlineStr\"><is><t>a</t></is></c><c><v>2</v></c><c r=\"E1\"><v>5</v></c><c><v>6</v></c>"),
+        {"a", "2", "", "", "5", "6"}, {}},
     {"boolean", sheet("<c r=\"A1\" t=\"b\"><v>1</v></c><c r=\"B1\" t=\"b\"><v>0</v></c>"), {"TRUE", "FALSE"}, {}},
     {"formula by its stored text", sheet("<c r=\"A1\" t=\"str\"><f>A2&amp;\"x\"</f><v>Smithx</v></c>"), {"Smithx"}, {}},
     {"formula by its stored number", sheet("<c r=\"A1\"><f>1+1</f><v>2</v></c>"), {"2"}, {}},
@@ -90,23 +84,19 @@ const CellsCase kCells[] = {
     {"built-in date format", sheet("<c r=\"A1\" s=\"1\"><v>40923</v></c>", {}, {0, 14}), {"01/15/2012"}, {}},
     {"1904 date system", sheet("<c r=\"A1\" s=\"1\"><v>39461</v></c>", {}, {0, 14}, {}, true), {"01/15/2012"}, {}},
     {"custom date format", sheet("<c r=\"A1\" s=\"1\"><v>40923</v></c>", {}, {0, 164}, {{164, "yyyy\\-mm\\-dd;@"}}),
-     {"01/15/2012"},
-     {}},
+        {"01/15/2012"}, {}},
     {"custom time format", sheet("<c r=\"A1\" s=\"1\"><v>0.75</v></c>", {}, {0, 165}, {{165, "h:mm AM/PM"}}),
-     {"18:00:00"},
-     {}},
+        {"18:00:00"}, {}},
     {"number formats that are no dates",
-     sheet("<c r=\"A1\" s=\"1\"><v>0.25</v></c><c r=\"B1\" s=\"2\"><v>1234.5</v></c><c r=\"C1\" s=\"3\"><v>7</v></c>", {},
-           {0, 10, 166, 167}, {{166, "[$$-409]#,##0.00;[Red]\\-[$$-409]#,##0.00"}, {167, "0 &quot;days&quot;"}}),
-     {"0.25", "1234.5", "7"},
-     {}},
+        sheet(
+            "<c r=\"A1\" s=\"1\"><v>0.25</v></c><c r=\"B1\" s=\"2\"><v>1234.5</v></c><c r=\"C1\" s=\"3\"><v>7</v></c>",
+            {}, {0, 10, 166, 167}, {{166, "[$$-409]#,##0.00;[Red]\\-[$$-409]#,##0.00"}, {167, "0 &quot;days&quot;"}}),
+        {"0.25", "1234.5", "7"}, {}},
     {"formula stored without its result", sheet("<c r=\"C1\"><f>A1*2</f></c>"), {}, {"C1", "Sheet1", "formula"}},
     {"error value", sheet("<c r=\"B1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"), {}, {"B1", "#DIV/0!"}},
     {"shared text that does not exist", sheet("<c r=\"A1\" t=\"s\"><v>7</v></c>", "<si><t>a</t></si>"), {}, {"A1"}},
     {"a cell of 100,000 characters",
-     sheet("<c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(100000, 'x') + "</t></is></c>"),
-     {},
-     {"32767"}},
+        sheet("<c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(100000, 'x') + "</t></is></c>"), {}, {"32767"}},
     {"a cell past the last column", sheet("<c r=\"A1\"><v>1</v></c><c r=\"XFE1\"><v>1</v></c>"), {}, {"XFE1"}},
     {"damaged XML", sheet("<c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</c>"), {}, {"sheet1.xml", "line"}},
 };
@@ -129,7 +119,7 @@ TEST(XlsxSheets, NamesWithApostrophesAreFoundWithoutThem)
     reader.SheetName = QStringLiteral("Bobs List");
     ASSERT_TRUE(reader.OpenFile());
     ASSERT_TRUE(reader.FillCurrentRecord());
-    EXPECT_EQ(reader.CurrentRecord->Cells(), QStringList{"a"});
+    EXPECT_EQ(reader.CurrentRecord->Cells(), QStringList {"a"});
 }
 
 TEST(XlsxSheets, HeaderRowAloneHasNoDataButHasHeaders)

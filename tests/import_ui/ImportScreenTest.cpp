@@ -31,9 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -45,8 +44,7 @@ class OpenQuestions final : public PrompterOverlay
 public:
     explicit OpenQuestions(std::function<void()> meanwhile)
         : meanwhile_(std::move(meanwhile))
-    {
-    }
+    { }
 
     bool yesNo(const QString& t, const QString& x, DefaultButton preset) override
     {
@@ -200,8 +198,9 @@ TEST_F(ImportScreen, MapByKeyboardAndImportACsvFile)
     EXPECT_EQ(forms->currentItem()->text(), "W2G");
     EXPECT_TRUE(prompter.said.isEmpty()) << prompter.said.join('\n').toStdString();
     QTest::keyClick(forms, Qt::Key_Return);
-    EXPECT_EQ(prompter.texts(), QStringList {"Selecting this form will cause your current mapping information to be "
-                                             "erased, do you wish to proceed?"});
+    EXPECT_EQ(prompter.texts(),
+        QStringList {"Selecting this form will cause your current mapping information to be "
+                     "erased, do you wish to proceed?"});
     EXPECT_EQ(forms->currentItem()->text(), "1099MISC");
     EXPECT_EQ(s.lvFieldMap()->topLevelItemCount(), 4);
     QTest::keyClick(forms, Qt::Key_Down);
@@ -260,8 +259,8 @@ TEST_F(ImportScreen, TheTemplateImportStartsFromTheKeyboard)
         lxw_workbook* book = workbook_new(path.toUtf8().constData());
         worksheet_write_string(workbook_add_worksheet(book, "1099-LTC"), 0, 0, "RecipientTaxID", nullptr);
         lxw_worksheet* misc = workbook_add_worksheet(book, "1099-MISC");
-        const char* row[][4] = {{"RecipientTaxID", "Recipient Name1", "ZipCode", "BOX 1"},
-            {"111-22-3333", "Ann Payee", "62701", "1500"}};
+        const char* row[][4] = {
+            {"RecipientTaxID", "Recipient Name1", "ZipCode", "BOX 1"}, {"111-22-3333", "Ann Payee", "62701", "1500"}};
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 4; ++c)
                 worksheet_write_string(misc, lxw_row_t(r), lxw_col_t(c), row[r][c], nullptr);
@@ -280,7 +279,8 @@ TEST_F(ImportScreen, TheTemplateImportStartsFromTheKeyboard)
         << prompter.said.join('\n').toStdString();
     EXPECT_EQ(prompter.lastFileFilter, "Excel Files (*.xls *.xlsx)");
     EXPECT_EQ(prompter.texts().last(), " Auto Import Complete\r\n\r\n1 recipient was imported.");
-    std::optional<QSqlQuery> stored = tdb.connection()->select({QStringLiteral("SELECT COUNT(*) FROM \"Recipient\""), {}});
+    std::optional<QSqlQuery> stored
+        = tdb.connection()->select({QStringLiteral("SELECT COUNT(*) FROM \"Recipient\""), {}});
     ASSERT_TRUE(stored && stored->next());
     EXPECT_EQ(stored->value(0).toInt(), 1);
 }
@@ -334,8 +334,7 @@ TEST_F(ImportScreen, FileChoicesSayWhatIsWrongOnce)
             prompter.fileAnswers = {path};
             s.button("cmdSelIFile")->click();
         }
-        EXPECT_EQ(prompter.said, (QStringList {"open|Select File|", "open|Select File|"}))
-            << "no question, no message";
+        EXPECT_EQ(prompter.said, (QStringList {"open|Select File|", "open|Select File|"})) << "no question, no message";
         EXPECT_EQ(s.txtFileName()->text(), second);
         EXPECT_EQ(s.lstXLSSheet()->count(), 2);
         EXPECT_EQ(s.lstXLSSheet()->currentRow(), 0);

@@ -1,8 +1,8 @@
-#include "app/DataFolder.h"
-#include "OrderIntakeFixture.h"
-
-#include "data/cStoredDocument.h"
 #include "processing/BTINRequestFile.h"
+
+#include "OrderIntakeFixture.h"
+#include "app/DataFolder.h"
+#include "data/cStoredDocument.h"
 #include "processing/BTINResultsPost.h"
 #include "service/cBTINFormat.h"
 #include "support/TestSeams.h"
@@ -36,9 +36,9 @@ TEST_P(BTINRequestFileTest, RequestRunFeedsTheResultPostingOfItsOrder)
 {
     Store(QStringLiteral("1234"), SoftwareOrderFile());
     QString request;
-    ASSERT_TRUE(BTINRequestFile::Generate(QStringLiteral("1234"), QStringLiteral("software"), &request)) << Said().toStdString();
-    EXPECT_EQ(request,
-        sDataFolder + QStringLiteral("BTINProc/1234-01152013103000/1234BTIN01152013103000.txt"));
+    ASSERT_TRUE(BTINRequestFile::Generate(QStringLiteral("1234"), QStringLiteral("software"), &request))
+        << Said().toStdString();
+    EXPECT_EQ(request, sDataFolder + QStringLiteral("BTINProc/1234-01152013103000/1234BTIN01152013103000.txt"));
     EXPECT_EQ(Lines(request).size(), 3);
     EXPECT_TRUE(Said().endsWith(QStringLiteral("BTIN File Generation Complete!")));
     // The deciphered order and its working copy (TINs and names in the clear) are gone.
@@ -50,8 +50,9 @@ TEST_P(BTINRequestFileTest, RequestRunFeedsTheResultPostingOfItsOrder)
         result += line + ";0\r\n";
     const QString resultFile = request.chopped(4) + QStringLiteral(".irs.txt");
     writeTestFile(resultFile, result);
-    ASSERT_TRUE(BTINResultsPost::Post({QStringLiteral("1234"), QStringLiteral("SOFTWARE"), QStringLiteral("ann@example.com")},
-        resultFile, [](const QString&, const QString&) { return true; }))
+    ASSERT_TRUE(
+        BTINResultsPost::Post({QStringLiteral("1234"), QStringLiteral("SOFTWARE"), QStringLiteral("ann@example.com")},
+            resultFile, [](const QString&, const QString&) { return true; }))
         << Said().toStdString();
     ASSERT_EQ(fake.secureFiles().size(), 1);
     EXPECT_EQ(fake.secureFiles().front().file.count("\r\n"), 3);

@@ -1,6 +1,7 @@
+#include "processing/BTINResultsPost.h"
+
 #include "app/DataFolder.h"
 #include "app/TextHelpers.h"
-#include "processing/BTINResultsPost.h"
 #include "support/FakeProcessingService.h"
 #include "xml/DocumentFixture.h"
 
@@ -38,13 +39,13 @@ protected:
     // when given, and the IRS result; the result file's path.
     QString Run(const QString& orderId, const QByteArray& result, const QByteArray& dupes = {})
     {
-        const QString request = sDataFolder + QStringLiteral("BTINProc/") + orderId
-            + QStringLiteral("-01.15.2013/") + orderId + QStringLiteral("BTIN01152013103000.txt");
+        const QString request = sDataFolder + QStringLiteral("BTINProc/") + orderId + QStringLiteral("-01.15.2013/")
+            + orderId + QStringLiteral("BTIN01152013103000.txt");
         Write(request + QStringLiteral(".clean.txt"), "clean");
         if (!dupes.isEmpty())
             Write(request + QStringLiteral(".dupes.txt"), dupes);
-        const QString resultFile = QFileInfo(request).path() + QLatin1Char('/') + orderId
-            + QStringLiteral("BTIN01152013103000.irs.out");
+        const QString resultFile
+            = QFileInfo(request).path() + QLatin1Char('/') + orderId + QStringLiteral("BTIN01152013103000.irs.out");
         Write(resultFile, result);
         return resultFile;
     }
@@ -162,7 +163,8 @@ TEST_P(BTINResultsPostTest, FailedUploadKeepsTheResultsFileAndWritesNoNote)
         fake.setFault(fault);
         prompter_.said.clear();
         QString kept;
-        EXPECT_FALSE(BTINResultsPost::Post(Order(QStringLiteral("9")), Run(QStringLiteral("9"), "1;1;A;B|1;1\r\n"),
+        EXPECT_FALSE(BTINResultsPost::Post(
+            Order(QStringLiteral("9")), Run(QStringLiteral("9"), "1;1;A;B|1;1\r\n"),
             [this](const QString&, const QString& t) {
                 notes << t;
                 return true;

@@ -1,6 +1,6 @@
-#include "BatchFixture.h"
-
 #include "processing/BatchEMails.h"
+
+#include "BatchFixture.h"
 #include "support/FakeProcessingService.h"
 
 namespace {
@@ -12,7 +12,8 @@ protected:
     {
         BatchTest::SetUp();
         service.use();
-        Insert("TWKCustomers", {{"CustomerID", "ann@example.com"}, {"FirstName", "Ann & Co"}, {"LastName", "<O'Neil>"}});
+        Insert(
+            "TWKCustomers", {{"CustomerID", "ann@example.com"}, {"FirstName", "Ann & Co"}, {"LastName", "<O'Neil>"}});
     }
     cTWKFBatches Transmitted()
     {
@@ -25,7 +26,8 @@ protected:
     }
     QStringList Notes()
     {
-        return Column(R"(SELECT "OrderID" || '|' || "Seq" || '|' || "Message0" FROM "TWKOrderNotes" ORDER BY "OrderID", "Seq")");
+        return Column(
+            R"(SELECT "OrderID" || '|' || "Seq" || '|' || "Message0" FROM "TWKOrderNotes" ORDER BY "OrderID", "Seq")");
     }
     FakeProcessingService service;
 };
@@ -39,7 +41,8 @@ TEST_P(BatchEMailsTest, OneEscapedRequestPerMemberEachNotedOnMemberAndMaster)
     Order(102, "2012", {}, "ann@example.com");
     Insert("TWKOrderNotes", {{"OrderID", 102}, {"Seq", 7}, {"Message0", "earlier"}});
 
-    ASSERT_TRUE(BatchEMails::Dispatch(db(), BatchKind::Fire(), Transmitted(), Members("FB1", {"101", "102", "999"}), "OPER"))
+    ASSERT_TRUE(
+        BatchEMails::Dispatch(db(), BatchKind::Fire(), Transmitted(), Members("FB1", {"101", "102", "999"}), "OPER"))
         << prompter.said.join('\n').toStdString();
     const auto sent = service.emails();
     ASSERT_EQ(sent.size(), 3);
@@ -50,11 +53,12 @@ TEST_P(BatchEMailsTest, OneEscapedRequestPerMemberEachNotedOnMemberAndMaster)
         "<IRSFileID>IRS&lt;7&gt;</IRSFileID><EMailAddr>ann@example.com</EMailAddr><WhoStamp>OPER</WhoStamp>"
         "<DateStamp>01-15-2013 10:30:00</DateStamp></TWKDoc>");
     // An order that is not stored goes out with empty values.
-    EXPECT_TRUE(sent[2].xml.contains("<FirstName></FirstName><LastName></LastName><TWKOrderID>999</TWKOrderID><TWKCompanyID></TWKCompanyID>"));
+    EXPECT_TRUE(sent[2].xml.contains(
+        "<FirstName></FirstName><LastName></LastName><TWKOrderID>999</TWKOrderID><TWKCompanyID></TWKCompanyID>"));
     const QString text = "Sent Order Transmission E-Mail confirmation to customer: ";
-    EXPECT_EQ(Notes(), (QStringList {"100|1|Master Order: 101\r\n" + text + "ann@example.com",
-                           "101|1|" + text + "ann@example.com", "102|7|earlier", "102|8|" + text + "ann@example.com",
-                           "999|1|" + text}));
+    EXPECT_EQ(Notes(),
+        (QStringList {"100|1|Master Order: 101\r\n" + text + "ann@example.com", "101|1|" + text + "ann@example.com",
+            "102|7|earlier", "102|8|" + text + "ann@example.com", "999|1|" + text}));
     EXPECT_EQ(prompter.texts().last(), "Sent Print and Mail Message Success!");
 
     // The print-and-mail confirmation.
@@ -97,10 +101,12 @@ TEST_P(BatchEMailsTest, RefusesAnUnfinishedBatchAndStopsAtTheFirstRefusedRequest
 
     int calls = 0;
     service.setHandler("SendEM", [&](const FakeProcessingService::Request&) -> QByteArray {
-        return ++calls == 2 ? "<TWKDoc><Error><Code>7</Code><Text>mailbox full</Text></Error></TWKDoc>" : "<TWKDoc><OK>Y</OK></TWKDoc>";
+        return ++calls == 2 ? "<TWKDoc><Error><Code>7</Code><Text>mailbox full</Text></Error></TWKDoc>"
+                            : "<TWKDoc><OK>Y</OK></TWKDoc>";
     });
     prompter.said.clear();
-    EXPECT_FALSE(BatchEMails::Dispatch(db(), BatchKind::Fire(), Transmitted(), Members("FB1", {"101", "102", "103"}), "OPER"));
+    EXPECT_FALSE(
+        BatchEMails::Dispatch(db(), BatchKind::Fire(), Transmitted(), Members("FB1", {"101", "102", "103"}), "OPER"));
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(prompter.texts(), (QStringList {"Error: 7-mailbox full", "Failed to Dispatch E-Mails"}));
     EXPECT_EQ(Column(R"(SELECT "OrderID" FROM "TWKOrderNotes")"), QStringList {"101"});

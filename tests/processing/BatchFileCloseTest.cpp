@@ -17,7 +17,8 @@ protected:
     // 500000001 on 1099-MISC.
     void OnePayer()
     {
-        ASSERT_TRUE(db().exec({R"(UPDATE "Company" SET "TaxID" = '123451000' WHERE "CompanyID" IN ('P1001', 'P1002'))", {}}));
+        ASSERT_TRUE(
+            db().exec({R"(UPDATE "Company" SET "TaxID" = '123451000' WHERE "CompanyID" IN ('P1001', 'P1002'))", {}}));
     }
     QString FileOf(const QString& name) const { return QDir::toNativeSeparators(out.filePath(name)); }
     QString TheirFileOf(const QString& name) const { return QDir::toNativeSeparators(theirOut.filePath(name)); }
@@ -42,15 +43,17 @@ TEST_P(BatchFileClose, AnOrderCancelledDuringTheRunStopsItsClose)
         Fresh(*kind);
         WhileFolderOpen(*kind, [&] {
             ASSERT_TRUE(second->exec({R"(UPDATE "TWKOrders" SET "OrderStatus" = 'X', "WhoStamp" = 'OPER2',
-                "DateStamp" = '2013-01-15 10:31:00' WHERE "OrderID" = 1001)", {}}));
+                "DateStamp" = '2013-01-15 10:31:00' WHERE "OrderID" = 1001)",
+                {}}));
         });
         EXPECT_EQ(Generate(*kind), Outcome::NotWritten);
         EXPECT_EQ(prompter.texts().mid(1),
-            (QStringList {QString("While the %1 of %2 B1 was being written, order 1001 was cancelled by OPER2 at "
-                                  "2013-01-15 10:31:00: the file was removed, so no %1 was written. Take the cancelled "
-                                  "order out of the batch (Edit, select it in the Order List, Remove, Save) and generate "
-                                  "again.")
-                              .arg(FileWord(*kind), kind->batchName),
+            (QStringList {
+                QString("While the %1 of %2 B1 was being written, order 1001 was cancelled by OPER2 at "
+                        "2013-01-15 10:31:00: the file was removed, so no %1 was written. Take the cancelled "
+                        "order out of the batch (Edit, select it in the Order List, Remove, Save) and generate "
+                        "again.")
+                    .arg(FileWord(*kind), kind->batchName),
                 kind->specFailure}))
             << prompter.said.join('\n').toStdString();
         EXPECT_EQ(Files(), QStringList());
@@ -121,18 +124,22 @@ TEST_P(BatchFileClose, AFileRecordedWhileTheRunAskedIsAskedForAtTheClose)
     EXPECT_EQ(theirs, Outcome::Written);
     const QString f2 = TheirFileOf(TheirFiles().value(0));
     const QString byB0 = "order 1001: the 1099MISC payee with TIN ending 0001 of payer 123451000 for 2012 was filed as "
-                         "an original for order 1000 in " + f0 + ", written by OPER at 2013-01-15 10:30:00";
+                         "an original for order 1000 in "
+        + f0 + ", written by OPER at 2013-01-15 10:30:00";
     const QString byB2 = "order 1001: the 1099MISC payee with TIN ending 0001 of payer 123451000 for 2012 was filed as "
-                         "an original for order 1002 in " + f2 + ", written by OPER2 at 2013-01-15 10:30:01";
+                         "an original for order 1002 in "
+        + f2 + ", written by OPER2 at 2013-01-15 10:30:01";
     ASSERT_FALSE(prompter.texts().isEmpty());
     EXPECT_EQ(prompter.texts().last(),
-        earlierQuestion + byB2 + "\nIf that file was uploaded, these payees are filed already. Keep the new IRS Spec "
-                                 "File of FIRE batch B1 and name it for upload?");
+        earlierQuestion + byB2
+            + "\nIf that file was uploaded, these payees are filed already. Keep the new IRS Spec "
+              "File of FIRE batch B1 and name it for upload?");
     EXPECT_EQ(Files(), QStringList {QFileInfo(f0).fileName()});
     EXPECT_EQ(Column(R"(SELECT "BatchID" FROM "TWKBatchFiles" ORDER BY "BatchID")"), (QStringList {"B0", "B2"}));
     EXPECT_EQ(FiledPayees(), (QStringList {"1000:500000001", "1002:500000001"}));
     EXPECT_TRUE(prompter.texts().contains(earlierQuestion + byB0
-        + "\nIf that file was uploaded, these payees are filed already. Keep the new IRS Spec File of FIRE batch B1 and "
+        + "\nIf that file was uploaded, these payees are filed already. Keep the new IRS Spec File of FIRE batch B1 "
+          "and "
           "name it for upload?"))
         << prompter.said.join('\n').toStdString();
 }

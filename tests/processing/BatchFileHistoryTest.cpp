@@ -1,5 +1,4 @@
 #include "BatchFileRunsFixture.h"
-
 #include "app/FieldCipherKey.h"
 #include "app/TransactionScope.h"
 #include "data/DbSchema.h"
@@ -11,7 +10,6 @@
 
 #include <QScopeGuard>
 #include <QSqlQuery>
-
 #include <functional>
 
 using BatchOutputs::Outcome;
@@ -37,7 +35,10 @@ protected:
         return BatchStore::Save(*second, kind, &atEdit, *edit, Members("B1", orders), "OPER2");
     }
     QString FileOf(const QString& name) const { return QDir::toNativeSeparators(out.filePath(name)); }
-    QString Orders(const QString& column) { return Column(QStringLiteral("SELECT \"%1\" FROM \"TWKOrders\" ORDER BY \"OrderID\"").arg(column)).join(""); }
+    QString Orders(const QString& column)
+    {
+        return Column(QStringLiteral("SELECT \"%1\" FROM \"TWKOrders\" ORDER BY \"OrderID\"").arg(column)).join("");
+    }
 };
 
 } // namespace
@@ -65,7 +66,9 @@ TEST_P(BatchFileHistory, AnEditBegunBeforeAFileWasWrittenDoesNotSaveOverIt)
             },
             int(BatchStore::DeleteOutcome::ChangedByOther), "since it was shown; nothing was deleted"},
         {"member taken out",
-            [this](const AsRead& read) { return int(TheySave(read, BatchKind::Fire(), {"1000", "1001", "1002", "1003"})); },
+            [this](const AsRead& read) {
+                return int(TheySave(read, BatchKind::Fire(), {"1000", "1001", "1002", "1003"}));
+            },
             int(SaveOutcome::ChangedByOther), "since you began editing it; nothing was saved"},
     };
     for (const Case& c : cases) {
@@ -77,8 +80,8 @@ TEST_P(BatchFileHistory, AnEditBegunBeforeAFileWasWrittenDoesNotSaveOverIt)
         prompter.said.clear();
         EXPECT_EQ(c.theirs(theirScreen), c.changed) << c.name << prompter.said.join('\n').toStdString();
         ASSERT_EQ(prompter.texts().size(), 1) << c.name;
-        EXPECT_TRUE(prompter.texts()[0].startsWith(
-            "FIRE batch B1 was changed by another user " + QString(c.since) + ". What changed:\n" + FileOf(f2)
+        EXPECT_TRUE(prompter.texts()[0].startsWith("FIRE batch B1 was changed by another user " + QString(c.since)
+            + ". What changed:\n" + FileOf(f2)
             + " was written by OPER at 2013-01-15 10:30:01\nThe batch is shown as it is stored now"))
             << c.name << prompter.texts()[0].toStdString();
         EXPECT_EQ(Column(R"(SELECT COALESCE("TransState", '') FROM "TWKFBatches")"), QStringList {""}) << c.name;
@@ -106,9 +109,12 @@ TEST_P(BatchFileHistory, OneRunOfABatchAtATime)
         EXPECT_EQ(Generate(*kind), Outcome::Written) << prompter.said.join('\n').toStdString();
         EXPECT_EQ(theirs, Outcome::NotWritten);
         EXPECT_EQ(told,
-            (QStringList {"Another file run of " + kind->batchName + " B1 is under way, begun by OPER at 2013-01-15 "
-                          "10:30:00 on machine " + Machine::current().name() + ". One run of a batch at a time: its file "
-                          "is the batch's newest. Generate again once it has finished.",
+            (QStringList {"Another file run of " + kind->batchName
+                    + " B1 is under way, begun by OPER at 2013-01-15 "
+                      "10:30:00 on machine "
+                    + Machine::current().name()
+                    + ". One run of a batch at a time: its file "
+                      "is the batch's newest. Generate again once it has finished.",
                 kind->specFailure}));
         EXPECT_EQ(TheirFiles(), QStringList());
         EXPECT_EQ(Files().size(), 1);
@@ -117,18 +123,20 @@ TEST_P(BatchFileHistory, OneRunOfABatchAtATime)
         // A run the hold did not keep out finished while A's file was written.
         const QString elsewhere = theirOut.filePath("IRST-B1-elsewhere.irs");
         WhileFolderOpen(*kind, [&] {
-            ASSERT_TRUE(second->exec({R"(INSERT INTO "TWKBatchFiles" ("RunID", "Kind", "BatchID", "Seq", "State", "Files",
+            ASSERT_TRUE(
+                second->exec({R"(INSERT INTO "TWKBatchFiles" ("RunID", "Kind", "BatchID", "Seq", "State", "Files",
                 "Payees", "Members", "Started", "Finished", "WhoStamp") VALUES ('elsewhere', ?, 'B1', 99, 'D', ?, 5,
                 '1000,1001,1002,1003,1004', '2013-01-15 10:30:01', '2013-01-15 10:30:01', 'OPER2'))",
-                {kind->fire ? "FIRE" : "PM", elsewhere}}));
+                    {kind->fire ? "FIRE" : "PM", elsewhere}}));
         });
         clock.advanceSecs(1);
         prompter.said.clear();
         EXPECT_EQ(Generate(*kind), Outcome::Stale);
         EXPECT_EQ(prompter.texts().last(),
-            QString("%1 B1 was changed by another user while its %2 was being written: the file was removed, so no %2 was "
-                    "written. What changed:\n%3 was written by OPER2 at 2013-01-15 10:30:01\nThe batch is shown as it is "
-                    "stored now.")
+            QString(
+                "%1 B1 was changed by another user while its %2 was being written: the file was removed, so no %2 was "
+                "written. What changed:\n%3 was written by OPER2 at 2013-01-15 10:30:01\nThe batch is shown as it is "
+                "stored now.")
                 .arg(kind->batchName, FileWord(*kind), QDir::toNativeSeparators(elsewhere)));
         EXPECT_EQ(Files().size(), 1);
     }
@@ -164,7 +172,8 @@ TEST_P(BatchFileHistory, AFileIsKnownByWhatItHolds)
         Fresh(kind, {"1000"});
         ASSERT_EQ(Generate(kind, {"1000"}), Outcome::Written) << prompter.said.join('\n').toStdString();
         const auto stamps = [this] {
-            return Column(R"(SELECT "DateStamp" || ':' || CAST("ChangeCount" AS TEXT) FROM "Recipient" WHERE "CompanyID" = 'P1000')");
+            return Column(
+                R"(SELECT "DateStamp" || ':' || CAST("ChangeCount" AS TEXT) FROM "Recipient" WHERE "CompanyID" = 'P1000')");
         };
         const QStringList before = stamps();
         for (const SqlStatement& st : c.theirs)
@@ -177,7 +186,8 @@ TEST_P(BatchFileHistory, AFileIsKnownByWhatItHolds)
             ASSERT_EQ(prompter.texts().size(), 1) << c.name;
             EXPECT_TRUE(prompter.texts()[0].contains(": order 1000 was changed after the file was written"))
                 << prompter.texts()[0].toStdString();
-            EXPECT_TRUE(prompter.texts()[0].contains("what differs is filed as corrections, not in a new file of originals"))
+            EXPECT_TRUE(
+                prompter.texts()[0].contains("what differs is filed as corrections, not in a new file of originals"))
                 << prompter.texts()[0].toStdString();
         }
         EXPECT_EQ(Column(R"(SELECT "IRSTransState" FROM "TWKOrders" WHERE "OrderID" = 1000)"),
@@ -203,8 +213,8 @@ TEST_P(BatchFileHistory, AReopenedBatchIsWrittenAgainOnlyOnPurpose)
         clock.advanceSecs(1);
         EXPECT_EQ(Generate(*kind), Outcome::NotWritten);
         EXPECT_EQ(prompter.texts(),
-            QStringList {kind->batchName + " B1 was saved as transmitted with its file "
-                + FileOf(Files().value(0)) + " (" + kind->fileIdLabel
+            QStringList {kind->batchName + " B1 was saved as transmitted with its file " + FileOf(Files().value(0))
+                + " (" + kind->fileIdLabel
                 + " ID-77, Trans Date 01/15/2013), so the orders that file holds went out with it; the batch is open "
                   "again now. Write its "
                 + FileWord(*kind) + " again?"});
@@ -236,8 +246,9 @@ TEST_P(BatchFileHistory, ADeletedBatchsFilesStayOnRecord)
         ASSERT_TRUE(Saved(kind, *b2, Members("B2", {"1000"})));
         prompter.said.clear();
         prompter.yesNoDefaults.clear();
-        const QString line = "- order 1000: " + f1 + " of FIRE batch B1, written by OPER at 2013-01-15 10:30:00; FIRE "
-                             "batch B1 was deleted by OPER2 at 2013-01-15 10:30:01";
+        const QString line = "- order 1000: " + f1
+            + " of FIRE batch B1, written by OPER at 2013-01-15 10:30:00; FIRE "
+              "batch B1 was deleted by OPER2 at 2013-01-15 10:30:01";
         if (transmitted) {
             EXPECT_EQ(GenerateAs(db(), "OPER", out.path(), kind, {"1000"}, "B2"), Outcome::NotWritten);
             ASSERT_FALSE(prompter.texts().isEmpty());
@@ -250,7 +261,8 @@ TEST_P(BatchFileHistory, ADeletedBatchsFilesStayOnRecord)
         } else {
             EXPECT_EQ(GenerateAs(db(), "OPER", out.path(), kind, {"1000"}, "B2"), Outcome::Written);
             EXPECT_TRUE(prompter.texts().last().contains("if that file was uploaded with them, these orders are filed "
-                                                         "already:\n" + line))
+                                                         "already:\n"
+                + line))
                 << prompter.texts().last().toStdString();
         }
         ASSERT_TRUE(db().exec({R"(DELETE FROM "TWKFBatches" WHERE "BatchID" = 'B2')", {}}));
@@ -279,14 +291,17 @@ TEST_P(BatchFileHistory, APayeeFiledForAnotherOrderIsFiledAgainOnlyOnPurpose)
             ASSERT_TRUE(RecipientEncryption::OpenSession("field key"));
             const FieldCipher& cipher = *cTWK::Instance().RecipientCipher();
             storedTin = cipher.Encrypt("500000001");
-            ASSERT_TRUE(db().exec({R"(UPDATE "Recipient" SET "TaxID" = ?, "Name1" = ?, "Address1" = ?, "Encrypted" = 'Y')",
-                {*storedTin, cipher.Encrypt("Recipient 1"), cipher.Encrypt("2 Elm St")}}));
+            ASSERT_TRUE(
+                db().exec({R"(UPDATE "Recipient" SET "TaxID" = ?, "Name1" = ?, "Address1" = ?, "Encrypted" = 'Y')",
+                    {*storedTin, cipher.Encrypt("Recipient 1"), cipher.Encrypt("2 Elm St")}}));
         }
         Fresh(kind, {"1000"});
         ASSERT_EQ(Generate(kind, {"1000"}), Outcome::Written) << prompter.said.join('\n').toStdString();
-        EXPECT_EQ(Column(R"(SELECT "PayerTIN" || ':' || "PayYear" || ':' || "FormID" || ':' || "PayeeTIN" || ':' || "Account" || ':' || "Encrypted" FROM "TWKBatchFilePayees")"),
-            QStringList {"123451000:2012:1099MISC:" + storedTin.value_or("500000001") + "::"
-                + (enciphered ? "Y" : "N")});
+        EXPECT_EQ(
+            Column(
+                R"(SELECT "PayerTIN" || ':' || "PayYear" || ':' || "FormID" || ':' || "PayeeTIN" || ':' || "Account" || ':' || "Encrypted" FROM "TWKBatchFilePayees")"),
+            QStringList {
+                "123451000:2012:1099MISC:" + storedTin.value_or("500000001") + "::" + (enciphered ? "Y" : "N")});
         auto b2 = Header(kind, "B2");
         ASSERT_TRUE(Saved(kind, *b2, Members("B2", {"1001"}), nullptr, second.get(), "OPER2"));
         const QString f1 = FileOf(Files().value(0));
@@ -302,8 +317,10 @@ TEST_P(BatchFileHistory, APayeeFiledForAnotherOrderIsFiledAgainOnlyOnPurpose)
         EXPECT_EQ(prompter.texts().last(),
             "IRS Spec File would file payees as originals that an earlier file filed as originals for another order:\n"
             "order 1001: the 1099MISC payee with TIN ending 0001 of payer 123451000 for 2012 was filed as an original "
-            "for order 1000 in " + f1 + ", written by OPER at 2013-01-15 10:30:00\nIf that file was uploaded, these "
-            "payees are filed already. Keep the new IRS Spec File of FIRE batch B2 and name it for upload?");
+            "for order 1000 in "
+                + f1
+                + ", written by OPER at 2013-01-15 10:30:00\nIf that file was uploaded, these "
+                  "payees are filed already. Keep the new IRS Spec File of FIRE batch B2 and name it for upload?");
         EXPECT_EQ(TheirFiles(), QStringList());
         EXPECT_EQ(Column(R"(SELECT COUNT(*) FROM "TWKBatchFiles" WHERE "BatchID" = 'B2')"), QStringList {"0"});
         prompter.yesNoAnswers = {true};
@@ -312,7 +329,9 @@ TEST_P(BatchFileHistory, APayeeFiledForAnotherOrderIsFiledAgainOnlyOnPurpose)
         for (const QString& f : TheirFiles())
             QFile::remove(theirOut.filePath(f));
         ASSERT_TRUE(db().exec({R"(DELETE FROM "Defaults")", {}}));
-        ASSERT_TRUE(db().exec({R"(UPDATE "Recipient" SET "TaxID" = '500000001', "Name1" = 'Recipient 1', "Address1" = '2 Elm St', "Encrypted" = 'N')", {}}));
+        ASSERT_TRUE(db().exec(
+            {R"(UPDATE "Recipient" SET "TaxID" = '500000001', "Name1" = 'Recipient 1', "Address1" = '2 Elm St', "Encrypted" = 'N')",
+                {}}));
     }
 }
 
@@ -357,8 +376,8 @@ TEST_P(BatchFileHistory, APayeeFiledBeforeIsFoundByItsPayerYearAndTin)
     QMap<qint64, cFIREFormat::FiledOrder> filed;
     filed[1000].year = "2012";
     for (int n = 1; n <= 7; ++n)
-        filed[1000].originals << cFIREFormat::FiledOrder::Payee {"123451000", "2012", "1099MISC",
-            QStringLiteral("50000000%1").arg(n), QString()};
+        filed[1000].originals << cFIREFormat::FiledOrder::Payee {
+            "123451000", "2012", "1099MISC", QStringLiteral("50000000%1").arg(n), QString()};
     filed[1001].year = "2012";
     filed[1001].originals << cFIREFormat::FiledOrder::Payee {"999990000", "2012", "1099MISC", "500000008", QString()};
     const QString in = " was filed as an original for order 900 in " + QDir::toNativeSeparators("/fire/R1.irs")
@@ -366,7 +385,8 @@ TEST_P(BatchFileHistory, APayeeFiledBeforeIsFoundByItsPayerYearAndTin)
     const QString one = "order 1000: the 1099MISC payee with TIN ending 0001 of payer 123451000 for 2012" + in;
     const QString two = "order 1000: the 1099MISC payee with TIN ending 0002 of payer 123451000 for 2012" + in;
     const QString other = "order 1001: the 1099MISC payee with TIN ending 0008 of payer 999990000 for 2012" + in;
-    for (const FieldCipher* session : {static_cast<const FieldCipher*>(&cipher), static_cast<const FieldCipher*>(nullptr)}) {
+    for (const FieldCipher* session :
+        {static_cast<const FieldCipher*>(&cipher), static_cast<const FieldCipher*>(nullptr)}) {
         DbError error;
         const std::optional<QStringList> lines = BatchFiles::PayeesFiledBefore(db(), filed, session, &error);
         ASSERT_TRUE(lines) << error.text.toStdString();
@@ -403,7 +423,8 @@ TEST_P(BatchFileHistory, TheUpgradeMarksTheFileATransmittedBatchWentOutWith)
     QStringList marks;
     auto q = older->db().select({R"(SELECT "RunID", "Transmitted" FROM "TWKBatchFiles" ORDER BY "RunID")", {}});
     while (q && q->next())
-        marks << q->value(0).toString() + "=" + (q->value(1).isNull() ? "-" : q->value(1).toString().replace('\n', '|'));
+        marks << q->value(0).toString() + "="
+                + (q->value(1).isNull() ? "-" : q->value(1).toString().replace('\n', '|'));
     EXPECT_EQ(marks,
         (QStringList {"marked-first=ID-8|01/14/2013", "marked-later=-", "open=-", "pm=PM-9|01/16/2013", "t1-first=-",
             "t1-last=ID-7|01/14/2013"}));

@@ -1,5 +1,4 @@
 #include "BatchFileRunsFixture.h"
-
 #include "processing/BatchFileRun.h"
 #include "processing/BatchFiles.h"
 
@@ -7,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <cstring>
 
 using BatchOutputs::Outcome;
@@ -33,8 +31,10 @@ protected:
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(kTarget), qint64(std::strlen(kTarget)));
-        for (const QFileInfo& f : QDir(out.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
-            ASSERT_TRUE(f.isDir() && !f.isSymLink() ? QDir(f.filePath()).removeRecursively() : QFile::remove(f.filePath()));
+        for (const QFileInfo& f :
+            QDir(out.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+            ASSERT_TRUE(
+                f.isDir() && !f.isSymLink() ? QDir(f.filePath()).removeRecursively() : QFile::remove(f.filePath()));
     }
     void TearDown() override
     {
@@ -118,8 +118,8 @@ TEST_P(BatchFileLinks, ALinkPutUnderARunsNamesLeavesItsTargetAlone)
             if (c.race == Race::FinalToTarget) {
                 EXPECT_EQ(outcome, Outcome::NotWritten);
                 EXPECT_EQ(named.symLinkTarget(), target);
-                EXPECT_TRUE(prompter.said.join('\n').contains(QStringLiteral("could not be given its name %1 (")
-                                                                  .arg(QDir::toNativeSeparators(final))))
+                EXPECT_TRUE(prompter.said.join('\n').contains(
+                    QStringLiteral("could not be given its name %1 (").arg(QDir::toNativeSeparators(final))))
                     << prompter.said.join('\n').toStdString();
                 EXPECT_EQ(RunRows(), QStringList());
                 // Nothing of the run stays: its claim is gone, the racer's link is as he left it.
@@ -131,7 +131,8 @@ TEST_P(BatchFileLinks, ALinkPutUnderARunsNamesLeavesItsTargetAlone)
                 EXPECT_TRUE(named.isFile());
                 EXPECT_GT(named.size(), qint64(std::strlen(kTarget)));
                 EXPECT_EQ(named.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-                EXPECT_EQ(RunRows(), QStringList {(kind->fire ? "FIRE" : "PM") + QString(":B1:D:1000,1001,1002,1003,1004")});
+                EXPECT_EQ(
+                    RunRows(), QStringList {(kind->fire ? "FIRE" : "PM") + QString(":B1:D:1000,1001,1002,1003,1004")});
             }
             // The racer's folder holds only what he put there.
             EXPECT_EQ(QDir(racers).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),

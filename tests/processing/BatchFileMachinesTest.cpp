@@ -1,5 +1,4 @@
 #include "BatchFileRunsFixture.h"
-
 #include "app/DbHold.h"
 #include "app/Machine.h"
 #include "data/DbSchema.h"
@@ -10,7 +9,6 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSysInfo>
-
 #include <optional>
 
 using BatchOutputs::Outcome;
@@ -93,12 +91,14 @@ TEST_P(BatchFileMachines, AStoppedRunIsDroppedOnlyWhereItsFilesCanBeSeenGone)
             const TestMachine here("ops-b");
             ASSERT_EQ(Generate(kind), Outcome::Written) << c.name << prompter.said.join('\n').toStdString();
         }
-        EXPECT_EQ(Runs(), (QStringList {"stopped:W:" + (c.machine.isNull() ? "-" : c.machine.toString()), "run:D:ops-b"}))
+        EXPECT_EQ(
+            Runs(), (QStringList {"stopped:W:" + (c.machine.isNull() ? "-" : c.machine.toString()), "run:D:ops-b"}))
             << c.name;
         const QString warning = "A file run of FIRE batch B1 did not finish (it was stopped, or is still writing). Its "
                                 "files must not be uploaded; delete them:\n- begun by OPER2 at 2013-01-15 11:00:00 "
             + c.named + ": " + QDir::toNativeSeparators(file) + " (also under the name ending in \".unfinished\")";
-        EXPECT_TRUE(prompter.texts().last().endsWith("\n\n" + warning)) << c.name << prompter.texts().last().toStdString();
+        EXPECT_TRUE(prompter.texts().last().endsWith("\n\n" + warning))
+            << c.name << prompter.texts().last().toStdString();
         DbError error;
         EXPECT_TRUE(BatchFiles::Summary(kind, "B1", *BatchFiles::Runs(db(), kind, "B1", &error)).endsWith(warning))
             << c.name;

@@ -1,5 +1,4 @@
 #include "BatchFileRunsFixture.h"
-
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "data/DbSchema.h"
@@ -8,7 +7,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <barrier>
 #include <functional>
@@ -257,7 +255,8 @@ TEST_P(BatchFileRaces, TwoRunsOfOneBatchIntoOneFolderKeepEachOthersFiles)
             written += here;
         }
         EXPECT_EQ(written + refused, 2 * kRounds);
-        EXPECT_EQ(Column(R"(SELECT COUNT(*) FROM "TWKBatchFiles" WHERE "State" = 'D')"), QStringList {QString::number(written)});
+        EXPECT_EQ(Column(R"(SELECT COUNT(*) FROM "TWKBatchFiles" WHERE "State" = 'D')"),
+            QStringList {QString::number(written)});
     }
     Prompter::install(&prompter);
     StatusReporter::install(&status);
@@ -293,8 +292,8 @@ TEST_P(BatchFileRaces, TwoBatchesOfOnePayerAtOnceFileItsPayeeOnce)
                 std::shared_ptr<DbConnection> c = tdb->openAnother();
                 const QString batch = who == 0 ? "B1" : "B2";
                 together.arrive_and_wait();
-                outcomes[who] = BatchOutputs::GenerateFireFile(*c, batch,
-                    Members(batch, {who == 0 ? "1000" : "1001"}), testTransmitter(), who == 0 ? "OPA" : "OPB");
+                outcomes[who] = BatchOutputs::GenerateFireFile(*c, batch, Members(batch, {who == 0 ? "1000" : "1001"}),
+                    testTransmitter(), who == 0 ? "OPA" : "OPB");
             };
             std::thread theirs(runs, 1);
             runs(0);

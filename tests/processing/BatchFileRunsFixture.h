@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BatchFixture.h"
-
 #include "fire/FireTestRow.h"
 #include "processing/BatchMembers.h"
 #include "processing/BatchOutputs.h"
@@ -9,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <functional>
 
 // Two operators on one database, A through the program's connection and B through one of his own,
@@ -103,7 +101,8 @@ protected:
     // `theirs` runs while A's folder dialog of the kind is open, A's run recorded and holding the batch.
     void WhileFolderOpen(const BatchKind& kind, std::function<void()> theirs)
     {
-        const QString folder = QStringLiteral("folder|Select %1 Output Directory|").arg(kind.fire ? "SpecFile" : "PM XML");
+        const QString folder
+            = QStringLiteral("folder|Select %1 Output Directory|").arg(kind.fire ? "SpecFile" : "PM XML");
         prompter.onSaid = [folder, theirs = std::move(theirs)](const QString& line) {
             if (line != folder)
                 return false;

@@ -1,8 +1,7 @@
 #include "BatchFileRunsFixture.h"
-
-#include "app/TransactionScope.h"
 #include "app/FieldCipherKey.h"
 #include "app/Machine.h"
+#include "app/TransactionScope.h"
 #include "data/FieldCipher.h"
 #include "data/RecipientEncryption.h"
 #include "data/RecordKind.h"
@@ -19,7 +18,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-
 #include <atomic>
 #include <functional>
 #include <future>
@@ -48,19 +46,29 @@ TEST_P(BatchFileRuns, AGenerateOnAStaleScreenWritesNothing)
         bool folderAsked;
     };
     const QList<Case> cases {
-        {"members changed", [this](const BatchKind& k) { TheyKeep(k, {"1000", "1001", "1002", "1003"}); },
-            "%1 B1 was changed by another user since it was shown, so no %2 was written. What changed:\nmember orders: \""
-                + kAll + "\" is now \"" + kFour + "\"\nThe batch is shown as it is stored now.",
+        {"members changed",
+            [this](const BatchKind& k) {
+                TheyKeep(k, {"1000", "1001", "1002", "1003"});
+            },
+            "%1 B1 was changed by another user since it was shown, so no %2 was written. What changed:\nmember orders: "
+            "\"" + kAll
+                + "\" is now \"" + kFour + "\"\nThe batch is shown as it is stored now.",
             false},
         {"deleted",
             [this](const BatchKind& k) {
                 auto read = BatchStore::LoadHeader(*second, k, "B1");
                 const QList<BatchMember> members = *BatchMembers::Load(*second, k, "B1");
-                ASSERT_EQ(BatchStore::Delete(*second, k, {*read, members}, "OPER2"), BatchStore::DeleteOutcome::Deleted);
+                ASSERT_EQ(
+                    BatchStore::Delete(*second, k, {*read, members}, "OPER2"), BatchStore::DeleteOutcome::Deleted);
             },
-            "%1 B1 was deleted by another user since it was shown, so no %2 was written. The list is shown again.", false},
-        {"renamed", [this](const BatchKind& k) { TheyKeep(k, {"1000", "1001", "1002", "1003", "1004"}, "B9"); },
-            "%1 B1 was renamed to B9 by another user since it was shown, so no %2 was written. The list is shown again.",
+            "%1 B1 was deleted by another user since it was shown, so no %2 was written. The list is shown again.",
+            false},
+        {"renamed",
+            [this](const BatchKind& k) {
+                TheyKeep(k, {"1000", "1001", "1002", "1003", "1004"}, "B9");
+            },
+            "%1 B1 was renamed to B9 by another user since it was shown, so no %2 was written. The list is shown "
+            "again.",
             false},
         // The orders of a batch made under another id are rows of its own, put in the list anew.
         {"deleted and made again under another id",
@@ -72,7 +80,8 @@ TEST_P(BatchFileRuns, AGenerateOnAStaleScreenWritesNothing)
                 auto b9 = Header(k, "B9");
                 ASSERT_TRUE(Saved(k, *b9, again, nullptr, second.get(), "OPER2"));
             },
-            "%1 B1 was deleted by another user since it was shown, so no %2 was written. The list is shown again.", false},
+            "%1 B1 was deleted by another user since it was shown, so no %2 was written. The list is shown again.",
+            false},
         // On SQLite another operator's commit waits for the run's reads, so he cannot change the
         // batch in the middle of a run; the server lets him.
         {"members changed while the file was written", {},
@@ -97,7 +106,8 @@ TEST_P(BatchFileRuns, AGenerateOnAStaleScreenWritesNothing)
                         return;
                     theirs = std::thread([&] {
                         std::shared_ptr<DbConnection> b = tdb->openAnother();
-                        b->exec({"DELETE FROM " + SqlDialect::quote(kind->memberTable) + " WHERE \"OrderID\" = 1004", {}});
+                        b->exec(
+                            {"DELETE FROM " + SqlDialect::quote(kind->memberTable) + " WHERE \"OrderID\" = 1004", {}});
                         started.set_value();
                     });
                     started.get_future().wait();
@@ -107,7 +117,8 @@ TEST_P(BatchFileRuns, AGenerateOnAStaleScreenWritesNothing)
             if (theirs.joinable())
                 theirs.join();
             status.onText = nullptr;
-            EXPECT_EQ(prompter.texts().mid(c.folderAsked ? 1 : 0), QStringList {QString(c.says).arg(kind->batchName, FileWord(*kind))})
+            EXPECT_EQ(prompter.texts().mid(c.folderAsked ? 1 : 0),
+                QStringList {QString(c.says).arg(kind->batchName, FileWord(*kind))})
                 << c.name << prompter.said.join('\n').toStdString();
             EXPECT_EQ(prompter.fileAnswers.empty(), c.folderAsked) << c.name;
             prompter.fileAnswers.clear();
@@ -152,10 +163,13 @@ TEST_P(BatchFileRuns, SavedAsTransmittedOnlyWithWhatItsLastFileHolds)
         prompter.said.clear();
         EXPECT_EQ(BatchStore::Save(db(), *kind, &read, *transmitted, four, "OPER"), SaveOutcome::Refused);
         ASSERT_EQ(prompter.said.size(), 1);
-        EXPECT_TRUE(prompter.texts()[0].startsWith(kind->batchName + " B1 was not saved as transmitted: its last file "))
+        EXPECT_TRUE(
+            prompter.texts()[0].startsWith(kind->batchName + " B1 was not saved as transmitted: its last file "))
             << prompter.texts()[0].toStdString();
-        EXPECT_TRUE(prompter.texts()[0].contains("order 1004 in it is no longer in the batch")) << prompter.texts()[0].toStdString();
-        EXPECT_EQ(Column(R"(SELECT "IRSTransState" || "PrintMailState" FROM "TWKOrders" WHERE "OrderID" = 1000)"), QStringList {"PP"});
+        EXPECT_TRUE(prompter.texts()[0].contains("order 1004 in it is no longer in the batch"))
+            << prompter.texts()[0].toStdString();
+        EXPECT_EQ(Column(R"(SELECT "IRSTransState" || "PrintMailState" FROM "TWKOrders" WHERE "OrderID" = 1000)"),
+            QStringList {"PP"});
 
         // Written again, the new file names the one it replaces, and the save goes through.
         prompter.said.clear();
@@ -181,7 +195,8 @@ TEST_P(BatchFileRuns, SavedAsTransmittedOnlyWithWhatItsLastFileHolds)
         EXPECT_EQ(Generate(*kind, {"1000", "1001", "1002", "1003"}), Outcome::NotWritten);
         EXPECT_EQ(prompter.texts(),
             QStringList {kind->batchName + " B1 is marked transmitted (" + kind->fileIdLabel
-                + " ID-77, Trans Date 01/15/2013): its file was uploaded already. Write its " + FileWord(*kind) + " again?"});
+                + " ID-77, Trans Date 01/15/2013): its file was uploaded already. Write its " + FileWord(*kind)
+                + " again?"});
         EXPECT_EQ(prompter.yesNoDefaults, std::vector {Prompter::DefaultButton::No});
         prompter.fileAnswers.clear();
         EXPECT_EQ(Files().size(), 2);
@@ -222,7 +237,8 @@ TEST_P(BatchFileRuns, ARunStoppedBeforeItsFilesGotTheirNamesIsNamed)
         ASSERT_TRUE(part.open(QIODevice::WriteOnly));
     }
     const QString warning = "A file run of FIRE batch B1 did not finish (it was stopped, or is still writing). Its "
-                            "files must not be uploaded; delete them:\n- begun by OPER2 at 2013-01-15 11:00:00 on a machine not recorded: "
+                            "files must not be uploaded; delete them:\n- begun by OPER2 at 2013-01-15 11:00:00 on a "
+                            "machine not recorded: "
         + QDir::toNativeSeparators(stopped) + " and "
         + QDir::toNativeSeparators(out.filePath("IRST-B1-20130115110000-Correction.irs"))
         + " (also under the name ending in \".unfinished\")";
@@ -247,14 +263,16 @@ TEST_P(BatchFileRuns, ARunStoppedBeforeItsFilesGotTheirNamesIsNamed)
 TEST_P(BatchFileRuns, WhatAKilledRunLeftIsNamedAsItIs)
 {
     struct Killed
-    { };
+    {
+    };
     const BatchKind& kind = BatchKind::Fire();
     Fresh(kind);
     BatchFileRun::SetClaimedHook([](const QStringList&) { throw Killed {}; });
     const auto unhooked = qScopeGuard([] { BatchFileRun::SetClaimedHook({}); });
     EXPECT_THROW(Generate(kind), Killed);
     BatchFileRun::SetClaimedHook({});
-    const QStringList claims {"IRST-B1-20130115103000-Correction.irs.unfinished", "IRST-B1-20130115103000.irs.unfinished"};
+    const QStringList claims {
+        "IRST-B1-20130115103000-Correction.irs.unfinished", "IRST-B1-20130115103000.irs.unfinished"};
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), claims);
     EXPECT_EQ(RunRows(), QStringList {"FIRE:B1:W:" + kAll.split(", ").join(',')});
 
@@ -284,11 +302,13 @@ TEST_P(BatchFileRuns, NoFileReplacesAnother)
 {
     const BatchKind& kind = BatchKind::Fire();
     Fresh(kind, {});
-    for (const auto& [id, order] : {std::pair {QString("a/b"), QString("1000")}, std::pair {QString("a_b"), QString("1001")}}) {
+    for (const auto& [id, order] :
+        {std::pair {QString("a/b"), QString("1000")}, std::pair {QString("a_b"), QString("1001")}}) {
         auto b = Header(kind, id);
         ASSERT_TRUE(Saved(kind, *b, Members(id, {order})));
         prompter.fileAnswers.push_back(out.path());
-        ASSERT_EQ(BatchOutputs::GenerateFireFile(db(), id, Members(id, {order}), testTransmitter(), "OPER"), Outcome::Written)
+        ASSERT_EQ(
+            BatchOutputs::GenerateFireFile(db(), id, Members(id, {order}), testTransmitter(), "OPER"), Outcome::Written)
             << prompter.said.join('\n').toStdString();
     }
     EXPECT_EQ(Files(), (QStringList {"IRST-a_b-20130115103000-2.irs", "IRST-a_b-20130115103000.irs"}));
@@ -350,8 +370,9 @@ TEST_P(BatchFileRuns, ADeleteOfAStaleBatchIsRefused)
     prompter.said.clear();
     EXPECT_EQ(BatchStore::Delete(db(), kind, {*shown, members}, "OPER"), BatchStore::DeleteOutcome::ChangedByOther);
     ASSERT_EQ(prompter.texts().size(), 1);
-    EXPECT_TRUE(prompter.texts()[0].startsWith("print-and-mail batch B1 was changed by another user since it was shown; "
-                                               "nothing was deleted. What changed:\nTransState: \"\" is now \"T\""))
+    EXPECT_TRUE(
+        prompter.texts()[0].startsWith("print-and-mail batch B1 was changed by another user since it was shown; "
+                                       "nothing was deleted. What changed:\nTransState: \"\" is now \"T\""))
         << prompter.texts()[0].toStdString();
     EXPECT_EQ(Column(R"(SELECT "BatchID" FROM "TWKPMBatches")"), QStringList {"B1"});
     EXPECT_EQ(Column(R"(SELECT COUNT(*) FROM "TWKPMBOrders")"), QStringList {"5"});
@@ -366,12 +387,15 @@ TEST_P(BatchFileRuns, TheTotalsReportRefusesACancelledOrder)
     ASSERT_TRUE(second->exec({R"(UPDATE "TWKOrders" SET "OrderStatus" = 'X' WHERE "OrderID" IN (1001, 1003))", {}}));
     prompter.fileAnswers.push_back(out.path());
     bool stale = true;
-    EXPECT_TRUE(BatchOutputs::GenerateReport(db(), "B1", Members("B1", {"1000", "1001", "1002", "1003", "1004"}), &stale).isEmpty());
+    EXPECT_TRUE(
+        BatchOutputs::GenerateReport(db(), "B1", Members("B1", {"1000", "1001", "1002", "1003", "1004"}), &stale)
+            .isEmpty());
     EXPECT_FALSE(stale);
     EXPECT_EQ(prompter.texts(),
-        (QStringList {"Orders 1001, 1003 were cancelled (Order State X) after they were put in this batch, so no report "
-                      "was written. Remove them from the batch (Edit, select each in the Order List, Remove, Save) and "
-                      "try again; they stay free for a later batch if they are made pending again.",
+        (QStringList {
+            "Orders 1001, 1003 were cancelled (Order State X) after they were put in this batch, so no report "
+            "was written. Remove them from the batch (Edit, select each in the Order List, Remove, Save) and "
+            "try again; they stay free for a later batch if they are made pending again.",
             "Unable to Generate Report!"}));
     EXPECT_EQ(Files(), QStringList());
 }

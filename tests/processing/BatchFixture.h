@@ -6,17 +6,16 @@
 #include "data/cTWK.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchKind.h"
-#include "processing/BatchMembers.h"
 #include "processing/BatchMember.h"
+#include "processing/BatchMembers.h"
 #include "processing/BatchStore.h"
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <utility>
 
@@ -87,7 +86,8 @@ protected:
                 {"State", "TX"}, {"ZipCode", "12345"},
                 {"CorrectedReturn", corrected.isEmpty() ? SqlStatement::null() : QVariant(corrected)}});
         Insert("1099MISCDetail",
-            {{"CompanyID", company}, {"FormID", "1099MISC"}, {"BatchID", formBatch}, {"Seq", seq}, {"Rents", "100.00"}});
+            {{"CompanyID", company}, {"FormID", "1099MISC"}, {"BatchID", formBatch}, {"Seq", seq},
+                {"Rents", "100.00"}});
     }
 
     QStringList Column(const QString& sql, const QVariantList& binds = {})
@@ -135,7 +135,8 @@ protected:
     static AsRead ReadNow(DbConnection& on, const BatchKind& kind, const QString& batchId)
     {
         DbError error;
-        AsRead read {BatchStore::LoadHeader(on, kind, batchId), BatchMembers::Load(on, kind, batchId).value_or(QList<BatchMember>()),
+        AsRead read {BatchStore::LoadHeader(on, kind, batchId),
+            BatchMembers::Load(on, kind, batchId).value_or(QList<BatchMember>()),
             BatchFiles::Runs(on, kind, batchId, &error).value_or(QList<BatchFiles::Run>())};
         EXPECT_FALSE(error.isSet()) << error.text.toStdString();
         return read;

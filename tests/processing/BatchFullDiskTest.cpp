@@ -1,5 +1,4 @@
 #include "BatchFixture.h"
-
 #include "fire/FireTestRow.h"
 #include "processing/BatchOutputs.h"
 #include "support/SmallDisk.h"
@@ -46,7 +45,8 @@ TEST_P(BatchFullDiskTest, AFullDiskIsSaidWithTheFileAndLeavesNothing)
         EXPECT_EQ(outcome, BatchOutputs::Outcome::NotWritten);
         const QStringList said = prompter.said.filter(QLatin1String(k.file));
         ASSERT_EQ(said.size(), 1) << prompter.said.join('\n').toStdString();
-        EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(disk.path()) + QLatin1Char('/'))) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(disk.path()) + QLatin1Char('/')))
+            << said[0].toStdString();
         EXPECT_TRUE(said[0].endsWith(QStringLiteral(": The disk is full."))) << said[0].toStdString();
         EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList {"filler"});
     }

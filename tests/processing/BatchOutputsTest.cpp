@@ -1,11 +1,11 @@
-#include "BatchFixture.h"
+#include "processing/BatchOutputs.h"
 
+#include "BatchFixture.h"
 #include "app/TransactionScope.h"
 #include "fire/FireFileValidator.h"
 #include "fire/FireTestRow.h"
 #include "processing/BatchEMails.h"
 #include "processing/BatchMembers.h"
-#include "processing/BatchOutputs.h"
 #include "processing/BatchStore.h"
 #include "support/FakeProcessingService.h"
 
@@ -60,7 +60,8 @@ TEST_P(BatchOutputsTest, ANewFireBatchFilledSavedAndGeneratedRecordsItsPayees)
 
     prompter.fileAnswers.push_back(out.path());
     int payees = 0;
-    ASSERT_TRUE(BatchOutputs::GenerateFireFile(db(), "FB1", *members, testTransmitter(), "OPER", &payees) == BatchOutputs::Outcome::Written)
+    ASSERT_TRUE(BatchOutputs::GenerateFireFile(db(), "FB1", *members, testTransmitter(), "OPER", &payees)
+        == BatchOutputs::Outcome::Written)
         << prompter.said.join('\n').toStdString();
     // The originals in one file, the correction in one of its own, each named for its upload type.
     const QByteArray file = Only("IRST-FB1-20130115103000.irs");
@@ -83,7 +84,8 @@ TEST_P(BatchOutputsTest, ANewFireBatchFilledSavedAndGeneratedRecordsItsPayees)
 
     // A cancelled folder writes nothing and says the file failed.
     prompter.said.clear();
-    EXPECT_EQ(BatchOutputs::GenerateFireFile(db(), "FB1", *members, testTransmitter(), "OPER"), BatchOutputs::Outcome::NotWritten);
+    EXPECT_EQ(BatchOutputs::GenerateFireFile(db(), "FB1", *members, testTransmitter(), "OPER"),
+        BatchOutputs::Outcome::NotWritten);
     EXPECT_EQ(prompter.texts().last(), "Failed to output IRS Spec File!");
 }
 
@@ -106,7 +108,8 @@ TEST_P(BatchOutputsTest, APrintAndMailBatchWritesItsXmlAndTotals)
     ASSERT_TRUE(Saved(BatchKind::PrintMail(), batch, members));
 
     prompter.fileAnswers.push_back(out.path());
-    ASSERT_TRUE(BatchOutputs::GeneratePMFile(db(), "PM1", members, "OPER") == BatchOutputs::Outcome::Written) << prompter.said.join('\n').toStdString();
+    ASSERT_TRUE(BatchOutputs::GeneratePMFile(db(), "PM1", members, "OPER") == BatchOutputs::Outcome::Written)
+        << prompter.said.join('\n').toStdString();
     const QByteArray xml = Only("TWK-PM-XML-PM1-*.xml");
     EXPECT_TRUE(xml.contains("<TWKDoc")) << xml.left(200).toStdString();
     EXPECT_EQ(xml.count("<Recipient>"), 4);
@@ -168,14 +171,18 @@ TEST_P(BatchOutputsTest, ABatchIdWithASlashNamesEveryFileByOneRule)
     SaveNew(BatchKind::PrintMail(), "2013/01 a", members);
 
     prompter.fileAnswers = {out.path(), out.path(), out.path()};
-    EXPECT_TRUE(BatchOutputs::GenerateFireFile(db(), "2013/01 a", members, testTransmitter(), "OPER") == BatchOutputs::Outcome::Written)
+    EXPECT_TRUE(BatchOutputs::GenerateFireFile(db(), "2013/01 a", members, testTransmitter(), "OPER")
+        == BatchOutputs::Outcome::Written)
         << prompter.said.join('\n').toStdString();
-    EXPECT_TRUE(BatchOutputs::GeneratePMFile(db(), "2013/01 a", members, "OPER") == BatchOutputs::Outcome::Written) << prompter.said.join('\n').toStdString();
-    EXPECT_FALSE(BatchOutputs::GenerateReport(db(), "2013/01 a", members).isEmpty()) << prompter.said.join('\n').toStdString();
+    EXPECT_TRUE(BatchOutputs::GeneratePMFile(db(), "2013/01 a", members, "OPER") == BatchOutputs::Outcome::Written)
+        << prompter.said.join('\n').toStdString();
+    EXPECT_FALSE(BatchOutputs::GenerateReport(db(), "2013/01 a", members).isEmpty())
+        << prompter.said.join('\n').toStdString();
     QStringList names = QDir(out.path()).entryList(QDir::Files);
     names.replaceInStrings(QRegularExpression("\\d{14}"), "<stamp>");
-    EXPECT_EQ(names, (QStringList {"IRST-2013_01_a-<stamp>.irs", "TWK-PM-Report-2013_01_a-<stamp>.csv",
-                         "TWK-PM-XML-2013_01_a-<stamp>.xml"}));
+    EXPECT_EQ(names,
+        (QStringList {
+            "IRST-2013_01_a-<stamp>.irs", "TWK-PM-Report-2013_01_a-<stamp>.csv", "TWK-PM-XML-2013_01_a-<stamp>.xml"}));
     // The quantity is recorded on the batch as it is named, not as its files are.
     EXPECT_EQ(Column(R"(SELECT "OrderQty" FROM "TWKFBatches" WHERE "BatchID" = '2013/01 a')"), QStringList {"1"});
     EXPECT_EQ(Column(R"(SELECT "OrderQty" FROM "TWKPMBatches" WHERE "BatchID" = '2013/01 a')"), QStringList {"1"});
@@ -251,7 +258,8 @@ TEST_P(BatchOutputsTest, RecipientsOfThe1042SAreLeftOutAndNamedNotFiled)
 
     prompter.fileAnswers = {out.path()};
     int payees = 0;
-    ASSERT_TRUE(BatchOutputs::GenerateFireFile(db(), "FB1", members, testTransmitter(), "OPER", &payees) == BatchOutputs::Outcome::Written);
+    ASSERT_TRUE(BatchOutputs::GenerateFireFile(db(), "FB1", members, testTransmitter(), "OPER", &payees)
+        == BatchOutputs::Outcome::Written);
     EXPECT_EQ(payees, 1);
     EXPECT_EQ(prompter.said.mid(1),
         (QStringList {"warning|FIRE File|The FIRE file was written. These recipients are not in this file (Publication "
@@ -272,8 +280,9 @@ TEST_P(BatchOutputsTest, RecipientsOfThe1042SAreLeftOutAndNamedNotFiled)
                            "Not e-filed, not in this file (Publication 1220); the 1042-S needs its own filing:\r\n";
     EXPECT_EQ(Column(R"(SELECT "Message0" FROM "TWKOrderNotes" ORDER BY "OrderID", "Seq")"),
         (QStringList {marked + "1042-S of company P101 (order 101): 1 recipient\r\n",
-            marked + "1042-S of company P102 (order 102): 2 recipients\r\nThe order was not marked transmitted: none "
-                     "of its recipients is in this file.\r\n"}));
+            marked
+                + "1042-S of company P102 (order 102): 2 recipients\r\nThe order was not marked transmitted: none "
+                  "of its recipients is in this file.\r\n"}));
 
     prompter.said.clear();
     ASSERT_TRUE(BatchEMails::Dispatch(db(), BatchKind::Fire(), *transmitted, members, "OPER"));
@@ -284,9 +293,10 @@ TEST_P(BatchOutputsTest, RecipientsOfThe1042SAreLeftOutAndNamedNotFiled)
                       "file (Publication 1220); the 1042-S needs its own filing). The order's notes say so.",
             "Sent Print and Mail Message Success!"}));
     EXPECT_EQ(Column(R"(SELECT "Message0" FROM "TWKOrderNotes" WHERE "Seq" = 2 ORDER BY "OrderID")"),
-        (QStringList {"Sent Order Transmission E-Mail confirmation to customer: cust101@example.com\r\nNot e-filed, not "
-                      "in this file (Publication 1220); the 1042-S needs its own filing:\r\n1042-S of company P101 "
-                      "(order 101): 1 recipient",
+        (QStringList {
+            "Sent Order Transmission E-Mail confirmation to customer: cust101@example.com\r\nNot e-filed, not "
+            "in this file (Publication 1220); the 1042-S needs its own filing:\r\n1042-S of company P101 "
+            "(order 101): 1 recipient",
             "Order Transmission E-Mail not sent: none of the order's recipients is in the FIRE file of batch FB1.\r\n"
             "Not e-filed, not in this file (Publication 1220); the 1042-S needs its own filing:\r\n1042-S of company "
             "P102 (order 102): 2 recipients"}));

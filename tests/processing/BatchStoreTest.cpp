@@ -1,13 +1,12 @@
-#include "BatchFixture.h"
-
 #include "processing/BatchStore.h"
+
+#include "BatchFixture.h"
 
 namespace {
 
 class BatchStoreTest : public BatchTest
 {
 protected:
-
     cTWKFBatches Fire(const QString& id, const QString& state = {})
     {
         cTWKFBatches b;
@@ -23,11 +22,13 @@ protected:
     }
     QStringList Notes(qint64 order)
     {
-        return Column(R"(SELECT "Seq" || '|' || "Message0" FROM "TWKOrderNotes" WHERE "OrderID" = ? ORDER BY "Seq")", {order});
+        return Column(
+            R"(SELECT "Seq" || '|' || "Message0" FROM "TWKOrderNotes" WHERE "OrderID" = ? ORDER BY "Seq")", {order});
     }
     QString OrderState(qint64 order)
     {
-        return Column(R"(SELECT "IRSTransState" || '|' || COALESCE("IRSTransDate", '') || '|' || COALESCE("IRSTransID", '') || '|' || "PrintMailState" FROM "TWKOrders" WHERE "OrderID" = ?)",
+        return Column(
+            R"(SELECT "IRSTransState" || '|' || COALESCE("IRSTransDate", '') || '|' || COALESCE("IRSTransID", '') || '|' || "PrintMailState" FROM "TWKOrders" WHERE "OrderID" = ?)",
             {order})
             .value(0);
     }
@@ -48,16 +49,20 @@ TEST_P(BatchStoreTest, SavingATransmittedBatchMarksMembersAndMastersWithNotes)
     ASSERT_TRUE(Saved(BatchKind::Fire(), batch, Members("FB1", {"101", "102"})))
         << prompter.said.join('\n').toStdString();
 
-    EXPECT_EQ(Column(R"(SELECT "BatchID" || '|' || "TransState" || '|' || "IRSOrderID" || '|' || "WhoStamp" || '|' || "DateStamp" FROM "TWKFBatches")"),
+    EXPECT_EQ(
+        Column(
+            R"(SELECT "BatchID" || '|' || "TransState" || '|' || "IRSOrderID" || '|' || "WhoStamp" || '|' || "DateStamp" FROM "TWKFBatches")"),
         QStringList {"FB1|T|IRS-77|OPER|2013-01-15 10:30:00"});
-    EXPECT_EQ(Column(R"(SELECT "Seq" || ':' || "OrderID" FROM "TWKFBOrders" ORDER BY "Seq")"), (QStringList {"1:101", "2:102"}));
+    EXPECT_EQ(Column(R"(SELECT "Seq" || ':' || "OrderID" FROM "TWKFBOrders" ORDER BY "Seq")"),
+        (QStringList {"1:101", "2:102"}));
     for (qint64 order : {100, 101, 102})
         EXPECT_EQ(OrderState(order), "T|01/15/2013|IRS-77|P") << order;
     EXPECT_EQ(OrderState(103), "P|||P");
     const QString note = "Generated IRS Transmittal for Batch: FB1\r\nIRSID: IRS-77\r\nTrans Date: 01/15/2013\r\n";
     EXPECT_EQ(Notes(101), (QStringList {"7|earlier", "8|" + note}));
     EXPECT_EQ(Notes(100), (QStringList {"1|Master Order: 101\r\n" + note, "2|Master Order: 102\r\n" + note}));
-    EXPECT_EQ(Column(R"(SELECT "DateStamp" FROM "TWKOrderNotes" WHERE "OrderID" = 102)"), QStringList {"01-15-2013 10:30:00"});
+    EXPECT_EQ(Column(R"(SELECT "DateStamp" FROM "TWKOrderNotes" WHERE "OrderID" = 102)"),
+        QStringList {"01-15-2013 10:30:00"});
 
     // Saving it again in state "T" marks and notes again, numbered after the first notes.
     cTWKPMBatches pm;
@@ -68,7 +73,9 @@ TEST_P(BatchStoreTest, SavingATransmittedBatchMarksMembersAndMastersWithNotes)
     pm.PMOrderID = "V9";
     ASSERT_TRUE(Saved(BatchKind::PrintMail(), pm, Members("PM1", {"103"})));
     EXPECT_EQ(OrderState(103), "P|||T");
-    EXPECT_EQ(Notes(103), QStringList {"1|Marked order as Print and Mail Complete for Batch: PM1\r\nPMID: V9\r\nTrans Date: 01/16/2013\r\n"});
+    EXPECT_EQ(Notes(103),
+        QStringList {
+            "1|Marked order as Print and Mail Complete for Batch: PM1\r\nPMID: V9\r\nTrans Date: 01/16/2013\r\n"});
 }
 
 TEST_P(BatchStoreTest, RefusedOrFailedSavesWriteNothing)
@@ -89,12 +96,17 @@ TEST_P(BatchStoreTest, RefusedOrFailedSavesWriteNothing)
     cTWKFBatches noDate = Fire("FB2", "T");
     noDate.TransDate.clear();
     const QList<Case> cases {
-        {"required", blank, {}, "The following errors were encountered while saving your data:\r\n-BatchID is required.\r\n-BatchDescription is required.\r\n"},
-        {"taken", Fire("FB1"), {}, "The following errors were encountered while saving your data:\r\n-A batch with this ID already exists. Please choose another ID and try again.\r\n"},
+        {"required", blank, {},
+            "The following errors were encountered while saving your data:\r\n-BatchID is "
+            "required.\r\n-BatchDescription is required.\r\n"},
+        {"taken", Fire("FB1"), {},
+            "The following errors were encountered while saving your data:\r\n-A batch with this ID already exists. "
+            "Please choose another ID and try again.\r\n"},
         {"no date", noDate, {"101"}, "You must specify a Transmission Date and an IRS File ID!"},
         {"state", Fire("FB2", "X"), {"101"}, "TransState can be only Blank or 'T'"},
         {"T without members", Fire("FB2", "T"), {}, "Error: 1-Unable to mark items transmitted!"},
-        {"bad master on the last member", Fire("FB2", "T"), {"101", "102"}, "Error: 1-Unable to mark items transmitted!"},
+        {"bad master on the last member", Fire("FB2", "T"), {"101", "102"},
+            "Error: 1-Unable to mark items transmitted!"},
     };
     for (Case c : cases) {
         prompter.said.clear();
@@ -137,7 +149,8 @@ TEST_P(BatchStoreTest, RenameAndDeleteCarryTheMemberRows)
 
     const QList<BatchMember> renamedMembers = Members("FB2", {"102"});
     const auto shown = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB2");
-    ASSERT_EQ(BatchStore::Delete(db(), BatchKind::Fire(), {*shown, renamedMembers}, "OPER"), BatchStore::DeleteOutcome::Deleted);
+    ASSERT_EQ(BatchStore::Delete(db(), BatchKind::Fire(), {*shown, renamedMembers}, "OPER"),
+        BatchStore::DeleteOutcome::Deleted);
     EXPECT_EQ(Column(R"(SELECT "BatchID" FROM "TWKFBatches")"), QStringList {"FB9"});
     EXPECT_EQ(Column(R"(SELECT "OrderID" FROM "TWKFBOrders")"), QStringList());
 }

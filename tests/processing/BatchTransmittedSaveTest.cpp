@@ -19,7 +19,8 @@ protected:
         BatchFileRuns::SetUp();
         Fresh(BatchKind::Fire(), {"1000"});
         // The customer's clock runs ahead: the payer's stamp is later than any change made here.
-        ASSERT_TRUE(db().exec({R"(UPDATE "Company" SET "DateStamp" = '2099-01-01 00:00:00' WHERE "CompanyID" = 'P1000')", {}}));
+        ASSERT_TRUE(
+            db().exec({R"(UPDATE "Company" SET "DateStamp" = '2099-01-01 00:00:00' WHERE "CompanyID" = 'P1000')", {}}));
         ASSERT_EQ(Generate(BatchKind::Fire(), {"1000"}), Outcome::Written) << prompter.said.join('\n').toStdString();
         f1 = QDir::toNativeSeparators(out.filePath(Files().value(0)));
         prompter.said.clear();
@@ -27,12 +28,14 @@ protected:
     bool CorrectPayer(DbConnection& on)
     {
         return on.exec({R"(UPDATE "Company" SET "Name1" = 'Payer Corrected', "DateStamp" = '2013-01-15 11:00:00'
-            WHERE "CompanyID" = 'P1000')", {}});
+            WHERE "CompanyID" = 'P1000')",
+            {}});
     }
     QStringList Marks() { return Column(R"(SELECT COALESCE("Transmitted", '-') FROM "TWKBatchFiles" ORDER BY "Seq")"); }
     QStringList Order1000(const QString& column)
     {
-        return Column(QStringLiteral("SELECT COALESCE(\"%1\", '') FROM \"TWKOrders\" WHERE \"OrderID\" = 1000").arg(column));
+        return Column(
+            QStringLiteral("SELECT COALESCE(\"%1\", '') FROM \"TWKOrders\" WHERE \"OrderID\" = 1000").arg(column));
     }
 
     QString f1;
@@ -53,12 +56,16 @@ TEST_P(BatchTransmittedSave, ACorrectionCommittedAsTheSaveBeginsRefusesIt)
     EXPECT_EQ(Order1000("IRSTransState"), QStringList {"P"});
     EXPECT_EQ(Marks(), QStringList {"-"});
 
-    const QString question = "The last file of FIRE batch B1, " + f1 + " (written by OPER at 2013-01-15 10:30:00), "
-        "does not hold what the batch holds now: order 1000 was changed after the file was written (its payees or its "
-        "payer).\nIf that file is the one uploaded, its returns are filed as it holds them: save the batch as "
-        "transmitted with it, and what differs is filed as corrections, not in a new file of originals. If it was not "
-        "uploaded, answer No, write the batch's file again, upload only the new one and then save the batch as "
-        "transmitted.\nSave FIRE batch B1 as transmitted with " + f1 + "?";
+    const QString question = "The last file of FIRE batch B1, " + f1
+        + " (written by OPER at 2013-01-15 10:30:00), "
+          "does not hold what the batch holds now: order 1000 was changed after the file was written (its payees or "
+          "its "
+          "payer).\nIf that file is the one uploaded, its returns are filed as it holds them: save the batch as "
+          "transmitted with it, and what differs is filed as corrections, not in a new file of originals. If it was "
+          "not "
+          "uploaded, answer No, write the batch's file again, upload only the new one and then save the batch as "
+          "transmitted.\nSave FIRE batch B1 as transmitted with "
+        + f1 + "?";
     prompter.said.clear();
     EXPECT_EQ(TheySaveTransmitted(BatchKind::Fire()), SaveOutcome::Refused);
     EXPECT_EQ(prompter.texts(), QStringList {question});
@@ -78,7 +85,8 @@ TEST_P(BatchTransmittedSave, ACorrectionCommittedAsTheSaveBeginsRefusesIt)
 // id, and the file is recorded as the one that went out under it.
 TEST_P(BatchTransmittedSave, ASavedBatchIsSavedAgainWithoutComparingItsOrders)
 {
-    ASSERT_EQ(TheySaveTransmitted(BatchKind::Fire(), "ID-77"), SaveOutcome::Saved) << prompter.said.join('\n').toStdString();
+    ASSERT_EQ(TheySaveTransmitted(BatchKind::Fire(), "ID-77"), SaveOutcome::Saved)
+        << prompter.said.join('\n').toStdString();
     ASSERT_TRUE(CorrectPayer(db()));
     prompter.said.clear();
     prompter.yesNoDefaults.clear();
@@ -94,14 +102,18 @@ TEST_P(BatchTransmittedSave, ASavedBatchIsSavedAgainWithoutComparingItsOrders)
 // Orders says so, and advises corrections or the customer, never a new upload.
 TEST_P(BatchTransmittedSave, CancellingAnOrderThatWentOutAdvisesNoNewUpload)
 {
-    ASSERT_EQ(TheySaveTransmitted(BatchKind::Fire(), "ID-77"), SaveOutcome::Saved) << prompter.said.join('\n').toStdString();
+    ASSERT_EQ(TheySaveTransmitted(BatchKind::Fire(), "ID-77"), SaveOutcome::Saved)
+        << prompter.said.join('\n').toStdString();
     prompter.said.clear();
     BatchFiles::WarnOfWrittenFiles(db(), "1000", "was cancelled");
     EXPECT_EQ(prompter.texts(),
-        QStringList {"Order 1000 was cancelled, but it went out already:\nFIRE batch B1 was saved as transmitted with its "
-                     "file " + f1 + " (written by OPER at 2013-01-15 10:30:00; IRS ID: ID-77, Trans Date 01/15/2013)\nIts "
-                     "returns are filed as that file holds them: what is to change of them is filed as corrections, or "
-                     "taken up with the customer. No new file is to be uploaded for it."});
+        QStringList {
+            "Order 1000 was cancelled, but it went out already:\nFIRE batch B1 was saved as transmitted with its "
+            "file "
+            + f1
+            + " (written by OPER at 2013-01-15 10:30:00; IRS ID: ID-77, Trans Date 01/15/2013)\nIts "
+              "returns are filed as that file holds them: what is to change of them is filed as corrections, or "
+              "taken up with the customer. No new file is to be uploaded for it."});
 }
 
 // B saved the batch as transmitted with F1 (order 1000, IRS id ID-1), opened it again and added

@@ -1,5 +1,4 @@
 #include "BatchFixture.h"
-
 #include "data/DbSchema.h"
 #include "fire/FireTestRow.h"
 #include "processing/BatchEMails.h"
@@ -10,7 +9,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <functional>
 
 using BatchStore::SaveOutcome;
@@ -29,15 +27,17 @@ protected:
     }
     QStringList MemberRows(const BatchKind& kind)
     {
-        return Column(QStringLiteral("SELECT \"BatchID\" || ':' || CAST(\"OrderID\" AS TEXT) FROM %1 ORDER BY \"BatchID\", \"OrderID\"")
+        return Column(QStringLiteral(
+            "SELECT \"BatchID\" || ':' || CAST(\"OrderID\" AS TEXT) FROM %1 ORDER BY \"BatchID\", \"OrderID\"")
                           .arg(SqlDialect::quote(kind.memberTable)));
     }
 };
 
 QString HeldMessage(const QString& order, const QString& batchKind, const QString& batch, const QString& by)
 {
-    return QStringLiteral("Order %1 is in %2 %3 already (put there by %4 at 2013-01-15 10:30:00), so this batch was not "
-                          "saved. An order can be in one %2 only: remove it from this batch's Order List and save again.")
+    return QStringLiteral(
+        "Order %1 is in %2 %3 already (put there by %4 at 2013-01-15 10:30:00), so this batch was not "
+        "saved. An order can be in one %2 only: remove it from this batch's Order List and save again.")
         .arg(order, batchKind, batch, by);
 }
 
@@ -62,11 +62,18 @@ TEST_P(BatchTwoOperators, TwoFillsTakeTheSameOrdersAndTheFirstSaveKeepsThem)
         EXPECT_EQ(BatchStore::Save(*second, *kind, nullptr, *b2, *theirs, "OPER2"), SaveOutcome::Refused);
         // Every order the other batch holds is named, not only the first.
         EXPECT_EQ(prompter.texts(),
-            QStringList {"These orders are in another " + kind->batchName + " already, so this batch was not saved:\n"
-                    "order 101 in " + kind->batchName + " B1 (put there by OPER1 at 2013-01-15 10:30:00)\n"
-                    "order 102 in " + kind->batchName + " B1 (put there by OPER1 at 2013-01-15 10:30:00)\n"
-                    "An order can be in one " + kind->batchName + " only: remove them from this batch's Order List and "
-                    "save again."});
+            QStringList {"These orders are in another " + kind->batchName
+                + " already, so this batch was not saved:\n"
+                  "order 101 in "
+                + kind->batchName
+                + " B1 (put there by OPER1 at 2013-01-15 10:30:00)\n"
+                  "order 102 in "
+                + kind->batchName
+                + " B1 (put there by OPER1 at 2013-01-15 10:30:00)\n"
+                  "An order can be in one "
+                + kind->batchName
+                + " only: remove them from this batch's Order List and "
+                  "save again."});
         EXPECT_EQ(Column(QStringLiteral("SELECT \"BatchID\" FROM %1").arg(SqlDialect::quote(kind->headerTable))),
             QStringList {"B1"});
         EXPECT_EQ(MemberRows(*kind), (QStringList {"B1:101", "B1:102"}));
@@ -116,8 +123,10 @@ TEST_P(BatchTwoOperators, TheSameNewBatchIdSavedByTwoIsRefusedByName)
     {
         // The other operator's batch B1 with order 102, saved while this one was being made.
         const QList<SqlStatement> theirs {
-            {R"(INSERT INTO "TWKFBatches" ("BatchID", "BatchDescription", "WhoStamp", "DateStamp") VALUES ('B1', 'theirs', 'OPER2', '2013-01-15 10:30:00'))", {}},
-            {R"(INSERT INTO "TWKFBOrders" ("BatchID", "Seq", "OrderID", "WhoStamp", "DateStamp") VALUES ('B1', 0, 102, 'OPER2', '2013-01-15 10:30:00'))", {}}};
+            {R"(INSERT INTO "TWKFBatches" ("BatchID", "BatchDescription", "WhoStamp", "DateStamp") VALUES ('B1', 'theirs', 'OPER2', '2013-01-15 10:30:00'))",
+                {}},
+            {R"(INSERT INTO "TWKFBOrders" ("BatchID", "Seq", "OrderID", "WhoStamp", "DateStamp") VALUES ('B1', 0, 102, 'OPER2', '2013-01-15 10:30:00'))",
+                {}}};
         std::unique_ptr<CommitWhenWaitedOn> other;
         if (GetParam() == DbEngine::PostgreSQL)
             other = std::make_unique<CommitWhenWaitedOn>(*tdb, theirs);
@@ -130,8 +139,9 @@ TEST_P(BatchTwoOperators, TheSameNewBatchIdSavedByTwoIsRefusedByName)
             ASSERT_EQ(other->join(), QString());
         }
     }
-    const QString taken = QStringLiteral("The following errors were encountered while saving your data:\r\n"
-                                         "-A batch with this ID already exists. Please choose another ID and try again.\r\n");
+    const QString taken
+        = QStringLiteral("The following errors were encountered while saving your data:\r\n"
+                         "-A batch with this ID already exists. Please choose another ID and try again.\r\n");
     ASSERT_EQ(prompter.said.size(), 1) << prompter.said.join('\n').toStdString();
     if (GetParam() == DbEngine::PostgreSQL)
         EXPECT_EQ(prompter.texts().value(0),
@@ -149,10 +159,11 @@ TEST_P(BatchTwoOperators, TheSchemaHoldsAnOrderToOneBatchOfEachKind)
     for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
         Insert(kind->memberTable, {{"BatchID", "B1"}, {"Seq", 1}, {"OrderID", 101}});
         DbError e;
-        EXPECT_FALSE(second->exec({QStringLiteral("INSERT INTO %1 (\"BatchID\", \"Seq\", \"OrderID\") VALUES ('B2', 1, 101)")
-                                       .arg(SqlDialect::quote(kind->memberTable)),
-                                      {}},
-            &e));
+        EXPECT_FALSE(
+            second->exec({QStringLiteral("INSERT INTO %1 (\"BatchID\", \"Seq\", \"OrderID\") VALUES ('B2', 1, 101)")
+                                 .arg(SqlDialect::quote(kind->memberTable)),
+                             {}},
+                &e));
     }
     // One order may be in a FIRE batch and a print-and-mail batch at once.
     EXPECT_EQ(MemberRows(BatchKind::Fire()), QStringList {"B1:101"});
@@ -191,9 +202,11 @@ TEST_P(BatchTwoOperators, TheUpgradeRefusesOrdersAlreadyInTwoBatches)
     ASSERT_TRUE(db().exec({R"(DELETE FROM "TWKFBOrders" WHERE "BatchID" = 'FB2' AND "OrderID" = 1054)", {}}));
     ASSERT_TRUE(db().exec({R"(DELETE FROM "TWKPMBOrders" WHERE "BatchID" = 'PM7')", {}}));
     ASSERT_TRUE(DbSchema::check(*second, &error)) << error.text.toStdString();
-    EXPECT_EQ(Column(R"(SELECT "Version" FROM "SchemaVersion")"), QStringList {QString::number(DbSchema::CurrentVersion)});
+    EXPECT_EQ(
+        Column(R"(SELECT "Version" FROM "SchemaVersion")"), QStringList {QString::number(DbSchema::CurrentVersion)});
     EXPECT_FALSE(db().exec({R"(INSERT INTO "TWKFBOrders" ("BatchID", "Seq", "OrderID") VALUES ('FB9', 1, 1055))", {}}));
-    EXPECT_FALSE(db().exec({R"(INSERT INTO "TWKPMBOrders" ("BatchID", "Seq", "OrderID") VALUES ('PM9', 1, 1056))", {}}));
+    EXPECT_FALSE(
+        db().exec({R"(INSERT INTO "TWKPMBOrders" ("BatchID", "Seq", "OrderID") VALUES ('PM9', 1, 1056))", {}}));
 }
 
 // An edit is saved only over the batch as it was read when the edit began; another operator's
@@ -249,11 +262,13 @@ TEST_P(BatchTwoOperators, AnEditDoesNotOverwriteAnotherOperatorsChange)
         auto edit = BatchStore::LoadHeader(mine, BatchKind::Fire(), "FB1");
         edit->BatchDescription = "mine";
         prompter.said.clear();
-        EXPECT_EQ(BatchStore::Save(mine, BatchKind::Fire(), &atEdit, *edit, readMembers, "OPER1"), SaveOutcome::ChangedByOther)
+        EXPECT_EQ(BatchStore::Save(mine, BatchKind::Fire(), &atEdit, *edit, readMembers, "OPER1"),
+            SaveOutcome::ChangedByOther)
             << c.name;
         EXPECT_EQ(prompter.texts(),
-            QStringList {"FIRE batch FB1 was changed by another user since you began editing it; nothing was saved. What "
-                         "changed:\n"
+            QStringList {
+                "FIRE batch FB1 was changed by another user since you began editing it; nothing was saved. What "
+                "changed:\n"
                 + c.changed + "\nThe batch is shown as it is stored now: Edit it again to make your changes."})
             << c.name;
         auto q = mine.select({R"(SELECT "BatchDescription" FROM "TWKFBatches")", {}});
@@ -266,13 +281,15 @@ TEST_P(BatchTwoOperators, AnEditDoesNotOverwriteAnotherOperatorsChange)
     ASSERT_TRUE(Saved(BatchKind::Fire(), *created, Members("FB1", {"101"})));
     auto read = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
     const QList<BatchMember> readMembers = Members("FB1", {"101"});
-    ASSERT_EQ(BatchStore::Delete(*second, BatchKind::Fire(), {*read, readMembers}, "OPER2"), BatchStore::DeleteOutcome::Deleted);
+    ASSERT_EQ(BatchStore::Delete(*second, BatchKind::Fire(), {*read, readMembers}, "OPER2"),
+        BatchStore::DeleteOutcome::Deleted);
     const BatchStore::StoredBatch atEdit {*read, readMembers};
     auto edit = BatchStore::LoadHeader(db(), BatchKind::Fire(), "FB1");
     *edit = *read;
     edit->Comment = "mine";
     prompter.said.clear();
-    EXPECT_EQ(BatchStore::Save(db(), BatchKind::Fire(), &atEdit, *edit, readMembers, "OPER1"), SaveOutcome::ChangedByOther);
+    EXPECT_EQ(
+        BatchStore::Save(db(), BatchKind::Fire(), &atEdit, *edit, readMembers, "OPER1"), SaveOutcome::ChangedByOther);
     EXPECT_EQ(prompter.texts(),
         QStringList {"FIRE batch FB1 was deleted by another user since you began editing it; nothing was saved."});
     EXPECT_EQ(Column(R"(SELECT COUNT(*) FROM "TWKFBatches")"), QStringList {"0"});
@@ -333,7 +350,8 @@ TEST_P(BatchTwoOperators, ACancelledOrderInABatchIsNotFiledPrintedOrConfirmed)
         // again, fills a later batch.
         const QList<BatchMember> rest = Members("B1", {"101"});
         prompter.yesNoAnswers = {true};
-        ASSERT_TRUE(Saved(*kind, *transmitted, rest, &atEdit, nullptr, "OPER1")) << prompter.said.join('\n').toStdString();
+        ASSERT_TRUE(Saved(*kind, *transmitted, rest, &atEdit, nullptr, "OPER1"))
+            << prompter.said.join('\n').toStdString();
         ASSERT_TRUE(BatchEMails::Dispatch(db(), *kind, *transmitted, rest, "OPER1"));
         EXPECT_EQ(service.emails().size(), sent + 1);
         ASSERT_TRUE(second->exec({R"(UPDATE "TWKOrders" SET "OrderStatus" = 'P' WHERE "OrderID" = 102)", {}}));

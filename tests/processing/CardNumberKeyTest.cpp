@@ -1,13 +1,12 @@
 #include "OrderIntakeFixture.h"
-
 #include "app/CipherError.h"
 #include "app/FieldCipherKey.h"
 #include "app/TransactionScope.h"
-#include "support/EncryptionOff.h"
 #include "data/CardKey.h"
 #include "data/EncryptionSwitch.h"
 #include "data/RecipientEncryption.h"
 #include "processing/OrderImport.h"
+#include "support/EncryptionOff.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +60,8 @@ protected:
     }
     QString StoredCard(const QString& orderID)
     {
-        return Value(QStringLiteral("SELECT \"CCNumber\" FROM \"TWKOrders\" WHERE \"OrderID\" = ?"), {orderID.toLongLong()})
+        return Value(
+            QStringLiteral("SELECT \"CCNumber\" FROM \"TWKOrders\" WHERE \"OrderID\" = ?"), {orderID.toLongLong()})
             .toString();
     }
     QString OpenedCard(const QString& orderID)
@@ -93,8 +93,8 @@ protected:
     {
         ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Defaults\" WHERE \"DefaultID\" = ?"), {CardKey::kRow}}));
         if (!text.isEmpty()) {
-            ASSERT_TRUE(db().exec(
-                {QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES (?, ?)"), {CardKey::kRow, text}}));
+            ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES (?, ?)"),
+                {CardKey::kRow, text}}));
         }
         twk().SetConnection(database().connection()); // the key opened before is not kept
     }
@@ -236,7 +236,9 @@ TEST_P(CardNumberKey, TwoOperatorsMakingTheKeyAtOnceEndWithOneKey)
         ASSERT_TRUE(secondStored) << Said().toStdString();
         ASSERT_TRUE(firstStored) << Said().toStdString();
 
-        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM \"Defaults\" WHERE \"DefaultID\" = ?"), {CardKey::kRow}).toInt(), 1);
+        EXPECT_EQ(
+            Value(QStringLiteral("SELECT COUNT(*) FROM \"Defaults\" WHERE \"DefaultID\" = ?"), {CardKey::kRow}).toInt(),
+            1);
         for (int op = 0; op < 2; ++op) {
             if (op == 1)
                 SecondOperatorLogsIn();
@@ -263,9 +265,10 @@ TEST_P(CardNumberKey, AMissingKeyIsSaidAndNoNewKeyBuriesTheNumbers)
     prompter_.said.clear();
 
     EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1001")));
-    EXPECT_TRUE(Said().contains(QStringLiteral("The card number key of this database is missing, so the card numbers "
-                                               "stored under it cannot be read. Restore the Defaults row CardKey from a "
-                                               "backup of this database.")))
+    EXPECT_TRUE(
+        Said().contains(QStringLiteral("The card number key of this database is missing, so the card numbers "
+                                       "stored under it cannot be read. Restore the Defaults row CardKey from a "
+                                       "backup of this database.")))
         << Said().toStdString();
     EXPECT_TRUE(KeyRow().isEmpty()) << "a read makes no key";
 
@@ -297,8 +300,8 @@ TEST_P(CardNumberKey, AKeyThePairDidNotSignIsRefused)
     } cases[] = {
         {"a made-up signature", unsignedRow + QLatin1Char(':') + QString::fromLatin1(QByteArray(384, 's').toBase64()),
             "is not signed by the processing key pair"},
-        {"a signature of another row",
-            unsignedRow + QLatin1Char(':') + KeyRow().section(QLatin1Char(':'), 1), "is not signed by the processing key pair"},
+        {"a signature of another row", unsignedRow + QLatin1Char(':') + KeyRow().section(QLatin1Char(':'), 1),
+            "is not signed by the processing key pair"},
         {"the form of a key made before keys were signed", unsignedRow,
             "is not signed by the processing key pair, but this workstation opened a signed key in this database "
             "before"},
@@ -308,7 +311,8 @@ TEST_P(CardNumberKey, AKeyThePairDidNotSignIsRefused)
         {"no Base64", QStringLiteral("not a key"), "is malformed"},
         {"Base64 of 64 bytes of no sealed key", QString::fromLatin1(QByteArray(64, '\x5a').toBase64()), "is malformed"},
         {"signed, with a sealed part of 64 bytes",
-            QString::fromLatin1(QByteArray(64, '\x5a').toBase64()) + QLatin1Char(':') + KeyRow().section(QLatin1Char(':'), 1),
+            QString::fromLatin1(QByteArray(64, '\x5a').toBase64()) + QLatin1Char(':')
+                + KeyRow().section(QLatin1Char(':'), 1),
             "is malformed"},
     };
     const QString row = KeyRow();
@@ -363,8 +367,9 @@ TEST_P(CardNumberKey, AKeyMadeBeforeSigningIsSignedWhenTheOperatorConfirms)
     prompter_.said.clear();
     prompter_.yesNoAnswers = {true};
     EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
-    EXPECT_EQ(prompter_.said.filter(QStringLiteral("It opens all 2 card numbers stored under it, and is now signed by "
-                                                   "the processing key pair"))
+    EXPECT_EQ(prompter_.said
+                  .filter(QStringLiteral("It opens all 2 card numbers stored under it, and is now signed by "
+                                         "the processing key pair"))
                   .size(),
         1)
         << Said().toStdString();
@@ -411,7 +416,8 @@ TEST_P(CardNumberKey, AKeyPutInPlaceOfTheSignedOneWithEveryNumberRewrittenIsRefu
     const QByteArray outsiders(64, 'x');
     for (const char* id : {"1001", "1002"}) {
         ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CCNumber\" = ? WHERE \"OrderID\" = ?"),
-            {EncryptWithDataKey(QStringLiteral("4000000000000002"), KeyOf(outsiders)), QString::fromLatin1(id).toLongLong()}}));
+            {EncryptWithDataKey(QStringLiteral("4000000000000002"), KeyOf(outsiders)),
+                QString::fromLatin1(id).toLongLong()}}));
     }
     const QString his = OutsidersKeyRow(outsiders);
     PutKeyRow(his);
@@ -422,15 +428,17 @@ TEST_P(CardNumberKey, AKeyPutInPlaceOfTheSignedOneWithEveryNumberRewrittenIsRefu
     EXPECT_FALSE(twk().GetTWKOrder(QStringLiteral("1001")));
     cTWKOrders order = CardOrder("1003", QStringLiteral("5500000000000004"));
     EXPECT_FALSE(twk().Insert(order, RecordKind::Order, false));
-    const QString said = QStringLiteral("The card number key of this database is not signed by the processing key pair, "
-                                        "but this workstation opened a signed key in this database before (remembered "
-                                        "SHA256:");
+    const QString said
+        = QStringLiteral("The card number key of this database is not signed by the processing key pair, "
+                         "but this workstation opened a signed key in this database before (remembered "
+                         "SHA256:");
     EXPECT_EQ(prompter_.said.filter(said).size(), 2) << Said().toStdString();
     EXPECT_TRUE(Said().contains(QStringLiteral("so someone who can write the database put this one (SHA256:")))
         << Said().toStdString();
     EXPECT_EQ(KeyRow(), his) << "not signed";
     EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 2);
-    EXPECT_EQ(DecryptWithDataKey(StoredCard(QStringLiteral("1002")), KeyOf(outsiders)), QStringLiteral("4000000000000002"))
+    EXPECT_EQ(
+        DecryptWithDataKey(StoredCard(QStringLiteral("1002")), KeyOf(outsiders)), QStringLiteral("4000000000000002"))
         << "nothing rewritten";
 }
 
@@ -491,22 +499,24 @@ TEST_P(CardNumberKey, AnotherDatabasesSignedKeyStoresNothing)
         cTWKOrders order = CardOrder("1002", QStringLiteral("5500000000000004"));
         EXPECT_FALSE(twk().Insert(order, RecordKind::Order, false));
         if (took) {
-            EXPECT_EQ(prompter_.said.filter(QStringLiteral("The card number key of this database is signed by the "
-                                                           "processing key pair, but it is not the key this "
-                                                           "workstation opened in this database before (found SHA256:"))
+            EXPECT_EQ(prompter_.said
+                          .filter(QStringLiteral("The card number key of this database is signed by the "
+                                                 "processing key pair, but it is not the key this "
+                                                 "workstation opened in this database before (found SHA256:"))
                           .size(),
                 2)
                 << Said().toStdString();
-            EXPECT_TRUE(Said().contains(QStringLiteral("If the %1 database").arg(GetParam() == DbEngine::SQLite
-                        ? QStringLiteral("SQLite")
-                        : QStringLiteral("PostgreSQL"))))
+            EXPECT_TRUE(Said().contains(
+                QStringLiteral("If the %1 database")
+                    .arg(GetParam() == DbEngine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"))))
                 << Said().toStdString();
             EXPECT_TRUE(Said().contains(QStringLiteral("under [CardNumberKeys] in this workstation's settings")))
                 << Said().toStdString();
         } else {
-            EXPECT_TRUE(Said().contains(QStringLiteral("The card number key of this database does not open 1 of the 1 "
-                                                       "card numbers stored under a key (order 1001): it is not the key "
-                                                       "they were stored under")))
+            EXPECT_TRUE(
+                Said().contains(QStringLiteral("The card number key of this database does not open 1 of the 1 "
+                                               "card numbers stored under a key (order 1001): it is not the key "
+                                               "they were stored under")))
                 << Said().toStdString();
         }
         EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
@@ -574,9 +584,10 @@ TEST_P(CardNumberKey, AKeyThatCannotBeRememberedIsSaid)
     TakeIn(QStringLiteral("1001"));
     EXPECT_EQ(OpenedCard(QStringLiteral("1001")), kCard);
     ASSERT_EQ(CardWarnings(), 1) << Said().toStdString();
-    EXPECT_TRUE(Said().contains(QStringLiteral("could not be remembered in this workstation's settings, %1, which "
-                                               "cannot be written")
-                                    .arg(QDir::toNativeSeparators(blocker.fileName() + QStringLiteral("/Tarnwick/Tarnwick.conf")))))
+    EXPECT_TRUE(Said().contains(
+        QStringLiteral("could not be remembered in this workstation's settings, %1, which "
+                       "cannot be written")
+            .arg(QDir::toNativeSeparators(blocker.fileName() + QStringLiteral("/Tarnwick/Tarnwick.conf")))))
         << Said().toStdString();
 
     // For the rest of the run the key is known: one put in its place, every number rewritten under
@@ -604,8 +615,8 @@ TEST_P(CardNumberKey, EveryStoreOfARunIsCheckedAgainstTheRowAndTheNumbersStoredS
     const std::shared_ptr<DbConnection> other = database().openAnother();
     ASSERT_TRUE(other);
     const auto putRow = [&](const QString& text) {
-        ASSERT_TRUE(other->exec({QStringLiteral("UPDATE \"Defaults\" SET \"DValue\" = ? WHERE \"DefaultID\" = ?"),
-            {text, CardKey::kRow}}));
+        ASSERT_TRUE(other->exec(
+            {QStringLiteral("UPDATE \"Defaults\" SET \"DValue\" = ? WHERE \"DefaultID\" = ?"), {text, CardKey::kRow}}));
     };
     const auto refused = [&](const char* what, const QString& said) {
         SCOPED_TRACE(what);
@@ -627,9 +638,10 @@ TEST_P(CardNumberKey, EveryStoreOfARunIsCheckedAgainstTheRowAndTheNumbersStoredS
     EXPECT_EQ(CardWarnings(), 0) << Said().toStdString();
 
     putRow(AnotherDatabasesRow());
-    refused("another database's row", QStringLiteral("The card number key of this database is signed by the "
-                                                     "processing key pair, but it is not the key this workstation "
-                                                     "opened in this database before"));
+    refused("another database's row",
+        QStringLiteral("The card number key of this database is signed by the "
+                       "processing key pair, but it is not the key this workstation "
+                       "opened in this database before"));
     putRow(row);
     TakeIn(QStringLiteral("1006"));
 

@@ -10,10 +10,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <xlsxwriter.h>
-
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -22,8 +20,8 @@ using Rows = QList<QStringList>;
 // One sale row in sheet column order A..O.
 QStringList Sale(const char* ssn, const char* price, const char* basis = "0", const char* adj = "0")
 {
-    return {ssn, "C1", "Ann Lee", "1 Main St", "Salem", "OR", "97301", "037833100", "10 sh Widget", "",
-        "01/05/2011", "03/09/2012", price, basis, adj};
+    return {ssn, "C1", "Ann Lee", "1 Main St", "Salem", "OR", "97301", "037833100", "10 sh Widget", "", "01/05/2011",
+        "03/09/2012", price, basis, adj};
 }
 
 // A workbook with the sheets given, each with a header row; sheets with no rows have the header only.
@@ -37,8 +35,8 @@ void WriteWorkbook(const QString& path, const QList<std::pair<const char*, Rows>
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
                 if (!rows[r][c].isEmpty())
-                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), rows[r][c].toUtf8().constData(),
-                                           nullptr);
+                    worksheet_write_string(
+                        sheet, lxw_row_t(r + 1), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
     }
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
 }
@@ -107,8 +105,8 @@ TEST_F(Form8949FromWorkbook, BadWorkbooksGiveAClearMessageAndNoFile)
     WriteWorkbook(book, {{"Short", {Sale("123456789", "10")}}, {"Long", {Sale("123456789", "5", "about 3")}}});
     EXPECT_TRUE(Run().isEmpty());
     ASSERT_EQ(prompter.said.size(), 1);
-    EXPECT_TRUE(prompter.said[0].contains(QStringLiteral("\"Long\", cell N2")) &&
-                prompter.said[0].contains(QStringLiteral("about 3")))
+    EXPECT_TRUE(prompter.said[0].contains(QStringLiteral("\"Long\", cell N2"))
+        && prompter.said[0].contains(QStringLiteral("about 3")))
         << prompter.said[0].toStdString();
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
 
@@ -181,16 +179,16 @@ TEST(Form8949Pages, PagesBreakOnSsnChangeAndFileNamesStaySafe)
     EXPECT_EQ(pages[2].first().value(QStringLiteral("SSN")).toString(), QStringLiteral("111"));
 
     EXPECT_EQ(Form8949Workbook::PageFileName(QStringLiteral("../12/3"), QStringLiteral("8949_Long"),
-                                             QDateTime(QDate(2013, 1, 15), QTime(9, 30, 5)), 7),
-              QStringLiteral("123-8949_Long-20130115093005-7.pdf"));
+                  QDateTime(QDate(2013, 1, 15), QTime(9, 30, 5)), 7),
+        QStringLiteral("123-8949_Long-20130115093005-7.pdf"));
 }
 
 TEST(GroupedAmount, ReadsAmountsWholeAndRefusesText)
 {
-    const std::pair<const char*, std::optional<double>> cases[] = {{"1,234.50", 1234.5}, {" 1234.5 ", 1234.5},
-        {"-1,000", -1000.0}, {"($20.00)", -20.0}, {"$5", 5.0}, {"", 0.0}, {".5", 0.5}, {"1,234,567", 1234567.0},
-        {"1,2", std::nullopt}, {"12abc", std::nullopt}, {"abc", std::nullopt}, {"1.2.3", std::nullopt},
-        {"1234,567", std::nullopt}, {"-", std::nullopt}};
+    const std::pair<const char*, std::optional<double>> cases[]
+        = {{"1,234.50", 1234.5}, {" 1234.5 ", 1234.5}, {"-1,000", -1000.0}, {"($20.00)", -20.0}, {"$5", 5.0}, {"", 0.0},
+            {".5", 0.5}, {"1,234,567", 1234567.0}, {"1,2", std::nullopt}, {"12abc", std::nullopt},
+            {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"1234,567", std::nullopt}, {"-", std::nullopt}};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(GroupedAmount(QString::fromLatin1(text)), value) << text;
     EXPECT_DOUBLE_EQ(AmountValue(u"12abc"), 12.0); // the printed form keeps the number a text begins with

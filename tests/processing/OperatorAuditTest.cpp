@@ -1,14 +1,12 @@
 #include "processing/OperatorAudit.h"
 
 #include "app/AppGlobals.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,32 +14,37 @@ namespace {
 class OperatorAuditChecks : public ::testing::TestWithParam<DbEngine>
 {
 protected:
-    void Exec(const QString& sql, const QVariantList& binds = {}) { ASSERT_TRUE(tdb.db().exec({sql, binds})) << sql.toStdString(); }
+    void Exec(const QString& sql, const QVariantList& binds = {})
+    {
+        ASSERT_TRUE(tdb.db().exec({sql, binds})) << sql.toStdString();
+    }
 
     void Company(const QString& id, const QString& stamp = QStringLiteral("01/02/2013"))
     {
         Exec(QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\", \"DateStamp\") VALUES (?, ?)"), {id, stamp});
-        Exec(QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, '1099MISC', 'B1')"),
-             {id});
+        Exec(QStringLiteral(
+                 "INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, '1099MISC', 'B1')"),
+            {id});
     }
     // A recipient of Form 1099-MISC, with its detail row unless told otherwise.
     void Recipient(const QString& company, int seq, const QString& taxID, bool detail = true,
-                   const QVariant& corrected = SqlStatement::null(), const QString& stamp = QStringLiteral("S1"))
+        const QVariant& corrected = SqlStatement::null(), const QString& stamp = QStringLiteral("S1"))
     {
         Exec(QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", "
                             "\"CorrectedReturn\", \"DateStamp\") VALUES (?, '1099MISC', 'B1', ?, ?, ?, ?)"),
-             {company, seq, taxID, corrected, stamp});
+            {company, seq, taxID, corrected, stamp});
         if (detail)
             Exec(QStringLiteral("INSERT INTO \"1099MISCDetail\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\") "
                                 "VALUES (?, '1099MISC', 'B1', ?)"),
-                 {company, seq});
+                {company, seq});
     }
-    void Order(int id, const QString& company, const QString& customer, const QString& type = QStringLiteral("SOFTWARE"),
-               const QString& status = QStringLiteral("P"))
+    void Order(int id, const QString& company, const QString& customer,
+        const QString& type = QStringLiteral("SOFTWARE"), const QString& status = QStringLiteral("P"))
     {
-        Exec(QStringLiteral("INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"CustomerID\", \"OrderType\", "
-                            "\"OrderStatus\", \"RecvDate\", \"IRSTransDate\") VALUES (?, ?, ?, ?, ?, '01/05/2013', '')"),
-             {id, company, customer, type, status});
+        Exec(
+            QStringLiteral("INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"CustomerID\", \"OrderType\", "
+                           "\"OrderStatus\", \"RecvDate\", \"IRSTransDate\") VALUES (?, ?, ?, ?, ?, '01/05/2013', '')"),
+            {id, company, customer, type, status});
     }
     QStringList Lines(const OperatorAudit::Outcome& outcome)
     {
@@ -57,10 +60,10 @@ protected:
 TEST_P(OperatorAuditChecks, EachCheckReportsExactlyTheSeededFault)
 {
     Company(QStringLiteral("ACME"));
-    Recipient(QStringLiteral("ACME"), 1, QStringLiteral("123 45 6789"));       // cleans to nine digits
-    Recipient(QStringLiteral("ACME"), 2, QStringLiteral("12-3456789"));        // the dash stays: ten
+    Recipient(QStringLiteral("ACME"), 1, QStringLiteral("123 45 6789")); // cleans to nine digits
+    Recipient(QStringLiteral("ACME"), 2, QStringLiteral("12-3456789")); // the dash stays: ten
     Recipient(QStringLiteral("ACME"), 3, QStringLiteral("1"), true, QStringLiteral("G")); // correction copy
-    Recipient(QStringLiteral("ACME"), 4, QStringLiteral("987654321"), false);  // no detail row
+    Recipient(QStringLiteral("ACME"), 4, QStringLiteral("987654321"), false); // no detail row
 
     const OperatorAudit::Outcome tin = OperatorAudit::CheckInvalidTaxIDs(tdb.db(), dir.path(), start);
     ASSERT_TRUE(tin.error.isEmpty()) << tin.error.toStdString();
@@ -90,19 +93,19 @@ TEST_P(OperatorAuditChecks, IntegrityMatchesTheWholeKeyInTheFormsOwnTable)
 {
     const auto batch = [&](const QString& company, const QString& form, const QString& id) {
         Exec(QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, ?, ?)"),
-             {company, form, id});
+            {company, form, id});
     };
     const auto recipient = [&](const QString& company, const QString& form, const QString& id, int seq,
                                const QVariant& corrected = SqlStatement::null()) {
         Exec(QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", "
                             "\"CorrectedReturn\") VALUES (?, ?, ?, ?, ?)"),
-             {company, form, id, seq, corrected});
+            {company, form, id, seq, corrected});
     };
     const auto detail = [&](const QString& table, const QString& company, const QString& form, const QString& id,
                             int seq) {
         Exec(QStringLiteral("INSERT INTO \"%1\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\") VALUES (?, ?, ?, ?)")
                  .arg(table),
-             {company, form, id, seq});
+            {company, form, id, seq});
     };
     for (const QString& company : {QStringLiteral("ACME"), QStringLiteral("BETA")}) {
         Exec(QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\") VALUES (?)"), {company});
@@ -142,10 +145,11 @@ TEST_P(OperatorAuditChecks, IntegrityMatchesTheWholeKeyInTheFormsOwnTable)
     const OperatorAudit::Outcome outcome = OperatorAudit::CheckRecipientIntegrity(tdb.db(), dir.path(), start);
     ASSERT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
     EXPECT_EQ(outcome.findings, 7);
-    EXPECT_EQ(Lines(outcome), (QStringList {QStringLiteral("1,ACME,B1,1099INT,2"), QStringLiteral("2,ACME,B2,1099MISC,1"),
-                                  QStringLiteral("3,ACME,B1,3922,1"), QStringLiteral("4,ACME,B1,ZZZ,1"),
-                                  QStringLiteral("5,BETA,B1,1099MISC,1"), QStringLiteral("6,BETA,B1,1099MISC,3"),
-                                  QStringLiteral("7,BETA,B1,1099MISC,4"), QString()}));
+    EXPECT_EQ(Lines(outcome),
+        (QStringList {QStringLiteral("1,ACME,B1,1099INT,2"), QStringLiteral("2,ACME,B2,1099MISC,1"),
+            QStringLiteral("3,ACME,B1,3922,1"), QStringLiteral("4,ACME,B1,ZZZ,1"),
+            QStringLiteral("5,BETA,B1,1099MISC,1"), QStringLiteral("6,BETA,B1,1099MISC,3"),
+            QStringLiteral("7,BETA,B1,1099MISC,4"), QString()}));
     // The last status of the walk names every recipient looked at.
     EXPECT_EQ(status.texts.value(status.texts.size() - 1), QStringLiteral("Processed 12..."));
 }
@@ -157,7 +161,7 @@ TEST_P(OperatorAuditChecks, DuplicateOrdersAreReportedBothWays)
     for (const char* id : {"ORDERP1-X", "ORDERP2-X", "ORDERP3-X", "ORDERP4-X", "ORDERP5-X", "X", "ORDERP7-X"}) {
         Company(QString::fromLatin1(id));
         Recipient(QString::fromLatin1(id), 1, QStringLiteral("123456789"), true, SqlStatement::null(),
-                  QString::fromLatin1(id) == u"ORDERP3-X" ? QStringLiteral("S2") : QStringLiteral("S1"));
+            QString::fromLatin1(id) == u"ORDERP3-X" ? QStringLiteral("S2") : QStringLiteral("S1"));
     }
     Order(1, QStringLiteral("ORDERP1-X"), QStringLiteral("C1"));
     Order(2, QStringLiteral("ORDERP2-X"), QStringLiteral("C1"));
@@ -171,17 +175,18 @@ TEST_P(OperatorAuditChecks, DuplicateOrdersAreReportedBothWays)
     ASSERT_TRUE(dup.error.isEmpty()) << dup.error.toStdString();
     EXPECT_EQ(dup.findings, 2);
     const QStringList lines = Lines(dup);
-    EXPECT_EQ(lines.mid(0, 8), (QStringList {QStringLiteral("0: Found Match: "), QStringLiteral("ORDERP1-X/1 -> ORDERP2-X/1"),
-                                   QStringLiteral("OrderID: 1"), QStringLiteral("CustomerID: C1"),
-                                   QStringLiteral("Company DateStamp: 01/02/2013"), QStringLiteral("Receive Date: 01/05/2013"),
-                                   QStringLiteral("IRS Trans Date: "), QString()}));
+    EXPECT_EQ(lines.mid(0, 8),
+        (QStringList {QStringLiteral("0: Found Match: "), QStringLiteral("ORDERP1-X/1 -> ORDERP2-X/1"),
+            QStringLiteral("OrderID: 1"), QStringLiteral("CustomerID: C1"),
+            QStringLiteral("Company DateStamp: 01/02/2013"), QStringLiteral("Receive Date: 01/05/2013"),
+            QStringLiteral("IRS Trans Date: "), QString()}));
     EXPECT_EQ(lines[8], QStringLiteral("1: Found Match: "));
     EXPECT_EQ(lines[9], QStringLiteral("ORDERP2-X/1 -> ORDERP1-X/1"));
     EXPECT_EQ(lines.mid(16),
-              (QStringList {QStringLiteral("Total Found: 2"), QStringLiteral("CSV:"), QString(),
-                  QStringLiteral("\"1\",\"C1\",\"ORDERP1-X\",\"1\",\"ORDERP2-X\",\"1\",\"01/02/2013\",\"01/05/2013\",\"\""),
-                  QStringLiteral("\"2\",\"C1\",\"ORDERP2-X\",\"1\",\"ORDERP1-X\",\"1\",\"01/02/2013\",\"01/05/2013\",\"\""),
-                  QStringLiteral("\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \""), QString()}));
+        (QStringList {QStringLiteral("Total Found: 2"), QStringLiteral("CSV:"), QString(),
+            QStringLiteral("\"1\",\"C1\",\"ORDERP1-X\",\"1\",\"ORDERP2-X\",\"1\",\"01/02/2013\",\"01/05/2013\",\"\""),
+            QStringLiteral("\"2\",\"C1\",\"ORDERP2-X\",\"1\",\"ORDERP1-X\",\"1\",\"01/02/2013\",\"01/05/2013\",\"\""),
+            QStringLiteral("\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \""), QString()}));
 }
 
 TEST_P(OperatorAuditChecks, RunAsksForTheFolderAndClosesWithItsMessage)

@@ -1,8 +1,8 @@
-#include "app/DataFolder.h"
-#include "OrderIntakeFixture.h"
-
-#include "data/cStoredDocument.h"
 #include "processing/OrderAttachments.h"
+
+#include "OrderIntakeFixture.h"
+#include "app/DataFolder.h"
+#include "data/cStoredDocument.h"
 #include "support/TestSeams.h"
 
 #include <QDirIterator>

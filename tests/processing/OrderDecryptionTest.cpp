@@ -1,5 +1,4 @@
 #include "OrderIntakeFixture.h"
-
 #include "processing/mTWKProcessing.h"
 
 namespace {
@@ -22,7 +21,8 @@ TEST_P(OrderDecryption, ProcessingKeyNeedsALoginAndAnAssignedKey)
 
     sLoginPassword.clear();
     EXPECT_EQ(GetProcessingKey(), QString());
-    EXPECT_TRUE(Said().contains(QStringLiteral("User authentication must be enabled to decrypt files! Decryption WILL FAIL!")));
+    EXPECT_TRUE(
+        Said().contains(QStringLiteral("User authentication must be enabled to decrypt files! Decryption WILL FAIL!")));
 
     sLoginPassword = QStringLiteral("another password");
     EXPECT_EQ(GetProcessingKey(), QString()) << "a key sealed under another password opens nothing";
@@ -72,9 +72,9 @@ TEST_P(OrderDecryption, DamagedEnvelopesAreRefusedWithTheirMessage)
 {
     const QByteArray sealedPlainKey
         = KeyPair::seal(sDataFolder + QStringLiteral("public.key"), QByteArray("no marker in this key")).toBase64();
-    const QByteArray sealedKey
-        = KeyPair::seal(sDataFolder + QStringLiteral("public.key"), (MakeRandomKey() + TransmittalKeyMarker()).toLatin1())
-              .toBase64();
+    const QByteArray sealedKey = KeyPair::seal(
+        sDataFolder + QStringLiteral("public.key"), (MakeRandomKey() + TransmittalKeyMarker()).toLatin1())
+                                     .toBase64();
     struct Case
     {
         const char* name;

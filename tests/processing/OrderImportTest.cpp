@@ -1,6 +1,6 @@
-#include "OrderIntakeFixture.h"
-
 #include "processing/OrderImport.h"
+
+#include "OrderIntakeFixture.h"
 #include "support/HeardCommits.h"
 
 namespace {
@@ -18,8 +18,8 @@ protected:
     }
     QByteArray StoredDocument(const QString& orderID)
     {
-        return Value(QStringLiteral("SELECT \"XMLSourceDoc\" FROM \"TWKXMLDocs\" WHERE \"OrderID\" = ?"),
-            {orderID.toLongLong()})
+        return Value(
+            QStringLiteral("SELECT \"XMLSourceDoc\" FROM \"TWKXMLDocs\" WHERE \"OrderID\" = ?"), {orderID.toLongLong()})
             .toByteArray();
     }
     // Rows the processing side writes for an order, in all.
@@ -27,25 +27,25 @@ protected:
     {
         return Count(QStringLiteral("TWKOrders")) + Count(QStringLiteral("TWKXMLDocs"))
             + Count(QStringLiteral("TWKCustomers")) + Count(QStringLiteral("TWKOrderNotes"))
-            + Count(QStringLiteral("TWKPayments")) + Count(QStringLiteral("Company"), QStringLiteral("\"RecordType\" = 'ORDERP'"));
+            + Count(QStringLiteral("TWKPayments"))
+            + Count(QStringLiteral("Company"), QStringLiteral("\"RecordType\" = 'ORDERP'"));
     }
 };
 
 TEST_P(OrderImport, SoftwareOrderIsStoredWithItsCompanyCustomerAndDocumentThenMarkedOnce)
 {
-    const QByteArray received
-        = Serve(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.75")),
-            SoftwareOrderFile());
+    const QByteArray received = Serve(QStringLiteral("1000"), QStringLiteral("SOFTWARE"),
+        Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.75")), SoftwareOrderFile());
 
     int recipients = -1;
     HeardCommits heard;
-    ASSERT_TRUE(ImportPendingOrder(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"),
-        QStringLiteral("3"), &recipients))
+    ASSERT_TRUE(ImportPendingOrder(
+        QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"), QStringLiteral("3"), &recipients))
         << Said().toStdString();
     EXPECT_EQ(recipients, 3);
     // The lists of what it wrote follow, as soon as the order is in.
-    EXPECT_EQ(heard.takeAll(),
-        DataKinds({DataKind::Orders, DataKind::Customers, DataKind::Companies, DataKind::Recipients}));
+    EXPECT_EQ(
+        heard.takeAll(), DataKinds({DataKind::Orders, DataKind::Customers, DataKind::Companies, DataKind::Recipients}));
 
     const QString company = QStringLiteral("ORDERP1000-PAYER1");
     const QStringList columns {QStringLiteral("OrderType"), QStringLiteral("CompanyID"), QStringLiteral("CustomerID"),
@@ -56,9 +56,11 @@ TEST_P(OrderImport, SoftwareOrderIsStoredWithItsCompanyCustomerAndDocumentThenMa
         QStringLiteral("P"), QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("2013-01-15 10:30:00"),
         QStringLiteral("3.75"), QStringLiteral("Y")};
     for (qsizetype i = 0; i < columns.size(); ++i)
-        EXPECT_EQ(Column(QStringLiteral("TWKOrders"), columns[i], QStringLiteral("1000")), expected[i]) << columns[i].toStdString();
+        EXPECT_EQ(Column(QStringLiteral("TWKOrders"), columns[i], QStringLiteral("1000")), expected[i])
+            << columns[i].toStdString();
     EXPECT_EQ(StoredDocument(QStringLiteral("1000")), received);
-    EXPECT_EQ(Value(QStringLiteral("SELECT \"RecordType\" FROM \"Company\" WHERE \"CompanyID\" = ?"), {company}).toString(),
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT \"RecordType\" FROM \"Company\" WHERE \"CompanyID\" = ?"), {company}).toString(),
         QStringLiteral("ORDERP"));
     EXPECT_EQ(Count(QStringLiteral("Recipient"), QStringLiteral("\"CompanyID\" = ?"), {company}), 3);
     EXPECT_EQ(Count(QStringLiteral("TWKCustomers")), 1);
@@ -69,8 +71,8 @@ TEST_P(OrderImport, SoftwareOrderIsStoredWithItsCompanyCustomerAndDocumentThenMa
     EXPECT_EQ(TmpEntries(), QStringList()) << "decrypted customer documents stay behind";
 
     // Listed again (its mark got lost on the way): marked again, nothing imported twice.
-    ASSERT_TRUE(ImportPendingOrder(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"),
-        QStringLiteral("3")));
+    ASSERT_TRUE(ImportPendingOrder(
+        QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"), QStringLiteral("3")));
     EXPECT_EQ(Requests(QStringLiteral("GetOrder")), 1);
     EXPECT_EQ(Requests(QStringLiteral("SetPOrders")), 2);
     EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
@@ -83,10 +85,10 @@ TEST_P(OrderImport, RecipientCountMismatchChangesNothing)
         SoftwareOrderFile());
     const int before = OrderRows();
 
-    EXPECT_FALSE(ImportSoftwareOrder(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"),
-        QStringLiteral("4")));
-    EXPECT_TRUE(Said().contains(
-        QStringLiteral("Last import count does not equal recipient count. 4!=3... Please try again")))
+    EXPECT_FALSE(ImportSoftwareOrder(
+        QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"), QStringLiteral("4")));
+    EXPECT_TRUE(
+        Said().contains(QStringLiteral("Last import count does not equal recipient count. 4!=3... Please try again")))
         << Said().toStdString();
     EXPECT_EQ(OrderRows(), before);
     EXPECT_EQ(Count(QStringLiteral("Recipient")), 3) << "only the customer's own recipients";
@@ -105,16 +107,16 @@ TEST_P(OrderImport, OrderIsCommittedBeforeTheMarkAndARetryOnlyMarksIt)
     });
 
     HeardCommits heard;
-    EXPECT_FALSE(ImportSoftwareOrder(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"),
-        QStringLiteral("3")));
+    EXPECT_FALSE(ImportSoftwareOrder(
+        QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"), QStringLiteral("3")));
     EXPECT_TRUE(Said().contains(QStringLiteral("Failed to mark order as retrieved. Please try again.")));
     EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1) << "the order must not be lost when the mark fails";
     EXPECT_TRUE(heard.takeAll().contains(DataKind::Orders)) << "what is committed is listed, marked or not";
     EXPECT_EQ(TmpEntries(), QStringList());
 
     refuse = false;
-    EXPECT_TRUE(ImportSoftwareOrder(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"),
-        QStringLiteral("3")));
+    EXPECT_TRUE(ImportSoftwareOrder(
+        QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"), QStringLiteral("3")));
     EXPECT_EQ(Requests(QStringLiteral("GetOrder")), 1);
     EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
     EXPECT_EQ(Count(QStringLiteral("Company"), QStringLiteral("\"RecordType\" = 'ORDERP'")), 1);
@@ -125,8 +127,9 @@ TEST_P(OrderImport, UnreadableMarkReplyIsToldUnderThePendingOrdersTitle)
 {
     fake.setFault(FakeProcessingService::Fault::MalformedXml);
     EXPECT_FALSE(MarkOrderRetrieved(QStringLiteral("1000")));
-    EXPECT_EQ(prompter_.said, QStringList({"info|GetPendingOrders()|Transmit File Error: 50000-The source XML document "
-                                           "is not well-formed."}));
+    EXPECT_EQ(prompter_.said,
+        QStringList({"info|GetPendingOrders()|Transmit File Error: 50000-The source XML document "
+                     "is not well-formed."}));
 }
 
 TEST_P(OrderImport, WrongProcessingKeyIsSaidAndChangesNothing)
@@ -136,9 +139,10 @@ TEST_P(OrderImport, WrongProcessingKeyIsSaidAndChangesNothing)
     AssignKey(QStringLiteral("not the processing key"));
     const int before = OrderRows();
 
-    EXPECT_FALSE(ImportPendingOrder(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"),
-        QStringLiteral("3")));
-    EXPECT_TRUE(Said().contains(QStringLiteral("|Decrypt Error|")) && Said().contains(QStringLiteral("Check your password")))
+    EXPECT_FALSE(ImportPendingOrder(
+        QStringLiteral("1000"), QStringLiteral("SOFTWARE"), QStringLiteral("3.00"), QStringLiteral("3")));
+    EXPECT_TRUE(
+        Said().contains(QStringLiteral("|Decrypt Error|")) && Said().contains(QStringLiteral("Check your password")))
         << Said().toStdString();
     EXPECT_TRUE(Said().contains(QStringLiteral("Failed to Decrypt XML Order File. Please try again.")));
     EXPECT_EQ(OrderRows(), before);
@@ -176,11 +180,13 @@ TEST_P(OrderImport, ExcelOrderIsStoredWithItsCardCommentAndFileName)
     EXPECT_EQ(order->InternalComment, longComment.left(251) + QStringLiteral("..."));
     EXPECT_EQ(Column(QStringLiteral("TWKOrderNotes"), QStringLiteral("Message0"), QStringLiteral("1001")),
         QStringLiteral("Customer Notes: ") + longComment);
-    EXPECT_EQ(Column(QStringLiteral("TWKOrderNotes"), QStringLiteral("Seq"), QStringLiteral("1001")), QStringLiteral("1"));
+    EXPECT_EQ(
+        Column(QStringLiteral("TWKOrderNotes"), QStringLiteral("Seq"), QStringLiteral("1001")), QStringLiteral("1"));
     EXPECT_EQ(Column(QStringLiteral("TWKXMLDocs"), QStringLiteral("DocName"), QStringLiteral("1001")),
         QStringLiteral("payees.xlsx"));
     EXPECT_EQ(StoredDocument(QStringLiteral("1001")), received);
-    EXPECT_EQ(Value(QStringLiteral("SELECT \"FirstName\" FROM \"TWKCustomers\" WHERE \"CustomerID\" = ?"), {kAnn}).toString(),
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT \"FirstName\" FROM \"TWKCustomers\" WHERE \"CustomerID\" = ?"), {kAnn}).toString(),
         QStringLiteral("Ann OHara"));
     EXPECT_EQ(fake.retrievedOrders(), QStringList {QStringLiteral("1001")});
     EXPECT_EQ(TmpEntries(), QStringList());
@@ -227,7 +233,8 @@ TEST_P(OrderImport, PrePaymentBecomesAPaymentRowWithItsCustomer)
                        "</Payment></TWKDoc>"));
 
     HeardCommits heard;
-    ASSERT_TRUE(ImportPendingOrder(QStringLiteral("1002"), QStringLiteral("PREPAY"), QStringLiteral("50.00"), QString()))
+    ASSERT_TRUE(
+        ImportPendingOrder(QStringLiteral("1002"), QStringLiteral("PREPAY"), QStringLiteral("50.00"), QString()))
         << Said().toStdString();
     EXPECT_EQ(heard.takeAll(), DataKinds({DataKind::Payments, DataKind::Customers}));
     const std::optional<cTWKPayments> payment = twk().GetTWKPayment(QStringLiteral("1002"));
@@ -255,7 +262,8 @@ TEST_P(OrderImport, ErrorReplyOrMissingKeyStoresNothing)
     EXPECT_TRUE(Said().contains(QStringLiteral("No such order"))) << Said().toStdString();
 
     sLoginPassword.clear();
-    EXPECT_FALSE(ImportSoftwareOrder(QStringLiteral("1004"), QStringLiteral("SOFTWARE"), QString(), QStringLiteral("1")));
+    EXPECT_FALSE(
+        ImportSoftwareOrder(QStringLiteral("1004"), QStringLiteral("SOFTWARE"), QString(), QStringLiteral("1")));
     EXPECT_TRUE(Said().contains(QStringLiteral("User authentication must be enabled to decrypt files!")));
     EXPECT_EQ(Requests(QStringLiteral("GetOrder")), 1) << "no order is fetched without a key";
     EXPECT_EQ(OrderRows(), 0);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/DataFolder.h"
 #include "app/AnsiText.h"
 #include "app/Cipher.h"
 #include "app/CipherFile.h"
+#include "app/DataFolder.h"
 #include "app/KeyPair.h"
 #include "app/TextHelpers.h"
 #include "data/DefaultSwitches.h"
@@ -159,4 +159,3 @@ private:
     QHash<QString, QByteArray> prepayReplies_;
     static inline QTemporaryDir* keys_ = nullptr;
 };
-

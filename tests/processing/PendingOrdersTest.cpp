@@ -1,5 +1,6 @@
-#include "processing/OrderImports.h"
 #include "processing/PendingOrders.h"
+
+#include "processing/OrderImports.h"
 #include "service/ServiceFixture.h"
 #include "xml/SimpleDOMParser.h"
 #include "xml/SimpleElement.h"
@@ -11,8 +12,8 @@ namespace {
 std::optional<PendingOrderList> ReadReply(const QString& items, QString* error = nullptr)
 {
     SimpleDOMParser parser;
-    const std::unique_ptr<SimpleElement> root = parser.Parse(QStringLiteral("<TWKDoc><Orders>") + items
-                                                             + QStringLiteral("</Orders></TWKDoc>"));
+    const std::unique_ptr<SimpleElement> root
+        = parser.Parse(QStringLiteral("<TWKDoc><Orders>") + items + QStringLiteral("</Orders></TWKDoc>"));
     return PendingOrders::Read(*root, error);
 }
 
@@ -27,9 +28,9 @@ QString Item(const QString& id, const QString& type, const QString& price)
 
 TEST(PendingOrderList, CountsEachKindExactlyAndSumsTheLeadingNumberOfEachPrice)
 {
-    const std::optional<PendingOrderList> list = ReadReply(
-        Item("1", "SOFTWARE", "12.50") + Item("2", "EXCEL", "abc") + Item("3", "excel", "12.34567")
-        + Item("4", "BTIN", "1,000") + Item("5", "PREPAY", "-2") + Item("6", QString(), "0.004"));
+    const std::optional<PendingOrderList> list
+        = ReadReply(Item("1", "SOFTWARE", "12.50") + Item("2", "EXCEL", "abc") + Item("3", "excel", "12.34567")
+            + Item("4", "BTIN", "1,000") + Item("5", "PREPAY", "-2") + Item("6", QString(), "0.004"));
     ASSERT_TRUE(list);
     ASSERT_EQ(list->orders.size(), 6u);
     EXPECT_EQ(list->softwareOrders, 2) << "a type in lower case is a software order";
@@ -61,9 +62,8 @@ TEST(PendingOrderList, EmptyReplyAndValuesBeforeAnyOrder)
 
 TEST(PendingOrderList, PriceUnits)
 {
-    const std::pair<const char*, qint64> cases[] = {
-        {"12.50", 125000}, {"12.34567", 123457}, {"12.34564", 123456}, {"abc", 0}, {"", 0},
-        {" 7USD", 70000},  {".5", 5000},         {"-1.25", -12500},    {"1e3", 10000}};
+    const std::pair<const char*, qint64> cases[] = {{"12.50", 125000}, {"12.34567", 123457}, {"12.34564", 123456},
+        {"abc", 0}, {"", 0}, {" 7USD", 70000}, {".5", 5000}, {"-1.25", -12500}, {"1e3", 10000}};
     for (const auto& [text, units] : cases)
         EXPECT_EQ(PendingOrders::PriceUnits(QLatin1String(text)), units) << text;
 }
@@ -89,8 +89,9 @@ TEST(OrderImports, ChoosesTheOperationByTheExactSubmissionType)
     int recipients = -1;
     for (const char* type : {"EXCEL", "BTIN", "PREPAY", "Excel", "SOFTWARE", ""})
         EXPECT_TRUE(imports.Import(PendingOrder {type, type, "1.00", {}, {}, "4"}, recipients));
-    EXPECT_EQ(ran, QStringList({"excel EXCEL", "btin BTIN", "prepay PREPAY", "software Excel 4", "software SOFTWARE 4",
-                                "software  4"}));
+    EXPECT_EQ(ran,
+        QStringList(
+            {"excel EXCEL", "btin BTIN", "prepay PREPAY", "software Excel 4", "software SOFTWARE 4", "software  4"}));
     EXPECT_EQ(recipients, 4);
 
     imports.ImportExcelOrder = {};
@@ -128,8 +129,8 @@ TEST_F(ListingPendingOrders, FailuresAreShownOnceAndGiveNoList)
 {
     fake.setFault(FakeProcessingService::Fault::ErrorReply);
     EXPECT_FALSE(PendingOrders::GetPendingOrders(QString()));
-    EXPECT_EQ(prompter.said, QStringList({"info||Error: " + FakeProcessingService::kErrorCode + "-"
-                                          + FakeProcessingService::kErrorText}));
+    EXPECT_EQ(prompter.said,
+        QStringList({"info||Error: " + FakeProcessingService::kErrorCode + "-" + FakeProcessingService::kErrorText}));
 
     prompter.said.clear();
     fake.setFault(FakeProcessingService::Fault::None);

@@ -1,5 +1,6 @@
-#include "app/TextHelpers.h"
 #include "processing/PrintMailConfirmation.h"
+
+#include "app/TextHelpers.h"
 #include "support/FakeProcessingService.h"
 #include "xml/DocumentFixture.h"
 
@@ -34,7 +35,8 @@ protected:
 TEST_P(PrintMailConfirmationTest, TheTypedMessageGoesToTheCustomerAndIsNoted)
 {
     prompter_.inputAnswers = {QStringLiteral("Mailed <today> & tomorrow"), QString()};
-    ASSERT_TRUE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com"))) << prompter_.said.join('\n').toStdString();
+    ASSERT_TRUE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com")))
+        << prompter_.said.join('\n').toStdString();
     ASSERT_TRUE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com")));
 
     const QList<FakeProcessingService::Request> sent = fake.emails();
@@ -42,10 +44,12 @@ TEST_P(PrintMailConfirmationTest, TheTypedMessageGoesToTheCustomerAndIsNoted)
     EXPECT_EQ(sent[0].xml,
         QStringLiteral("<TWKDoc><Type>PrintConf</Type><EMail>ann@example.com</EMail><Notes>Mailed &lt;today&gt; &amp; "
                        "tomorrow</Notes><OrderNumber>1234</OrderNumber><WhoStamp>")
-            + twk().CurrentUser.UserID + QStringLiteral("</WhoStamp><DateStamp>01-15-2013 10:30:00</DateStamp></TWKDoc>"));
+            + twk().CurrentUser.UserID
+            + QStringLiteral("</WhoStamp><DateStamp>01-15-2013 10:30:00</DateStamp></TWKDoc>"));
     EXPECT_EQ(GetTagValue(sent[1].xml, QStringLiteral("Notes")), QString());
     EXPECT_EQ(notes,
-        (QStringList {QStringLiteral("1234|Sent Print and Mail e-mail confirmation to customer. Notes:Mailed <today> & tomorrow"),
+        (QStringList {
+            QStringLiteral("1234|Sent Print and Mail e-mail confirmation to customer. Notes:Mailed <today> & tomorrow"),
             QStringLiteral("1234|Sent Print and Mail e-mail confirmation to customer. Notes:")}));
     EXPECT_TRUE(prompter_.said.last().endsWith(QStringLiteral("Sent Print and Mail Message Success!")));
 }
@@ -76,15 +80,18 @@ TEST_P(PrintMailConfirmationTest, ACancelledOrderGetsNoConfirmation)
     prompter_.inputAnswers = {QStringLiteral("hi")};
     EXPECT_FALSE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com")));
     EXPECT_EQ(prompter_.texts(),
-        QStringList {"Order 1234 is cancelled (Order State X), so no print-and-mail confirmation was sent to its customer."});
+        QStringList {
+            "Order 1234 is cancelled (Order State X), so no print-and-mail confirmation was sent to its customer."});
     EXPECT_EQ(prompter_.inputAnswers.size(), 1) << "no message asked for";
-    EXPECT_FALSE(PrintMailConfirmation::SendMessage(QStringLiteral("1234"), QStringLiteral("ann@example.com"), "hi", {}));
+    EXPECT_FALSE(
+        PrintMailConfirmation::SendMessage(QStringLiteral("1234"), QStringLiteral("ann@example.com"), "hi", {}));
     EXPECT_TRUE(fake.emails().isEmpty());
     EXPECT_TRUE(notes.isEmpty());
 
     // Made pending again, it is confirmed as any other.
     ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"OrderStatus\" = 'P'"), {}}));
-    EXPECT_TRUE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com"))) << prompter_.said.join('\n').toStdString();
+    EXPECT_TRUE(Send(QStringLiteral("1234"), QStringLiteral("ann@example.com")))
+        << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(fake.emails().size(), 1);
 }
 

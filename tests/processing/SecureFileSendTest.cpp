@@ -1,14 +1,14 @@
-#include "app/Cipher.h"
 #include "processing/SecureFileSend.h"
+
+#include "app/Cipher.h"
+#include "app/TextHelpers.h"
 #include "support/FakeProcessingService.h"
 #include "support/SmallDisk.h"
 #include "xml/DocumentFixture.h"
-#include "app/TextHelpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <map>
 #include <sys/stat.h>
 #include <zip.h>
@@ -78,7 +78,8 @@ protected:
     }
     bool Send(const SecureFileSend::Request& r, SecureFileSend::Outcome* outcome = nullptr)
     {
-        return SecureFileSend::Send(r,
+        return SecureFileSend::Send(
+            r,
             [this](const QString& id, const QString& text) {
                 notes << id + QStringLiteral("|") + text;
                 return noteWorks;
@@ -108,7 +109,8 @@ protected:
 TEST_P(SecureFileSendTest, ThreeFilesGoAsOneEncryptedArchiveWithTheirElementsAndAreNoted)
 {
     const QStringList files {Source(QStringLiteral("a/1099.pdf"), "pdf bytes"),
-        Source(QStringLiteral("b/list.csv"), "x,y\r\n"), Source(QStringLiteral("c/readme.txt"), QByteArray(70000, 'r'))};
+        Source(QStringLiteral("b/list.csv"), "x,y\r\n"),
+        Source(QStringLiteral("c/readme.txt"), QByteArray(70000, 'r'))};
     SecureFileSend::Outcome out;
     ASSERT_TRUE(Send(Ask(files), &out)) << prompter_.said.join('\n').toStdString();
 
@@ -138,8 +140,9 @@ TEST_P(SecureFileSendTest, ThreeFilesGoAsOneEncryptedArchiveWithTheirElementsAnd
     ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes.front(),
         QStringLiteral("1234|Secure order file [") + package
-            + QStringLiteral("] submitted succesfully to customer ann@example.com. For your refernce the base order file "
-                             "encrypted is [")
+            + QStringLiteral(
+                "] submitted succesfully to customer ann@example.com. For your refernce the base order file "
+                "encrypted is [")
             + out.sentFile + QStringLiteral("]."));
     EXPECT_EQ(status_.disabled, 0);
     EXPECT_TRUE(prompter_.said.join('\n').contains(QStringLiteral("Secure file transmission complete!")));
@@ -150,7 +153,8 @@ TEST_P(SecureFileSendTest, ThreeFilesGoAsOneEncryptedArchiveWithTheirElementsAnd
 TEST_P(SecureFileSendTest, PackageFolderAndCopiesAreOwnerOnly)
 {
     const mode_t previous = umask(022);
-    const QStringList files {Source(QStringLiteral("a/tins.csv"), "123456789,Ann\r\n"), Source(QStringLiteral("b/more.csv"), "x")};
+    const QStringList files {
+        Source(QStringLiteral("a/tins.csv"), "123456789,Ann\r\n"), Source(QStringLiteral("b/more.csv"), "x")};
     for (const QString& file : files)
         ASSERT_NE(QFileInfo(file).permissions() & QFile::ReadOther, 0) << "the source is readable by others";
     SecureFileSend::Outcome out;
@@ -189,7 +193,8 @@ TEST_P(SecureFileSendTest, StopsWithItsMessageAndSendsNothing)
         QString message;
     };
     const std::vector<Case> cases {
-        {"no password", [](auto& r) { r.password = r.confirm = QString(); }, QStringLiteral("Password must be specified.")},
+        {"no password", [](auto& r) { r.password = r.confirm = QString(); },
+            QStringLiteral("Password must be specified.")},
         {"confirm differs", [](auto& r) { r.confirm = QStringLiteral("File pass <&>"); },
             QStringLiteral("Password and confirm password must match.")},
         {"file gone", [&](auto& r) { r.files << sources_.filePath(QStringLiteral("gone.txt")); },
@@ -210,7 +215,9 @@ TEST_P(SecureFileSendTest, StopsWithItsMessageAndSendsNothing)
         EXPECT_TRUE(prompter_.said.join('\n').contains(c.message)) << c.what;
         EXPECT_EQ(status_.disabled, 0) << c.what;
     }
-    EXPECT_TRUE(QDir(SecureFileSend::PackageRoot() + QStringLiteral("../..")).entryList({QStringLiteral("Outside*")}).isEmpty());
+    EXPECT_TRUE(QDir(SecureFileSend::PackageRoot() + QStringLiteral("../.."))
+                    .entryList({QStringLiteral("Outside*")})
+                    .isEmpty());
     EXPECT_TRUE(QDir(SecureFileSend::PackageRoot()).entryList({QStringLiteral("1000*")}, QDir::AllEntries).isEmpty());
     QDir(SecureFileSend::PackageRoot()).removeRecursively();
     EXPECT_FALSE(Send(Ask({file})));
@@ -249,9 +256,11 @@ TEST_P(SecureFileSendTest, FailedCopyRemovesThePackageFolder)
     sDataFolder = disk.path() + u'/';
     ASSERT_TRUE(QDir().mkpath(SecureFileSend::PackageRoot()));
     prompter_.said.clear();
-    EXPECT_FALSE(Send(Ask({Source(QStringLiteral("small.txt"), "s"), Source(QStringLiteral("big.pdf"), QByteArray(256 * 1024, 'b'))})));
+    EXPECT_FALSE(Send(Ask(
+        {Source(QStringLiteral("small.txt"), "s"), Source(QStringLiteral("big.pdf"), QByteArray(256 * 1024, 'b'))})));
     EXPECT_EQ(prompter_.said, QStringList({QStringLiteral("error||Fatal Error submitting file....")}));
-    EXPECT_EQ(QDir(SecureFileSend::PackageRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(SecureFileSend::PackageRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
     EXPECT_EQ(status_.disabled, 0);
     EXPECT_TRUE(fake.secureFiles().isEmpty());
     EXPECT_TRUE(notes.isEmpty());

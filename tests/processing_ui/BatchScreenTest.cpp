@@ -1,10 +1,9 @@
-#include "processing/BatchFixture.h"
-
 #include "app/AppGlobals.h"
 #include "data/cUserPerm.h"
 #include "fire/FireTestRow.h"
 #include "fire/FireTransmitter.h"
 #include "processing/BatchAsShown.h"
+#include "processing/BatchFixture.h"
 #include "processing/BatchStore.h"
 #include "processing/ui/frmProcBatchFiles.h"
 #include "support/CaptionFit.h"
@@ -180,7 +179,8 @@ TEST_P(BatchScreenTest, TransmittedAndWrittenBatchesAreTakenApartOnlyOnPurpose)
     ASSERT_TRUE(prompter.texts().last().startsWith("Processing of IRS Spec File Complete!"))
         << prompter.said.join('\n').toStdString();
     const QString file = QDir::toNativeSeparators(out.filePath("IRST-FB1-20130115103000.irs"));
-    EXPECT_EQ(s.lblFiles()->text(), "Last file: " + file + ", written by " + cTWK::Instance().CurrentUser.UserID
+    EXPECT_EQ(s.lblFiles()->text(),
+        "Last file: " + file + ", written by " + cTWK::Instance().CurrentUser.UserID
             + " at 2013-01-15 10:30:00 (2 payees).");
 
     // Edit: order 102 taken out is named with the file that holds it.
@@ -191,7 +191,8 @@ TEST_P(BatchScreenTest, TransmittedAndWrittenBatchesAreTakenApartOnlyOnPurpose)
     s.button("cmdRBatchOrder")->click();
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts()[0].startsWith("Order 102 is taken out of this batch, but a batch file written already "
-                                               "holds it:\nFIRE batch FB1: its file " + file))
+                                               "holds it:\nFIRE batch FB1: its file "
+        + file))
         << prompter.texts()[0].toStdString();
     s.button("cmdCancel")->click();
 
@@ -211,9 +212,12 @@ TEST_P(BatchScreenTest, TransmittedAndWrittenBatchesAreTakenApartOnlyOnPurpose)
     prompter.yesNoDefaults.clear();
     s.button("cmdDelete")->click();
     EXPECT_EQ(prompter.texts(),
-        QStringList {"FIRE batch FB1 is marked transmitted (Trans State T, IRS ID: IRS-9, Trans Date 01/15/2013) and has "
-                     "its file " + file + " written by " + cTWK::Instance().CurrentUser.UserID
-            + " at 2013-01-15 10:30:00. Deleting it loses which orders it holds; what its files held stays on record. Delete it anyway?"});
+        QStringList {
+            "FIRE batch FB1 is marked transmitted (Trans State T, IRS ID: IRS-9, Trans Date 01/15/2013) and has "
+            "its file "
+            + file + " written by " + cTWK::Instance().CurrentUser.UserID
+            + " at 2013-01-15 10:30:00. Deleting it loses which orders it holds; what its files held stays on record. "
+              "Delete it anyway?"});
     EXPECT_EQ(prompter.yesNoDefaults, std::vector {Prompter::DefaultButton::No});
     EXPECT_EQ(Column(s.lvBatches(), 0), QStringList {"FB1"});
 }
@@ -356,8 +360,9 @@ TEST_P(BatchScreenTest, EveryWayOfMovingTheHighlightLoadsTheBatchTheButtonsActOn
 {
     for (int i = 1; i <= 4; ++i) {
         Order(100 + i);
-        Insert("TWKFBatches", {{"BatchID", QStringLiteral("FB%1").arg(i)}, {"BatchDescription", QStringLiteral("batch %1").arg(i)},
-                                  {"BatchYear", "2012"}});
+        Insert("TWKFBatches",
+            {{"BatchID", QStringLiteral("FB%1").arg(i)}, {"BatchDescription", QStringLiteral("batch %1").arg(i)},
+                {"BatchYear", "2012"}});
         Insert("TWKFBOrders", {{"BatchID", QStringLiteral("FB%1").arg(i)}, {"Seq", 1}, {"OrderID", 100 + i}});
     }
     frmProcBatchFiles s(BatchKind::Fire());
@@ -383,7 +388,8 @@ TEST_P(BatchScreenTest, EveryWayOfMovingTheHighlightLoadsTheBatchTheButtonsActOn
     }
     EXPECT_EQ(shown(), "FB4|batch 4|104");
     // A press below the last row keeps the batch; a press on a row loads it.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->visualItemRect(list->topLevelItem(3)).bottom() + 4));
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, {}, QPoint(5, list->visualItemRect(list->topLevelItem(3)).bottom() + 4));
     EXPECT_EQ(shown(), "FB4|batch 4|104");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(2)).center());
     EXPECT_EQ(shown(), "FB3|batch 3|103");
@@ -401,9 +407,11 @@ TEST_P(BatchScreenTest, EveryWayOfMovingTheHighlightLoadsTheBatchTheButtonsActOn
     }
     QTest::keyClick(s.button("cmdSave"), Qt::Key_Space);
     ASSERT_EQ(iEditMode, 2) << prompter.said.join('\n').toStdString();
-    EXPECT_EQ(BatchTest::Column(R"(SELECT "BatchID" || ':' || "BatchDescription" FROM "TWKFBatches" ORDER BY "BatchID")"),
+    EXPECT_EQ(
+        BatchTest::Column(R"(SELECT "BatchID" || ':' || "BatchDescription" FROM "TWKFBatches" ORDER BY "BatchID")"),
         (QStringList {"FB1:batch 1", "FB2:batch 2", "FB3:batch 3", "FB5:renamed"}));
-    EXPECT_EQ(BatchTest::Column(R"(SELECT "BatchID" || ':' || CAST("OrderID" AS TEXT) FROM "TWKFBOrders" ORDER BY "OrderID")"),
+    EXPECT_EQ(BatchTest::Column(
+                  R"(SELECT "BatchID" || ':' || CAST("OrderID" AS TEXT) FROM "TWKFBOrders" ORDER BY "OrderID")"),
         (QStringList {"FB1:101", "FB2:102", "FB3:103", "FB5:104"}));
     EXPECT_EQ(shown(), "FB5|renamed|104");
 
@@ -449,7 +457,8 @@ TEST_P(BatchScreenTest, TwoScreensFillTheSameOrderAndTheSecondSaveIsRefused)
     mine.button("cmdSave")->click();
     EXPECT_EQ(iEditMode, 0);
     ASSERT_EQ(prompter.texts().size(), 1);
-    EXPECT_TRUE(prompter.texts()[0].startsWith("Order 101 is in FIRE batch FB2 already (put there by ")) << prompter.texts()[0].toStdString();
+    EXPECT_TRUE(prompter.texts()[0].startsWith("Order 101 is in FIRE batch FB2 already (put there by "))
+        << prompter.texts()[0].toStdString();
     EXPECT_EQ(BatchTest::Column(R"(SELECT "BatchID" FROM "TWKFBatches")"), QStringList {"FB2"});
 }
 
@@ -477,8 +486,9 @@ TEST_P(BatchScreenTest, ASaveOverAnotherOperatorsChangeIsRefusedAndTheBatchShown
     s.button("cmdSave")->click();
     EXPECT_EQ(iEditMode, 2);
     ASSERT_EQ(prompter.said.size(), 1);
-    EXPECT_TRUE(prompter.said[0].startsWith("warning||FIRE batch FB1 was changed by another user since you began "
-                                            "editing it; nothing was saved. What changed:\nComment: \"\" is now \"call Ann\"\n"))
+    EXPECT_TRUE(prompter.said[0].startsWith(
+        "warning||FIRE batch FB1 was changed by another user since you began "
+        "editing it; nothing was saved. What changed:\nComment: \"\" is now \"call Ann\"\n"))
         << prompter.said[0].toStdString();
     EXPECT_EQ(s.box("BatchDescription")->text(), "first");
     EXPECT_EQ(s.txtComment()->toPlainText(), "call Ann");
@@ -525,8 +535,9 @@ TEST_P(BatchScreenTest, ConfirmationsGoOnlyForTheHeaderAsStored)
 TEST_P(BatchScreenTest, CaptionsAndIdsShowWholeAtOneAndAHalfTimesTheFont)
 {
     const ScaledFont font(1.5);
-    Insert("TWKFBatches", {{"BatchID", "FB2013-000123"}, {"BatchDescription", "January filing of the year"},
-                           {"TransDate", "2013-01-15 10:30:00"}});
+    Insert("TWKFBatches",
+        {{"BatchID", "FB2013-000123"}, {"BatchDescription", "January filing of the year"},
+            {"TransDate", "2013-01-15 10:30:00"}});
     Insert("TWKPMBatches", {{"BatchID", "PM2013-000123"}, {"BatchDescription", "January mail"}});
     for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
         frmProcBatchFiles s(*kind);

@@ -28,13 +28,15 @@ protected:
 
     QString Note(int seq)
     {
-        return Value(QStringLiteral("SELECT \"Message0\" FROM \"TWKOrderNotes\" WHERE \"OrderID\" = 1013 AND \"Seq\" = ?"),
+        return Value(
+            QStringLiteral("SELECT \"Message0\" FROM \"TWKOrderNotes\" WHERE \"OrderID\" = 1013 AND \"Seq\" = ?"),
             {seq})
             .toString();
     }
     QString Order(const char* column)
     {
-        return Value(QStringLiteral("SELECT \"%1\" FROM \"TWKOrders\" WHERE \"OrderID\" = 1013").arg(QLatin1String(column)))
+        return Value(
+            QStringLiteral("SELECT \"%1\" FROM \"TWKOrders\" WHERE \"OrderID\" = 1013").arg(QLatin1String(column)))
             .toString();
     }
 
@@ -65,7 +67,8 @@ TEST_P(TwoOperators, TheLaterSaveOfAnOrderIsRefusedAndTheAuditNoteKeepsTheStored
     ASSERT_EQ(prompter_.said.size(), 1);
     const QString said = prompter_.said.front();
     EXPECT_TRUE(said.startsWith("warning||Order 1013 was changed by another user while you were editing it, so your "
-                                "changes were not saved.")) << said.toStdString();
+                                "changes were not saved."))
+        << said.toStdString();
     EXPECT_TRUE(said.contains("InternalComment Changed `` -> `Called the customer`")) << said.toStdString();
     EXPECT_TRUE(said.contains("Saved by 'OPB' at")) << said.toStdString();
     EXPECT_FALSE(said.contains("OrderStatus")) << "only what the other operator changed";
@@ -83,7 +86,8 @@ TEST_P(TwoOperators, TheLaterSaveOfAnOrderIsRefusedAndTheAuditNoteKeepsTheStored
     mine.box("InternalComment")->setText("Called twice");
     mine.cmdSave_Click();
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
-    EXPECT_EQ(Note(2), "Data Changes Made: \r\n\r\nInternalComment Changed `Called the customer` -> `Called twice`\r\n");
+    EXPECT_EQ(
+        Note(2), "Data Changes Made: \r\n\r\nInternalComment Changed `Called the customer` -> `Called twice`\r\n");
     EXPECT_EQ(Order("InternalComment"), "Called twice");
 }
 
@@ -101,7 +105,8 @@ TEST_P(TwoOperators, AnOrderPutInABatchOrRemovedMeanwhileRefusesTheEdit)
         {}}));
     mine.cmdSave_Click();
     ASSERT_EQ(prompter_.said.size(), 1);
-    EXPECT_TRUE(prompter_.said.front().contains("IRSTransState Changed `` -> `T`")) << prompter_.said.front().toStdString();
+    EXPECT_TRUE(prompter_.said.front().contains("IRSTransState Changed `` -> `T`"))
+        << prompter_.said.front().toStdString();
     EXPECT_FALSE(prompter_.said.front().contains("Saved by")) << "the batch does not stamp the order";
     EXPECT_EQ(Order("InternalComment"), "");
     EXPECT_EQ(Order("IRSTransState"), "T");
@@ -112,8 +117,9 @@ TEST_P(TwoOperators, AnOrderPutInABatchOrRemovedMeanwhileRefusesTheEdit)
     mine.cmdEdit_Click();
     ASSERT_TRUE(other_->exec({QStringLiteral("DELETE FROM \"TWKOrders\" WHERE \"OrderID\" = 1013"), {}}));
     mine.cmdSave_Click();
-    EXPECT_EQ(prompter_.said, QStringList {"warning||Order 1013 was removed by another user while you were editing it. "
-                                           "Your changes were not saved."});
+    EXPECT_EQ(prompter_.said,
+        QStringList {"warning||Order 1013 was removed by another user while you were editing it. "
+                     "Your changes were not saved."});
     EXPECT_EQ(mine.editMode(), EditModeBrowse);
     EXPECT_EQ(mine.list()->topLevelItemCount(), 0);
     EXPECT_EQ(Count("TWKOrders"), 0);

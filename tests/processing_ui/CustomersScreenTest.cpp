@@ -13,9 +13,10 @@ class CustomersScreen : public ProcessingScreenTest
 protected:
     void SeedCustomer(const QString& id, const QString& lastName, const QString& extension = {})
     {
-        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"LastName\", "
-                                              "\"Address1\", \"TelephoneExtension\") VALUES (?, 'Ann', ?, '1 Main St', ?)"),
-                               {id, lastName, extension}}));
+        ASSERT_TRUE(
+            db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"LastName\", "
+                                      "\"Address1\", \"TelephoneExtension\") VALUES (?, 'Ann', ?, '1 Main St', ?)"),
+                {id, lastName, extension}}));
     }
 };
 } // namespace
@@ -63,8 +64,9 @@ TEST_P(CustomersScreen, NewEditAndDeleteWriteOnlyTheCustomerRow)
     ASSERT_EQ(iEditMode, EditModeNew);
     screen.cmdSave_Click();
     ASSERT_EQ(prompter_.said.size(), 1);
-    EXPECT_EQ(prompter_.said.front(), "warning||The following errors were encountered while saving your data:\r\n"
-                                      "-CustomeID is required.\r\n-FirstName is required.\r\n-Address1 is required.\r\n");
+    EXPECT_EQ(prompter_.said.front(),
+        "warning||The following errors were encountered while saving your data:\r\n"
+        "-CustomeID is required.\r\n-FirstName is required.\r\n-Address1 is required.\r\n");
     // An id already stored is refused in the new state.
     screen.box("CustomerID")->setText("C1");
     screen.box("FirstName")->setText("Bo");
@@ -92,7 +94,8 @@ TEST_P(CustomersScreen, NewEditAndDeleteWriteOnlyTheCustomerRow)
     screen.box("LastName")->setText("Smyth");
     screen.cmdSave_Click();
     EXPECT_EQ(iEditMode, EditModeBrowse);
-    EXPECT_EQ(Count("TWKCustomers", "\"CustomerID\" = 'C9' AND \"LastName\" = 'Smyth' AND \"TelephoneExtension\" = '12'"), 1);
+    EXPECT_EQ(
+        Count("TWKCustomers", "\"CustomerID\" = 'C9' AND \"LastName\" = 'Smyth' AND \"TelephoneExtension\" = '12'"), 1);
     EXPECT_EQ(Count("TWKCustomers", "\"CustomerID\" = 'C1'"), 0);
 
     // Delete asks first; No keeps the row, Yes removes it and nothing else.

@@ -42,10 +42,11 @@ protected:
 TEST_P(ImportOrdersEndToEnd, ImportSelectedTakesInTheChosenSoftwareOrder)
 {
     Serve(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
-          SoftwareOrderFile());
+        SoftwareOrderFile());
     Serve(QStringLiteral("1001"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
-          QByteArray("never fetched"));
-    ListServed({{QStringLiteral("1001"), QStringLiteral("SOFTWARE")}, {QStringLiteral("1000"), QStringLiteral("SOFTWARE")}});
+        QByteArray("never fetched"));
+    ListServed(
+        {{QStringLiteral("1001"), QStringLiteral("SOFTWARE")}, {QStringLiteral("1000"), QStringLiteral("SOFTWARE")}});
     ASSERT_EQ(Rows(), QStringList({"1001", "1000"})) << Said().toStdString();
     ShowManageOrdersSearching();
 
@@ -56,7 +57,9 @@ TEST_P(ImportOrdersEndToEnd, ImportSelectedTakesInTheChosenSoftwareOrder)
     EXPECT_EQ(screen.txtRCnt()->text(), "3");
     EXPECT_EQ(fake.retrievedOrders(), QStringList({"1000"}));
     EXPECT_EQ(Count(QStringLiteral("TWKOrders")), 1);
-    EXPECT_EQ(Count(QStringLiteral("Recipient"), QStringLiteral("\"CompanyID\" = ?"), {QStringLiteral("ORDERP1000-PAYER1")}), 3);
+    EXPECT_EQ(
+        Count(QStringLiteral("Recipient"), QStringLiteral("\"CompanyID\" = ?"), {QStringLiteral("ORDERP1000-PAYER1")}),
+        3);
     EXPECT_EQ(TmpEntries(), QStringList());
 
     // Shown again, Manage Orders lists the newest orders without GO: the search is dropped.
@@ -69,10 +72,11 @@ TEST_P(ImportOrdersEndToEnd, ImportSelectedTakesInTheChosenSoftwareOrder)
 TEST_P(ImportOrdersEndToEnd, ImportAllTakesEveryOrderFromTheTopAndStopsAtABadOne)
 {
     Serve(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
-          SoftwareOrderFile());
+        SoftwareOrderFile());
     Serve(QStringLiteral("1002"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
-          QByteArray("<TWKEnvelope><CryptID>not sealed</CryptID><Payload>x</Payload></TWKEnvelope>"));
-    ListServed({{QStringLiteral("1000"), QStringLiteral("SOFTWARE")}, {QStringLiteral("1002"), QStringLiteral("SOFTWARE")}});
+        QByteArray("<TWKEnvelope><CryptID>not sealed</CryptID><Payload>x</Payload></TWKEnvelope>"));
+    ListServed(
+        {{QStringLiteral("1000"), QStringLiteral("SOFTWARE")}, {QStringLiteral("1002"), QStringLiteral("SOFTWARE")}});
     ASSERT_EQ(Rows().size(), 2);
     screen.lvOrders()->topLevelItem(1)->setSelected(true);
     ShowManageOrdersSearching();
@@ -95,11 +99,11 @@ TEST_P(ImportOrdersEndToEnd, ImportAllTakesEveryOrderFromTheTopAndStopsAtABadOne
 TEST_P(ImportOrdersEndToEnd, AnOrderImportedElsewhereIsNamedAndNotCounted)
 {
     Serve(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
-          SoftwareOrderFile());
+        SoftwareOrderFile());
     ListServed({{QStringLiteral("1000"), QStringLiteral("SOFTWARE")}});
     ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKOrders\" (\"OrderID\", \"WhoStamp\", \"DateStamp\") "
                                           "VALUES (?, 'BOB', '2013-01-15 10:20:30')"),
-                           {1000}}));
+        {1000}}));
 
     screen.cmdImportOrders_Click();
     EXPECT_TRUE(Said().contains(
@@ -120,14 +124,15 @@ TEST_P(ImportOrdersEndToEnd, AnOrderImportedElsewhereIsNamedAndNotCounted)
 TEST_P(ImportOrdersEndToEnd, ATricklingOrderFileIsGivenUpAndNothingIsMarked)
 {
     Serve(QStringLiteral("1000"), QStringLiteral("SOFTWARE"), Tags(kAnn, QStringLiteral("Ann"), QStringLiteral("3.00")),
-          SoftwareOrderFile());
+        SoftwareOrderFile());
     ListServed({{QStringLiteral("1000"), QStringLiteral("SOFTWARE")}});
     qputenv("TARNWICK_SERVICE_TIMEOUT_MS", "1000");
     fake.setTrickleInterval(300);
     fake.setFault(FakeProcessingService::Fault::Trickle);
 
     screen.cmdImportOrders_Click();
-    EXPECT_TRUE(Said().contains(QStringLiteral("The service did not finish its reply in time"))) << Said().toStdString();
+    EXPECT_TRUE(Said().contains(QStringLiteral("The service did not finish its reply in time")))
+        << Said().toStdString();
     EXPECT_TRUE(Said().contains(QStringLiteral("Unable to import Order: 1000")));
     EXPECT_FALSE(Said().contains(QStringLiteral("Completed Importing Orders")));
     EXPECT_EQ(screen.txtOCnt()->text(), "0");

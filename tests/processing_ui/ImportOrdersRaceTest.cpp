@@ -9,7 +9,6 @@
 
 #include <QLineEdit>
 #include <QTreeWidget>
-
 #include <memory>
 
 namespace {
@@ -169,13 +168,15 @@ TEST_P(ImportOrdersRace, TwoOrdersOfANewCustomerAreBothTakenIn)
     if (other) {
         EXPECT_EQ(other->join(), QString());
     }
-    EXPECT_EQ(Count(QStringLiteral("TWKOrders"), QStringLiteral("\"OrderID\" = 1010 AND \"CustomerID\" = ?"), {kAnn}), 1)
+    EXPECT_EQ(
+        Count(QStringLiteral("TWKOrders"), QStringLiteral("\"OrderID\" = 1010 AND \"CustomerID\" = ?"), {kAnn}), 1)
         << Said().toStdString();
     EXPECT_EQ(Count(QStringLiteral("TWKCustomers")), 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT \"FirstName\" FROM \"TWKCustomers\"")).toString(), "Annie");
     EXPECT_TRUE(fake.retrievedOrders().contains(QStringLiteral("1010")));
     for (const QString& said : prompter_.said)
-        EXPECT_FALSE(said.startsWith(QStringLiteral("error")) || said.contains(QStringLiteral("Failed"))) << said.toStdString();
+        EXPECT_FALSE(said.startsWith(QStringLiteral("error")) || said.contains(QStringLiteral("Failed")))
+            << said.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ImportOrdersRace, TestEngines(), TestEngineName);

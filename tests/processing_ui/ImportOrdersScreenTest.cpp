@@ -31,7 +31,7 @@ protected:
         OrderImports imports;
         imports.GetProcessingKey = [this] { return key; };
         imports.ImportSoftwareOrder = [this](const QString& id, const QString& type, const QString& price,
-                                             const QString& count, int* recipients) {
+                                          const QString& count, int* recipients) {
             imported << id + "/" + type + "/" + price + "/" + count;
             *recipients = count.toInt();
             return !failing.contains(id);
@@ -51,7 +51,7 @@ protected:
     {
         for (int i = 0; i < types.size(); ++i)
             fake.addPendingOrder({QString::number(i + 1), {}, QStringLiteral("%1.00").arg(10 * (i + 1)), {}, types[i],
-                                  QStringLiteral("<NumRecipients>%1</NumRecipients>").arg(i + 1), {}, {}});
+                QStringLiteral("<NumRecipients>%1</NumRecipients>").arg(i + 1), {}, {}});
         screen->cmdListOrders_Click();
         prompter.said.clear();
     }
@@ -70,7 +70,7 @@ protected:
     QStringList Counters() const
     {
         return {screen->txtBOrder()->text(), screen->txtNumPayments()->text(), screen->txtEOrder()->text(),
-                screen->txtSOrder()->text(), screen->txtPValue()->text()};
+            screen->txtSOrder()->text(), screen->txtPValue()->text()};
     }
 
     TestPrompter prompter;
@@ -156,7 +156,7 @@ TEST_F(ImportOrdersScreen, WithoutAPrivateKeyTheKeyPairIsOffered)
     screen->cmdImportOrders_Click();
     ASSERT_EQ(prompter.said.size(), 1);
     EXPECT_TRUE(prompter.said[0].startsWith("yesno||There is no private key (private.key) in the data folder '"
-                                            + QDir::toNativeSeparators(sDataFolder) + "'"));
+        + QDir::toNativeSeparators(sDataFolder) + "'"));
     EXPECT_EQ(imported, QStringList());
 
     // Yes opens the key-pair tool; the pair written, the import goes on.

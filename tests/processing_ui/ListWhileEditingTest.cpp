@@ -56,23 +56,29 @@ struct LiveCase
 
 const LiveCase kLive[] = {
     {"customers", [] { return std::make_unique<frmProcCustomers>(); },
-     "INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"LastName\", \"Address1\") VALUES "
-     "('A', 'Ann', 'stored', '1 Main St'), ('B', 'Bo', 'stored', '2 Elm')",
-     "TWKCustomers", "CustomerID", "LastName"},
+        "INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"LastName\", \"Address1\") VALUES "
+        "('A', 'Ann', 'stored', '1 Main St'), ('B', 'Bo', 'stored', '2 Elm')",
+        "TWKCustomers", "CustomerID", "LastName"},
     {"messages", [] { return std::make_unique<frmProcMessages>(); },
-     "INSERT INTO \"TWKEMessages\" (\"MsgID\", \"MsgType\", \"Message\") VALUES ('A', 'stored', 'one'), "
-     "('B', 'stored', 'two')",
-     "TWKEMessages", "MsgID", "MsgType"},
+        "INSERT INTO \"TWKEMessages\" (\"MsgID\", \"MsgType\", \"Message\") VALUES ('A', 'stored', 'one'), "
+        "('B', 'stored', 'two')",
+        "TWKEMessages", "MsgID", "MsgType"},
 };
 } // namespace
 
 TEST_P(ListWhileEditing, EditHoldsTheListOnlyWhereTheScreenKeepsToTheRow)
 {
     SeedOrder(5, "P");
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"Address1\") VALUES ('C1', 'Ann', 'x')"), {}}));
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKEMessages\" (\"MsgID\", \"Message\") VALUES ('M1', 'x')"), {}}));
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKPayments\" (\"OrderID\", \"CustomerID\") VALUES (5, 'C1')"), {}}));
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKOrderNotes\" (\"OrderID\", \"Seq\", \"Message0\") VALUES (5, 1, 'n')"), {}}));
+    ASSERT_TRUE(db().exec(
+        {QStringLiteral(
+             "INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"Address1\") VALUES ('C1', 'Ann', 'x')"),
+            {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("INSERT INTO \"TWKEMessages\" (\"MsgID\", \"Message\") VALUES ('M1', 'x')"), {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("INSERT INTO \"TWKPayments\" (\"OrderID\", \"CustomerID\") VALUES (5, 'C1')"), {}}));
+    ASSERT_TRUE(db().exec(
+        {QStringLiteral("INSERT INTO \"TWKOrderNotes\" (\"OrderID\", \"Seq\", \"Message0\") VALUES (5, 1, 'n')"), {}}));
     const struct
     {
         const char* name;

@@ -8,15 +8,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-
-#include <algorithm>
-#include <optional>
-
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -24,10 +22,12 @@ class ManageOrdersActions : public ProcessingScreenTest
 {
 protected:
     // The order shown in the screen, as the operator would have it after clicking its row.
-    void Show(frmProcOrders& screen, int id, const QString& type, const QString& customer = QStringLiteral("ann@example.com"))
+    void Show(
+        frmProcOrders& screen, int id, const QString& type, const QString& customer = QStringLiteral("ann@example.com"))
     {
         SeedOrder(id, QStringLiteral("P"), customer);
-        ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"OrderType\" = ? WHERE \"OrderID\" = ?"), {type, id}}));
+        ASSERT_TRUE(db().exec(
+            {QStringLiteral("UPDATE \"TWKOrders\" SET \"OrderType\" = ? WHERE \"OrderID\" = ?"), {type, id}}));
         screen.activateScreen();
         ASSERT_GT(screen.list()->topLevelItemCount(), 0);
         screen.list()->setCurrentItem(screen.list()->topLevelItem(0));
@@ -41,7 +41,6 @@ protected:
         ASSERT_TRUE(b->isEnabled()) << name;
         b->click();
     }
-
 };
 
 } // namespace
@@ -126,7 +125,8 @@ TEST_P(ManageOrdersActions, ClearCardNumberMasksTheStoredNumberOnSave)
     };
     ReversingCipher cipher;
     twk().SetCardCipher(&cipher);
-    const Case cases[] = {{11, "4111 1111 1111 1234", "************1234"}, {12, "123", "************123"}, {13, "", ""}};
+    const Case cases[]
+        = {{11, "4111 1111 1111 1234", "************1234"}, {12, "123", "************123"}, {13, "", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         SeedOrder(c.id, QStringLiteral("P"));
@@ -145,14 +145,16 @@ TEST_P(ManageOrdersActions, ClearCardNumberMasksTheStoredNumberOnSave)
         Click(screen, "cmdClearCCNum"); // a second press changes nothing
         EXPECT_EQ(screen.box(QStringLiteral("CCNumber"))->text(), QLatin1String(c.shown));
         if (!*c.stored) {
-            EXPECT_EQ(prompter_.texts(), (QStringList {"No credit card number present", "No credit card number present"}));
+            EXPECT_EQ(
+                prompter_.texts(), (QStringList {"No credit card number present", "No credit card number present"}));
             continue;
         }
         screen.cmdSave_Click();
         const std::optional<cTWKOrders> saved = twk().GetTWKOrder(QString::number(c.id));
         ASSERT_TRUE(saved.has_value());
         EXPECT_EQ(saved->CCNumber, QLatin1String(c.shown));
-        EXPECT_EQ(Count("TWKOrderNotes", "\"Message0\" LIKE ?", {QStringLiteral("%") + QLatin1String(c.stored) + "%"}), 0);
+        EXPECT_EQ(
+            Count("TWKOrderNotes", "\"Message0\" LIKE ?", {QStringLiteral("%") + QLatin1String(c.stored) + "%"}), 0);
     }
     twk().SetCardCipher(nullptr);
 }
@@ -165,16 +167,20 @@ TEST_P(ManageOrdersActions, DetailsCountsTheCompanysRecipientsPerForm)
     for (const QString& id : {company, QStringLiteral("CO1")}) {
         ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\") VALUES (?)"), {id}}));
         for (const char* form : {"1099MISC", "1099INT"})
-            ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, ?, 'B1')"),
-                                   {id, QString::fromLatin1(form)}}));
+            ASSERT_TRUE(db().exec(
+                {QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES (?, ?, 'B1')"),
+                    {id, QString::fromLatin1(form)}}));
     }
     int seq = 0;
     for (const char* form : {"1099MISC", "1099MISC", "1099MISC", "1099INT", "1099INT"})
-        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\") "
-                                              "VALUES (?, ?, 'B1', ?, '123456789')"),
-                               {company, QString::fromLatin1(form), ++seq}}));
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\") "
-                                          "VALUES ('CO1', '1099MISC', 'B1', 1, '123456789')"), {}}));
+        ASSERT_TRUE(db().exec(
+            {QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\") "
+                            "VALUES (?, ?, 'B1', ?, '123456789')"),
+                {company, QString::fromLatin1(form), ++seq}}));
+    ASSERT_TRUE(db().exec(
+        {QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\", \"TaxID\") "
+                        "VALUES ('CO1', '1099MISC', 'B1', 1, '123456789')"),
+            {}}));
 
     frmProcOrders screen;
     Show(screen, 7, QStringLiteral("SOFTWARE"));
@@ -212,7 +218,8 @@ TEST_P(ManageOrdersActions, CopyCompanyPutsTheIdOnTheClipboard)
 // Mark As Active makes the order's company current and says so; an empty CompanyID box does nothing.
 TEST_P(ManageOrdersActions, MarkActiveMakesTheOrdersCompanyCurrent)
 {
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\", \"Name1\") VALUES ('CO1', 'Acme Ltd')"), {}}));
+    ASSERT_TRUE(db().exec(
+        {QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\", \"Name1\") VALUES ('CO1', 'Acme Ltd')"), {}}));
     twk().CurrentCompany = cCompany();
     frmProcOrders screen;
     Show(screen, 9, QStringLiteral("EXCEL"));
@@ -237,12 +244,15 @@ TEST_P(ManageOrdersActions, DetailsShowsThe1042SRecipientsAsNotEFiled)
     int seq = 0;
     for (const char* form : {"1042S", "1042S", "1099MISC"}) {
         if (seq == 0 || QLatin1String(form) == QLatin1String("1099MISC")) {
-            ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES ('CO1', ?, 'B1')"),
-                                   {QString::fromLatin1(form)}}));
+            ASSERT_TRUE(db().exec(
+                {QStringLiteral(
+                     "INSERT INTO \"Batch\" (\"CompanyID\", \"FormID\", \"BatchID\") VALUES ('CO1', ?, 'B1')"),
+                    {QString::fromLatin1(form)}}));
         }
-        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\") "
-                                              "VALUES ('CO1', ?, 'B1', ?)"),
-                               {QString::fromLatin1(form), ++seq}}));
+        ASSERT_TRUE(
+            db().exec({QStringLiteral("INSERT INTO \"Recipient\" (\"CompanyID\", \"FormID\", \"BatchID\", \"Seq\") "
+                                      "VALUES ('CO1', ?, 'B1', ?)"),
+                {QString::fromLatin1(form), ++seq}}));
     }
     frmProcOrders screen;
     Show(screen, 7, QStringLiteral("SOFTWARE"));

@@ -33,10 +33,11 @@ protected:
     void SeedCard(int id, const QString& name, const QString& address, const QString& card)
     {
         SeedOrder(id, QStringLiteral("P"));
-        ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CCName\" = ?, \"CCAddress1\" = ?, \"CCNumber\" = ?, "
-                                              "\"CCZipCode\" = '97301', \"CCExpDate\" = '0114', \"TTLPrices\" = '25.5' "
-                                              "WHERE \"OrderID\" = ?"),
-                               {name, address, cipher_.Encrypt(card), id}}));
+        ASSERT_TRUE(
+            db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CCName\" = ?, \"CCAddress1\" = ?, \"CCNumber\" = ?, "
+                                      "\"CCZipCode\" = '97301', \"CCExpDate\" = '0114', \"TTLPrices\" = '25.5' "
+                                      "WHERE \"OrderID\" = ?"),
+                {name, address, cipher_.Encrypt(card), id}}));
     }
     // The orders screen in the main window, its only order loaded and in edit.
     frmProcOrders* EditOrder(mfrmTarnwick& w)
@@ -79,7 +80,8 @@ TEST_P(ManageOrdersPayment, FillsANewPaymentFromTheOrderAndSavesTheOrderAfterwar
         const char* zip;
     };
     const Case cases[] = {
-        {"Ann Marie Lee", "1 Main St/Salem/OR/97301/Suite 9", true, "Ann", "Marie", "1 Main St", "Salem", "OR", "97301"},
+        {"Ann Marie Lee", "1 Main St/Salem/OR/97301/Suite 9", true, "Ann", "Marie", "1 Main St", "Salem", "OR",
+            "97301"},
         {"Cher", "PO Box 7", false, "Cher", "", "PO Box 7", "", "", ""},
         {"Bo Diddley", "2 Elm/Bend", true, "Bo", "Diddley", "2 Elm", "Bend", "", ""},
     };
@@ -99,7 +101,7 @@ TEST_P(ManageOrdersPayment, FillsANewPaymentFromTheOrderAndSavesTheOrderAfterwar
 
         ASSERT_EQ(iActiveScreen, frmTranPrePay::ScreenId) << prompter_.said.join('\n').toStdString();
         EXPECT_EQ(iEditMode, EditModeEdit);
-        EXPECT_EQ(prompter_.said, QStringList{"yesno||Do you want to mark this order as paid?"});
+        EXPECT_EQ(prompter_.said, QStringList {"yesno||Do you want to mark this order as paid?"});
         auto* pay = dynamic_cast<frmTranPrePay*>(w.screen(frmTranPrePay::ScreenId));
         ASSERT_NE(pay, nullptr);
         EXPECT_EQ(Text(pay, "TTLPrice"), "25.50");
@@ -142,7 +144,7 @@ TEST_P(ManageOrdersPayment, WithoutCardDataSaysSoAndStays)
     ASSERT_NE(screen, nullptr);
     prompter_.said.clear();
     screen->button(QStringLiteral("cmdCPForPayment"))->click();
-    EXPECT_EQ(prompter_.said, QStringList{"info||No credit card data is present"});
+    EXPECT_EQ(prompter_.said, QStringList {"info||No credit card data is present"});
     EXPECT_EQ(iActiveScreen, frmProcOrders::ScreenId);
     EXPECT_EQ(iEditMode, EditModeEdit);
 }

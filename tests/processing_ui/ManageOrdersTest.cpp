@@ -100,11 +100,13 @@ TEST_P(ManageOrders, EditWritesTheAuditNoteWithTheChangeOrNeither)
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join("\n").toStdString();
     EXPECT_EQ(iEditMode, EditModeBrowse);
     EXPECT_EQ(Count("TWKOrders", "\"OrderStatus\" = 'S' AND \"CCExpDate\" = '02/14'"), 1);
-    auto q = db().select({QStringLiteral("SELECT \"Seq\", \"Message0\" FROM \"TWKOrderNotes\" WHERE \"OrderID\" = 5"), {}});
+    auto q = db().select(
+        {QStringLiteral("SELECT \"Seq\", \"Message0\" FROM \"TWKOrderNotes\" WHERE \"OrderID\" = 5"), {}});
     ASSERT_TRUE(q && q->next());
     EXPECT_EQ(q->value(0).toInt(), 1);
-    EXPECT_EQ(q->value(1).toString(), "Data Changes Made: \r\n\r\nOrderStatus Changed `P` -> `S`\r\n"
-                                      "CCExpDate Changed `01/13` -> `02/14`\r\n");
+    EXPECT_EQ(q->value(1).toString(),
+        "Data Changes Made: \r\n\r\nOrderStatus Changed `P` -> `S`\r\n"
+        "CCExpDate Changed `01/13` -> `02/14`\r\n");
     EXPECT_EQ(screen.list()->topLevelItem(0)->foreground(0).color(), QColor(0, 192, 0));
     EXPECT_TRUE(screen.button("cmdViewONotes")->isEnabled());
 }
@@ -112,7 +114,8 @@ TEST_P(ManageOrders, EditWritesTheAuditNoteWithTheChangeOrNeither)
 TEST_P(ManageOrders, SaveRefusesMissingFieldsAndAnExcelOrderOfAnImportedCompany)
 {
     SeedOrder(5, "P");
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\", \"RecordType\") VALUES ('CO1', 'ORDERP')"), {}}));
+    ASSERT_TRUE(db().exec(
+        {QStringLiteral("INSERT INTO \"Company\" (\"CompanyID\", \"RecordType\") VALUES ('CO1', 'ORDERP')"), {}}));
     frmProcOrders screen;
     screen.activateScreen();
     screen.cmdEdit_Click();
@@ -121,9 +124,10 @@ TEST_P(ManageOrders, SaveRefusesMissingFieldsAndAnExcelOrderOfAnImportedCompany)
     screen.box("OrderType")->setText("EXCEL");
     screen.cmdSave_Click();
     ASSERT_EQ(prompter_.said.size(), 1);
-    EXPECT_EQ(prompter_.said[0], "warning||The following errors were encountered while saving your data:\r\n"
-                                 "-CustomeID is required.\r\n-OrderStatus is required.\r\n"
-                                 "-The company specified is not a valid Company/RecordType. Please enter a different CompanyID!\r\n");
+    EXPECT_EQ(prompter_.said[0],
+        "warning||The following errors were encountered while saving your data:\r\n"
+        "-CustomeID is required.\r\n-OrderStatus is required.\r\n"
+        "-The company specified is not a valid Company/RecordType. Please enter a different CompanyID!\r\n");
     EXPECT_EQ(iEditMode, EditModeEdit);
     EXPECT_EQ(Count("TWKOrderNotes"), 0);
 }
@@ -132,11 +136,9 @@ TEST_P(ManageOrders, SaveRefusesMissingFieldsAndAnExcelOrderOfAnImportedCompany)
 // but X, S or P is emptied with the reason; only an EXCEL order's company can be changed.
 TEST_P(ManageOrders, StatusSentenceAndTheBoxesOfTheEditState)
 {
-    const std::pair<const char*, const char*> sentences[] = {{"P", "Order is pending processing."},
-                                                             {"S", "Order has been completely processed."},
-                                                             {"X", "Order has been canceled."},
-                                                             {"p", "Uknown order state."},
-                                                             {"", "Uknown order state."}};
+    const std::pair<const char*, const char*> sentences[]
+        = {{"P", "Order is pending processing."}, {"S", "Order has been completely processed."},
+            {"X", "Order has been canceled."}, {"p", "Uknown order state."}, {"", "Uknown order state."}};
     int id = 0;
     for (const auto& [status, sentence] : sentences)
         SeedOrder(++id, QLatin1String(status));
@@ -160,14 +162,16 @@ TEST_P(ManageOrders, StatusSentenceAndTheBoxesOfTheEditState)
         status->setText(QLatin1String(typed));
         emit status->editingFinished();
         EXPECT_EQ(status->text(), "");
-        EXPECT_EQ(prompter_.said, QStringList{"info||Order status must be X=Canceled, P=Pending, S=Complete"}) << typed;
+        EXPECT_EQ(prompter_.said, QStringList {"info||Order status must be X=Canceled, P=Pending, S=Complete"})
+            << typed;
     }
     screen.box("TTLPrices")->setText("12.5");
     emit screen.box("TTLPrices")->editingFinished();
     EXPECT_EQ(screen.box("TTLPrices")->text(), "12.50");
     screen.cmdCancel_Click();
 
-    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"OrderType\" = 'EXCEL' WHERE \"OrderID\" = 1"), {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"OrderType\" = 'EXCEL' WHERE \"OrderID\" = 1"), {}}));
     screen.list()->setCurrentItem(nullptr);
     screen.list()->setCurrentItem(screen.list()->findItems("1", Qt::MatchExactly).value(0));
     screen.cmdEdit_Click();
@@ -214,12 +218,12 @@ TEST_P(ManageOrders, FramesHelpSentencesAndTheFilePasswordKeptOutOfSight)
         return titles;
     };
     EXPECT_EQ(frameOf(screen.button("cmdGenBTINCheck")),
-              (QStringList{"BTIN Service", "General Info.", "Manage Order Information"}));
+        (QStringList {"BTIN Service", "General Info.", "Manage Order Information"}));
     EXPECT_EQ(frameOf(screen.button("cmdPostBTINFile")), frameOf(screen.button("cmdGenBTINCheck")));
-    EXPECT_EQ(frameOf(screen.button("cmdClearCCNum")), (QStringList{"CC Info", "Manage Order Information"}));
-    EXPECT_EQ(frameOf(screen.button("cmdDetails")), (QStringList{"Order Status", "Manage Order Information"}));
-    EXPECT_EQ(frameOf(screen.box("OrderStatus")), (QStringList{"Order Status", "Manage Order Information"}));
-    EXPECT_EQ(frameOf(screen.list()), QStringList{"Identify Orders"});
+    EXPECT_EQ(frameOf(screen.button("cmdClearCCNum")), (QStringList {"CC Info", "Manage Order Information"}));
+    EXPECT_EQ(frameOf(screen.button("cmdDetails")), (QStringList {"Order Status", "Manage Order Information"}));
+    EXPECT_EQ(frameOf(screen.box("OrderStatus")), (QStringList {"Order Status", "Manage Order Information"}));
+    EXPECT_EQ(frameOf(screen.list()), QStringList {"Identify Orders"});
 
     // Every box has a help sentence of its own, the long ones whole; focus puts it in the strip.
     QStringList sentences;
@@ -230,7 +234,8 @@ TEST_P(ManageOrders, FramesHelpSentencesAndTheFilePasswordKeptOutOfSight)
     }
     EXPECT_EQ(sentences.size(), 24);
     EXPECT_TRUE(screen.box("TTLPrices")->property("helpTag").toString().endsWith("will reflect the estimated value."));
-    EXPECT_TRUE(screen.box("RefOrderID")->property("helpTag").toString().endsWith("This will link the two orders together. "));
+    EXPECT_TRUE(
+        screen.box("RefOrderID")->property("helpTag").toString().endsWith("This will link the two orders together. "));
     screen.show();
     screen.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
@@ -250,8 +255,9 @@ TEST_P(ManageOrders, FramesHelpSentencesAndTheFilePasswordKeptOutOfSight)
     ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
     auto q = db().select({QStringLiteral("SELECT \"Message0\" FROM \"TWKOrderNotes\" WHERE \"OrderID\" = 5"), {}});
     ASSERT_TRUE(q && q->next());
-    EXPECT_EQ(q->value(0).toString(), "Data Changes Made: \r\n\r\nFilePassword Changed (not shown)\r\n"
-                                      "Payed Changed `` -> `Y`\r\n");
+    EXPECT_EQ(q->value(0).toString(),
+        "Data Changes Made: \r\n\r\nFilePassword Changed (not shown)\r\n"
+        "Payed Changed `` -> `Y`\r\n");
     EXPECT_EQ(Count("TWKOrders", "\"FilePassword\" = 'N3w-one'"), 1);
 }
 

@@ -13,8 +13,9 @@ class MessagesScreen : public ProcessingScreenTest
 protected:
     void SeedMessage(const QString& id, const QString& type, const QString& text)
     {
-        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKEMessages\" (\"MsgID\", \"MsgType\", \"Message\") VALUES (?, ?, ?)"),
-                               {id, type, text}}));
+        ASSERT_TRUE(db().exec(
+            {QStringLiteral("INSERT INTO \"TWKEMessages\" (\"MsgID\", \"MsgType\", \"Message\") VALUES (?, ?, ?)"),
+                {id, type, text}}));
     }
 };
 } // namespace
@@ -75,8 +76,9 @@ TEST_P(MessagesScreen, NewRenameAndDelete)
     screen.cmdNew_Click();
     screen.cmdSave_Click();
     ASSERT_EQ(prompter_.said.size(), 1);
-    EXPECT_EQ(prompter_.said.front(), "warning||The following errors were encountered while saving your data:\r\n"
-                                      "-MessageID is required.\r\n-Message is required.\r\n");
+    EXPECT_EQ(prompter_.said.front(),
+        "warning||The following errors were encountered while saving your data:\r\n"
+        "-MessageID is required.\r\n-Message is required.\r\n");
     screen.box("MsgID")->setText("WELCOME");
     screen.memo("Message")->setPlainText("Dear customer,\nthank you.");
     prompter_.said.clear();

@@ -16,11 +16,16 @@ TEST_P(OrderNotesDialog, AppendNumbersPastTheHighestAndJoinsTheCallersTransactio
     SeedOrder(9, "P");
     const QDateTime at(QDate(2012, 3, 5), QTime(14, 7, 9));
     for (int seq : {1, 2, 5})
-        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKOrderNotes\" (\"OrderID\", \"Seq\", \"Message0\") VALUES (9, ?, 'n')"), {seq}}));
+        ASSERT_TRUE(db().exec(
+            {QStringLiteral("INSERT INTO \"TWKOrderNotes\" (\"OrderID\", \"Seq\", \"Message0\") VALUES (9, ?, 'n')"),
+                {seq}}));
     ASSERT_TRUE(OrderNotes::AddOrderNote("9", "line one\r\nline two", at));
     ASSERT_TRUE(OrderNotes::AddOrderNote("10", "first", at));
-    EXPECT_EQ(Count("TWKOrderNotes", "\"OrderID\" = 9 AND \"Seq\" = 6 AND \"DateStamp\" = '03-05-2012 14:07:09' AND "
-                                     "\"Message0\" = ? AND \"WhoStamp\" = ?", {"line one\r\nline two", twk().CurrentUser.UserID}), 1);
+    EXPECT_EQ(Count("TWKOrderNotes",
+                  "\"OrderID\" = 9 AND \"Seq\" = 6 AND \"DateStamp\" = '03-05-2012 14:07:09' AND "
+                  "\"Message0\" = ? AND \"WhoStamp\" = ?",
+                  {"line one\r\nline two", twk().CurrentUser.UserID}),
+        1);
     EXPECT_EQ(Count("TWKOrderNotes", "\"OrderID\" = 10 AND \"Seq\" = 1"), 1);
     {
         TransactionScope unit(db());
@@ -45,8 +50,9 @@ TEST_P(OrderNotesDialog, OpensTenThousandNotesAndKeepsThemByHand)
     {
         TransactionScope unit(db());
         for (int seq = 1; seq <= 10000; ++seq)
-            ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKOrderNotes\" (\"OrderID\", \"Seq\", \"Message0\") VALUES (7, ?, ?)"),
-                                   {seq, QStringLiteral("note %1").arg(seq)}}));
+            ASSERT_TRUE(db().exec(
+                {QStringLiteral("INSERT INTO \"TWKOrderNotes\" (\"OrderID\", \"Seq\", \"Message0\") VALUES (7, ?, ?)"),
+                    {seq, QStringLiteral("note %1").arg(seq)}}));
         ASSERT_TRUE(unit.commit());
     }
     SeedOrder(8, "P");
@@ -69,12 +75,14 @@ TEST_P(OrderNotesDialog, OpensTenThousandNotesAndKeepsThemByHand)
     notes->memo("Message0")->setPlainText("it's two\nlines");
     notes->cmdSave_Click();
     ASSERT_EQ(prompter_.said.size(), 1);
-    EXPECT_TRUE(prompter_.said[0].endsWith("-A message with this ID already exists. Please choose another ID and try again.\r\n"));
+    EXPECT_TRUE(prompter_.said[0].endsWith(
+        "-A message with this ID already exists. Please choose another ID and try again.\r\n"));
     notes->box("Seq")->setText("10001");
     notes->cmdSave_Click();
     EXPECT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
     // The apostrophe is filtered out; the lines stay.
-    EXPECT_EQ(Count("TWKOrderNotes", "\"OrderID\" = 7 AND \"Seq\" = 10001 AND \"Message0\" = ?", {"its two\nlines"}), 1);
+    EXPECT_EQ(
+        Count("TWKOrderNotes", "\"OrderID\" = 7 AND \"Seq\" = 10001 AND \"Message0\" = ?", {"its two\nlines"}), 1);
 
     // Edit renumbers; Delete removes the selected note.
     notes->editRecord(1);

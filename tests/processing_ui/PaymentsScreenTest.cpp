@@ -11,11 +11,13 @@ namespace {
 class PaymentsScreen : public ProcessingScreenTest
 {
 protected:
-    void SeedPayment(int id, const QString& customer, const QString& recvDate, const QString& amount = QStringLiteral("12.5"))
+    void SeedPayment(
+        int id, const QString& customer, const QString& recvDate, const QString& amount = QStringLiteral("12.5"))
     {
-        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKPayments\" (\"OrderID\", \"CustomerID\", \"FirstName\", "
-                                              "\"CCNum\", \"RecvDate\", \"Amount\") VALUES (?, ?, 'Ann', '4111111111111111', ?, ?)"),
-                               {id, customer, recvDate, amount}}));
+        ASSERT_TRUE(db().exec(
+            {QStringLiteral("INSERT INTO \"TWKPayments\" (\"OrderID\", \"CustomerID\", \"FirstName\", "
+                            "\"CCNum\", \"RecvDate\", \"Amount\") VALUES (?, ?, 'Ann', '4111111111111111', ?, ?)"),
+                {id, customer, recvDate, amount}}));
     }
 };
 } // namespace

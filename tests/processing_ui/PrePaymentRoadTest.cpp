@@ -64,11 +64,9 @@ TEST_P(PrePaymentRoad, AFilersPrepaymentReachesTheOperatorsViewPayments)
     // The filer pays 40.00 by card.
     auto& pay = Show<frmTranPrePay>(w, "TRAN_PREPAY");
     pay.cmdNew_Click();
-    const std::pair<const char*, QString> typed[] = {
-        {"ContactFirstName", "Ann"}, {"ContactLastName", "Lee"}, {"ContactAddress1", "1 Main St"},
-        {"ContactCity", "Salem"},    {"ContactState", "OR"},     {"ContactZipCode", "97301"},
-        {"CardNumber", kCard},       {"CardExp", "1214"},        {"CardZip", "97399"},
-        {"CardCVV", kCvv},           {"TTLPrice", "40"}};
+    const std::pair<const char*, QString> typed[] = {{"ContactFirstName", "Ann"}, {"ContactLastName", "Lee"},
+        {"ContactAddress1", "1 Main St"}, {"ContactCity", "Salem"}, {"ContactState", "OR"}, {"ContactZipCode", "97301"},
+        {"CardNumber", kCard}, {"CardExp", "1214"}, {"CardZip", "97399"}, {"CardCVV", kCvv}, {"TTLPrice", "40"}};
     for (const auto& [key, value] : typed)
         Type(Box(pay.txtCompInfo(), QLatin1String(key)), value);
     prompter_.yesNoAnswers = {true};
@@ -80,24 +78,23 @@ TEST_P(PrePaymentRoad, AFilersPrepaymentReachesTheOperatorsViewPayments)
     // The operator lists the waiting orders and takes them in.
     auto& intake = Show<frmProcImportOrders>(w, "PROC_IMPORTORDERS");
     intake.cmdListOrders_Click();
-    ASSERT_EQ(Keys(intake.lvOrders()), QStringList{orderId}) << Said().toStdString();
+    ASSERT_EQ(Keys(intake.lvOrders()), QStringList {orderId}) << Said().toStdString();
     prompter_.said.clear();
     intake.cmdImportOrders_Click();
-    EXPECT_EQ(prompter_.texts(), QStringList{"Completed Importing Orders"}) << Said().toStdString();
-    EXPECT_EQ(fake.retrievedOrders(), QStringList{orderId});
+    EXPECT_EQ(prompter_.texts(), QStringList {"Completed Importing Orders"}) << Said().toStdString();
+    EXPECT_EQ(fake.retrievedOrders(), QStringList {orderId});
 
     Show<frmProcViewPayments>(w, "PROC_VIEWPAYMENTS");
-    EXPECT_EQ(Keys(payments.list()), QStringList{orderId});
+    EXPECT_EQ(Keys(payments.list()), QStringList {orderId});
     EXPECT_EQ(payments.searchBox(QStringLiteral("CustomerID"))->text(), QString());
-    const std::pair<const char*, const char*> shown[] = {
-        {"OrderID", nullptr},          {"CustomerID", "ann@example.com"}, {"FirstName", "Ann"},
-        {"LastName", "Lee"},           {"CCNum", "XXXXXXXXXXXX1111"},     {"ExpDate", "1214"},
-        {"Amount", "40.00"}};
+    const std::pair<const char*, const char*> shown[]
+        = {{"OrderID", nullptr}, {"CustomerID", "ann@example.com"}, {"FirstName", "Ann"}, {"LastName", "Lee"},
+            {"CCNum", "XXXXXXXXXXXX1111"}, {"ExpDate", "1214"}, {"Amount", "40.00"}};
     for (const auto& [field, value] : shown)
         EXPECT_EQ(payments.box(QLatin1String(field))->text(), value ? QLatin1String(value) : orderId) << field;
 
     Show<frmProcCustomers>(w, "PROC_CUSTOMERS");
-    EXPECT_EQ(Keys(customers.list()), QStringList{"ann@example.com"});
+    EXPECT_EQ(Keys(customers.list()), QStringList {"ann@example.com"});
     EXPECT_EQ(customers.box(QStringLiteral("Address1"))->text(), "1 Main St");
 
     EXPECT_EQ(Value(QStringLiteral("SELECT \"CCNum\" FROM \"TWKPayments\"")).toString(), "XXXXXXXXXXXX1111");

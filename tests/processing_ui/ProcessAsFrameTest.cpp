@@ -1,4 +1,5 @@
 #include "processing/ui/ProcessAsFrame.h"
+
 #include "processing/ui/frmProcCustomers.h"
 #include "processing/ui/frmProcSelCustomer.h"
 #include "processing_ui/ProcessingScreenFixture.h"
@@ -62,9 +63,10 @@ protected:
     }
     void SeedCustomer(const QString& id, const QString& address)
     {
-        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"Address1\") "
-                                              "VALUES (?, 'Ann', ?)"),
-                               {id, address}}));
+        ASSERT_TRUE(
+            db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"Address1\") "
+                                      "VALUES (?, 'Ann', ?)"),
+                {id, address}}));
     }
     // Each use of the picker: `work` acts on it as the operator would, then returns its result.
     void Answer(std::function<int(frmProcSelCustomer&)> work)

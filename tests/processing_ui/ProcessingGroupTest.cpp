@@ -73,13 +73,15 @@ TEST_F(ProcessingGroup, AnOperatorFindsImportOrdersBesideTheBatchScreens)
     NavigationBar* bar = w.xpbMainMenu();
     EXPECT_EQ(bar->groupCaption(QStringLiteral("PROC")), "Processing");
     const QStringList keys = bar->itemKeys(QStringLiteral("PROC"));
-    EXPECT_EQ(keys, QStringList({"PROC_IMPORTORDERS", "PROC_ORDERS", "PROC_FIREFILES", "PROC_PMFILES", "PROC_CUSTOMERS",
-                                 "PROC_MESSAGES", "PROC_VIEWPAYMENTS"}));
+    EXPECT_EQ(keys,
+        QStringList({"PROC_IMPORTORDERS", "PROC_ORDERS", "PROC_FIREFILES", "PROC_PMFILES", "PROC_CUSTOMERS",
+            "PROC_MESSAGES", "PROC_VIEWPAYMENTS"}));
     QStringList captions;
     for (const QString& key : keys)
         captions << bar->itemCaption(QStringLiteral("PROC"), key);
-    EXPECT_EQ(captions, QStringList({"Import Orders", "Manage Orders", "FIRE Files", "PM Files", "Customers", "Messages",
-                                     "View Payments"}));
+    EXPECT_EQ(captions,
+        QStringList(
+            {"Import Orders", "Manage Orders", "FIRE Files", "PM Files", "Customers", "Messages", "View Payments"}));
 
     bar->item(QStringLiteral("PROC"), QStringLiteral("PROC_IMPORTORDERS"))->click();
     EXPECT_EQ(iActiveScreen, frmProcImportOrders::ScreenId);

@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
-
 #include <memory>
 #include <tuple>
 
@@ -34,9 +33,10 @@ using ProcessingLists = ProcessingScreenTest;
 void SeedCustomers(DbConnection& db, int count)
 {
     for (int i = 1; i <= count; ++i)
-        ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"Address1\") "
-                                            "VALUES (?, 'Ann', '1 Main St')"),
-            {QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'))}}));
+        ASSERT_TRUE(
+            db.exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"Address1\") "
+                                    "VALUES (?, 'Ann', '1 Main St')"),
+                {QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'))}}));
 }
 
 // The rows the list shows whole.
@@ -64,7 +64,8 @@ TEST_P(ProcessingLists, AFailedFillIsTitledByWhatFilledIt)
         screen->activateScreen();
         screen->cmdSearch_Click();
         ASSERT_EQ(prompter_.said.size(), 2);
-        EXPECT_TRUE(prompter_.said[0].startsWith("error|CompareAndUpdate()|Database Error: ")) << prompter_.said[0].toStdString();
+        EXPECT_TRUE(prompter_.said[0].startsWith("error|CompareAndUpdate()|Database Error: "))
+            << prompter_.said[0].toStdString();
         EXPECT_TRUE(prompter_.said[1].startsWith("error|Search Recipients|Error: ")) << prompter_.said[1].toStdString();
         ASSERT_TRUE(db().exec({QStringLiteral("ALTER TABLE \"Away\" RENAME TO \"%1\"").arg(QLatin1String(table)), {}}));
     }
@@ -211,9 +212,10 @@ TEST_P(ProcessingLists, BatchScreensShowTenRowsAndTheirCommandsAt1366By768)
 {
     for (const char* table : {"TWKFBatches", "TWKPMBatches"})
         for (int id = 1; id <= 15; ++id)
-            ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"%1\" (\"BatchID\", \"BatchDescription\") VALUES (?, ?)")
-                                       .arg(QLatin1String(table)),
-                {QStringLiteral("B%1").arg(id, 2, 10, QLatin1Char('0')), QStringLiteral("Batch %1").arg(id)}}));
+            ASSERT_TRUE(
+                db().exec({QStringLiteral("INSERT INTO \"%1\" (\"BatchID\", \"BatchDescription\") VALUES (?, ?)")
+                               .arg(QLatin1String(table)),
+                    {QStringLiteral("B%1").arg(id, 2, 10, QLatin1Char('0')), QStringLiteral("Batch %1").arg(id)}}));
     BasicStartupData data;
     mfrmTarnwick w(data);
     w.resize(1366, 768 - 40 - 30);
@@ -233,7 +235,8 @@ TEST_P(ProcessingLists, BatchScreensShowTenRowsAndTheirCommandsAt1366By768)
             if (b->objectName() == QStringLiteral("cmdSearch") || !b->objectName().startsWith(QStringLiteral("cmd")))
                 continue;
             // In the scrolled boxes (Fill, Add, Remove) a command is one scroll away; the rest are in view.
-            if (b->objectName() == QStringLiteral("cmdFillBatchOrders") || b->objectName() == QStringLiteral("cmdAddBOrder")
+            if (b->objectName() == QStringLiteral("cmdFillBatchOrders")
+                || b->objectName() == QStringLiteral("cmdAddBOrder")
                 || b->objectName() == QStringLiteral("cmdRBatchOrder"))
                 continue;
             const QRect at(b->mapTo(&w, QPoint(0, 0)), b->size());
@@ -277,8 +280,8 @@ TEST_P(ProcessingLists, OrderActionsDoNothingWithoutAListedOrder)
     ASSERT_EQ(screen.list()->topLevelItemCount(), 0);
     ASSERT_EQ(screen.box("OrderID")->text(), "5");
     prompter_.said.clear();
-    for (const char* name : {"cmdGenBTINCheck", "cmdPostBTINFile", "cmdExportXML", "cmdViewAttach", "cmdSendSecureFile",
-             "cmdSPMM"})
+    for (const char* name :
+        {"cmdGenBTINCheck", "cmdPostBTINFile", "cmdExportXML", "cmdViewAttach", "cmdSendSecureFile", "cmdSPMM"})
         screen.button(QLatin1String(name))->click();
     EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
     EXPECT_FALSE(QDir(sDataFolder + QStringLiteral("BTINProc")).exists());

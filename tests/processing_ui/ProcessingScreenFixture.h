@@ -7,7 +7,6 @@
 #include "support/ReversingCipher.h"
 
 #include <QLineEdit>
-
 #include <functional>
 
 // The processing screens' tests: a fresh database on each engine and an operator who may change
@@ -57,11 +56,12 @@ protected:
     }
 
     void SeedOrder(int id, const QString& status, const QString& customer = QStringLiteral("C1"),
-                   const QString& recvDate = QStringLiteral("2012-03-05 10:00:00"))
+        const QString& recvDate = QStringLiteral("2012-03-05 10:00:00"))
     {
-        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKOrders\" (\"OrderID\", \"CustomerID\", \"CompanyID\", "
-                                              "\"OrderType\", \"OrderStatus\", \"RecvDate\", \"TTLPrices\", \"CCExpDate\") "
-                                              "VALUES (?, ?, 'CO1', 'SOFTWARE', ?, ?, '10', '01/13')"),
-                               {id, customer, status, recvDate}}));
+        ASSERT_TRUE(
+            db().exec({QStringLiteral("INSERT INTO \"TWKOrders\" (\"OrderID\", \"CustomerID\", \"CompanyID\", "
+                                      "\"OrderType\", \"OrderStatus\", \"RecvDate\", \"TTLPrices\", \"CCExpDate\") "
+                                      "VALUES (?, ?, 'CO1', 'SOFTWARE', ?, ?, '10', '01/13')"),
+                {id, customer, status, recvDate}}));
     }
 };

@@ -15,9 +15,10 @@ protected:
     }
     void SeedCustomer(const QString& id, const QString& address)
     {
-        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"Address1\") "
-                                              "VALUES (?, 'Ann', ?)"),
-                               {id, address}}));
+        ASSERT_TRUE(
+            db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (\"CustomerID\", \"FirstName\", \"Address1\") "
+                                      "VALUES (?, 'Ann', ?)"),
+                {id, address}}));
     }
 };
 } // namespace
@@ -68,7 +69,8 @@ TEST_P(SelectCustomerDialog, AFailedFillSaysWhetherItWasTheLoadOrASearch)
     ASSERT_TRUE(db().exec({QStringLiteral("DROP TABLE \"TWKCustomers\""), {}}));
     frmProcSelCustomer dialog;
     ASSERT_EQ(prompter_.said.size(), 1);
-    EXPECT_TRUE(prompter_.said[0].startsWith("error|CompareAndUpdate()|Database Error: ")) << prompter_.said[0].toStdString();
+    EXPECT_TRUE(prompter_.said[0].startsWith("error|CompareAndUpdate()|Database Error: "))
+        << prompter_.said[0].toStdString();
     dialog.cmdSearch_Click();
     ASSERT_EQ(prompter_.said.size(), 2);
     EXPECT_TRUE(prompter_.said[1].startsWith("error|Search Recipients|Error: ")) << prompter_.said[1].toStdString();

@@ -111,7 +111,8 @@ TEST_P(SendSecureFileDialog, OpenedFromManageOrdersSendsAndNotesTheOrder)
     FakeProcessingService fake;
     fake.use();
     SeedOrder(1234, QStringLiteral("P"), QStringLiteral("ann@example.com"));
-    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"FilePassword\" = 'filepw' WHERE \"OrderID\" = 1234"), {}}));
+    ASSERT_TRUE(db().exec(
+        {QStringLiteral("UPDATE \"TWKOrders\" SET \"FilePassword\" = 'filepw' WHERE \"OrderID\" = 1234"), {}}));
     frmProcOrders screen;
     screen.activateScreen();
     screen.list()->setCurrentItem(screen.list()->topLevelItem(0));

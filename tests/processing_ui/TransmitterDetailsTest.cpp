@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
-
 #include <map>
 
 namespace {
@@ -58,15 +57,17 @@ TEST_P(TransmitterDetails, AreSavedOnlyWhenCompleteAndValid)
     d.box("T_TransControlCode")->clear();
     d.box("T_VendCity")->clear();
     EXPECT_FALSE(d.cmdSave_Click());
-    EXPECT_EQ(prompter_.said, QStringList {"info|Transmitter Details|Please fill in: transmitter control code, vendor "
-                                           "city. Nothing was saved."});
+    EXPECT_EQ(prompter_.said,
+        QStringList {"info|Transmitter Details|Please fill in: transmitter control code, vendor "
+                     "city. Nothing was saved."});
     EXPECT_EQ(Count("Defaults", "\"DefaultID\" = 'FIRETransmitter'"), 0) << "nothing written";
 
     prompter_.said.clear();
     Fill(d, {{"T_TransControlCode", "5A1B2"}, {"T_VendCity", "Salem"}, {"T_TransTIN", "12-34"}});
     EXPECT_FALSE(d.cmdSave_Click());
-    EXPECT_EQ(prompter_.said, QStringList {"info|Transmitter Details|These values are not valid: the transmitter's "
-                                           "TIN is not nine digits. Nothing was saved."});
+    EXPECT_EQ(prompter_.said,
+        QStringList {"info|Transmitter Details|These values are not valid: the transmitter's "
+                     "TIN is not nine digits. Nothing was saved."});
     EXPECT_EQ(Count("Defaults", "\"DefaultID\" = 'FIRETransmitter'"), 0);
 
     prompter_.said.clear();
@@ -119,7 +120,8 @@ TEST_P(TransmitterDetails, TwoOperatorsSeeAndFileUnderTheSameValues)
     ASSERT_EQ(prompter_.said.size(), 1);
     const QString said = prompter_.said.front();
     EXPECT_TRUE(said.startsWith("warning|Transmitter Details|Another user saved the transmitter details while you "
-                                "were editing them, so yours were not saved.")) << said.toStdString();
+                                "were editing them, so yours were not saved."))
+        << said.toStdString();
     EXPECT_TRUE(said.contains("transmitter control code `5A1B2` -> `5A1B3`")) << said.toStdString();
     EXPECT_TRUE(said.contains("Saved by 'OPB'")) << said.toStdString();
     EXPECT_EQ(d.box("T_TransControlCode")->text(), "5A1B3");
@@ -149,8 +151,9 @@ TEST_P(TransmitterDetails, UnreadableOrOverLongValuesAreSaidSoNeverCut)
         {}}));
     {
         frmProcTransmitter d;
-        EXPECT_EQ(prompter_.said, QStringList {"warning|Transmitter Details|The transmitter details stored in the "
-                                               "database cannot be read. Please enter them again and save."});
+        EXPECT_EQ(prompter_.said,
+            QStringList {"warning|Transmitter Details|The transmitter details stored in the "
+                         "database cannot be read. Please enter them again and save."});
         const QString said = fireRunSays();
         EXPECT_TRUE(said.contains("stored in the database cannot be read")) << said.toStdString();
         EXPECT_FALSE(said.contains("fill in")) << said.toStdString();
@@ -164,8 +167,9 @@ TEST_P(TransmitterDetails, UnreadableOrOverLongValuesAreSaidSoNeverCut)
     frmProcTransmitter d;
     const QString tooLong = "the transmitter control code \"99A01XXXXXXXXXX\" is longer than its 5 characters";
     EXPECT_EQ(d.box("T_TransControlCode")->text(), "99A01XXXXXXXXXX");
-    EXPECT_EQ(prompter_.said, QStringList {"warning|Transmitter Details|These stored values are not valid: " + tooLong
-                                           + ". Please correct them and save."});
+    EXPECT_EQ(prompter_.said,
+        QStringList {"warning|Transmitter Details|These stored values are not valid: " + tooLong
+            + ". Please correct them and save."});
     prompter_.said.clear();
     EXPECT_FALSE(d.cmdSave_Click());
     EXPECT_EQ(prompter_.said,
@@ -211,9 +215,10 @@ TEST_P(TransmitterDetails, AStoredRowIsHeldToTheSameRules)
     ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Defaults\" (\"DefaultID\", \"DValue\") VALUES (?, ?)"),
         {QStringLiteral("FIRETransmitter"), QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact))}}));
     frmProcTransmitter d;
-    EXPECT_EQ(prompter_.said, QStringList {"warning|Transmitter Details|These stored values are not valid: the "
-                                           "company state \"TE\" is not a state abbreviation. Please correct them "
-                                           "and save."});
+    EXPECT_EQ(prompter_.said,
+        QStringList {"warning|Transmitter Details|These stored values are not valid: the "
+                     "company state \"TE\" is not a state abbreviation. Please correct them "
+                     "and save."});
     EXPECT_EQ(d.box("T_TransControlCode")->text(), "5A1B2");
     prompter_.said.clear();
     Fill(d, {{"T_CompanyState", "MA"}});

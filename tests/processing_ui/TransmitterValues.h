@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <map>
 
 // A complete, valid set of transmitter details, by setting name, as an operator types them.

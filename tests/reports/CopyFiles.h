@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 // The years' definition files in a ReportDefs folder of their own.

@@ -3,7 +3,11 @@
 class CopyRecord::Item final : public FormFixupField
 {
 public:
-    Item(const CopyItem& item, QString value) : item_(item), home_(item.rect), value_(std::move(value)) { }
+    Item(const CopyItem& item, QString value)
+        : item_(item)
+        , home_(item.rect)
+        , value_(std::move(value))
+    { }
     QString Name() const override { return item_.name; }
     QString Value() const override { return value_; }
     void SetValue(const QString& value) override { value_ = value; }

@@ -39,12 +39,12 @@ inline QHash<QString, QVariant> FilledRecord(const QString& formId, const QStrin
     QHash<QString, QVariant> r = {{"D.TaxID", "123456789"}, {"TINType", "2"}, {"D.Name1", "Ann Example"},
         {"D.Name2", "Second Name Line"}, {"D.Address1", "1234 Long Street Name Apt 5"}, {"D.City", "Portland"},
         {"D.State", "OR"}, {"D.ZipCode", "972011234"}, {"A.Name1", "Acme Payer Incorporated"},
-        {"A.Name2", "Payroll Department"}, {"A.Address1", "100 Commerce Way"}, {"A.City", "Salem"},
-        {"A.State", "OR"}, {"A.ZipCode", "97301"}, {"A.TaxID", "931234567"}, {"TelephoneNumber", "5035551212"},
+        {"A.Name2", "Payroll Department"}, {"A.Address1", "100 Commerce Way"}, {"A.City", "Salem"}, {"A.State", "OR"},
+        {"A.ZipCode", "97301"}, {"A.TaxID", "931234567"}, {"TelephoneNumber", "5035551212"},
         {"TelephoneExtension", "12"}, {"AccountNum", "ACCT-0001"}};
     if (const FormEntry* form = FormCatalogue::find(QStringView(formId)))
         for (const FormField& f : form->fields)
-            r.insert(CopyLayout::DetailBind(FormCatalogue::toQString(f.key)),
-                f.amount ? amount : QStringLiteral("Text 12"));
+            r.insert(
+                CopyLayout::DetailBind(FormCatalogue::toQString(f.key)), f.amount ? amount : QStringLiteral("Text 12"));
     return r;
 }

@@ -1,8 +1,8 @@
-#include "reports/ReportFieldsFixture.h"
-
 #include "reports/Form8949Fill.h"
+
 #include "reports/LeadingNumber.h"
 #include "reports/PlainReportFixups.h"
+#include "reports/ReportFieldsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,8 @@ TEST(Form8949Fill, PageShowsItsRowsHeaderAndTotals)
 
 TEST(Form8949Fill, AmountsAndDatesReadAsTheToolReadsThem)
 {
-    const std::pair<const char*, double> amounts[] = {
-        {"1234.5", 1234.5}, {"1,234.50", 1.0}, {"$5", 0.0}, {"  -7.25x", -7.25}, {"", 0.0}, {"1.2.3", 1.2}};
+    const std::pair<const char*, double> amounts[]
+        = {{"1234.5", 1234.5}, {"1,234.50", 1.0}, {"$5", 0.0}, {"  -7.25x", -7.25}, {"", 0.0}, {"1.2.3", 1.2}};
     for (const auto& [text, value] : amounts)
         EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromLatin1(text)), value) << text;
     EXPECT_EQ(Form8949Fill::FormatDate("12/31/2012"), "12/31/12");

@@ -1,6 +1,5 @@
 #include "PrintFixture.h"
 #include "ReportTestSupport.h"
-
 #include "reports/FormPrintRun.h"
 #include "reports/RecipientFormsFile.h"
 #include "reports/ReportRun.h"
@@ -42,10 +41,7 @@ protected:
         request.userID = QStringLiteral("CLERK");
     }
 
-    QStringList Statuses()
-    {
-        return {PrintingStatus(1), PrintingStatus(2), PrintingStatus(3)};
-    }
+    QStringList Statuses() { return {PrintingStatus(1), PrintingStatus(2), PrintingStatus(3)}; }
     QStringList Files() const { return QDir(folder_.path()).entryList(QDir::Files); }
 
     FormPrintRun::Request request;

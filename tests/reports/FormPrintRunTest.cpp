@@ -1,7 +1,7 @@
-#include "PrintFixture.h"
-
-#include "app/SqlDialect.h"
 #include "reports/FormPrintRun.h"
+
+#include "PrintFixture.h"
+#include "app/SqlDialect.h"
 
 namespace {
 
@@ -62,8 +62,9 @@ TEST_P(PrintRun, PrintThenYesMarksExactlyThePrintedRecipientsInOneGo)
     EXPECT_EQ(prompter_.texts(), QStringList({"Do you wish to mark these items printed?"}));
     EXPECT_EQ(Statuses(), QStringList({"Y", "Y", "Y"}));
     EXPECT_EQ(PrintingStatus(4), "P");
-    EXPECT_EQ(Count(QStringLiteral("Recipient"), QStringLiteral("\"WhoStamp\" = 'CLERK' AND \"DateStamp\" = "
-                                                               "'2013-01-20 09:00:00'")),
+    EXPECT_EQ(Count(QStringLiteral("Recipient"),
+                  QStringLiteral("\"WhoStamp\" = 'CLERK' AND \"DateStamp\" = "
+                                 "'2013-01-20 09:00:00'")),
         3);
 }
 
@@ -167,9 +168,10 @@ TEST_P(PrintRun, AFailingMarkLeavesEveryRecipientAsItWas)
 {
     // The third recipient's row refuses the update.
     if (GetParam() == DbEngine::SQLite) {
-        ASSERT_TRUE(db().exec({QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"Recipient\" WHEN NEW.\"Seq\" = 3 "
-                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-            {}}));
+        ASSERT_TRUE(
+            db().exec({QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"Recipient\" WHEN NEW.\"Seq\" = 3 "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                {}}));
     } else {
         ASSERT_TRUE(db().exec({QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
                                               "RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql"),
@@ -227,7 +229,8 @@ TEST_P(PrintRun, OneRecipientOnItsOwnCopy)
         {"1099R", "2010", false, "2010_1099R_CopyBC2"},
         {"1042S", "2012", false, "2012_1042S_CopyC"},
     };
-    ASSERT_TRUE(QFile(folder_.filePath(QStringLiteral("ReportDefs/RecipientForms2010.xml"))).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(
+        QFile(folder_.filePath(QStringLiteral("ReportDefs/RecipientForms2010.xml"))).open(QIODevice::WriteOnly));
     QStringList stored {QStringLiteral("1099MISC")};
     for (const Case& c : cases) {
         const QString formID = QLatin1String(c.formID);
@@ -240,8 +243,9 @@ TEST_P(PrintRun, OneRecipientOnItsOwnCopy)
         gambling.DValue = c.gambling ? QStringLiteral("Y") : QStringLiteral("N");
         twk().Defaults = {gambling};
         RecordingOutput out;
-        EXPECT_TRUE(FormPrintRun::PrintSelectedRecipient(
-            {QStringLiteral("ACME"), formID, formID + QStringLiteral("_Base"), 1}, QLatin1String(c.year), QString(), out))
+        EXPECT_TRUE(
+            FormPrintRun::PrintSelectedRecipient({QStringLiteral("ACME"), formID, formID + QStringLiteral("_Base"), 1},
+                QLatin1String(c.year), QString(), out))
             << c.formID;
         ASSERT_EQ(out.renders.size(), 1);
         EXPECT_EQ(out.renders[0].reportName, QLatin1String(c.report));

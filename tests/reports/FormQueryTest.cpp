@@ -1,6 +1,6 @@
-#include "PrintFixture.h"
-
 #include "reports/FormQuery.h"
+
+#include "PrintFixture.h"
 #include "reports/PrintableForms.h"
 
 #include <QSqlRecord>
@@ -47,7 +47,8 @@ protected:
 
     QList<int> Selected(T type, std::optional<C> criteria, int limit = 0)
     {
-        const auto st = FormQuery::Rows(db(), {QStringLiteral("ACME"), QStringLiteral("1099MISC"), type, criteria}, limit);
+        const auto st
+            = FormQuery::Rows(db(), {QStringLiteral("ACME"), QStringLiteral("1099MISC"), type, criteria}, limit);
         return st ? Seqs(*st) : QList<int> {-2};
     }
 };
@@ -75,8 +76,10 @@ TEST_P(FormSelection, OptionsSelectTheirRecipientsInSeqOrder)
 
 TEST_P(FormSelection, RowCarriesEveryTableSharedNamesQualified)
 {
-    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"1099MISCDetail\" SET \"Rents\" = '1,250.00' WHERE \"Seq\" = 2"), {}}));
-    const auto st = FormQuery::Rows(db(), {QStringLiteral("ACME"), QStringLiteral("1099MISC"), T::Uncorrected, C::Pending}, 0);
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("UPDATE \"1099MISCDetail\" SET \"Rents\" = '1,250.00' WHERE \"Seq\" = 2"), {}}));
+    const auto st
+        = FormQuery::Rows(db(), {QStringLiteral("ACME"), QStringLiteral("1099MISC"), T::Uncorrected, C::Pending}, 0);
     ASSERT_TRUE(st);
     auto q = db().select(*st);
     ASSERT_TRUE(q && q->next());
@@ -104,14 +107,17 @@ TEST_P(FormSelection, RowCarriesEveryTableSharedNamesQualified)
 
 TEST_P(FormSelection, ValuesAreBoundAndAFormOutsideTheCatalogueIsRefused)
 {
-    const auto quoted = FormQuery::Rows(db(), {QStringLiteral("O'Hare"), QStringLiteral("1099MISC"), T::Uncorrected, C::All}, 0);
+    const auto quoted
+        = FormQuery::Rows(db(), {QStringLiteral("O'Hare"), QStringLiteral("1099MISC"), T::Uncorrected, C::All}, 0);
     ASSERT_TRUE(quoted);
     EXPECT_EQ(Seqs(*quoted), QList<int>({1}));
     DbError error;
-    EXPECT_FALSE(FormQuery::Rows(db(), {QStringLiteral("ACME"), QStringLiteral("1099MISC\" x"), T::Uncorrected, C::All}, 0, &error));
+    EXPECT_FALSE(FormQuery::Rows(
+        db(), {QStringLiteral("ACME"), QStringLiteral("1099MISC\" x"), T::Uncorrected, C::All}, 0, &error));
     EXPECT_FALSE(error.text.isEmpty());
     // The recipients screen's one row, by its whole key.
-    const auto one = FormQuery::Recipient(db(), {QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Old"), 7});
+    const auto one = FormQuery::Recipient(
+        db(), {QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("1099MISC_Old"), 7});
     ASSERT_TRUE(one);
     auto q = db().select(*one);
     ASSERT_TRUE(q && q->next());

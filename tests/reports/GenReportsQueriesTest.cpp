@@ -76,9 +76,11 @@ TEST_P(GenReportsQueriesTest, FiltersTakePartOnlyWhenGivenAndMatchLiterally)
 
 TEST_P(GenReportsQueriesTest, AreaReportFiltersByFormPatternAndState)
 {
-    EXPECT_EQ(names(RecipientAreaReport(dialect(), QStringLiteral("ACME"), QStringLiteral("1099*"), QStringLiteral("CA"))),
+    EXPECT_EQ(
+        names(RecipientAreaReport(dialect(), QStringLiteral("ACME"), QStringLiteral("1099*"), QStringLiteral("CA"))),
         QStringList({"r6", "r1", "r5"}));
-    EXPECT_EQ(names(RecipientAreaReport(dialect(), QStringLiteral("ACME"), QStringLiteral("1099misc"), QStringLiteral("All"))),
+    EXPECT_EQ(names(RecipientAreaReport(
+                  dialect(), QStringLiteral("ACME"), QStringLiteral("1099misc"), QStringLiteral("All"))),
         QStringList({"r1", "r5", "r2"}));
     EXPECT_EQ(names(RecipientAreaReport(dialect(), QStringLiteral("ACME"), {}, QString())).size(), 6);
 }
@@ -108,7 +110,8 @@ TEST_P(GenReportsQueriesTest, FormTotalsJoinsDetailAndCompanyByState)
     ASSERT_TRUE(all);
     EXPECT_EQ(names(*all), QStringList({"r1", "r5", "r2"}));
     EXPECT_EQ(Column(db(), *all, QStringLiteral("Rents")), QStringList({"100.00", "50.25", ""}));
-    EXPECT_EQ(Column(db(), *all, QStringLiteral("CompanyName1")), QStringList({"Acme Payer", "Acme Payer", "Acme Payer"}));
+    EXPECT_EQ(
+        Column(db(), *all, QStringLiteral("CompanyName1")), QStringList({"Acme Payer", "Acme Payer", "Acme Payer"}));
 
     const auto ca = FormTotals(dialect(), QStringLiteral("ACME"), QStringLiteral("1099MISC"), QStringLiteral("CA"));
     ASSERT_TRUE(ca);

@@ -1,9 +1,8 @@
-#include "reports/ReportFieldsFixture.h"
-
 #include "reports/PlainReportFixups.h"
 
-#include <gtest/gtest.h>
+#include "reports/ReportFieldsFixture.h"
 
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -11,8 +10,9 @@ namespace {
 FieldRow recipientRow(const QString& report, const QString& encrypted, const QString& tin, const QString& name1,
     const QString& name2 = {}, const QString& address = QStringLiteral("enc:1 Main St"))
 {
-    return FieldRow(report, {{"Encrypted", encrypted}, {"RecipientTaxID", tin}, {"RecipientName1", name1},
-                           {"RecipientName2", name2}, {"RecipientAddress1", address}});
+    return FieldRow(report,
+        {{"Encrypted", encrypted}, {"RecipientTaxID", tin}, {"RecipientName1", name1}, {"RecipientName2", name2},
+            {"RecipientAddress1", address}});
 }
 
 TEST(PlainReportFixups, RecipientReportsDecipherEachFieldAndMaskByTheSwitch)
@@ -46,8 +46,8 @@ TEST(PlainReportFixups, RecipientReportsDecipherEachFieldAndMaskByTheSwitch)
         {"OrderDetail", true, &cipher, "Y", "enc:123456789", "enc:123456789", "enc:Ann"},
     };
     for (const Case& c : cases) {
-        FieldRow row = recipientRow(QLatin1String(c.report), QLatin1String(c.encrypted), QLatin1String(c.tin),
-            QStringLiteral("enc:Ann"));
+        FieldRow row = recipientRow(
+            QLatin1String(c.report), QLatin1String(c.encrypted), QLatin1String(c.tin), QStringLiteral("enc:Ann"));
         if (QLatin1String(c.encrypted) == QLatin1String("N"))
             row.SetFieldValue(row.FindField("RecipientAddress1"), "1 Main St");
         PlainReportFixups(c.mask, c.cipher).FormatReportSection(row);
@@ -61,8 +61,9 @@ TEST(PlainReportFixups, RecipientReportsDecipherEachFieldAndMaskByTheSwitch)
 TEST(PlainReportFixups, LabelsDecipherNamesAndNothingElse)
 {
     const PrefixCipher cipher;
-    FieldRow row("RecipientLabels5161", {{"Encrypted", "Y"}, {"RecipientName1", "enc:Ann"}, {"RecipientName2", "enc:c/o Bo"},
-                                       {"RecipientAddress1", "enc:1 Main St"}, {"RecipientCity", "Salem"}});
+    FieldRow row("RecipientLabels5161",
+        {{"Encrypted", "Y"}, {"RecipientName1", "enc:Ann"}, {"RecipientName2", "enc:c/o Bo"},
+            {"RecipientAddress1", "enc:1 Main St"}, {"RecipientCity", "Salem"}});
     PlainReportFixups(true, &cipher).FormatReportSection(row);
     EXPECT_EQ(row["RecipientName1"], "Ann");
     EXPECT_EQ(row["RecipientName2"], "c/o Bo");
@@ -80,10 +81,10 @@ TEST(PlainReportFixups, LabelsDecipherNamesAndNothingElse)
 TEST(PlainReportFixups, LabelsCloseUpAnEmptyName2)
 {
     const PrefixCipher cipher;
-    FieldRow row("RecipientLabels5161", {{"Encrypted", "Y"}, {"RecipientName1", "enc:Ann"}, {"RecipientName2", ""},
-                                       {"RecipientAddress1", "enc:1 Main St"}, {"RecipientCity", "Salem"},
-                                       {"RecipientState", "OR"}, {"RecipientZipCode", "97301"}, {"RecipientLine4", ""},
-                                       {"RecipientLine5", ""}, {"RecipientLine6", ""}});
+    FieldRow row("RecipientLabels5161",
+        {{"Encrypted", "Y"}, {"RecipientName1", "enc:Ann"}, {"RecipientName2", ""},
+            {"RecipientAddress1", "enc:1 Main St"}, {"RecipientCity", "Salem"}, {"RecipientState", "OR"},
+            {"RecipientZipCode", "97301"}, {"RecipientLine4", ""}, {"RecipientLine5", ""}, {"RecipientLine6", ""}});
     PlainReportFixups(false, &cipher).FormatReportSection(row);
     EXPECT_EQ(row["RecipientName1"], "Ann");
     EXPECT_EQ(row["RecipientName2"], "1 Main St");

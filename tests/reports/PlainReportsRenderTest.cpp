@@ -1,21 +1,18 @@
-#include "reports/ReportFieldsFixture.h"
-
-#include "reports/ReportOutput.h"
-#include "reports/ReportRun.h"
-#include "reports/GenReportsQueries.h"
-#include "reports/ReportRowsFixture.h"
-#include "reports/TWKReportsDefinition.h"
-
 #include "app/SqlDialect.h"
 #include "data/FieldCipher.h"
 #include "data/cTWK.h"
+#include "reports/GenReportsQueries.h"
+#include "reports/ReportFieldsFixture.h"
+#include "reports/ReportOutput.h"
+#include "reports/ReportRowsFixture.h"
+#include "reports/ReportRun.h"
+#include "reports/TWKReportsDefinition.h"
 #include "support/TestPaths.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,8 +96,9 @@ protected:
 TEST_P(PlainReportsRender, Labels5161GiveTwentyToAPage)
 {
     for (int i = 1; i <= 25; ++i)
-        Seed(db(), {"1099MISC", i, QStringLiteral("1000000%1").arg(i, 2, 10, QLatin1Char('0')), "OR",
-                       QStringLiteral("Recipient Number %1").arg(i)});
+        Seed(db(),
+            {"1099MISC", i, QStringLiteral("1000000%1").arg(i, 2, 10, QLatin1Char('0')), "OR",
+                QStringLiteral("Recipient Number %1").arg(i)});
     const auto rows = GenReportsQueries::RecipientLabels(db().dialect(), QStringLiteral("ACME"), {});
     const PageModel& sheet = Render(QStringLiteral("RecipientLabels5161"), rows);
     const auto names = Named(sheet, QStringLiteral("RecipientName1"));
@@ -121,9 +119,10 @@ TEST_P(PlainReportsRender, LabelsCarryEveryDeliveryLine)
 {
     const SeedRecipient abroad {"1042S", 1, "123456789", {}, "Toronto Recipient"};
     Seed(db(), abroad);
-    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"Address1\" = '10 King St W', \"City\" = 'Toronto', "
-                                          "\"ZipCode\" = 'M5H 1A1', \"State\" = NULL WHERE \"FormID\" = '1042S'"),
-        {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"Address1\" = '10 King St W', \"City\" = 'Toronto', "
+                                  "\"ZipCode\" = 'M5H 1A1', \"State\" = NULL WHERE \"FormID\" = '1042S'"),
+            {}}));
     SeedDetail(db(), abroad, {{"RecipCountryCode", "CA"}, {"RecipProvCode", "ON"}, {"RecipAddress2", "Suite 400"}});
     const SeedRecipient berlin {"1042S", 2, "123456780", {}, "Berlin Recipient"};
     Seed(db(), berlin);
@@ -132,13 +131,14 @@ TEST_P(PlainReportsRender, LabelsCarryEveryDeliveryLine)
                                           "WHERE \"Seq\" = 2"),
         {}}));
     Seed(db(), {"1099MISC", 1, "987654321", "IL", "Springfield Recipient"});
-    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"City\" = 'Springfield', \"ZipCode\" = '627011234' "
-                                          "WHERE \"FormID\" = '1099MISC'"),
-        {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"City\" = 'Springfield', \"ZipCode\" = '627011234' "
+                                  "WHERE \"FormID\" = '1099MISC'"),
+            {}}));
     for (const char* sheetName : {"RecipientLabels5161", "RecipientLabels5162"}) {
         SCOPED_TRACE(sheetName);
-        const PageModel& sheet =
-            Render(QLatin1String(sheetName), GenReportsQueries::RecipientLabels(db().dialect(), "ACME", {}));
+        const PageModel& sheet
+            = Render(QLatin1String(sheetName), GenReportsQueries::RecipientLabels(db().dialect(), "ACME", {}));
         EXPECT_EQ(Named(sheet, QStringLiteral("RecipientName1")).value(0),
             QStringList({"Berlin Recipient", "Toronto Recipient", "Springfield Recipient"}));
         // None has a second name line: every line under the name comes up one, no blank line between.
@@ -147,7 +147,8 @@ TEST_P(PlainReportsRender, LabelsCarryEveryDeliveryLine)
         EXPECT_EQ(Named(sheet, QStringLiteral("RecipientAddress1")).value(0),
             QStringList({"Berlin, 10115", "Suite 400", "Springfield, IL 62701-1234"}));
         // Lines left empty are not drawn.
-        EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine4")).value(0), QStringList({"Germany", "Toronto, ON M5H 1A1"}));
+        EXPECT_EQ(
+            Named(sheet, QStringLiteral("RecipientLine4")).value(0), QStringList({"Germany", "Toronto, ON M5H 1A1"}));
         EXPECT_EQ(Named(sheet, QStringLiteral("RecipientLine5")).value(0), QStringList({"Canada"}));
         EXPECT_TRUE(Named(sheet, QStringLiteral("RecipientLine6")).value(0).isEmpty());
         Picture(sheet, QLatin1String(sheetName) + QStringLiteral("-abroad"));
@@ -159,7 +160,8 @@ TEST_P(PlainReportsRender, LabelsCarryEveryDeliveryLine)
 // through the places where the totals fall onto a page of their own.
 TEST_P(PlainReportsRender, TotalsPagesAllNameThePayer)
 {
-    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Company\" SET \"TaxID\" = '931234567' WHERE \"CompanyID\" = 'ACME'"), {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("UPDATE \"Company\" SET \"TaxID\" = '931234567' WHERE \"CompanyID\" = 'ACME'"), {}}));
     bool footersAlone = false;
     for (int i = 1; i <= 40; ++i) {
         const SeedRecipient r {"1099MISC", i, QStringLiteral("1000000%1").arg(i, 2, 10, QLatin1Char('0')), "CA",
@@ -168,7 +170,8 @@ TEST_P(PlainReportsRender, TotalsPagesAllNameThePayer)
         SeedDetail(db(), r, {{QStringLiteral("Rents"), "100.00"}});
         if (i < 10)
             continue;
-        const auto st = GenReportsQueries::FormTotals(db().dialect(), QStringLiteral("ACME"), QStringLiteral("1099MISC"), {});
+        const auto st
+            = GenReportsQueries::FormTotals(db().dialect(), QStringLiteral("ACME"), QStringLiteral("1099MISC"), {});
         ASSERT_TRUE(st);
         const PageModel& pages = Render(QStringLiteral("1099MISC_Totals"), *st);
         const QList<QStringList> names = Named(pages, QStringLiteral("CompanyName1"));
@@ -189,14 +192,16 @@ TEST_P(PlainReportsRender, TotalsPagesAllNameThePayer)
 TEST_P(PlainReportsRender, TotalsReportSumsByState)
 {
     const SeedRecipient rows[] = {{"1099MISC", 1, "111111111", "CA", "Ann"}, {"1099MISC", 2, "222222222", "CA", "Bob"},
-        {"1099MISC", 3, "333333333", "OR", "Cy"}, {"1099MISC", 4, "444444444", "OR", "Di", QStringLiteral("G"), "TESTER",
-            QStringLiteral("_CorrectionG")}};
+        {"1099MISC", 3, "333333333", "OR", "Cy"},
+        {"1099MISC", 4, "444444444", "OR", "Di", QStringLiteral("G"), "TESTER", QStringLiteral("_CorrectionG")}};
     const char* rents[] = {"100.00", "50.25", "1234567.5", "99.00"};
     for (int i = 0; i < 4; ++i) {
         Seed(db(), rows[i]);
-        SeedDetail(db(), rows[i], {{QStringLiteral("Rents"), QLatin1String(rents[i])}, {QStringLiteral("Royalties"), "1.00"}});
+        SeedDetail(
+            db(), rows[i], {{QStringLiteral("Rents"), QLatin1String(rents[i])}, {QStringLiteral("Royalties"), "1.00"}});
     }
-    const auto st = GenReportsQueries::FormTotals(db().dialect(), QStringLiteral("ACME"), QStringLiteral("1099MISC"), {});
+    const auto st
+        = GenReportsQueries::FormTotals(db().dialect(), QStringLiteral("ACME"), QStringLiteral("1099MISC"), {});
     ASSERT_TRUE(st);
     const PageModel& pages = Render(QStringLiteral("1099MISC_Totals"), *st);
     EXPECT_EQ(Named(pages, QStringLiteral("StateSumRents")).value(0), QStringList({"150.25", "1,234,567.50"}));
@@ -234,8 +239,8 @@ TEST_P(PlainReportsRender, EncipheredRowsPrintClearAndMasked)
     };
     for (const auto& [name, rows] : reports) {
         const QStringList texts = AllTexts(Render(name, rows));
-        EXPECT_TRUE(texts.filter(QStringLiteral("enc:")).isEmpty()) << name.toStdString() << ": "
-                                                                     << texts.filter("enc:").join(" ").toStdString();
+        EXPECT_TRUE(texts.filter(QStringLiteral("enc:")).isEmpty())
+            << name.toStdString() << ": " << texts.filter("enc:").join(" ").toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("Ann Lee"))) << name.toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("No Tin"))) << name.toStdString();
         if (name != QLatin1String("RecipientLabels5161")) {
@@ -247,31 +252,33 @@ TEST_P(PlainReportsRender, EncipheredRowsPrintClearAndMasked)
     }
 }
 
-
 TEST_P(PlainReportsRender, OrderReportsAndForm8949Page)
 {
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", \"FormID\", "
-                                          "\"BatchID\", \"OrderType\", \"OrderDate\", \"ContactFirstName\", "
-                                          "\"ContactLastName\", \"ContactCity\", \"Price\", \"Tax\", \"TTLPrice\") "
-                                          "VALUES (1001, 0, 'ACME', 'PP', 'PP', 'PP', '01/15/2013', 'Ann', 'Lee', "
-                                          "'Salem', '50.00', '0.00', '50.00')"),
-        {}}));
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"OrderReceipts\" (\"OrderID\", \"OrderSeq\", \"Seq\", \"CardType\", "
-                                          "\"CardNumber\", \"CardExp\", \"Price\", \"Tax\", \"TTLPrice\") "
-                                          "VALUES (1001, 0, 0, 'VISA', '4111111111111111', '12/14', '50.00', '0.00', '50.00')"),
-        {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", \"FormID\", "
+                                  "\"BatchID\", \"OrderType\", \"OrderDate\", \"ContactFirstName\", "
+                                  "\"ContactLastName\", \"ContactCity\", \"Price\", \"Tax\", \"TTLPrice\") "
+                                  "VALUES (1001, 0, 'ACME', 'PP', 'PP', 'PP', '01/15/2013', 'Ann', 'Lee', "
+                                  "'Salem', '50.00', '0.00', '50.00')"),
+            {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("INSERT INTO \"OrderReceipts\" (\"OrderID\", \"OrderSeq\", \"Seq\", \"CardType\", "
+                                  "\"CardNumber\", \"CardExp\", \"Price\", \"Tax\", \"TTLPrice\") "
+                                  "VALUES (1001, 0, 0, 'VISA', '4111111111111111', '12/14', '50.00', '0.00', '50.00')"),
+            {}}));
     const PageModel& detail = Render(QStringLiteral("OrderDetail"),
         {QStringLiteral("SELECT \"Orders\".* FROM \"Orders\" ORDER BY \"OrderSeq\""), {}});
     EXPECT_EQ(Named(detail, QStringLiteral("TotalOfOrders")).value(0), QStringList {"50.00"});
     Picture(detail, QStringLiteral("OrderDetail"));
 
     const PageModel& receipt = Render(QStringLiteral("TWKReceipts"),
-        {QStringLiteral("SELECT \"OrderReceipts\".*, \"Orders\".\"OrderType\", \"Orders\".\"ContactFirstName\", "
-                        "\"Orders\".\"ContactLastName\", \"Orders\".\"ContactAddress1\", \"Orders\".\"ContactCity\", "
-                        "\"Orders\".\"ContactState\", \"Orders\".\"ContactZipCode\", \"Orders\".\"OrderDate\", "
-                        "\"Orders\".\"FormID\", \"Orders\".\"ConfNumber\", \"Orders\".\"RecipientCount\" FROM \"Orders\" "
-                        "LEFT JOIN \"OrderReceipts\" ON \"Orders\".\"OrderID\" = \"OrderReceipts\".\"OrderID\" "
-                        "AND \"Orders\".\"OrderSeq\" = \"OrderReceipts\".\"OrderSeq\""),
+        {QStringLiteral(
+             "SELECT \"OrderReceipts\".*, \"Orders\".\"OrderType\", \"Orders\".\"ContactFirstName\", "
+             "\"Orders\".\"ContactLastName\", \"Orders\".\"ContactAddress1\", \"Orders\".\"ContactCity\", "
+             "\"Orders\".\"ContactState\", \"Orders\".\"ContactZipCode\", \"Orders\".\"OrderDate\", "
+             "\"Orders\".\"FormID\", \"Orders\".\"ConfNumber\", \"Orders\".\"RecipientCount\" FROM \"Orders\" "
+             "LEFT JOIN \"OrderReceipts\" ON \"Orders\".\"OrderID\" = \"OrderReceipts\".\"OrderID\" "
+             "AND \"Orders\".\"OrderSeq\" = \"OrderReceipts\".\"OrderSeq\""),
             {}});
     EXPECT_EQ(Named(receipt, QStringLiteral("CardNumber")).value(0), QStringList {"XXXXXXXXXXXX1111"});
     Picture(receipt, QStringLiteral("TWKReceipts"));
@@ -288,8 +295,10 @@ TEST_P(PlainReportsRender, OrderReportsAndForm8949Page)
     for (const QString& name : {QStringLiteral("8949_Short"), QStringLiteral("8949_Long")}) {
         run_.FromSource = QStringLiteral("REPORTS");
         run_.c8949Dict = page;
-        ASSERT_TRUE(run_.RenderReport(ReportRows::FromMemory({QStringLiteral("Item")}, {{QStringLiteral("1")}}), file_, name));
-        EXPECT_EQ(Named(run_.Pages(), QStringLiteral("A39")).value(0), QStringList {"390 sh Widget Holdings Corporation common"});
+        ASSERT_TRUE(
+            run_.RenderReport(ReportRows::FromMemory({QStringLiteral("Item")}, {{QStringLiteral("1")}}), file_, name));
+        EXPECT_EQ(Named(run_.Pages(), QStringLiteral("A39")).value(0),
+            QStringList {"390 sh Widget Holdings Corporation common"});
         EXPECT_EQ(Named(run_.Pages(), QStringLiteral("E1")).value(0), QStringList {"$12,345,678.90"});
         EXPECT_EQ(Named(run_.Pages(), QStringLiteral("ETotal")).value(0), QStringList {"$481,481,477.10"});
         EXPECT_EQ(run_.Pages().pages.size(), 1);

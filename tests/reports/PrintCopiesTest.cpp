@@ -12,7 +12,9 @@ struct NameCase
     const char* report;
 };
 
-class ReportNames : public testing::TestWithParam<NameCase> {};
+class ReportNames : public testing::TestWithParam<NameCase>
+{
+};
 
 TEST_P(ReportNames, FollowYearFormAndCaption)
 {

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-
 #include <functional>
 
 // A report window that records what a print run asked of it instead of drawing.
@@ -26,9 +25,9 @@ public:
     bool printerChosen = true;
     bool renders_ok = true;
     bool canceled = false;
-    QStringList printers;     // the installed printers' names
+    QStringList printers; // the installed printers' names
     bool printerUsable = true; // what UsePrinter answers
-    QStringList usedPrinters;  // every UsePrinter, in order
+    QStringList usedPrinters; // every UsePrinter, in order
     int previews = 0;
     int unloads = 0;
     // Runs inside Render, as the rendering would, before it returns.
@@ -46,8 +45,8 @@ public:
         usedPrinters << name;
         return printerUsable;
     }
-    bool Render(const SqlStatement& rows, const QString& file, const QString& name, Method m,
-        const QString& pdf) override
+    bool Render(
+        const SqlStatement& rows, const QString& file, const QString& name, Method m, const QString& pdf) override
     {
         Call c = pending_;
         c.sql = rows.sql;
@@ -122,8 +121,9 @@ protected:
         auto q = db().select(st);
         if (!q)
             return {-1};
-        const int column = q->record().indexOf(QStringLiteral("D.Seq")) >= 0 ? q->record().indexOf(QStringLiteral("D.Seq"))
-                                                                             : q->record().indexOf(QStringLiteral("Seq"));
+        const int column = q->record().indexOf(QStringLiteral("D.Seq")) >= 0
+            ? q->record().indexOf(QStringLiteral("D.Seq"))
+            : q->record().indexOf(QStringLiteral("Seq"));
         while (q->next())
             seqs << q->value(column).toInt();
         return seqs;

@@ -1,18 +1,17 @@
+#include "reports/PrintedFormFixups.h"
+
 #include "CopyFixture.h"
 #include "TwkSwitches.h"
 #include "data/TestCipher.h"
-#include "support/TestDatabase.h"
-
 #include "data/cTWK.h"
+#include "forms/PanelTable.h"
 #include "reports/CopyLayout.h"
 #include "reports/PrintCopies.h"
-#include "reports/PrintedFormFixups.h"
-#include "forms/PanelTable.h"
+#include "support/TestDatabase.h"
 #include "validation/FormFieldRules.h"
 
-#include <map>
-
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -38,12 +37,15 @@ struct TinCase
     const char* printed;
 };
 
-class PrintedTin : public testing::TestWithParam<TinCase> {};
+class PrintedTin : public testing::TestWithParam<TinCase>
+{
+};
 
 TEST_P(PrintedTin, MaskedThenDashedByType)
 {
     const TinCase& c = GetParam();
-    EXPECT_EQ(PrintedFormFixups::PrintedTaxID(c.tin, c.type, QString::fromUtf8(c.mask) == u"Y"), QString::fromUtf8(c.printed));
+    EXPECT_EQ(PrintedFormFixups::PrintedTaxID(c.tin, c.type, QString::fromUtf8(c.mask) == u"Y"),
+        QString::fromUtf8(c.printed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintedTin,
@@ -113,8 +115,8 @@ TEST(FormFixupsRecord, CorrectedOnEveryCorrectionAndThePayerTinDashed)
 {
     TwkSwitches sw;
     sw.mask("Y");
-    const std::pair<const char*, const char*> cases[] = {
-        {"G", "CORRECTED"}, {"C", "CORRECTED"}, {"B-G", "CORRECTED"}, {"B-GC", "CORRECTED"}, {"", ""}, {"X", ""}};
+    const std::pair<const char*, const char*> cases[]
+        = {{"G", "CORRECTED"}, {"C", "CORRECTED"}, {"B-G", "CORRECTED"}, {"B-GC", "CORRECTED"}, {"", ""}, {"X", ""}};
     for (const auto& [stored, printed] : cases) {
         auto row = recipientRow();
         row["CorrectedReturn"] = stored;
@@ -266,7 +268,9 @@ TEST(FormFixupsRecord, FailureLeavesTheRestOfTheRecordAsBound)
     EXPECT_EQ(rec.value("Rents"), "0"); // FixCurrency did not run
 }
 
-class EnvelopePlacement : public testing::TestWithParam<DbEngine> {};
+class EnvelopePlacement : public testing::TestWithParam<DbEngine>
+{
+};
 
 TEST_P(EnvelopePlacement, MovesBlocksAndKeepsThemOnThePage)
 {

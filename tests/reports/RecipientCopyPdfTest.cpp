@@ -2,8 +2,6 @@
 #include "CopyRows.h"
 #include "ReportTestSupport.h"
 #include "TwkSwitches.h"
-#include "support/TestPaths.h"
-
 #include "data/cRecipientBarcode.h"
 #include "forms/FormCatalogue.h"
 #include "reports/CopyLayout.h"
@@ -14,6 +12,7 @@
 #include "reports/ReportOutput.h"
 #include "reports/ReportPainter.h"
 #include "reports/ReportRun.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +20,6 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,9 +46,9 @@ TEST_F(CopyFiles, MiscCopyBForThreeRecipientsAsPdf)
 
     const QString text = ToolOutput("pdftotext", {"-layout", pdf, "-"});
     ASSERT_FALSE(text.isEmpty()) << "pdftotext";
-    for (const char* expected : {"First Payer LLC", "Second Payer Inc", "Third Payer Co", "XXX-XX-6789",
-             "XXX-XX-4321", "XXX-XX-3333", "1,234.50", "2,468.50", "3,702.50", "(503) 555-1212 Ext: 12",
-             "Copy B For Recipient", "OMB No. 1545-0115", "Form 1099-MISC", "Salem, OR 97301"})
+    for (const char* expected : {"First Payer LLC", "Second Payer Inc", "Third Payer Co", "XXX-XX-6789", "XXX-XX-4321",
+             "XXX-XX-3333", "1,234.50", "2,468.50", "3,702.50", "(503) 555-1212 Ext: 12", "Copy B For Recipient",
+             "OMB No. 1545-0115", "Form 1099-MISC", "Salem, OR 97301"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(text.contains("123456789"));
     // Only the correction says so.
@@ -216,7 +214,8 @@ namespace {
 // table: the box captions with their numbers, the group headings and the block captions.
 const QHash<QString, QStringList>& OfficialCaptions()
 {
-    static const QString payer = QStringLiteral("PAYER’S name, street address, city, state, ZIP code, and telephone no.");
+    static const QString payer
+        = QStringLiteral("PAYER’S name, street address, city, state, ZIP code, and telephone no.");
     static const QString payerTin = QStringLiteral("PAYER’S federal identification number");
     static const QString recipTin = QStringLiteral("RECIPIENT’S identification number");
     static const QString recip = QStringLiteral("RECIPIENT’S name");
@@ -224,7 +223,8 @@ const QHash<QString, QStringList>& OfficialCaptions()
     static const QString city = QStringLiteral("City, state, and ZIP code");
     static const QString account = QStringLiteral("Account number (see instructions)");
     static const QStringList payerBlock = {payer, payerTin, recipTin, recip, street, city, account};
-    static const QString trustee = QStringLiteral("TRUSTEE’S or ISSUER’S name, street address, city, state, and ZIP code");
+    static const QString trustee
+        = QStringLiteral("TRUSTEE’S or ISSUER’S name, street address, city, state, and ZIP code");
     static const QString trusteeTin = QStringLiteral("TRUSTEE’S or ISSUER’S federal identification no.");
     static const QHash<QString, QStringList> captions = {
         {"1042S",
@@ -240,8 +240,7 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "17 NQI’s/FLOW-THROUGH ENTITY’S name", "18 Country code",
                 "19a NQI’s/Entity’s address (number and street)", "19b Additional address line (room or suite no.)",
                 "19c City or town, province or state, country, ZIP or foreign postal code",
-                "20 NQI’s/Entity’s U.S. TIN, if any",
-                "21 PAYER’S name and TIN (if different from withholding agent’s)",
+                "20 NQI’s/Entity’s U.S. TIN, if any", "21 PAYER’S name and TIN (if different from withholding agent’s)",
                 "22 Recipient account number (optional)", "23 State income tax withheld", "24 Payer’s state tax no.",
                 "25 Name of state", "PRO-RATA BASIS REPORTING"}},
         {"1097BTC",
@@ -261,9 +260,8 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "2 Points paid on purchase of principal residence", "3 Refund of overpaid interest"}},
         {"1098C",
             {"DONEE’S name, street address, city, state, ZIP code, and telephone no.",
-                "DONEE’S federal identification number", "DONOR’S identification number", "DONOR’S name", street,
-                city, "1 Date of contribution", "2a Year", "2b Make", "2c Model",
-                "3 Vehicle or other identification number",
+                "DONEE’S federal identification number", "DONOR’S identification number", "DONOR’S name", street, city,
+                "1 Date of contribution", "2a Year", "2b Make", "2c Model", "3 Vehicle or other identification number",
                 "4a Donee certifies that vehicle was sold in arm’s length transaction to unrelated party",
                 "4b Date of sale", "4c Gross proceeds from sale (see instructions)",
                 "5a Donee certifies that vehicle will not be transferred for money, other property, or services "
@@ -298,20 +296,20 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "10 Ins. contract reimb./refund"}},
         {"1099A",
             {"LENDER’S name, street address, city, state, ZIP code, and telephone no.",
-                "LENDER’S federal identification number", "BORROWER’S identification number", "BORROWER’S name",
-                street, city, account, "1 Date of lender’s acquisition or knowledge of abandonment",
+                "LENDER’S federal identification number", "BORROWER’S identification number", "BORROWER’S name", street,
+                city, account, "1 Date of lender’s acquisition or knowledge of abandonment",
                 "2 Balance of principal outstanding", "4 Fair market value of property",
                 "5 If checked, the borrower was personally liable for repayment of the debt",
                 "6 Description of property"}},
         {"1099B",
             payerBlock
-                + QStringList{"CUSIP number", "1a Date of sale or exchange", "1b Date of acquisition",
+                + QStringList {"CUSIP number", "1a Date of sale or exchange", "1b Date of acquisition",
                     "1c Type of gain or loss", "Short-term", "Long-term", "1d Stock or other symbol",
                     "1e Quantity sold", "2a Stocks, bonds, etc.", "Reported to IRS", "Gross proceeds",
                     "Gross proceeds less commissions and option premiums",
                     "2b Check if loss not allowed based on amount in box 2a", "3 Cost or other basis",
-                    "4 Federal income tax withheld", "5 Wash sale loss disallowed", "6 Check if:",
-                    "a Noncovered security", "b Basis reported to IRS", "7 Bartering", "8 Description",
+                    "4 Federal income tax withheld", "5 Wash sale loss disallowed",
+                    "6 Check if:", "a Noncovered security", "b Basis reported to IRS", "7 Bartering", "8 Description",
                     "9 Profit or (loss) realized in 2012 on closed contracts",
                     "10 Unrealized profit or (loss) on open contracts—12/31/2011",
                     "11 Unrealized profit or (loss) on open contracts—12/31/2012",
@@ -319,8 +317,8 @@ const QHash<QString, QStringList>& OfficialCaptions()
                     "15 State tax withheld"}},
         {"1099C",
             {"CREDITOR’S name, street address, city, state, ZIP code, and telephone no.",
-                "CREDITOR’S federal identification number", "DEBTOR’S identification number", "DEBTOR’S name",
-                street, city, account, "1 Date of identifiable event", "2 Amount of debt discharged",
+                "CREDITOR’S federal identification number", "DEBTOR’S identification number", "DEBTOR’S name", street,
+                city, account, "1 Date of identifiable event", "2 Amount of debt discharged",
                 "3 Interest if included in box 2", "4 Debt description",
                 "5 Check here if the debtor was personally liable for repayment of the debt",
                 "6 Identifiable event code", "7 Fair market value of property"}},
@@ -332,19 +330,20 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "* The shareholder cannot claim a loss based on the amount in box 2."}},
         {"1099DIV",
             payerBlock
-                + QStringList{"1a Total ordinary dividends", "1b Qualified dividends",
-                    "2a Total capital gain distr.", "2b Unrecap. Sec. 1250 gain", "2c Section 1202 gain",
-                    "2d Collectibles (28%) gain", "3 Nondividend distributions", "4 Federal income tax withheld",
-                    "5 Investment expenses", "6 Foreign tax paid", "7 Foreign country or U.S. possession",
-                    "8 Cash liquidation distributions", "9 Noncash liquidation distributions",
-                    "10 Exempt-interest dividends", "11 Specified private activity bond interest dividends",
-                    "12 State", "13 State identification no.", "14 State tax withheld"}},
+                + QStringList {"1a Total ordinary dividends", "1b Qualified dividends", "2a Total capital gain distr.",
+                    "2b Unrecap. Sec. 1250 gain", "2c Section 1202 gain", "2d Collectibles (28%) gain",
+                    "3 Nondividend distributions", "4 Federal income tax withheld", "5 Investment expenses",
+                    "6 Foreign tax paid", "7 Foreign country or U.S. possession", "8 Cash liquidation distributions",
+                    "9 Noncash liquidation distributions", "10 Exempt-interest dividends",
+                    "11 Specified private activity bond interest dividends", "12 State", "13 State identification no.",
+                    "14 State tax withheld"}},
         {"1099G",
             payerBlock
-                + QStringList{"1 Unemployment compensation", "2 State or local income tax refunds, credits, or offsets",
-                    "3 Box 2 amount is for tax year", "4 Federal income tax withheld", "5 ATAA/RTAA payments",
-                    "6 Taxable grants", "7 Agriculture payments", "8 If checked, box 2 is trade or business income",
-                    "9 Market gain", "10a State", "10b State identification no.", "11 State income tax withheld"}},
+                + QStringList {"1 Unemployment compensation",
+                    "2 State or local income tax refunds, credits, or offsets", "3 Box 2 amount is for tax year",
+                    "4 Federal income tax withheld", "5 ATAA/RTAA payments", "6 Taxable grants",
+                    "7 Agriculture payments", "8 If checked, box 2 is trade or business income", "9 Market gain",
+                    "10a State", "10b State identification no.", "11 State income tax withheld"}},
         {"1099H",
             {"ISSUER’S/PROVIDER’S name, street address, city, state, ZIP code, and telephone no.",
                 "ISSUER’S/PROVIDER’S federal identification no.", recipTin, recip, street, city,
@@ -353,7 +352,7 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "12 October", "13 November", "14 December"}},
         {"1099INT",
             payerBlock
-                + QStringList{"Payer’s RTN (optional)", "1 Interest income", "2 Early withdrawal penalty",
+                + QStringList {"Payer’s RTN (optional)", "1 Interest income", "2 Early withdrawal penalty",
                     "3 Interest on U.S. Savings Bonds and Treas. obligations", "4 Federal income tax withheld",
                     "5 Investment expenses", "6 Foreign tax paid", "7 Foreign country or U.S. possession",
                     "8 Tax-exempt interest", "9 Specified private activity bond interest",
@@ -365,19 +364,19 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 city, account, "PSE’S name and telephone number",
                 "1 Gross amount of payment card/third party network transactions", "2 Merchant category code",
                 "3 Number of purchase transactions (optional)", "5a January", "5b February", "5c March", "5d April",
-                "5e May", "5f June", "5g July", "5h August", "5i September", "5j October", "5k November",
-                "5l December", "Check to indicate if FILER is a (an):", "Payment settlement entity (PSE)",
+                "5e May", "5f June", "5g July", "5h August", "5i September", "5j October", "5k November", "5l December",
+                "Check to indicate if FILER is a (an):", "Payment settlement entity (PSE)",
                 "Electronic Payment Facilitator (EPF)/Other third party",
                 "Check to indicate transactions reported are:", "Payment card", "Third party network"}},
         {"1099LTC",
             {payer, payerTin, "POLICYHOLDER’S identification number", "POLICYHOLDER’S name", street, city, account,
-                "1 Gross long-term care benefits paid", "2 Accelerated death benefits paid", "3 Check one:",
-                "Per diem", "Reimbursed amount", "INSURED’S social security no.", "INSURED’S name",
+                "1 Gross long-term care benefits paid", "2 Accelerated death benefits paid", "3 Check one:", "Per diem",
+                "Reimbursed amount", "INSURED’S social security no.", "INSURED’S name",
                 "4 Qualified contract (optional)", "5 Check, if applicable: (optional)", "Chronically ill",
                 "Terminally ill", "Date certified"}},
         {"1099MISC",
             payerBlock
-                + QStringList{"1 Rents", "2 Royalties", "3 Other income", "4 Federal income tax withheld",
+                + QStringList {"1 Rents", "2 Royalties", "3 Other income", "4 Federal income tax withheld",
                     "5 Fishing boat proceeds", "6 Medical and health care payments", "7 Nonemployee compensation",
                     "8 Substitute payments in lieu of dividends or interest",
                     "9 Payer made direct sales of $5,000 or more of consumer products to a buyer (recipient) for "
@@ -387,22 +386,20 @@ const QHash<QString, QStringList>& OfficialCaptions()
                     "16 State tax withheld", "17 State/Payer’s state no.", "18 State income"}},
         {"1099OID",
             payerBlock
-                + QStringList{"1 Original issue discount for 2012", "2 Other periodic interest",
+                + QStringList {"1 Original issue discount for 2012", "2 Other periodic interest",
                     "3 Early withdrawal penalty", "4 Federal income tax withheld", "5 Description",
                     "6 Original issue discount on U.S. Treasury obligations", "7 Investment expenses", "8 State",
                     "9 State identification no.", "10 State tax withheld"}},
         {"1099PATR",
             payerBlock
-                + QStringList{"1 Patronage dividends", "2 Nonpatronage distributions",
-                    "3 Per-unit retain allocations", "4 Federal income tax withheld",
-                    "5 Redemption of nonqualified notices and retain allocations",
+                + QStringList {"1 Patronage dividends", "2 Nonpatronage distributions", "3 Per-unit retain allocations",
+                    "4 Federal income tax withheld", "5 Redemption of nonqualified notices and retain allocations",
                     "6 Domestic production activities deduction", "7 Investment credit", "8 Work opportunity credit",
                     "9 Patron’s AMT adjustment", "10 Other credits and deductions"}},
         {"1099Q",
             {"PAYER’S/TRUSTEE’S name, street address, city, state, ZIP code, and telephone no.",
                 "PAYER’S/TRUSTEE’S federal identification no.", "RECIPIENT’S social security number", recip, street,
-                city, account,
-                "1 Gross distribution", "2 Earnings", "3 Basis", "4 Trustee-to-trustee transfer",
+                city, account, "1 Gross distribution", "2 Earnings", "3 Basis", "4 Trustee-to-trustee transfer",
                 "5 Check one: Qualified tuition program—", "Private", "or State", "Coverdell ESA",
                 "6 If this box is checked, the recipient is not the designated beneficiary"}},
         {"1099R",
@@ -413,8 +410,8 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 "6 Net unrealized appreciation in employer’s securities", "7 Distribution code(s)", "IRA/SEP/SIMPLE",
                 "8 Other", "9a Your percentage of total distribution", "9b Total employee contributions",
                 "10 Amount allocable to IRR within 5 years", "11 1st year of desig. Roth contrib.",
-                "12 State tax withheld", "13 State/Payer’s state no.", "14 State distribution",
-                "15 Local tax withheld", "16 Name of locality", "17 Local distribution"}},
+                "12 State tax withheld", "13 State/Payer’s state no.", "14 State distribution", "15 Local tax withheld",
+                "16 Name of locality", "17 Local distribution"}},
         {"1099S",
             {"FILER’S name, street address, city, state, ZIP code, and telephone no.",
                 "FILER’S federal identification number", "TRANSFEROR’S identification number", "TRANSFEROR’S name",
@@ -428,23 +425,22 @@ const QHash<QString, QStringList>& OfficialCaptions()
                 city, account, "1 Gross distribution", "2 Earnings on excess cont.", "3 Distribution code",
                 "4 FMV on date of death", "HSA", "Archer MSA", "MA MSA"}},
         {"5498",
-            {trustee, trusteeTin, "PARTICIPANT’S social security number", "PARTICIPANT’S name", street, city,
-                account, "1 IRA contributions (other than amounts in boxes 2–4, 8–10, 13a, and 14a)",
-                "2 Rollover contributions", "3 Roth IRA conversion amount", "4 Recharacterized contributions",
-                "5 Fair market value of account", "6 Life insurance cost included in box 1", "IRA", "SEP", "SIMPLE",
-                "Roth IRA", "8 SEP contributions", "9 SIMPLE contributions", "10 Roth IRA contributions",
-                "11 Check if RMD for 2013", "12a RMD date", "12b RMD amount", "13a Postponed contribution",
-                "13b Year", "13c Code", "14a Repayments", "14b Code"}},
+            {trustee, trusteeTin, "PARTICIPANT’S social security number", "PARTICIPANT’S name", street, city, account,
+                "1 IRA contributions (other than amounts in boxes 2–4, 8–10, 13a, and 14a)", "2 Rollover contributions",
+                "3 Roth IRA conversion amount", "4 Recharacterized contributions", "5 Fair market value of account",
+                "6 Life insurance cost included in box 1", "IRA", "SEP", "SIMPLE", "Roth IRA", "8 SEP contributions",
+                "9 SIMPLE contributions", "10 Roth IRA contributions", "11 Check if RMD for 2013", "12a RMD date",
+                "12b RMD amount", "13a Postponed contribution", "13b Year", "13c Code", "14a Repayments", "14b Code"}},
         {"5498ESA",
-            {trustee, trusteeTin, "BENEFICIARY’S identification number", "BENEFICIARY’S name", street, city,
-                account, "1 Coverdell ESA contributions", "2 Rollover contributions"}},
+            {trustee, trusteeTin, "BENEFICIARY’S identification number", "BENEFICIARY’S name", street, city, account,
+                "1 Coverdell ESA contributions", "2 Rollover contributions"}},
         {"5498SA",
             {"TRUSTEE’S name, street address, city, state, and ZIP code", "TRUSTEE’S federal identification number",
                 "PARTICIPANT’S identification number", "PARTICIPANT’S name", street, city, account,
                 "1 Employee or self-employed person’s Archer MSA contributions made in 2012 and 2013 for 2012",
                 "2 Total contributions made in 2012", "3 Total HSA or Archer MSA contributions made in 2013 for 2012",
-                "4 Rollover contributions", "5 Fair market value of HSA, Archer MSA, or MA MSA", "HSA",
-                "Archer MSA", "MA MSA"}},
+                "4 Rollover contributions", "5 Fair market value of HSA, Archer MSA, or MA MSA", "HSA", "Archer MSA",
+                "MA MSA"}},
         {"W2G",
             {"PAYER’S name, address, ZIP code, federal identification number, and telephone number",
                 "Federal identification number", "9 Winner’s taxpayer identification no.",
@@ -455,9 +451,8 @@ const QHash<QString, QStringList>& OfficialCaptions()
         {"3921",
             {"TRANSFEROR’S name, street address, city, state, and ZIP code",
                 "TRANSFEROR’S federal identification number", "EMPLOYEE’S identification number", "EMPLOYEE’S name",
-                street, city, account, "1 Date option granted", "2 Date option exercised",
-                "3 Exercise price per share", "4 Fair market value per share on exercise date",
-                "5 No. of shares transferred",
+                street, city, account, "1 Date option granted", "2 Date option exercised", "3 Exercise price per share",
+                "4 Fair market value per share on exercise date", "5 No. of shares transferred",
                 "6 If other than TRANSFEROR, name, address, and EIN of corporation whose stock is being "
                 "transferred"}},
         {"3922",
@@ -473,11 +468,11 @@ const QHash<QString, QStringList>& OfficialCaptions()
 
 // Words of the entry panels that are not the forms' own: short forms, misspellings, screen notes.
 const QStringList kPanelOnly = {"Tx Rt", "Exmp Cd", "Total with. Cr.", "RECEIPIENT", "roome", "Witholding", "Nuber",
-    "Arp.", "Thid Party", "aquisition", "Excersise", "excersise", "transferrred", "transfered", "liabile",
-    "Postponet", "Federal Tax Withheld Indicator", "No TIN Req", "TIN Req/NP", "QI/WP/WT", "FIRE System", "with.",
-    "Tx With", "oth. Ag.", "Recip Code", "Gross proc. less", "merch. card", "netwrk", "Facil.", "Third P.",
-    "St. Tx No", "Payers St", "Ins. cntrct", "begn.", "Reimb. amount", "emp contributions", "State id no",
-    "State ID No", "State inc. Tax", "11 St\n", "Market Gain", "ATAA/RTAA Payments"};
+    "Arp.", "Thid Party", "aquisition", "Excersise", "excersise", "transferrred", "transfered", "liabile", "Postponet",
+    "Federal Tax Withheld Indicator", "No TIN Req", "TIN Req/NP", "QI/WP/WT", "FIRE System", "with.", "Tx With",
+    "oth. Ag.", "Recip Code", "Gross proc. less", "merch. card", "netwrk", "Facil.", "Third P.", "St. Tx No",
+    "Payers St", "Ins. cntrct", "begn.", "Reimb. amount", "emp contributions", "State id no", "State ID No",
+    "State inc. Tax", "11 St\n", "Market Gain", "ATAA/RTAA Payments"};
 
 // The text of a PDF in drawing order, every run of blanks and line ends made one blank, so that a
 // caption wrapped inside its box reads as one line (a line that breaks at a dash joins without

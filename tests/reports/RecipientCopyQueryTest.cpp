@@ -1,14 +1,13 @@
 #include "PrintFixture.h"
 #include "ReportTestSupport.h"
 #include "TwkSwitches.h"
-
 #include "data/cRecipientBarcode.h"
 #include "reports/CopyLayout.h"
 #include "reports/FormQuery.h"
-#include "reports/ReportOutput.h"
-#include "support/TestPaths.h"
 #include "reports/RecipientFormsFile.h"
+#include "reports/ReportOutput.h"
 #include "reports/ReportRun.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QMap>
@@ -30,7 +29,8 @@ protected:
     ::testing::AssertionResult Render(ReportRun& run, const QString& formID, const QString& report)
     {
         const auto rows = FormQuery::Rows(db(),
-            {QStringLiteral("ACME"), formID, FormQuery::RecipientType::Uncorrected, FormQuery::RecipientCriteria::All}, 0);
+            {QStringLiteral("ACME"), formID, FormQuery::RecipientType::Uncorrected, FormQuery::RecipientCriteria::All},
+            0);
         if (!rows)
             return ::testing::AssertionFailure() << "no query for " << formID.toStdString();
         run.FromSource = QStringLiteral("FORMS");
@@ -116,8 +116,8 @@ TEST_P(CopyFromQuery, A1042SCountryLineNeverSharesItsPlaceWithTheBarcode)
         bool barcode;
     };
     const Case cases[] = {{"Berlin", "10115", "GM", false}, {"Portland", "97201", "", true}};
-    const CopyReport copy = CopyLayout::Build(QStringLiteral("2012"), QStringLiteral("1042S"),
-                                              QStringLiteral("Copy C - For Recipient"));
+    const CopyReport copy
+        = CopyLayout::Build(QStringLiteral("2012"), QStringLiteral("1042S"), QStringLiteral("Copy C - For Recipient"));
     for (int seq = 1; seq <= 2; ++seq)
         Store(QStringLiteral("ACME"), QStringLiteral("1042S"), seq, [&](cBatch& b) {
             const Case& c = cases[seq - 1];
@@ -145,17 +145,19 @@ TEST_P(CopyFromQuery, A1042SCountryLineNeverSharesItsPlaceWithTheBarcode)
                            .contains(item.name))
                 || (item.kind == PageItem::Picture && item.name == u"RecipientBarCode"))
                 block.insert(item.name, item.rect);
-        EXPECT_EQ(block.contains("RecipientBarCode"), cases[n].barcode) << QStringList(block.keys()).join(u' ').toStdString();
+        EXPECT_EQ(block.contains("RecipientBarCode"), cases[n].barcode)
+            << QStringList(block.keys()).join(u' ').toStdString();
         EXPECT_EQ(block.contains("RecipientCountry"), !cases[n].barcode);
         if (!cases[n].barcode) {
             EXPECT_TRUE(pages.texts(n).contains(QStringLiteral("Germany")));
         }
         for (auto a = block.cbegin(); a != block.cend(); ++a)
             for (auto b = std::next(a); b != block.cend(); ++b)
-                EXPECT_FALSE(a.value().intersects(b.value())) << a.key().toStdString() << " over " << b.key().toStdString();
+                EXPECT_FALSE(a.value().intersects(b.value()))
+                    << a.key().toStdString() << " over " << b.key().toStdString();
         // No blank line where Name2 would stand: the street comes right under the name.
         EXPECT_LT(block.value("RecipientAddress1A").top() - block.value("RecipientName1A").top(),
-                  2 * block.value("RecipientName1A").height());
+            2 * block.value("RecipientName1A").height());
     }
     const QString folder = QStringLiteral(TARNWICK_TEST_BUILD_DIR "/copies");
     QDir().mkpath(folder);

@@ -1,3 +1,5 @@
+#include "reports/RecipientFormsFile.h"
+
 #include "forms/FormCatalogue.h"
 #include "forms/PanelTable.h"
 #include "forms/PrintedCaptions.h"
@@ -6,7 +8,6 @@
 #include "reports/FormPrintInfo.h"
 #include "reports/PayeeCopies.h"
 #include "reports/PrintCopies.h"
-#include "reports/RecipientFormsFile.h"
 #include "reports/ReportDefsInstaller.h"
 #include "support/OlderSchema.h"
 
@@ -17,7 +18,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,7 +43,8 @@ QHash<QString, ReadReport> readFile(const QString& path)
         if (xml.name() == u"Report")
             current = a.value(QStringLiteral("name")).toString();
         else if (xml.name() == u"Field" || xml.name() == u"Picture")
-            reports[current].binds.insert(a.value(QStringLiteral("name")).toString(), a.value(QStringLiteral("bind")).toString());
+            reports[current].binds.insert(
+                a.value(QStringLiteral("name")).toString(), a.value(QStringLiteral("bind")).toString());
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     return reports;
@@ -54,10 +55,9 @@ TEST(RecipientFormsFile, EveryReportTheCopyTablesNameIsInstalledWithItsFields)
     QTemporaryDir dir;
     const QStringList errors = ReportDefsInstaller::Install(dir.path()).errors;
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    const QStringList standard = {"RecipientTaxID", "TINCheck", "RecipientName1", "RecipientName2",
-        "RecipientAddress1", "RecipientName1A", "RecipientName2A", "RecipientAddress1A", "CompanyLogo",
-        "CompanyName1", "companyName2", "CompanyAddress1", "CompanyCSZ", "RecipientBarCode", "RecipientCSZ",
-        "CompanyContactInfo"};
+    const QStringList standard = {"RecipientTaxID", "TINCheck", "RecipientName1", "RecipientName2", "RecipientAddress1",
+        "RecipientName1A", "RecipientName2A", "RecipientAddress1A", "CompanyLogo", "CompanyName1", "companyName2",
+        "CompanyAddress1", "CompanyCSZ", "RecipientBarCode", "RecipientCSZ", "CompanyContactInfo"};
     for (const QString& year : PrintCopies::ShippedYears()) {
         const auto reports = readFile(QDir(dir.path()).filePath("RecipientForms" + year + ".xml"));
         const QStringList names = PrintCopies::ReportNames(year);
@@ -71,7 +71,8 @@ TEST(RecipientFormsFile, EveryReportTheCopyTablesNameIsInstalledWithItsFields)
             if (name.endsWith("W2G_CopyBC") || name.endsWith("1099R_CopyC2andAddress"))
                 extra = {"RecipientTaxID1", "RecipientName1B", "RecipientName2B", "RecipientAddress1B"};
             if (name.endsWith("1099R_CopyBC2"))
-                extra = {"RecipientTaxID1", "RecipientTaxID2", "RecipientName1B", "RecipientName2B", "RecipientAddress1B"};
+                extra = {
+                    "RecipientTaxID1", "RecipientTaxID2", "RecipientName1B", "RecipientName2B", "RecipientAddress1B"};
             if (name.contains("_1098C_"))
                 extra = {"RecipientNameCombined"};
             for (const QString& field : extra)
@@ -93,8 +94,8 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
         const char* code; // nullptr: every member
     };
     // Entry-screen choices with no box on the paper form.
-    const Left notPrinted[] = {{"1042S", "USFedTaxWithInd", nullptr}, {"1042S", "RecipUSTINType", "0"},
-        {"1042S", "RecipUSTINType", "4"}};
+    const Left notPrinted[]
+        = {{"1042S", "USFedTaxWithInd", nullptr}, {"1042S", "RecipUSTINType", "0"}, {"1042S", "RecipUSTINType", "4"}};
     // Fields the form prints inside another line rather than in a box of their own: the 1042-S
     // recipient's additional line, province and country in its address block, and the parts of
     // the composed city lines (1042-S box 19c, the 1099-LTC insured's).
@@ -145,18 +146,21 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
                     if (printedInLine(form.formId, b.key)) {
                         bool carried = false;
                         for (const CopyItem& i : r.items)
-                            carried = carried || (i.kind == CopyItem::Kind::Field && i.bind == CopyLayout::DetailBind(key));
+                            carried
+                                = carried || (i.kind == CopyItem::Kind::Field && i.bind == CopyLayout::DetailBind(key));
                         EXPECT_TRUE(carried) << what << " does not carry " << key.toStdString();
                         continue;
                     }
                     const PrintedCaptions::Row* row = PrintedCaptions::note(form.formId, b.key);
                     if (row) {
-                        EXPECT_EQ(bound.value(CopyLayout::DetailBind(key)), 0) << what << " prints a box for " << key.toStdString();
+                        EXPECT_EQ(bound.value(CopyLayout::DetailBind(key)), 0)
+                            << what << " prints a box for " << key.toStdString();
                     } else {
                         row = b.kind == BoxKind::GroupMember ? PrintedCaptions::member(form.formId, b.key, b.code)
                                                              : PrintedCaptions::box(form.formId, b.key);
                         if (!row) {
-                            EXPECT_TRUE(isLeft(form.formId, b)) << what << " has no printed caption for " << key.toStdString();
+                            EXPECT_TRUE(isLeft(form.formId, b))
+                                << what << " has no printed caption for " << key.toStdString();
                             continue;
                         }
                         // A box of the forms since a later year is not on the copies of an earlier one.
@@ -169,7 +173,8 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
                         if (row->filerCopyOnly) {
                             const bool filers = PayeeCopies::HolderOf(id, PrintCopies::CopyCode(caption))
                                 == PayeeCopies::Holder::Filer;
-                            EXPECT_EQ(bound.value(CopyLayout::DetailBind(key)) > 0, filers) << what << " " << key.toStdString();
+                            EXPECT_EQ(bound.value(CopyLayout::DetailBind(key)) > 0, filers)
+                                << what << " " << key.toStdString();
                             continue;
                         }
                         EXPECT_GE(bound.value(CopyLayout::DetailBind(key)), copies)
@@ -191,8 +196,8 @@ TEST(RecipientFormsFile, EveryBoxOfEveryFormIsOnEachOfItsCopies)
                     EXPECT_TRUE(captioned) << what << " prints " << f.key << " without a printed caption";
                 }
                 // Entry-only choices have no mark; 1099-A box 5 is one check box on the form, not a Yes/No pair.
-                for (const QString& mark : {QStringLiteral("Mark_USFedTaxWithInd_0"), QStringLiteral("Mark_RecipUSTINType_4"),
-                         QStringLiteral("Mark_PersonalLiabInd_N")})
+                for (const QString& mark : {QStringLiteral("Mark_USFedTaxWithInd_0"),
+                         QStringLiteral("Mark_RecipUSTINType_4"), QStringLiteral("Mark_PersonalLiabInd_N")})
                     EXPECT_EQ(r.item(mark), nullptr) << what;
             }
         }
@@ -213,8 +218,8 @@ TEST(RecipientFormsFile, FieldsAddedByAnUpgradePrintFromTheFormYearOfTheirBox)
     QStringList undated;
     for (const FormEntry& form : FormCatalogue::kForms) {
         QSet<QString> columns;
-        auto q = db->select({QStringLiteral("SELECT name FROM pragma_table_info(?)"),
-                                {FormCatalogue::toQString(form.detailTable)}},
+        auto q = db->select(
+            {QStringLiteral("SELECT name FROM pragma_table_info(?)"), {FormCatalogue::toQString(form.detailTable)}},
             &error);
         ASSERT_TRUE(q) << error.text.toStdString();
         while (q->next())
@@ -222,7 +227,8 @@ TEST(RecipientFormsFile, FieldsAddedByAnUpgradePrintFromTheFormYearOfTheirBox)
         ASSERT_FALSE(columns.isEmpty()) << form.detailTable;
         for (const PrintedCaptions::Row& row : PrintedCaptions::rows())
             if (row.formId == form.formId && row.firstYear == 0 && !columns.contains(FormCatalogue::toQString(row.key)))
-                undated << QStringLiteral("%1 %2").arg(FormCatalogue::toQString(row.formId), FormCatalogue::toQString(row.key));
+                undated << QStringLiteral("%1 %2").arg(
+                    FormCatalogue::toQString(row.formId), FormCatalogue::toQString(row.key));
     }
     EXPECT_EQ(undated.join(u'\n').toStdString(), "")
         << "give these rows of src/forms/PrintedCaptions.cpp the first form year whose form has the box: "
@@ -247,8 +253,8 @@ TEST(RecipientFormsFile, CopiesStayOnThePageWithoutOverlappingText)
                 for (const auto* items : {&r.items, &r.nextPage}) {
                     std::vector<const CopyItem*> text;
                     for (const CopyItem& i : *items) {
-                        EXPECT_TRUE(page.contains(i.rect)) << r.name.toStdString() << " " << i.name.toStdString()
-                                                           << i.text.left(20).toStdString();
+                        EXPECT_TRUE(page.contains(i.rect))
+                            << r.name.toStdString() << " " << i.name.toStdString() << i.text.left(20).toStdString();
                         const bool mark = i.name.startsWith("Mark_");
                         if (i.visible && !mark && (i.kind == CopyItem::Kind::Label || i.kind == CopyItem::Kind::Field))
                             text.push_back(&i);
@@ -271,8 +277,8 @@ TEST(RecipientFormsFile, CopiesStateFormYearOmbAndLegend)
     for (const CopyItem& i : r.items)
         if (i.kind == CopyItem::Kind::Label)
             labels << i.text;
-    for (const char* text : {"2012", "Form 1099-MISC", "Miscellaneous Income", "OMB No. 1545-0115",
-             "Copy B For Recipient"})
+    for (const char* text :
+        {"2012", "Form 1099-MISC", "Miscellaneous Income", "OMB No. 1545-0115", "Copy B For Recipient"})
         EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
     EXPECT_TRUE(labels.join('|').contains("This is important tax information"));
     for (std::size_t i = 0; i < FormCatalogue::kForms.size(); ++i)
@@ -311,8 +317,8 @@ TEST(RecipientFormsFile, EveryOfferedCopyHasItsLegendRow)
 // the same place within its copy.
 TEST(RecipientFormsFile, CopiesSharingAPageAreLaidOutAlike)
 {
-    const std::pair<const char*, const char*> pages[] = {
-        {"W2G", "Copy BC - Copy B & C Combined"}, {"1099R", "Copy C2 - For Recipient's records"}};
+    const std::pair<const char*, const char*> pages[]
+        = {{"W2G", "Copy BC - Copy B & C Combined"}, {"1099R", "Copy C2 - For Recipient's records"}};
     for (const auto& [formId, caption] : pages) {
         const CopyReport r = CopyLayout::Build("2012", formId, caption);
         const CopyItem* mark1 = r.item("CorrectedMark");
@@ -321,7 +327,8 @@ TEST(RecipientFormsFile, CopiesSharingAPageAreLaidOutAlike)
         const QPoint shift = mark2->rect.topLeft() - mark1->rect.topLeft();
         int compared = 0;
         for (const CopyItem& second : r.items) {
-            if (second.kind != CopyItem::Kind::Field || !second.name.endsWith("_2") || second.name.startsWith("Company"))
+            if (second.kind != CopyItem::Kind::Field || !second.name.endsWith("_2")
+                || second.name.startsWith("Company"))
                 continue;
             const CopyItem* first = r.item(second.name.chopped(2));
             if (!first)

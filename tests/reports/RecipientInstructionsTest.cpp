@@ -1,20 +1,18 @@
+#include "reports/RecipientInstructions.h"
+
 #include "CopyFiles.h"
 #include "CopyRows.h"
 #include "ReportTestSupport.h"
 #include "TwkSwitches.h"
-
 #include "forms/PrintedCaptions.h"
 #include "reports/CopyLayout.h"
-#include "reports/RecipientInstructions.h"
 #include "validation/CodeLists.h"
 
 #include <QRegularExpression>
 #include <QSet>
-
 #include <algorithm>
-#include <optional>
-
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -61,8 +59,8 @@ TEST_F(CopyFiles, InstructionPagesCarryTheirFormsInstructions)
         const QString pdf = dir_.filePath(p.report + ".pdf");
         ASSERT_TRUE(render(p.report, CopyRows(copy, {first, second}), nullptr, pdf));
         const int perRecipient = copy.nextPage.empty() ? 1 : 2;
-        EXPECT_TRUE(ToolOutput("pdfinfo", {pdf}).contains(QRegularExpression(
-            QStringLiteral("Pages:\\s+%1\\n").arg(2 * perRecipient))));
+        EXPECT_TRUE(ToolOutput("pdfinfo", {pdf})
+                        .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(2 * perRecipient))));
 
         const QString text = ToolOutput("pdftotext", {"-raw", pdf, "-"}).simplified();
         for (const QString& s : p.says)

@@ -3,8 +3,6 @@
 #include "CopyRows.h"
 #include "ReportTestSupport.h"
 #include "TwkSwitches.h"
-#include "support/TestPaths.h"
-
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "forms/PrintedCaptions.h"
@@ -13,13 +11,12 @@
 #include "reports/PrintCopies.h"
 #include "reports/PrintedFormFixups.h"
 #include "reports/ReportOutput.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QRegularExpression>
-
-#include <optional>
-
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -28,8 +25,10 @@ namespace {
 // The TIN of each recipient block of a copy, as the fix-ups print it with MaskTaxID on.
 QStringList PrintedTins(const char* year, const char* formId, const char* caption, const char* tinType)
 {
-    const CopyReport copy = CopyLayout::Build(QString::fromUtf8(year), QString::fromUtf8(formId), QString::fromUtf8(caption));
-    CopyRecord rec(copy, {{"D.TaxID", "123456789"}, {"TINType", QString::fromUtf8(tinType)}, {"D.Name1", "Ann Example"}});
+    const CopyReport copy
+        = CopyLayout::Build(QString::fromUtf8(year), QString::fromUtf8(formId), QString::fromUtf8(caption));
+    CopyRecord rec(
+        copy, {{"D.TaxID", "123456789"}, {"TINType", QString::fromUtf8(tinType)}, {"D.Name1", "Ann Example"}});
     PrintedFormFixups(cTWK::Instance(), QString()).FormatFormSection(rec);
     QStringList out {rec.value("RecipientTaxID")};
     for (const char* more : {"RecipientTaxID1", "RecipientTaxID2"})
@@ -203,7 +202,8 @@ TEST(Copy1042S, WindowBlockHoldsEveryDeliveryLine)
     EXPECT_EQ(rec.value("RecipientCSZ"), "Toronto, ON M5H 1A1");
     EXPECT_EQ(rec.value("RecipientCountry"), "Canada");
     // No second name: the street stands right under the name.
-    ExpectStacked(rec, {"RecipientName1A", "RecipientAddress1A", "RecipientAddress2", "RecipientCSZ", "RecipientCountry"});
+    ExpectStacked(
+        rec, {"RecipientName1A", "RecipientAddress1A", "RecipientAddress2", "RecipientCSZ", "RecipientCountry"});
     EXPECT_EQ(rec.value("CompanyAddress2"), "Floor 7");
     ExpectStacked(rec, {"CompanyAddress1", "CompanyAddress2", "CompanyCSZ", "CompanyContactInfo"});
     EXPECT_EQ(rec.value("CorrectedMark"), "AMENDED");
@@ -280,7 +280,8 @@ TEST_F(CopyFiles, Corrected1042SPdfReadsAmendedWithItsWholeAddress)
                 return item.rect.top();
         return -1;
     };
-    EXPECT_GT(top(0, "RecipientCSZ") - top(0, "RecipientAddress1A"), top(1, "RecipientCSZ") - top(1, "RecipientAddress1A"));
+    EXPECT_GT(
+        top(0, "RecipientCSZ") - top(0, "RecipientAddress1A"), top(1, "RecipientCSZ") - top(1, "RecipientAddress1A"));
     EXPECT_EQ(top(1, "RecipientCSZ"), top(0, "RecipientAddress2")) << "back at the definition's place";
     // The page, to be looked at.
     const QString folder = QStringLiteral(TARNWICK_TEST_BUILD_DIR "/copies");
@@ -323,7 +324,8 @@ TEST(CopyLayoutOrder, BoxesInTheFormsNumberOrder)
         std::vector<const CopyItem*> labels;
         for (const CopyItem& i : copy.items)
             if (i.kind == CopyItem::Kind::Label && i.fontSize <= 6.5 && !blockCaptions.contains(i.text)
-                && (i.rect.top() < firstCopyBottom || !name.contains(QRegularExpression("BC|Address"))) && Number(i.text))
+                && (i.rect.top() < firstCopyBottom || !name.contains(QRegularExpression("BC|Address")))
+                && Number(i.text))
                 labels.push_back(&i);
         for (std::size_t i = 1; i < labels.size(); ++i)
             EXPECT_GE(Number(labels[i]->text)->first, Number(labels[i - 1]->text)->first)
@@ -353,10 +355,12 @@ TEST(CopyLayoutOrder, HeadingsKeepTheirCheckBoxesAndCopyBHasNoSecondTinBox)
         const char* heading;
         std::initializer_list<const char*> marks;
     } groups[] = {
-        {"1099B", "Copy B - For Recipient", "1c Type of gain or loss", {"Mark_TypeOfGainInd_1", "Mark_TypeOfGainInd_2"}},
+        {"1099B", "Copy B - For Recipient", "1c Type of gain or loss",
+            {"Mark_TypeOfGainInd_1", "Mark_TypeOfGainInd_2"}},
         {"1099B", "Copy B - For Recipient", "Reported to IRS", {"Mark_GrossProcInd_1", "Mark_GrossProcInd_2"}},
         {"1099B", "Copy B - For Recipient", "6 Check if:", {"Mark_NonCoverSecInd_Y", "Mark_BasisRepIrsInd_Y"}},
-        {"5498", "Copy B - For Participant", "7", {"Mark_IRAInd_Y", "Mark_SEPInd_Y", "Mark_SIMPLEInd_Y", "Mark_RothIRAInd_Y"}},
+        {"5498", "Copy B - For Participant", "7",
+            {"Mark_IRAInd_Y", "Mark_SEPInd_Y", "Mark_SIMPLEInd_Y", "Mark_RothIRAInd_Y"}},
     };
     for (const auto& g : groups) {
         const CopyReport copy = CopyLayout::Build("2012", g.formId, g.caption);
@@ -410,10 +414,10 @@ TEST(CopyLayoutOrder, BoxesSharedByFieldsPrintTheirValuesTogether)
 
     // 1042-S 19c and the 1099-LTC insured's city line: one line, ZIP+4 dashed.
     const CopyReport s = CopyLayout::Build("2012", "1042S", "Copy C - For Recipient");
-    CopyRecord nqi(s, {{"NQIFlowThroughPTPCity", "Zurich"}, {"NQIFlowThroughPTPProvCode", "ZH"},
-                          {"NQIFlowThroughPTPZipCode", "8001"}, {"NQIFlowThroughPTPName1", "Alpine Trust"},
-                          {"NQIFlowThroughPTPName2", "Nominee Account"}, {"PayersName", "Second Payer"},
-                          {"PayersUSTIN", "987654321"}});
+    CopyRecord nqi(s,
+        {{"NQIFlowThroughPTPCity", "Zurich"}, {"NQIFlowThroughPTPProvCode", "ZH"}, {"NQIFlowThroughPTPZipCode", "8001"},
+            {"NQIFlowThroughPTPName1", "Alpine Trust"}, {"NQIFlowThroughPTPName2", "Nominee Account"},
+            {"PayersName", "Second Payer"}, {"PayersUSTIN", "987654321"}});
     PrintedFormFixups::ComposeFormFields(nqi);
     EXPECT_EQ(nqi.value("NQIFlowThroughPTPCity"), "Zurich, ZH 8001");
     EXPECT_EQ(s.item(QStringLiteral("NQIFlowThroughPTPZipCode")), nullptr);
@@ -425,7 +429,8 @@ TEST(CopyLayoutOrder, BoxesSharedByFieldsPrintTheirValuesTogether)
         EXPECT_GT(b.top(), a.top()) << second;
     }
     const CopyReport ltc = CopyLayout::Build("2012", "1099LTC", "Copy B - For Policyholder");
-    CopyRecord insured(ltc, {{"CityOfInsured", "Springfield"}, {"StateOfInsured", "IL"}, {"ZipCodeOfInsured", "627011234"}});
+    CopyRecord insured(
+        ltc, {{"CityOfInsured", "Springfield"}, {"StateOfInsured", "IL"}, {"ZipCodeOfInsured", "627011234"}});
     PrintedFormFixups::ComposeFormFields(insured);
     EXPECT_EQ(insured.value("CityOfInsured"), "Springfield, IL 62701-1234");
     EXPECT_EQ(ltc.item(QStringLiteral("StateOfInsured")), nullptr);

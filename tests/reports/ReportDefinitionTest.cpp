@@ -1,13 +1,11 @@
-#include "ReportTestSupport.h"
-
 #include "reports/ReportDefinition.h"
+
+#include "ReportTestSupport.h"
 #include "reports/ReportEngine.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>
-
 #include <algorithm>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,28 +29,24 @@ TEST_P(ReportDefinitionErrors, NameTheFileAndWhere)
         EXPECT_TRUE(message.contains(piece)) << message.toStdString() << " lacks " << piece.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reader, ReportDefinitionErrors,
-    ::testing::Values(
-        BadDefinition{"cut short", "<Reports>\n<Report name=\"R\">\n<Detail height=\"10\">",
-                      {"/defs/TWKReports.xml", "line 3"}},
-        BadDefinition{"not xml", "PK\x03\x04 zip bytes", {"/defs/TWKReports.xml", "line 1"}},
-        BadDefinition{"wrong root", "<Other/>", {"<Other>"}},
-        BadDefinition{"nested beyond any definition",
-                      "<Reports><Report name=\"R\"><Detail height=\"10\"><Label text=\"x\">" + QByteArray("<a>").repeated(100000)
-                          + QByteArray("</a>").repeated(100000) + "</Label></Detail></Report></Reports>",
-                      {"/defs/TWKReports.xml", "nested more than 64 deep"}},
-        BadDefinition{"unknown element",
-                      "<Reports>\n<Report name=\"R\">\n<Detail>\n<Frame/>\n</Detail></Report></Reports>",
-                      {"<Frame>", "line 4"}},
-        BadDefinition{"bad number", "<Reports><Report name=\"R\"><Detail height=\"ten\"/></Report></Reports>",
-                      {"height=\"ten\""}},
-        BadDefinition{"no detail", "<Reports><Report name=\"R\"></Report></Reports>", {"\"R\"", "<Detail>"}},
-        BadDefinition{"twice", "<Reports><Report name=\"R\"><Detail/></Report><Report name=\"R\"><Detail/></Report></Reports>",
-                      {"twice"}},
-        BadDefinition{"unknown calc",
-                      "<Reports><Report name=\"R\"><Detail><Field calc=\"Avg(X)\"/></Detail></Report></Reports>",
-                      {"Avg(X)"}}),
+INSTANTIATE_TEST_SUITE_P(Reader, ReportDefinitionErrors,
+    ::testing::Values(BadDefinition {"cut short", "<Reports>\n<Report name=\"R\">\n<Detail height=\"10\">",
+                          {"/defs/TWKReports.xml", "line 3"}},
+        BadDefinition {"not xml", "PK\x03\x04 zip bytes", {"/defs/TWKReports.xml", "line 1"}},
+        BadDefinition {"wrong root", "<Other/>", {"<Other>"}},
+        BadDefinition {"nested beyond any definition",
+            "<Reports><Report name=\"R\"><Detail height=\"10\"><Label text=\"x\">" + QByteArray("<a>").repeated(100000)
+                + QByteArray("</a>").repeated(100000) + "</Label></Detail></Report></Reports>",
+            {"/defs/TWKReports.xml", "nested more than 64 deep"}},
+        BadDefinition {"unknown element",
+            "<Reports>\n<Report name=\"R\">\n<Detail>\n<Frame/>\n</Detail></Report></Reports>", {"<Frame>", "line 4"}},
+        BadDefinition {"bad number", "<Reports><Report name=\"R\"><Detail height=\"ten\"/></Report></Reports>",
+            {"height=\"ten\""}},
+        BadDefinition {"no detail", "<Reports><Report name=\"R\"></Report></Reports>", {"\"R\"", "<Detail>"}},
+        BadDefinition {"twice",
+            "<Reports><Report name=\"R\"><Detail/></Report><Report name=\"R\"><Detail/></Report></Reports>", {"twice"}},
+        BadDefinition {"unknown calc",
+            "<Reports><Report name=\"R\"><Detail><Field calc=\"Avg(X)\"/></Detail></Report></Reports>", {"Avg(X)"}}),
     [](const auto& info) {
         std::string n = info.param.what;
         std::replace(n.begin(), n.end(), ' ', '_');
@@ -99,18 +93,21 @@ TEST(ReportEngineLoad, UnknownReportAndUnknownColumnNameFileReportAndLine)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("TWKReports.xml"));
-    writeTestFile(file, OneReport("<Detail height=\"240\">\n<Field name=\"N\" bind=\"Nmae1\" width=\"100\" height=\"100\"/>\n"
-                                  "</Detail>\n"));
+    writeTestFile(file,
+        OneReport("<Detail height=\"240\">\n<Field name=\"N\" bind=\"Nmae1\" width=\"100\" height=\"100\"/>\n"
+                  "</Detail>\n"));
     ReportEngine engine;
     DbError error;
     EXPECT_FALSE(engine.Load(file, QStringLiteral("Missing"), &error));
-    EXPECT_TRUE(error.text.contains(file) && error.text.contains(QStringLiteral("\"Missing\""))) << error.text.toStdString();
+    EXPECT_TRUE(error.text.contains(file) && error.text.contains(QStringLiteral("\"Missing\"")))
+        << error.text.toStdString();
 
     ASSERT_TRUE(engine.Load(file, QStringLiteral("Test"), &error));
     engine.SetRows(ReportRows::FromMemory({QStringLiteral("Name1")}, {{QStringLiteral("Ann")}}));
     PageModel pages;
     EXPECT_FALSE(engine.Render(pages, &error));
-    for (const QString& piece : {file, QStringLiteral("\"Test\""), QStringLiteral("line 5"), QStringLiteral("\"Nmae1\"")})
+    for (const QString& piece :
+        {file, QStringLiteral("\"Test\""), QStringLiteral("line 5"), QStringLiteral("\"Nmae1\"")})
         EXPECT_TRUE(error.text.contains(piece)) << error.text.toStdString() << " lacks " << piece.toStdString();
     EXPECT_FALSE(engine.Busy());
 

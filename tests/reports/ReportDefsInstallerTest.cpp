@@ -1,9 +1,9 @@
 #include "reports/ReportDefsInstaller.h"
+
 #include "support/TestFiles.h"
 #include "support/TestPaths.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,8 +37,8 @@ TEST_F(DefsFolder, WritesMissingFilesOwnerOnlyAndRestoresADeletedOne)
     EXPECT_TRUE(out.notice.isEmpty());
     EXPECT_EQ(readTestFile(path("TWKReports.xml")), reports);
     EXPECT_FALSE(QFile::permissions(path("TWKReports.xml")) & QFileDevice::ReadOther);
-    EXPECT_TRUE(readTestFile(path("Installed.txt")).contains("installed " + ReportDefsInstaller::Hash(forms).toLatin1()
-        + " RecipientForms2012.xml"));
+    EXPECT_TRUE(readTestFile(path("Installed.txt"))
+                    .contains("installed " + ReportDefsInstaller::Hash(forms).toLatin1() + " RecipientForms2012.xml"));
 
     QFile::remove(path("RecipientForms2012.xml"));
     out = install();
@@ -62,8 +62,10 @@ TEST_F(DefsFolder, UpgradeReplacesUnchangedFilesAndKeepsChangedOnesTellingOnce)
     EXPECT_EQ(out.written, QStringList {path("TWKReports.xml")});
     EXPECT_EQ(readTestFile(path("TWKReports.xml")), reports);
     EXPECT_EQ(out.kept, QStringList {path("RecipientForms2012.xml")});
-    EXPECT_EQ(readTestFile(path("RecipientForms2012.xml")), QByteArray("<Reports><!-- 2012 as support changed it --></Reports>"));
-    EXPECT_TRUE(out.notice.contains(QDir::toNativeSeparators(path("RecipientForms2012.xml")))) << out.notice.toStdString();
+    EXPECT_EQ(readTestFile(path("RecipientForms2012.xml")),
+        QByteArray("<Reports><!-- 2012 as support changed it --></Reports>"));
+    EXPECT_TRUE(out.notice.contains(QDir::toNativeSeparators(path("RecipientForms2012.xml"))))
+        << out.notice.toStdString();
     EXPECT_TRUE(out.notice.contains("rename or delete the file and start Tarnwick again")) << out.notice.toStdString();
     EXPECT_FALSE(out.notice.contains("TWKReports.xml"));
 
@@ -110,7 +112,7 @@ TEST_F(DefsFolder, TheSameProgramAgainOnlyFillsInMissingFiles)
     EXPECT_EQ(made, 1);
     reports = "<Reports><!-- two --></Reports>";
     EXPECT_EQ(ReportDefsInstaller::Install(defs, files, ReportDefsInstaller::Hash("build b")).written,
-              QStringList {path("TWKReports.xml")});
+        QStringList {path("TWKReports.xml")});
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "reports/ReportSectionFields.h"
 
 #include <QString>
-
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,8 +16,7 @@ public:
     FieldRow(QString report, std::vector<std::pair<QString, QString>> fields)
         : report_(std::move(report))
         , fields_(std::move(fields))
-    {
-    }
+    { }
     QString ReportName() const override { return report_; }
     int FieldCount() const override { return int(fields_.size()); }
     QString FieldName(int i) const override { return fields_[i].first; }

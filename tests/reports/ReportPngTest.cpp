@@ -1,10 +1,8 @@
 #include "ReportTestSupport.h"
-
 #include "reports/ReportOutput.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,10 +29,10 @@ TEST(ReportPng, PagesDrawEveryItemKindInsideTheirBoxes)
     PageModel pages;
     DbError error;
     ASSERT_TRUE(LayOut(xml, {QStringLiteral("Name1"), QStringLiteral("Amount1"), QStringLiteral("Note")},
-                       {{name40, QStringLiteral("999999999.99"),
-                         QStringLiteral("A long note that wraps over several lines inside its box and makes the "
-                                        "section grow to hold it.")}},
-                       pages, &error))
+        {{name40, QStringLiteral("999999999.99"),
+            QStringLiteral("A long note that wraps over several lines inside its box and makes the "
+                           "section grow to hold it.")}},
+        pages, &error))
         << error.text.toStdString();
 
     const QString folder = QStringLiteral(TARNWICK_TEST_BUILD_DIR) + QStringLiteral("/reports");

@@ -51,8 +51,8 @@ inline void Seed(DbConnection& db, const SeedRecipient& r)
                                         "\"TaxID\", \"Encrypted\", \"Name1\", \"Name2\", \"Address1\", \"City\", "
                                         "\"State\", \"ZipCode\", \"CorrectedReturn\", \"WhoStamp\") "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'Salem', ?, '97301', ?, ?)"),
-        {r.company, r.formId, batch, r.seq, r.taxId, r.encrypted, r.name1, textOrNull(r.name2),
-            textOrNull(r.address1), textOrNull(r.state), textOrNull(r.corrected), r.who}}));
+        {r.company, r.formId, batch, r.seq, r.taxId, r.encrypted, r.name1, textOrNull(r.name2), textOrNull(r.address1),
+            textOrNull(r.state), textOrNull(r.corrected), r.who}}));
 }
 
 // Writes one detail row of a form with the given amounts (field key, text).
@@ -66,8 +66,8 @@ inline void SeedDetail(DbConnection& db, const SeedRecipient& r, const QList<QPa
         marks += QStringLiteral(", ?");
         binds << value;
     }
-    ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"%1Detail\" (%2) VALUES (%3)").arg(r.formId, columns, marks),
-        binds}));
+    ASSERT_TRUE(
+        db.exec({QStringLiteral("INSERT INTO \"%1Detail\" (%2) VALUES (%3)").arg(r.formId, columns, marks), binds}));
 }
 
 // One column of every row of a statement, in row order.

@@ -1,13 +1,12 @@
-#include "ReportTestSupport.h"
-
 #include "reports/ReportRun.h"
+
+#include "ReportTestSupport.h"
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,11 +24,10 @@ const QByteArray kCopy = OneReport(
 
 ReportQuery ThreeRecipients()
 {
-    return ReportRows::FromMemory(
-        {QStringLiteral("CName1"), QStringLiteral("TaxID"), QStringLiteral("Amount1")},
+    return ReportRows::FromMemory({QStringLiteral("CName1"), QStringLiteral("TaxID"), QStringLiteral("Amount1")},
         {{QStringLiteral("Acme Payer Inc"), QStringLiteral("123-45-6789"), QStringLiteral("999999999.99")},
-         {QStringLiteral("Bolt Payer LLC"), QStringLiteral("987-65-4321"), QStringLiteral("0")},
-         {QStringLiteral("Cord Payer Co"), QStringLiteral("555-44-3333"), QStringLiteral("12.5")}});
+            {QStringLiteral("Bolt Payer LLC"), QStringLiteral("987-65-4321"), QStringLiteral("0")},
+            {QStringLiteral("Cord Payer Co"), QStringLiteral("555-44-3333"), QStringLiteral("12.5")}});
 }
 
 class ReportRunTest : public ::testing::Test
@@ -65,7 +63,7 @@ TEST_F(ReportRunTest, PdfOfThreeCopiesReadsBackWithEmbeddedFontsOnLetterPages)
     ASSERT_TRUE(run.RenderReport(ThreeRecipients(), file, QStringLiteral("Test"), true, QStringLiteral("PDF"), pdf))
         << prompter.said.join('\n').toStdString();
     EXPECT_TRUE(prompter.said.isEmpty());
-    EXPECT_EQ(desktop.opened, QStringList{pdf}) << "the export is opened for the user";
+    EXPECT_EQ(desktop.opened, QStringList {pdf}) << "the export is opened for the user";
     EXPECT_FALSE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) << "owner only";
 
     const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -87,8 +85,10 @@ TEST_F(ReportRunTest, PdfOfThreeCopiesReadsBackWithEmbeddedFontsOnLetterPages)
     const QStringList fonts = ToolOutput(QStringLiteral("pdffonts"), {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(fonts.isEmpty());
     for (const QString& font : fonts) {
-        EXPECT_TRUE(font.contains(QStringLiteral("LiberationSans"))) << "every field prints in Arial: " << font.toStdString();
-        EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
+        EXPECT_TRUE(font.contains(QStringLiteral("LiberationSans")))
+            << "every field prints in Arial: " << font.toStdString();
+        EXPECT_TRUE(
+            font.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
             << "embedded: " << font.toStdString();
     }
 }
@@ -155,9 +155,8 @@ TEST_F(ReportRunTest, BusyMissingFileAndErrorsFollowTheirOwnPaths)
     // Busy: false at once, nothing changes.
     run.Canceled = true;
     bool nested = true;
-    run.Fixups().SetSection(QStringLiteral("REPORTS"), [&](ReportFixupContext&) {
-        nested = run.RenderReport(ThreeRecipients(), file, QStringLiteral("Test"));
-    });
+    run.Fixups().SetSection(QStringLiteral("REPORTS"),
+        [&](ReportFixupContext&) { nested = run.RenderReport(ThreeRecipients(), file, QStringLiteral("Test")); });
     run.FromSource = QStringLiteral("REPORTS");
     ASSERT_TRUE(run.RenderReport(ThreeRecipients(), file, QStringLiteral("Test")));
     EXPECT_FALSE(nested);
@@ -166,12 +165,13 @@ TEST_F(ReportRunTest, BusyMissingFileAndErrorsFollowTheirOwnPaths)
 
     const QString missing = dir.filePath(QStringLiteral("x/TWKReports.xml"));
     EXPECT_FALSE(run.RenderReport(ThreeRecipients(), missing, QStringLiteral("Test")));
-    EXPECT_EQ(prompter.texts(), QStringList{"Report: " + missing + " does not exist. Please try again!"});
+    EXPECT_EQ(prompter.texts(), QStringList {"Report: " + missing + " does not exist. Please try again!"});
     prompter.said.clear();
 
     EXPECT_FALSE(run.RenderReport(ThreeRecipients(), file, QStringLiteral("NoSuchReport")));
     ASSERT_EQ(prompter.said.size(), 1);
-    EXPECT_TRUE(prompter.said[0].startsWith(QStringLiteral("error|DisplayReport|Error: 0-"))) << prompter.said[0].toStdString();
+    EXPECT_TRUE(prompter.said[0].startsWith(QStringLiteral("error|DisplayReport|Error: 0-")))
+        << prompter.said[0].toStdString();
     EXPECT_EQ(run.LastReportName(), QStringLiteral("Test")) << "a failed rendering keeps the last report";
 }
 
@@ -188,8 +188,8 @@ TEST_F(ReportRunTest, ExportsWriteWholeFilesOrNone)
     // A cancelled export leaves nothing, not even its temporary file.
     run.Fixups().SetSection(QStringLiteral("FORMS"), [&](ReportFixupContext&) { run.CancelRendering(); });
     run.FromSource = QStringLiteral("FORMS");
-    ASSERT_TRUE(run.RenderReport(ThreeRecipients(), file, QStringLiteral("Test"), true, QStringLiteral("PDF"),
-                                 out(QStringLiteral("c.pdf"))));
+    ASSERT_TRUE(run.RenderReport(
+        ThreeRecipients(), file, QStringLiteral("Test"), true, QStringLiteral("PDF"), out(QStringLiteral("c.pdf"))));
     EXPECT_TRUE(run.Canceled);
     EXPECT_EQ(filesIn(), before);
 
@@ -213,12 +213,13 @@ TEST_F(ReportRunTest, ExportsWriteWholeFilesOrNone)
 TEST_F(ReportRunTest, The8949PageUsesEightPointsAndIsNotOpened)
 {
     const QString defs = dir.filePath(QStringLiteral("ReportDefs/TWKReports.xml"));
-    writeTestFile(defs, "<Reports><Report name=\"8949_Short\"><Detail height=\"300\"><Field name=\"Item\" bind=\"Item\" "
-                        "width=\"900\" height=\"300\"/></Detail></Report><Report name=\"Recipient\"><Detail "
-                        "height=\"300\"><Field bind=\"Item\" width=\"900\" height=\"300\"/></Detail></Report></Reports>");
+    writeTestFile(defs,
+        "<Reports><Report name=\"8949_Short\"><Detail height=\"300\"><Field name=\"Item\" bind=\"Item\" "
+        "width=\"900\" height=\"300\"/></Detail></Report><Report name=\"Recipient\"><Detail "
+        "height=\"300\"><Field bind=\"Item\" width=\"900\" height=\"300\"/></Detail></Report></Reports>");
     const ReportQuery dummy = ReportRows::FromMemory({QStringLiteral("Item")}, {{QStringLiteral("1")}});
-    ASSERT_TRUE(run.RenderReport(dummy, defs, QStringLiteral("8949_Short"), true, QStringLiteral("PDF"),
-                                 out(QStringLiteral("8949.pdf"))));
+    ASSERT_TRUE(run.RenderReport(
+        dummy, defs, QStringLiteral("8949_Short"), true, QStringLiteral("PDF"), out(QStringLiteral("8949.pdf"))));
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_EQ(run.Engine().DefaultFontSize(), 8);
     ASSERT_TRUE(run.RenderReport(dummy, defs, QStringLiteral("Recipient")));

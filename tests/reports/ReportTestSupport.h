@@ -21,13 +21,13 @@ inline QString ToolOutput(const QString& program, const QStringList& args)
 // A definition file with one report around the given sections.
 inline QByteArray OneReport(const QByteArray& sections, const QByteArray& attributes = {})
 {
-    return "<?xml version=\"1.0\"?>\n<Reports>\n<Report name=\"Test\" " + attributes + ">\n" + sections +
-           "</Report>\n</Reports>\n";
+    return "<?xml version=\"1.0\"?>\n<Reports>\n<Report name=\"Test\" " + attributes + ">\n" + sections
+        + "</Report>\n</Reports>\n";
 }
 
 // Lays a definition out over in-memory rows.
-inline bool LayOut(const QByteArray& xml, const QStringList& columns, const QList<QVariantList>& rows,
-                   PageModel& pages, DbError* error = nullptr, ReportEvents* events = nullptr)
+inline bool LayOut(const QByteArray& xml, const QStringList& columns, const QList<QVariantList>& rows, PageModel& pages,
+    DbError* error = nullptr, ReportEvents* events = nullptr)
 {
     QString message;
     auto def = ReportDefinition::Parse(xml, QStringLiteral("test.xml"), &message);

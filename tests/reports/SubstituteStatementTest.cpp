@@ -2,9 +2,8 @@
 #include "CopyRows.h"
 #include "ReportTestSupport.h"
 #include "TwkSwitches.h"
-#include "support/TestPaths.h"
-
 #include "reports/CopyLayout.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -25,18 +24,22 @@ struct Statement
     const char* boxes; // the box numbers, blank-separated
 };
 
-const char* const kTaxable = "This is important tax information and is being furnished to the Internal Revenue Service. "
-                             "If you are required to file a return, a negligence penalty or other sanction may be imposed "
-                             "on you if this income is taxable and the IRS determines that it has not been reported.";
-const char* const kItem = "This is important tax information and is being furnished to the Internal Revenue Service. If "
-                          "you are required to file a return, a negligence penalty or other sanction may be imposed on "
-                          "you if this item is required to be reported and the IRS determines that it has not been "
-                          "reported.";
-const char* const kTransaction = "This is important tax information and is being furnished to the Internal Revenue "
-                                 "Service. If you are required to file a return, a negligence penalty or other sanction "
-                                 "may be imposed on you if taxable income results from this transaction and the IRS "
-                                 "determines that it has not been reported.";
-const char* const kImportant = "This is important tax information and is being furnished to the Internal Revenue Service.";
+const char* const kTaxable
+    = "This is important tax information and is being furnished to the Internal Revenue Service. "
+      "If you are required to file a return, a negligence penalty or other sanction may be imposed "
+      "on you if this income is taxable and the IRS determines that it has not been reported.";
+const char* const kItem
+    = "This is important tax information and is being furnished to the Internal Revenue Service. If "
+      "you are required to file a return, a negligence penalty or other sanction may be imposed on "
+      "you if this item is required to be reported and the IRS determines that it has not been "
+      "reported.";
+const char* const kTransaction
+    = "This is important tax information and is being furnished to the Internal Revenue "
+      "Service. If you are required to file a return, a negligence penalty or other sanction "
+      "may be imposed on you if taxable income results from this transaction and the IRS "
+      "determines that it has not been reported.";
+const char* const kImportant
+    = "This is important tax information and is being furnished to the Internal Revenue Service.";
 const char* const kFurnished = "This information is being furnished to the Internal Revenue Service.";
 
 // clang-format off
@@ -162,8 +165,8 @@ TEST_F(CopyFiles, RecipientCopiesCarryTheSubstituteStatementElements)
         for (const char* text : {s.title, s.designation, s.legend})
             EXPECT_TRUE(header.contains(QString::fromUtf8(text))) << text << "\nin: " << header.toStdString();
         for (const QString& box : QString::fromLatin1(s.boxes).split(u' ')) {
-            const QRegularExpression number(QStringLiteral("(^|\\s)") + QRegularExpression::escape(box)
-                + QStringLiteral("(\\s|$)"));
+            const QRegularExpression number(
+                QStringLiteral("(^|\\s)") + QRegularExpression::escape(box) + QStringLiteral("(\\s|$)"));
             EXPECT_TRUE(page.contains(number)) << "box " << box.toStdString();
         }
     }

@@ -1,6 +1,7 @@
+#include "reports/TWKReportsDefinition.h"
+
 #include "reports/GenReportsQueries.h"
 #include "reports/ReportPainter.h"
-#include "reports/TWKReportsDefinition.h"
 #include "reports/TotalsBoxes.h"
 #include "support/TestPaths.h"
 
@@ -8,7 +9,6 @@
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,7 +44,7 @@ QHash<QString, ReportInfo> Parse(const QString& xml)
             current->detail = r.attributes();
             current->sections << name;
         } else if (current && name != QLatin1String("Label") && name != QLatin1String("Line")
-                   && name != QLatin1String("Box") && name != QLatin1String("Group")) {
+            && name != QLatin1String("Box") && name != QLatin1String("Group")) {
             current->sections << name;
         }
     }
@@ -123,7 +123,8 @@ TEST(TWKReportsDefinition, LabelSheetsFitTheirAveryStock)
         EXPECT_EQ(height % Int(r.detail, "height"), 0) << s.name; // rows follow the stock exactly
         EXPECT_EQ(Int(r.detail, "columns"), 2) << s.name;
         EXPECT_EQ(rows * 2, s.perPage) << s.name;
-        EXPECT_EQ(Int(r.report, "marginLeft") + 2 * Int(r.detail, "columnWidth") - 270 + Int(r.report, "marginRight"), 12240)
+        EXPECT_EQ(
+            Int(r.report, "marginLeft") + 2 * Int(r.detail, "columnWidth") - 270 + Int(r.report, "marginRight"), 12240)
             << s.name;
         EXPECT_EQ(r.sections, QStringList {"Detail"}) << s.name; // nothing but labels on the sheet
     }
@@ -159,8 +160,8 @@ TEST(TWKReportsDefinition, TotalsCaptionsFitTheirLabels)
             || a.value(QLatin1String("wrap")) != QLatin1String("1"))
             continue;
         const QString text = a.value(QLatin1String("text")).toString();
-        const QFont font = ReportPainter::FontFor(QStringLiteral("Arial"), a.value(QLatin1String("fontSize")).toDouble(),
-            a.value(QLatin1String("bold")) == QLatin1String("1"), false);
+        const QFont font = ReportPainter::FontFor(QStringLiteral("Arial"),
+            a.value(QLatin1String("fontSize")).toDouble(), a.value(QLatin1String("bold")) == QLatin1String("1"), false);
         EXPECT_LE(ReportPainter::WrappedHeight(font, text, Int(a, "width")), Int(a, "height"))
             << report.toStdString() << ": " << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String("20XX"))) << report.toStdString() << ": " << text.toStdString();

@@ -6,7 +6,10 @@
 class TwkSwitches
 {
 public:
-    TwkSwitches() : defaults_(cTWK::Instance().Defaults), cipher_(cTWK::Instance().RecipientCipher()) { }
+    TwkSwitches()
+        : defaults_(cTWK::Instance().Defaults)
+        , cipher_(cTWK::Instance().RecipientCipher())
+    { }
     ~TwkSwitches()
     {
         cTWK::Instance().Defaults = defaults_;

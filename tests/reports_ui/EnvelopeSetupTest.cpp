@@ -1,6 +1,5 @@
-#include "data/DataFixture.h"
-
 #include "app/AppGlobals.h"
+#include "data/DataFixture.h"
 #include "reports/ui/frmSysEnvelopeSetup.h"
 
 #include <QApplication>
@@ -73,8 +72,8 @@ TEST_P(EnvelopeSetup, SlidersPlaceEveryLineAtItsDistanceAndNeverOffThePage)
     QTest::mouseClick(w.button("cmdNew"), Qt::LeftButton);
     EXPECT_TRUE(w.sldrY()->isEnabled());
     w.sldrY()->setValue(15);
-    EXPECT_EQ(Values(w, kYBoxes), QStringList({"12000", "12250", "12500", "12750", "13000", "13450", "13700", "13950",
-                                      "14200", "14450"}));
+    EXPECT_EQ(Values(w, kYBoxes),
+        QStringList({"12000", "12250", "12500", "12750", "13000", "13450", "13700", "13950", "14200", "14450"}));
     w.sldrX()->setValue(8);
     EXPECT_EQ(Values(w, kXBoxes),
         QStringList({"6400", "6400", "6400", "6400", "6400", "6400", "6400", "6400", "6400", "6100"}));
@@ -165,8 +164,8 @@ TEST_P(EnvelopeSetup, EditOrDeleteWhileCreatingIsRefusedAndCancelShowsTheRowAgai
     Type(w, "EnvID", "Z");
     w.cmdEdit_Click();
     w.cmdDelete_Click();
-    EXPECT_EQ(prompter_.texts(),
-        QStringList(2, "Please save or cancel your existing working before creating a new record."));
+    EXPECT_EQ(
+        prompter_.texts(), QStringList(2, "Please save or cancel your existing working before creating a new record."));
     QTest::mouseClick(w.button("cmdCancel"), Qt::LeftButton);
     EXPECT_EQ(w.box("EnvID")->text(), "A10");
     EXPECT_EQ(w.box("CompanyImageY")->text(), "12000");
@@ -186,11 +185,13 @@ TEST_P(EnvelopeSetup, TheKeyboardsRowIsTheRowEditChanges)
         e.Description = QStringLiteral("Layout ") + QLatin1String(id);
         e.Detail.EnvID = e.EnvID;
         using D = cEnvelopeDetail;
-        for (QString D::*m : {&D::CompanyImageY, &D::CompanyName1Y, &D::CompanyName2Y, &D::CompanyAddress1Y,
-                 &D::CompanyCSZY, &D::RecipBarcodeY, &D::RecipName1Y, &D::RecipName2Y, &D::RecipAddress1Y, &D::RecipCSZY})
+        for (QString D::*m :
+            {&D::CompanyImageY, &D::CompanyName1Y, &D::CompanyName2Y, &D::CompanyAddress1Y, &D::CompanyCSZY,
+                &D::RecipBarcodeY, &D::RecipName1Y, &D::RecipName2Y, &D::RecipAddress1Y, &D::RecipCSZY})
             e.Detail.*m = QString::number(y);
-        for (QString D::*m : {&D::CompanyImageX, &D::CompanyName1X, &D::CompanyName2X, &D::CompanyAddress1X,
-                 &D::CompanyCSZX, &D::RecipBarcodeX, &D::RecipName1X, &D::RecipName2X, &D::RecipAddress1X, &D::RecipCSZX})
+        for (QString D::*m :
+            {&D::CompanyImageX, &D::CompanyName1X, &D::CompanyName2X, &D::CompanyAddress1X, &D::CompanyCSZX,
+                &D::RecipBarcodeX, &D::RecipName1X, &D::RecipName2X, &D::RecipAddress1X, &D::RecipCSZX})
             e.Detail.*m = QString::number(y / 10);
         ASSERT_TRUE(twk().Insert(e, RecordKind::Envelope, false));
     };
@@ -240,7 +241,12 @@ TEST_P(EnvelopeSetup, TheKeyboardsRowIsTheRowEditChanges)
     QTest::keyClick(w.lvEnvelopes(), Qt::Key_Home);
     prompter_.yesNoAnswers = {true};
     QTest::keyClick(w.lvEnvelopes(), Qt::Key_T, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Rows(w) == QStringList({"D10", "C10"}); }, 2000)) << Rows(w).join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Rows(w) == QStringList({"D10", "C10"});
+        },
+        2000))
+        << Rows(w).join(' ').toStdString();
     EXPECT_EQ(w.box("EnvID")->text(), "D10");
 }
 

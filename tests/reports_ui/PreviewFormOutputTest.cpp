@@ -1,9 +1,9 @@
 #include "reports/ui/PreviewFormOutput.h"
+
 #include "reports/ui/frmSysGenReports.h"
 #include "support/TestSeams.h"
 
 #include <QPrinterInfo>
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,5 +1,4 @@
 #include "reports/PrintFixture.h"
-
 #include "reports/ui/frmSysEnvelopeSetup.h"
 #include "reports/ui/frmSysPrintRecipients.h"
 #include "shell/NavigationTable.h"
@@ -49,7 +48,10 @@ protected:
             rows << screen().lvForms()->topLevelItem(i)->text(1) + u'|' + screen().lvForms()->topLevelItem(i)->text(2);
         return rows;
     }
-    QString SelectedCopy() { return screen().lstPForms()->currentItem() ? screen().lstPForms()->currentItem()->text() : QString(); }
+    QString SelectedCopy()
+    {
+        return screen().lstPForms()->currentItem() ? screen().lstPForms()->currentItem()->text() : QString();
+    }
     void Click(const char* button) { QTest::mouseClick(screen().button(QLatin1String(button)), Qt::LeftButton); }
 
     RecordingOutput output;
@@ -131,8 +133,9 @@ TEST_P(PrintScreen, PreviewAndPrintTakeTheChosenOptionsCopyAndEnvelope)
     EXPECT_EQ(output.renders[1].method, FormOutput::Method::Print);
     ASSERT_EQ(prompter_.texts().size(), 3);
     EXPECT_TRUE(prompter_.texts()[0].startsWith("Notice: Be sure to Transmit"));
-    EXPECT_EQ(prompter_.texts()[1], "Depending on the number of recipients you have, printing could take some time. "
-                                    "Are you sure youwish to continue?");
+    EXPECT_EQ(prompter_.texts()[1],
+        "Depending on the number of recipients you have, printing could take some time. "
+        "Are you sure youwish to continue?");
     EXPECT_EQ(prompter_.texts()[2], "Do you wish to mark these items printed?");
     EXPECT_EQ(PrintingStatus(2), "Y");
     EXPECT_EQ(PrintingStatus(1), "P");

@@ -1,6 +1,5 @@
-#include "reports/PrintFixture.h"
-
 #include "app/BasicStartupData.h"
+#include "reports/PrintFixture.h"
 #include "reports/ui/frmSysEnvelopeSetup.h"
 #include "reports/ui/frmSysPrintRecipients.h"
 #include "shell/mfrmTarnwick.h"

@@ -9,9 +9,8 @@
 #include <QPrinter>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 // The report window caught for a test. A preview hands over its report's name and the texts of
 // all its pages instead of showing; the printer dialog counts itself, prints into the PDF file

@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,7 +34,10 @@ protected:
                  SeedRecipient {"1098", 3, "120000000", "CA", "Cy"}})
             Seed(db(), r);
         // The preview and the printer dialog report what they were given instead of showing.
-        CatchReportWindow([this](const QString& report, const QStringList& texts) { shown.push_back({report, texts}); },
+        CatchReportWindow(
+            [this](const QString& report, const QStringList& texts) {
+                shown.push_back({report, texts});
+            },
             pdf_, printDialogs, printAnswer);
     }
     void TearDown() override
@@ -129,8 +132,9 @@ TEST_P(ReportsScreen, RefusedPermissionAndMissingDefinitionsStopBeforeRendering)
     twk().CurrentUser = clerk;
     screen.runReport(0, 0);
     screen.runReport(3, 1);
-    EXPECT_EQ(prompter_.said, QStringList({"warning|Authorization Denied|You are not authorized to view reports.",
-                                  "warning|Authorization Denied|You are not authorized to print reports."}));
+    EXPECT_EQ(prompter_.said,
+        QStringList({"warning|Authorization Denied|You are not authorized to view reports.",
+            "warning|Authorization Denied|You are not authorized to print reports."}));
 
     twk().CurrentUser = cUser::BuiltIn();
     prompter_.said.clear();

@@ -1,34 +1,34 @@
-#include "reports/ui/frmSysGenReportCancel.h"
 #include "reports/ui/frmSysGenReports.h"
+
+#include "reports/ui/frmSysGenReportCancel.h"
 #include "support/TestFiles.h"
 #include "support/TestSeams.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPrintPreviewWidget>
-#include <QStandardPaths>
 #include <QProcess>
 #include <QProgressBar>
-#include <QRegularExpression>
-#include <QTimer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QLabel>
-
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QByteArray kDefinitions =
-    "<Reports><Report name=\"Recipient\"><PageHeader height=\"400\"><Label text=\"Recipient Report\" width=\"4000\" "
-    "height=\"300\"/></PageHeader><Detail height=\"600\" newPageAfter=\"1\"><Field name=\"RecipientName1\" "
-    "bind=\"Name1\" width=\"4000\" height=\"300\"/></Detail></Report></Reports>";
+const QByteArray kDefinitions
+    = "<Reports><Report name=\"Recipient\"><PageHeader height=\"400\"><Label text=\"Recipient Report\" width=\"4000\" "
+      "height=\"300\"/></PageHeader><Detail height=\"600\" newPageAfter=\"1\"><Field name=\"RecipientName1\" "
+      "bind=\"Name1\" width=\"4000\" height=\"300\"/></Detail></Report></Reports>";
 
 ReportQuery ThreeNames()
 {
     return ReportRows::FromMemory({QStringLiteral("Name1")},
-                                  {{QStringLiteral("Ann Able")}, {QStringLiteral("Bob Baker")}, {QStringLiteral("Cy Cole")}});
+        {{QStringLiteral("Ann Able")}, {QStringLiteral("Bob Baker")}, {QStringLiteral("Cy Cole")}});
 }
 
 class PreviewWindow : public ::testing::Test
@@ -69,8 +69,8 @@ TEST_F(PreviewWindow, ViewShowsThePagesWithTheExportStripBySource)
     };
     QList<Seen> seen;
     frmSysGenReports::SetShowHook([&](frmSysGenReports& w) {
-        seen << Seen{w.cmdEPDF->isEnabled(), w.cmdEHTML->isEnabled(), w.cmdERTF->isEnabled(), w.cmdEEMF->isEnabled(),
-                     int(w.Pages().pages.size()), status.disabled};
+        seen << Seen {w.cmdEPDF->isEnabled(), w.cmdEHTML->isEnabled(), w.cmdERTF->isEnabled(), w.cmdEEMF->isEnabled(),
+            int(w.Pages().pages.size()), status.disabled};
     });
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Report Preview"));
 
@@ -88,7 +88,7 @@ TEST_F(PreviewWindow, ViewShowsThePagesWithTheExportStripBySource)
     EXPECT_TRUE(status.texts.contains(QStringLiteral("Collecting database records...")));
     EXPECT_TRUE(status.texts.contains(QStringLiteral("Generating report, please be patient...")));
     EXPECT_EQ(status.texts.mid(status.texts.size() - 2),
-              (QStringList{QStringLiteral("Report generation complete..."), QString()}));
+        (QStringList {QStringLiteral("Report generation complete..."), QString()}));
     EXPECT_FALSE(window.isVisible()) << "unloaded after use";
     EXPECT_TRUE(window.FromSource.isEmpty());
 
@@ -96,7 +96,7 @@ TEST_F(PreviewWindow, ViewShowsThePagesWithTheExportStripBySource)
     EXPECT_FALSE(window.ViewReport(call));
     call.file = dir.filePath(QStringLiteral("NoFolder/TWKReports.xml"));
     EXPECT_FALSE(window.ViewReport(call));
-    EXPECT_EQ(prompter.texts(), (QStringList{"no file", "no folder"}));
+    EXPECT_EQ(prompter.texts(), (QStringList {"no file", "no folder"}));
     EXPECT_EQ(seen.size(), 2);
 }
 
@@ -115,7 +115,7 @@ TEST_F(PreviewWindow, EmfButtonWritesOnePngPerPageAfterTheQuestion)
     QDir().mkpath(dir.filePath(QStringLiteral("out")));
     window.cmdEEMF_Click();
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files),
-              (QStringList{"rep Page-1.png", "rep Page-2.png", "rep Page-3.png"}));
+        (QStringList {"rep Page-1.png", "rep Page-2.png", "rep Page-3.png"}));
     QImage first(dir.filePath(QStringLiteral("out/rep Page-1.png")));
     EXPECT_EQ(first.size(), QSize(2550, 3300)) << "Letter at 300 dpi";
 }
@@ -137,12 +137,13 @@ TEST_F(PreviewWindow, ExportButtonsRenderTheLastReportAgain)
     const QString pdf = dir.filePath(QStringLiteral("again.pdf"));
     prompter.fileAnswers = {pdf};
     window.cmdExport_Click(QStringLiteral("PDF"));
-    EXPECT_EQ(desktop.opened, QStringList{pdf});
+    EXPECT_EQ(desktop.opened, QStringList {pdf});
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(out.contains(QStringLiteral("Ann Able")) && out.contains(QStringLiteral("Cy Cole"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Ann Able")) && out.contains(QStringLiteral("Cy Cole")))
+        << out.toStdString();
 }
 
 TEST_F(PreviewWindow, PrintGoesToThePrinterOnlyAfterTheDialog)
@@ -163,16 +164,16 @@ TEST_F(PreviewWindow, PrintGoesToThePrinterOnlyAfterTheDialog)
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
+    EXPECT_TRUE(
+        QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
     EXPECT_TRUE(window.Preview) << "the next caller previews again";
 }
 
 // The preview is an ordinary print preview: page by page, zoom, print.
 TEST_F(PreviewWindow, PreviewPagesZoomsAndPrintsWhatItShows)
 {
-    const auto trigger = [](frmSysGenReports& w, const char* name) {
-        w.findChild<QAction*>(QLatin1String(name))->trigger();
-    };
+    const auto trigger
+        = [](frmSysGenReports& w, const char* name) { w.findChild<QAction*>(QLatin1String(name))->trigger(); };
     QStringList pages;
     double zoomBefore = 0, zoomAfter = 0;
     const QString pdf = dir.filePath(QStringLiteral("shown.pdf"));
@@ -203,14 +204,17 @@ TEST_F(PreviewWindow, PreviewPagesZoomsAndPrintsWhatItShows)
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(out.contains(QStringLiteral("Ann Able")) && out.contains(QStringLiteral("Cy Cole"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Ann Able")) && out.contains(QStringLiteral("Cy Cole")))
+        << out.toStdString();
 }
 
 // A landscape report stays landscape on the printer and in the preview, as in its PDF.
 TEST_F(PreviewWindow, LandscapeReportsPrintAndPreviewLandscape)
 {
-    writeTestFile(defs, QByteArray(kDefinitions).replace("<Report name=\"Recipient\">",
-        "<Report name=\"Recipient\" paper=\"Letter\" orientation=\"landscape\">"));
+    writeTestFile(defs,
+        QByteArray(kDefinitions)
+            .replace("<Report name=\"Recipient\">",
+                "<Report name=\"Recipient\" paper=\"Letter\" orientation=\"landscape\">"));
     QPageLayout::Orientation previewed = QPageLayout::Portrait;
     QSizeF previewPaper;
     frmSysGenReports::SetShowHook([&](frmSysGenReports& w) {

@@ -39,15 +39,17 @@ protected:
     // A stored result document of an order.
     void AddResultDoc(const QString& company, int orderID, const QByteArray& content)
     {
-        ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"BTINResultDocs\" (\"CompanyID\", \"OrderID\", \"DocName\", "
-                                              "\"XMLSourceDoc\", \"WhoStamp\", \"DateStamp\") VALUES (?, ?, 'r.txt', ?, "
-                                              "'TESTER', '2013-01-12 09:00:00')"),
-            {company, orderID, content}}));
+        ASSERT_TRUE(
+            db().exec({QStringLiteral("INSERT INTO \"BTINResultDocs\" (\"CompanyID\", \"OrderID\", \"DocName\", "
+                                      "\"XMLSourceDoc\", \"WhoStamp\", \"DateStamp\") VALUES (?, ?, 'r.txt', ?, "
+                                      "'TESTER', '2013-01-12 09:00:00')"),
+                {company, orderID, content}}));
     }
 
     QString OrderValue(int orderID, const char* column)
     {
-        return Value(QStringLiteral("SELECT \"%1\" FROM \"BTINResults\" WHERE \"OrderID\" = ?").arg(QLatin1String(column)),
+        return Value(
+            QStringLiteral("SELECT \"%1\" FROM \"BTINResults\" WHERE \"OrderID\" = ?").arg(QLatin1String(column)),
             {orderID})
             .toString();
     }

@@ -1,5 +1,6 @@
-#include "BTINFixture.h"
 #include "service/BTINOrderRecords.h"
+
+#include "BTINFixture.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ TEST_P(BTINOrderRecordsTest, CountsEveryRecipientButTheCorrectionCopies)
     EXPECT_EQ(BTINOrderRecords::LoadRecipientCount(QStringLiteral("PAYER1")), 3);
     EXPECT_EQ(BTINOrderRecords::LoadRecipientCount(QStringLiteral("OTHER")), 0);
     // A corrected record itself counts.
-    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"CorrectedReturn\" = 'B-G' WHERE \"Seq\" = 13"), {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"CorrectedReturn\" = 'B-G' WHERE \"Seq\" = 13"), {}}));
     EXPECT_EQ(BTINOrderRecords::LoadRecipientCount(QStringLiteral("PAYER1")), 3);
 }
 
@@ -29,8 +31,8 @@ TEST_P(BTINOrderRecordsTest, AnAcceptedOrderLeavesItsReceiptAndAPendingResultRow
 {
     twk().Registration.FirstName = QStringLiteral("Pat");
     twk().Registration.City = QStringLiteral("Springfield");
-    const std::optional<cTWKBTINResults> row = BTINOrderRecords::RecordAcceptedOrder(QStringLiteral("PAYER1"), 3,
-        Reply(QStringLiteral("1000"), QStringLiteral("12.50")));
+    const std::optional<cTWKBTINResults> row = BTINOrderRecords::RecordAcceptedOrder(
+        QStringLiteral("PAYER1"), 3, Reply(QStringLiteral("1000"), QStringLiteral("12.50")));
     ASSERT_TRUE(row) << prompter_.said.join('\n').toStdString();
     EXPECT_EQ(row->Status, QStringLiteral("P"));
     EXPECT_EQ(row->NumRecips, QStringLiteral("3"));
@@ -44,7 +46,8 @@ TEST_P(BTINOrderRecordsTest, AnAcceptedOrderLeavesItsReceiptAndAPendingResultRow
     QStringList values;
     for (int i = 0; i < 9; ++i)
         values << q->value(i).toString();
-    EXPECT_EQ(values, (QStringList {"OS", "OS", "-12.5", "-12.5", "CONF9", "Pat", "XXXXXXXXXXXX N/A", "-12.5", "APPROVED"}));
+    EXPECT_EQ(
+        values, (QStringList {"OS", "OS", "-12.5", "-12.5", "CONF9", "Pat", "XXXXXXXXXXXX N/A", "-12.5", "APPROVED"}));
     EXPECT_FALSE(q->next());
     EXPECT_EQ(OrderValue(1000, "Status"), QStringLiteral("P"));
     EXPECT_EQ(OrderValue(1000, "RecvDate"), QString());

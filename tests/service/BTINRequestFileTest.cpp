@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,7 +19,8 @@ struct LineCase
 };
 
 class RequestLines : public ::testing::TestWithParam<LineCase>
-{};
+{
+};
 
 TEST_P(RequestLines, FollowTheIrsLayout)
 {

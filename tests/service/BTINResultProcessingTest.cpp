@@ -1,6 +1,7 @@
+#include "service/BTINResultProcessing.h"
+
 #include "BTINFixture.h"
 #include "data/TestCipher.h"
-#include "service/BTINResultProcessing.h"
 
 #include <QBuffer>
 
@@ -72,8 +73,9 @@ TEST_P(BTINResultProcessingTest, ExportsEveryFoundRecipientWithItsResultQuotedAs
 TEST_P(BTINResultProcessingTest, AnAccountWithoutSeqStopsTheRunWhereItIsRead)
 {
     AddOrder(QStringLiteral("PAYER1"), 1000, QStringLiteral("R"));
-    AddResultDoc(QStringLiteral("PAYER1"), 1000, "1099MISC_Base|12,3\r\n1099MISC_Base,0\r\n1099MISC_Base,3\r\n"
-                                                 "1099MISC_Base|13,3\r\n");
+    AddResultDoc(QStringLiteral("PAYER1"), 1000,
+        "1099MISC_Base|12,3\r\n1099MISC_Base,0\r\n1099MISC_Base,3\r\n"
+        "1099MISC_Base|13,3\r\n");
 
     // Processing passes over the matched line and stops at the unmatched one.
     EXPECT_EQ(Process(1000).size(), 1);
@@ -91,8 +93,9 @@ TEST_P(BTINResultProcessingTest, OnlyARetrievedOrderIsProcessed)
     EXPECT_TRUE(BTINResultProcessing::CheckRetrieved(QStringLiteral("R")));
     EXPECT_FALSE(BTINResultProcessing::CheckRetrieved(QStringLiteral("P")));
     EXPECT_EQ(prompter_.texts(),
-        QStringList {QStringLiteral("In order to process a Bulk TIN File, the system first needs to retrieve it. Please "
-                                    "click on 'Import Available Results' button first, and try again.")});
+        QStringList {
+            QStringLiteral("In order to process a Bulk TIN File, the system first needs to retrieve it. Please "
+                           "click on 'Import Available Results' button first, and try again.")});
 }
 
 TEST_P(BTINResultProcessingTest, ShowsEncipheredRecipientsInClearText)

@@ -1,5 +1,6 @@
-#include "BTINFixture.h"
 #include "service/BTINResultStore.h"
+
+#include "BTINFixture.h"
 
 namespace {
 
@@ -8,7 +9,8 @@ const QByteArray kDocument = "1099MISC_Base|12,3\r\n1099MISC_Base|13,0\r\n";
 // The reply of the service with the document in Base64 lines of 20 characters.
 QByteArray Reply(const QByteArray& document, const QByteArray& realFileName = "result.txt")
 {
-    QByteArray reply = "<TWKDoc>\r\n<Header><RealFileName>" + realFileName + "</RealFileName></Header>\r\n<SubmittedFile>\r\n";
+    QByteArray reply
+        = "<TWKDoc>\r\n<Header><RealFileName>" + realFileName + "</RealFileName></Header>\r\n<SubmittedFile>\r\n";
     const QByteArray encoded = document.toBase64();
     for (qsizetype at = 0; at < encoded.size(); at += 20)
         reply += encoded.mid(at, 20) + "\r\n\r\n";
@@ -25,8 +27,8 @@ TEST(BTINResultReply, TakesTheBase64LinesBetweenTheTagsWhereverTheyStand)
 
     // Text beside the tags on their own lines counts; blank lines between do not.
     const QByteArray b64 = QByteArray("abc,def").toBase64(); // "YWJjLGRlZg=="
-    r = BTINResultStore::ReadReply("<TWKDoc><SubmittedFile> " + b64.left(8) + "\r\n\r\n" + b64.mid(8)
-        + "</SubmittedFile>\r\nYWJj\r\n");
+    r = BTINResultStore::ReadReply(
+        "<TWKDoc><SubmittedFile> " + b64.left(8) + "\r\n\r\n" + b64.mid(8) + "</SubmittedFile>\r\nYWJj\r\n");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Document, "abc,def");
     EXPECT_EQ(r->DocName, QString()); // no RealFileName
@@ -36,8 +38,8 @@ TEST(BTINResultReply, TakesTheBase64LinesBetweenTheTagsWhereverTheyStand)
 TEST(BTINResultReply, ANameFromTheServiceIsOnlyEverAName)
 {
     TestPrompter prompter;
-    const std::optional<BTINResultStore::Result> r =
-        BTINResultStore::ReadReply(Reply(kDocument, "../../etc/'pass\"wd<x>.txt"));
+    const std::optional<BTINResultStore::Result> r
+        = BTINResultStore::ReadReply(Reply(kDocument, "../../etc/'pass\"wd<x>.txt"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->DocName, QStringLiteral("passwdx.txt"));
     const std::optional<BTINResultStore::Result> w = BTINResultStore::ReadReply(Reply(kDocument, "C:\\Tmp\\r.txt"));
@@ -72,7 +74,8 @@ TEST_P(BTINResultStoreTest, StoresTheResultAndMarksTheOrderRetrievedTogether)
 {
     AddOrder(QStringLiteral("PAYER1"), 1000, QStringLiteral("P"));
     clock_.set(QDateTime(QDate(2013, 2, 1), QTime(8, 15, 0)));
-    ASSERT_TRUE(BTINResultStore::Store(QStringLiteral("PAYER1"), QStringLiteral("1000"), {QStringLiteral("r.txt"), kDocument}))
+    ASSERT_TRUE(
+        BTINResultStore::Store(QStringLiteral("PAYER1"), QStringLiteral("1000"), {QStringLiteral("r.txt"), kDocument}))
         << prompter_.said.join('\n').toStdString();
 
     EXPECT_EQ(OrderValue(1000, "Status"), QStringLiteral("R"));
@@ -85,7 +88,8 @@ TEST_P(BTINResultStoreTest, StoresTheResultAndMarksTheOrderRetrievedTogether)
     EXPECT_EQ(Value(QStringLiteral("SELECT \"DocName\" FROM \"BTINResultDocs\"")).toString(), QStringLiteral("r.txt"));
 
     // Fetched again: the stored result is replaced, not added a second time.
-    ASSERT_TRUE(BTINResultStore::Store(QStringLiteral("PAYER1"), QStringLiteral("1000"), {QStringLiteral("s.txt"), "x|1,0\r\n"}));
+    ASSERT_TRUE(BTINResultStore::Store(
+        QStringLiteral("PAYER1"), QStringLiteral("1000"), {QStringLiteral("s.txt"), "x|1,0\r\n"}));
     EXPECT_EQ(Count(QStringLiteral("BTINResultDocs")), 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT \"XMLSourceDoc\" FROM \"BTINResultDocs\"")).toByteArray(), "x|1,0\r\n");
     EXPECT_EQ(Value(QStringLiteral("SELECT \"DocName\" FROM \"BTINResultDocs\"")).toString(), QStringLiteral("s.txt"));

@@ -1,5 +1,5 @@
-#include "app/DataFolder.h"
 #include "BTINFixture.h"
+#include "app/DataFolder.h"
 #include "service/BTINOrdering.h"
 #include "service/BTINResultProcessing.h"
 #include "service/BTINRetrieval.h"
@@ -22,7 +22,8 @@ protected:
     {
         BTINTest::SetUp();
         // Orders are sealed with a public key of the fixtures; nothing here opens them again.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_TEST_FIXTURES "/keys/public.key"), sDataFolder + QStringLiteral("public.key")));
+        ASSERT_TRUE(QFile::copy(
+            QStringLiteral(TARNWICK_TEST_FIXTURES "/keys/public.key"), sDataFolder + QStringLiteral("public.key")));
         service_.use();
     }
 
@@ -68,12 +69,16 @@ TEST_P(BTINService, AnOrderIsSentWithItsFileAndRecordedOnce)
     EXPECT_EQ(Count(QStringLiteral("Recipient"), QStringLiteral("\"EFileStatus\" <> 'P'")), 0);
 
     // The same order again is a duplicate: nothing is written until the user says to ignore that.
-    EXPECT_EQ(BTINOrdering::TransmitBTINOrder(QStringLiteral("PAYER1"), 3, false).kind, BTINOrdering::Outcome::Duplicate);
-    EXPECT_TRUE(prompter_.said.constLast().startsWith(QStringLiteral("error||The Tarnwick Processing server responded")));
+    EXPECT_EQ(
+        BTINOrdering::TransmitBTINOrder(QStringLiteral("PAYER1"), 3, false).kind, BTINOrdering::Outcome::Duplicate);
+    EXPECT_TRUE(
+        prompter_.said.constLast().startsWith(QStringLiteral("error||The Tarnwick Processing server responded")));
     EXPECT_EQ(Count(QStringLiteral("BTINResults")), 1);
     EXPECT_EQ(BTINOrdering::TransmitBTINOrder(QStringLiteral("PAYER1"), 3, true).kind, BTINOrdering::Outcome::Accepted);
-    EXPECT_TRUE(Sent(QStringLiteral("OrderSub")).constLast().xml.contains(
-        QStringLiteral("<BTINOrder>Y</BTINOrder><IgnoreDupeHash>Y</IgnoreDupeHash></Order>")));
+    EXPECT_TRUE(
+        Sent(QStringLiteral("OrderSub"))
+            .constLast()
+            .xml.contains(QStringLiteral("<BTINOrder>Y</BTINOrder><IgnoreDupeHash>Y</IgnoreDupeHash></Order>")));
     EXPECT_EQ(Count(QStringLiteral("BTINResults")), 2);
 }
 
@@ -82,12 +87,14 @@ TEST_P(BTINService, AFailedOrderChangesNothing)
     for (Fault fault : {Fault::Refused, Fault::EmptyBody, Fault::ErrorReply, Fault::MissingParts}) {
         service_.setFault(fault);
         prompter_.said.clear();
-        EXPECT_EQ(BTINOrdering::TransmitBTINOrder(QStringLiteral("PAYER1"), 3, false).kind, BTINOrdering::Outcome::Failed);
+        EXPECT_EQ(
+            BTINOrdering::TransmitBTINOrder(QStringLiteral("PAYER1"), 3, false).kind, BTINOrdering::Outcome::Failed);
         EXPECT_EQ(prompter_.said.size(), 1) << prompter_.said.join('\n').toStdString();
         EXPECT_EQ(Count(QStringLiteral("Orders")), 0);
         EXPECT_EQ(Count(QStringLiteral("BTINResults")), 0);
         // A reply without its values is no failure of the amount: it names none, so none is due.
-        EXPECT_EQ(BTINOrdering::CalcBTINAmtDue(3), fault == Fault::MissingParts ? QStringLiteral("0.00") : QStringLiteral("ERROR"));
+        EXPECT_EQ(BTINOrdering::CalcBTINAmtDue(3),
+            fault == Fault::MissingParts ? QStringLiteral("0.00") : QStringLiteral("ERROR"));
     }
 }
 
@@ -107,7 +114,8 @@ TEST_P(BTINService, ResultsAreFetchedStoredAndOnlyThenMarkedRetrieved)
         QStringLiteral("<Orders><Order><OrderID>1000</OrderID><FileID>F1</FileID></Order></Orders>")));
     EXPECT_EQ(OrderValue(1000, "Status"), QStringLiteral("R"));
     EXPECT_EQ(OrderValue(1001, "Status"), QStringLiteral("P"));
-    EXPECT_EQ(Value(QStringLiteral("SELECT \"DocName\" FROM \"BTINResultDocs\"")).toString(), QStringLiteral("mine & yours.txt"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"DocName\" FROM \"BTINResultDocs\"")).toString(),
+        QStringLiteral("mine & yours.txt"));
 
     // The stored result, processed and exported.
     QList<BTINResultProcessing::Row> rows;
@@ -169,7 +177,7 @@ TEST_P(BTINService, AnOversizedResultIsRefusedAndMarksNothing)
 {
     AddOrder(QStringLiteral("PAYER1"), 1000, QStringLiteral("P"));
     service_.addBTINResult(QStringLiteral("1000"), QStringLiteral("F1"), QStringLiteral("r.txt"),
-                           kResult.repeated((2 << 20) / kResult.size()));
+        kResult.repeated((2 << 20) / kResult.size()));
 
     EXPECT_EQ(Fetch(), QStringLiteral("ERROR"));
     EXPECT_EQ(OrderValue(1000, "Status"), QStringLiteral("P"));

@@ -35,9 +35,8 @@ protected:
 
 TEST(OrderCharge, PriceBecomesANegativeAmountWithoutTrailingZeros)
 {
-    const std::pair<const char*, const char*> cases[] = {{"25", "-25"},   {"25.00", "-25"},       {"12.50", "-12.5"},
-                                                         {"12.5", "-12.5"}, {"0.005", "-0.01"},   {"0", "0"},
-                                                         {"", "0"},       {"1234.56", "-1234.56"}, {"-3.10", "3.1"}};
+    const std::pair<const char*, const char*> cases[] = {{"25", "-25"}, {"25.00", "-25"}, {"12.50", "-12.5"},
+        {"12.5", "-12.5"}, {"0.005", "-0.01"}, {"0", "0"}, {"", "0"}, {"1234.56", "-1234.56"}, {"-3.10", "3.1"}};
     for (const auto& [price, stored] : cases)
         EXPECT_EQ(OrderUpload::NegatedAmount(QLatin1String(price)), QLatin1String(stored)) << price;
 }
@@ -68,8 +67,8 @@ TEST_P(OrderCompletion, AcceptedOrderIsRecordedWithItsReceiptAndNamedToTheFiler)
     QStringList receipt;
     for (int c = 0; c < 10; ++c)
         receipt << r->value(c).toString();
-    EXPECT_EQ(receipt,
-        QStringList({"1234", "0", "0", "N/A", "XXXXXXXXXXXX N/A", "N/A", "APPROVED", "A1B2", "-25", "-25"}));
+    EXPECT_EQ(
+        receipt, QStringList({"1234", "0", "0", "N/A", "XXXXXXXXXXXX N/A", "N/A", "APPROVED", "A1B2", "-25", "-25"}));
 
     ASSERT_EQ(prompter_.said.size(), 1);
     EXPECT_EQ(prompter_.said[0],

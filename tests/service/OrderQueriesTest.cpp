@@ -1,4 +1,5 @@
 #include "service/OrderQueries.h"
+
 #include "xml/DocumentFixture.h"
 
 namespace {
@@ -61,7 +62,8 @@ TEST_P(OrderCounts, PendingBulkTinOrdersOfTheCompanyOnly)
     ASSERT_TRUE(db().exec({QStringLiteral("DROP TABLE \"BTINResults\""), {}}));
     EXPECT_FALSE(oneil.HasPBTIN());
     ASSERT_EQ(prompter_.said.size(), 1);
-    EXPECT_TRUE(prompter_.said[0].startsWith("error|HasPBTIN()|BTIN Check Failed: ")) << prompter_.said[0].toStdString();
+    EXPECT_TRUE(prompter_.said[0].startsWith("error|HasPBTIN()|BTIN Check Failed: "))
+        << prompter_.said[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OrderCounts, TestEngines(), TestEngineName);

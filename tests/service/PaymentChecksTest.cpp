@@ -1,5 +1,6 @@
-#include "data/cRegistration.h"
 #include "service/PaymentChecks.h"
+
+#include "data/cRegistration.h"
 #include "service/PriceQuote.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,9 @@ PaymentEntry Complete()
     PaymentEntry e;
     e.cardType = QStringLiteral("Visa");
     e.boxes = {{"ContactFirstName", "Ann"}, {"ContactLastName", "Lee"}, {"ContactAddress1", "1 Main St"},
-               {"ContactCity", "Salem"},     {"ContactState", "OR"},    {"ContactZipCode", "97301"},
-               {"CardNumber", "4111111111111111"}, {"CardExp", "1214"}, {"TTLPrice", "25"},
-               {"CardZip", "97301"},         {"CardCVV", "123"}};
+        {"ContactCity", "Salem"}, {"ContactState", "OR"}, {"ContactZipCode", "97301"},
+        {"CardNumber", "4111111111111111"}, {"CardExp", "1214"}, {"TTLPrice", "25"}, {"CardZip", "97301"},
+        {"CardCVV", "123"}};
     return e;
 }
 
@@ -41,11 +42,11 @@ TEST(PaymentChecks, EmptyBoxesGiveEveryLineInOrder)
     PaymentEntry empty;
     empty.cardType = QStringLiteral("Visa");
     EXPECT_EQ(Lines(PaymentChecks::Check(empty, Contact(), kToday)),
-              (QStringList{"-First Name Is Required", "-Last Name Is Required", "-Address Is Required",
-                           "-State Is Required", "-ZipCode Is Required", "-Card Number Is Required",
-                           "-Card Expiriation Date Is Required", "-Card ZipCode Is Required", "-Amount Is Required",
-                           "-Amount must be greater than 0.", "-CardCVV Is missing or invalid",
-                           "-Credit Card Exp Month is Invalid", "-Credit Card Exp Year is Invalid"}));
+        (QStringList {"-First Name Is Required", "-Last Name Is Required", "-Address Is Required", "-State Is Required",
+            "-ZipCode Is Required", "-Card Number Is Required", "-Card Expiriation Date Is Required",
+            "-Card ZipCode Is Required", "-Amount Is Required", "-Amount must be greater than 0.",
+            "-CardCVV Is missing or invalid", "-Credit Card Exp Month is Invalid",
+            "-Credit Card Exp Year is Invalid"}));
 }
 
 TEST(PaymentChecks, ACompletePaymentPassesAndAMissingContactIsTheOnlyLine)
@@ -59,7 +60,8 @@ TEST(PaymentChecks, ACompletePaymentPassesAndAMissingContactIsTheOnlyLine)
 
     cRegistration noMail = Contact();
     noMail.EmailAddr.clear();
-    EXPECT_EQ(Lines(PaymentChecks::Check(Complete(), noMail, kToday)), QStringList{PaymentChecks::ContactDetailsLine()});
+    EXPECT_EQ(
+        Lines(PaymentChecks::Check(Complete(), noMail, kToday)), QStringList {PaymentChecks::ContactDetailsLine()});
     EXPECT_FALSE(PaymentChecks::ContactComplete(noMail));
 }
 
@@ -99,8 +101,8 @@ TEST(PaymentChecks, CardRules)
 
 TEST(PaymentChecks, AmountsAreReadAsDollarsNotCents)
 {
-    const std::pair<const char*, const char*> money[] = {
-        {"25", "25.00"}, {"12.5", "12.50"}, {"1234.567", "1234.57"}, {"", "0.00"}, {"x", "0.00"}};
+    const std::pair<const char*, const char*> money[]
+        = {{"25", "25.00"}, {"12.5", "12.50"}, {"1234.567", "1234.57"}, {"", "0.00"}, {"x", "0.00"}};
     for (const auto& [in, out] : money)
         EXPECT_EQ(PaymentChecks::AmountText(QLatin1String(in)), QLatin1String(out)) << in;
     EXPECT_EQ(PaymentChecks::CurrencyText(QStringLiteral("1234.5")), "$1,234.50");
@@ -115,8 +117,8 @@ TEST(PriceQuote, RequestCountAndPrice)
     EXPECT_TRUE(PriceQuote::HasCount(QStringLiteral("-2")));
 
     EXPECT_EQ(PriceQuote::RequestBody(QStringLiteral("3 boxes"), true, false, true),
-              "<Order><NumRecipients>3</NumRecipients><PrintMail>Y</PrintMail><BulkTIN>N</BulkTIN>"
-              "<SecureFileDeliv>Y</SecureFileDeliv></Order>");
+        "<Order><NumRecipients>3</NumRecipients><PrintMail>Y</PrintMail><BulkTIN>N</BulkTIN>"
+        "<SecureFileDeliv>Y</SecureFileDeliv></Order>");
     EXPECT_TRUE(PriceQuote::RequestBody(QStringLiteral("2.5"), false, false, false).contains("<NumRecipients>2.5<"));
     EXPECT_TRUE(PriceQuote::RequestBody(QStringLiteral("-2"), false, false, false).contains("<NumRecipients>-2<"));
 

@@ -1,6 +1,7 @@
+#include "service/PrePayment.h"
+
 #include "data/DataFixture.h"
 #include "service/OrderReceiptList.h"
-#include "service/PrePayment.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,17 +16,16 @@ PaymentEntry Entry(const QString& amount)
     PaymentEntry e;
     e.cardType = QStringLiteral("Visa");
     e.boxes = {{"ContactFirstName", "Ann & Co"}, {"ContactLastName", "Lee"}, {"ContactAddress1", "1 <Main> St"},
-               {"ContactCity", "Salem"}, {"ContactState", "OR"}, {"ContactZipCode", "97301"},
-               {"CardNumber", kCard}, {"CardExp", "1214"}, {"TTLPrice", amount},
-               {"CardZip", "97399"}, {"CardCVV", kCvv}};
+        {"ContactCity", "Salem"}, {"ContactState", "OR"}, {"ContactZipCode", "97301"}, {"CardNumber", kCard},
+        {"CardExp", "1214"}, {"TTLPrice", amount}, {"CardZip", "97399"}, {"CardCVV", kCvv}};
     return e;
 }
 
 class PrePaymentRecords : public DataTest
 {
 protected:
-    cOrder payment = PrePayment::BuildPayment(Entry(QStringLiteral("25")), QStringLiteral("TESTER"),
-                                              QStringLiteral("2012-12-15 10:30:00"));
+    cOrder payment = PrePayment::BuildPayment(
+        Entry(QStringLiteral("25")), QStringLiteral("TESTER"), QStringLiteral("2012-12-15 10:30:00"));
 };
 
 } // namespace
@@ -70,8 +70,8 @@ TEST_P(PrePaymentRecords, EveryReplyWithAnOrderNumberIsAcceptedWithItsStatus)
         {{"APPROVED", "A1", "1001", "C1<script>"}, false, "no valid order number"},
         {{"approved", "A1", " 1001 ", "C1"}, true, "Payment Submission Complete!"},
         {{"DECLINED", "", "1001", "C1"}, true,
-         "Payment Submission Complete!\r\n\r\nThe service's authorization status is \"DECLINED\" for this payment "
-         "(order 1001, confirmation C1)"},
+            "Payment Submission Complete!\r\n\r\nThe service's authorization status is \"DECLINED\" for this payment "
+            "(order 1001, confirmation C1)"},
         {{"", "A1", "1001", "C1"}, true, "The service gave no authorization status for this payment (order 1001"},
     };
     for (const Case& c : cases) {
@@ -105,28 +105,31 @@ TEST_P(PrePaymentRecords, TheReceiptIsStoredWithTheCardMaskedAndListedAsAPayment
     ASSERT_TRUE(PrePayment::Accept(payment, {"APPROVED", "A1", "1001", "C1"}, &message));
     ASSERT_TRUE(PrePayment::Record(payment, &message)) << prompter_.said.join("\n").toStdString();
     EXPECT_EQ(Count("Orders", "\"OrderID\" = 1001 AND \"CompanyID\" = 'GLOBAL' AND \"TTLPrice\" = '25.00'"), 1);
-    EXPECT_EQ(Value("SELECT \"CardNumber\" FROM \"OrderReceipts\" WHERE \"OrderID\" = 1001").toString(),
-              "XXXXXXXXXXXX1111");
+    EXPECT_EQ(
+        Value("SELECT \"CardNumber\" FROM \"OrderReceipts\" WHERE \"OrderID\" = 1001").toString(), "XXXXXXXXXXXX1111");
     EXPECT_EQ(Value("SELECT \"Price\" FROM \"OrderReceipts\" WHERE \"OrderID\" = 1001").toString(), "25.00");
 
     // An order of the wizard beside it: every order on the receipts screen, only payments here.
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", \"FormID\", "
-                                          "\"BatchID\", \"OrderType\", \"OrderDate\", \"TTLPrice\") "
-                                          "VALUES (900, 0, 'ACME', 'OS', 'OS', 'OS', '2012-11-01 09:00:00', '-40.00')"),
-                           {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", \"FormID\", "
+                                  "\"BatchID\", \"OrderType\", \"OrderDate\", \"TTLPrice\") "
+                                  "VALUES (900, 0, 'ACME', 'OS', 'OS', 'OS', '2012-11-01 09:00:00', '-40.00')"),
+            {}}));
     const auto ids = [this](OrderReceiptList::Scope scope) {
         QStringList out;
         int announced = -1;
         DbError error;
         EXPECT_TRUE(OrderReceiptList::Load(
             db(), scope, [&](int n) { announced = n; },
-            [&](const OrderReceiptList::Row& r, int) { out << r.OrderID + "/" + OrderReceiptList::PriceCell(scope, r); },
+            [&](const OrderReceiptList::Row& r, int) {
+                out << r.OrderID + "/" + OrderReceiptList::PriceCell(scope, r);
+            },
             &error));
         EXPECT_EQ(announced, out.size());
         return out;
     };
-    EXPECT_EQ(ids(OrderReceiptList::Scope::AllOrders), (QStringList{"900/-40.00", "1001/25.00"}));
-    EXPECT_EQ(ids(OrderReceiptList::Scope::Payments), (QStringList{"1001/$25.00"}));
+    EXPECT_EQ(ids(OrderReceiptList::Scope::AllOrders), (QStringList {"900/-40.00", "1001/25.00"}));
+    EXPECT_EQ(ids(OrderReceiptList::Scope::Payments), (QStringList {"1001/$25.00"}));
 }
 
 TEST_P(PrePaymentRecords, AFailedWriteLeavesNothingAndNamesTheServiceOrder)
@@ -147,9 +150,10 @@ TEST_P(PrePaymentRecords, TheReceiptRowsOfOneListedOrder)
     QString message;
     ASSERT_TRUE(PrePayment::Accept(payment, {"APPROVED", "A1", "1001", "C1"}, &message));
     ASSERT_TRUE(PrePayment::Record(payment, &message));
-    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", \"FormID\", "
-                                          "\"BatchID\", \"OrderType\") VALUES (900, 0, 'ACME', 'OS', 'OS', 'OS')"),
-                           {}}));
+    ASSERT_TRUE(
+        db().exec({QStringLiteral("INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", \"FormID\", "
+                                  "\"BatchID\", \"OrderType\") VALUES (900, 0, 'ACME', 'OS', 'OS', 'OS')"),
+            {}}));
 
     auto q = db().select(OrderReceiptList::ReceiptStatement({"1001", "0", "GLOBAL", "PP", "PP"}));
     ASSERT_TRUE(q && q->next());

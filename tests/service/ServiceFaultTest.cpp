@@ -1,5 +1,4 @@
 #include "ServiceFixture.h"
-
 #include "service/ServiceCall.h"
 #include "service/ServiceProtocol.h"
 #include "service/ServiceSettings.h"
@@ -12,8 +11,8 @@ struct FaultCase
 {
     const char* name;
     Fault fault;
-    bool fileReply;    // GetBTINResult, taken as a file
-    QString message;   // empty: the call succeeds
+    bool fileReply; // GetBTINResult, taken as a file
+    QString message; // empty: the call succeeds
 };
 
 const QString kAmountReply = "<Order><AMTDUE>0.00</AMTDUE></Order>";
@@ -35,14 +34,15 @@ std::vector<FaultCase> faultCases()
     return {
         {"Refused", Fault::Refused, false, refused},
         {"UntrustedCertificate", Fault::UntrustedCertificate, false, certificate},
-        {"Timeout", Fault::Timeout, false, failed("The service did not answer in time: nothing came for 1.5 seconds (time-out).", true)},
+        {"Timeout", Fault::Timeout, false,
+            failed("The service did not answer in time: nothing came for 1.5 seconds (time-out).", true)},
         // A reply with an error status: the status, and the service's own words when it sent some.
         {"Http500", Fault::Http500, false, http500},
         {"EmptyBody", Fault::EmptyBody, false, ServiceProtocol::kNoResponse},
         {"HtmlBody", Fault::HtmlBody, false,
-         "Error: Invalid Document response '<html><body><h1>Service Unavailable</h1></body></html>'."},
+            "Error: Invalid Document response '<html><body><h1>Service Unavailable</h1></body></html>'."},
         {"LowerCaseTags", Fault::LowerCaseTags, false,
-         "Error: Invalid Document response '<twkdoc>" + kAmountReply + "</twkdoc>'."},
+            "Error: Invalid Document response '<twkdoc>" + kAmountReply + "</twkdoc>'."},
         {"MalformedXml", Fault::MalformedXml, false, "Error: 50000-The source XML document is not well-formed."},
         {"ErrorReply", Fault::ErrorReply, false, "Error: 5001-The request could not be processed"},
         {"RefusedFile", Fault::Refused, true, refused},
@@ -50,9 +50,9 @@ std::vector<FaultCase> faultCases()
         {"Http500File", Fault::Http500, true, http500},
         {"EmptyBodyFile", Fault::EmptyBody, true, ""},
         {"ErrorReplyFile", Fault::ErrorReply, true,
-         ServiceProtocol::kErrorInFile
-             + "<TWKDoc><Error><ErrorCode>5001</ErrorCode><ErrorText>The request could not be processed</ErrorText>"
-               "</Error></TWKDoc>"},
+            ServiceProtocol::kErrorInFile
+                + "<TWKDoc><Error><ErrorCode>5001</ErrorCode><ErrorText>The request could not be processed</ErrorText>"
+                  "</Error></TWKDoc>"},
         // The payload is for the caller to judge; the exchange itself passes.
         {"GarbageBase64File", Fault::GarbageBase64, true, ""},
         {"MissingPartsFile", Fault::MissingParts, true, ""},
@@ -60,7 +60,8 @@ std::vector<FaultCase> faultCases()
 }
 
 class ServiceFaultTest : public ServiceFixture, public ::testing::WithParamInterface<FaultCase>
-{ };
+{
+};
 
 // Each fault gives its message once, in a box without a title, leaves no reply file behind, and
 // leaves the main window usable with the status text cleared.
@@ -90,7 +91,7 @@ TEST_P(ServiceFaultTest, FaultGivesItsMessageAndLeavesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFault, ServiceFaultTest, ::testing::ValuesIn(faultCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Values that are missing from a reply read as their fallback; an amount as "0.00".
 TEST_F(ServiceFixture, MissingValuesReadAsTheirFallback)
@@ -109,7 +110,7 @@ TEST_F(ServiceFixture, UnreadableReplyUsesTheCallersBox)
     call.setUnexpectedErrorBox("UploadFile()", "Transmit File Error: ");
     EXPECT_FALSE(call.Send("<Order></Order>"));
     EXPECT_EQ(prompter.said,
-              QStringList{"info|UploadFile()|Transmit File Error: 50000-The source XML document is not well-formed."});
+        QStringList {"info|UploadFile()|Transmit File Error: 50000-The source XML document is not well-formed."});
 }
 
 // A failed exchange followed by a good one: the second stands on its own.
@@ -131,8 +132,8 @@ TEST_F(ServiceFixture, TokenNeverReachesStatusMessagesOrLog)
 {
     static QStringList logged;
     logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
     const QString token = ServiceSettings::ServerToken();
     for (Fault fault : {Fault::None, Fault::Http500, Fault::UntrustedCertificate, Fault::ErrorReply}) {
         fake.setFault(fault);

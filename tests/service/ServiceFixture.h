@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DataFolder.h"
 #include "app/AppGlobals.h"
+#include "app/DataFolder.h"
 #include "data/cTWK.h"
 #include "support/FakeProcessingService.h"
 #include "support/TestSeams.h"

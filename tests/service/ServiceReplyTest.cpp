@@ -15,8 +15,8 @@ struct TextCase
     const char* name;
     bool hasError;
     QString reply;
-    QString message;  // empty: passes
-    QString amtDue;   // AMTDUE read with the fallback "0.00", when it passes
+    QString message; // empty: passes
+    QString amtDue; // AMTDUE read with the fallback "0.00", when it passes
 };
 
 std::vector<TextCase> textCases()
@@ -24,16 +24,16 @@ std::vector<TextCase> textCases()
     return {
         {"EmptyDocumentGivesZero", false, "<TWKDoc></TWKDoc>", "", "0.00"},
         {"LastOccurrenceWins", false,
-         "<TWKDoc><Order><AMTDUE>1.00</AMTDUE></Order><Quote><AMTDUE>2.50</AMTDUE></Quote></TWKDoc>", "", "2.50"},
+            "<TWKDoc><Order><AMTDUE>1.00</AMTDUE></Order><Quote><AMTDUE>2.50</AMTDUE></Quote></TWKDoc>", "", "2.50"},
         {"NamesIgnoreCase", false, "<TWKDoc><Order><AmtDue>7.25</AmtDue></Order></TWKDoc>", "", "7.25"},
         {"ValuesAreUnescaped", false, "<TWKDoc><Order><AMTDUE>1 &amp; 2</AMTDUE></Order></TWKDoc>", "", "1 & 2"},
         {"LowerCaseDocumentFails", false, "<twkdoc><Order><AMTDUE>1.00</AMTDUE></Order></twkdoc>",
-         "Error: Invalid Document response '<twkdoc><Order><AMTDUE>1.00</AMTDUE></Order></twkdoc>'.", ""},
+            "Error: Invalid Document response '<twkdoc><Order><AMTDUE>1.00</AMTDUE></Order></twkdoc>'.", ""},
         {"ErrorInsideAValueIsAnErrorReply", false,
-         "<TWKDoc><Order><AMTDUE>1.00</AMTDUE><Note><![CDATA[see <Error>]]></Note></Order></TWKDoc>",
-         "Error: 1.00-see <Error>", ""},
+            "<TWKDoc><Order><AMTDUE>1.00</AMTDUE><Note><![CDATA[see <Error>]]></Note></Order></TWKDoc>",
+            "Error: 1.00-see <Error>", ""},
         {"ErrorReply", false, "<TWKDoc><Error><Code>17</Code><Text>Card &amp; date</Text></Error></TWKDoc>",
-         "Error: 17-Card & date", ""},
+            "Error: 17-Card & date", ""},
         {"BlanksAndLineBreaksOnly", false, "  \r\n \t\r\n", kNoResponse, ""},
         {"EmptyReplyWithoutError", false, "", kNoResponse, ""},
         {"TransportErrorWithBody", true, "Bad Gateway", "Bad Gateway", ""},
@@ -42,7 +42,8 @@ std::vector<TextCase> textCases()
 }
 
 class TextReplyTest : public ::testing::TestWithParam<TextCase>
-{ };
+{
+};
 
 TEST_P(TextReplyTest, ChecksAndValues)
 {
@@ -59,7 +60,7 @@ TEST_P(TextReplyTest, ChecksAndValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, TextReplyTest, ::testing::ValuesIn(textCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Replies that cannot be read are the caller's unexpected errors, not check messages.
 TEST(ServiceReply, UnreadableRepliesAreUnexpectedErrors)
@@ -70,22 +71,23 @@ TEST(ServiceReply, UnreadableRepliesAreUnexpectedErrors)
     const TextReply halfError = CheckTextReply(false, "<TWKDoc><Error><Code>17</Code></Error></TWKDoc>");
     EXPECT_TRUE(halfError.unexpected);
     EXPECT_FALSE(halfError.root);
-    const TextReply prepay = CheckTextReply(false, "<TWKDoc><Error><C>9</C><T>Declined</T></Error></TWKDoc>", "ERROR: ");
+    const TextReply prepay
+        = CheckTextReply(false, "<TWKDoc><Error><C>9</C><T>Declined</T></Error></TWKDoc>", "ERROR: ");
     EXPECT_EQ(prepay.message, "ERROR: 9-Declined");
 }
 
 // The list of one action nests a level deeper: one map per item, only the names asked for.
 TEST(ServiceReply, ItemsOfAList)
 {
-    const TextReply checked = CheckTextReply(
-        false, "<TWKDoc><Orders><Order><ORDERID>1500</ORDERID><FileID>7</FileID><TTLPRICES>1</TTLPRICES></Order>"
-               "<Order><OrderID>1501</OrderID></Order></Orders><More><Order><FILEID>9</FILEID></Order></More></TWKDoc>");
+    const TextReply checked = CheckTextReply(false,
+        "<TWKDoc><Orders><Order><ORDERID>1500</ORDERID><FileID>7</FileID><TTLPRICES>1</TTLPRICES></Order>"
+        "<Order><OrderID>1501</OrderID></Order></Orders><More><Order><FILEID>9</FILEID></Order></More></TWKDoc>");
     ASSERT_TRUE(checked.root);
     const auto items = Items(*checked.root, {"OrderID", "FileID"});
     ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(items[0], (QHash<QString, QString>{{"ORDERID", "1500"}, {"FILEID", "7"}}));
-    EXPECT_EQ(items[1], (QHash<QString, QString>{{"ORDERID", "1501"}}));
-    EXPECT_EQ(items[2], (QHash<QString, QString>{{"FILEID", "9"}}));
+    EXPECT_EQ(items[0], (QHash<QString, QString> {{"ORDERID", "1500"}, {"FILEID", "7"}}));
+    EXPECT_EQ(items[1], (QHash<QString, QString> {{"ORDERID", "1501"}}));
+    EXPECT_EQ(items[2], (QHash<QString, QString> {{"FILEID", "9"}}));
 }
 
 struct FileCase
@@ -104,13 +106,16 @@ std::vector<FileCase> fileCases()
         {"ThreeLinesWithoutDocumentPass", "one\r\ntwo\r\nthree\r\n", ""},
         {"DocumentInTheTenthLinePasses", twelve.replace("line 10", "<TWKDoc>"), ""},
         {"TenLinesWithoutDocumentFail", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\nk\r\n", kNoTWKDoc},
-        {"ErrorInTheSecondLine", "<TWKDoc>\r\n<Error><C>1</C>\r\n<T>x</T></Error>\r\n", kErrorInFile + "<TWKDoc><Error><C>1</C>"},
-        {"ErrorAfterTheTenthLineIsNotSeen", QByteArray("<TWKDoc>\r\n") + QByteArray("x\r\n").repeated(9) + "<Error>\r\n", ""},
+        {"ErrorInTheSecondLine", "<TWKDoc>\r\n<Error><C>1</C>\r\n<T>x</T></Error>\r\n",
+            kErrorInFile + "<TWKDoc><Error><C>1</C>"},
+        {"ErrorAfterTheTenthLineIsNotSeen",
+            QByteArray("<TWKDoc>\r\n") + QByteArray("x\r\n").repeated(9) + "<Error>\r\n", ""},
     };
 }
 
 class FileReplyTest : public ::testing::TestWithParam<FileCase>
-{ };
+{
+};
 
 TEST_P(FileReplyTest, ScanOfTheFirstTenLines)
 {
@@ -124,7 +129,7 @@ TEST_P(FileReplyTest, ScanOfTheFirstTenLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileReplyTest, ::testing::ValuesIn(fileCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServiceReply, FileReplyTransportChecksComeFirst)
 {

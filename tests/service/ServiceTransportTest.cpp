@@ -1,6 +1,6 @@
-#include "ServiceFixture.h"
-
 #include "service/ServiceTransport.h"
+
+#include "ServiceFixture.h"
 #include "service/TransferProgress.h"
 
 #include <QElapsedTimer>
@@ -53,9 +53,9 @@ TEST_F(ServiceFixture, FailedRequestThenGoodOne)
     EXPECT_EQ(t.SendString("<TWKDoc></TWKDoc>"), "");
     EXPECT_TRUE(t.HasError);
     EXPECT_EQ(t.Response.toStdString(),
-              QString("%1: The service did not answer in time: nothing came for 1.5 seconds (time-out).")
-                  .arg(ServiceTransport::kTimedOut)
-                  .toStdString());
+        QString("%1: The service did not answer in time: nothing came for 1.5 seconds (time-out).")
+            .arg(ServiceTransport::kTimedOut)
+            .toStdString());
     EXPECT_TRUE(t.Delivered);
     fake.setFault(FakeProcessingService::Fault::None);
     EXPECT_EQ(t.SendString("<TWKDoc></TWKDoc>"), "<TWKDoc>ok</TWKDoc>");
@@ -123,14 +123,16 @@ qint64 SocketBufferCeiling()
     qint64 total = 0;
     for (const char* path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
         QFile f(QString::fromLatin1(path));
-        const QList<QByteArray> figures = f.open(QIODevice::ReadOnly) ? f.readAll().simplified().split(' ') : QList<QByteArray>{};
+        const QList<QByteArray> figures
+            = f.open(QIODevice::ReadOnly) ? f.readAll().simplified().split(' ') : QList<QByteArray> {};
         total += figures.size() == 3 ? figures[2].toLongLong() : (8 << 20);
     }
     return total;
 }
 
 class HostileReplyTest : public ServiceFixture, public ::testing::WithParamInterface<HostileCase>
-{ };
+{
+};
 
 // A service that never stops sending is cut off at the reply's limit; one that trickles a byte at
 // a time (never idle for the time-out) is given up at the call's deadline. Either way the call
@@ -166,22 +168,20 @@ TEST_P(HostileReplyTest, ReplyIsBounded)
     // lets them grow to their ceilings, and TLS records add their own), and the fake's own
     // megabyte. A reader without a limit takes gigabytes by the deadline, and says so in its reason.
     EXPECT_LT(fake.streamedBytes(),
-              (c.limit ? c.limit : ServiceTransport::kTextReplyLimit) + 2 * SocketBufferCeiling() + (8 << 20));
+        (c.limit ? c.limit : ServiceTransport::kTextReplyLimit) + 2 * SocketBufferCeiling() + (8 << 20));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryHostileService, HostileReplyTest,
-    ::testing::Values(
-        HostileCase{"EndlessText", Fault::EndlessBody, false, 0,
-                    "The service's reply was larger than 4 MB and was refused."},
-        HostileCase{"EndlessFile", Fault::EndlessBody, true, 1 << 20,
-                    "The service's reply was larger than 1 MB and was refused."},
-        HostileCase{"TrickleText", Fault::Trickle, false, 0,
-                    "The service did not finish its reply in time: the request was given up after 3 seconds "
-                    "(time-out)."},
-        HostileCase{"TrickleFile", Fault::Trickle, true, 0,
-                    "The service did not finish its reply in time: the request was given up after 3 seconds "
-                    "(time-out)."}),
+INSTANTIATE_TEST_SUITE_P(EveryHostileService, HostileReplyTest,
+    ::testing::Values(HostileCase {"EndlessText", Fault::EndlessBody, false, 0,
+                          "The service's reply was larger than 4 MB and was refused."},
+        HostileCase {"EndlessFile", Fault::EndlessBody, true, 1 << 20,
+            "The service's reply was larger than 1 MB and was refused."},
+        HostileCase {"TrickleText", Fault::Trickle, false, 0,
+            "The service did not finish its reply in time: the request was given up after 3 seconds "
+            "(time-out)."},
+        HostileCase {"TrickleFile", Fault::Trickle, true, 0,
+            "The service did not finish its reply in time: the request was given up after 3 seconds "
+            "(time-out)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // However long the idle time-out is set, a service that trickles is given up at the call's
@@ -208,8 +208,8 @@ TEST_F(ServiceFixture, TrickleIsGivenUpAtTheCeilingWhateverTheIdleTimeOut)
     EXPECT_EQ(progress.ended, 1);
     EXPECT_FALSE(progress.cancellable()) << "the transfer window's Cancel is gone with the call";
 
-    EXPECT_EQ(ServiceTransport::CeilingMsecs(ServiceTransport::kCeilingBaseMsecs, ServiceTransport::kSlowestBytesPerSecond,
-                  16 * 1024, ServiceTransport::kTextReplyLimit),
+    EXPECT_EQ(ServiceTransport::CeilingMsecs(ServiceTransport::kCeilingBaseMsecs,
+                  ServiceTransport::kSlowestBytesPerSecond, 16 * 1024, ServiceTransport::kTextReplyLimit),
         (1200 + 1 + 256) * 1000);
 }
 

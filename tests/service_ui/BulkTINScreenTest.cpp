@@ -27,7 +27,8 @@ protected:
         BTINTest::SetUp();
         iEditMode = EditModeBrowse;
         // Orders are sealed with a public key of the fixtures; nothing here opens them again.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_TEST_FIXTURES "/keys/public.key"), sDataFolder + QStringLiteral("public.key")));
+        ASSERT_TRUE(QFile::copy(
+            QStringLiteral(TARNWICK_TEST_FIXTURES "/keys/public.key"), sDataFolder + QStringLiteral("public.key")));
         twk().CurrentUser = cUser::BuiltIn();
         twk().CurrentCompany = Company(QStringLiteral("PAYER1"));
         twk().Registration.FirstName = QStringLiteral("Pat");
@@ -101,10 +102,12 @@ TEST_P(BulkTINScreen, AFilerOrdersFetchesProcessesAndExportsThroughTheScreen)
     s.button(QStringLiteral("cmdImportOrders"))->click();
     EXPECT_EQ(prompter_.texts(), QStringList {QStringLiteral("Pending Orders Retrieved")});
     EXPECT_EQ(Column(s.lvBTINResults(), QStringLiteral("Status")), QStringList {QStringLiteral("R")});
-    EXPECT_EQ(Column(s.lvBTINResults(), QStringLiteral("ReceiveDate")), QStringList {QStringLiteral("2013-01-15 10:30:00")});
+    EXPECT_EQ(
+        Column(s.lvBTINResults(), QStringLiteral("ReceiveDate")), QStringList {QStringLiteral("2013-01-15 10:30:00")});
 
     s.button(QStringLiteral("cmdProcess"))->click();
-    EXPECT_EQ(Column(s.lvBTINErrors(), QStringLiteral("Seq")), (QStringList {QStringLiteral("12"), QStringLiteral("1")}));
+    EXPECT_EQ(
+        Column(s.lvBTINErrors(), QStringLiteral("Seq")), (QStringList {QStringLiteral("12"), QStringLiteral("1")}));
     EXPECT_EQ(Column(s.lvBTINErrors(), QStringLiteral("Problem")),
         (QStringList {QStringLiteral("Name/TIN Do not match IRS Records"), QStringLiteral("TIN Missing")}));
 
@@ -177,14 +180,16 @@ TEST_P(BulkTINScreen, RefusalsComeBeforeAnythingIsSent)
     prompter_.said.clear();
     s.cmdTranToTWK_Click();
     EXPECT_EQ(prompter_.said,
-        QStringList {QStringLiteral("warning|Authorization Denied|You are not authorized to request bulk TIN matching service.")});
+        QStringList {QStringLiteral(
+            "warning|Authorization Denied|You are not authorized to request bulk TIN matching service.")});
 
     twk().CurrentUser = cUser::BuiltIn();
     s.lblNumRecipTrans()->setText(QStringLiteral("0"));
     prompter_.said.clear();
     s.cmdTranToTWK_Click();
     EXPECT_EQ(prompter_.said,
-        QStringList {QStringLiteral("warning|Authorization Denied|You must have at least one recipient to transmit Bulk TIN Data.")});
+        QStringList {QStringLiteral(
+            "warning|Authorization Denied|You must have at least one recipient to transmit Bulk TIN Data.")});
     EXPECT_TRUE(service_.requests().isEmpty());
 }
 

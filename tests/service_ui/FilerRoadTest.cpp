@@ -94,8 +94,8 @@ TEST_F(FilerRoad, FirstStartToAReceipt)
     AddActiveCompany(w);
     ASSERT_FALSE(HasFatalFailure()) << Said().toStdString();
     const Payee payees[] = {{"1099-MISC", "1099MISC", "111-22-3333", "Harbor Supply", "Rents", "1250.50"},
-                            {"1099-INT", "1099INT", "222-33-4444", "Quay Savings", "IntIncNotAmtCode3", "310.25"},
-                            {"1098", "1098", "333-44-5555", "Mill Lender", "MortRecvFromPB", "8400.00"}};
+        {"1099-INT", "1099INT", "222-33-4444", "Quay Savings", "IntIncNotAmtCode3", "310.25"},
+        {"1098", "1098", "333-44-5555", "Mill Lender", "MortRecvFromPB", "8400.00"}};
     auto& recipients = Show<frmSysRecipients>(w, "SYS_RECIP");
     for (const Payee& p : payees) {
         SCOPED_TRACE(p.formId);
@@ -103,11 +103,11 @@ TEST_F(FilerRoad, FirstStartToAReceipt)
         ASSERT_FALSE(HasFatalFailure()) << Said().toStdString();
     }
     EXPECT_EQ(Column("SELECT \"FormID\" FROM \"Recipient\" ORDER BY \"FormID\""),
-              (QStringList{"1098", "1099INT", "1099MISC"}));
+        (QStringList {"1098", "1099INT", "1099MISC"}));
 
     // Validation passes all three.
     Validate(w, prompter);
-    EXPECT_EQ(Column("SELECT \"SysValidated\" FROM \"Recipient\""), (QStringList{"Y", "Y", "Y"}))
+    EXPECT_EQ(Column("SELECT \"SysValidated\" FROM \"Recipient\""), (QStringList {"Y", "Y", "Y"}))
         << Said().toStdString();
 
     // The recipients' copies, form by form, to PDF.
@@ -130,9 +130,9 @@ TEST_F(FilerRoad, FirstStartToAReceipt)
     Transmit(w, prompter);
     ASSERT_EQ(fake.orders().size(), 1) << Said().toStdString();
     const QString orderId = fake.orders().first().orderId;
-    EXPECT_EQ(Column("SELECT \"EFileStatus\" FROM \"Recipient\""), (QStringList{"S", "S", "S"}));
-    EXPECT_EQ(Column("SELECT \"OrderID\" FROM \"Orders\""), QStringList{orderId});
-    EXPECT_EQ(Column("SELECT \"OrderID\" FROM \"OrderReceipts\""), QStringList{orderId});
+    EXPECT_EQ(Column("SELECT \"EFileStatus\" FROM \"Recipient\""), (QStringList {"S", "S", "S"}));
+    EXPECT_EQ(Column("SELECT \"OrderID\" FROM \"Orders\""), QStringList {orderId});
+    EXPECT_EQ(Column("SELECT \"OrderID\" FROM \"OrderReceipts\""), QStringList {orderId});
     EXPECT_TRUE(Said().contains("Order number is ' " + orderId + "'")) << Said().toStdString();
 
     // Its receipt, printed.

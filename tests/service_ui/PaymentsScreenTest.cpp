@@ -54,11 +54,10 @@ protected:
     void TypeCard()
     {
         screen.cmdNew_Click();
-        const std::pair<const char*, QString> typed[] = {
-            {"ContactFirstName", "Ann"}, {"ContactLastName", "Lee"}, {"ContactAddress1", "1 Main St"},
-            {"ContactCity", "Salem"},    {"ContactState", "OR"},     {"ContactZipCode", "97301"},
-            {"CardNumber", kCard},       {"CardExp", "1214"},        {"CardZip", "97399"},
-            {"CardCVV", kCvv}};
+        const std::pair<const char*, QString> typed[]
+            = {{"ContactFirstName", "Ann"}, {"ContactLastName", "Lee"}, {"ContactAddress1", "1 Main St"},
+                {"ContactCity", "Salem"}, {"ContactState", "OR"}, {"ContactZipCode", "97301"}, {"CardNumber", kCard},
+                {"CardExp", "1214"}, {"CardZip", "97399"}, {"CardCVV", kCvv}};
         for (const auto& [key, value] : typed)
             QTest::keyClicks(box(key), value);
         screen.lstCtype()->setCurrentText(QStringLiteral("MasterCard"));
@@ -90,8 +89,9 @@ TEST_P(PaymentsScreen, NewNeedsTheContactBlockAndCancelKeepsTheTexts)
 
     twk().Registration.EmailAddr.clear();
     screen.cmdNew_Click();
-    EXPECT_EQ(prompter_.texts(), QStringList{"-Please enter your contact details (first name, last name and e-mail "
-                                             "address) on the Registration Details screen before creating a payment.\r\n"});
+    EXPECT_EQ(prompter_.texts(),
+        QStringList {"-Please enter your contact details (first name, last name and e-mail "
+                     "address) on the Registration Details screen before creating a payment.\r\n"});
     EXPECT_EQ(iEditMode, EditModeBrowse);
     EXPECT_FALSE(box("CardNumber")->isEnabled());
 
@@ -160,9 +160,10 @@ TEST_P(PaymentsScreen, AnApprovedPaymentIsStoredMaskedAndTheCardLeavesNoTrace)
 
     ASSERT_EQ(fake.orders().size(), 1);
     const QString orderId = fake.orders().first().orderId;
-    EXPECT_EQ(Count("Orders", "\"CompanyID\" = 'GLOBAL' AND \"OrderType\" = 'PP' AND \"Price\" = '25.00' AND "
-                              "\"TTLPrice\" = '25.00' AND \"ContactCity\" = 'Salem'"),
-              1);
+    EXPECT_EQ(Count("Orders",
+                  "\"CompanyID\" = 'GLOBAL' AND \"OrderType\" = 'PP' AND \"Price\" = '25.00' AND "
+                  "\"TTLPrice\" = '25.00' AND \"ContactCity\" = 'Salem'"),
+        1);
     EXPECT_EQ(Value("SELECT \"OrderID\" FROM \"Orders\"").toString(), orderId);
     EXPECT_EQ(Value("SELECT \"CardNumber\" FROM \"OrderReceipts\"").toString(), "XXXXXXXXXXXX1111");
     EXPECT_EQ(Value("SELECT \"Price\" FROM \"OrderReceipts\"").toString(), "25.00");
@@ -204,7 +205,8 @@ TEST_P(PaymentsScreen, AnApprovedPaymentIsStoredMaskedAndTheCardLeavesNoTrace)
     if (database().engine() == DbEngine::SQLite) {
         db().close();
         QByteArray bytes;
-        for (const QString& file : {database().location(), database().location() + "-wal", database().location() + "-journal"}) {
+        for (const QString& file :
+            {database().location(), database().location() + "-wal", database().location() + "-journal"}) {
             QFile f(file);
             if (f.open(QIODevice::ReadOnly))
                 bytes += f.readAll();
@@ -224,14 +226,14 @@ TEST_P(PaymentsScreen, ARefusedOrFailedPaymentRecordsNothingAndKeepsTheEntryOpen
         const char* says;
     } cases[] = {
         {"declined, no order", [](FakeProcessingService& f) { f.setDeclineCards(true); },
-         "(no valid order number, authorization status DECLINED). No receipt was recorded here. If your card was "
-         "charged, please contact support before paying again."},
+            "(no valid order number, authorization status DECLINED). No receipt was recorded here. If your card was "
+            "charged, please contact support before paying again."},
         {"empty reply", [](FakeProcessingService& f) { f.setReply("PrePayment", "<TWKDoc></TWKDoc>"); },
-         "could not be read (no valid order number)"},
+            "could not be read (no valid order number)"},
         {"error reply", [](FakeProcessingService& f) { f.setFault(FakeProcessingService::Fault::ErrorReply); },
-         "ERROR: 5001-The request could not be processed"},
+            "ERROR: 5001-The request could not be processed"},
         {"empty body", [](FakeProcessingService& f) { f.setFault(FakeProcessingService::Fault::EmptyBody); },
-         "Failed to get response within time alloted. Please try again."},
+            "Failed to get response within time alloted. Please try again."},
     };
     for (const auto& c : cases) {
         FakeProcessingService service;
@@ -260,16 +262,18 @@ TEST_P(PaymentsScreen, ARefusedOrFailedPaymentRecordsNothingAndKeepsTheEntryOpen
 // whatever its authorization status, recorded with that status, and the status is told.
 TEST_P(PaymentsScreen, AReplyWithAnOrderIsRecordedWithTheStatusTheServiceGave)
 {
-    fake.setReply("PrePayment", "<TWKDoc><Order><AUTHSTATUS>DECLINED</AUTHSTATUS><AUTHCODE></AUTHCODE>"
-                                "<ORDERID>1234</ORDERID><CONFNUMBER>C9</CONFNUMBER></Order></TWKDoc>");
+    fake.setReply("PrePayment",
+        "<TWKDoc><Order><AUTHSTATUS>DECLINED</AUTHSTATUS><AUTHCODE></AUTHCODE>"
+        "<ORDERID>1234</ORDERID><CONFNUMBER>C9</CONFNUMBER></Order></TWKDoc>");
     TypeCard();
     QTest::keyClicks(box("TTLPrice"), "40");
     Submit();
     const QStringList texts = prompter_.texts();
     ASSERT_EQ(texts.size(), 2) << texts.join("\n").toStdString();
-    EXPECT_EQ(texts[1], "Payment Submission Complete!\r\n\r\nThe service's authorization status is \"DECLINED\" for "
-                        "this payment (order 1234, confirmation C9); it is kept on the receipt. If you are unsure "
-                        "whether your card was charged, please contact support before paying again.");
+    EXPECT_EQ(texts[1],
+        "Payment Submission Complete!\r\n\r\nThe service's authorization status is \"DECLINED\" for "
+        "this payment (order 1234, confirmation C9); it is kept on the receipt. If you are unsure "
+        "whether your card was charged, please contact support before paying again.");
     EXPECT_EQ(Count("Orders", "\"OrderID\" = 1234"), 1);
     EXPECT_EQ(Value("SELECT \"AuthStatus\" FROM \"OrderReceipts\" WHERE \"OrderID\" = 1234").toString(), "DECLINED");
     EXPECT_EQ(iEditMode, EditModeBrowse);
@@ -317,11 +321,11 @@ TEST_P(PaymentsScreen, FailedChecksOrANoSendNothing)
     box("CardCVV")->setText(QStringLiteral("12"));
     QTest::keyClicks(box("TTLPrice"), "40");
     Submit();
-    EXPECT_EQ(prompter_.texts(), QStringList{"-CardCVV Is missing or invalid\r\n"});
+    EXPECT_EQ(prompter_.texts(), QStringList {"-CardCVV Is missing or invalid\r\n"});
     box("CardCVV")->setText(kCvv);
     prompter_.said.clear();
     Submit(false);
-    EXPECT_EQ(prompter_.texts(), QStringList{"Do you wish to proceed with charging your credit card $40.00?"});
+    EXPECT_EQ(prompter_.texts(), QStringList {"Do you wish to proceed with charging your credit card $40.00?"});
     EXPECT_TRUE(fake.requests().isEmpty());
     EXPECT_EQ(iEditMode, EditModeNew);
 }
@@ -329,14 +333,15 @@ TEST_P(PaymentsScreen, FailedChecksOrANoSendNothing)
 TEST_P(PaymentsScreen, PriceQuote)
 {
     QTest::mouseClick(screen.cmdGetQuote(), Qt::LeftButton);
-    EXPECT_EQ(prompter_.texts(), QStringList{"You must enter the number of recipients you wish to retrieve a quote for."});
+    EXPECT_EQ(
+        prompter_.texts(), QStringList {"You must enter the number of recipients you wish to retrieve a quote for."});
     EXPECT_TRUE(fake.requests().isEmpty());
 
     prompter_.said.clear();
     screen.cbPrintMail()->setChecked(true);
     QTest::keyClicks(screen.txtNumRecip(), "3 boxes");
     QTest::mouseClick(screen.cmdGetQuote(), Qt::LeftButton);
-    EXPECT_EQ(prompter_.texts(), QStringList{"Price Quote Retrieved"});
+    EXPECT_EQ(prompter_.texts(), QStringList {"Price Quote Retrieved"});
     ASSERT_EQ(fake.requests().size(), 1);
     const QString sent = fake.requests().first().xml;
     EXPECT_TRUE(sent.contains("<Order><NumRecipients>3</NumRecipients><PrintMail>Y</PrintMail><BulkTIN>N</BulkTIN>"

@@ -1,5 +1,6 @@
-#include "app/BasicStartupData.h"
 #include "service/ui/PrePayWiring.h"
+
+#include "app/BasicStartupData.h"
 #include "service/ui/frmTranPrePay.h"
 #include "service_ui/ServiceScreenTest.h"
 #include "shell/mfrmTarnwick.h"

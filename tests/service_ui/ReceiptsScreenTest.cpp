@@ -34,11 +34,11 @@ TEST_P(ReceiptsScreen, ListsEveryOrderAndSortsByTheClickedColumnAsText)
     SeedOrder(10, "OS", "ACME", "2012-12-03 10:00:00", "-5.5");
     screen.activateScreen();
     EXPECT_EQ(iActiveScreen, 14);
-    EXPECT_EQ(column("OrderID"), (QStringList{"9", "100", "10"}));
+    EXPECT_EQ(column("OrderID"), (QStringList {"9", "100", "10"}));
     // A payment's amount as stored; an order's charge, kept as short as it goes, with two decimals
     // as its printed receipt shows it.
-    EXPECT_EQ(column("TTLPrice"), (QStringList{"50.00", "-25.00", "-5.50"}));
-    EXPECT_EQ(column("OrderType"), (QStringList{"PP", "OS", "OS"}));
+    EXPECT_EQ(column("TTLPrice"), (QStringList {"50.00", "-25.00", "-5.50"}));
+    EXPECT_EQ(column("OrderType"), (QStringList {"PP", "OS", "OS"}));
     EXPECT_EQ(screen.lvReceipts()->currentItem(), screen.lvReceipts()->topLevelItem(0));
     EXPECT_FALSE(screen.pbLRecips()->isVisible());
     EXPECT_EQ(status_.disabled, 0);
@@ -47,10 +47,10 @@ TEST_P(ReceiptsScreen, ListsEveryOrderAndSortsByTheClickedColumnAsText)
     const int orderId = GetColumnIndex(screen.lvReceipts(), "OrderID");
     for (int twice = 0; twice < 2; ++twice) // the same column again does not reverse
         screen.lvReceipts()->header()->sectionClicked(orderId);
-    EXPECT_EQ(column("OrderID"), (QStringList{"10", "100", "9"}));
+    EXPECT_EQ(column("OrderID"), (QStringList {"10", "100", "9"}));
     SeedOrder(1, "PP", "GLOBAL", "2012-12-04 10:00:00", "5.00", "XXXXXXXXXXXX1111");
     screen.LoadReceipts();
-    EXPECT_EQ(column("OrderID"), (QStringList{"1", "10", "100", "9"}));
+    EXPECT_EQ(column("OrderID"), (QStringList {"1", "10", "100", "9"}));
 }
 
 TEST_P(ReceiptsScreen, ViewAndPrintTheSelectedReceipt)

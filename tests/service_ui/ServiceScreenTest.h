@@ -29,8 +29,8 @@ protected:
         twk().Registration.EmailAddr = QStringLiteral("ann@example.com");
         ASSERT_NO_FATAL_FAILURE(UseReportsDataFolder(folder_, savedFolder_));
         fake.use();
-        CatchReportWindow([this](const QString&, const QStringList& texts) { shown << texts; }, pdf, printDialogs,
-            printAnswer);
+        CatchReportWindow(
+            [this](const QString&, const QStringList& texts) { shown << texts; }, pdf, printDialogs, printAnswer);
     }
     void TearDown() override
     {
@@ -42,21 +42,25 @@ protected:
 
     // An order row, with a receipt line unless receiptCard is null.
     void SeedOrder(int orderId, const char* type, const char* company, const char* date, const char* price,
-                   const char* receiptCard = nullptr)
+        const char* receiptCard = nullptr)
     {
         ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"Orders\" (\"OrderID\", \"OrderSeq\", \"CompanyID\", "
                                               "\"FormID\", \"BatchID\", \"OrderType\", \"OrderDate\", \"TTLPrice\", "
                                               "\"ContactFirstName\") VALUES (?, 0, ?, ?, ?, ?, ?, ?, 'Ann')"),
-                               {orderId, company, type, type, type, date, price}}));
+            {orderId, company, type, type, type, date, price}}));
         if (receiptCard) {
-            ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"OrderReceipts\" (\"OrderID\", \"OrderSeq\", \"Seq\", "
-                                                  "\"CardType\", \"CardNumber\", \"TTLPrice\") VALUES (?, 0, 0, 'Visa', ?, ?)"),
-                                   {orderId, receiptCard, price}}));
+            ASSERT_TRUE(
+                db().exec({QStringLiteral("INSERT INTO \"OrderReceipts\" (\"OrderID\", \"OrderSeq\", \"Seq\", "
+                                          "\"CardType\", \"CardNumber\", \"TTLPrice\") VALUES (?, 0, 0, 'Visa', ?, ?)"),
+                    {orderId, receiptCard, price}}));
         }
     }
 
     // The text of a PDF file (pdftotext, a dependency of the tests).
-    static QString PdfText(const QString& path) { return ToolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}); }
+    static QString PdfText(const QString& path)
+    {
+        return ToolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    }
 
     QTemporaryDir folder_;
     QString savedFolder_;

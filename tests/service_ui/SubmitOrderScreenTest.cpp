@@ -186,7 +186,7 @@ TEST_P(SubmitOrderScreen, NoAmountIsQuotedWithoutTheServiceKey)
     s.cmdCalcAmtDue()->click();
     EXPECT_EQ(prompter_.said,
         QStringList {"yesno||" + ServicePublicKey::MissingMessage(sDataFolder, QCoreApplication::applicationDirPath())
-                + ServicePublicKey::OfferText()});
+            + ServicePublicKey::OfferText()});
     EXPECT_EQ(TransFiles(), QStringList());
     EXPECT_EQ(s.txtAmtDue()->text(), "");
     EXPECT_EQ(Count(QStringLiteral("Orders")), 0);

@@ -180,11 +180,15 @@ TEST_P(TransmitOrder, FailedExchangeChangesNothing)
     // The message each one ends with (the unreadable reply: its beginning).
     const QString unable = QStringLiteral("info||Unable to issue transaction. Please try again.\n\n");
     const std::pair<Fault, QString> cases[] = {
-        {Fault::Refused, unable + "The service at 127.0.0.1 refused the connection (connection refused).\n\n"
-                             "Nothing was sent or marked."},
+        {Fault::Refused,
+            unable
+                + "The service at 127.0.0.1 refused the connection (connection refused).\n\n"
+                  "Nothing was sent or marked."},
         {Fault::UntrustedCertificate, unable + "The service's certificate was refused (certificate refused): "},
-        {Fault::Timeout, unable + "The service did not answer in time: nothing came for 1.5 seconds (time-out).\n\n"
-                             "Nothing was marked here; the service may have received the request."},
+        {Fault::Timeout,
+            unable
+                + "The service did not answer in time: nothing came for 1.5 seconds (time-out).\n\n"
+                  "Nothing was marked here; the service may have received the request."},
         {Fault::Trickle, unable + "The service did not finish its reply in time: "},
         {Fault::EndlessBody, unable + "The service's reply was larger than 4 MB and was refused."},
         {Fault::EmptyBody, QStringLiteral("info||Failed to get response within time alloted. Please try again.")},

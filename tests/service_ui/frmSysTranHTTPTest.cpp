@@ -1,5 +1,6 @@
-#include "service/ServiceCall.h"
 #include "service/ui/frmSysTranHTTP.h"
+
+#include "service/ServiceCall.h"
 #include "support/CaptionFit.h"
 #include "support/FakeProcessingService.h"
 #include "support/TestPaths.h"
@@ -10,8 +11,8 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {

@@ -15,7 +15,6 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,8 +81,9 @@ TEST(DocumentWindows, SplashPlacesTheLogoFromTheDesignSize)
     frmTWKSplash splash;
     EXPECT_EQ(splash.windowTitle(), "Welcome to Tarnwick");
     EXPECT_EQ(splash.logo()->size(), QSize(Twips::toPixels(7350), Twips::toPixels(1320)));
-    EXPECT_EQ(splash.logo()->pos(), QPoint((Twips::toPixels(13245) - Twips::toPixels(7350)) / 2,
-                                           (Twips::toPixels(10230) - Twips::toPixels(1320)) / 2 - Twips::toPixels(1500)));
+    EXPECT_EQ(splash.logo()->pos(),
+        QPoint((Twips::toPixels(13245) - Twips::toPixels(7350)) / 2,
+            (Twips::toPixels(10230) - Twips::toPixels(1320)) / 2 - Twips::toPixels(1500)));
     splash.resize(1200, 900);
     EXPECT_EQ(splash.logo()->pos().x(), (Twips::toPixels(13245) - Twips::toPixels(7350)) / 2) << "the logo stays put";
 }

@@ -4,7 +4,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,7 +17,9 @@ namespace {
 class FakeRecipients : public TwkScreen, public HotKeyTarget
 {
 public:
-    explicit FakeRecipients(QWidget* parent) : TwkScreen(Screens::SysRecipients, parent) {}
+    explicit FakeRecipients(QWidget* parent)
+        : TwkScreen(Screens::SysRecipients, parent)
+    { }
     QStringList calls;
     void editRecip(int index) override { calls << QStringLiteral("new%1").arg(index); }
     void cmdPrintRecip_Click() override { calls << "print"; }
@@ -28,7 +29,8 @@ public:
 class HotKeys : public ::testing::Test
 {
 protected:
-    HotKeys() : w(data, table())
+    HotKeys()
+        : w(data, table())
     {
         iEditMode = EditModeBrowse;
         w.show();
@@ -64,10 +66,14 @@ TEST_F(HotKeys, EachKeyActsOnlyInTheEditStateThatAllowsIt)
         Qt::Key key;
         QStringList calls;
     } cases[] = {
-        {EditModeBrowse, Qt::Key_N, {"new0"}},  {EditModeBrowse, Qt::Key_P, {"print"}},
-        {EditModeBrowse, Qt::Key_S, {}},        {EditModeEdit, Qt::Key_N, {}},
-        {EditModeEdit, Qt::Key_P, {}},          {EditModeEdit, Qt::Key_S, {"save"}},
-        {EditModeNew, Qt::Key_S, {"save"}},     {EditModeCorrection, Qt::Key_S, {}},
+        {EditModeBrowse, Qt::Key_N, {"new0"}},
+        {EditModeBrowse, Qt::Key_P, {"print"}},
+        {EditModeBrowse, Qt::Key_S, {}},
+        {EditModeEdit, Qt::Key_N, {}},
+        {EditModeEdit, Qt::Key_P, {}},
+        {EditModeEdit, Qt::Key_S, {"save"}},
+        {EditModeNew, Qt::Key_S, {"save"}},
+        {EditModeCorrection, Qt::Key_S, {}},
     };
     for (const auto& c : cases) {
         recipients->calls.clear();
@@ -75,8 +81,8 @@ TEST_F(HotKeys, EachKeyActsOnlyInTheEditStateThatAllowsIt)
         press(c.key);
         EXPECT_EQ(recipients->calls, c.calls) << int(c.mode) << " " << c.key;
     }
-    for (const Qt::KeyboardModifiers m : {Qt::ControlModifier | Qt::ShiftModifier, Qt::ControlModifier | Qt::AltModifier,
-             Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier}) {
+    for (const Qt::KeyboardModifiers m : {Qt::ControlModifier | Qt::ShiftModifier,
+             Qt::ControlModifier | Qt::AltModifier, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier}) {
         iEditMode = EditModeBrowse;
         recipients->calls.clear();
         press(Qt::Key_N, m);

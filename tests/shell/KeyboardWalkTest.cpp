@@ -24,7 +24,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,8 +252,9 @@ TEST_F(KeyboardWalk, TheFocusComesBackAfterWorkWithAWindowInFront)
     }
     QApplication::setActiveWindow(&w);
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), left) << (QApplication::focusWidget()
-            ? QApplication::focusWidget()->objectName().toStdString() : std::string("no focus"));
+    EXPECT_EQ(QApplication::focusWidget(), left)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("no focus"));
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 // The panels show what the reader says: dark for a locked key, grey for one that is not, and

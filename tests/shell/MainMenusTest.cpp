@@ -206,8 +206,10 @@ TEST_F(Menus, IrsDocumentOpensOnlyWhenItCameWithTheProgram)
     // A document that did not come with the program: which one, and where it is looked for.
     action("mnuIRSOps1214")->trigger(); // 1099LTC
     EXPECT_EQ(desktop.opened.size(), 1);
-    EXPECT_EQ(prompter.said, QStringList({"warning||The IRS document '2012_i1099LTC.pdf' is not installed. Tarnwick "
-                                          "looks for it in the folder '" + QDir::toNativeSeparators(folder.filePath("IRSInstructions")) + "'."}));
+    EXPECT_EQ(prompter.said,
+        QStringList({"warning||The IRS document '2012_i1099LTC.pdf' is not installed. Tarnwick "
+                     "looks for it in the folder '"
+            + QDir::toNativeSeparators(folder.filePath("IRSInstructions")) + "'."}));
 
     // No viewer could be started.
     prompter.said.clear();
@@ -224,8 +226,9 @@ TEST_F(Menus, HelpItemsOpenTheirWindowsAndTheSite)
     EXPECT_TRUE(prompter.said.isEmpty());
     desktop.opens = false;
     action("mnuHelpOps3")->trigger();
-    EXPECT_EQ(prompter.said, QStringList({"warning||No web browser could be started to open "
-                                          "https://www.tarnwick.example. Please open this address in your browser."}));
+    EXPECT_EQ(prompter.said,
+        QStringList({"warning||No web browser could be started to open "
+                     "https://www.tarnwick.example. Please open this address in your browser."}));
 
     action("mnuHelpOps2")->trigger();
     auto* contact = window.findChild<frmGenContactUS*>();

@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QPixmap>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 // Writes a picture of the main window into the build folder, for a person to look at.

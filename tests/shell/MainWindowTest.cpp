@@ -22,7 +22,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -124,8 +123,7 @@ TEST_F(MainWindow, EachKeyLeadsToItsScreenAndLocation)
         int id;
         const char* location;
     } cases[] = {
-        {"GEN_SUPPORT", 1, "Location: General > Support"},
-        {"SYS_COMP", 7, "Location: System > Companies/Filers"},
+        {"GEN_SUPPORT", 1, "Location: General > Support"}, {"SYS_COMP", 7, "Location: System > Companies/Filers"},
         {"SYS_RECIPBULKTIN", 6, "Location: System > Optional: TIN Matching"},
         {"SYS_ADVRECIP", 5, "Location: System > Optional: TIN Matching"}, // leaves the location as it was
     };
@@ -176,8 +174,8 @@ TEST_F(MainWindow, NavigationIsRefusedWhileARecordIsUnderWork)
         prompter.said.clear();
         w.xpbMainMenu_ItemClick("GEN_SUPPORT");
         EXPECT_EQ(prompter.texts(),
-                  QStringList({"You cannot navigate to another system screen while you are creating or editing a "
-                               "record.\nPlease finish your work and try again."}));
+            QStringList({"You cannot navigate to another system screen while you are creating or editing a "
+                         "record.\nPlease finish your work and try again."}));
         EXPECT_EQ(iActiveScreen, 7);
         EXPECT_EQ(w.locationText(), "Location: System > Companies/Filers");
         EXPECT_TRUE(w.screen(7)->isVisible());
@@ -209,7 +207,7 @@ TEST_F(MainWindow, SectionHelpFollowsGroupThenItem)
     // Each processing item says what its own screen does; none leaves the previous text standing.
     QStringList seen;
     for (const char* item : {"", "PROC_IMPORTORDERS", "PROC_ORDERS", "PROC_FIREFILES", "PROC_PMFILES", "PROC_CUSTOMERS",
-                             "PROC_MESSAGES", "PROC_VIEWPAYMENTS"}) {
+             "PROC_MESSAGES", "PROC_VIEWPAYMENTS"}) {
         w.txtHelp()->clear();
         w.ShowSectionHelp("PROC", QLatin1String(item));
         const QString text = w.txtHelp()->toPlainText();
@@ -272,7 +270,11 @@ namespace {
 class HideWatcher : public QObject
 {
 public:
-    HideWatcher(QWidget* watched, const QTimer& timer) : timer_(timer) { watched->installEventFilter(this); }
+    HideWatcher(QWidget* watched, const QTimer& timer)
+        : timer_(timer)
+    {
+        watched->installEventFilter(this);
+    }
     int hides = 0;
     bool timerHadRunOut = false;
     bool eventFilter(QObject*, QEvent* event) override
@@ -298,8 +300,8 @@ public:
     bool splashCovered = false;
     bool SetupTWK() override
     {
-        splashCovered = window->splash() && window->splash()->isVisible()
-            && window->splash()->geometry() == window->geometry();
+        splashCovered
+            = window->splash() && window->splash()->isVisible() && window->splash()->geometry() == window->geometry();
         return true;
     }
 };
@@ -439,8 +441,8 @@ TEST_F(MainWindow, PopUpMenuItemsGoToTheScreenThatPutThemUp)
     w.xpbMainMenu_ItemClick("SYS_RECIPBULKTIN");
     auto* companies = static_cast<FakeRecordScreen*>(w.screen(7));
     auto* other = static_cast<FakeRecordScreen*>(w.screen(6));
-    for (const auto menu : {mfrmTarnwick::RecordMenu::User, mfrmTarnwick::RecordMenu::Company,
-                            mfrmTarnwick::RecordMenu::Recipient}) {
+    for (const auto menu :
+        {mfrmTarnwick::RecordMenu::User, mfrmTarnwick::RecordMenu::Company, mfrmTarnwick::RecordMenu::Recipient}) {
         QStringList captions;
         for (const QAction* a : w.recordMenu(menu)->actions())
             captions << a->text();

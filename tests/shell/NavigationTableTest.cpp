@@ -1,18 +1,18 @@
 // The navigation table is the one registry of screens: the bar is made from its rows, every id of
 // widgets/ScreenIds.h belongs to one row, and each row's screen answers to that id.
+#include "shell/NavigationTable.h"
+
 #include "app/AppGlobals.h"
 #include "app/BasicStartupData.h"
 #include "data/cTWK.h"
 #include "shell/NavigationBar.h"
-#include "shell/NavigationTable.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/TestDatabase.h"
 #include "widgets/ScreenIds.h"
 #include "widgets/TwkScreen.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <set>

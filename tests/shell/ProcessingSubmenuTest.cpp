@@ -43,8 +43,9 @@ TEST_F(ProcessingSubmenu, LastInTheDatabaseMenuAndOnlyForAUserWithAProcessingKey
     QStringList captions;
     for (int i = 0; i < 5; ++i)
         captions << menu().processingItem(i)->text();
-    EXPECT_EQ(captions, QStringList({"&Check for Duplicate Orders By Company", "Check &Recipient Integrity",
-                            "Check &Invalid TaxID", "Create &8949", "Create Public/Private &Keys..."}));
+    EXPECT_EQ(captions,
+        QStringList({"&Check for Duplicate Orders By Company", "Check &Recipient Integrity", "Check &Invalid TaxID",
+            "Create &8949", "Create Public/Private &Keys..."}));
 
     EXPECT_FALSE(shown()) << "a user without a processing key";
     cDefault key;

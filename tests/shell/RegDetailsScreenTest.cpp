@@ -1,13 +1,12 @@
 #include "app/AppGlobals.h"
+#include "app/AsciiSpelling.h"
 #include "data/cTWK.h"
+#include "fire/FireValue.h"
 #include "forms/ui/BoxTyping.h"
 #include "shell/frmGenRegDetails.h"
 #include "shell/frmGenSetupMultiUser.h"
 #include "support/TestDatabase.h"
 #include "support/TestSeams.h"
-
-#include "app/AsciiSpelling.h"
-#include "fire/FireValue.h"
 #include "validation/cValidator.h"
 
 #include <QCheckBox>

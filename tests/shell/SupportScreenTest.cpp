@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,16 +38,16 @@ TEST(SupportScreen, PermissionComesBeforeRequiredFields)
     s.cmdSend_Click();
     EXPECT_EQ(asked, QStringList({"Gen_SubmitSupport"}));
     EXPECT_EQ(prompter.said,
-              QStringList({"warning|Authorization Denied|You are not authorized to submit support requests."}));
+        QStringList({"warning|Authorization Denied|You are not authorized to submit support requests."}));
 
     s.setPassCheckPoint([](const QString&) { return true; });
-    for (const auto& blanks : {QStringList{"a@b.com", "Help", "   \n  "}, QStringList{"  ", "Help", "Body"},
-                               QStringList{"a@b.com", "", "Body"}}) {
+    for (const auto& blanks : {QStringList {"a@b.com", "Help", "   \n  "}, QStringList {"  ", "Help", "Body"},
+             QStringList {"a@b.com", "", "Body"}}) {
         prompter.said.clear();
         fill(s, blanks[0], blanks[1], blanks[2]);
         s.cmdSend_Click();
-        EXPECT_EQ(prompter.texts(),
-                  QStringList({"From, Subject and Message body are required fields. Please try again."}));
+        EXPECT_EQ(
+            prompter.texts(), QStringList({"From, Subject and Message body are required fields. Please try again."}));
         EXPECT_EQ(s.dispatchCount(), 0);
     }
 }

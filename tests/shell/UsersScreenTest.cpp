@@ -202,7 +202,8 @@ TEST_F(UsersScreen, ProcessingKeyIsCheckedAgainstThePrivateKeyThenSealed)
             "input|Enter Password|Enter THIS users password!"}));
     ASSERT_EQ(prompter.said.size(), 3);
     EXPECT_TRUE(prompter.said[2].contains("could not be checked: there is no private key (private.key) in the data "
-                                          "folder '" + QDir::toNativeSeparators(sDataFolder) + "'"))
+                                          "folder '"
+        + QDir::toNativeSeparators(sDataFolder) + "'"))
         << prompter.said[2].toStdString();
     EXPECT_FALSE(stored().isEmpty());
     EXPECT_EQ(status.texts.last(), "Processing key assigned to boss.");

@@ -28,10 +28,8 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -195,7 +193,8 @@ TEST_P(WindowsFit, EveryDialogShowsItsCaptionsWholeWithUniqueAccessKeys)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, WindowsFit, ::testing::Values(Scale {1.0, ""}, Scale {1.25, "-125"}, Scale {1.5, "-150"}),
+INSTANTIATE_TEST_SUITE_P(Fonts, WindowsFit,
+    ::testing::Values(Scale {1.0, ""}, Scale {1.25, "-125"}, Scale {1.5, "-150"}),
     [](const auto& info) { return std::string(info.param.suffix[0] ? info.param.suffix + 1 : "100"); });
 
 } // namespace

@@ -13,13 +13,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QThread>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,8 +34,16 @@ public:
     bool passwordAnswer = true;
     void Hide() override { calls << "hide"; }
     void Show() override { calls << "show"; }
-    bool RunLogin() override { calls << "login"; return loginAnswer; }
-    bool RunEncryptPassword() override { calls << "password"; return passwordAnswer; }
+    bool RunLogin() override
+    {
+        calls << "login";
+        return loginAnswer;
+    }
+    bool RunEncryptPassword() override
+    {
+        calls << "password";
+        return passwordAnswer;
+    }
     void ShowRegistrationDetails() override { calls << "regdetails"; }
     void ShowDatabaseItem(DatabaseItem item) override { calls << QStringLiteral("db%1").arg(int(item)); }
     void SetConfigMark(int index, bool checked) override
@@ -107,7 +114,7 @@ protected:
     TestStatus status;
     BasicStartupData data;
     RecordingWindow window;
-    StartupController controller{data, window};
+    StartupController controller {data, window};
 };
 
 TEST_F(Startup, FirstStartLaysOutTheDataFolderAndSecondStartReusesIt)
@@ -156,7 +163,8 @@ TEST_F(Startup, DefinitionsOfAnEarlierVersionAreReplacedUnlessChangedHere)
     const QString defs = folder.file(QStringLiteral("ReportDefs/"));
     const QByteArray earlier = "<Reports><!-- as an earlier version wrote it --></Reports>";
     const QByteArray changed = "<Reports><!-- changed here --></Reports>";
-    const auto hash = [](const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex(); };
+    const auto hash
+        = [](const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex(); };
     writeFile(defs + "TWKReports.xml", earlier);
     writeFile(defs + "RecipientForms2012.xml", changed);
     writeFile(defs + "Installed.txt",
@@ -206,10 +214,10 @@ TEST_F(Startup, MissingDatabaseAsksBeforeRestoring)
     EXPECT_EQ(start(), StartResult::Ending);
     ASSERT_EQ(prompter.said.size(), 2);
     EXPECT_EQ(prompter.said[0],
-              "yesno|Database not found|Tarnwick was unable to find the default installation database '" + dbFile()
-                  + "'.Do you want Tarnwick to attempt install a fresh copy of the database?Please be advised, this "
-                    "change is Permanent. If your previous database becomes available again, you will need to "
-                    "instruct Tarnwick to use that database instead of the default database.");
+        "yesno|Database not found|Tarnwick was unable to find the default installation database '" + dbFile()
+            + "'.Do you want Tarnwick to attempt install a fresh copy of the database?Please be advised, this "
+              "change is Permanent. If your previous database becomes available again, you will need to "
+              "instruct Tarnwick to use that database instead of the default database.");
     EXPECT_EQ(prompter.said[1], "error||" + kCritical);
     EXPECT_EQ(desktop.terminated, QList<int>({1}));
     EXPECT_FALSE(QFileInfo::exists(dbFile()));
@@ -262,7 +270,8 @@ TEST_F(Startup, UnreadableDatabaseEndsTheRunAndStaysAsItWas)
     writeFile(dbFile(), junk);
     EXPECT_EQ(start(), StartResult::Ending);
     ASSERT_EQ(prompter.said.size(), 2);
-    EXPECT_TRUE(prompter.said[0].startsWith(QStringLiteral("error|DBConnect()|Error"))) << prompter.said[0].toStdString();
+    EXPECT_TRUE(prompter.said[0].startsWith(QStringLiteral("error|DBConnect()|Error")))
+        << prompter.said[0].toStdString();
     EXPECT_EQ(prompter.said[1], "error||" + kCritical);
     QFile f(dbFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -275,9 +284,10 @@ TEST_F(Startup, ServerSelectedWithoutAddressOrDatabaseIsRefused)
     setUpOnce();
     writeFile(folder.file(QStringLiteral("twk.ini")), "[Database]\nType=sqlserver \nAddress=127.0.0.1\n");
     EXPECT_EQ(start(), StartResult::Ending);
-    EXPECT_EQ(prompter.texts(), QStringList({"INI File is missing Critical Information. You must specify a Server "
-                                             "address and Database to attach to!",
-                                             kCritical}));
+    EXPECT_EQ(prompter.texts(),
+        QStringList({"INI File is missing Critical Information. You must specify a Server "
+                     "address and Database to attach to!",
+            kCritical}));
     EXPECT_EQ(iDBType, 1);
 }
 
@@ -289,19 +299,17 @@ TEST_F(Startup, DefaultsDecideLoginPasswordAndMenus)
         StartResult result;
         QStringList calls;
     };
-    const QList<Case> cases{
+    const QList<Case> cases {
         {{{"RequireAuth", "y"}, {"EncryptRecipient", " Y"}}, StartResult::Ready, {"regdetails", "db1", "db2", "db3"}},
         {{{"RequireAuth", "Y"}}, StartResult::ReadyAfterPrompt, {"hide", "login", "show", "db1", "db2", "db3"}},
-        {{{"EncryptRecipient", "Y"}},
-         StartResult::ReadyAfterPrompt,
-         {"regdetails", "hide", "password", "show", "db1", "db2", "db3", "mark4"}},
-        {{{"RequireAuth", "Y"}, {"EncryptRecipient", "Y"}},
-         StartResult::ReadyAfterPrompt,
-         {"hide", "login", "hide", "password", "show", "db1", "db2", "db3", "mark4"}},
+        {{{"EncryptRecipient", "Y"}}, StartResult::ReadyAfterPrompt,
+            {"regdetails", "hide", "password", "show", "db1", "db2", "db3", "mark4"}},
+        {{{"RequireAuth", "Y"}, {"EncryptRecipient", "Y"}}, StartResult::ReadyAfterPrompt,
+            {"hide", "login", "hide", "password", "show", "db1", "db2", "db3", "mark4"}},
         {{{"EnableMultiUser", "Y"}, {"AutoFill", "Y"}, {"GamblingMode", "Y"}, {"1098CMode", "Y"}, {"EditOrders", "Y"}},
-         StartResult::Ready,
-         {"regdetails", "db1", "db2", "db3", "db0", "mark0", "mark2", "w2g", "mark3", "1098c", "mark6", "users",
-          "mark7"}},
+            StartResult::Ready,
+            {"regdetails", "db1", "db2", "db3", "db0", "mark0", "mark2", "w2g", "mark3", "1098c", "mark6", "users",
+                "mark7"}},
     };
     setUpOnce();
     for (const Case& c : cases) {
@@ -336,7 +344,8 @@ TEST_F(Startup, CompactKeepsTheDataAndASafetyCopy)
     ASSERT_EQ(start(), StartResult::Ready);
     ASSERT_TRUE(adbDB1->exec({QStringLiteral("CREATE TABLE \"Bulk\" (\"X\" TEXT)"), {}}));
     for (int i = 0; i < 200; ++i)
-        ASSERT_TRUE(adbDB1->exec({QStringLiteral("INSERT INTO \"Bulk\" VALUES (?)"), {QString(500, QLatin1Char('a' + i % 26))}}));
+        ASSERT_TRUE(adbDB1->exec(
+            {QStringLiteral("INSERT INTO \"Bulk\" VALUES (?)"), {QString(500, QLatin1Char('a' + i % 26))}}));
     ASSERT_TRUE(adbDB1->exec({QStringLiteral("DELETE FROM \"Bulk\" WHERE rowid % 2 = 0"), {}}));
     const qint64 before = QFileInfo(dbFile()).size();
 
@@ -509,7 +518,7 @@ TEST_F(Startup, CaptionNamesModeAndCompany)
     const QString head = QStringLiteral("Tarnwick v%1.%2 - 2012").arg(ProgramVersion::major).arg(ProgramVersion::minor);
     EXPECT_EQ(StartupController::MainCaption({}, {}, {}), head + " (SQLite Database Mode) ");
     EXPECT_EQ(StartupController::MainCaption("ACME", "Acme Inc", ""),
-              head + " (SQLite Database Mode) " + QString(18, ' ') + "Active Company: ACME | Acme Inc ");
+        head + " (SQLite Database Mode) " + QString(18, ' ') + "Active Company: ACME | Acme Inc ");
     iDBType = 1;
     EXPECT_EQ(StartupController::MainCaption("", "", "Two"), head + " (PostgreSQL Database Mode)  | Two ");
     iDBType = 0;

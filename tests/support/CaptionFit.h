@@ -13,7 +13,6 @@
 #include <QMap>
 #include <QStringList>
 #include <QWidget>
-
 #include <algorithm>
 
 // The caption as drawn: without the access-key marks, its widest line.
@@ -42,7 +41,8 @@ inline QStringList Clipped(QWidget* top, WrappedLabels wrapped = WrappedLabels::
     const auto check = [&](QWidget* w, const QString& text, int room, int need) {
         if (room < need)
             out << QStringLiteral("%1 \"%2\": %3 px for %4 px")
-                       .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+                       .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                      : w->objectName(),
                            text)
                        .arg(room)
                        .arg(need);
@@ -54,8 +54,8 @@ inline QStringList Clipped(QWidget* top, WrappedLabels wrapped = WrappedLabels::
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
             // A button needs its caption and its own frame or box: what its style asks for.
             check(w, b->text(), b->width(), std::max(CaptionWidth(fm, b->text()), b->minimumSizeHint().width()));
-        } else if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && l->textFormat() != Qt::RichText
-                   && !Qt::mightBeRichText(l->text())) {
+        } else if (auto* l = qobject_cast<QLabel*>(w);
+                   l && !l->text().isEmpty() && l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text())) {
             if (!l->wordWrap())
                 check(w, l->text(), l->contentsRect().width(), CaptionWidth(fm, l->text()));
             else if (wrapped == WrappedLabels::Check)

@@ -6,7 +6,6 @@
 #include "support/TestDatabase.h"
 
 #include <QThread>
-
 #include <future>
 #include <thread>
 

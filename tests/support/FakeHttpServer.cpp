@@ -1,7 +1,6 @@
 #include "support/FakeHttpServer.h"
 
 #include <QTcpSocket>
-
 #include <memory>
 
 FakeHttpServer::FakeHttpServer()
@@ -17,7 +16,7 @@ FakeHttpServer::FakeHttpServer()
             requests << QString::fromLatin1(pending->left(pending->indexOf("\r\n")));
             pending->clear();
             peer->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
-                        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
             peer->disconnectFromHost();
         });
         QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);

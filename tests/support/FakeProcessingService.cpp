@@ -14,7 +14,6 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <map>
 
 namespace {
@@ -207,7 +206,7 @@ struct FakeProcessingService::Impl
     void onConnection()
     {
         while (QTcpSocket* socket = server.nextPendingConnection()) {
-            incoming[socket] = Incoming{};
+            incoming[socket] = Incoming {};
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
                 incoming.erase(socket);
@@ -277,7 +276,7 @@ struct FakeProcessingService::Impl
                 o.file.clear();
         }
         socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: "
-                      + QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
+            + QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
         socket->disconnectFromHost();
     }
 
@@ -289,7 +288,8 @@ struct FakeProcessingService::Impl
             const QByteArray chunk(256 * 1024, 'x');
             auto* tls = qobject_cast<QSslSocket*>(socket);
             // What waits to go out: a TLS socket encrypts what it is given at once.
-            const auto pending = [socket, tls] { return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0); };
+            const auto pending
+                = [socket, tls] { return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0); };
             const auto more = [this, socket, chunk, pending] {
                 while (socket->state() == QAbstractSocket::ConnectedState && pending() < 1024 * 1024) {
                     socket->write(chunk);
@@ -390,8 +390,8 @@ struct FakeProcessingService::Impl
             out += QStringLiteral("<Order>");
             if (fault != Fault::MissingParts)
                 for (const auto& [name, value] : item)
-                    out += QLatin1Char('<') + name + QLatin1Char('>') + XmlEscape(value) + QStringLiteral("</")
-                        + name + QLatin1Char('>');
+                    out += QLatin1Char('<') + name + QLatin1Char('>') + XmlEscape(value) + QStringLiteral("</") + name
+                        + QLatin1Char('>');
             out += QStringLiteral("</Order>");
         }
         return out + QStringLiteral("</Orders></TWKDoc>");
@@ -400,8 +400,9 @@ struct FakeProcessingService::Impl
     QByteArray answer(const Request& r)
     {
         // A plain page fetch (no form at all) gets what the test scripted for the action "".
-        if (r.fields.isEmpty() || r.fields == QStringList{QString()})
-            return handlers.contains(QString()) ? handlers.value(QString())(r) : AnsiText::Encode(replies.value(QString()));
+        if (r.fields.isEmpty() || r.fields == QStringList {QString()})
+            return handlers.contains(QString()) ? handlers.value(QString())(r)
+                                                : AnsiText::Encode(replies.value(QString()));
         if (r.serverToken != ServiceSettings::ServerToken() || r.pageName != QLatin1String("XMLIFACE"))
             return AnsiText::Encode(errorReply(QStringLiteral("401"), QStringLiteral("Not authorised")));
         if (r.xmlReq.contains('\r') || r.xmlReq.contains('\n') || !r.xml.contains(QLatin1String("<TWKDoc>")))
@@ -426,10 +427,9 @@ struct FakeProcessingService::Impl
             return valueReply(QStringLiteral("Order"), {{QStringLiteral("AMTDUE"), amountDue}});
         if (a == QLatin1String("PriceQuote"))
             return valueReply(QStringLiteral("Order"),
-                              {{QStringLiteral("PRICE"),
-                                quote(tag(x, "NumRecipients").toInt(), tag(x, "PrintMail") == QLatin1String("Y"),
-                                      tag(x, "BulkTIN") == QLatin1String("Y"),
-                                      tag(x, "SecureFileDeliv") == QLatin1String("Y"))}});
+                {{QStringLiteral("PRICE"),
+                    quote(tag(x, "NumRecipients").toInt(), tag(x, "PrintMail") == QLatin1String("Y"),
+                        tag(x, "BulkTIN") == QLatin1String("Y"), tag(x, "SecureFileDeliv") == QLatin1String("Y"))}});
         if (a == QLatin1String("PrePayment"))
             return prePayment(r);
         if (a == QLatin1String("OrderSub"))
@@ -438,9 +438,9 @@ struct FakeProcessingService::Impl
             QList<Pairs> items;
             for (const BTINResult& result : results)
                 if (!result.retrieved)
-                    items << Pairs{{QStringLiteral("ORDERID"), result.orderId},
-                                   {QStringLiteral("FILEID"), result.fileId},
-                                   {QStringLiteral("TTLPRICES"), QStringLiteral("0.00")}};
+                    items << Pairs {{QStringLiteral("ORDERID"), result.orderId},
+                        {QStringLiteral("FILEID"), result.fileId},
+                        {QStringLiteral("TTLPRICES"), QStringLiteral("0.00")}};
             return listReply(items);
         }
         if (a == QLatin1String("SetBTINOrder")) {
@@ -455,12 +455,11 @@ struct FakeProcessingService::Impl
         if (a == QLatin1String("ListPOrders")) {
             QList<Pairs> items;
             for (const Order& o : pending)
-                items << Pairs{{QStringLiteral("ORDERID"), o.orderId},
-                               {QStringLiteral("SUBMISSIONTYPE"), o.submissionType},
-                               {QStringLiteral("TTLPRICES"), o.price},
-                               {QStringLiteral("NUMPAYEES"), tag(o.xml, "NumRecipients")},
-                               {QStringLiteral("WHOSTAMP"), tag(o.xml, "EmailAddr")},
-                               {QStringLiteral("DATESTAMP"), QStringLiteral("2013-01-15 10:30:00")}};
+                items << Pairs {{QStringLiteral("ORDERID"), o.orderId},
+                    {QStringLiteral("SUBMISSIONTYPE"), o.submissionType}, {QStringLiteral("TTLPRICES"), o.price},
+                    {QStringLiteral("NUMPAYEES"), tag(o.xml, "NumRecipients")},
+                    {QStringLiteral("WHOSTAMP"), tag(o.xml, "EmailAddr")},
+                    {QStringLiteral("DATESTAMP"), QStringLiteral("2013-01-15 10:30:00")}};
             return listReply(items);
         }
         if (a == QLatin1String("GetOrder")) {
@@ -486,8 +485,8 @@ struct FakeProcessingService::Impl
             secureFiles << r;
             // A result waits for the customer of the order it names.
             if (tag(x, "Type") == QLatin1String("BTIN"))
-                results << BTINResult{tag(x, "OrderID"), QString::number(nextFileId++), tag(x, "RealFileName"), r.file,
-                                      false};
+                results << BTINResult {
+                    tag(x, "OrderID"), QString::number(nextFileId++), tag(x, "RealFileName"), r.file, false};
             return valueReply(QStringLiteral("Result"), {{QStringLiteral("Status"), QStringLiteral("Received")}});
         }
         return errorReply(QStringLiteral("400"), QStringLiteral("Unknown action"));
@@ -496,10 +495,9 @@ struct FakeProcessingService::Impl
     QString prePayment(const Request& r)
     {
         if (declineCards)
-            return valueReply(QStringLiteral("Order"), {{QStringLiteral("AUTHSTATUS"), QStringLiteral("DECLINED")},
-                                                       {QStringLiteral("AUTHCODE"), QString()},
-                                                       {QStringLiteral("ORDERID"), QString()},
-                                                       {QStringLiteral("CONFNUMBER"), QString()}});
+            return valueReply(QStringLiteral("Order"),
+                {{QStringLiteral("AUTHSTATUS"), QStringLiteral("DECLINED")}, {QStringLiteral("AUTHCODE"), QString()},
+                    {QStringLiteral("ORDERID"), QString()}, {QStringLiteral("CONFNUMBER"), QString()}});
         Order o;
         o.orderId = QString::number(nextOrderId++);
         o.confNumber = QStringLiteral("CONF") + o.orderId;
@@ -508,10 +506,10 @@ struct FakeProcessingService::Impl
         o.xml = r.xml;
         accepted << o;
         pending << o;
-        return valueReply(QStringLiteral("Order"), {{QStringLiteral("AUTHSTATUS"), QStringLiteral("APPROVED")},
-                                                   {QStringLiteral("AUTHCODE"), QStringLiteral("AUTH") + o.orderId},
-                                                   {QStringLiteral("ORDERID"), o.orderId},
-                                                   {QStringLiteral("CONFNUMBER"), o.confNumber}});
+        return valueReply(QStringLiteral("Order"),
+            {{QStringLiteral("AUTHSTATUS"), QStringLiteral("APPROVED")},
+                {QStringLiteral("AUTHCODE"), QStringLiteral("AUTH") + o.orderId},
+                {QStringLiteral("ORDERID"), o.orderId}, {QStringLiteral("CONFNUMBER"), o.confNumber}});
     }
 
     // The service's own record of a charged prepayment (the request it took), as its GetOrder
@@ -523,27 +521,22 @@ struct FakeProcessingService::Impl
         const QString& request = o.xml;
         const QString email = tag(request, "EmailAddr");
         const QString card = tag(request, "CardNumber");
-        return {{QStringLiteral("CustomerID"), email},
-                {QStringLiteral("UserID"), email},
-                {QStringLiteral("FirstName"), tag(request, "FirstName")},
-                {QStringLiteral("LastName"), tag(request, "LastName")},
-                {QStringLiteral("Address1"), tag(request, "Address1")},
-                {QStringLiteral("Address2"), tag(request, "Address2")},
-                {QStringLiteral("City"), tag(request, "City")},
-                {QStringLiteral("State"), tag(request, "State")},
-                {QStringLiteral("ZipCode"), tag(request, "ZipCode")},
-                {QStringLiteral("Country"), QStringLiteral("US")},
-                {QStringLiteral("PhoneNumber"), tag(request, "TelephoneNumber")},
-                {QStringLiteral("FaxNumber"), tag(request, "FaxNumber")},
-                {QStringLiteral("CCFirstName"), tag(request, "ContactFirstName")},
-                {QStringLiteral("CCLastName"), tag(request, "ContactLastName")},
-                {QStringLiteral("CCNum"), QStringLiteral("XXXXXXXXXXXX") + card.right(4)},
-                {QStringLiteral("ExpDate"), tag(request, "CardExp")},
-                {QStringLiteral("ResponseCode"), QStringLiteral("1")},
-                {QStringLiteral("AvsCode"), QStringLiteral("Y")},
-                {QStringLiteral("TransID"), QStringLiteral("TX") + o.orderId},
-                {QStringLiteral("RecvDate"), QStringLiteral("2013-01-15 10:30:00")},
-                {QStringLiteral("Amount"), o.price}};
+        return {{QStringLiteral("CustomerID"), email}, {QStringLiteral("UserID"), email},
+            {QStringLiteral("FirstName"), tag(request, "FirstName")},
+            {QStringLiteral("LastName"), tag(request, "LastName")},
+            {QStringLiteral("Address1"), tag(request, "Address1")},
+            {QStringLiteral("Address2"), tag(request, "Address2")}, {QStringLiteral("City"), tag(request, "City")},
+            {QStringLiteral("State"), tag(request, "State")}, {QStringLiteral("ZipCode"), tag(request, "ZipCode")},
+            {QStringLiteral("Country"), QStringLiteral("US")},
+            {QStringLiteral("PhoneNumber"), tag(request, "TelephoneNumber")},
+            {QStringLiteral("FaxNumber"), tag(request, "FaxNumber")},
+            {QStringLiteral("CCFirstName"), tag(request, "ContactFirstName")},
+            {QStringLiteral("CCLastName"), tag(request, "ContactLastName")},
+            {QStringLiteral("CCNum"), QStringLiteral("XXXXXXXXXXXX") + card.right(4)},
+            {QStringLiteral("ExpDate"), tag(request, "CardExp")}, {QStringLiteral("ResponseCode"), QStringLiteral("1")},
+            {QStringLiteral("AvsCode"), QStringLiteral("Y")},
+            {QStringLiteral("TransID"), QStringLiteral("TX") + o.orderId},
+            {QStringLiteral("RecvDate"), QStringLiteral("2013-01-15 10:30:00")}, {QStringLiteral("Amount"), o.price}};
     }
 
     QString orderSub(const Request& r)
@@ -552,12 +545,11 @@ struct FakeProcessingService::Impl
         const bool bulkTIN = tag(x, "BTINOrder") == QLatin1String("Y");
         const QString hash = tag(x, "OrderHash");
         auto reply = [this](const Order& o, const char* duplicate) {
-            return valueReply(QStringLiteral("Order"), {{QStringLiteral("AUTHSTATUS"), QStringLiteral("APPROVED")},
-                                                       {QStringLiteral("AUTHCODE"), QStringLiteral("AUTH") + o.orderId},
-                                                       {QStringLiteral("ORDERID"), o.orderId},
-                                                       {QStringLiteral("CONFNUMBER"), o.confNumber},
-                                                       {QStringLiteral("PRICE"), o.price},
-                                                       {QStringLiteral("DUPLICATE"), QString::fromLatin1(duplicate)}});
+            return valueReply(QStringLiteral("Order"),
+                {{QStringLiteral("AUTHSTATUS"), QStringLiteral("APPROVED")},
+                    {QStringLiteral("AUTHCODE"), QStringLiteral("AUTH") + o.orderId},
+                    {QStringLiteral("ORDERID"), o.orderId}, {QStringLiteral("CONFNUMBER"), o.confNumber},
+                    {QStringLiteral("PRICE"), o.price}, {QStringLiteral("DUPLICATE"), QString::fromLatin1(duplicate)}});
         };
         if (tag(x, "IgnoreDupeHash") != QLatin1String("Y") && !hash.isEmpty())
             for (const Order& o : accepted)
@@ -570,7 +562,7 @@ struct FakeProcessingService::Impl
         o.submissionType = bulkTIN ? QStringLiteral("BTIN") : QStringLiteral("SOFTWARE");
         const int charged = (bulkTIN ? tag(x, "NumRecipients") : tag(x, "ChargeForRecipients")).toInt();
         o.price = quote(charged, tag(x, "PrintMail") == QLatin1String("Y"), bulkTIN,
-                        tag(x, "SecureFileDeliv") == QLatin1String("Y"));
+            tag(x, "SecureFileDeliv") == QLatin1String("Y"));
         o.xml = x;
         o.file = r.file;
         o.fileName = r.fileName;
@@ -601,21 +593,19 @@ struct FakeProcessingService::Impl
                 if (fault == Fault::MissingParts)
                     return "<TWKDoc>\r\n</TWKDoc>\r\n";
                 QString tags;
-                const Pairs values{{QStringLiteral("UserID"), tag(o.xml, "EmailAddr")},
-                                   {QStringLiteral("FirstName"), tag(o.xml, "FirstName")},
-                                   {QStringLiteral("LastName"), tag(o.xml, "LastName")},
-                                   {QStringLiteral("Address1"), tag(o.xml, "Address1")},
-                                   {QStringLiteral("Address2"), tag(o.xml, "Address2")},
-                                   {QStringLiteral("City"), tag(o.xml, "City")},
-                                   {QStringLiteral("State"), tag(o.xml, "State")},
-                                   {QStringLiteral("ZipCode"), tag(o.xml, "ZipCode")},
-                                   {QStringLiteral("Country"), QStringLiteral("US")},
-                                   {QStringLiteral("PhoneNumber"), tag(o.xml, "TelephoneNumber")},
-                                   {QStringLiteral("FaxNumber"), tag(o.xml, "FaxNumber")},
-                                   {QStringLiteral("PrintMail"), tag(o.xml, "PrintMail")},
-                                   {QStringLiteral("SecureFileDeliv"), tag(o.xml, "SecureFileDeliv")},
-                                   {QStringLiteral("DateStamp"), QStringLiteral("2013-01-15 10:30:00")},
-                                   {QStringLiteral("TTLPrices"), o.price}};
+                const Pairs values {{QStringLiteral("UserID"), tag(o.xml, "EmailAddr")},
+                    {QStringLiteral("FirstName"), tag(o.xml, "FirstName")},
+                    {QStringLiteral("LastName"), tag(o.xml, "LastName")},
+                    {QStringLiteral("Address1"), tag(o.xml, "Address1")},
+                    {QStringLiteral("Address2"), tag(o.xml, "Address2")}, {QStringLiteral("City"), tag(o.xml, "City")},
+                    {QStringLiteral("State"), tag(o.xml, "State")}, {QStringLiteral("ZipCode"), tag(o.xml, "ZipCode")},
+                    {QStringLiteral("Country"), QStringLiteral("US")},
+                    {QStringLiteral("PhoneNumber"), tag(o.xml, "TelephoneNumber")},
+                    {QStringLiteral("FaxNumber"), tag(o.xml, "FaxNumber")},
+                    {QStringLiteral("PrintMail"), tag(o.xml, "PrintMail")},
+                    {QStringLiteral("SecureFileDeliv"), tag(o.xml, "SecureFileDeliv")},
+                    {QStringLiteral("DateStamp"), QStringLiteral("2013-01-15 10:30:00")},
+                    {QStringLiteral("TTLPrices"), o.price}};
                 for (const auto& [name, value] : values)
                     tags += QLatin1Char('<') + name + QLatin1Char('>') + value + QStringLiteral("</") + name
                         + QLatin1Char('>');
@@ -704,8 +694,8 @@ void FakeProcessingService::setFault(Fault fault)
         d->server.close();
     else
         d->listen();
-    d->server.setSslConfiguration(serverConfiguration(
-        fault == Fault::UntrustedCertificate ? untrustedCertificate() : trustedCertificate()));
+    d->server.setSslConfiguration(
+        serverConfiguration(fault == Fault::UntrustedCertificate ? untrustedCertificate() : trustedCertificate()));
 }
 
 void FakeProcessingService::setKeepUploads(bool keep)
@@ -728,10 +718,10 @@ void FakeProcessingService::setDeclineCards(bool decline)
     d->declineCards = decline;
 }
 
-void FakeProcessingService::addBTINResult(const QString& orderId, const QString& fileId,
-                                          const QString& realFileName, const QByteArray& content)
+void FakeProcessingService::addBTINResult(
+    const QString& orderId, const QString& fileId, const QString& realFileName, const QByteArray& content)
 {
-    d->results << Impl::BTINResult{orderId, fileId, realFileName, content, false};
+    d->results << Impl::BTINResult {orderId, fileId, realFileName, content, false};
 }
 
 QStringList FakeProcessingService::retrievedBTIN() const

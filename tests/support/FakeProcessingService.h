@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
@@ -78,21 +77,22 @@ public:
     // reply back.
     void setHandler(const QString& action, std::function<QByteArray(const Request&)> handler);
 
-    enum class Fault {
+    enum class Fault
+    {
         None,
-        Refused,              // nothing listens: the connection is refused
+        Refused, // nothing listens: the connection is refused
         UntrustedCertificate, // a certificate the program was not told to trust
-        Timeout,              // the request is taken and never answered
-        Http500,              // status 500 with a short body
-        EmptyBody,            // status 200, no body
-        HtmlBody,             // status 200, an HTML page
-        LowerCaseTags,        // the modelled reply with <twkdoc> in lower case
-        MalformedXml,         // the modelled reply cut before its last end tag
-        ErrorReply,           // <Error> with its code and text (kErrorCode, kErrorText)
-        GarbageBase64,        // file replies carry a payload that is not Base64
-        MissingParts,         // replies keep their elements but lose their values
-        EndlessBody,          // status 200 and a body that never ends, sent as fast as it is taken
-        Trickle               // status 200 and a body of one byte every trickle interval, for ever
+        Timeout, // the request is taken and never answered
+        Http500, // status 500 with a short body
+        EmptyBody, // status 200, no body
+        HtmlBody, // status 200, an HTML page
+        LowerCaseTags, // the modelled reply with <twkdoc> in lower case
+        MalformedXml, // the modelled reply cut before its last end tag
+        ErrorReply, // <Error> with its code and text (kErrorCode, kErrorText)
+        GarbageBase64, // file replies carry a payload that is not Base64
+        MissingParts, // replies keep their elements but lose their values
+        EndlessBody, // status 200 and a body that never ends, sent as fast as it is taken
+        Trickle // status 200 and a body of one byte every trickle interval, for ever
     };
     void setFault(Fault fault);
     static inline const QString kErrorCode = QStringLiteral("5001");
@@ -113,8 +113,8 @@ public:
     // What the modelled replies use.
     void setAmountDue(const QString& amount);
     void setDeclineCards(bool decline);
-    void addBTINResult(const QString& orderId, const QString& fileId, const QString& realFileName,
-                       const QByteArray& content);
+    void addBTINResult(
+        const QString& orderId, const QString& fileId, const QString& realFileName, const QByteArray& content);
     // "orderId/fileId" marked by SetBTINOrder.
     QStringList retrievedBTIN() const;
     // "orderId/fileId" of every result held, added or posted, in order.

@@ -4,8 +4,8 @@
 
 FakeSmtpServer::FakeSmtpServer()
 {
-    replies = {{"HELO", "250 hello"},      {"MAIL", "250 sender ok"}, {"RCPT", "250 recipient ok"},
-               {"DATA", "354 go ahead"},   {".", "250 queued"},       {"QUIT", "221 bye"}};
+    replies = {{"HELO", "250 hello"}, {"MAIL", "250 sender ok"}, {"RCPT", "250 recipient ok"}, {"DATA", "354 go ahead"},
+        {".", "250 queued"}, {"QUIT", "221 bye"}};
     server_.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
         QTcpSocket* peer = server_.nextPendingConnection();

@@ -18,9 +18,9 @@ public:
     QMap<QString, QByteArray> replies; // verb ("HELO", "MAIL", "RCPT", "DATA", ".", "QUIT") -> reply line
     QByteArray greeting = "220 fake.test ESMTP ready";
 
-    QStringList commands;  // every command line, without its CR LF
-    QByteArray message;    // the bytes between DATA and the terminating dot line, as sent
-    QByteArray received;   // everything the client sent
+    QStringList commands; // every command line, without its CR LF
+    QByteArray message; // the bytes between DATA and the terminating dot line, as sent
+    QByteArray received; // everything the client sent
     int connections = 0;
 
 private:

@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace FilerSteps {
@@ -48,7 +47,8 @@ inline QLineEdit* Box(const std::map<int, QLineEdit*>& boxes, const QString& key
 }
 
 // The screen of a navigation item, opened as a click on it opens it.
-template <typename Screen> Screen& Show(mfrmTarnwick& w, const char* key)
+template<typename Screen>
+Screen& Show(mfrmTarnwick& w, const char* key)
 {
     w.xpbMainMenu_ItemClick(QString::fromLatin1(key));
     auto* screen = dynamic_cast<Screen*>(w.screen(iActiveScreen));
@@ -115,7 +115,8 @@ inline void AddRecipient(frmSysRecipients& recipients, const Payee& p)
 }
 
 // Validate Recipients, run over the active company; the question before it answered yes.
-template <typename Prompter> void Validate(mfrmTarnwick& w, Prompter& prompter)
+template<typename Prompter>
+void Validate(mfrmTarnwick& w, Prompter& prompter)
 {
     auto& validate = Show<frmSysValRecipients>(w, "SYS_RECIPVAL");
     prompter.yesNoAnswers = {true};
@@ -123,7 +124,8 @@ template <typename Prompter> void Validate(mfrmTarnwick& w, Prompter& prompter)
 }
 
 // Transmit To Tarnwick without the optional services; the last question answered yes.
-template <typename Prompter> void Transmit(mfrmTarnwick& w, Prompter& prompter)
+template<typename Prompter>
+void Transmit(mfrmTarnwick& w, Prompter& prompter)
 {
     auto& order = Show<frmTranSubmitOrder>(w, "TRAN_SEND");
     order.obPrintMail_Click(frmTranSubmitOrder::ElectNo);

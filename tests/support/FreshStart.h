@@ -15,7 +15,6 @@
 #include <QList>
 #include <QString>
 #include <gtest/gtest.h>
-
 #include <utility>
 
 class FreshStart : public ::testing::Test

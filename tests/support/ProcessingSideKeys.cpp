@@ -19,8 +19,8 @@ QTemporaryDir* keys = nullptr;
 void ProcessingSideKeys::make()
 {
     keys = new QTemporaryDir;
-    KeyPair::generate(keys->filePath(QStringLiteral("public.key")), keys->filePath(QStringLiteral("private.key")),
-        kPassPhrase);
+    KeyPair::generate(
+        keys->filePath(QStringLiteral("public.key")), keys->filePath(QStringLiteral("private.key")), kPassPhrase);
 }
 
 void ProcessingSideKeys::release()

@@ -16,7 +16,7 @@ public:
 
     struct Opened
     {
-        QString head;        // the envelope's first line, which carries the CryptID
+        QString head; // the envelope's first line, which carries the CryptID
         QByteArray document; // empty when the envelope cannot be opened
     };
     // The document between the envelope's Payload tags, unsealed and decrypted with the private

@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -80,15 +79,13 @@ inline void Click(QWidget* widget)
 // The window manager asked to make the widget's window the active one.
 inline void Activate(QWidget* widget)
 {
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-        QString::number(widget->window()->winId())});
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(widget->window()->winId())});
 }
 
 // Once a window that matches is the active one, act() is run; a modal window still up after
 // the time is up is closed, and the test fails. For the modal windows a step opens: the step's
 // call returns only when they close.
-inline void WhenActive(const std::function<bool(QWidget*)>& matches, const std::function<void()>& act,
-    int ms = 20000)
+inline void WhenActive(const std::function<bool(QWidget*)>& matches, const std::function<void()>& act, int ms = 20000)
 {
     auto* timer = new QTimer;
     auto deadline = std::make_shared<QDeadlineTimer>(ms);

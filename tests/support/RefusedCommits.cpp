@@ -4,7 +4,6 @@
 
 #include <QSqlDriver>
 #include <QSqlQuery>
-
 #include <sqlite3.h>
 
 namespace {

@@ -1,7 +1,6 @@
 #include "support/ScratchDatabase.h"
 
 #include <QFile>
-
 #include <stdexcept>
 
 ScratchDatabase::ScratchDatabase()

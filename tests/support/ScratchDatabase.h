@@ -3,7 +3,6 @@
 #include "app/DbConnection.h"
 
 #include <QTemporaryDir>
-
 #include <memory>
 
 // An empty SQLite database without the program's schema, for a test that lays out only the few

@@ -16,14 +16,16 @@ SmallDisk::SmallDisk(qint64 room)
     // waits to be ended.
     helper_.start(unshare,
         {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-            QStringLiteral("mount -t tmpfs -o size=%1 none \"$0\" && head -c %2 /dev/zero > \"$0/filler\" && echo ready "
-                           "&& exec sleep 3600")
+            QStringLiteral(
+                "mount -t tmpfs -o size=%1 none \"$0\" && head -c %2 /dev/zero > \"$0/filler\" && echo ready "
+                "&& exec sleep 3600")
                 .arg(kSize)
                 .arg(kSize - pages * kPage),
             mountPoint_.path()});
     if (!helper_.waitForStarted(10000) || !helper_.waitForReadyRead(10000)
         || !helper_.readAllStandardOutput().startsWith("ready")) {
-        why_ = QStringLiteral("the system grants no mount namespace: ") + QString::fromLocal8Bit(helper_.readAllStandardError());
+        why_ = QStringLiteral("the system grants no mount namespace: ")
+            + QString::fromLocal8Bit(helper_.readAllStandardError());
         return;
     }
     path_ = QStringLiteral("/proc/%1/root%2").arg(helper_.processId()).arg(mountPoint_.path());

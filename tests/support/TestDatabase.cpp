@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-
 #include <stdexcept>
 
 namespace {
@@ -54,7 +53,8 @@ std::optional<PgSettings> TestDatabase::server()
     return PgSettings::fromConnectionText(text);
 }
 
-TestDatabase::TestDatabase(DbEngine engine, int schemaVersion) : engine_(engine)
+TestDatabase::TestDatabase(DbEngine engine, int schemaVersion)
+    : engine_(engine)
 {
     const bool current = schemaVersion == DbSchema::CurrentVersion;
     DbError e;
@@ -174,9 +174,9 @@ QString QueryPlan(DbConnection& db, const SqlStatement& statement)
                                             "RETURNS SETOF text LANGUAGE plpgsql SET enable_seqscan = off AS $f$ "
                                             "DECLARE line text; BEGIN FOR line IN EXECUTE 'EXPLAIN ' || statement "
                                             "USING %2 LOOP RETURN NEXT line; END LOOP; END $f$")
-                                 .arg(params.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-                             {}},
-                            &e))
+                                    .arg(params.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                                {}},
+            &e))
             << e.message().toStdString();
         explain.sql = QStringLiteral("SELECT * FROM pg_temp.tw_plan(?%1)").arg(QStringLiteral(", ?").repeated(kValues));
         explain.binds = {ServerConnection::NumberedMarks(statement.sql)};

@@ -25,9 +25,7 @@
 #include "data/DbSchema.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

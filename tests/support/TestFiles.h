@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-
 #include <gtest/gtest.h>
 
 // Writes a file with its folders, failing the test when it cannot.

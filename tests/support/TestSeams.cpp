@@ -26,5 +26,5 @@ TempDataFolder::~TempDataFolder()
     else
         qunsetenv("TARNWICK_DATA_DIR");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }

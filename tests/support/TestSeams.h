@@ -8,7 +8,6 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <deque>
 #include <functional>
 #include <utility>
@@ -23,11 +22,11 @@ public:
     ~TestPrompter() override { Prompter::install(nullptr); }
 
     QStringList said;
-    std::deque<bool> yesNoAnswers;                  // default when empty: false
+    std::deque<bool> yesNoAnswers; // default when empty: false
     std::deque<std::optional<bool>> yesNoCancelAnswers; // default when empty: cancel
     std::deque<std::optional<QString>> inputAnswers; // default when empty: cancel
-    std::deque<QString> fileAnswers;                 // default when empty: cancel
-    std::vector<DefaultButton> yesNoDefaults;        // the default button of each yes/no question
+    std::deque<QString> fileAnswers; // default when empty: cancel
+    std::vector<DefaultButton> yesNoDefaults; // the default button of each yes/no question
     // Called with each line as `said` holds it, while its box or dialog is open (a question's and a
     // file dialog's once the answer is taken): what another user does meanwhile. Not called for
     // what is said during the call; dropped once it returns true.
@@ -82,7 +81,8 @@ public:
     }
 
 private:
-    template <typename T> static T pop(std::deque<T>& q, T fallback)
+    template<typename T>
+    static T pop(std::deque<T>& q, T fallback)
     {
         if (!q.empty()) {
             fallback = std::move(q.front());
@@ -110,7 +110,8 @@ private:
 class TestClock final : public Clock
 {
 public:
-    explicit TestClock(QDateTime at = QDateTime(QDate(2013, 1, 15), QTime(10, 30, 0))) : at_(at)
+    explicit TestClock(QDateTime at = QDateTime(QDate(2013, 1, 15), QTime(10, 30, 0)))
+        : at_(at)
     {
         Clock::install(this);
     }

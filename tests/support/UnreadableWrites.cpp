@@ -5,7 +5,6 @@
 #include <QMutex>
 #include <QSet>
 #include <QString>
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 #include <vector>
 

@@ -29,8 +29,7 @@ protected:
     // A recipient of the form's base batch as the recipients screen stores it: filed ("S") or
     // pending ("P"), with its TIN, account number and first amount.
     void Add(int seq, const QString& eFile, const QString& tin, const QString& account = {},
-             const QString& rents = QStringLiteral("100.00"), const QString& corrected = {},
-             const QString& form = kForm)
+        const QString& rents = QStringLiteral("100.00"), const QString& corrected = {}, const QString& form = kForm)
     {
         cBatch b = Recipient(kCo, form, seq);
         cRecipient& r = *b.Recipient;
@@ -66,13 +65,13 @@ protected:
 
     void FillFiled()
     {
-        Add(1, "S", "111111111");                    // filed, no account number
-        Add(2, "S", "222222222", "X1");              // one payee, two accounts, both filed
+        Add(1, "S", "111111111"); // filed, no account number
+        Add(2, "S", "222222222", "X1"); // one payee, two accounts, both filed
         Add(3, "S", "222222222", "X2");
-        Add(4, "P", "444444444");                    // pending: not filed
+        Add(4, "P", "444444444"); // pending: not filed
         Add(5, "P", "555555555", {}, "100.00", "B-G"); // corrected after filing: filed
         Add(6, "S", "666666666", {}, "100.00", {}, QStringLiteral("1099INT")); // another form
-        Add(7, "S", {});                             // filed without a TIN: nothing matches it
+        Add(7, "S", {}); // filed without a TIN: nothing matches it
     }
 };
 
@@ -89,10 +88,16 @@ TEST_P(FiledRecipientsRun, SameTinAndAccountNumberWhereBothHaveOne)
         const char* account;
         int seq;
     } cases[] = {
-        {"111111111", "", 1},    {"111111111", "Z9", 1}, // the filed one has no account number
-        {"222222222", "X2", 3},  {"222222222", "X3", -1}, // another account is another return
-        {"222222222", "", 2},    {"444444444", "", -1},   {"555555555", "", 5},
-        {"666666666", "", -1},   {"", "", -1},            {"999999999", "", -1},
+        {"111111111", "", 1},
+        {"111111111", "Z9", 1}, // the filed one has no account number
+        {"222222222", "X2", 3},
+        {"222222222", "X3", -1}, // another account is another return
+        {"222222222", "", 2},
+        {"444444444", "", -1},
+        {"555555555", "", 5},
+        {"666666666", "", -1},
+        {"", "", -1},
+        {"999999999", "", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Matched(*filed, Candidate(c.tin, c.account)), c.seq) << c.tin << "/" << c.account;
@@ -111,8 +116,11 @@ TEST_P(FiledRecipientsRun, AccountNumbersCompareAsTheFileWritesThem)
         const char* account;
         int seq;
     } cases[] = {
-        {"111223333", "acct-A1", 1}, {"111223333", " ACCT-A1 ", 1}, {"111223333", "\u00C4cct-a1", 1},
-        {"111223333", "ACCT-A2", -1}, {"111223333", "ACCTA1", -1},
+        {"111223333", "acct-A1", 1},
+        {"111223333", " ACCT-A1 ", 1},
+        {"111223333", "\u00C4cct-a1", 1},
+        {"111223333", "ACCT-A2", -1},
+        {"111223333", "ACCTA1", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Matched(*filed, Candidate(c.tin, QString::fromUtf8(c.account))), c.seq) << c.tin << "/" << c.account;
@@ -128,9 +136,9 @@ TEST_P(FiledRecipientsRun, AccountNumbersCompareAsTheFileWritesThem)
 TEST_P(FiledRecipientsRun, DifferencesInTheComparedFields)
 {
     Add(1, "S", "111111111", {}, "1500.00");
-    const QList<FiledRecipients::Field> compared = {{FieldGroup::Recipient, "TaxID"}, {FieldGroup::Recipient, "Name1"}, {FieldGroup::Recipient, "City"},
-                                                    {FieldGroup::Form, "Rents"},  {FieldGroup::Form, "Royalties"}, {FieldGroup::Misc, "Amt1"},
-                                                    {FieldGroup::Form, "NoSuchBox"}};
+    const QList<FiledRecipients::Field> compared = {{FieldGroup::Recipient, "TaxID"}, {FieldGroup::Recipient, "Name1"},
+        {FieldGroup::Recipient, "City"}, {FieldGroup::Form, "Rents"}, {FieldGroup::Form, "Royalties"},
+        {FieldGroup::Misc, "Amt1"}, {FieldGroup::Form, "NoSuchBox"}};
     const std::optional<FiledRecipients> filed = FiledRecipients::Read(db(), nullptr, kCo, kForm, compared);
     ASSERT_TRUE(filed);
     cRecipient same = Candidate("111111111");
@@ -204,8 +212,8 @@ TEST_P(FiledRecipientsRun, OneTinReadFindsWhatTheWholeListFinds)
 
     const std::optional<FiledRecipients> all = FiledRecipients::Read(db(), nullptr, kCo, kForm, {});
     ASSERT_TRUE(all);
-    for (const char* tin : {"111111111", "222222222", "444444444", "555555555", "666666666", "888888888",
-                            "777777777", "999999999"}) {
+    for (const char* tin :
+        {"111111111", "222222222", "444444444", "555555555", "666666666", "888888888", "777777777", "999999999"}) {
         DbError error;
         const std::optional<FiledRecipients> one = FiledRecipients::ReadPayee(db(), nullptr, kCo, kForm, tin, &error);
         ASSERT_TRUE(one) << error.text.toStdString();

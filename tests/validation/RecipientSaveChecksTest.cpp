@@ -1,5 +1,6 @@
-#include "data/cRecipient.h"
 #include "validation/RecipientSaveChecks.h"
+
+#include "data/cRecipient.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ TEST(RecipientSaveChecks, FormLines)
     EXPECT_EQ(RecipientSaveChecks::FormLines(*r, "1099R"), "-Invalid 1099R Distribution Code\n");
     std::optional<cIRSForm> s = cIRSForm::Create(u"1042S");
     s->SetField(u"IncomeCode", "99");
-    EXPECT_TRUE(RecipientSaveChecks::FormLines(*s, "1042S").startsWith("-Invalid 1042-S Income Code \nValid codes are:"));
+    EXPECT_TRUE(
+        RecipientSaveChecks::FormLines(*s, "1042S").startsWith("-Invalid 1042-S Income Code \nValid codes are:"));
 }
 
 // What the FIRE file could not carry as meant is refused at the save, each box named with its value.

@@ -253,13 +253,14 @@ TEST_P(ValidationRun, APendingOriginalOfAFiledPayeeDoesNotPass)
         const ReversingCipher cipher;
         twk().SetFieldCipher(enciphered ? &cipher : nullptr);
         Add(co, QStringLiteral("1099MISC"), 1, payee("S", "A1"));
-        Add(co, QStringLiteral("1099MISC"), 2, payee("P", ""));   // the same payee typed again
+        Add(co, QStringLiteral("1099MISC"), 2, payee("P", "")); // the same payee typed again
         Add(co, QStringLiteral("1099MISC"), 3, payee("P", "A2")); // the payee's other account
         Add(co, QStringLiteral("1099INT"), 4, payee("P", ""));
         Heard heard;
         ASSERT_EQ(RecipientValidation(twk()).ValidateRecipients(heard.listener()), RecipientValidation::Outcome::Done);
         ASSERT_EQ(heard.problems().size(), 1) << heard.problems().join('\n').toStdString();
-        EXPECT_TRUE(heard.problems().first().startsWith("1099MISC/2: Duplicate of the filed recipient Seq 1 of this form"))
+        EXPECT_TRUE(
+            heard.problems().first().startsWith("1099MISC/2: Duplicate of the filed recipient Seq 1 of this form"))
             << heard.problems().first().toStdString();
         EXPECT_TRUE(heard.problems().first().contains("Mark Corrected"));
         EXPECT_EQ(Validated(), QStringList({"O'Neil Co/1099INT/4", "O'Neil Co/1099MISC/1", "O'Neil Co/1099MISC/3"}));
@@ -280,7 +281,7 @@ TEST_P(ValidationRun, OnePayeeOneOriginalAcrossThePayersCompaniesAndPendingOrigi
         c.RecordType = QString::fromLatin1(type);
         ASSERT_TRUE(id == co ? db().exec({"UPDATE \"Company\" SET \"TaxID\" = '04-3333333', \"FormYear\" = '2012' "
                                           "WHERE \"CompanyID\" = ?",
-                                          {co}})
+                        {co}})
                              : twk().Insert(c, RecordKind::Company, false));
     };
     payer(co, "2012");
@@ -305,13 +306,13 @@ TEST_P(ValidationRun, OnePayeeOneOriginalAcrossThePayersCompaniesAndPendingOrigi
         Add(QStringLiteral("LAST YEAR"), misc, 1, payee("222334444", "S", "", "100"));
         Add(QStringLiteral("ORDER 1001"), misc, 1, payee("333445555", "S", "", "100"));
         Add(co, misc, 1, payee("111223333", "P", "acct-A1", "100")); // filed under the payer's other company
-        Add(co, misc, 2, payee("222334444", "P", "", "100"));        // filed in another year: passes
-        Add(co, misc, 3, payee("333445555", "P", "", "100"));        // an order company stands alone
-        Add(co, misc, 4, payee("444556666", "P", "", "100"));        // typed twice alike
+        Add(co, misc, 2, payee("222334444", "P", "", "100")); // filed in another year: passes
+        Add(co, misc, 3, payee("333445555", "P", "", "100")); // an order company stands alone
+        Add(co, misc, 4, payee("444556666", "P", "", "100")); // typed twice alike
         Add(co, misc, 5, payee("444556666", "P", "", "100.00"));
-        Add(co, misc, 6, payee("555667777", "P", "", "100"));        // the same payee, another amount
+        Add(co, misc, 6, payee("555667777", "P", "", "100")); // the same payee, another amount
         Add(co, misc, 7, payee("555667777", "P", "", "250"));
-        Add(co, misc, 8, payee("555667777", "P", "X9", "100"));      // another account of it: noted too
+        Add(co, misc, 8, payee("555667777", "P", "X9", "100")); // another account of it: noted too
         Heard heard;
         ASSERT_EQ(RecipientValidation(twk()).ValidateRecipients(heard.listener()), RecipientValidation::Outcome::Done);
         QStringList problems = heard.problems();
@@ -320,18 +321,21 @@ TEST_P(ValidationRun, OnePayeeOneOriginalAcrossThePayersCompaniesAndPendingOrigi
         EXPECT_TRUE(problems[0].startsWith("1099MISC/1: Duplicate of the recipient Seq 1 filed under company "
                                            "EXCEL043333333, the same payer"))
             << problems[0].toStdString();
-        EXPECT_TRUE(problems[1].startsWith("1099MISC/4: Duplicate of the pending recipient Seq 5 of this form: alike in "
-                                           "every field"))
+        EXPECT_TRUE(
+            problems[1].startsWith("1099MISC/4: Duplicate of the pending recipient Seq 5 of this form: alike in "
+                                   "every field"))
             << problems[1].toStdString();
-        EXPECT_TRUE(problems[2].startsWith("1099MISC/5: Duplicate of the pending recipient Seq 4")) << problems[2].toStdString();
+        EXPECT_TRUE(problems[2].startsWith("1099MISC/5: Duplicate of the pending recipient Seq 4"))
+            << problems[2].toStdString();
         QStringList warnings = heard.problems(true);
         warnings.sort();
         EXPECT_EQ(warnings.size(), 3) << warnings.join('\n').toStdString();
         EXPECT_TRUE(warnings.value(0).startsWith("1099MISC/6: Check: the same payee (TIN and account number) as the "
                                                  "pending recipients Seq 7, Seq 8 of this form, with other values."))
             << warnings.join('\n').toStdString();
-        EXPECT_EQ(Validated(), QStringList({"O'Neil Co/1099MISC/2", "O'Neil Co/1099MISC/3", "O'Neil Co/1099MISC/6",
-                                            "O'Neil Co/1099MISC/7", "O'Neil Co/1099MISC/8"}));
+        EXPECT_EQ(Validated(),
+            QStringList({"O'Neil Co/1099MISC/2", "O'Neil Co/1099MISC/3", "O'Neil Co/1099MISC/6", "O'Neil Co/1099MISC/7",
+                "O'Neil Co/1099MISC/8"}));
         ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"Recipient\" SET \"SysValidated\" = 'N'"), {}}));
     }
     twk().SetFieldCipher(nullptr);

@@ -85,11 +85,13 @@ protected:
     void Record(const char* company, int seq, const char* order, const FieldCipher* cipher = nullptr)
     {
         const cCompany c = twk().GetCompany(QString::fromLatin1(company)).value_or(cCompany());
-        auto q = db().select({QStringLiteral("SELECT \"TaxID\", \"Encrypted\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
-                                             "AND \"BatchID\" = ? AND \"Seq\" = ?"),
-            {QString::fromLatin1(company), kBase, seq}});
+        auto q
+            = db().select({QStringLiteral("SELECT \"TaxID\", \"Encrypted\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
+                                          "AND \"BatchID\" = ? AND \"Seq\" = ?"),
+                {QString::fromLatin1(company), kBase, seq}});
         ASSERT_TRUE(q && q->next());
-        const FiledPayees::Payee payee = FiledPayees::PayeeOf(q->value(0).toString(), q->value(1).toString() == u"Y", cipher);
+        const FiledPayees::Payee payee
+            = FiledPayees::PayeeOf(q->value(0).toString(), q->value(1).toString() == u"Y", cipher);
         q.reset();
         ASSERT_TRUE(db().exec(FiledPayees::Record(FiledPayees::PayerOf(c.TaxID, c.FormYear, c.RecordType),
             Sent(seq, kBase, QString::fromLatin1(company)), payee, QString::fromLatin1(order), "TESTER",

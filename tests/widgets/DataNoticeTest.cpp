@@ -1,7 +1,6 @@
 #include "widgets/DataNotice.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // A notice marks the screens listening to one of its kinds and no other; a mark is taken once;
@@ -10,7 +9,7 @@ TEST(DataNotice, MarksTheListenersOfItsKindsUntilTheyTakeIt)
 {
     StaleMark orders({DataKind::Orders});
     StaleMark customers({DataKind::Customers, DataKind::Payments});
-    auto gone = std::make_unique<StaleMark>(std::initializer_list<DataKind>{DataKind::Orders});
+    auto gone = std::make_unique<StaleMark>(std::initializer_list<DataKind> {DataKind::Orders});
     gone.reset();
 
     DataNotice::Send({DataKind::Payments});

@@ -5,7 +5,6 @@
 #include <QInputDialog>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 // Short boxes with long titles: the window manager cuts a title wider than its window, so each box
@@ -16,8 +15,7 @@ TEST(PromptBoxes, EveryBoxIsWideEnoughForItsWholeTitle)
     const QString title = QStringLiteral("Enter Processing Key");
     const int needed = QFontMetrics(QApplication::font()).horizontalAdvance(title) + 120;
 
-    const std::unique_ptr<QInputDialog> input
-        = prompter.inputDialog(title, QStringLiteral("Key:"), QString(), true);
+    const std::unique_ptr<QInputDialog> input = prompter.inputDialog(title, QStringLiteral("Key:"), QString(), true);
     input->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(input.get()));
     EXPECT_EQ(input->windowTitle(), title);
@@ -33,7 +31,7 @@ TEST(PromptBoxes, EveryBoxIsWideEnoughForItsWholeTitle)
 
     // No title of its own: the program's name, as before.
     EXPECT_EQ(prompter.messageBox(QMessageBox::Warning, QString(), QStringLiteral("x"), QMessageBox::Ok)->windowTitle(),
-              QApplication::applicationName());
+        QApplication::applicationName());
 }
 
 // A question starts on the button it is given: Enter answers with it.
@@ -41,7 +39,8 @@ TEST(PromptBoxes, EnterAnswersAQuestionWithItsDefaultButton)
 {
     MessageBoxPrompter prompter;
     for (const auto preset : {Prompter::DefaultButton::Yes, Prompter::DefaultButton::No}) {
-        const std::unique_ptr<QMessageBox> box = prompter.questionBox(QStringLiteral("Confirm"), QStringLiteral("Sure?"), preset);
+        const std::unique_ptr<QMessageBox> box
+            = prompter.questionBox(QStringLiteral("Confirm"), QStringLiteral("Sure?"), preset);
         const QMessageBox::StandardButton expected
             = preset == Prompter::DefaultButton::No ? QMessageBox::No : QMessageBox::Yes;
         EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(expected));

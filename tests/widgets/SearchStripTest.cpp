@@ -13,8 +13,9 @@ namespace {
 
 TEST(SearchStrip, EveryShapeSearchesOnGoOrEnterAndGivesItsTermsInTableOrder)
 {
-    const QList<SearchField> fields = {{QStringLiteral("TaxID"), QStringLiteral("Tax ID"), QStringLiteral("The TaxID.")},
-        {QStringLiteral("Name1"), QStringLiteral("Name")}, {QStringLiteral("Zip"), QStringLiteral("Zip")}};
+    const QList<SearchField> fields
+        = {{QStringLiteral("TaxID"), QStringLiteral("Tax ID"), QStringLiteral("The TaxID.")},
+            {QStringLiteral("Name1"), QStringLiteral("Name")}, {QStringLiteral("Zip"), QStringLiteral("Zip")}};
     const struct
     {
         const char* name;

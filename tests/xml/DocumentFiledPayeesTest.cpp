@@ -4,7 +4,6 @@
 // into a new database. The processing side's orders are taken as they come.
 #include "DocumentFixture.h"
 #include "TestDocument.h"
-
 #include "support/ReversingCipher.h"
 #include "validation/RecipientValidation.h"
 #include "validation/SendPayeeCheck.h"
@@ -90,12 +89,15 @@ TEST_P(DocumentFiledPayees, TransmittedRowsOfADocumentStayFiledWhenTheirCompanyI
         doc.companyID = QStringLiteral("DOCCO");
         doc.companyFields = {{"TaxID", "12-3456789"}, {"FormYear", "2012"}};
         TestDocument::Batch base;
-        base.recipients = {{1, {{"TaxID", "40-0000011"}, {"Name1", "Kestrel"}, {"EFileStatus", "S"},
-                                   {"SysValidated", "Y"}, {"AccountNum", "H-1"}}, {}, {}, true},
+        base.recipients = {{1,
+                               {{"TaxID", "40-0000011"}, {"Name1", "Kestrel"}, {"EFileStatus", "S"},
+                                   {"SysValidated", "Y"}, {"AccountNum", "H-1"}},
+                               {}, {}, true},
             {2, {{"TaxID", "500000022"}, {"Name1", "Gull"}, {"EFileStatus", "P"}}, {}, {}, true}};
         TestDocument::Batch copies;
         copies.batchID = QStringLiteral("1099MISC_CorrectionG");
-        copies.recipients = {{3, {{"TaxID", "600000033"}, {"CorrectedReturn", "G"}, {"EFileStatus", "S"}}, {}, {}, true}};
+        copies.recipients
+            = {{3, {{"TaxID", "600000033"}, {"CorrectedReturn", "G"}, {"EFileStatus", "S"}}, {}, {}, true}};
         doc.batches = {base, copies};
         ASSERT_TRUE(doc.save(sDataFolder + "doc.xml"));
         cImportXML importer;
@@ -133,7 +135,8 @@ TEST_P(DocumentFiledPayees, AWholeDatabaseExportReadIntoANewDatabaseKeepsWhatWas
     TestDatabase fresh(GetParam());
     twk().SetConnection(fresh.connection());
     cImportXML importer(&fresh.db());
-    ASSERT_TRUE(importer.ImportXMLDocByFile(sXMLTransFolder + TransFiles().first())) << importer.LastError.toStdString();
+    ASSERT_TRUE(importer.ImportXMLDocByFile(sXMLTransFolder + TransFiles().first()))
+        << importer.LastError.toStdString();
     EXPECT_EQ(Ledger(fresh.db()), QStringList {"FILER/0/123456789/2012//-"});
     cCompany filer = *twk().GetCompany(QStringLiteral("FILER"));
     ASSERT_TRUE(twk().Delete(filer, RecordKind::Company, false));

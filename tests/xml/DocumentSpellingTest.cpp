@@ -22,8 +22,8 @@ protected:
 TEST_P(DocumentSpelling, RecipientsAreFoundInAnyLetterCaseAndWithAttributes)
 {
     QString text = TestDocument::withRecipients(3).text();
-    const QStringList starts = {QStringLiteral("<recipient>"), QStringLiteral("<Recipient id=\"2\">"),
-        QStringLiteral("<RECIPIENT kind='x'>")};
+    const QStringList starts = {
+        QStringLiteral("<recipient>"), QStringLiteral("<Recipient id=\"2\">"), QStringLiteral("<RECIPIENT kind='x'>")};
     const QStringList ends
         = {QStringLiteral("</recipient>"), QStringLiteral("</Recipient >"), QStringLiteral("</RECIPIENT>")};
     for (int i = 0; i < 3; ++i) {

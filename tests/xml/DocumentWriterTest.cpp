@@ -117,9 +117,12 @@ TEST_P(DocumentWriter, AControlCharacterStoredIsRefusedByItsOwner)
         QString company;
         QString said;
     } cases[] = {
-        {id, QStringLiteral("the CompanyID of the company ") + shown + QStringLiteral(" holds the control character U+")},
-        {QStringLiteral("PAYER1"), QStringLiteral("the Name2 of recipient 1 of the batch 1098E_Base of the company PAYER1 "
-                                                  "holds the control character U+0002")},
+        {id,
+            QStringLiteral("the CompanyID of the company ") + shown
+                + QStringLiteral(" holds the control character U+")},
+        {QStringLiteral("PAYER1"),
+            QStringLiteral("the Name2 of recipient 1 of the batch 1098E_Base of the company PAYER1 "
+                           "holds the control character U+0002")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.company.toStdString());

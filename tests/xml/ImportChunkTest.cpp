@@ -168,8 +168,9 @@ TEST(DeleteChunkFiles, RemovesTheDocumentsOwnChunksOnly)
     importer.DeleteChunkFiles(dir.filePath("a.xml"));
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
     left.sort();
-    EXPECT_EQ(left, (QStringList {"A.XML.CHUNK-RECIPIENT-1-2", "a.xml", "a.xml.chunk-Batches-x",
-                        "a.xml.chunk-Company\n", "notes.chunk.txt", "o4711.xml.chunk-Company"}));
+    EXPECT_EQ(left,
+        (QStringList {"A.XML.CHUNK-RECIPIENT-1-2", "a.xml", "a.xml.chunk-Batches-x", "a.xml.chunk-Company\n",
+            "notes.chunk.txt", "o4711.xml.chunk-Company"}));
 }
 
 } // namespace

@@ -85,7 +85,8 @@ TEST_P(ImportRoundTrip, OrderDocumentImportsIntoAnEmptyDatabaseFieldByField)
     corrected.Recipient->IRSForm->SetField(u"Rents", QStringLiteral("99.00"));
     corrected.Recipient->BarCode.Image = cur->Recipient->BarCode.Image;
     corrected.Recipient->DateStamp = QStringLiteral("2013-02-01 09:00:00");
-    ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::One, *cur, corrected, false)) << prompter_.said.join('\n').toStdString();
+    ASSERT_TRUE(twk().CreateCorrection(CorrectionSteps::One, *cur, corrected, false))
+        << prompter_.said.join('\n').toStdString();
     ASSERT_TRUE(db().exec({R"(UPDATE "Recipient" SET "SysValidated" = 'Y' WHERE "CorrectedReturn" = 'G')", {}}));
 
     TransmittalFile file;

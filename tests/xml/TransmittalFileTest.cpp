@@ -43,7 +43,6 @@ protected:
             {form, batch, seq})
             .toString();
     }
-
 };
 
 TEST_P(TransmittalFiles, OrderEnvelopeDecryptsToTheHashedDocumentAndMarksExactlyItsRecipients)

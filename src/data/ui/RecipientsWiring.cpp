@@ -7,7 +7,6 @@
 #include "widgets/ScreenHost.h"
 
 #include <QPointer>
-
 #include <memory>
 
 namespace RecipientsWiring {

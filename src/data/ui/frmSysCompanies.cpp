@@ -9,10 +9,10 @@
 #include "data/RowReader.h"
 #include "data/cTWK.h"
 #include "data/ui/frmSysCompaniesImage.h"
+#include "widgets/BrowsePalette.h"
 #include "widgets/HelpTag.h"
 #include "widgets/ScreenHost.h"
 #include "widgets/SearchStrip.h"
-#include "widgets/BrowsePalette.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +28,6 @@
 #include <QSqlRecord>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <utility>
 
 namespace {
@@ -236,7 +235,8 @@ void frmSysCompanies::PopulateCompanies(const CompanySearch& search)
             lvCompanies_->sortItems(sortColumn_, Qt::AscendingOrder);
     }
     if (total > CompanySearch::kMaxRows) {
-        lblDisplaying_->setText(QStringLiteral("Displaying first 500 companies of %1. Use search to refine.").arg(total));
+        lblDisplaying_->setText(
+            QStringLiteral("Displaying first 500 companies of %1. Use search to refine.").arg(total));
         lblDisplaying_->setVisible(true);
     }
     SelectAndHandle(1);

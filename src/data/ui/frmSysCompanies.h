@@ -104,5 +104,5 @@ private:
 
     cCompany cCurCompany_;
     int lCurIndex_ = 0;
-    StaleMark stale_{DataKind::Companies};
+    StaleMark stale_ {DataKind::Companies};
 };

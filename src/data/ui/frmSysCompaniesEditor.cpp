@@ -1,12 +1,11 @@
 // The company editor of the companies screen: its boxes, New, Edit, Cancel, Save, Delete and the
 // logo button.
-#include "data/ui/frmSysCompanies.h"
-
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
+#include "data/ui/frmSysCompanies.h"
 #include "data/ui/frmSysCompaniesImage.h"
 #include "forms/ui/BoxTyping.h"
 #include "validation/RecipientRules.h"
@@ -55,8 +54,7 @@ const Field kFields[] = {
     {"TelephoneExtension", "Extension:", 4, "An optional extension, also printed on the recipient forms.",
         &cCompany::TelephoneExtension},
     {"FaxNumber", "Fax Number:", 15, "The companies fax number.", &cCompany::FaxNumber},
-    {"WebSite", "Website:", 1000, "The company website, this will print on the recipients forms.",
-        &cCompany::WebSite},
+    {"WebSite", "Website:", 1000, "The company website, this will print on the recipients forms.", &cCompany::WebSite},
     {"EMailAddress", "EMail Address:", 255, "An optional e-mail address of the company.", &cCompany::EMailAddress},
     {"CountryCode", "Country Code:", 2,
         "Enter the two digit country code of this Company/Filer. This is particularly important if you are filing "
@@ -309,9 +307,10 @@ QString frmSysCompanies::CheckInput() const
         lines += QStringLiteral("-Address1 is required.") + crlf;
     if (lstFYear_->selectedItems().isEmpty())
         lines += QStringLiteral("-Filing Year Is Required.") + crlf;
-    if (iEditMode == EditModeNew && !id.isEmpty() && !cTWK::Instance().GetCompany(id).value_or(cCompany()).CompanyID.isEmpty())
-        lines += QStringLiteral("-A company with this ID already exists. Please choose another ID and try again.")
-            + crlf;
+    if (iEditMode == EditModeNew && !id.isEmpty()
+        && !cTWK::Instance().GetCompany(id).value_or(cCompany()).CompanyID.isEmpty())
+        lines
+            += QStringLiteral("-A company with this ID already exists. Please choose another ID and try again.") + crlf;
     return lines;
 }
 
@@ -391,7 +390,8 @@ void frmSysCompanies::cmdDelete_Click()
         return;
     Prompter& prompter = Prompter::current();
     if (iEditMode != EditModeBrowse) {
-        prompter.info(QString(), QStringLiteral("Please save or cancel your existing work before creating a new record."));
+        prompter.info(
+            QString(), QStringLiteral("Please save or cancel your existing work before creating a new record."));
         return;
     }
     cTWK& twk = cTWK::Instance();

@@ -110,7 +110,8 @@ bool frmSysCompaniesImage::CheckPicture(const QString& path, bool quiet)
     const QString dimensions = GetImageDimensions(path);
     if (!dimensions.contains(QLatin1Char('x'))) {
         if (!quiet)
-            Prompter::current().info(QString(), QStringLiteral("The file is not a picture this program can read: ") + path);
+            Prompter::current().info(
+                QString(), QStringLiteral("The file is not a picture this program can read: ") + path);
         return false;
     }
     const int width = LeadingNumber(dimensions.section(QLatin1Char('x'), 0, 0));

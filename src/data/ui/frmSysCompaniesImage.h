@@ -3,7 +3,6 @@
 #include "data/cCompanyImage.h"
 
 #include <QDialog>
-
 #include <optional>
 
 class QLabel;

@@ -20,10 +20,9 @@
 #include "widgets/SearchStrip.h"
 
 #include <QApplication>
-
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,26 +36,24 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace {
 
 // The forms in the order their tabs stand, by their index in the catalogue (iFormTab).
-constexpr std::array<int, 29> kTabForms = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-    22, 27, 28, 23, 24, 25, 26, 0};
+constexpr std::array<int, 29> kTabForms
+    = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 27, 28, 23, 24, 25, 26, 0};
 
 struct ListColumn
 {
     const char* key;
     int width; // twips; 1 hides the column
 };
-constexpr ListColumn kColumns[] = {{"CompanyID", 1}, {"FormID", 1000}, {"BatchID", 1}, {"Seq", 1000},
-    {"TaxID", 1500}, {"TINType", 1}, {"NameControl", 1}, {"AccountNum", 1440}, {"OfficeCode", 1},
-    {"ForeignCountry", 1440}, {"Name1", 1440}, {"Name2", 1440}, {"Address1", 1440}, {"City", 1440},
-    {"State", 1440}, {"ZipCode", 1440}, {"CorrectedReturn", 1}, {"BTINStatus", 1}, {"BTINResult", 1},
-    {"MailingStatus", 1}, {"PrintingStatus", 1}, {"EFileStatus", 1}, {"SysValidated", 1}, {"WhoStamp", 1440},
-    {"DateStamp", 1440}};
+constexpr ListColumn kColumns[] = {{"CompanyID", 1}, {"FormID", 1000}, {"BatchID", 1}, {"Seq", 1000}, {"TaxID", 1500},
+    {"TINType", 1}, {"NameControl", 1}, {"AccountNum", 1440}, {"OfficeCode", 1}, {"ForeignCountry", 1440},
+    {"Name1", 1440}, {"Name2", 1440}, {"Address1", 1440}, {"City", 1440}, {"State", 1440}, {"ZipCode", 1440},
+    {"CorrectedReturn", 1}, {"BTINStatus", 1}, {"BTINResult", 1}, {"MailingStatus", 1}, {"PrintingStatus", 1},
+    {"EFileStatus", 1}, {"SysValidated", 1}, {"WhoStamp", 1440}, {"DateStamp", 1440}};
 
 const QList<SearchField> kSearchBoxes = {
     {"FormID", "Form ID",
@@ -217,11 +214,10 @@ void frmSysRecipients::buildLowerFrame(QGroupBox* frame)
         p->setParent(page);
         p->move(Twips::toPixels(45), Twips::toPixels(945));
         p->resize(p->sizeHint());
-        page->setMinimumSize(p->x() + p->width() + Twips::toPixels(60),
-            p->y() + p->height() + Twips::toPixels(1400));
+        page->setMinimumSize(p->x() + p->width() + Twips::toPixels(60), p->y() + p->height() + Twips::toPixels(1400));
         connect(p, &irsfPanel::helpText, this, &TwkScreen::helpText);
-        connect(p, &irsfPanel::scrollBoxFocused, this,
-            [this, p](int boxTopTwips) { BringBoxIntoView(p, boxTopTwips); });
+        connect(
+            p, &irsfPanel::scrollBoxFocused, this, [this, p](int boxTopTwips) { BringBoxIntoView(p, boxTopTwips); });
         p->setRecipientFill(RecipientAutoFill::Lookup());
         pages_[std::size_t(formTab)] = page;
         tsForms_->addTab(page, Caption(formTab));
@@ -408,8 +404,8 @@ QString frmSysRecipients::GetFormValue(const QString& sType, const QString& sFie
 
 void frmSysRecipients::SetEditMode(bool bEdit)
 {
-    const std::initializer_list<QWidget*> browsing {cmdEdit_, cmdNew_, cmdDelete_, cmdSearch_, lvRecips_,
-        cmdApplyAcctNums_};
+    const std::initializer_list<QWidget*> browsing {
+        cmdEdit_, cmdNew_, cmdDelete_, cmdSearch_, lvRecips_, cmdApplyAcctNums_};
     irsfPanel* p = currentPanel();
     if (bEdit) {
         // Into an edit the panel opens first, and the focus on a control that closes goes to its

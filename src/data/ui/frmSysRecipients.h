@@ -182,7 +182,7 @@ private:
     QPushButton* cmdAddAddlInfo_ = nullptr;
     bool loaded_ = false;
     // Recipients imported: the next showing lists them.
-    StaleMark stale_{DataKind::Recipients};
+    StaleMark stale_ {DataKind::Recipients};
     // The company whose recipients the list shows: another active company lists anew.
     QString listedCompany_;
     // The payer block the 29 panels show (as its document text): refilling them for every click or

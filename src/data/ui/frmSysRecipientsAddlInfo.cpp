@@ -26,7 +26,11 @@ const QString kAmount = QStringLiteral("Amt");
 class LeaveFormat : public QObject
 {
 public:
-    LeaveFormat(QLineEdit* box, QString key) : QObject(box), box_(box), key_(std::move(key)) {}
+    LeaveFormat(QLineEdit* box, QString key)
+        : QObject(box)
+        , box_(box)
+        , key_(std::move(key))
+    { }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -63,7 +67,8 @@ frmSysRecipientsAddlInfo::frmSysRecipientsAddlInfo(QWidget* parent)
         const char* prefix;
         int width;
         int maxLength;
-    } columns[] = {{"Date:", "Date", 1455, 16}, {"Description/Misc Info:", "Data", 2940, 40}, {"Amount:", "Amt", 1455, 14}};
+    } columns[]
+        = {{"Date:", "Date", 1455, 16}, {"Description/Misc Info:", "Data", 2940, 40}, {"Amount:", "Amt", 1455, 14}};
     for (int c = 0; c < 3; ++c)
         grid->addWidget(new QLabel(QString::fromLatin1(columns[c].caption), this), 0, c);
     QWidget* previous = nullptr;

@@ -1,14 +1,13 @@
 // The commands of the recipients screen that decide what it works on: New, Edit, Mark Corrected,
 // Cancel, Delete, loading the selected row, and the bulk zero-as-corrected run.
-#include "data/ui/frmSysRecipients.h"
-
 #include "app/AppGlobals.h"
-#include "app/Prompter.h"
 #include "app/DbConnection.h"
+#include "app/Prompter.h"
 #include "data/RecipientOperations.h"
 #include "data/TransmittedOrders.h"
 #include "data/cTWK.h"
 #include "data/ui/frmGenApplyAcctNums.h"
+#include "data/ui/frmSysRecipients.h"
 #include "data/ui/frmSysRecipientsAddlInfo.h"
 #include "forms/FormCatalogue.h"
 #include "forms/ui/irsfPanel.h"
@@ -149,8 +148,8 @@ bool frmSysRecipients::BeginRecipientEdit()
     Prompter& ask = Prompter::current();
     SetEditMode(true);
     const std::optional<RecipientKey> row = selectedRow();
-    std::optional<cBatch> loaded =
-        row ? twk.GetRecipientItem(row->CompanyID, row->FormID, row->BatchID, row->Seq) : std::nullopt;
+    std::optional<cBatch> loaded
+        = row ? twk.GetRecipientItem(row->CompanyID, row->FormID, row->BatchID, row->Seq) : std::nullopt;
     auto decline = [this] {
         iEditMode = EditModeBrowse;
         SetEditMode(false);
@@ -342,16 +341,17 @@ void frmSysRecipients::cmdDelete_Click()
     // The question names the recipient the list highlights, which is the one deleted.
     const cRecipient& doomed = *loaded->Recipient;
     const FormEntry* form = FormCatalogue::find(QStringView(doomed.FormID));
-    QString question = QStringLiteral("Are you sure you wish to delete the selected record?\r\n\r\n%1 recipient %2 (Seq %3)")
-                           .arg(form ? FormCatalogue::toQString(form->caption) : doomed.FormID, doomed.Name1)
-                           .arg(doomed.Seq);
+    QString question
+        = QStringLiteral("Are you sure you wish to delete the selected record?\r\n\r\n%1 recipient %2 (Seq %3)")
+              .arg(form ? FormCatalogue::toQString(form->caption) : doomed.FormID, doomed.Name1)
+              .arg(doomed.Seq);
     // A transmitted recipient is the record of what was filed: once it is gone, nothing tells an
     // import that the payee was sent, and the next import of the same file sends it again.
     const bool transmitted = doomed.EFileStatus == u"S";
     if (transmitted)
         question += TransmittedWarning(*loaded);
-    if (!Prompter::current().yesNo(QString(), question,
-            transmitted ? Prompter::DefaultButton::No : Prompter::DefaultButton::Yes))
+    if (!Prompter::current().yesNo(
+            QString(), question, transmitted ? Prompter::DefaultButton::No : Prompter::DefaultButton::Yes))
         return;
     cCurRecipient_ = std::move(loaded);
     const StaleMark::OwnWrite own(&stale_); // the row leaves the list below

@@ -1,6 +1,4 @@
 // The recipient list of the recipients screen: reloads, row writers, count line, keys and mouse.
-#include "data/ui/frmSysRecipients.h"
-
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
@@ -8,6 +6,7 @@
 #include "data/RecipientColumns.h"
 #include "data/RowReader.h"
 #include "data/cTWK.h"
+#include "data/ui/frmSysRecipients.h"
 #include "widgets/ControlArrays.h"
 #include "widgets/HelpTag.h"
 #include "widgets/ListRow.h"
@@ -20,7 +19,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTreeWidget>
-
 #include <algorithm>
 
 void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
@@ -94,8 +92,7 @@ void frmSysRecipients::UpdateRecipientList(RecipientListFilter filter)
             if (!addRow(row))
                 break;
     } else {
-        std::optional<QSqlQuery> rows =
-            db->select(RecipientListQuery::List(filter, cipher, db->dialect()), &error);
+        std::optional<QSqlQuery> rows = db->select(RecipientListQuery::List(filter, cipher, db->dialect()), &error);
         if (!rows) {
             fail(error);
             pbLRecips_->hide();
@@ -143,8 +140,7 @@ void frmSysRecipients::correctRecipients(const QList<RecipientListFilter::Key>& 
 int frmSysRecipients::CountRecipients() const
 {
     cTWK& twk = cTWK::Instance();
-    std::optional<QSqlQuery> q =
-        twk.Connection()->select(RecipientListQuery::CountAll(twk.CurrentCompany.CompanyID));
+    std::optional<QSqlQuery> q = twk.Connection()->select(RecipientListQuery::CountAll(twk.CurrentCompany.CompanyID));
     return q && q->next() ? q->value(0).toInt() : 0;
 }
 
@@ -159,8 +155,8 @@ void frmSysRecipients::ShowDisplayingCount(std::optional<int> total)
 void frmSysRecipients::fillRow(QTreeWidgetItem* item, const cRecipient& r) const
 {
     // A row shows the recipient's key, its text columns and its stamps, each under its column.
-    std::vector<std::pair<const char*, QString>> cells {{"CompanyID", r.CompanyID}, {"FormID", r.FormID},
-        {"BatchID", r.BatchID}, {"Seq", QString::number(r.Seq)}};
+    std::vector<std::pair<const char*, QString>> cells {
+        {"CompanyID", r.CompanyID}, {"FormID", r.FormID}, {"BatchID", r.BatchID}, {"Seq", QString::number(r.Seq)}};
     for (const RecipientColumns::Entry& c : RecipientColumns::kText)
         cells.emplace_back(c.name, r.*(c.field));
     cells.insert(cells.end(), {{"WhoStamp", r.WhoStamp}, {"DateStamp", r.DateStamp}});

@@ -1,7 +1,5 @@
 // The save of the recipients screen: the panel read back into a batch, the checks, the postal
 // barcode, then RecipientSave's checks against other users and its write by mode.
-#include "data/ui/frmSysRecipients.h"
-
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
 #include "app/Prompter.h"
@@ -9,6 +7,7 @@
 #include "data/NewRecipient.h"
 #include "data/RecipientSave.h"
 #include "data/cTWK.h"
+#include "data/ui/frmSysRecipients.h"
 #include "forms/FormRecordBuilder.h"
 #include "forms/ui/irsfPanel.h"
 #include "validation/RecipientSaveChecks.h"
@@ -85,10 +84,10 @@ void frmSysRecipients::cmdSave_Click()
     cRecipient& r = *batch.Recipient;
 
     QString lines = RecipientSaveChecks::RecipientLines(r, batch.FormID);
-    const cIRSForm* storedForm =
-        mode == EditModeNew || !cCurRecipient_->Recipient->IRSForm ? nullptr : &*cCurRecipient_->Recipient->IRSForm;
-    r.IRSForm = FormRecordBuilder::Build(batch.FormID, storedForm,
-        [this](const QString& kind, const QString& key) { return GetFormValue(kind, key); });
+    const cIRSForm* storedForm
+        = mode == EditModeNew || !cCurRecipient_->Recipient->IRSForm ? nullptr : &*cCurRecipient_->Recipient->IRSForm;
+    r.IRSForm = FormRecordBuilder::Build(
+        batch.FormID, storedForm, [this](const QString& kind, const QString& key) { return GetFormValue(kind, key); });
     if (!r.IRSForm)
         return;
     // The writes key the form record from the recipient; its stamps are this save's.
@@ -105,10 +104,9 @@ void frmSysRecipients::cmdSave_Click()
                 && storedRecipient->CorrectedReturn.isEmpty()
                 && batch.BatchID == cTWK::GetRecipVar(batch.FormID, QStringLiteral("BatchID"))))) {
         DbError error;
-        const std::optional<QString> filed
-            = twk.Connection() ? RecipientSaveChecks::FiledPayeeLine(
-                  *twk.Connection(), twk.RecipientCipher(), batch, &error, &filedChecks_)
-                               : std::optional<QString>(QString());
+        const std::optional<QString> filed = twk.Connection() ? RecipientSaveChecks::FiledPayeeLine(
+                                                 *twk.Connection(), twk.RecipientCipher(), batch, &error, &filedChecks_)
+                                                              : std::optional<QString>(QString());
         if (!filed) {
             say.error(QStringLiteral("cmdSave_Click()"), error.report());
             return;

@@ -140,8 +140,7 @@ bool BoxTyping::eventFilter(QObject* watched, QEvent* event)
         for (QAction* action : menu->actions()) {
             if (action->objectName() == QLatin1String("edit-paste")) {
                 action->disconnect();
-                connect(action, &QAction::triggered, this,
-                    [this] { paste(QGuiApplication::clipboard()->text()); });
+                connect(action, &QAction::triggered, this, [this] { paste(QGuiApplication::clipboard()->text()); });
             }
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 class QLineEdit;

@@ -10,11 +10,10 @@
 // its row of the panel table.
 namespace PanelFactory {
 
-inline constexpr std::array<std::string_view, 29> kPanelNames = {"irsf1042S", "irsf1097BTC", "irsf1098",
-    "irsf1098C", "irsf1098E", "irsf1098T", "irsf1099A", "irsf1099B", "irsf1099C", "irsf1099CAP", "irsf1099DIV",
-    "irsf1099G", "irsf1099H", "irsf1099INT", "irsf1099K", "irsf1099LTC", "irsf1099MISC", "irsf1099OID",
-    "irsf1099PATR", "irsf1099Q", "irsf1099R", "irsf1099S", "irsf1099SA", "irsf5498", "irsf5498ESA", "irsf5498SA",
-    "irsfW2G", "irsf3921", "irsf3922"};
+inline constexpr std::array<std::string_view, 29> kPanelNames = {"irsf1042S", "irsf1097BTC", "irsf1098", "irsf1098C",
+    "irsf1098E", "irsf1098T", "irsf1099A", "irsf1099B", "irsf1099C", "irsf1099CAP", "irsf1099DIV", "irsf1099G",
+    "irsf1099H", "irsf1099INT", "irsf1099K", "irsf1099LTC", "irsf1099MISC", "irsf1099OID", "irsf1099PATR", "irsf1099Q",
+    "irsf1099R", "irsf1099S", "irsf1099SA", "irsf5498", "irsf5498ESA", "irsf5498SA", "irsfW2G", "irsf3921", "irsf3922"};
 
 // The panel of a name such as "irsf1099MISC", or nullptr.
 inline irsfPanel* create(QStringView panelName, QWidget* parent = nullptr)

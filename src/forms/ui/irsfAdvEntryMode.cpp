@@ -9,9 +9,9 @@
 
 namespace {
 
-const char* const kTabs[] = {"1098", "1098-C", "1098-E", "1098-T", "1099-A", "1099-B", "1099-C", "1099-CAP",
-    "1099-DIV", "1099-G", "1099-H", "1099-INT", "1099-LTC", "1099-MISC", "1099-OID", "1099-PATR", "1099-Q", "1099-R",
-    "1099-S", "1099-SA", "5498", "5498-ESA", "5498-SA", "W2-G"};
+const char* const kTabs[] = {"1098", "1098-C", "1098-E", "1098-T", "1099-A", "1099-B", "1099-C", "1099-CAP", "1099-DIV",
+    "1099-G", "1099-H", "1099-INT", "1099-LTC", "1099-MISC", "1099-OID", "1099-PATR", "1099-Q", "1099-R", "1099-S",
+    "1099-SA", "5498", "5498-ESA", "5498-SA", "W2-G"};
 
 struct Column
 {
@@ -23,7 +23,8 @@ const Column k1098Columns[] = {{"PSSN", 1500}, {"P/B Name 1", 2000}, {"P/B Name 
 
 } // namespace
 
-irsfAdvEntryMode::irsfAdvEntryMode(QWidget* parent) : QWidget(parent)
+irsfAdvEntryMode::irsfAdvEntryMode(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("irsfAdvEntryMode"));
     resize(Twips::toPixels(9540), Twips::toPixels(9225));

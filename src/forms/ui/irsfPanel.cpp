@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-
 #include <algorithm>
 
 using namespace PanelTable;
@@ -34,7 +33,6 @@ QString text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
-
 
 // A stored year field shows as its four-digit year: the record keeps it as a date text (first of
 // January of the year). A value that holds no year is shown as stored rather than lost.
@@ -340,7 +338,8 @@ void irsfPanel::onForeignToggled(bool checked)
     if (cityCaption_ && !spec_.has(kNoCityKey))
         cityCaption_->setText(text(checked ? kCityCaptionForeign : kCityCaptionDomestic));
     if (city) {
-        city->resize(Twips::toPixels(checked ? layout_.foreignCityWidth : kDomesticCityWidth), Twips::toPixels(kCityHeight));
+        city->resize(
+            Twips::toPixels(checked ? layout_.foreignCityWidth : kDomesticCityWidth), Twips::toPixels(kCityHeight));
         // The foreign layout has no ZIP code box: the City box's help says where the postal code goes,
         // and so does the strip at once when the user ticks the box.
         const QString help = checked ? ForeignCityHelp() : DomesticCityHelp();
@@ -419,9 +418,10 @@ void irsfPanel::leaveFormBox(QLineEdit* box)
         const FieldHandling handling = section ? section->RuleFor(key).handling : FieldHandling::DatabaseText;
         if (handling == FieldHandling::Date && formatted.isEmpty() && !typed.trimmed().isEmpty()) {
             // A date the box cannot read stays as typed, to be mended; the save refuses it.
-            Prompter::current().warning(QString(), QStringLiteral("\"%1\" is not a date this box can take. Please "
-                                                                  "type the date as MM/DD/YYYY, for example 03/15/2012.")
-                                                       .arg(typed));
+            Prompter::current().warning(QString(),
+                QStringLiteral("\"%1\" is not a date this box can take. Please "
+                               "type the date as MM/DD/YYYY, for example 03/15/2012.")
+                    .arg(typed));
             return;
         }
         const FormEntry* form = FormCatalogue::find(QStringView(formCode_));

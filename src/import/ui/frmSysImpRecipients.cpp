@@ -13,10 +13,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -39,14 +39,16 @@ QString QuickBooksHelpText()
                          "QuickBooks data into the currect active Company and Filing Year.")
         + nl + nl;
     for (const char* line :
-         {"1. Ensure your 1099 data and vendor information is setup correctly in the QuickBooks file you wish to import "
-          "from.",
-          "2. Verify your 1099 Data in QuickBooks using the 1099 Summary Report. (Optional)",
-          "3. In QuickBooks, open the QuickBooks file you wish to import. ",
-          "4. Click on the big 'Import Data' button below. ",
-          "5. In QuickBooks, a dialog will display asking you to 'Authorize Tarnwick' to access your QuickBooks data. "
-          "Agree. ",
-          "6. Once you have authorized access for Tarnwick, your 1099-MISC Form data will be automatically imported. "})
+        {"1. Ensure your 1099 data and vendor information is setup correctly in the QuickBooks file you wish to import "
+         "from.",
+            "2. Verify your 1099 Data in QuickBooks using the 1099 Summary Report. (Optional)",
+            "3. In QuickBooks, open the QuickBooks file you wish to import. ",
+            "4. Click on the big 'Import Data' button below. ",
+            "5. In QuickBooks, a dialog will display asking you to 'Authorize Tarnwick' to access your QuickBooks "
+            "data. "
+            "Agree. ",
+            "6. Once you have authorized access for Tarnwick, your 1099-MISC Form data will be automatically "
+            "imported. "})
         text += QString::fromUtf8(line) + nl;
     return text + nl + QStringLiteral("It's that easy!");
 }
@@ -67,8 +69,9 @@ QTreeWidget* FieldList(const QStringList& headers, const QString& name, const QS
     list->header()->setStretchLastSection(false);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list->setMinimumWidth(list->fontMetrics().horizontalAdvance(widest) + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
-                          + 4 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2 * list->frameWidth() + 8);
+    list->setMinimumWidth(list->fontMetrics().horizontalAdvance(widest)
+        + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+        + 4 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2 * list->frameWidth() + 8);
     return list;
 }
 
@@ -77,7 +80,8 @@ QTreeWidget* FieldList(const QStringList& headers, const QString& name, const QS
 void SelectRow(QTreeWidget* list, int row)
 {
     if (list->topLevelItemCount() > 0)
-        list->setCurrentItem(list->topLevelItem(std::clamp(row, 0, list->topLevelItemCount() - 1)), list->columnCount() - 1);
+        list->setCurrentItem(
+            list->topLevelItem(std::clamp(row, 0, list->topLevelItemCount() - 1)), list->columnCount() - 1);
 }
 
 void Fill(QTreeWidget* list, const QList<ImportFieldMap::ListRow>& rows, int select)
@@ -104,8 +108,8 @@ frmSysImpRecipients::frmSysImpRecipients(QWidget* parent)
 
     run_.ShowCounter = [this](bool visible, int count) { showCounter(visible, count); };
     run_.ReloadFileFields = [this] {
-        run_.Map.LoadFileFields(ImportFiles::GetHeaders(run_.iImportFormat, txtFileName_->text(), hasHeaders(),
-                                                        selectedSheet()));
+        run_.Map.LoadFileFields(
+            ImportFiles::GetHeaders(run_.iImportFormat, txtFileName_->text(), hasHeaders(), selectedSheet()));
     };
     run_.OpenSource = [this] {
         return ImportFiles::OpenRows(run_.iImportFormat, txtFileName_->text(), hasHeaders(), selectedSheet());
@@ -268,7 +272,7 @@ QWidget* frmSysImpRecipients::buildSetup()
     grid->setColumnStretch(1, 1);
 
     fileControls_ = {lblFile, txtFileName_, cmdSelIFile, opHeaders_[0], opHeaders_[1], lblColHeaders, lblXLSSheet,
-                     lstXLSSheet_, lblFormType, lstFormType_};
+        lstXLSSheet_, lblFormType, lstFormType_};
     return box;
 }
 
@@ -277,14 +281,15 @@ QWidget* frmSysImpRecipients::buildLists()
     auto* box = new QWidget;
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    lvSysFields_ = FieldList({QStringLiteral("SortKey"), QStringLiteral("FieldName"), QStringLiteral("Field Description")},
-                             QStringLiteral("lvSysFields"), QStringLiteral("Recipient First AND Last Name"));
-    lvImportFields_ = FieldList(
-        {QStringLiteral("SortKey"), QStringLiteral("FieldName"), QStringLiteral("Field Description")},
-        QStringLiteral("lvImportFields"), QStringLiteral("Column Heading"));
+    lvSysFields_
+        = FieldList({QStringLiteral("SortKey"), QStringLiteral("FieldName"), QStringLiteral("Field Description")},
+            QStringLiteral("lvSysFields"), QStringLiteral("Recipient First AND Last Name"));
+    lvImportFields_
+        = FieldList({QStringLiteral("SortKey"), QStringLiteral("FieldName"), QStringLiteral("Field Description")},
+            QStringLiteral("lvImportFields"), QStringLiteral("Column Heading"));
     lvFieldMap_ = FieldList({QStringLiteral("FieldMap"), QStringLiteral("Type"), QStringLiteral("ImpFieldLoc"),
-                             QStringLiteral("Map Description")},
-                            QStringLiteral("lvFieldMap"), QStringLiteral("Recipient Street Address/Column Heading"));
+                                QStringLiteral("Map Description")},
+        QStringLiteral("lvFieldMap"), QStringLiteral("Recipient Street Address/Column Heading"));
     auto* lblSysFields = new QLabel(QStringLiteral("&System Fields"));
     lblSysFields->setObjectName(QStringLiteral("lblSysFields"));
     lblSysFields->setBuddy(lvSysFields_);
@@ -338,8 +343,8 @@ QWidget* frmSysImpRecipients::buildLists()
     commands->addWidget(cmdImportData);
     grid->addLayout(commands, 2, 0, 1, 4);
 
-    fileControls_ << lvSysFields_ << lvImportFields_ << lvFieldMap_ << lblSysFields << lblFileFields << lblMap << cmdJoin
-                  << cmdUnjoin << cmdClearImport;
+    fileControls_ << lvSysFields_ << lvImportFields_ << lvFieldMap_ << lblSysFields << lblFileFields << lblMap
+                  << cmdJoin << cmdUnjoin << cmdClearImport;
     return box;
 }
 
@@ -428,7 +433,8 @@ void frmSysImpRecipients::applyLayout(bool quickBooks)
     innerLayout_->insertWidget(quickBooks ? 2 : 1, listsBox_, quickBooks ? 0 : 1);
     innerLayout_->setStretchFactor(bottomLayout_, quickBooks ? 1 : 0);
     if (QPushButton* importData = button(QStringLiteral("cmdImportData")))
-        importData->setMinimumWidth(quickBooks ? 4 * importData->fontMetrics().horizontalAdvance(importData->text()) : 0);
+        importData->setMinimumWidth(
+            quickBooks ? 4 * importData->fontMetrics().horizontalAdvance(importData->text()) : 0);
 }
 
 bool frmSysImpRecipients::hasHeaders() const
@@ -485,8 +491,9 @@ void frmSysImpRecipients::LoadFileFields()
     if (!run_.Map.LoadFileFields(headers)) {
         // Before a sheet is chosen a workbook is read under the name Sheet1, which it may not have.
         if (run_.iImportFormat != RecipientImport::XLS || sheet != u"Sheet1")
-            Prompter::current().warning(QString(), QStringLiteral("Unable to retrieve headers. Check the validity of "
-                                                                  "the file and try again."));
+            Prompter::current().warning(QString(),
+                QStringLiteral("Unable to retrieve headers. Check the validity of "
+                               "the file and try again."));
     }
     showLists();
 }
@@ -496,8 +503,9 @@ void frmSysImpRecipients::opIFormat_Click(int index)
     (void)index;
     const int format = formatGroup_->checkedId();
     if (!txtFileName_->text().trimmed().isEmpty() && format != iPrevFormat_) {
-        if (!Prompter::current().yesNo(QString(), QStringLiteral("Changing import formats will remove your current "
-                                                                 "import setup. Are you sure you wish to continue?"))) {
+        if (!Prompter::current().yesNo(QString(),
+                QStringLiteral("Changing import formats will remove your current "
+                               "import setup. Are you sure you wish to continue?"))) {
             opIFormat_[std::size_t(iPrevFormat_)]->setChecked(true);
             return;
         }
@@ -568,8 +576,9 @@ void frmSysImpRecipients::LoadSheetList()
 void frmSysImpRecipients::lstXLSSheet_Click()
 {
     if (!bNewFile_ && !bAutoImporting) {
-        if (!Prompter::current().yesNo(QString(), QStringLiteral("Changing XLS Sheets will cause your import layout "
-                                                                 "to be reloaded. Are you sure you wish to continue?"))) {
+        if (!Prompter::current().yesNo(QString(),
+                QStringLiteral("Changing XLS Sheets will cause your import layout "
+                               "to be reloaded. Are you sure you wish to continue?"))) {
             selectSheet(iPrevSheet_);
             return;
         }
@@ -587,7 +596,8 @@ void frmSysImpRecipients::autoJoin()
 {
     if (bAutoImporting || run_.Map.ImportFields.isEmpty())
         return;
-    const std::optional<ImportSetupMemory::Pairs> remembered = ImportSetupMemory::RecallMapping(run_.FormID, headerList_);
+    const std::optional<ImportSetupMemory::Pairs> remembered
+        = ImportSetupMemory::RecallMapping(run_.FormID, headerList_);
     if (remembered)
         run_.Map.Rejoin(*remembered);
     else
@@ -608,8 +618,9 @@ void frmSysImpRecipients::opHeaders_Click(int index)
 void frmSysImpRecipients::lstFormType_Click()
 {
     if (!bLoading_ && !run_.Map.FieldMap.isEmpty() && !bAutoImporting) {
-        if (!Prompter::current().yesNo(QString(), QStringLiteral("Selecting this form will cause your current mapping "
-                                                                 "information to be erased, do you wish to proceed?"))) {
+        if (!Prompter::current().yesNo(QString(),
+                QStringLiteral("Selecting this form will cause your current mapping "
+                               "information to be erased, do you wish to proceed?"))) {
             selectForm(iPrevFormType_);
             return;
         }

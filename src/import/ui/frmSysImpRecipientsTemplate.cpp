@@ -1,7 +1,6 @@
 // The template drop target of the import screen, its file dialog, and the help strip.
-#include "import/ui/frmSysImpRecipients.h"
-
 #include "app/Prompter.h"
+#include "import/ui/frmSysImpRecipients.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>

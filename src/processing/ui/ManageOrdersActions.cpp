@@ -21,10 +21,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTreeWidget>
-
 #include <functional>
 
 namespace ManageOrdersActions {
@@ -78,7 +77,7 @@ QString RecipientCounts(const QString& companyId)
         std::optional<QSqlQuery> q = db->select(
             {QStringLiteral("SELECT \"FormID\", COUNT(*) AS \"NumRecip\" FROM \"Recipient\" WHERE \"CompanyID\" = ? "
                             "GROUP BY \"FormID\""),
-             {companyId}});
+                {companyId}});
         while (q && q->next()) {
             const QString count = q->value(1).toString();
             // A form no FIRE file carries (the 1042-S) is not e-filed with the order's batch.
@@ -197,10 +196,11 @@ void Wire(frmProcOrders& screen)
             OrderAttachments::SaveAttachment(Shown(*s, "OrderID"), type, folder);
     });
 
-    OnListedClick(screen, "cmdGenBTINCheck", [s] { BTINRequestFile::Generate(Shown(*s, "OrderID"), Shown(*s, "OrderType")); });
+    OnListedClick(
+        screen, "cmdGenBTINCheck", [s] { BTINRequestFile::Generate(Shown(*s, "OrderID"), Shown(*s, "OrderType")); });
 
     OnListedClick(screen, "cmdPostBTINFile", [s] {
-        const BTINResultsPost::Order order{Shown(*s, "OrderID"), Shown(*s, "OrderType"), Shown(*s, "CustomerID")};
+        const BTINResultsPost::Order order {Shown(*s, "OrderID"), Shown(*s, "OrderType"), Shown(*s, "CustomerID")};
         const QString type = order.orderType.toUpper();
         QString file;
         // The type is checked before the file dialog; a wrong one is told by the posting itself.
@@ -230,9 +230,8 @@ void Wire(frmProcOrders& screen)
 
     OnClick(screen, "cmdClearCCNum", [s] { s->cmdClearCCNum_Click(); });
 
-    OnListedClick(screen, "cmdSPMM", [s] {
-        PrintMailConfirmation::Send(Shown(*s, "OrderID"), Shown(*s, "CustomerID"), AppendNote);
-    });
+    OnListedClick(screen, "cmdSPMM",
+        [s] { PrintMailConfirmation::Send(Shown(*s, "OrderID"), Shown(*s, "CustomerID"), AppendNote); });
 }
 
 } // namespace ManageOrdersActions

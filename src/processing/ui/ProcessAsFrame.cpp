@@ -39,8 +39,8 @@ ProcessAsFrame::ProcessAsFrame(QWidget* parent)
     cmdProcessAs_->setObjectName(QStringLiteral("cmdProcessAs"));
     cmdProcessAs_->setAutoDefault(false);
     // Only the title is bold.
-    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(txtProcessAs_),
-                       static_cast<QWidget*>(cmdProcessAs_)}) {
+    for (QWidget* w :
+        {static_cast<QWidget*>(label), static_cast<QWidget*>(txtProcessAs_), static_cast<QWidget*>(cmdProcessAs_)}) {
         QFont plain = w->font();
         plain.setBold(false);
         w->setFont(plain);

@@ -15,7 +15,7 @@ namespace ProcessingNavigation {
 
 namespace {
 // A processing screen as the navigation shows it: every button with an access key of its own.
-template <typename Screen, typename... Args>
+template<typename Screen, typename... Args>
 TwkScreen* Make(Args&&... args)
 {
     auto* screen = new Screen(std::forward<Args>(args)...);
@@ -23,7 +23,7 @@ TwkScreen* Make(Args&&... args)
     return screen;
 }
 
-template <typename Screen>
+template<typename Screen>
 std::function<TwkScreen*(QWidget*)> Maker()
 {
     return [](QWidget* parent) { return Make<Screen>(parent); };

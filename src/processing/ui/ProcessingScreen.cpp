@@ -1,7 +1,5 @@
 #include "processing/ui/ProcessingScreen.h"
 
-#include "processing/ui/RecordScroll.h"
-
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
 #include "app/DbError.h"
@@ -10,6 +8,7 @@
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
 #include "data/cTWK.h"
+#include "processing/ui/RecordScroll.h"
 #include "validation/cValidator.h"
 #include "widgets/KeypressFilter.h"
 #include "widgets/ListHeader.h"
@@ -17,7 +16,6 @@
 #include "widgets/ScreenHost.h"
 
 #include <QDate>
-#include <algorithm>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,11 +27,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kDenied = QStringLiteral("Authorization Denied");
@@ -108,10 +107,11 @@ private:
 };
 
 ProcessingScreen::ProcessingScreen(ProcessingTable table, QWidget* parent)
-    : TwkScreen(table.screenId, parent), table_(std::move(table))
+    : TwkScreen(table.screenId, parent)
+    , table_(std::move(table))
 {
     if (table_.listed)
-        stale_.emplace(std::initializer_list<DataKind>{*table_.listed});
+        stale_.emplace(std::initializer_list<DataKind> {*table_.listed});
     buildLayout();
 }
 
@@ -165,7 +165,7 @@ void ProcessingScreen::buildLayout()
     std::vector<QGridLayout*> grids;
     std::vector<int> perLine;
     auto* frames = new QGridLayout;
-    const QStringList groups = table_.groups.isEmpty() ? QStringList{QString()} : table_.groups;
+    const QStringList groups = table_.groups.isEmpty() ? QStringList {QString()} : table_.groups;
     for (int g = 0; g < groups.size(); ++g) {
         auto* frame = new QGroupBox(groups[g], this);
         grids.push_back(new QGridLayout(frame));
@@ -195,8 +195,8 @@ void ProcessingScreen::buildLayout()
             if (b.maxLength > 0)
                 m->setMaxLength(b.maxLength);
             // A few lines at the least; more when the screen has room to spare.
-            m->setMinimumHeight(m->fontMetrics().lineSpacing() * 4 + 2 * m->frameWidth()
-                + 2 * int(m->document()->documentMargin()));
+            m->setMinimumHeight(
+                m->fontMetrics().lineSpacing() * 4 + 2 * m->frameWidth() + 2 * int(m->document()->documentMargin()));
             m->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
             m->setEnabled(false);
             m->installEventFilter(this);
@@ -301,8 +301,8 @@ void ProcessingScreen::buildLayout()
     SetEditMode(false);
 }
 
-QPushButton* ProcessingScreen::addFrameButton(int group, const QString& objectName, const QString& caption,
-                                              const QString& subFrame)
+QPushButton* ProcessingScreen::addFrameButton(
+    int group, const QString& objectName, const QString& caption, const QString& subFrame)
 {
     if (group < 0 || group >= int(frameLines_.size()))
         return addActionButton(objectName, caption);
@@ -441,8 +441,8 @@ void ProcessingScreen::Populate(ListFill why)
     QString sql = QStringLiteral("SELECT * FROM %1").arg(SqlDialect::quote(table_.table));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY %1%2").arg(SqlDialect::quote(table_.keyColumn),
-                                                 table_.newestFirst ? QStringLiteral(" DESC") : QString());
+    sql += QStringLiteral(" ORDER BY %1%2")
+               .arg(SqlDialect::quote(table_.keyColumn), table_.newestFirst ? QStringLiteral(" DESC") : QString());
     if (table_.listLimit > 0)
         sql += dialect.limit(table_.listLimit);
 
@@ -550,9 +550,10 @@ std::optional<int> ProcessingScreen::listRowOf(const QString& key)
     // The key compared as text, as the list shows it: numeric keys (OrderID) included.
     conditions << QStringLiteral("CAST(%1 AS TEXT) = ?").arg(SqlDialect::quote(table_.keyColumn));
     binds << key;
-    std::optional<QSqlQuery> q = db->select({QStringLiteral("SELECT * FROM %1 WHERE ").arg(SqlDialect::quote(table_.table))
-                                                 + conditions.join(QStringLiteral(" AND ")),
-                                             binds});
+    std::optional<QSqlQuery> q
+        = db->select({QStringLiteral("SELECT * FROM %1 WHERE ").arg(SqlDialect::quote(table_.table))
+                + conditions.join(QStringLiteral(" AND ")),
+            binds});
     if (!q || !q->next())
         return std::nullopt;
     list_->insertTopLevelItem(0, listItem(*q));
@@ -688,8 +689,8 @@ void ProcessingScreen::cmdEdit_Click()
     if (!mayChange(QStringLiteral("You are not authorized to edit companies.")))
         return;
     if (editMode_ != EditModeBrowse) {
-        Prompter::current().info(QString(),
-                                 QStringLiteral("Please save or cancel your existing working before creating a new record."));
+        Prompter::current().info(
+            QString(), QStringLiteral("Please save or cancel your existing working before creating a new record."));
         return;
     }
     DbConnection* db = cTWK::Instance().Connection();
@@ -708,7 +709,8 @@ void ProcessingScreen::cmdEdit_Click()
     }
     const QString key = item->text(0);
     if (!row->exists()) {
-        Prompter::current().warning(QString(), recordTitle(key) + QStringLiteral(" no longer exists: another user removed it."));
+        Prompter::current().warning(
+            QString(), recordTitle(key) + QStringLiteral(" no longer exists: another user removed it."));
         Populate();
         return;
     }
@@ -831,8 +833,8 @@ void ProcessingScreen::cmdDelete_Click()
     if (!mayChange(QStringLiteral("You are not authorized to delete customers.")))
         return;
     if (editMode_ != EditModeBrowse) {
-        Prompter::current().info(QString(),
-                                 QStringLiteral("Please save or cancel your existing work before creating a new record."));
+        Prompter::current().info(
+            QString(), QStringLiteral("Please save or cancel your existing work before creating a new record."));
         return;
     }
     if (!Prompter::current().yesNo(QString(), QStringLiteral("WARNING! Are sure you wish to continue?")))

@@ -33,9 +33,9 @@ struct ProcessingBox
     QString label;
     QString help;
     bool alwaysDisabled = false; // key boxes and imported facts stay read-only in every state
-    int group = 0;               // the frame it sits in (an index into ProcessingTable::groups)
-    bool multiLine = false;      // a text of several lines, across its frame
-    int maxLength = 0;           // the longest text typed or pasted; 0: the box's own limit
+    int group = 0; // the frame it sits in (an index into ProcessingTable::groups)
+    bool multiLine = false; // a text of several lines, across its frame
+    int maxLength = 0; // the longest text typed or pasted; 0: the box's own limit
 };
 
 // What one processing screen is: its table, list, search strip, record boxes and commands. The
@@ -43,22 +43,22 @@ struct ProcessingBox
 struct ProcessingTable
 {
     int screenId = -1; // iActiveScreen while shown; -1 for dialogs that leave it alone
-    QString table;     // "TWKOrders"
+    QString table; // "TWKOrders"
     // The kind the list shows: a commit of that kind made elsewhere in the program lists the rows
     // afresh at the next showing (see ShowList). None: the list follows only the screen's own work.
     std::optional<DataKind> listed;
     QString keyColumn; // the first list column, the row's own text
     QStringList listColumns; // every list column, key first; captions equal the column names
     QList<SearchField> searchBoxes; // none: no search strip
-    int searchMaxLength = 0;        // the longest text a search box takes; 0: the box's own limit
-    QStringList dateSearchFields;               // compared by the "YYYY-MM-DD" day of the stamp
-    int listLimit = 0;                          // 0: every row
-    bool newestFirst = false;                   // key descending
+    int searchMaxLength = 0; // the longest text a search box takes; 0: the box's own limit
+    QStringList dateSearchFields; // compared by the "YYYY-MM-DD" day of the stamp
+    int listLimit = 0; // 0: every row
+    bool newestFirst = false; // key descending
     bool hasNew = false;
     bool hasDelete = false;
     QString validatorSection; // the keystroke filter's section
     bool formatOnLeave = false; // format (orders, payments) rather than filter the text on leaving a box
-    QStringList groups;         // frame captions of the record boxes; empty: one plain frame
+    QStringList groups; // frame captions of the record boxes; empty: one plain frame
     // Label and box pairs a line, frame by frame; none or 0: three in a first frame across the
     // screen, else two.
     QList<int> boxesPerLine;
@@ -95,7 +95,11 @@ public:
     void cmdSearch_Click();
     // Why the list is filled, which titles the box of a failure: the first fill ("CompareAndUpdate()"),
     // GO ("Search Recipients"), or a fill again on showing or after a save ("cmdSave_Click()").
-    enum class ListFill { Again, Search };
+    enum class ListFill
+    {
+        Again,
+        Search
+    };
     // Fills the list with the rows that match the search boxes' conditions (none: the default rows).
     void Populate(ListFill why = ListFill::Again);
     // The list as the screen shows it: filled on the first showing, and on a showing after a
@@ -133,27 +137,48 @@ protected:
     virtual std::optional<QMap<QString, QString>> loadRecord(const QString& key) = 0;
     // Writes the boxes' values (new: insert; else: update against loaded). False after a message.
     virtual bool writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed) = 0;
-    virtual bool deleteRecord(const QString& key) { (void)key; return false; }
+    virtual bool deleteRecord(const QString& key)
+    {
+        (void)key;
+        return false;
+    }
     // The conditions (with ? placeholders) and values that select a listed row in the table: the
     // screen's fixed conditions and its key column, with the key as the list read it.
     QString rowCondition(const QTreeWidgetItem& item, QVariantList& binds) const;
     // Lines "-... is required." and the like; empty when the boxes may be written.
-    virtual QStringList saveChecks(bool isNew, const QMap<QString, QString>& typed) { (void)isNew; (void)typed; return {}; }
+    virtual QStringList saveChecks(bool isNew, const QMap<QString, QString>& typed)
+    {
+        (void)isNew;
+        (void)typed;
+        return {};
+    }
     // A list cell's text from the row read (the stored text by default); place is where the column
     // stands in the row, -1 when the row has no such column.
     virtual QString cellText(const QString& column, int place, const QSqlQuery& row) const;
     // The text colour of a listed row, from its cells (an order's status); no brush: the list's
     // own. Asked when the row is made and again when one of its cells is written.
-    virtual QBrush rowForeground(const QTreeWidgetItem& item) const { (void)item; return {}; }
+    virtual QBrush rowForeground(const QTreeWidgetItem& item) const
+    {
+        (void)item;
+        return {};
+    }
     // Conditions every list statement carries (the notes of one order), with their values.
-    virtual void fixedConditions(QStringList& conditions, QVariantList& binds) const { (void)conditions; (void)binds; }
+    virtual void fixedConditions(QStringList& conditions, QVariantList& binds) const
+    {
+        (void)conditions;
+        (void)binds;
+    }
     // After a row is loaded into the boxes, and after the edit state changes.
-    virtual void afterLoad() {}
+    virtual void afterLoad() { }
     // After New has emptied the boxes (a proposed key).
-    virtual void afterNew() {}
+    virtual void afterNew() { }
     virtual void afterEditMode(bool editing) { (void)editing; }
     // After a record box that was left has been formatted or filtered.
-    virtual void afterLeave(const QString& field, QLineEdit* box) { (void)field; (void)box; }
+    virtual void afterLeave(const QString& field, QLineEdit* box)
+    {
+        (void)field;
+        (void)box;
+    }
     // The right to change rows; refusals show their own message.
     virtual bool mayChange(const QString& deniedText) const;
 
@@ -165,14 +190,19 @@ protected:
     QPushButton* addBoxButton(const QString& field, const QString& objectName, const QString& caption);
     // A button on the bottom line of record frame `group` (an action on what that frame shows);
     // with a subFrame caption, inside a small frame of that caption on that line.
-    QPushButton* addFrameButton(int group, const QString& objectName, const QString& caption,
-                                const QString& subFrame = {});
+    QPushButton* addFrameButton(
+        int group, const QString& objectName, const QString& caption, const QString& subFrame = {});
     QVBoxLayout* extraArea() const { return extra_; }
     QMap<QString, QString> typedValues() const;
     void SetEditMode(bool editing);
 
 private:
-    enum class EditSave { Saved, Failed, Refused };
+    enum class EditSave
+    {
+        Saved,
+        Failed,
+        Refused
+    };
     class ListedRow;
     void buildLayout();
     // An edit's write, in one transaction with the check that the row is still as Edit read it.

@@ -10,7 +10,8 @@ class QTreeWidget;
 class RecordScroll : public QScrollArea
 {
 public:
-    explicit RecordScroll(QWidget* parent) : QScrollArea(parent)
+    explicit RecordScroll(QWidget* parent)
+        : QScrollArea(parent)
     {
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);

@@ -88,10 +88,10 @@ void frmProcBatchFiles::build()
     // Identify: the search row, the batch list and its buttons.
     auto* fmeBatches = new QGroupBox(kind_.searchCaption);
     fmeBatches->setObjectName(QStringLiteral("fmeBatches"));
-    search_ = new SearchStrip({{QStringLiteral("BatchID"), QStringLiteral("BatchID")},
-                                  {QStringLiteral("TransState"), QStringLiteral("TState")},
-                                  {QStringLiteral("TransDate"), QStringLiteral("TDate")},
-                                  {kind_.fileIdColumn, kind_.fileIdSearchLabel}},
+    search_ = new SearchStrip(
+        {{QStringLiteral("BatchID"), QStringLiteral("BatchID")},
+            {QStringLiteral("TransState"), QStringLiteral("TState")},
+            {QStringLiteral("TransDate"), QStringLiteral("TDate")}, {kind_.fileIdColumn, kind_.fileIdSearchLabel}},
         {SearchStrip::Captions::AboveOnCaptionLine, 0, 50});
     connect(search_, &SearchStrip::search, this, &frmProcBatchFiles::cmdSearch_Click);
     lvBatches_->header()->setSortIndicator(0, Qt::AscendingOrder);
@@ -141,7 +141,8 @@ void frmProcBatchFiles::build()
             txtComment_->setKeyRule(QStringLiteral("TWKCustomers"), d.dataField);
             DataField::set(txtComment_, d.dataField);
             txtComment_->setToolTip(d.help);
-            txtComment_->setFixedHeight(txtComment_->fontMetrics().lineSpacing() * 4 + 2 * txtComment_->frameWidth() + 8);
+            txtComment_->setFixedHeight(
+                txtComment_->fontMetrics().lineSpacing() * 4 + 2 * txtComment_->frameWidth() + 8);
             txtComment_->installEventFilter(this);
             auto* label = new QLabel(d.label);
             label->setBuddy(txtComment_);
@@ -183,7 +184,8 @@ void frmProcBatchFiles::build()
     txtNumOrders_->setObjectName(QStringLiteral("txtNumOrders"));
     HelpTag::set(lstFYear_, QStringLiteral("The filing year of the orders this batch holds."));
     HelpTag::set(txtSOrder_, QStringLiteral("The OrderID of one order that Add puts in the batch."));
-    HelpTag::set(txtNumOrders_, QStringLiteral("How many of the filing year's pending orders Fill Batch puts in the batch."));
+    HelpTag::set(
+        txtNumOrders_, QStringLiteral("How many of the filing year's pending orders Fill Batch puts in the batch."));
     form->addRow(labelled(QStringLiteral("Specific Order:"), txtSOrder_), txtSOrder_);
     form->addRow(labelled(QStringLiteral("Num Orders:"), txtNumOrders_), txtNumOrders_);
     auto* memberButtons = new QHBoxLayout;
@@ -225,14 +227,16 @@ void frmProcBatchFiles::build()
     post->addWidget(makeButton("cmdGenSpecFile", kind_.specButton, &frmProcBatchFiles::cmdGenSpecFile_Click));
     post->addWidget(makeButton("cmdDEMail", QStringLiteral("Dispatch E-Mails"), &frmProcBatchFiles::cmdDEMail_Click));
     if (!kind_.fire)
-        post->addWidget(
-            makeButton("cmdGenReport", QStringLiteral("Generate Totals Report"), &frmProcBatchFiles::cmdGenReport_Click));
+        post->addWidget(makeButton(
+            "cmdGenReport", QStringLiteral("Generate Totals Report"), &frmProcBatchFiles::cmdGenReport_Click));
     else
-        post->addWidget(
-            makeButton("cmdTransmitter", QStringLiteral("Transmitter Details..."), &frmProcBatchFiles::cmdTransmitter_Click));
+        post->addWidget(makeButton(
+            "cmdTransmitter", QStringLiteral("Transmitter Details..."), &frmProcBatchFiles::cmdTransmitter_Click));
     auto* commands = new QHBoxLayout;
-    commands->addWidget(makeButton("cmdSave", QStringLiteral("Save"), &frmProcBatchFiles::cmdSave_Click), 0, Qt::AlignBottom);
-    commands->addWidget(makeButton("cmdCancel", QStringLiteral("Cancel"), &frmProcBatchFiles::cmdCancel_Click), 0, Qt::AlignBottom);
+    commands->addWidget(
+        makeButton("cmdSave", QStringLiteral("Save"), &frmProcBatchFiles::cmdSave_Click), 0, Qt::AlignBottom);
+    commands->addWidget(
+        makeButton("cmdCancel", QStringLiteral("Cancel"), &frmProcBatchFiles::cmdCancel_Click), 0, Qt::AlignBottom);
     commands->addStretch();
     commands->addWidget(cmdUpdates);
     detailFrame->addLayout(commands);
@@ -276,7 +280,8 @@ bool frmProcBatchFiles::eventFilter(QObject* watched, QEvent* event)
         // Left, the comment is cleaned whole like the other boxes; leaving is never refused.
         if (event->type() == QEvent::FocusOut && txtComment_->isEnabled()) {
             QString text = txtComment_->toPlainText();
-            cValidator::oValidator().ValidateKeypress(kind_.validationSection, QStringLiteral("Comment"), 0, true, text);
+            cValidator::oValidator().ValidateKeypress(
+                kind_.validationSection, QStringLiteral("Comment"), 0, true, text);
             if (text != txtComment_->toPlainText())
                 txtComment_->setPlainText(text);
         }
@@ -376,10 +381,10 @@ void frmProcBatchFiles::showFiles()
 
 void frmProcBatchFiles::showHeader(const cTWKBatchHeader& h)
 {
-    const std::pair<QString, QString> values[] = {{QStringLiteral("BatchID"), h.BatchID},
-        {QStringLiteral("TransState"), h.TransState}, {QStringLiteral("TransDate"), h.TransDate},
-        {kind_.fileIdColumn, h.FileID()}, {QStringLiteral("BatchDescription"), h.BatchDescription},
-        {QStringLiteral("OrderQty"), h.OrderQty}};
+    const std::pair<QString, QString> values[]
+        = {{QStringLiteral("BatchID"), h.BatchID}, {QStringLiteral("TransState"), h.TransState},
+            {QStringLiteral("TransDate"), h.TransDate}, {kind_.fileIdColumn, h.FileID()},
+            {QStringLiteral("BatchDescription"), h.BatchDescription}, {QStringLiteral("OrderQty"), h.OrderQty}};
     for (const auto& [field, value] : values)
         SetTextByField(txtBatchInfo_, field, value);
     txtComment_->setPlainText(h.Comment);

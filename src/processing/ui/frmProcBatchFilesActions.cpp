@@ -1,5 +1,3 @@
-#include "processing/ui/frmProcBatchFiles.h"
-
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
@@ -10,6 +8,7 @@
 #include "processing/BatchMembers.h"
 #include "processing/BatchOutputs.h"
 #include "processing/BatchStore.h"
+#include "processing/ui/frmProcBatchFiles.h"
 #include "processing/ui/frmProcTransmitter.h"
 #include "widgets/MemoBox.h"
 
@@ -139,7 +138,8 @@ void frmProcBatchFiles::cmdDelete_Click()
             what << QStringLiteral("is marked transmitted (Trans State %1, %2 %3, Trans Date %4)")
                         .arg(cCurBatch_->TransState, kind_.fileIdLabel, cCurBatch_->FileID(), cCurBatch_->TransDate);
         if (last)
-            what << QStringLiteral("has its file %1 written by %2 at %3").arg(BatchFiles::FileNames(*last), last->who, last->finished);
+            what << QStringLiteral("has its file %1 written by %2 at %3")
+                        .arg(BatchFiles::FileNames(*last), last->who, last->finished);
         sure = Prompter::current().yesNo(QString(),
             QStringLiteral("%1 %2 %3. Deleting it loses which orders it holds; what its files held stays on record. "
                            "Delete it anyway?")
@@ -156,12 +156,11 @@ void frmProcBatchFiles::cmdDelete_Click()
         const QList<BatchMember> shownMembers = members();
         const BatchStore::StoredBatch shown {*cCurBatch_, shownMembers, runsShown_};
         switch (BatchStore::Delete(*db(), kind_, shown, User())) {
-        case BatchStore::DeleteOutcome::Deleted:
-            {
-                // The row that takes its place is loaded once, below.
-                const QSignalBlocker quiet(lvBatches_);
-                delete item;
-            }
+        case BatchStore::DeleteOutcome::Deleted: {
+            // The row that takes its place is loaded once, below.
+            const QSignalBlocker quiet(lvBatches_);
+            delete item;
+        }
             if (const int rows = lvBatches_->topLevelItemCount(); rows > 0) {
                 selectBatch(lvBatches_->topLevelItem(std::min(position, rows - 1)));
             } else {
@@ -328,7 +327,8 @@ void frmProcBatchFiles::cmdDEMail_Click()
     if (lvBatches_->topLevelItemCount() == 0)
         return;
     if (lvBatchOrders_->topLevelItemCount() > 0 && iEditMode != 2) {
-        Prompter::current().info(QString(), QStringLiteral("Please save your work before attempting to generate the Spec File!"));
+        Prompter::current().info(
+            QString(), QStringLiteral("Please save your work before attempting to generate the Spec File!"));
         return;
     }
     BusyGuard busy;

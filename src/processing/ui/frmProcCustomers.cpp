@@ -10,14 +10,13 @@
 namespace {
 using Member = QString cTWKCustomers::*;
 // The customer's properties by DataField; the extension and the stamps have no box.
-const std::pair<const char*, Member> kFields[] = {
-    {"CustomerID", &cTWKCustomers::CustomerID}, {"Contact", &cTWKCustomers::Contact},
-    {"FirstName", &cTWKCustomers::FirstName}, {"LastName", &cTWKCustomers::LastName},
-    {"Address1", &cTWKCustomers::Address1}, {"Address2", &cTWKCustomers::Address2},
-    {"City", &cTWKCustomers::City}, {"State", &cTWKCustomers::State}, {"ZipCode", &cTWKCustomers::ZipCode},
-    {"Country", &cTWKCustomers::Country}, {"TelephoneNumber", &cTWKCustomers::TelephoneNumber},
-    {"FaxNumber", &cTWKCustomers::FaxNumber}, {"EmailAddress", &cTWKCustomers::EMailAddress},
-    {"InternalComment", &cTWKCustomers::InternalComment}};
+const std::pair<const char*, Member> kFields[]
+    = {{"CustomerID", &cTWKCustomers::CustomerID}, {"Contact", &cTWKCustomers::Contact},
+        {"FirstName", &cTWKCustomers::FirstName}, {"LastName", &cTWKCustomers::LastName},
+        {"Address1", &cTWKCustomers::Address1}, {"Address2", &cTWKCustomers::Address2}, {"City", &cTWKCustomers::City},
+        {"State", &cTWKCustomers::State}, {"ZipCode", &cTWKCustomers::ZipCode}, {"Country", &cTWKCustomers::Country},
+        {"TelephoneNumber", &cTWKCustomers::TelephoneNumber}, {"FaxNumber", &cTWKCustomers::FaxNumber},
+        {"EmailAddress", &cTWKCustomers::EMailAddress}, {"InternalComment", &cTWKCustomers::InternalComment}};
 
 cTWKCustomers FromFields(const QMap<QString, QString>& values)
 {
@@ -42,13 +41,12 @@ ProcessingTable frmProcCustomers::Table()
     t.hasDelete = true;
     t.validatorSection = QStringLiteral("TWKCustomers");
     t.listTitle = QStringLiteral("Identify Customers");
-    t.groups = QStringList{QStringLiteral("Manage Customer Information")};
+    t.groups = QStringList {QStringLiteral("Manage Customer Information")};
     t.boxesPerLine = {3};
     t.searchMaxLength = 50;
     t.recordName = QStringLiteral("Customer");
     // Each box takes no more than its column is meant to hold.
-    t.boxes = {
-        {"CustomerID", "Customer ID:", "The CustomerID.", false, 0, false, 255},
+    t.boxes = {{"CustomerID", "Customer ID:", "The CustomerID.", false, 0, false, 255},
         {"Contact", "Contact:", "The customer contact name.", false, 0, false, 50},
         {"FirstName", "First Name", "The customers first name.", false, 0, false, 255},
         {"LastName", "Last Name", "The customers last name.", false, 0, false, 255},
@@ -62,11 +60,12 @@ ProcessingTable frmProcCustomers::Table()
         {"FaxNumber", "Fax Number:", "The customers fax number.", false, 0, false, 50},
         {"EmailAddress", "E-Mail:", "The customers e-mail address.", false, 0, false, 50},
         {"InternalComment", "Comment:", "An internal comment about this customer, for the operators only.", false, 0,
-         true, 255}};
+            true, 255}};
     return t;
 }
 
-frmProcCustomers::frmProcCustomers(QWidget* parent) : ProcessingScreen(Table(), parent)
+frmProcCustomers::frmProcCustomers(QWidget* parent)
+    : ProcessingScreen(Table(), parent)
 {
     setObjectName(QStringLiteral("frmProcCustomers"));
     // Kept for the operators' habit; the history of a customer's messages is read in Manage Orders.
@@ -97,7 +96,8 @@ QStringList frmProcCustomers::saveChecks(bool isNew, const QMap<QString, QString
     return CustomerEdit::Problems(FromFields(typed), isNew, cTWK::Instance());
 }
 
-bool frmProcCustomers::writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed)
+bool frmProcCustomers::writeRecord(
+    bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed)
 {
     (void)loaded;
     return CustomerEdit::Save(FromFields(typed), stored_, isNew, cTWK::Instance()).has_value();

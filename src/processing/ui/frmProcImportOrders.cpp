@@ -66,14 +66,16 @@ frmProcImportOrders::frmProcImportOrders(QWidget* parent, OrderImports imports)
     lvOrders_->setRootIsDecorated(false);
     lvOrders_->setSelectionMode(QAbstractItemView::SingleSelection);
     lvOrders_->setAllColumnsShowFocus(true);
-    lvOrders_->setHeaderLabels({QStringLiteral("OrderID"), QStringLiteral("SubmissionType"), QStringLiteral("TTLPrices"),
-                                QStringLiteral("WhoStamp"), QStringLiteral("DateStamp"), QStringLiteral("NumRecip")});
+    lvOrders_->setHeaderLabels(
+        {QStringLiteral("OrderID"), QStringLiteral("SubmissionType"), QStringLiteral("TTLPrices"),
+            QStringLiteral("WhoStamp"), QStringLiteral("DateStamp"), QStringLiteral("NumRecip")});
     lvOrders_->header()->setSectionsClickable(true);
     lvOrders_->header()->setSortIndicatorShown(false);
     // Room for the six columns' headings and a dozen orders, at any font size.
     const QFontMetrics fm = lvOrders_->fontMetrics();
     lvOrders_->setMinimumSize(fm.horizontalAdvance(QStringLiteral("SubmissionType")) * 4, fm.height() * 12);
-    for (QLineEdit* box : {txtBOrder_, txtNumPayments_, txtEOrder_, txtSOrder_, txtPValue_, txtOCnt_, txtCCnt_, txtRCnt_})
+    for (QLineEdit* box :
+        {txtBOrder_, txtNumPayments_, txtEOrder_, txtSOrder_, txtPValue_, txtOCnt_, txtCCnt_, txtRCnt_})
         box->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("$000,000.00")) + 12);
     connect(lvOrders_->header(), &QHeaderView::sectionClicked, this, &frmProcImportOrders::lvOrders_ColumnClick);
 
@@ -169,7 +171,7 @@ void frmProcImportOrders::cmdListOrders_Click()
 PendingOrder frmProcImportOrders::orderOf(const QTreeWidgetItem& row)
 {
     return PendingOrder {row.text(colOrderID), row.text(colSubmissionType), row.text(colTTLPrices),
-                         row.text(colWhoStamp), row.text(colDateStamp), row.text(colNumRecip)};
+        row.text(colWhoStamp), row.text(colDateStamp), row.text(colNumRecip)};
 }
 
 void frmProcImportOrders::resetSummary()

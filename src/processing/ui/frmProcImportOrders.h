@@ -20,7 +20,15 @@ class frmProcImportOrders : public TwkScreen
 public:
     static constexpr int ScreenId = Screens::ProcImportOrders;
     // The list's columns: the order id, then the values the import reads by position.
-    enum Column { colOrderID = 0, colSubmissionType, colTTLPrices, colWhoStamp, colDateStamp, colNumRecip };
+    enum Column
+    {
+        colOrderID = 0,
+        colSubmissionType,
+        colTTLPrices,
+        colWhoStamp,
+        colDateStamp,
+        colNumRecip
+    };
 
     explicit frmProcImportOrders(QWidget* parent = nullptr, OrderImports imports = OrderImports::standard());
 

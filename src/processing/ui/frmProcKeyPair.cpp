@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 
 frmProcKeyPair::frmProcKeyPair(const QString& sFolder, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), folder_(sFolder)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , folder_(sFolder)
 {
     setObjectName(QStringLiteral("frmProcKeyPair"));
     setWindowTitle(QStringLiteral("Create Public/Private Keys"));

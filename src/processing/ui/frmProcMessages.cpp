@@ -30,16 +30,16 @@ ProcessingTable frmProcMessages::Table()
     t.validatorSection = QStringLiteral("TWKMessages");
     t.listTitle = QStringLiteral("Identify Messages");
     t.recordName = QStringLiteral("Message");
-    t.groups = QStringList{QStringLiteral("Manage Message Information")};
-    t.boxes = {
-        {"MsgID", "Message ID:", "The name this message text is kept under."},
+    t.groups = QStringList {QStringLiteral("Manage Message Information")};
+    t.boxes = {{"MsgID", "Message ID:", "The name this message text is kept under."},
         {"MsgType", "Message Type:", "The kind of message, in the operator's own words."},
         {"Message", "Message:", "The text of the message.", false, 0, true},
         {"Comment", "Comment:", "A remark on this message for the operators.", false, 0, true}};
     return t;
 }
 
-frmProcMessages::frmProcMessages(QWidget* parent) : ProcessingScreen(Table(), parent)
+frmProcMessages::frmProcMessages(QWidget* parent)
+    : ProcessingScreen(Table(), parent)
 {
     setObjectName(QStringLiteral("frmProcMessages"));
 }
@@ -59,10 +59,9 @@ std::optional<QMap<QString, QString>> frmProcMessages::loadRecord(const QString&
     stored_ = cTWK::Instance().GetTWKEMessage(key);
     if (!stored_)
         return std::nullopt;
-    return QMap<QString, QString>{{QStringLiteral("MsgID"), stored_->MsgID},
-                                  {QStringLiteral("MsgType"), stored_->MsgType},
-                                  {QStringLiteral("Message"), stored_->Message},
-                                  {QStringLiteral("Comment"), stored_->Comment}};
+    return QMap<QString, QString> {{QStringLiteral("MsgID"), stored_->MsgID},
+        {QStringLiteral("MsgType"), stored_->MsgType}, {QStringLiteral("Message"), stored_->Message},
+        {QStringLiteral("Comment"), stored_->Comment}};
 }
 
 QStringList frmProcMessages::saveChecks(bool isNew, const QMap<QString, QString>& typed)

@@ -19,9 +19,10 @@ namespace {
 bool NoteExists(const QString& orderID, const QString& seq)
 {
     DbConnection* db = cTWK::Instance().Connection();
-    std::optional<QSqlQuery> q = db ? db->select({QStringLiteral("SELECT COUNT(*) FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ? AND \"Seq\" = ?"),
-                                                  {SqlText::Number(orderID), SqlText::Number(seq)}})
-                                    : std::nullopt;
+    std::optional<QSqlQuery> q = db
+        ? db->select({QStringLiteral("SELECT COUNT(*) FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ? AND \"Seq\" = ?"),
+            {SqlText::Number(orderID), SqlText::Number(seq)}})
+        : std::nullopt;
     return q && q->next() && q->value(0).toInt() > 0;
 }
 } // namespace
@@ -31,22 +32,23 @@ ProcessingTable frmProcOrdersNotes::Table()
     ProcessingTable t;
     t.table = QStringLiteral("TWKOrderNotes");
     t.keyColumn = QStringLiteral("Seq");
-    t.listColumns = QStringList{"Seq", "Message0", "WhoStamp", "DateStamp"};
+    t.listColumns = QStringList {"Seq", "Message0", "WhoStamp", "DateStamp"};
     t.hasNew = true;
     t.hasDelete = true;
     t.validatorSection = QStringLiteral("TWKOrderNotes");
     t.lockListWhileEditing = true;
     t.listTitle = QStringLiteral("Identiy Order Notes");
     t.recordName = QStringLiteral("Note");
-    t.groups = QStringList{QStringLiteral("Manage Order Notes")};
+    t.groups = QStringList {QStringLiteral("Manage Order Notes")};
     t.boxes = {{"OrderID", "Order ID:", "The order these notes belong to.", true, 0},
-               {"Seq", "Seq:", "The number of the note within its order.", false, 0},
-               {"Message0", "Message:", "The text of the note; it may hold several lines.", false, 0, true}};
+        {"Seq", "Seq:", "The number of the note within its order.", false, 0},
+        {"Message0", "Message:", "The text of the note; it may hold several lines.", false, 0, true}};
     return t;
 }
 
 frmProcOrdersNotes::frmProcOrdersNotes(const QString& orderID, QWidget* parent)
-    : ProcessingScreen(Table(), parent), orderID_(orderID)
+    : ProcessingScreen(Table(), parent)
+    , orderID_(orderID)
 {
     setObjectName(QStringLiteral("frmProcOrdersNotes"));
     box(QStringLiteral("OrderID"))->setMaxLength(255);
@@ -70,8 +72,9 @@ void frmProcOrdersNotes::afterNew()
 {
     int next = 1;
     if (DbConnection* db = cTWK::Instance().Connection()) {
-        std::optional<QSqlQuery> q = db->select(
-            {QStringLiteral("SELECT MAX(\"Seq\") FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ?"), {SqlText::Number(orderID_)}});
+        std::optional<QSqlQuery> q
+            = db->select({QStringLiteral("SELECT MAX(\"Seq\") FROM \"TWKOrderNotes\" WHERE \"OrderID\" = ?"),
+                {SqlText::Number(orderID_)}});
         if (q && q->next())
             next = q->value(0).toInt() + 1;
     }
@@ -84,7 +87,7 @@ std::optional<QMap<QString, QString>> frmProcOrdersNotes::loadRecord(const QStri
     std::optional<cTWKOrderNotes> note = cTWK::Instance().GetTWKOrderNote(orderID_, key);
     if (!note)
         return std::nullopt;
-    return QMap<QString, QString>{{"OrderID", note->OrderID}, {"Seq", note->Seq}, {"Message0", note->Message0}};
+    return QMap<QString, QString> {{"OrderID", note->OrderID}, {"Seq", note->Seq}, {"Message0", note->Message0}};
 }
 
 QStringList frmProcOrdersNotes::saveChecks(bool isNew, const QMap<QString, QString>& typed)
@@ -105,7 +108,8 @@ QStringList frmProcOrdersNotes::saveChecks(bool isNew, const QMap<QString, QStri
     return lines;
 }
 
-bool frmProcOrdersNotes::writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed)
+bool frmProcOrdersNotes::writeRecord(
+    bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed)
 {
     cTWK& twk = cTWK::Instance();
     cTWKOrderNotes note;
@@ -130,8 +134,8 @@ bool frmProcOrdersNotes::deleteRecord(const QString& key)
 
 std::unique_ptr<QDialog> frmProcOrdersNotes::MakeDialog(const QString& orderID, QWidget* parent)
 {
-    auto dialog = std::make_unique<QDialog>(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                                        Qt::WindowCloseButtonHint);
+    auto dialog = std::make_unique<QDialog>(
+        parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setWindowTitle(QStringLiteral("Order Notes"));
     dialog->setModal(true);
     QPalette white = dialog->palette();

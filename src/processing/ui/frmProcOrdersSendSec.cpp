@@ -6,10 +6,10 @@
 #include "widgets/AccessKeys.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,8 +138,8 @@ void frmProcOrdersSendSec::cmdSeFile_Click(int index)
     ownStep_ = true;
     // The Save form, as the operator knows it from this button, without its question whether to
     // replace the file: picking one that exists is the point.
-    const QString path
-        = Prompter::current().pickFileInSaveForm(QStringLiteral("Select File"), lastPicked_, QStringLiteral("Any File (*)"));
+    const QString path = Prompter::current().pickFileInSaveForm(
+        QStringLiteral("Select File"), lastPicked_, QStringLiteral("Any File (*)"));
     ownStep_ = false;
     if (path.isEmpty())
         return;

@@ -22,10 +22,9 @@
 namespace {
 QString Cell(const cTWKCustomers& c, const QString& column)
 {
-    const std::pair<const char*, const QString*> fields[] = {
-        {"CustomerID", &c.CustomerID}, {"FirstName", &c.FirstName}, {"LastName", &c.LastName},
-        {"Address1", &c.Address1}, {"Address2", &c.Address2}, {"City", &c.City}, {"State", &c.State},
-        {"ZipCode", &c.ZipCode}, {"Country", &c.Country}, {"InternalComment", &c.InternalComment},
+    const std::pair<const char*, const QString*> fields[] = {{"CustomerID", &c.CustomerID}, {"FirstName", &c.FirstName},
+        {"LastName", &c.LastName}, {"Address1", &c.Address1}, {"Address2", &c.Address2}, {"City", &c.City},
+        {"State", &c.State}, {"ZipCode", &c.ZipCode}, {"Country", &c.Country}, {"InternalComment", &c.InternalComment},
         {"TelephoneNumber", &c.TelephoneNumber}, {"FaxNumber", &c.FaxNumber}, {"EmailAddress", &c.EMailAddress},
         {"WhoStamp", &c.WhoStamp}, {"DateStamp", &c.DateStamp}};
     for (const auto& [name, value] : fields)
@@ -35,7 +34,8 @@ QString Cell(const cTWKCustomers& c, const QString& column)
 }
 } // namespace
 
-frmProcSelCustomer::frmProcSelCustomer(QWidget* parent) : QDialog(parent)
+frmProcSelCustomer::frmProcSelCustomer(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmProcSelCustomer"));
     setWindowTitle(QStringLiteral("Select Order Customer"));
@@ -104,8 +104,7 @@ void frmProcSelCustomer::Populate(Fill fill)
     const std::optional<QList<cTWKCustomers>> rows = search.Run(*db, &error);
     if (!rows) {
         if (fill == Fill::Load)
-            Prompter::current().error(QStringLiteral("CompareAndUpdate()"),
-                                      error.report());
+            Prompter::current().error(QStringLiteral("CompareAndUpdate()"), error.report());
         else
             Prompter::current().error(QStringLiteral("Search Recipients"), error.errorLine());
         return;
@@ -132,5 +131,5 @@ void frmProcSelCustomer::choose()
     if (list_->topLevelItemCount() == 0 || !item)
         return;
     // A row deleted meanwhile is chosen as an empty customer: the caller then shows no id.
-    cCurCustomer = cTWK::Instance().GetTWKCustomer(item->text(0)).value_or(cTWKCustomers{});
+    cCurCustomer = cTWK::Instance().GetTWKCustomer(item->text(0)).value_or(cTWKCustomers {});
 }

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <utility>
 
@@ -178,13 +177,14 @@ bool frmProcTransmitter::cmdSave_Click()
 {
     const FireTransmitter t = fromBoxes();
     if (const QStringList missing = t.missing(); !missing.isEmpty()) {
-        Prompter::current().info(kTitle,
-            QStringLiteral("Please fill in: %1. Nothing was saved.").arg(missing.join(QStringLiteral(", "))));
+        Prompter::current().info(
+            kTitle, QStringLiteral("Please fill in: %1. Nothing was saved.").arg(missing.join(QStringLiteral(", "))));
         return false;
     }
     if (const QStringList malformed = t.malformed(); !malformed.isEmpty()) {
         Prompter::current().info(kTitle,
-            QStringLiteral("These values are not valid: %1. Nothing was saved.").arg(malformed.join(QStringLiteral("; "))));
+            QStringLiteral("These values are not valid: %1. Nothing was saved.")
+                .arg(malformed.join(QStringLiteral("; "))));
         return false;
     }
     DbConnection* db = cTWK::Instance().Connection();

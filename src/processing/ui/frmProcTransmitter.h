@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QHash>
 #include <QMap>
-
 #include <memory>
 #include <optional>
 

@@ -11,13 +11,12 @@
 
 namespace {
 using Member = QString cTWKPayments::*;
-const std::pair<const char*, Member> kFields[] = {
-    {"OrderID", &cTWKPayments::OrderID}, {"CustomerID", &cTWKPayments::CustomerID},
-    {"FirstName", &cTWKPayments::FirstName}, {"LastName", &cTWKPayments::LastName},
-    {"CCNum", &cTWKPayments::CCNum}, {"ExpDate", &cTWKPayments::ExpDate},
-    {"ResponseCode", &cTWKPayments::ResponseCode}, {"AvsCode", &cTWKPayments::AvsCode},
-    {"TransID", &cTWKPayments::TransID}, {"Amount", &cTWKPayments::Amount},
-    {"InternalComment", &cTWKPayments::InternalComment}, {"RecvDate", &cTWKPayments::RecvDate}};
+const std::pair<const char*, Member> kFields[]
+    = {{"OrderID", &cTWKPayments::OrderID}, {"CustomerID", &cTWKPayments::CustomerID},
+        {"FirstName", &cTWKPayments::FirstName}, {"LastName", &cTWKPayments::LastName}, {"CCNum", &cTWKPayments::CCNum},
+        {"ExpDate", &cTWKPayments::ExpDate}, {"ResponseCode", &cTWKPayments::ResponseCode},
+        {"AvsCode", &cTWKPayments::AvsCode}, {"TransID", &cTWKPayments::TransID}, {"Amount", &cTWKPayments::Amount},
+        {"InternalComment", &cTWKPayments::InternalComment}, {"RecvDate", &cTWKPayments::RecvDate}};
 } // namespace
 
 ProcessingTable frmProcViewPayments::Table()
@@ -30,7 +29,7 @@ ProcessingTable frmProcViewPayments::Table()
     t.listColumns = PaymentSearch::ListColumns();
     for (const PaymentSearch::Box& b : PaymentSearch::Boxes())
         t.searchBoxes.append({b.column, b.label});
-    t.dateSearchFields = QStringList{QStringLiteral("RecvDate")};
+    t.dateSearchFields = QStringList {QStringLiteral("RecvDate")};
     t.listLimit = PaymentSearch::kMaxRows;
     t.newestFirst = true;
     t.validatorSection = QStringLiteral("TWKORDERS");
@@ -38,24 +37,20 @@ ProcessingTable frmProcViewPayments::Table()
     t.lockListWhileEditing = true;
     t.listTitle = QStringLiteral("Identify Payments");
     t.recordName = QStringLiteral("Payment");
-    t.groups = QStringList{QStringLiteral("Payment Information")};
+    t.groups = QStringList {QStringLiteral("Payment Information")};
     const QString own = QStringLiteral("As the payment was received; not changed here.");
-    t.boxes = {{"OrderID", "OrderID:", own, true},
-               {"CustomerID", "CustomerID:", own, true},
-               {"FirstName", "FirstName:", own, true},
-               {"LastName", "LastName:", own, true},
-               {"CCNum", "CCNum:", QStringLiteral("The card number, shown masked."), true},
-               {"ExpDate", "CCExp:", own, true},
-               {"ResponseCode", "ResponseCode:", own, true},
-               {"AvsCode", "AvsCode:", own, true},
-               {"TransID", "TransID:", own, true},
-               {"Amount", "Amount:", own, true},
-               {"InternalComment", "Comment:", "Any internal comment about this order.", false, 0, true},
-               {"RecvDate", "RecvDate:", own, true}};
+    t.boxes = {{"OrderID", "OrderID:", own, true}, {"CustomerID", "CustomerID:", own, true},
+        {"FirstName", "FirstName:", own, true}, {"LastName", "LastName:", own, true},
+        {"CCNum", "CCNum:", QStringLiteral("The card number, shown masked."), true}, {"ExpDate", "CCExp:", own, true},
+        {"ResponseCode", "ResponseCode:", own, true}, {"AvsCode", "AvsCode:", own, true},
+        {"TransID", "TransID:", own, true}, {"Amount", "Amount:", own, true},
+        {"InternalComment", "Comment:", "Any internal comment about this order.", false, 0, true},
+        {"RecvDate", "RecvDate:", own, true}};
     return t;
 }
 
-frmProcViewPayments::frmProcViewPayments(QWidget* parent) : ProcessingScreen(Table(), parent)
+frmProcViewPayments::frmProcViewPayments(QWidget* parent)
+    : ProcessingScreen(Table(), parent)
 {
     setObjectName(QStringLiteral("frmProcViewPayments"));
     QPushButton* notes = addActionButton(QStringLiteral("cmdViewONotes"), QStringLiteral("Manage Order Notes"));
@@ -103,7 +98,8 @@ QStringList frmProcViewPayments::saveChecks(bool isNew, const QMap<QString, QStr
     return PaymentEdit::Problems(payment);
 }
 
-bool frmProcViewPayments::writeRecord(bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed)
+bool frmProcViewPayments::writeRecord(
+    bool isNew, const QMap<QString, QString>& loaded, const QMap<QString, QString>& typed)
 {
     (void)loaded;
     // Only the comment is written: the boxes show the card masked and the amount formatted.

@@ -5,7 +5,9 @@
 
 #include <QPrinterInfo>
 
-PreviewFormOutput::PreviewFormOutput() : ReportRunOutput(frmSysGenReports::Instance()) {}
+PreviewFormOutput::PreviewFormOutput()
+    : ReportRunOutput(frmSysGenReports::Instance())
+{ }
 
 PreviewFormOutput& PreviewFormOutput::instance()
 {

@@ -22,7 +22,6 @@
 #include <QSlider>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <iterator>
 #include <tuple>
@@ -38,7 +37,7 @@ struct Line
 {
     int yIndex;
     int xIndex;
-    const char* name;    // the boxes' keys are it with "Y" and "X"
+    const char* name; // the boxes' keys are it with "Y" and "X"
     const char* caption; // their labels are it with " Y:" and " X:"
     Position y;
     Position x;
@@ -71,10 +70,10 @@ constexpr int kMargin = 360;
 constexpr int kBlockHeight = 2450 + 300;
 constexpr int kBlockWidth = 4320;
 
-const QString kCoordinateHelp =
-    QStringLiteral("Enter the cordinates where this field should be placed on the printed form in twips. ");
-const QString kBusyMessage =
-    QStringLiteral("Please save or cancel your existing working before creating a new record.");
+const QString kCoordinateHelp
+    = QStringLiteral("Enter the cordinates where this field should be placed on the printed form in twips. ");
+const QString kBusyMessage
+    = QStringLiteral("Please save or cancel your existing working before creating a new record.");
 
 QString HelpOf(int index)
 {
@@ -138,23 +137,23 @@ frmSysEnvelopeSetup::frmSysEnvelopeSetup(QWidget* parent)
     fmeEnvSetup->setObjectName(QStringLiteral("fmeEnvSetup"));
     auto* grid = new QGridLayout;
     QWidget* previous = nullptr;
-    const auto addBox = [&](int index, const QString& key, const QString& caption, int maxLength, int row,
-                            int column, int span) {
-        auto* edit = new QLineEdit(fmeEnvSetup);
-        edit->setObjectName(QStringLiteral("txtEnvInfo_") + QString::number(index));
-        edit->setMaxLength(maxLength);
-        DataField::set(edit, key);
-        edit->installEventFilter(this);
-        auto* label = new QLabel(caption, fmeEnvSetup);
-        label->setBuddy(edit);
-        txtEnvInfo_[index] = edit;
-        grid->addWidget(label, row, column, Qt::AlignRight);
-        grid->addWidget(edit, row, column + 1, 1, span);
-        if (previous)
-            setTabOrder(previous, edit);
-        previous = edit;
-        return edit;
-    };
+    const auto addBox
+        = [&](int index, const QString& key, const QString& caption, int maxLength, int row, int column, int span) {
+              auto* edit = new QLineEdit(fmeEnvSetup);
+              edit->setObjectName(QStringLiteral("txtEnvInfo_") + QString::number(index));
+              edit->setMaxLength(maxLength);
+              DataField::set(edit, key);
+              edit->installEventFilter(this);
+              auto* label = new QLabel(caption, fmeEnvSetup);
+              label->setBuddy(edit);
+              txtEnvInfo_[index] = edit;
+              grid->addWidget(label, row, column, Qt::AlignRight);
+              grid->addWidget(edit, row, column + 1, 1, span);
+              if (previous)
+                  setTabOrder(previous, edit);
+              previous = edit;
+              return edit;
+          };
     addBox(kIdIndex, QStringLiteral("EnvID"), QStringLiteral("ID:"), 10, 0, 0, 7);
     addBox(kDescriptionIndex, QStringLiteral("Description"), QStringLiteral("Description:"), 255, 1, 0, 7);
     // Each line a row of its Y and X: the payer's five on the left, the recipient's on the right.
@@ -173,11 +172,10 @@ frmSysEnvelopeSetup::frmSysEnvelopeSetup(QWidget* parent)
     txtHelp_->setObjectName(QStringLiteral("txtHelp"));
     txtHelp_->setReadOnly(true);
     txtHelp_->setMaximumHeight(txtHelp_->fontMetrics().lineSpacing() * 5);
-    txtHelp_->setPlainText(
-        QStringLiteral("The Envelope management screen allows you to make adjustments to \n"
-                       "the default envelope format. Select the envelop you wish to adjust\n"
-                       "or create a new envelope and adjust the position of the address, and\n"
-                       "as required."));
+    txtHelp_->setPlainText(QStringLiteral("The Envelope management screen allows you to make adjustments to \n"
+                                          "the default envelope format. Select the envelop you wish to adjust\n"
+                                          "or create a new envelope and adjust the position of the address, and\n"
+                                          "as required."));
 
     fmePosSlider_ = new QGroupBox(QStringLiteral("Position Slider"), fmeEnvSetup);
     fmePosSlider_->setObjectName(QStringLiteral("fmePosSlider"));
@@ -265,8 +263,8 @@ bool frmSysEnvelopeSetup::eventFilter(QObject* watched, QEvent* event)
 
 void frmSysEnvelopeSetup::SetEditState(bool bEdit)
 {
-    for (QWidget* w : {static_cast<QWidget*>(cmdSave_), static_cast<QWidget*>(cmdCancel_),
-             static_cast<QWidget*>(fmePosSlider_)})
+    for (QWidget* w :
+        {static_cast<QWidget*>(cmdSave_), static_cast<QWidget*>(cmdCancel_), static_cast<QWidget*>(fmePosSlider_)})
         w->setEnabled(bEdit);
     for (const auto& [index, edit] : txtEnvInfo_)
         edit->setEnabled(bEdit);
@@ -388,7 +386,8 @@ void frmSysEnvelopeSetup::cmdDelete_Click()
     QTreeWidgetItem* row = RowToChange();
     if (!row)
         return;
-    if (!Prompter::current().yesNo(QString(), QStringLiteral("WARNING! Are you sure you wish to delete this envelope?")))
+    if (!Prompter::current().yesNo(
+            QString(), QStringLiteral("WARNING! Are you sure you wish to delete this envelope?")))
         return;
     int position = lvEnvelopes_->indexOfTopLevelItem(row) + 1;
     cEnvelope doomed = cTWK::Instance().GetEnvelope(row->text(0)).value_or(cEnvelope {});
@@ -422,10 +421,11 @@ QString frmSysEnvelopeSetup::CheckInput() const
     const bool newID = iEditMode == EditModeNew || (current_ && id != current_->EnvID);
     DbConnection* db = cTWK::Instance().Connection();
     if (newID && !id.isEmpty() && db) {
-        std::optional<QSqlQuery> q =
-            db->select({QStringLiteral("SELECT 1 FROM \"Envelopes\" WHERE \"EnvID\" = ?"), {BindText(id)}});
+        std::optional<QSqlQuery> q
+            = db->select({QStringLiteral("SELECT 1 FROM \"Envelopes\" WHERE \"EnvID\" = ?"), {BindText(id)}});
         if (q && q->next())
-            lines += QStringLiteral("-A envelope with this ID already exists. Please choose another ID and try again.\r\n");
+            lines += QStringLiteral(
+                "-A envelope with this ID already exists. Please choose another ID and try again.\r\n");
     }
     return lines;
 }
@@ -475,8 +475,8 @@ void frmSysEnvelopeSetup::cmdSave_Click()
             if (!twk.Insert(saved, RecordKind::Envelope, false))
                 return;
             QTreeWidgetItem* selected = lvEnvelopes_->currentItem();
-            const std::optional<int> added =
-                AddListRowFromFields(lvEnvelopes_, txtEnvInfo_, saved.DateStamp, saved.WhoStamp);
+            const std::optional<int> added
+                = AddListRowFromFields(lvEnvelopes_, txtEnvInfo_, saved.DateStamp, saved.WhoStamp);
             remembered_ = selected ? lvEnvelopes_->indexOfTopLevelItem(selected) + 1 : added.value_or(0);
         }
     }

@@ -4,7 +4,6 @@
 #include "widgets/ControlArrays.h"
 
 #include <QDialog>
-
 #include <optional>
 
 class QGroupBox;

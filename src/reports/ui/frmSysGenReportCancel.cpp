@@ -7,7 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-frmSysGenReportCancel::frmSysGenReportCancel(QWidget* owner) : QDialog(owner)
+frmSysGenReportCancel::frmSysGenReportCancel(QWidget* owner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmSysGenReportCancel"));
     setWindowTitle(QStringLiteral("Cancel Report"));

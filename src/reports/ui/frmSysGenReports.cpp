@@ -21,7 +21,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace {
@@ -48,7 +47,9 @@ void FitPrinter(QPrinter& printer, int pageWidth, int pageHeight)
 class PrinterPageSink final : public PageSink
 {
 public:
-    explicit PrinterPageSink(QPrinter& printer) : printer_(printer) {}
+    explicit PrinterPageSink(QPrinter& printer)
+        : printer_(printer)
+    { }
     bool begin(int w, int h) override
     {
         FitPrinter(printer_, w, h);
@@ -87,7 +88,9 @@ private:
 
 } // namespace
 
-frmSysGenReports::frmSysGenReports(QWidget* parent) : QDialog(parent), ReportRun(this)
+frmSysGenReports::frmSysGenReports(QWidget* parent)
+    : QDialog(parent)
+    , ReportRun(this)
 {
     setObjectName(QStringLiteral("frmSysGenReports"));
     setWindowTitle(QStringLiteral("Report Preview"));
@@ -341,12 +344,12 @@ void frmSysGenReports::cmdEEMF_Click()
 {
     const PageModel& model = Pages();
     const int n = int(model.pages.size());
-    if (!Prompter::current().yesNo(QString(), QStringLiteral("This process creates individual high resolution vector image "
-                                                             "files for each ") +
-                                                  QStringLiteral("item displayed in this report. If you proceed your ") +
-                                                  QString::number(n) +
-                                                  QStringLiteral(" image files will be created in the directory you "
-                                                                 "specified. Do you wish to continue?")))
+    if (!Prompter::current().yesNo(QString(),
+            QStringLiteral("This process creates individual high resolution vector image "
+                           "files for each ")
+                + QStringLiteral("item displayed in this report. If you proceed your ") + QString::number(n)
+                + QStringLiteral(" image files will be created in the directory you "
+                                 "specified. Do you wish to continue?")))
         return;
     // Page pictures are PNG files here: the platform has no metafile format.
     const QString path = ShowSaveDialog(QStringLiteral("PNG"), QString(), true);

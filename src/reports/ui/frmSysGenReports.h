@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QPrinter>
-
 #include <functional>
 #include <memory>
 
@@ -87,7 +86,7 @@ private:
     void ShowPageNumber();
     void updateButtons();
 
-    QPrinter printer_{QPrinter::HighResolution};
+    QPrinter printer_ {QPrinter::HighResolution};
     QLabel* statusPanel_ = nullptr;
     frmSysGenReportCancel* cancel_ = nullptr;
     std::unique_ptr<PageSink> printerSink_;

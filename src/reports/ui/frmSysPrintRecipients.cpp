@@ -78,8 +78,8 @@ frmSysPrintRecipients::frmSysPrintRecipients(QWidget* parent)
     lvForms_ = new QTreeWidget(frame);
     lvForms_->setObjectName(QStringLiteral("lvForms"));
     lvForms_->setRootIsDecorated(false);
-    lvForms_->setHeaderLabels({QStringLiteral("CompanyID"), QStringLiteral("FormID"),
-        QStringLiteral("Pending Recipients To Print")});
+    lvForms_->setHeaderLabels(
+        {QStringLiteral("CompanyID"), QStringLiteral("FormID"), QStringLiteral("Pending Recipients To Print")});
     SetColumnKey(lvForms_, 0, QStringLiteral("CompanyID"));
     SetColumnKey(lvForms_, 1, QStringLiteral("FormID"));
     SetColumnKey(lvForms_, 2, QStringLiteral("NumRecips"));
@@ -148,7 +148,8 @@ frmSysPrintRecipients::frmSysPrintRecipients(QWidget* parent)
     connect(cmdPDFPrint, &QPushButton::clicked, this, &frmSysPrintRecipients::cmdPDFPrint_Click);
     auto* buttons = new QHBoxLayout;
     auto* note = new QLabel(
-        QStringLiteral("Note: You can also print a form for a specific recipient from the 'Manage Data' screen."), frame);
+        QStringLiteral("Note: You can also print a form for a specific recipient from the 'Manage Data' screen."),
+        frame);
     note->setWordWrap(true);
     buttons->addWidget(note, 1);
     for (QPushButton* b : {cmdPreview, cmdPrint, cmdPDFPrint})
@@ -200,15 +201,15 @@ void frmSysPrintRecipients::ListPrintableForms()
     if (!db)
         return;
     DbError error;
-    const std::optional<QList<PrintableForm>> forms =
-        PrintableForm::List(*db, cTWK::Instance().CurrentCompany.CompanyID, &error);
+    const std::optional<QList<PrintableForm>> forms
+        = PrintableForm::List(*db, cTWK::Instance().CurrentCompany.CompanyID, &error);
     if (!forms) {
         Prompter::current().error(QStringLiteral("ListPrintableForms"), error.errorLine());
         return;
     }
     for (const PrintableForm& f : *forms)
-        AddListRow(lvForms_, f.CompanyID,
-            {{QStringLiteral("FormID"), f.FormID}, {QStringLiteral("NumRecips"), f.Summary()}});
+        AddListRow(
+            lvForms_, f.CompanyID, {{QStringLiteral("FormID"), f.FormID}, {QStringLiteral("NumRecips"), f.Summary()}});
     int first = 1;
     ListRow::Show(lvForms_, first);
 }
@@ -247,7 +248,10 @@ bool frmSysPrintRecipients::MayPrint() const
 }
 
 namespace {
-bool HasActiveCompany() { return !cTWK::Instance().CurrentCompany.CompanyID.trimmed().isEmpty(); }
+bool HasActiveCompany()
+{
+    return !cTWK::Instance().CurrentCompany.CompanyID.trimmed().isEmpty();
+}
 } // namespace
 
 void frmSysPrintRecipients::cmdPreview_Click()
@@ -293,13 +297,13 @@ bool frmSysPrintRecipients::GenerateForms(int iPrintMethod, int iMaxRecips)
     FormPrintRun::Request request;
     request.selection.CompanyID = row->text(0);
     request.selection.FormID = row->text(GetColumnIndex(lvForms_, QStringLiteral("FormID")));
-    request.selection.type = opPrintWhat_.at(0)->isChecked() ? FormQuery::RecipientType::Uncorrected
-                                                             : FormQuery::RecipientType::Corrected;
+    request.selection.type
+        = opPrintWhat_.at(0)->isChecked() ? FormQuery::RecipientType::Uncorrected : FormQuery::RecipientType::Corrected;
     request.selection.criteria.reset();
     // The first chosen option in the order the run has always tested them.
-    const std::pair<int, FormQuery::RecipientCriteria> order[] = {{0, FormQuery::RecipientCriteria::Pending},
-        {1, FormQuery::RecipientCriteria::All}, {3, FormQuery::RecipientCriteria::Foreign},
-        {2, FormQuery::RecipientCriteria::Printed}};
+    const std::pair<int, FormQuery::RecipientCriteria> order[]
+        = {{0, FormQuery::RecipientCriteria::Pending}, {1, FormQuery::RecipientCriteria::All},
+            {3, FormQuery::RecipientCriteria::Foreign}, {2, FormQuery::RecipientCriteria::Printed}};
     for (const auto& [index, criteria] : order)
         if (opPrintOps_.at(index)->isChecked()) {
             request.selection.criteria = criteria;

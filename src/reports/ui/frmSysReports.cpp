@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <vector>
 
 namespace {
@@ -77,10 +76,12 @@ QString companyId()
 frmSysReports::frmSysReports(QWidget* parent)
     : TwkScreen(ScreenId, parent)
     , cmbFormTotalsType_(comboBox(QStringLiteral("cmbFormTotalsType"), GenReportsQueries::TotalsFormIDs()))
-    , cmbStateTR_(comboBox(QStringLiteral("cmbStateTR"), QStringList {QStringLiteral("All")} + GenReportsQueries::StateCodes()))
-    , cmbStateAR_(comboBox(QStringLiteral("cmbStateAR"), QStringList {QStringLiteral("All")} + GenReportsQueries::StateCodes()))
-    , cmbRecipMailingbLabelType_(comboBox(QStringLiteral("cmbRecipMailingbLabelType"),
-          {QStringLiteral("5161-Avery"), QStringLiteral("5162-Avery")}))
+    , cmbStateTR_(
+          comboBox(QStringLiteral("cmbStateTR"), QStringList {QStringLiteral("All")} + GenReportsQueries::StateCodes()))
+    , cmbStateAR_(
+          comboBox(QStringLiteral("cmbStateAR"), QStringList {QStringLiteral("All")} + GenReportsQueries::StateCodes()))
+    , cmbRecipMailingbLabelType_(comboBox(
+          QStringLiteral("cmbRecipMailingbLabelType"), {QStringLiteral("5161-Avery"), QStringLiteral("5162-Avery")}))
 {
     setObjectName(QStringLiteral("frmSysReports"));
 
@@ -187,11 +188,20 @@ void frmSysReports::runReport(int index, int iPrintMethod)
         return;
     }
     switch (index) {
-    case 0: GenRecipReport(iPrintMethod); break;
-    case 1: GenFormTotals(iPrintMethod); break;
-    case 2: GenRecipAreaReport(iPrintMethod); break;
-    case 3: GenRecipLabels(iPrintMethod); break;
-    default: break;
+    case 0:
+        GenRecipReport(iPrintMethod);
+        break;
+    case 1:
+        GenFormTotals(iPrintMethod);
+        break;
+    case 2:
+        GenRecipAreaReport(iPrintMethod);
+        break;
+    case 3:
+        GenRecipLabels(iPrintMethod);
+        break;
+    default:
+        break;
     }
 }
 
@@ -236,7 +246,8 @@ void frmSysReports::GenRecipLabels(int iPrintMethod)
 
 void frmSysReports::render(const QString& reportName, const SqlStatement& rows, int iPrintMethod)
 {
-    const ReportCall call = PlainReportCall(reportName, ReportRows::FromStatement(cTWK::Instance().SharedConnection(), rows));
+    const ReportCall call
+        = PlainReportCall(reportName, ReportRows::FromStatement(cTWK::Instance().SharedConnection(), rows));
     frmSysGenReports& window = frmSysGenReports::Instance();
     if (iPrintMethod == 0)
         window.ViewReport(call);

@@ -46,7 +46,6 @@ public:
     static void render(const QString& reportName, const SqlStatement& rows, int iPrintMethod);
 
 private:
-
     ControlArray<QLineEdit> txtRRSearchParams_;
     ControlArray<QLineEdit> txtRecipArea_;
     ControlArray<QLineEdit> txtRMLParams_;

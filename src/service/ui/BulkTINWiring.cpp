@@ -9,8 +9,8 @@ namespace BulkTINWiring {
 
 void Join(frmSysBulkTINMatch& screen)
 {
-    QObject::connect(&screen, &frmSysBulkTINMatch::correctRecipients, &screen,
-        [&screen](const QList<RecipientSearchKey>& keys) {
+    QObject::connect(
+        &screen, &frmSysBulkTINMatch::correctRecipients, &screen, [&screen](const QList<RecipientSearchKey>& keys) {
             if (ScreenHost* host = ScreenHost::Of(&screen))
                 RecipientsWiring::CorrectRecipients(*host, keys);
         });

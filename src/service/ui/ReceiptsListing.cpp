@@ -89,10 +89,17 @@ void Load(QTreeWidget* list, QProgressBar* progress, Scope scope, int sortColumn
     const auto add = [&](const OrderReceiptList::Row& r, int number) {
         auto* item = new QTreeWidgetItem(list);
         const std::pair<const char*, QString> values[] = {
-            {"OrderID", r.OrderID},     {"OrderSeq", r.OrderSeq},   {"CompanyID", r.CompanyID},
-            {"FormID", r.FormID},       {"BatchID", r.BatchID},     {"OrderDate", r.OrderDate},
-            {"OrderType", r.OrderType}, {"TTLPrice", OrderReceiptList::PriceCell(scope, r)},
-            {"WhoStamp", r.WhoStamp},   {"DateStamp", r.DateStamp}, {"RecipientCount", r.RecipientCount},
+            {"OrderID", r.OrderID},
+            {"OrderSeq", r.OrderSeq},
+            {"CompanyID", r.CompanyID},
+            {"FormID", r.FormID},
+            {"BatchID", r.BatchID},
+            {"OrderDate", r.OrderDate},
+            {"OrderType", r.OrderType},
+            {"TTLPrice", OrderReceiptList::PriceCell(scope, r)},
+            {"WhoStamp", r.WhoStamp},
+            {"DateStamp", r.DateStamp},
+            {"RecipientCount", r.RecipientCount},
         };
         for (const auto& [key, value] : values)
             if (const int column = GetColumnIndex(list, QLatin1String(key)); column >= 0)
@@ -105,8 +112,7 @@ void Load(QTreeWidget* list, QProgressBar* progress, Scope scope, int sortColumn
 
     DbError error;
     if (!OrderReceiptList::Load(*db, scope, started, add, &error)) {
-        Prompter::current().error(QStringLiteral("LoadReceipts()"),
-                                  error.report());
+        Prompter::current().error(QStringLiteral("LoadReceipts()"), error.report());
         return;
     }
     if (sortColumn >= 0)
@@ -122,8 +128,8 @@ void GenReceipt(QTreeWidget* list, int iPrintMethod)
     if (list->topLevelItemCount() == 0)
         return;
     const QTreeWidgetItem* row = list->currentItem() ? list->currentItem() : list->topLevelItem(0);
-    const OrderReceiptList::Key key{row->text(0), cell(list, row, "OrderSeq"), cell(list, row, "CompanyID"),
-                                    cell(list, row, "FormID"), cell(list, row, "BatchID")};
+    const OrderReceiptList::Key key {row->text(0), cell(list, row, "OrderSeq"), cell(list, row, "CompanyID"),
+        cell(list, row, "FormID"), cell(list, row, "BatchID")};
 
     // The report's own fix-up masks the card number, whatever a row holds.
     frmSysReports::render(QStringLiteral("TWKReceipts"), OrderReceiptList::ReceiptStatement(key), iPrintMethod);

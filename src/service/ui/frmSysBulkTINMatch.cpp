@@ -171,15 +171,14 @@ frmSysBulkTINMatch::frmSysBulkTINMatch(QWidget* parent, AccessFrame* processAs)
     resultButtons->addStretch(1);
     step2->addLayout(resultButtons);
 
-    auto* fmeBTINProcess =
-        frame(QStringLiteral("fmeBTINProcess"), QStringLiteral("Bulk TIN Matching Service - Optional"));
+    auto* fmeBTINProcess
+        = frame(QStringLiteral("fmeBTINProcess"), QStringLiteral("Bulk TIN Matching Service - Optional"));
     auto* process = new QVBoxLayout(fmeBTINProcess);
     process->addWidget(fmeSubOrder);
     process->addWidget(fmeProccRes, 1);
 
     // Step 3: the recipients whose TIN did not match; the keys are there for the hand-over only.
-    auto* cmdMatchResults =
-        frame(QStringLiteral("cmdMatchResults"), QStringLiteral("Step 3 - BTIN Mis-Match Errors"));
+    auto* cmdMatchResults = frame(QStringLiteral("cmdMatchResults"), QStringLiteral("Step 3 - BTIN Mis-Match Errors"));
     auto* lblErrors = label(QStringLiteral("lblBTINErrors"), QStringLiteral("(double-click to review &recipients):"));
     lblErrors->setBuddy(lvBTINErrors_);
     for (int c = 0; c < 4; ++c)
@@ -254,8 +253,8 @@ void frmSysBulkTINMatch::LoadRecipientCount()
     const std::optional<int> count = BTINOrderRecords::LoadRecipientCount(companyID, &error);
     if (!count) {
         // The count shown before stays.
-        Prompter::current().error(
-            QStringLiteral("UploadFile()"), QStringLiteral("Load Recipients Error: %1-%2").arg(error.number, error.text));
+        Prompter::current().error(QStringLiteral("UploadFile()"),
+            QStringLiteral("Load Recipients Error: %1-%2").arg(error.number, error.text));
         return;
     }
     lblNumRecipTrans_->setText(QString::number(*count));
@@ -326,7 +325,8 @@ void frmSysBulkTINMatch::cmdTranToTWK_Click()
     cTWK& twk = cTWK::Instance();
     const QString title = QStringLiteral("Authorization Denied");
     if (!twk.CurrentUser.PassCheckPoint(QStringLiteral("Sys_ReqBulkTIN"))) {
-        Prompter::current().warning(title, QStringLiteral("You are not authorized to request bulk TIN matching service."));
+        Prompter::current().warning(
+            title, QStringLiteral("You are not authorized to request bulk TIN matching service."));
         return;
     }
     const QString companyID = twk.CurrentCompany.CompanyID;
@@ -337,7 +337,8 @@ void frmSysBulkTINMatch::cmdTranToTWK_Click()
     }
     const int count = lblNumRecipTrans_->text().toInt();
     if (count == 0) {
-        Prompter::current().warning(title, QStringLiteral("You must have at least one recipient to transmit Bulk TIN Data."));
+        Prompter::current().warning(
+            title, QStringLiteral("You must have at least one recipient to transmit Bulk TIN Data."));
         return;
     }
     if (!ServicePublicKey::Available(sDataFolder))

@@ -1,11 +1,10 @@
-#include "service/ui/frmSysBulkTINMatch.h"
-
 #include "app/CommonDialogs.h"
 #include "app/OwnerOnly.h"
 #include "app/Prompter.h"
 #include "data/cTWK.h"
 #include "service/BTINResultProcessing.h"
 #include "service/BTINRetrieval.h"
+#include "service/ui/frmSysBulkTINMatch.h"
 #include "validation/ui/RecipientsToCorrect.h"
 #include "widgets/ControlArrays.h"
 
@@ -66,8 +65,8 @@ void frmSysBulkTINMatch::cmdExportAll_Click()
         return;
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Prompter::current().error(QStringLiteral("cmdProcess_Click()"),
-            QStringLiteral("Process Bulk TIN Error: %1").arg(out.errorString()));
+        Prompter::current().error(
+            QStringLiteral("cmdProcess_Click()"), QStringLiteral("Process Bulk TIN Error: %1").arg(out.errorString()));
         return;
     }
     // The export names recipients and their TINs.

@@ -46,12 +46,12 @@ const PaymentBox kBoxes[] = {
     {"ContactZipCode", "&Zip Code:", 11, "Enter the ZipCode of the customer making the prepayment."},
     {"CardNumber", "Card N&umber:", 16, "Enter the 16 or 15 digit card number."},
     {"CardExp", "Card E&xp (MMYY):", 4,
-     "The expiration date of the credit card you are using, in MMYY format. E.G. (0911)"},
+        "The expiration date of the credit card you are using, in MMYY format. E.G. (0911)"},
     {"TTLPrice", "Am&ount:", 10, "Enter the amount to prepay, in dollars and cents (for example 250.00)."},
     {"CardZip", "Card Z&ip:", 9, "The zipcode of the credit card you are using."},
     {"CardCVV", "CV&V/CSC:", 5,
-     "The 3 or 4 digit security code printed on your card (on the back of most cards, on the front of "
-     "American Express cards). It is sent with this payment only and never stored."},
+        "The 3 or 4 digit security code printed on your card (on the back of most cards, on the front of "
+        "American Express cards). It is sent with this payment only and never stored."},
 };
 constexpr int kContactBoxes = 6;
 
@@ -143,7 +143,7 @@ QWidget* frmTranPrePay::buildEntry()
             lstCtype_ = new QComboBox;
             lstCtype_->setObjectName(QStringLiteral("lstCtype"));
             lstCtype_->addItems({QStringLiteral("Visa"), QStringLiteral("MasterCard"), QStringLiteral("Discover"),
-                                 QStringLiteral("Amex")});
+                QStringLiteral("Amex")});
             auto* typeLabel = new QLabel(QStringLiteral("Card &Type:"));
             typeLabel->setBuddy(lstCtype_);
             card->addRow(typeLabel, lstCtype_);
@@ -204,8 +204,7 @@ QWidget* frmTranPrePay::buildQuote()
     cbPrintMail_->setObjectName(QStringLiteral("cbPrintMail"));
     cbBulkTIN_ = new QCheckBox(QStringLiteral("Bul&k TIN Matching Services"));
     cbBulkTIN_->setObjectName(QStringLiteral("cbBulkTIN"));
-    cbSFD_ = new QCheckBox(QStringLiteral(
-        "Receive a COPY of your data in the IRS 1220 format (Not Re&quired)."));
+    cbSFD_ = new QCheckBox(QStringLiteral("Receive a COPY of your data in the IRS 1220 format (Not Re&quired)."));
     cbSFD_->setObjectName(QStringLiteral("cbSFD"));
     txtNumRecip_ = new QLineEdit;
     txtNumRecip_->setObjectName(QStringLiteral("txtNumRecip"));

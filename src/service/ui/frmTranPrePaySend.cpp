@@ -1,6 +1,4 @@
 // The payments screen's exchanges with the processing service: the price quote and the payment.
-#include "service/ui/frmTranPrePay.h"
-
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
 #include "app/Prompter.h"
@@ -9,6 +7,7 @@
 #include "service/PrePayment.h"
 #include "service/PriceQuote.h"
 #include "service/ServiceCall.h"
+#include "service/ui/frmTranPrePay.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,12 +35,14 @@ QString frmTranPrePay::GetPriceQuote()
     const auto wanted = [](const QCheckBox* box) { return box->checkState() != Qt::Unchecked; };
     ServiceCall call(QStringLiteral("PriceQuote"), QStringLiteral("Calculating Quote Amount..."));
     call.setUnexpectedErrorBox(QStringLiteral("UploadFile()"), QStringLiteral("Transmit File Error: "));
-    if (!call.Send(PriceQuote::RequestBody(txtNumRecip_->text(), wanted(cbPrintMail_), wanted(cbBulkTIN_),
-                                           wanted(cbSFD_))))
+    if (!call.Send(
+            PriceQuote::RequestBody(txtNumRecip_->text(), wanted(cbPrintMail_), wanted(cbBulkTIN_), wanted(cbSFD_))))
         return QStringLiteral("ERROR");
-    const std::optional<QString> quoted = PriceQuote::QuotedPrice(call.Value(QStringLiteral("PRICE"), QStringLiteral("0.00")));
+    const std::optional<QString> quoted
+        = PriceQuote::QuotedPrice(call.Value(QStringLiteral("PRICE"), QStringLiteral("0.00")));
     if (!quoted) {
-        Prompter::current().info(QString(), QStringLiteral("The price quote of the service could not be read. Please try again."));
+        Prompter::current().info(
+            QString(), QStringLiteral("The price quote of the service could not be read. Please try again."));
         return QStringLiteral("ERROR");
     }
     return *quoted;
@@ -60,8 +61,8 @@ void frmTranPrePay::cmdSave_Click()
         return;
     }
     const QString amount = PaymentChecks::CurrencyText(entry.box(QStringLiteral("TTLPrice")));
-    if (!Prompter::current().yesNo(QString(), QStringLiteral("Do you wish to proceed with charging your credit card ")
-                                                  + amount + QLatin1Char('?')))
+    if (!Prompter::current().yesNo(QString(),
+            QStringLiteral("Do you wish to proceed with charging your credit card ") + amount + QLatin1Char('?')))
         return;
 
     cOrder payment = PrePayment::BuildPayment(entry, cTWK::Instance().CurrentUser.UserID, Clock::stamp());
@@ -76,8 +77,8 @@ bool frmTranPrePay::TransmitPrePay(cOrder& payment)
     call.setUnexpectedErrorBox(QStringLiteral("TransmitPrePay()"), QStringLiteral("Pre Payment Error: "));
     if (!call.Send(PrePayment::RequestBody(payment), QString(), true))
         return false;
-    const PrePayment::Reply reply{call.Value(QStringLiteral("AUTHSTATUS")), call.Value(QStringLiteral("AUTHCODE")),
-                                  call.Value(QStringLiteral("ORDERID")), call.Value(QStringLiteral("CONFNUMBER"))};
+    const PrePayment::Reply reply {call.Value(QStringLiteral("AUTHSTATUS")), call.Value(QStringLiteral("AUTHCODE")),
+        call.Value(QStringLiteral("ORDERID")), call.Value(QStringLiteral("CONFNUMBER"))};
     QString why;
     if (PrePayment::Accept(payment, reply, &why))
         return true;

@@ -4,8 +4,8 @@
 #include "app/Prompter.h"
 #include "app/Twips.h"
 #include "data/cTWK.h"
-#include "widgets/ControlArrays.h"
 #include "validation/ui/RecipientsToCorrect.h"
+#include "widgets/ControlArrays.h"
 #include "widgets/ListRow.h"
 
 #include <QGridLayout>
@@ -198,9 +198,8 @@ void frmSysValRecipients::ValidateRecipients()
         errors_ > 0 ? QStringLiteral("Validation Complete. Pleaes correct the errors displayed.")
                     : QStringLiteral("Validation Complete. Your recipient data passed the "
                                      "preliminary format validation checks.")
-                + (lvValErrors_->topLevelItemCount() > 0
-                        ? QStringLiteral(" Please check the notes displayed.")
-                        : QString()));
+                + (lvValErrors_->topLevelItemCount() > 0 ? QStringLiteral(" Please check the notes displayed.")
+                                                         : QString()));
 }
 
 void frmSysValRecipients::addFinding(const ValidationFinding& f)

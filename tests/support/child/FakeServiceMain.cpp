@@ -26,8 +26,8 @@
 #include "data/DataFixture.h"
 #include "data/DbSchema.h"
 #include "data/EncryptionSwitch.h"
-#include "data/RecipientEncryption.h"
 #include "data/MultiUserSetup.h"
+#include "data/RecipientEncryption.h"
 #include "data/UserAdmin.h"
 #include "data/cTWK.h"
 #include "fire/FireTransmitter.h"
@@ -93,7 +93,7 @@ void ReadyOperators(const QStringList& folders)
     for (const QString& folder : folders.mid(1))
         for (const char* name : {"public.key", "private.key"})
             QFile::copy(sDataFolder + QLatin1String(name), folder + u'/' + QLatin1String(name));
-    const QStringList names{QStringLiteral("Ann"), QStringLiteral("Bob")};
+    const QStringList names {QStringLiteral("Ann"), QStringLiteral("Bob")};
     for (int i = 0; i < names.size(); ++i) {
         cUser user;
         user.UserID = QStringLiteral("oper%1").arg(i + 1);
@@ -179,11 +179,11 @@ FieldRef FirstBox(const QString& form)
 // The morning's `count` orders, of four customers, one company each, some with print and mail.
 QList<SentOrder> MorningOrders(int count)
 {
-    const QStringList customers{QStringLiteral("Harbor"), QStringLiteral("Quarry"), QStringLiteral("Lantern"),
-        QStringLiteral("Orchard")};
-    const QStringList payees{QStringLiteral("Quay Traders"), QStringLiteral("Mill Pond Farm"),
+    const QStringList customers {
+        QStringLiteral("Harbor"), QStringLiteral("Quarry"), QStringLiteral("Lantern"), QStringLiteral("Orchard")};
+    const QStringList payees {QStringLiteral("Quay Traders"), QStringLiteral("Mill Pond Farm"),
         QStringLiteral("North Star Rentals"), QStringLiteral("Cedar & Sons"), QStringLiteral("Blue Gate Bakery")};
-    const QStringList forms{QStringLiteral("1099MISC"), QStringLiteral("1099INT"), QStringLiteral("1099DIV")};
+    const QStringList forms {QStringLiteral("1099MISC"), QStringLiteral("1099INT"), QStringLiteral("1099DIV")};
     QList<SentOrder> orders;
     for (int n = 0; n < count; ++n) {
         SentOrder o;
@@ -193,7 +193,7 @@ QList<SentOrder> MorningOrders(int count)
         o.companyName = o.customer + QStringLiteral(" Holdings ") + QString::number(n + 1);
         o.payerTin = QStringLiteral("04%1").arg(1000000 + n * 7919, 7, 10, QChar(u'0'));
         for (int r = 0; r < 3 + n % 3; ++r)
-            o.payees << SentPayee{payees[(n + r) % payees.size()],
+            o.payees << SentPayee {payees[(n + r) % payees.size()],
                 QStringLiteral("3%1").arg(10000000 + n * 100 + r, 8, 10, QChar(u'0')), forms[(n + r) % forms.size()],
                 QStringLiteral("%1.00").arg(250 + 125 * r + 10 * n)};
         o.printMail = n % 2 == 0;
@@ -214,12 +214,12 @@ QList<SentOrder> AfternoonOrders(int first)
     willow.companyId = QStringLiteral("WIL01");
     willow.companyName = QStringLiteral("Willow Holdings");
     willow.payerTin = QStringLiteral("045550101");
-    willow.payees << SentPayee{QStringLiteral("Fern Hollow Farm"), QStringLiteral("355501011"),
+    willow.payees << SentPayee {QStringLiteral("Fern Hollow Farm"), QStringLiteral("355501011"),
         QStringLiteral("1099MISC"), QStringLiteral("610.00")}
-                  << SentPayee{QStringLiteral("Ridge Line Co"), QStringLiteral("355501012"),
+                  << SentPayee {QStringLiteral("Ridge Line Co"), QStringLiteral("355501012"),
                          QStringLiteral("1099MISC"), QStringLiteral("820.00")};
     orders << willow;
-    const QStringList filers{QStringLiteral("Heron"), QStringLiteral("Egret")};
+    const QStringList filers {QStringLiteral("Heron"), QStringLiteral("Egret")};
     for (int i = 0; i < filers.size(); ++i) {
         SentOrder o;
         o.n = first + 1 + i;
@@ -227,7 +227,7 @@ QList<SentOrder> AfternoonOrders(int first)
         o.companyId = QStringLiteral("%1%2").arg(filers[i].left(3).toUpper()).arg(i + 1, 2, 10, QChar(u'0'));
         o.companyName = QStringLiteral("Kestrel Marine");
         o.payerTin = QStringLiteral("047770001");
-        o.payees << SentPayee{QStringLiteral("Pelican Dock Rentals"), QStringLiteral("366604321"),
+        o.payees << SentPayee {QStringLiteral("Pelican Dock Rentals"), QStringLiteral("366604321"),
             QStringLiteral("1099MISC"), QStringLiteral("%1.00").arg(900 + 100 * i)};
         orders << o;
     }
@@ -309,8 +309,8 @@ int main(int argc, char** argv)
     // The filer's recipients are drawn (their barcodes): a window system, if only an offscreen one.
     if (operatorDay)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app = operatorDay ? std::make_unique<QGuiApplication>(argc, argv)
-                                                        : std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app
+        = operatorDay ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     if (operatorDay)
         Filers();
     FakeProcessingService service;

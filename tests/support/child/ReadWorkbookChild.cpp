@@ -5,11 +5,9 @@
 #include "import/WorkbookSource.h"
 
 #include <QFile>
-
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 
 namespace {
 

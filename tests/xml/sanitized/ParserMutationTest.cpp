@@ -2,8 +2,8 @@
 // text, a use of a released element or an overflow fails the run, not just a wrong tree.
 #include "xml/SimpleDOMParser.h"
 
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
