@@ -14,8 +14,8 @@
 //   whose rows are other companies', against the same on a ledger of 10,000 rows: at most twice as
 //   long.
 //
-// Seeding a season takes minutes: it is made once on each engine, and the runs of 100,000 payees
-// on it run once.
+// Seeding a season takes minutes: it is made once on each engine, and put on disk before anything
+// is timed (SettleWrites). Every run is timed three times and forgotten after each.
 
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
@@ -68,6 +68,7 @@ struct Season
             stderr, "customers seeded on %s in %.0f s\n", EngineSuffix(engine), double(clock.elapsed()) / 1000);
         if (history)
             SeedSeason(*db, {kOtherPayers, {kOrder, kBatch}});
+        SettleWrites(*db);
     }
 };
 
@@ -81,6 +82,7 @@ struct SmallLedger
         : base(engine)
     {
         SeedSeason(*db, {5, {}});
+        SettleWrites(*db);
     }
 };
 
@@ -158,16 +160,14 @@ void CompanyDeleteSeasonLedger(benchmark::State& state, DbEngine engine)
     TimeCompanyDelete(state, CachedFixture<Season>(engine, true).db);
 }
 
-// The runs of 100,000 payees once each; the shorter ones three times. Each fixture is made by the
-// first benchmark that needs it, outside its time.
-const bool registeredLong = RegisterOnBothEngines(
+// Three times each: one run of 100,000 payees alone is at the mercy of whatever else the machine
+// does for those seconds. Each fixture is made by the first benchmark that needs it, outside its
+// time.
+const bool registered = RegisterOnBothEngines(
     {{"BM_FirstCustomerOrder", CustomerRun<kOrder, false>}, {"BM_FirstCustomerBatch", CustomerRun<kBatch, false>},
         {"BM_ReturningCustomerOrder", CustomerRun<kOrder, true>},
-        {"BM_ReturningCustomerBatch", CustomerRun<kBatch, true>}},
-    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1); });
-const bool registeredShort = RegisterOnBothEngines(
-    {{"BM_Run10kEmptyRecord", CustomerRun<kNew, false>}, {"BM_Run10kSeasonRecord", CustomerRun<kNew, true>},
-        {"BM_CompanyDeleteSmallLedger", CompanyDeleteSmallLedger},
+        {"BM_ReturningCustomerBatch", CustomerRun<kBatch, true>}, {"BM_Run10kEmptyRecord", CustomerRun<kNew, false>},
+        {"BM_Run10kSeasonRecord", CustomerRun<kNew, true>}, {"BM_CompanyDeleteSmallLedger", CompanyDeleteSmallLedger},
         {"BM_CompanyDeleteSeasonLedger", CompanyDeleteSeasonLedger}},
     [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3); });
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -220,6 +221,15 @@ bool WriteCustomerBatch(DbConnection& db, const BenchCustomer& customer, FolderP
                db, customer.batchId, customer.members(), BenchTransmitter(), "BENCH", &payees)
         == BatchOutputs::Outcome::Written
         && payees == customer.payees();
+}
+
+void SettleWrites(DbConnection& db)
+{
+    // A server that refuses the checkpoint (a user without the right) still has its files written
+    // back by the system.
+    if (db.engine() == DbEngine::PostgreSQL)
+        db.exec({QStringLiteral("CHECKPOINT"), {}});
+    ::sync();
 }
 
 void ForgetRuns(DbConnection& db, const QString& batchId)

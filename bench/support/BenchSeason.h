@@ -35,6 +35,11 @@ bool WriteCustomerBatch(DbConnection& db, const BenchCustomer& customer, FolderP
 // as before its first.
 void ForgetRuns(DbConnection& db, const QString& batchId);
 
+// Puts what the fixture wrote on disk before anything is measured: the server's checkpoint, then
+// the system's writeback of every file. A season is gigabytes: written back while a run is timed,
+// it would weigh on that run, and on whichever benchmark comes next, on either engine.
+void SettleWrites(DbConnection& db);
+
 // A written FIRE run of an earlier season as its record keeps it: the run, what it filed of each
 // order, and its batch (its header, transmitted unless `transmitted` is false, and its orders).
 struct WrittenRun

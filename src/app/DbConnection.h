@@ -83,19 +83,22 @@ public:
     quint64 transactionSerial() const { return serial_; }
 
     // Counts the rows an INSERT statement wrote, by its table. Once a table has taken
-    // kStatisticsAfterRows rows since its statistics were last gathered, and those rows are a real
+    // kStatisticsAfterRows rows since its statistics were last gathered, and those rows are a large
     // share of what the statistics counted (kStatisticsShare of it, or it had none), they are
     // gathered again when the work is permanent (the outermost commit, or at once outside a
     // transaction): a server that plans a query over rows written moments before with no
-    // statistics for them picks plans that grow with the square of the rows, while a few
-    // thousand rows more in a table of millions change no plan and would cost a second each
-    // time. The rows below the share stay counted until they reach it. Any statement that wrote
+    // statistics for them picks plans that grow with the square of the rows. A smaller share
+    // changes no plan that matters and is left to the server's autovacuum, which gathers
+    // statistics in the background once a tenth of a table has changed: gathered here, they cost
+    // the operator's run up to a second in a table of millions, and with the share a growing table
+    // has them gathered here a number of times that grows with the logarithm of its rows, not with
+    // the rows. The rows below the share stay counted until they reach it. Any statement that wrote
     // rows also counts toward the data kinds the transaction tells CommitNotice of when it
     // commits. exec() counts its own statements; writers that run prepared statements of their
     // own report them here.
     void noteRowsWritten(const QString& sql, int rows);
     static constexpr int kStatisticsAfterRows = 1000;
-    static constexpr double kStatisticsShare = 0.1;
+    static constexpr double kStatisticsShare = 0.5;
 
     // Closes the connection; later statements fail. Errors are ignored (closing twice is fine).
     void close();

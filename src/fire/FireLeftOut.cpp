@@ -4,6 +4,8 @@
 #include "fire/FirePayeeLayouts.h"
 #include "forms/FormCatalogue.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace FireLeftOut {
@@ -68,24 +70,52 @@ std::optional<QList<Group>> Groups(DbConnection& db, const QList<qint64>& orderI
     QList<Group> groups;
     if (orderIds.isEmpty())
         return groups;
-    QVariantList binds;
+    const auto marks = [](qsizetype n) { return QStringLiteral("?, ").repeated(n).chopped(2); };
+    // The orders' companies first, then their recipients by company: one statement joining the
+    // orders to the recipients was planned as a scan of every recipient the database holds, a
+    // season's of them, for the few companies of a batch.
+    QVariantList orderBinds;
     for (qint64 id : orderIds)
-        binds << id;
-    const QString marks = QStringLiteral("?, ").repeated(orderIds.size()).chopped(2);
-    std::optional<QSqlQuery> q = db.select(
-        {QStringLiteral("SELECT O.\"OrderID\", R.\"CompanyID\", R.\"FormID\", COUNT(*) FROM \"TWKOrders\" O "
-                        "JOIN \"Recipient\" R ON R.\"CompanyID\" = O.\"CompanyID\" WHERE O.\"OrderID\" IN (%1) "
-                        "GROUP BY O.\"OrderID\", R.\"CompanyID\", R.\"FormID\" "
-                        "ORDER BY O.\"OrderID\", R.\"CompanyID\", R.\"FormID\"")
-                .arg(marks),
-            binds},
+        orderBinds << id;
+    std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"OrderID\", \"CompanyID\" FROM \"TWKOrders\" "
+                                                           "WHERE \"OrderID\" IN (%1) AND \"CompanyID\" IS NOT NULL "
+                                                           "ORDER BY \"OrderID\"")
+                                                   .arg(marks(orderIds.size())),
+                                               orderBinds},
         error);
     if (!q)
         return std::nullopt;
+    QList<std::pair<qint64, QString>> companyOf;
+    QSet<QString> companies;
+    QVariantList companyBinds;
     while (q->next()) {
-        Group g {q->value(0).toLongLong(), q->value(1).toString(), q->value(2).toString(), q->value(3).toInt()};
-        g.inFile = InFireFile(g.formId);
-        groups << g;
+        const QString company = q->value(1).toString();
+        companyOf.append({q->value(0).toLongLong(), company});
+        if (!companies.contains(company)) {
+            companies.insert(company);
+            companyBinds << company;
+        }
+    }
+    // A forward-only read holds the connection until it is let go.
+    q.reset();
+    if (companyBinds.isEmpty())
+        return groups;
+    q = db.select({QStringLiteral("SELECT \"CompanyID\", \"FormID\", COUNT(*) FROM \"Recipient\" WHERE \"CompanyID\" "
+                                  "IN (%1) GROUP BY \"CompanyID\", \"FormID\" ORDER BY \"CompanyID\", \"FormID\"")
+                          .arg(marks(companyBinds.size())),
+                      companyBinds},
+        error);
+    if (!q)
+        return std::nullopt;
+    QHash<QString, QList<std::pair<QString, int>>> forms; // by company, in the order of their form ids
+    while (q->next())
+        forms[q->value(0).toString()].append({q->value(1).toString(), q->value(2).toInt()});
+    for (const auto& [orderId, companyId] : std::as_const(companyOf)) {
+        for (const auto& [formId, recipients] : forms.value(companyId)) {
+            Group g {orderId, companyId, formId, recipients};
+            g.inFile = InFireFile(g.formId);
+            groups << g;
+        }
     }
     return groups;
 }

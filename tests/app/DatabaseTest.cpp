@@ -568,7 +568,7 @@ TEST_P(Database, BulkWritesLeaveStatisticsOnTheServer)
 
     // A table of many rows takes a run of a few thousand more without its statistics gathered
     // again (in a table of millions that costs a second and changes no plan), until the rows
-    // written since are a real share of those they counted.
+    // written since are a large share of those they counted.
     ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"Scratch\" (\"Key\") SELECT 'm' || CAST(g AS TEXT) FROM "
                                         "generate_series(1, 20000) g"),
         {}}));
