@@ -15,7 +15,7 @@
 //   long.
 //
 // Seeding a season takes minutes: it is made once on each engine, and put on disk before anything
-// is timed (SettleWrites). Every run is timed three times and forgotten after each.
+// is timed (SettleWrites). The runs of 100,000 payees on it run once.
 
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
@@ -160,14 +160,19 @@ void CompanyDeleteSeasonLedger(benchmark::State& state, DbEngine engine)
     TimeCompanyDelete(state, CachedFixture<Season>(engine, true).db);
 }
 
-// Three times each: one run of 100,000 payees alone is at the mercy of whatever else the machine
-// does for those seconds. Each fixture is made by the first benchmark that needs it, outside its
-// time.
-const bool registered = RegisterOnBothEngines(
+// The runs of 100,000 payees once each: between runs the benchmark's reset (ForgetRuns) deletes
+// the 100,000 rows the run recorded, and on SQLite the third and later runs on the season took
+// about 1.5 times the first two (3.7 to 4.0 s against 2.4 to 2.6 s), whichever customer ran: they
+// would measure the resets as much as the run. The shorter ones three times. Each fixture is made
+// by the first benchmark that needs it, outside its time.
+const bool registeredLong = RegisterOnBothEngines(
     {{"BM_FirstCustomerOrder", CustomerRun<kOrder, false>}, {"BM_FirstCustomerBatch", CustomerRun<kBatch, false>},
         {"BM_ReturningCustomerOrder", CustomerRun<kOrder, true>},
-        {"BM_ReturningCustomerBatch", CustomerRun<kBatch, true>}, {"BM_Run10kEmptyRecord", CustomerRun<kNew, false>},
-        {"BM_Run10kSeasonRecord", CustomerRun<kNew, true>}, {"BM_CompanyDeleteSmallLedger", CompanyDeleteSmallLedger},
+        {"BM_ReturningCustomerBatch", CustomerRun<kBatch, true>}},
+    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1); });
+const bool registeredShort = RegisterOnBothEngines(
+    {{"BM_Run10kEmptyRecord", CustomerRun<kNew, false>}, {"BM_Run10kSeasonRecord", CustomerRun<kNew, true>},
+        {"BM_CompanyDeleteSmallLedger", CompanyDeleteSmallLedger},
         {"BM_CompanyDeleteSeasonLedger", CompanyDeleteSeasonLedger}},
     [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3); });
 
