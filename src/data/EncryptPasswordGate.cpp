@@ -6,7 +6,7 @@
 #include "data/RecipientEncryption.h"
 #include "data/cTWK.h"
 
-EncryptPasswordGate::Outcome EncryptPasswordGate::Attempt(QString& sPassword)
+EncryptPasswordGate::Outcome EncryptPasswordGate::Attempt(QString& sPassword, const std::function<bool()>& stopAsked)
 {
     sPassword = sPassword.trimmed();
     if (!RecipientEncryption::PasswordMatches(sPassword)) {
@@ -24,7 +24,7 @@ EncryptPasswordGate::Outcome EncryptPasswordGate::Attempt(QString& sPassword)
     cTWK& twk = cTWK::Instance();
     DbError error;
     if (DbConnection* db = twk.Connection();
-        db && twk.RecipientCipher() && !FiledPayees::FillDigits(*db, *twk.RecipientCipher(), &error))
+        db && twk.RecipientCipher() && !FiledPayees::FillDigits(*db, *twk.RecipientCipher(), &error, stopAsked))
         Prompter::current().warning(QString(),
             QStringLiteral("The record of filed payees could not be brought up to date; it is tried again the next "
                            "time the encryption password is given. ")

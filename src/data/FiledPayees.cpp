@@ -2,12 +2,16 @@
 
 #include "app/DbConnection.h"
 #include "app/PreparedStatements.h"
+#include "app/SqlDialect.h"
+#include "app/StatusReporter.h"
+#include "app/TransactionScope.h"
 #include "data/FieldCipher.h"
 #include "data/RecipientFiling.h"
 #include "data/cTWK.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace FiledPayees {
 
@@ -68,6 +72,36 @@ QVariant OrderOf(const QString& orderID)
     bool number = false;
     const qlonglong order = orderID.trimmed().toLongLong(&number);
     return number ? QVariant(order) : QVariant(QMetaType::fromType<qlonglong>());
+}
+
+// One unit of the fill: each TIN as stored gets its digits' key, in one transaction. On a server
+// the pairs go as two bound arrays in one statement, not a round trip each.
+bool FillUnit(
+    DbConnection& db, const QStringList& tins, const QStringList& keys, PreparedStatements& statements, DbError* error)
+{
+    if (tins.isEmpty())
+        return true;
+    TransactionScope tx(db, error);
+    if (!tx.ok())
+        return false;
+    if (db.engine() == DbEngine::PostgreSQL) {
+        if (!db.exec({QStringLiteral("UPDATE \"FiledPayees\" SET \"PayeeDigits\" = V.\"Digits\" FROM "
+                                     "unnest(CAST(? AS TEXT[]), CAST(? AS TEXT[])) AS V (\"PayeeTIN\", \"Digits\") "
+                                     "WHERE \"FiledPayees\".\"PayeeTIN\" = V.\"PayeeTIN\" AND "
+                                     "\"FiledPayees\".\"Encrypted\" = 'Y' AND \"FiledPayees\".\"PayeeDigits\" IS NULL"),
+                         {SqlDialect::textArray(tins), SqlDialect::textArray(keys)}},
+                error))
+            return false;
+    } else {
+        for (qsizetype i = 0; i < tins.size(); ++i)
+            if (!statements.exec(db,
+                    {QStringLiteral("UPDATE \"FiledPayees\" SET \"PayeeDigits\" = ? WHERE \"PayeeTIN\" = ? AND "
+                                    "\"Encrypted\" = 'Y' AND \"PayeeDigits\" IS NULL"),
+                        {keys[i], tins[i]}},
+                    error))
+                return false;
+    }
+    return tx.commit(error);
 }
 
 } // namespace
@@ -146,14 +180,15 @@ SqlStatement RecordFiled(const Payer& payer, const RecipientKey& key, const Paye
             key.Seq, whoStamp, dateStamp, NullableText(tin.key)}};
 }
 
-bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error)
+bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error, const std::function<bool()>& stopAsked)
 {
-    // Found by the index of the digits, which holds the rows without them as well.
+    // Found by the index of the digits, which holds the rows without them as well; in the order of
+    // the stored TINs, so that the units go over them in one order on either engine.
     QStringList stored;
     {
         std::optional<QSqlQuery> q
             = db.select({QStringLiteral("SELECT DISTINCT \"PayeeTIN\" FROM \"FiledPayees\" WHERE "
-                                        "\"PayeeDigits\" IS NULL AND \"Encrypted\" = 'Y'"),
+                                        "\"PayeeDigits\" IS NULL AND \"Encrypted\" = 'Y' ORDER BY \"PayeeTIN\""),
                             {}},
                 error);
         if (!q)
@@ -161,15 +196,29 @@ bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error)
         while (q->next())
             stored << q->value(0).toString();
     }
-    for (const QString& tin : std::as_const(stored)) {
-        const Payee payee = PayeeOf(tin, true, &cipher);
-        if (!payee.key)
-            continue;
-        if (!db.exec({QStringLiteral("UPDATE \"FiledPayees\" SET \"PayeeDigits\" = ? WHERE \"PayeeTIN\" = ? AND "
-                                     "\"Encrypted\" = 'Y' AND \"PayeeDigits\" IS NULL"),
-                         {*payee.key, tin}},
-                error))
+    if (stored.isEmpty())
+        return true;
+    const auto progress = [total = stored.size()](qsizetype done) {
+        return QStringLiteral("Bringing the record of filed payees up to date: %1 of %2 TINs...").arg(done).arg(total);
+    };
+    BusyGuard busy(progress(0));
+    StatusReporter& status = StatusReporter::current();
+    status.SetProgress(0, int(stored.size()));
+    PreparedStatements statements;
+    for (qsizetype from = 0; from < stored.size(); from += kFillTinsPerUnit) {
+        QStringList tins, keys;
+        for (const QString& tin : stored.mid(from, kFillTinsPerUnit))
+            if (const Payee payee = PayeeOf(tin, true, &cipher); payee.key) {
+                tins << tin;
+                keys << *payee.key;
+            }
+        if (!FillUnit(db, tins, keys, statements, error))
             return false;
+        const qsizetype done = std::min(from + kFillTinsPerUnit, stored.size());
+        status.SetProgress(int(done), int(stored.size()));
+        busy.status(progress(done));
+        if (stopAsked && stopAsked())
+            break;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class DbConnection;
@@ -89,8 +90,16 @@ SqlStatement Record(const Payer& payer, const RecipientKey& key, const Payee& ti
 SqlStatement RecordFiled(const Payer& payer, const RecipientKey& key, const Payee& tin, const QString& account,
     const QString& orderID, const QString& whoStamp, const QString& dateStamp);
 // Gives the rows enciphered before the ledger kept the digits their enciphered digits, with the
-// session's key (rows it cannot read stay as they are). False, with *error, when the database fails.
-bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error = nullptr);
+// session's key (rows it cannot read stay as they are). A ledger of seasons holds hundreds of
+// thousands of such TINs: they are filled kFillTinsPerUnit to a transaction (on a server in one
+// statement), busy, the status text and progress bar saying how far it has come. Between two
+// units the window's events are handled, and `stopAsked` (when given) may stop the fill there: what
+// it has not reached stays as it was, found by its stored TIN, and the next fill carries on with
+// it. True when it filled what it could or was stopped; false, with *error, when the database
+// fails (the units committed before stay).
+inline constexpr qsizetype kFillTinsPerUnit = 2000;
+bool FillDigits(
+    DbConnection& db, const FieldCipher& cipher, DbError* error = nullptr, const std::function<bool()>& stopAsked = {});
 
 // Companies deleted: their rows stay, marked with who deleted them and when (a line end between),
 // so that a new company made under the same id is not taken for one of them. Run once the Company

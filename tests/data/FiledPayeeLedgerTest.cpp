@@ -4,6 +4,7 @@
 // from the recipients it has already filed.
 #include "DataFixture.h"
 #include "app/Clock.h"
+#include "app/TransactionScope.h"
 #include "data/FiledPayees.h"
 #include "data/RecipientOperations.h"
 #include "support/ReversingCipher.h"
@@ -260,6 +261,65 @@ TEST_P(FiledPayeeLedger, AnUpgradeKeepsTheDigitsOfEveryTinTheLedgerHolds)
             "123456789/400000011", "123456789/500000022", "123456789/", "123456789/R:110000004", "123456789/-"}));
     EXPECT_EQ(found("400 00 0011"), (QList<int> {0, 3}));
     EXPECT_EQ(found("500-00-0022"), (QList<int> {1}));
+}
+
+// A ledger of seasons holds hundreds of thousands of TINs to fill: they are filled a unit at a
+// time, each committed whole, busy and saying how far the fill has come. Stopped between two units,
+// the rows it has not reached stay as they were; the next fill carries on with them, and a row the
+// key cannot read stays without digits.
+TEST_P(FiledPayeeLedger, TheDigitsFillGoesAUnitATimeAndCarriesOnWhereItWasStopped)
+{
+    const ReversingCipher cipher;
+    const qsizetype tins = FiledPayees::kFillTinsPerUnit + 10;
+    const auto stored = [&](qsizetype i) {
+        const QString digits = QString::number(700000000 + i);
+        return cipher.Encrypt(digits.left(3) + u'-' + digits.mid(3, 2) + u'-' + digits.mid(5));
+    };
+    {
+        TransactionScope tx(db());
+        tx.writeInBulk();
+        // Each payee filed in two years; a row the key cannot read sorts after the others.
+        for (qsizetype i = 0; i <= tins; ++i)
+            for (const char* year : {"2011", "2012"})
+                InsertRow(db(), "FiledPayees",
+                    {{"PayerTIN", "123456789"}, {"PayYear", year}, {"FormID", kForm},
+                        {"PayeeTIN", i < tins ? stored(i) : QStringLiteral("ZZ not enciphered by this key")},
+                        {"Encrypted", "Y"}, {"Account", ""}, {"CompanyID", "GONE"}, {"Seq", int(i)}});
+        ASSERT_TRUE(tx.commit());
+    }
+    const auto filled = [&] {
+        return Count(
+            QStringLiteral("FiledPayees"), QStringLiteral("\"Encrypted\" = 'Y' AND \"PayeeDigits\" IS NOT NULL"));
+    };
+    const auto said = [](qsizetype done, qsizetype total) {
+        return QStringLiteral("Bringing the record of filed payees up to date: %1 of %2 TINs...").arg(done).arg(total);
+    };
+
+    DbError error;
+    {
+        TestStatus status;
+        int asked = 0;
+        ASSERT_TRUE(FiledPayees::FillDigits(db(), cipher, &error, [&] { return ++asked > 0; }))
+            << error.text.toStdString();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(filled(), 2 * FiledPayees::kFillTinsPerUnit);
+        EXPECT_EQ(
+            status.texts, (QStringList {said(0, tins + 1), said(FiledPayees::kFillTinsPerUnit, tins + 1), QString()}));
+        EXPECT_EQ(status.busySpells, 1);
+        EXPECT_EQ(status.disabled, 0);
+    }
+    {
+        TestStatus status;
+        ASSERT_TRUE(FiledPayees::FillDigits(db(), cipher, &error)) << error.text.toStdString();
+        EXPECT_EQ(filled(), 2 * tins);
+        EXPECT_EQ(status.texts, (QStringList {said(0, 11), said(11, 11), QString()}));
+    }
+    auto q = db().select(
+        {QStringLiteral("SELECT \"PayeeDigits\" FROM \"FiledPayees\" WHERE \"PayeeTIN\" = ?"), {stored(tins - 1)}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toString(), cipher.Encrypt(QString::number(700000000 + tins - 1)));
+    q.reset();
+    EXPECT_EQ(Count(QStringLiteral("FiledPayees"), QStringLiteral("\"PayeeDigits\" IS NULL")), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FiledPayeeLedger, TestEngines(), TestEngineName);

@@ -1,20 +1,29 @@
 #include "app/AppGlobals.h"
+#include "app/DbConnection.h"
 #include "app/FieldCipherKey.h"
 #include "app/PasswordVerifier.h"
+#include "app/TransactionScope.h"
+#include "data/FiledPayees.h"
 #include "data/RecipientEncryption.h"
+#include "data/SessionFieldCipher.h"
 #include "data/cTWK.h"
 #include "shell/frmGenEncryptPasswd.h"
 #include "shell/frmLoginUser.h"
 #include "shell/mfrmTarnwick.h"
 #include "support/FreshStart.h"
+#include "support/TestPaths.h"
 #include "support/TestSeams.h"
 #include "widgets/DialogRunner.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -146,6 +155,70 @@ TEST_F(StartupPrompts, EncryptionPasswordFollowsTheLoginAndCancelEndsTheProgram)
     w.close();
     EXPECT_FALSE(bEncryptOn);
     EXPECT_TRUE(sEncryptPassword.isEmpty());
+}
+
+// The right password starts the fill of the ledger's digits while the main window is hidden: the
+// window shows how far it has come, and its Cancel stops the fill between two units and lets the
+// program start; the rows not reached keep no digits until the password is given again.
+TEST_F(StartupPrompts, TheEncryptionPasswordWindowShowsTheLedgerFillAndCancelStopsIt)
+{
+    const QByteArray salt = FieldCipherKey::makeSalt();
+    const qsizetype tins = FiledPayees::kFillTinsPerUnit + 10;
+    {
+        mfrmTarnwick w(data);
+        ASSERT_EQ(w.MDIForm_Load(), StartResult::Ready);
+        DbConnection& db = *cTWK::Instance().Connection();
+        FieldCipherKey::open(QStringLiteral("field key"), salt);
+        const SessionFieldCipher cipher;
+        TransactionScope tx(db);
+        for (qsizetype i = 0; i < tins; ++i)
+            ASSERT_TRUE(db.exec({QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", "
+                                                "\"PayeeTIN\", \"Encrypted\", \"Account\", \"CompanyID\", \"Seq\") "
+                                                "VALUES ('123456789', '2012', '1099MISC', ?, 'Y', '', 'GONE', ?)"),
+                {cipher.Encrypt(QString::number(700000000 + i)), int(i)}}));
+        ASSERT_TRUE(tx.commit());
+        FieldCipherKey::close();
+        w.close();
+    }
+    prepare({{"EncryptRecipient", "Y"}, {RecipientEncryption::kKeyRow, PasswordVerifier::make("field key")},
+        {RecipientEncryption::kSaltRow, QString::fromLatin1(salt.toBase64())}});
+    QStringList seen;
+    answer({[&seen](QDialog& d) {
+        auto& dlg = dynamic_cast<frmGenEncryptPasswd&>(d);
+        dlg.show(); // as its run shows it, for the picture
+        EXPECT_FALSE(dlg.prgProgress()->isVisible());
+        // Cancel once the first unit is in, while the window shows it.
+        QTimer::singleShot(0, &dlg, [&dlg, &seen] {
+            seen << dlg.lblProgress()->text()
+                 << QStringLiteral("%1/%2").arg(dlg.prgProgress()->value()).arg(dlg.prgProgress()->maximum());
+            EXPECT_TRUE(dlg.prgProgress()->isVisible());
+            EXPECT_FALSE(dlg.cmdOK()->isEnabled());
+            EXPECT_FALSE(dlg.txtPass1()->isEnabled());
+            const QPixmap picture = dlg.grab();
+            EXPECT_TRUE(picture.save(QDir(TARNWICK_TEST_BUILD_DIR).filePath("encrypt-password-fill.png")));
+            dlg.cmdCancel()->click();
+        });
+        dlg.txtPass1()->setText("field key");
+        dlg.cmdOK_Click();
+        EXPECT_TRUE(dlg.passed());
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }});
+    mfrmTarnwick w(data);
+    EXPECT_EQ(w.MDIForm_Load(), StartResult::ReadyAfterPrompt);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(desktop.terminated.isEmpty());
+    EXPECT_TRUE(prompter.said.isEmpty()) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(seen,
+        QStringList({QStringLiteral("Bringing the record of filed payees up to date: %1 of %2 TINs...")
+                         .arg(FiledPayees::kFillTinsPerUnit)
+                         .arg(tins),
+            QStringLiteral("%1/%2").arg(FiledPayees::kFillTinsPerUnit).arg(tins)}));
+    auto q = cTWK::Instance().Connection()->select(
+        {QStringLiteral("SELECT COUNT(\"PayeeDigits\") FROM \"FiledPayees\""), {}});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toLongLong(), FiledPayees::kFillTinsPerUnit);
+    q.reset();
+    w.close();
 }
 
 } // namespace
