@@ -5,6 +5,7 @@
 #include "forms/FormCatalogue.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +48,20 @@ FirePayeeQuery::Pass FirePayeeQuery::passOf(const QString& batchId)
     if (upper.contains(QLatin1String("_CORRECTIONC")))
         return Pass::CorrectionC;
     return Pass::Base;
+}
+
+bool FirePayeeQuery::files(Pass pass, const QString& mark)
+{
+    switch (pass) {
+    case Pass::CorrectionG:
+        return mark == u"G";
+    case Pass::CorrectionC:
+        return mark == u"C";
+    case Pass::Base:
+        break;
+    }
+    // Blanks are no mark; any other character is one.
+    return std::all_of(mark.cbegin(), mark.cend(), [](QChar c) { return c == u' '; });
 }
 
 QString FirePayeeQuery::aliasOf(FireSource source)
@@ -100,22 +115,11 @@ std::optional<SqlStatement> FirePayeeQuery::GetRecipQuery(DbConnection& db, cons
                          " AND Recip.\"FormID\" = FormDetail.\"FormID\" AND Recip.\"BatchID\" = FormDetail.\"BatchID\""
                          " AND Recip.\"Seq\" = FormDetail.\"Seq\" WHERE ")
               .arg(SqlDialect::quote(detail));
-    switch (passOf(sBatchID)) {
-    case Pass::CorrectionG:
-        st.sql += QStringLiteral("Recip.\"CorrectedReturn\" = ?");
-        st.binds << QStringLiteral("G");
-        break;
-    case Pass::CorrectionC:
-        st.sql += QStringLiteral("Recip.\"CorrectedReturn\" = ?");
-        st.binds << QStringLiteral("C");
-        break;
-    case Pass::Base:
-        st.sql
-            += QStringLiteral("(Recip.\"CorrectedReturn\" IS NULL OR Recip.\"CorrectedReturn\" NOT IN (?, ?, ?, ?))");
-        st.binds << QStringLiteral("G") << QStringLiteral("C") << QStringLiteral("B-G") << QStringLiteral("B-GC");
-        break;
+    if (passOf(sBatchID) == Pass::Base) {
+        st.sql += QStringLiteral("(Recip.\"CorrectedReturn\" IS NULL OR Recip.\"CorrectedReturn\" NOT IN (?, ?)) AND ");
+        st.binds << QStringLiteral("B-G") << QStringLiteral("B-GC");
     }
-    st.sql += QStringLiteral(" AND Recip.\"FormID\" = ? AND Recip.\"CompanyID\" = ? AND Batch.\"BatchID\" = ?"
+    st.sql += QStringLiteral("Recip.\"FormID\" = ? AND Recip.\"CompanyID\" = ? AND Batch.\"BatchID\" = ?"
                              " ORDER BY Recip.\"Seq\"");
     st.binds << sFormID << sCompanyID << sBatchID;
     return st;

@@ -15,6 +15,11 @@ struct DbError;
 // recipient's form detail row under the names "Company.<column>", "Recip.<column>",
 // "Batch.<column>" and "FormDetail.<column>". A recipient without a detail row still comes back,
 // with empty FormDetail columns.
+//
+// A pass reads every recipient of its batch but the corrected originals ("B-G", "B-GC" in the base
+// batch), which their copies file: the engine files those whose correction mark the pass files
+// (files()) and refuses the run for the others, so that no recipient of the batch is left out
+// unnamed and none is read a second time to find them.
 class FirePayeeQuery
 {
 public:
@@ -29,6 +34,9 @@ public:
     static QString batchId(const QString& formId, Pass pass);
     // The pass a batch id belongs to, recognised in any letter case.
     static Pass passOf(const QString& batchId);
+    // Whether the pass files a recipient with this correction mark (empty for none): the base pass
+    // one without a mark (blank), the G and C passes one marked exactly "G" and "C".
+    static bool files(Pass pass, const QString& mark);
     // The prefix of a source's columns in the payee statement ("Recip"); empty for other sources.
     static QString aliasOf(FireSource source);
 

@@ -323,13 +323,19 @@ bool cFIREFormat::run(const QList<qint64>& orderIds)
     // The payers' rows and their forms, each read for the whole batch at one asking: a batch of
     // many orders on the server would otherwise wait on the network for every order's few rows.
     Payers payers;
-    if (!readPayers(companies, payers) || !oneFilingYear(companies, payers) || !everyRecipientFiled(companies))
+    if (!readPayers(companies, payers) || !oneFilingYear(companies, payers))
         return false;
+    strays_.clear();
     for (const auto& [orderId, companyId] : companies) {
         if (!writeCompany(orderId, companyId, payers))
             return false;
         ordersWritten_ << orderId.toLongLong();
     }
+    if (!strays_.isEmpty())
+        return fail(
+            QStringLiteral("The FIRE file was not written: these recipients would be left out of it, or filed as "
+                           "their correction mark does not say. Please correct their marks:\n%1")
+                .arg(QStringList(strays_.values()).join(QLatin1Char('\n'))));
     return true;
 }
 
@@ -374,7 +380,7 @@ bool cFIREFormat::readPayers(const QList<std::pair<QString, QString>>& companies
             QStringList& forms = payers.forms[company];
             if (!forms.contains(form))
                 forms << form;
-            payers.batches[company].insert(q->value(2).toString());
+            payers.batches[company][form] << q->value(2).toString();
         }
         if (q->lastError().isValid())
             return fail(DbError::from(q->lastError()).message());
@@ -382,98 +388,49 @@ bool cFIREFormat::readPayers(const QList<std::pair<QString, QString>>& companies
     return true;
 }
 
-// Every recipient of the run's payers goes into the file by exactly one pass, as its correction mark
-// means: the originals' pass takes its form's "_Base" batch with no mark (blank), the G and C
-// passes their "_CorrectionG" and "_CorrectionC" batches with exactly "G" and "C"; a corrected
-// original ("B-G", "B-GC" in the base batch) is filed through its copies, and a form the file does
-// not carry is named once the file is written. Any other mark, or a mark in a batch whose pass does
-// not select it ("G " or "B-G " among the originals, "g" or "C" in the G batch), would leave the
-// recipient out of every file or put a correction among the originals: the run is refused, naming
-// each. What each payer is to give is kept, and its records written are held to it.
-bool cFIREFormat::everyRecipientFiled(const QList<std::pair<QString, QString>>& companies)
+// A recipient of a form the file carries that no pass files as its correction mark means: a mark
+// other than blank, G, C, B-G and B-GC, a mark in a batch whose pass does not select it ("G " or
+// "B-G " among the originals, "g" or "C" in the G batch), or a batch the file has no pass for. It
+// would be left out of every file or put a correction among the originals: the run is refused,
+// naming each.
+void cFIREFormat::leftOutByMark(const QString& companyId, const QString& formId, const QString& batchId,
+    const QString& seq, QString name, bool encrypted, const QString& mark)
 {
-    toFile_.clear();
-    QStringList ids;
-    for (const auto& pair : companies)
-        if (!ids.contains(pair.second))
-            ids << pair.second;
-    if (ids.isEmpty())
-        return true;
-    QVariantList binds;
-    for (const QString& id : ids)
-        binds << id;
-    const QStringList notCarried = FireLeftOut::FormsNotInFireFile();
-    for (const QString& form : notCarried)
-        binds << form;
-    const QString where = QStringLiteral("R.\"CompanyID\" IN (%1) AND R.\"FormID\" NOT IN (%2)")
-                              .arg(QStringLiteral("?, ").repeated(ids.size()).chopped(2),
-                                  QStringLiteral("?, ").repeated(notCarried.size()).chopped(2));
-    // Each test is true or false, never NULL (a mark not set is ''), so that NOT takes the rest.
-    const QString mark = QStringLiteral("COALESCE(R.\"CorrectedReturn\", '')");
-    const QString filed
-        = QStringLiteral("((R.\"BatchID\" = R.\"FormID\" || '_Base' AND TRIM(%1) = '') OR (R.\"BatchID\" "
-                         "= R.\"FormID\" || '_CorrectionG' AND %1 = 'G') OR (R.\"BatchID\" = "
-                         "R.\"FormID\" || '_CorrectionC' AND %1 = 'C'))")
-              .arg(mark);
-    const QString corrected
-        = QStringLiteral("(R.\"BatchID\" = R.\"FormID\" || '_Base' AND %1 IN ('B-G', 'B-GC'))").arg(mark);
+    if (decryptor_ && encrypted && !name.isEmpty())
+        name = decryptor_(name).value_or(QString());
+    const QString marked = mark.trimmed().isEmpty() ? QStringLiteral("has no correction mark")
+                                                    : QStringLiteral("is marked \"%1\"").arg(mark);
+    QString why;
+    if (batchId == FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::Base))
+        why = QStringLiteral("%1 in %2, which files originals (no mark) and corrected originals (B-G, B-GC) only")
+                  .arg(marked, batchId);
+    else if (batchId == FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionG))
+        why = QStringLiteral("%1 in %2, which files recipients marked exactly \"G\" only").arg(marked, batchId);
+    else if (batchId == FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionC))
+        why = QStringLiteral("%1 in %2, which files recipients marked exactly \"C\" only").arg(marked, batchId);
+    else
+        why = QStringLiteral("%1 in %2, a batch the file has no pass for (%3, %4, %5)")
+                  .arg(marked, batchId, FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::Base),
+                      FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionG),
+                      FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionC));
+    strays_.insert({companyId, formId, seq.toInt(), batchId},
+        QStringLiteral("payee %1 (%2) of company %3, form %4: %5").arg(seq, name.trimmed(), companyId, formId, why));
+}
+
+bool cFIREFormat::batchWithoutPass(const QString& companyId, const QString& formId, const QString& batchId)
+{
     DbError e;
-    QStringList strays;
-    {
-        auto q = db_.select(
-            {QStringLiteral("SELECT R.\"CompanyID\", R.\"FormID\", R.\"BatchID\", R.\"Seq\", "
-                            "R.\"Name1\", R.\"Encrypted\", R.\"CorrectedReturn\" FROM \"Recipient\" R "
-                            "WHERE %1 AND NOT (%2 OR %3) ORDER BY R.\"CompanyID\", R.\"FormID\", R.\"Seq\", "
-                            "R.\"BatchID\"")
-                    .arg(where, filed, corrected),
-                binds},
-            &e);
-        if (!q)
-            return fail(e.message());
-        while (q->next()) {
-            const QString formId = q->value(1).toString();
-            const QString batchId = q->value(2).toString();
-            QString name = q->value(4).toString();
-            if (decryptor_ && q->value(5).toString() == QLatin1String("Y") && !name.isEmpty())
-                name = decryptor_(name).value_or(QString());
-            const QString mark = q->value(6).toString();
-            const QString marked = q->value(6).isNull() || mark.trimmed().isEmpty()
-                ? QStringLiteral("has no correction mark")
-                : QStringLiteral("is marked \"%1\"").arg(mark);
-            QString why;
-            if (batchId == FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::Base))
-                why = QStringLiteral("%1 in %2, which files originals (no mark) and corrected originals (B-G, B-GC) "
-                                     "only")
-                          .arg(marked, batchId);
-            else if (batchId == FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionG))
-                why = QStringLiteral("%1 in %2, which files recipients marked exactly \"G\" only").arg(marked, batchId);
-            else if (batchId == FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionC))
-                why = QStringLiteral("%1 in %2, which files recipients marked exactly \"C\" only").arg(marked, batchId);
-            else
-                why = QStringLiteral("%1 in %2, a batch the file has no pass for (%3, %4, %5)")
-                          .arg(marked, batchId, FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::Base),
-                              FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionG),
-                              FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionC));
-            strays << QStringLiteral("payee %1 (%2) of company %3, form %4: %5")
-                          .arg(q->value(3).toString(), name.trimmed(), q->value(0).toString(), formId, why);
-        }
-        if (q->lastError().isValid())
-            return fail(DbError::from(q->lastError()).message());
-    }
-    if (!strays.isEmpty())
-        return fail(
-            QStringLiteral("The FIRE file was not written: these recipients would be left out of it, or filed as "
-                           "their correction mark does not say. Please correct their marks:\n%1")
-                .arg(strays.join(QLatin1Char('\n'))));
-    auto q = db_.select({QStringLiteral("SELECT R.\"CompanyID\", COUNT(*) FROM \"Recipient\" R WHERE %1 AND %2 "
-                                        "GROUP BY R.\"CompanyID\"")
-                                .arg(where, filed),
-                            binds},
+    auto q = db_.select({QStringLiteral("SELECT \"Seq\", \"Name1\", \"Encrypted\", \"CorrectedReturn\" FROM "
+                                        "\"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND \"BatchID\" = ?"),
+                            {companyId, formId, batchId}},
         &e);
     if (!q)
         return fail(e.message());
     while (q->next())
-        toFile_.insert(q->value(0).toString(), q->value(1).toInt());
+        leftOutByMark(companyId, formId, batchId, q->value(0).toString(), q->value(1).toString(),
+            q->value(2).toString() == QLatin1String("Y"), q->value(3).toString());
+    if (q->lastError().isValid())
+        return fail(DbError::from(q->lastError()).message());
     return true;
 }
 
@@ -528,7 +485,7 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
     FiledOrder filed;
     filed.year = formYear.trimmed();
     CryptoPrimitives::Sha256 digest;
-    const QSet<QString> batches = payers.batches.value(companyId);
+    const QHash<QString, QStringList> batches = payers.batches.value(companyId);
     for (const QString& formId : payers.forms.value(companyId)) {
         if (!FormCatalogue::find(QStringView(formId)))
             return fail(QStringLiteral("Company %1 has a batch of the FormID \"%2\", which is no form of this program.")
@@ -536,11 +493,18 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
         if (fire::SetBIndSpecs(formId.toStdString()).empty()) {
             continue; // told once the file is written (FireLeftOut)
         }
+        const QStringList formBatches = batches.value(formId);
+        const QStringList passBatches {FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::Base),
+            FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionG),
+            FirePayeeQuery::batchId(formId, FirePayeeQuery::Pass::CorrectionC)};
+        for (const QString& batchId : formBatches)
+            if (!passBatches.contains(batchId) && !batchWithoutPass(companyId, formId, batchId))
+                return false;
         for (FirePayeeQuery::Pass pass :
             {FirePayeeQuery::Pass::Base, FirePayeeQuery::Pass::CorrectionG, FirePayeeQuery::Pass::CorrectionC}) {
             // A pass reads the recipients of its own batch: without that batch it has none to ask for.
             const QString batchId = FirePayeeQuery::batchId(formId, pass);
-            if (!batches.contains(batchId))
+            if (!formBatches.contains(batchId))
                 continue;
             Output& output = pass == FirePayeeQuery::Pass::Base ? *originals_ : *corrections_;
             FireRecordWriter& writer = output.writer;
@@ -554,6 +518,8 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             // The statement is kept for the next payer: it gives up its rows on every way out.
             const auto done = qScopeGuard([q] { q->finish(); });
             std::optional<FireQueryRow> row;
+            int seqAt = -1, nameAt = -1, encryptedAt = -1, markAt = -1;
+            bool grouped = false;
             qint64 payerAt = -1;
             QByteArray record;
             const bool original = pass == FirePayeeQuery::Pass::Base;
@@ -561,8 +527,24 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             const qsizetype originalsBefore = filed.originals.size();
             while (q->next()) {
                 if (!row) {
-                    writer.beginGroup(formId);
                     row.emplace(*q, FireQueryRow::Names::Aliased);
+                    seqAt = row->column(FireSource::Recipient, "Seq");
+                    nameAt = row->column(FireSource::Recipient, "Name1");
+                    encryptedAt = row->column(FireSource::Recipient, "Encrypted");
+                    markAt = row->column(FireSource::Recipient, "CorrectedReturn");
+                }
+                // Each recipient of the batch is filed, or named in the run's refusal: the pass reads
+                // every one its statement does not leave to the corrections' copies.
+                if (const QString mark = row->text(markAt); !FirePayeeQuery::files(pass, mark)) {
+                    leftOutByMark(companyId, formId, batchId, row->text(seqAt), row->text(nameAt),
+                        row->text(encryptedAt) == QLatin1String("Y"), mark);
+                    continue;
+                }
+                if (!strays_.isEmpty())
+                    continue; // the run is refused: only what else it leaves out is still of use
+                if (!grouped) {
+                    grouped = true;
+                    writer.beginGroup(formId);
                     payerAt = out.pos();
                     if (!put(out, QByteArray(fire::kRecordLength, ' '))) // room for the payer record
                         return fail(writeFailure(out));
@@ -584,7 +566,7 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             }
             if (q->lastError().isValid())
                 return fail(DbError::from(q->lastError()).message());
-            if (!row)
+            if (!grouped)
                 continue; // a pass without payees makes no group
 
             QList<QByteArray> states;
@@ -608,14 +590,6 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             ++output.groups;
         }
     }
-    // Each recipient to be filed is in the file once: what the passes wrote is held to what the
-    // payer's recipients are to give.
-    if (const int expected = toFile_.value(companyId); filed.payees != expected)
-        return fail(QStringLiteral("The FIRE file was not written: company %1 (order %2) has %3 recipients to file, "
-                                   "and its passes wrote %4 payee records.")
-                        .arg(companyId, orderId)
-                        .arg(expected)
-                        .arg(filed.payees));
     filed.digest = digest.result();
     filed_.insert(orderId.toLongLong(), filed);
     return true;

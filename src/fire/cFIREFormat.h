@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSqlRecord>
 #include <QString>
+#include <tuple>
 
 class DbConnection;
 class FieldCipher;
@@ -107,12 +108,12 @@ public:
 private:
     struct Output; // one of the two files being written
     // The run's payers, by CompanyID: their Company rows, the FormIDs of their batches (in
-    // FormID order) and the BatchIDs of those batches.
+    // FormID order) and the BatchIDs of each FormID's batches.
     struct Payers
     {
         QHash<QString, QSqlRecord> rows;
         QHash<QString, QStringList> forms;
-        QHash<QString, QSet<QString>> batches;
+        QHash<QString, QHash<QString, QStringList>> batches;
     };
     // WriteSpecFiles, or with `keep` false Rehearse.
     bool write(const QList<qint64>& orderIds, const QString& sTransBatch, const QString& originalPath,
@@ -120,7 +121,11 @@ private:
     bool run(const QList<qint64>& orderIds);
     bool readPayers(const QList<std::pair<QString, QString>>& companies, Payers& payers);
     bool oneFilingYear(const QList<std::pair<QString, QString>>& companies, const Payers& payers);
-    bool everyRecipientFiled(const QList<std::pair<QString, QString>>& companies);
+    // A recipient that no pass files as its correction mark means: named in the run's refusal.
+    void leftOutByMark(const QString& companyId, const QString& formId, const QString& batchId, const QString& seq,
+        QString name, bool encrypted, const QString& mark);
+    // The recipients of a batch that no pass reads, each named as left out.
+    bool batchWithoutPass(const QString& companyId, const QString& formId, const QString& batchId);
     bool writeCompany(const QString& orderId, const QString& companyId, const Payers& payers);
     bool fail(const QString& message);
     int payeesWritten() const;
@@ -136,8 +141,9 @@ private:
     Output* originals_ = nullptr; // while a run writes
     Output* corrections_ = nullptr;
     QList<qint64> ordersWritten_;
-    // The payee records each company's recipients are to give, by CompanyID.
-    QHash<QString, int> toFile_;
+    // The recipients the run would leave out or file as their mark does not say, one line each, in
+    // the order of company, FormID, Seq and BatchID.
+    QMap<std::tuple<QString, QString, int, QString>, QString> strays_;
     QMap<qint64, FiledOrder> filed_;
     QList<FireLeftOut::Group> leftOut_;
     QString originalFile_;

@@ -382,6 +382,31 @@ TEST_P(FireRun, ARecipientNoPassFilesAsItsMarkSaysRefusesTheRun)
     }
 }
 
+// The passes name what they leave out as they read, every payer of the run: one refusal lists
+// them all in the order of company, form and Seq, before any record the IRS would refuse (a
+// recipient without an address here), and the corrected originals stay out of it.
+TEST_P(FireRun, EveryRecipientLeftOutIsNamedInOneRefusalBeforeTheRecordsProblems)
+{
+    DbConnection& db = tdb->db();
+    seed(db);
+    batch(db, "C2", "1099DIV", "1099DIV_Later");
+    recipient(db, "C2", "1099DIV", "1099DIV_Later", 7, "OH", {{"TotalOrdDiv", "1.00"}});
+    recipient(db, "C2", "1099DIV", "1099DIV_Base", 5, "OH", {{"TotalOrdDiv", "1.00"}}, "X");
+    recipient(db, "C1", "1099MISC", "1099MISC_CorrectionG", 2, "OH", {{"Rents", "1.00"}}, "C");
+    ASSERT_TRUE(db.exec({"UPDATE \"Recipient\" SET \"Address1\" = '' WHERE \"CompanyID\" = 'C1' AND \"Seq\" = 9", {}}));
+    EXPECT_FALSE(run(db, {101, 102}).written());
+    EXPECT_EQ(fireError(),
+        "error|FIRE File|The FIRE file was not written: these recipients would be left out of it, or filed as their "
+        "correction mark does not say. Please correct their marks:\n"
+        "payee 2 (Recipient 2) of company C1, form 1099MISC: is marked \"C\" in 1099MISC_CorrectionG, which files "
+        "recipients marked exactly \"G\" only\n"
+        "payee 5 (Recipient 5) of company C2, form 1099DIV: is marked \"X\" in 1099DIV_Base, which files originals "
+        "(no mark) and corrected originals (B-G, B-GC) only\n"
+        "payee 7 (Recipient 7) of company C2, form 1099DIV: has no correction mark in 1099DIV_Later, a batch the file "
+        "has no pass for (1099DIV_Base, 1099DIV_CorrectionG, 1099DIV_CorrectionC)")
+        << said();
+}
+
 TEST_P(FireRun, VehicleAndBondIdentifierStandAsThe2012LayoutHasThem)
 {
     DbConnection& db = tdb->db();
