@@ -46,13 +46,6 @@ QList<BatchMember> MembersOf(int month)
     return members;
 }
 
-void Exec(DbConnection& db, const SqlStatement& st)
-{
-    DbError e;
-    if (!db.exec(st, &e))
-        qFatal("seeding failed: %s", qPrintable(e.message()));
-}
-
 // The month's orders and batch: each payer's order holds payees no other month's does.
 void SeedMonth(DbConnection& db, int month)
 {
@@ -64,15 +57,16 @@ void SeedMonth(DbConnection& db, int month)
             {company, QString::number(123000000 + n), "ORDERP", QString::number(order), false,
                 100000000 + month * kPayeesEach},
             kPayeesEach);
-        Exec(db,
+        FixtureExec(db,
             {"INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"OrderType\") VALUES (?, ?, 'SOFTWARE')",
                 {order, company}});
-        Exec(db,
+        FixtureExec(db,
             {"INSERT INTO \"TWKFBOrders\" (\"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", \"DateStamp\") "
              "VALUES (?, ?, ?, 'BENCH', '2013-01-15 10:30:00')",
                 {BatchOf(month), n, order}});
     }
-    Exec(db, {"INSERT INTO \"TWKFBatches\" (\"BatchID\", \"BatchDescription\") VALUES (?, 'bench')", {BatchOf(month)}});
+    FixtureExec(
+        db, {"INSERT INTO \"TWKFBatches\" (\"BatchID\", \"BatchDescription\") VALUES (?, 'bench')", {BatchOf(month)}});
     tx.commit();
 }
 
@@ -112,7 +106,7 @@ struct Fixture
     {
         const QString runs = QStringLiteral("SELECT \"RunID\" FROM \"TWKBatchFiles\" WHERE \"BatchID\" = ?");
         for (const char* table : {"TWKBatchFilePayees", "TWKBatchFileOrders", "TWKBatchFiles"})
-            Exec(*db,
+            FixtureExec(*db,
                 {QStringLiteral("DELETE FROM \"%1\" WHERE \"RunID\" IN (%2)").arg(QLatin1String(table), runs),
                     {BatchOf(month)}});
     }

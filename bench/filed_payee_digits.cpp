@@ -28,13 +28,6 @@ constexpr int kPayees = 25000;
 constexpr int kYears = 4;
 constexpr int kOtherPayers = 500; // a season of 950,000 clear ledger rows beside them
 
-void Exec(DbConnection& db, const SqlStatement& st)
-{
-    DbError e;
-    if (!db.exec(st, &e))
-        qFatal("%s", qPrintable(e.message()));
-}
-
 struct EncipheredLedger
 {
     BenchEngineDatabase base;
@@ -48,7 +41,7 @@ struct EncipheredLedger
         clock.start();
         SeedSeason(*db, {kOtherPayers, {}});
         // The season's rows are clear: the upgrade gave them their digits, which are their TINs.
-        Exec(*db, {"UPDATE \"FiledPayees\" SET \"PayeeDigits\" = \"PayeeTIN\" WHERE \"Encrypted\" = 'N'", {}});
+        FixtureExec(*db, {"UPDATE \"FiledPayees\" SET \"PayeeDigits\" = \"PayeeTIN\" WHERE \"Encrypted\" = 'N'", {}});
         FieldCipherKey::open(QStringLiteral("bench encryption password"), FieldCipherKey::makeSalt());
         // The customer's payees, each TIN stored as typed ("700-00-0001") and enciphered, as the
         // recipients were; every value bound, the server taking them many rows to a statement.
@@ -58,7 +51,7 @@ struct EncipheredLedger
             const QString digits = QString::number(700000000 + p);
             const QString stored = cipher.Encrypt(digits.left(3) + u'-' + digits.mid(3, 2) + u'-' + digits.mid(5));
             for (int y = 0; y < kYears; ++y)
-                Exec(*db,
+                FixtureExec(*db,
                     {"INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
                      "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\") "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -69,7 +62,7 @@ struct EncipheredLedger
         if (!tx.commit(&e))
             qFatal("seeding failed: %s", qPrintable(e.message()));
         if (engine == DbEngine::PostgreSQL)
-            Exec(*db, {"VACUUM ANALYZE \"FiledPayees\"", {}});
+            FixtureExec(*db, {"VACUUM ANALYZE \"FiledPayees\"", {}});
         std::fprintf(
             stderr, "enciphered ledger seeded on %s in %.0f s\n", EngineSuffix(engine), double(clock.elapsed()) / 1000);
     }
@@ -77,7 +70,7 @@ struct EncipheredLedger
     // The enciphered rows as the upgrade leaves them, put on disk.
     void forgetDigits()
     {
-        Exec(*db, {"UPDATE \"FiledPayees\" SET \"PayeeDigits\" = NULL WHERE \"Encrypted\" = 'Y'", {}});
+        FixtureExec(*db, {"UPDATE \"FiledPayees\" SET \"PayeeDigits\" = NULL WHERE \"Encrypted\" = 'Y'", {}});
         SettleWrites(*db);
     }
 

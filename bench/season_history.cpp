@@ -44,13 +44,6 @@ const BenchCustomer kNew {"N", "BENCH-N", 20, 500, 1001, 125000001, 600000000};
 // 4,600 other payers: 9.2 million rows of theirs, 0.8 million of the two returning customers.
 constexpr int kOtherPayers = 4600;
 
-void Exec(DbConnection& db, const SqlStatement& st)
-{
-    DbError e;
-    if (!db.exec(st, &e))
-        qFatal("%s", qPrintable(e.message()));
-}
-
 // The customers' orders, with the season before them or on a database of their own.
 struct Season
 {
@@ -126,7 +119,7 @@ void TimeCompanyDelete(benchmark::State& state, const std::shared_ptr<DbConnecti
             TransactionScope tx(*db);
             tx.writeInBulk();
             SeedMiscPayer(*db, {"GONE", "126000001", {}, {}, false, 700000000}, kGonePayees);
-            Exec(*db,
+            FixtureExec(*db,
                 {"INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
                  "\"Encrypted\", \"Account\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\") "
                  "SELECT '126000001', '2012', \"FormID\", \"TaxID\", 'N', '', \"CompanyID\", \"Seq\", 'OPER', "
@@ -138,7 +131,7 @@ void TimeCompanyDelete(benchmark::State& state, const std::shared_ptr<DbConnecti
         state.ResumeTiming();
         const bool deleted = company && twk.Delete(*company, RecordKind::Company, false);
         state.PauseTiming();
-        Exec(*db, {"DELETE FROM \"FiledPayees\" WHERE \"CompanyID\" = ?", {"GONE"}});
+        FixtureExec(*db, {"DELETE FROM \"FiledPayees\" WHERE \"CompanyID\" = ?", {"GONE"}});
         state.ResumeTiming();
         if (!deleted) {
             state.SkipWithError("the company was not deleted");

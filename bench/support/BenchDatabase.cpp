@@ -13,6 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 
+void FixtureExec(DbConnection& db, const SqlStatement& st, int* rows)
+{
+    DbError e;
+    if (!db.exec(st, &e, rows))
+        qFatal("seeding failed: %s\n%s", qPrintable(e.message()), qPrintable(st.sql.left(300)));
+}
+
 std::shared_ptr<DbConnection> FreshSQLiteDatabase(const QTemporaryDir& dir)
 {
     const QString path = dir.filePath(QStringLiteral("bench.sqlite"));

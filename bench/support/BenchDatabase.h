@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DbEngine.h"
+#include "app/SqlStatement.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -22,6 +23,10 @@ class Benchmark;
 
 class DbConnection;
 class QTemporaryDir;
+
+// Runs a statement of a fixture: a failure ends the benchmark, naming the error and the
+// statement's beginning. `rows`, when given, gets the count of rows written.
+void FixtureExec(DbConnection& db, const SqlStatement& st, int* rows = nullptr);
 
 // A new, empty program database "bench.sqlite" in dir (an older one there is replaced).
 std::shared_ptr<DbConnection> FreshSQLiteDatabase(const QTemporaryDir& dir);

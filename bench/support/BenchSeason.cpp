@@ -4,6 +4,7 @@
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
 #include "processing/BatchOutputs.h"
+#include "support/BenchDatabase.h"
 #include "support/BenchPayees.h"
 
 #include <QElapsedTimer>
@@ -20,13 +21,6 @@ constexpr int kOrdersPerRun = 20;
 constexpr qint64 kTinPool = 5000000;
 constexpr qint64 kSeasonOrders = 10000000; // the other payers' orders are numbered from here
 constexpr qint64 kEarlierOrders = 20000000; // the customers' earlier orders: year * 100000 + order now
-
-void Exec(DbConnection& db, const SqlStatement& st, int* rows = nullptr)
-{
-    DbError e;
-    if (!db.exec(st, &e, rows))
-        qFatal("seeding failed: %s\n%s", qPrintable(e.message()), qPrintable(st.sql.left(300)));
-}
 
 // "INSERT INTO ... SELECT <columns> FROM <rows numbered i from 0> <where>". The numbers that
 // shape the rows are the benchmark's own and stand in `columns` as written.
@@ -72,7 +66,7 @@ public:
                                      "\"tbl_name\" = ? AND \"sql\" IS NOT NULL"),
                          {table}},
                     [&](const QString& name, const QString& sql) {
-                        Exec(db_, {QStringLiteral("DROP INDEX ") + SqlDialect::quote(name), {}});
+                        FixtureExec(db_, {QStringLiteral("DROP INDEX ") + SqlDialect::quote(name), {}});
                         again_.prepend(sql);
                     });
                 continue;
@@ -82,7 +76,7 @@ public:
                                  "CAST(? AS regclass) AND contype IN ('p', 'u', 'f') ORDER BY contype = 'f' DESC"),
                      {SqlDialect::quote(table)}},
                 [&](const QString& name, const QString& definition) {
-                    Exec(db_,
+                    FixtureExec(db_,
                         {QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2")
                                 .arg(SqlDialect::quote(table), SqlDialect::quote(name)),
                             {}});
@@ -93,7 +87,7 @@ public:
                                  "C.oid = I.indexrelid WHERE I.indrelid = CAST(? AS regclass)"),
                      {SqlDialect::quote(table)}},
                 [&](const QString& name, const QString& definition) {
-                    Exec(db_, {QStringLiteral("DROP INDEX ") + SqlDialect::quote(name), {}});
+                    FixtureExec(db_, {QStringLiteral("DROP INDEX ") + SqlDialect::quote(name), {}});
                     again_.append(definition);
                 });
         }
@@ -102,9 +96,9 @@ public:
     void restore()
     {
         if (db_.engine() == DbEngine::PostgreSQL)
-            Exec(db_, {QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"), {}});
+            FixtureExec(db_, {QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"), {}});
         for (const QString& sql : std::as_const(again_))
-            Exec(db_, {sql, {}});
+            FixtureExec(db_, {sql, {}});
         again_.clear();
     }
 
@@ -145,7 +139,7 @@ void InsertFiled(DbConnection& db, const FiledRows& r, qint64 rows, const QStrin
 {
     const DbEngine engine = db.engine();
     int written = 0;
-    Exec(db,
+    FixtureExec(db,
         FromSeries(engine,
             QStringLiteral("INSERT INTO \"TWKBatchFilePayees\" (\"RunID\", \"OrderID\", \"PayerTIN\", \"PayYear\", "
                            "\"FormID\", \"PayeeTIN\", \"Account\", \"Encrypted\")"),
@@ -154,7 +148,7 @@ void InsertFiled(DbConnection& db, const FiledRows& r, qint64 rows, const QStrin
             rows),
         &written);
     made.recordRows += written;
-    Exec(db,
+    FixtureExec(db,
         FromSeries(engine,
             QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
                            "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", "
@@ -197,15 +191,15 @@ void SeedCustomer(DbConnection& db, const BenchCustomer& customer)
             {company, QString::number(customer.payerTin + n - 1), "ORDERP", QString::number(order), false,
                 int(customer.payeeTin + qint64(n - 1) * customer.payeesEach)},
             customer.payeesEach);
-        Exec(db,
+        FixtureExec(db,
             {"INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"OrderType\") VALUES (?, ?, ?)",
                 {order, company, "SOFTWARE"}});
-        Exec(db,
+        FixtureExec(db,
             {"INSERT INTO \"TWKFBOrders\" (\"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", \"DateStamp\") "
              "VALUES (?, ?, ?, ?, ?)",
                 {customer.batchId, n, order, "BENCH", "2013-01-15 10:30:00"}});
     }
-    Exec(db,
+    FixtureExec(db,
         {"INSERT INTO \"TWKFBatches\" (\"BatchID\", \"BatchDescription\") VALUES (?, ?)", {customer.batchId, "bench"}});
     DbError e;
     if (!tx.commit(&e))
@@ -236,7 +230,7 @@ void ForgetRuns(DbConnection& db, const QString& batchId)
 {
     const QString runs = QStringLiteral("SELECT \"RunID\" FROM \"TWKBatchFiles\" WHERE \"BatchID\" = ?");
     for (const char* table : {"TWKBatchFilePayees", "TWKBatchFileOrders", "TWKBatchFiles"})
-        Exec(db,
+        FixtureExec(db,
             {QStringLiteral("DELETE FROM \"%1\" WHERE \"RunID\" IN (%2)").arg(QLatin1String(table), runs), {batchId}});
 }
 
@@ -251,7 +245,7 @@ void InsertWrittenRuns(DbConnection& db, const QList<WrittenRun>& runs)
         const QString stamp = Stamp(r.year);
         const QString file = QStringLiteral("/srv/fire/IRST-%1-%2.irs")
                                  .arg(r.batchId, QString(stamp).remove(u'-').remove(u' ').remove(u':'));
-        Exec(db,
+        FixtureExec(db,
             {"INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", \"State\", \"Files\", "
              "\"Payees\", \"Members\", \"Started\", \"Finished\", \"WhoStamp\", \"Transmitted\", \"Machine\") "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -260,7 +254,7 @@ void InsertWrittenRuns(DbConnection& db, const QList<WrittenRun>& runs)
                     r.transmitted ? QVariant(QStringLiteral("FB%1\n%2").arg(r.year + 1).arg(stamp.left(10)))
                                   : SqlStatement::null(),
                     "OPS-1"}});
-        Exec(db,
+        FixtureExec(db,
             {"INSERT INTO \"TWKFBatches\" (\"BatchID\", \"TransState\", \"TransDate\", \"IRSOrderID\", "
              "\"BatchDescription\", \"BatchYear\", \"OrderQty\", \"WhoStamp\", \"DateStamp\") "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -271,15 +265,15 @@ void InsertWrittenRuns(DbConnection& db, const QList<WrittenRun>& runs)
     for (const WrittenRun& r : runs) {
         const QString stamp = Stamp(r.year);
         for (qsizetype i = 0; i < r.orders.size(); ++i) {
-            Exec(db,
+            FixtureExec(db,
                 {"INSERT INTO \"TWKFBOrders\" (\"BatchID\", \"Seq\", \"OrderID\", \"WhoStamp\", \"DateStamp\") "
                  "VALUES (?, ?, ?, ?, ?)",
                     {r.batchId, qint64(i + 1), r.orders[i], "OPER", stamp}});
-            Exec(db,
+            FixtureExec(db,
                 {"INSERT INTO \"TWKBatchFileOrders\" (\"RunID\", \"OrderID\", \"Payees\", \"FormYear\", "
                  "\"Digest\") VALUES (?, ?, ?, ?, ?)",
                     {r.runId, r.orders[i], r.payeesEach, QString::number(r.year), digest}});
-            Exec(db,
+            FixtureExec(db,
                 {"INSERT INTO \"TWKBatchFileMembers\" (\"RunID\", \"OrderID\") VALUES (?, ?)",
                     {r.runId, QString::number(r.orders[i])}});
         }
@@ -337,7 +331,7 @@ SeasonMade SeedSeason(DbConnection& db, const SeasonShape& shape)
         "INSERT INTO \"TWKOrders\" (\"OrderID\", \"CompanyID\", \"OrderType\", \"IRSTransState\", \"WhoStamp\")");
     // The other payers: order i is payer i % payers's of year i / payers.
     const QString seasonOrder = QStringLiteral("(%1 + i)").arg(kSeasonOrders);
-    Exec(db,
+    FixtureExec(db,
         FromSeries(engine, company,
             QStringLiteral("'S' || CAST(%1 AS TEXT), CAST(%1 AS TEXT), CAST(500000000 + i % %2 AS TEXT), "
                            "'Season Payer', '1 Main St', 'Columbus', 'OH', '43215', CAST(%3 + i / %2 AS TEXT), "
@@ -346,7 +340,7 @@ SeasonMade SeedSeason(DbConnection& db, const SeasonShape& shape)
                 .arg(payers)
                 .arg(kFirstYear),
             kYears * payers));
-    Exec(db,
+    FixtureExec(db,
         FromSeries(engine, order,
             QStringLiteral("%1, 'S' || CAST(%1 AS TEXT), 'SOFTWARE', 'T', 'OPER'").arg(seasonOrder), kYears * payers));
     for (const BenchCustomer& customer : shape.returning) {
@@ -355,7 +349,7 @@ SeasonMade SeedSeason(DbConnection& db, const SeasonShape& shape)
                                     .arg(kEarlierOrders)
                                     .arg(customer.orders)
                                     .arg(customer.firstOrder);
-        Exec(db,
+        FixtureExec(db,
             FromSeries(engine, company,
                 QStringLiteral("'E' || CAST(%1 AS TEXT), CAST(%1 AS TEXT), CAST(%2 + i % %3 AS TEXT), "
                                "'Returning Payer', '1 Main St', 'Columbus', 'OH', '43215', "
@@ -365,7 +359,7 @@ SeasonMade SeedSeason(DbConnection& db, const SeasonShape& shape)
                     .arg(customer.orders)
                     .arg(kFirstYear),
                 qint64(kYears) * customer.orders));
-        Exec(db,
+        FixtureExec(db,
             FromSeries(engine, order,
                 QStringLiteral("%1, 'E' || CAST(%1 AS TEXT), 'SOFTWARE', 'T', 'OPER'").arg(earlier),
                 qint64(kYears) * customer.orders));
@@ -415,7 +409,7 @@ SeasonMade SeedSeason(DbConnection& db, const SeasonShape& shape)
     if (engine == DbEngine::PostgreSQL)
         for (const char* table : {"TWKBatchFilePayees", "FiledPayees", "TWKBatchFiles", "TWKBatchFileOrders",
                  "TWKBatchFileMembers", "TWKFBatches", "TWKFBOrders", "Company", "TWKOrders"})
-            Exec(db, {QStringLiteral("VACUUM ANALYZE ") + SqlDialect::quote(QString::fromLatin1(table)), {}});
+            FixtureExec(db, {QStringLiteral("VACUUM ANALYZE ") + SqlDialect::quote(QString::fromLatin1(table)), {}});
     made.seconds = double(clock.elapsed()) / 1000.0;
     std::fprintf(stderr, "season seeded on %s in %.0f s: %lld record rows, %lld ledger rows, %d runs\n",
         engine == DbEngine::PostgreSQL ? "PostgreSQL" : "SQLite", made.seconds, made.recordRows, made.ledgerRows,
