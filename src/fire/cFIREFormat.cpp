@@ -482,6 +482,7 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
     corrections_->writer.beginPayer(companyId, formYear);
 
     StatusReporter& status = StatusReporter::current();
+    const auto processed = [this] { return QStringLiteral("Processed %1 receipt...").arg(payeesWritten()); };
     FiledOrder filed;
     filed.year = formYear.trimmed();
     CryptoPrimitives::Sha256 digest;
@@ -558,16 +559,20 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
                 // Where the payee record holds the payee's TIN and the account number.
                 if (original)
                     filed.originals << FiledOrder::Payee {QString(), QString(), formId,
-                        QString::fromLatin1(record.mid(11, 9)), QString::fromLatin1(record.mid(20, 20)).trimmed()};
-                const int written = payeesWritten();
-                status.SetStatusText(QStringLiteral("Processed %1 receipt...").arg(written));
-                if (written % 256 == 0)
+                        QLatin1StringView(record.constData() + 11, 9),
+                        QLatin1StringView(record.constData() + 20, 20).trimmed()};
+                // The count is seen when the window repaints: it is told as often as that, and
+                // once the pass is done.
+                if (payeesWritten() % 256 == 0) {
+                    status.SetStatusText(processed());
                     status.ProcessEvents();
+                }
             }
             if (q->lastError().isValid())
                 return fail(DbError::from(q->lastError()).message());
             if (!grouped)
                 continue; // a pass without payees makes no group
+            status.SetStatusText(processed());
 
             QList<QByteArray> states;
             if (!writer.GetCRecord(record) || !put(out, record) || !writer.GetKRecords(states))
