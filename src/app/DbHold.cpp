@@ -1,6 +1,7 @@
 #include "app/DbHold.h"
 
 #include "app/DbConnection.h"
+#include "app/Machine.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -45,21 +46,31 @@ bool Lock(DbConnection& db, QLockFile& file, DbError* error)
     return false;
 }
 
-// The machine id a lock file holds (its fourth line, after the process, the program and the host);
-// empty for a file that holds none (one of a system without an id, or of an older program).
+// The machine id a lock file holds: the program's own (the id its runs record, its sixth line, after
+// what QLockFile writes: the process, the program, the host, the system's id and its boot), or the
+// system's where it holds none (a file of an older program); empty for a file that holds neither.
 QString LockFileMachineId(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QList<QByteArray> lines = file.read(4096).split('\n');
+    if (lines.size() > 5 && !lines[5].trimmed().isEmpty())
+        return QString::fromLatin1(lines[5].trimmed());
     return lines.size() > 4 ? QString::fromLatin1(lines[3].trimmed()) : QString();
+}
+
+// Whether a lock file of the host `host` was made on this machine: the host name and the machine id
+// are this one's. A name alone does not tell two machines apart.
+bool MadeHere(const QString& path, const QString& host)
+{
+    const QString id = LockFileMachineId(path);
+    return host == QSysInfo::machineHostName() && !id.isEmpty() && id == Machine::current().id();
 }
 
 // The lock file of another host that keeps `file` from being taken; nullopt when it is this host's
 // (a program of this host that runs: QLockFile takes over the file of one gone by itself) or
-// cannot be read. The host name and the machine id are the ones QLockFile writes into the files it
-// makes (and judges them by), whatever the program calls its machine.
+// cannot be read. The host name is the one QLockFile writes, the machine id the program's.
 std::optional<DbHold::Elsewhere> HeldElsewhere(const QLockFile& file)
 {
     qint64 pid = 0;
@@ -67,12 +78,28 @@ std::optional<DbHold::Elsewhere> HeldElsewhere(const QLockFile& file)
     if (!file.getLockInfo(&pid, &host, &program))
         return std::nullopt;
     const QString id = LockFileMachineId(file.fileName());
-    const QString ourId = QString::fromLatin1(QSysInfo::machineUniqueId());
-    const bool sameId = id.isEmpty() || ourId.isEmpty() || id == ourId;
-    if (host.isEmpty() || (host == QSysInfo::machineHostName() && sameId))
+    if (host.isEmpty() || MadeHere(file.fileName(), host))
         return std::nullopt;
     const QFileInfo info(file.fileName());
     return DbHold::Elsewhere {info.absoluteFilePath(), host, id, pid, info.lastModified()};
+}
+
+// Takes the lock file as Lock does, leaving alone one not shown to be this machine's: QLockFile
+// would take over a file of this host name whose process does not run here when the file or the
+// system holds no id. The file taken holds the id the program's runs record beside QLockFile's
+// lines, so that other programs tell this machine by it.
+bool LockHere(DbConnection& db, QLockFile& file, DbError* error)
+{
+    qint64 pid = 0;
+    QString host, program;
+    if (QFileInfo::exists(file.fileName()) && file.getLockInfo(&pid, &host, &program)
+        && !MadeHere(file.fileName(), host))
+        return false;
+    if (!Lock(db, file, error))
+        return false;
+    if (QFile mine(file.fileName()); mine.open(QIODevice::WriteOnly | QIODevice::Append))
+        mine.write(Machine::current().id().toLatin1() + '\n');
+    return true;
 }
 
 } // namespace
@@ -114,7 +141,7 @@ std::unique_ptr<DbHold> DbHold::Take(
         return std::unique_ptr<DbHold>(new DbHold(db, key, nullptr));
     }
     std::unique_ptr<QLockFile> file = LockFile(db, name);
-    if (!Lock(db, *file, error)) {
+    if (!LockHere(db, *file, error)) {
         if (elsewhere && !(error && error->isSet()))
             *elsewhere = HeldElsewhere(*file);
         return nullptr;
@@ -130,7 +157,7 @@ std::unique_ptr<DbHold> DbHold::TakeOver(DbConnection& db, const QString& name, 
     if (db.engine() == DbEngine::PostgreSQL)
         return Take(db, name, error);
     std::unique_ptr<QLockFile> file = LockFile(db, name);
-    if (!Lock(db, *file, error)) {
+    if (!LockHere(db, *file, error)) {
         if (error && error->isSet())
             return nullptr;
         // Only the file the user was told of: one made since belongs to a program that runs.
@@ -144,7 +171,7 @@ std::unique_ptr<DbHold> DbHold::TakeOver(DbConnection& db, const QString& name, 
                     QStringLiteral("The lock file %1 cannot be removed.").arg(QDir::toNativeSeparators(held.file)));
             return nullptr;
         }
-        if (!Lock(db, *file, error))
+        if (!LockHere(db, *file, error))
             return nullptr;
     }
     return std::unique_ptr<DbHold>(new DbHold(db, 0, std::move(file)));

@@ -20,8 +20,8 @@ class QLockFile;
 // host that made it. From another host (a database file in a shared folder) no program can tell
 // whether the one that made a lock file still runs: that lock file is named to the user
 // (Elsewhere), and taken over only when asked to (TakeOver). A lock file names its machine by the
-// host name and, where the system has one, the machine's id: another machine of the same name is
-// another host too.
+// host name and the id the program's runs record (Machine): another machine of the same name is
+// another host too, and so is a file that holds no id, as no one can tell whose it is.
 class DbHold
 {
 public:

@@ -373,9 +373,11 @@ void frmProcBatchFiles::showFiles()
     if (!cCurBatch_ || cCurBatch_->BatchID.isEmpty() || !db())
         return;
     DbError error;
+    const QStringList orders = BatchFiles::OrderIds(members());
     if (const auto runs = BatchFiles::Runs(*db(), kind_, cCurBatch_->BatchID, &error)) {
         runsShown_ = *runs;
-        lblFiles_->setText(BatchFiles::Summary(kind_, cCurBatch_->BatchID, *runs));
+        if (const auto summary = BatchFiles::Summary(*db(), kind_, *cCurBatch_, orders, *runs, &error))
+            lblFiles_->setText(*summary);
     }
 }
 
