@@ -32,15 +32,18 @@ protected:
             '2013-01-15 11:00:00', 'OPER2', ?, ?))",
             {file, machine, id}}));
     }
-    // The lock file beside the database file that a hold of batch B1 makes.
-    QString LockFile()
+    // The lock file beside the database file that a hold of batch B1 makes, while `hold` has it
+    // (and then with the hold given up, unless `hold` is given).
+    QString LockFile(std::unique_ptr<DbHold>* hold = nullptr)
     {
         DbError error;
-        const std::unique_ptr<DbHold> hold = BatchFiles::Hold(db(), BatchKind::Fire(), "B1", &error);
-        EXPECT_TRUE(hold) << error.text.toStdString();
+        std::unique_ptr<DbHold> held = BatchFiles::Hold(db(), BatchKind::Fire(), "B1", &error);
+        EXPECT_TRUE(held) << error.text.toStdString();
         const QFileInfo database(db().location());
         const QStringList made = database.dir().entryList({database.fileName() + ".hold-*.lock"}, QDir::Files);
         EXPECT_EQ(made.size(), 1);
+        if (hold)
+            *hold = std::move(held);
         return database.dir().filePath(made.value(0));
     }
     // Leaves at `lock` what QLockFile writes: the holder's process, program, host and (`id` not
@@ -210,13 +213,8 @@ TEST_P(BatchFileMachines, ALockFileHoldsTheIdTheRunsRecord)
         GTEST_SKIP() << "the server's lock is no file";
     std::optional<TestMachine> machine;
     machine.emplace("ops-a", "id-a");
-    DbError error;
-    const std::unique_ptr<DbHold> held = BatchFiles::Hold(db(), BatchKind::Fire(), "B1", &error);
-    ASSERT_TRUE(held) << error.text.toStdString();
-    const QFileInfo database(db().location());
-    const QStringList made = database.dir().entryList({database.fileName() + ".hold-*.lock"}, QDir::Files);
-    ASSERT_EQ(made.size(), 1);
-    QFile lock(database.dir().filePath(made[0]));
+    std::unique_ptr<DbHold> held;
+    QFile lock(LockFile(&held));
     ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = lock.readAll().split('\n');
     ASSERT_GT(lines.size(), 5);
@@ -226,6 +224,7 @@ TEST_P(BatchFileMachines, ALockFileHoldsTheIdTheRunsRecord)
     machine.reset();
     machine.emplace("ops-a", "id-b");
     std::optional<DbHold::Elsewhere> elsewhere;
+    DbError error;
     EXPECT_FALSE(DbHold::Take(*second, "batch file run\nFIRE\nB1", &error, &elsewhere));
     ASSERT_TRUE(elsewhere);
     EXPECT_TRUE(elsewhere->namesake());
