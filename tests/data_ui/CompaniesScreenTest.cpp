@@ -6,6 +6,7 @@
 #include "widgets/DataNotice.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 
@@ -468,7 +469,15 @@ TEST_P(CompaniesScreen, AStoredValueIsShownWholeAndSavedUnchanged)
     EXPECT_EQ(GetSelectedListText(s.lstEINType()), "XI-EIN");
     EXPECT_EQ(GetSelectedListText(s.lstDefaultForm()), "1099-K");
 
+    // Edit, the keyboard passing through every box (each left without a change), then Name 2 typed.
     Click(s, "cmdEdit");
+    for (const auto& b : boxes) {
+        QLineEdit* box = s.box(QLatin1String(b.key));
+        box->setFocus();
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &out);
+        EXPECT_EQ(box->text(), b.stored) << b.key;
+    }
     Type(s, "Name2", "New Name 2");
     Click(s, "cmdSave");
     ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join('\n').toStdString();

@@ -154,8 +154,13 @@ QWidget* frmSysCompanies::buildEditor()
         // as it is. A paste is cleaned before the length is held against it: "12-3456789" is the
         // nine digits of a Tax ID, and a paste too long for a box of digits is refused whole.
         BoxTyping::install(edit, QStringLiteral("Company"), field, f.maxLength);
-        // Leaving a box cleans what it holds; leaving is never refused.
+        // Leaving a box cleans what the user typed or pasted into it; leaving is never refused. A
+        // box the user only passed through keeps the stored value it shows: the template's
+        // company IDs hold a dash the Company ID's cleaning drops, and a Tab through it would
+        // rename the company.
         connect(edit, &QLineEdit::editingFinished, this, [edit, field] {
+            if (!edit->isModified())
+                return;
             QString text = edit->text();
             cValidator::oValidator().ValidateKeypress(QStringLiteral("Company"), field, 0, true, text);
             if (text != edit->text())
@@ -233,8 +238,11 @@ void frmSysCompanies::SetEditMode(bool bEnabled)
 
 void frmSysCompanies::fillEditor(const cCompany& company)
 {
-    for (const Field& f : kFields)
-        SetTextByField(txtCompInfo_, QLatin1String(f.dataField), company.*f.member);
+    // A value longer than its box shows from its beginning, as it is read.
+    for (const auto& [index, edit] : txtCompInfo_) {
+        edit->setText(company.*kFields[index].member);
+        edit->setCursorPosition(0);
+    }
     for (const Check& c : kChecks)
         SetCheckByField(cbCompInfo_, QLatin1String(c.dataField), company.*c.member);
     for (auto [list, value] : {std::pair {lstFYear_, company.FormYear}, std::pair {lstEINType_, company.EINType},
@@ -295,7 +303,10 @@ void frmSysCompanies::cmdEdit_Click()
         iEditMode = EditModeBrowse;
         StatusReporter::current().SetStatusText(QString());
         SetEditMode(false);
+        return;
     }
+    // As New does: the keyboard goes on in the editor, not back in the search boxes.
+    box(QStringLiteral("CompanyID"))->setFocus();
 }
 
 void frmSysCompanies::cmdCancel_Click()
