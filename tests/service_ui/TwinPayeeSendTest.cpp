@@ -335,7 +335,7 @@ TEST_P(TwinPayeeSend, ADocumentsOriginalsInAnyBatchAreCheckedAsTheBaseBatchsAre)
         ASSERT_TRUE(twk().Delete(docco, RecordKind::Company, false));
     };
 
-    for (const QString batchID : {kBase, QStringLiteral("1099MISC_Extra")}) {
+    for (const QString& batchID : {kBase, QStringLiteral("1099MISC_Extra")}) {
         SCOPED_TRACE(batchID.toStdString());
         Desk doc {other, QStringLiteral("DOCCO")};
         At(doc, [&] { import(batchID, "400000011", "Kestrel Supply"); });
