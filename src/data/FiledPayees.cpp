@@ -115,8 +115,10 @@ QString PayerKey(const QString& companyID, const Payer& payer)
 SqlStatement Record(const Payer& payer, const RecipientKey& key, const Payee& tin, const QString& orderID,
     const QString& whoStamp, const QString& dateStamp)
 {
-    // Only originals are the payer's filed payees, in whatever batch they stand (the condition
-    // leaves out the correction copies); a correction changes the return they filed.
+    // Only originals are the payer's filed payees, in whatever batch they stand; a correction
+    // changes the return they filed.
+    if (RecipientFiling::IsCorrectionBatch(key.FormID, key.BatchID))
+        return {};
     // The digits go with the TIN they were read from: a row whose TIN is another by now gets none,
     // and is found by its stored TIN until they are filled in.
     return {
