@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStringDecoder>
 #include <QSysInfo>
 #include <QtEndian>
 #include <algorithm>
@@ -56,12 +57,48 @@ QString LockFileMachineId(const QString& path)
     return lines.size() > 4 ? QString::fromLatin1(lines[3].trimmed()) : QString();
 }
 
-// The lock file of another host that keeps `file` from being taken; nullopt when it is this host's
-// (a program of this host that runs: QLockFile takes over the file of one gone by itself) or
-// cannot be read. The host name and the machine id are the ones QLockFile writes into the files it
-// makes (and judges them by), whatever the program calls its machine.
+// What of the lock file at `path` cannot be read, as a message says it; empty for one that holds a
+// process number as QLockFile writes it and no bytes a lock file does not (or one gone since it was
+// found). QLockFile judges only the files it can read: one it cannot (an empty file, left where a
+// program stopped between making the file and writing it; damage; a forged line) it would take
+// for held for good.
+QString LockFileFault(const QString& path)
+{
+    // QLockFile writes five short lines: the process, the program, the host, the machine id, the boot.
+    constexpr qint64 kMostBytes = 4096;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? QStringLiteral("it cannot be opened (%1)").arg(file.errorString()) : QString();
+    const QByteArray bytes = file.read(kMostBytes + 1);
+    if (bytes.isEmpty())
+        return QStringLiteral("it is empty");
+    if (bytes.size() > kMostBytes)
+        return QStringLiteral("it is longer than a lock file is");
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        return QStringLiteral("it holds bytes that are no text");
+    if (std::any_of(
+            text.begin(), text.end(), [](QChar c) { return c != u'\n' && c.category() == QChar::Other_Control; }))
+        return QStringLiteral("it holds control characters");
+    const QByteArray pid = bytes.left(bytes.indexOf('\n'));
+    bool number = false;
+    const qint64 value = pid.toLongLong(&number);
+    if (!number || value <= 0 || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return QStringLiteral("its first line is no process number");
+    return {};
+}
+
+// The lock file that keeps `file` from being taken and that no program here can judge: one of
+// another host, or one that cannot be read; nullopt when it is this host's (a program of this host
+// that runs: QLockFile takes over the file of one gone by itself) or gone. The host name and the
+// machine id are the ones QLockFile writes into the files it makes (and judges them by), whatever
+// the program calls its machine.
 std::optional<DbHold::Elsewhere> HeldElsewhere(const QLockFile& file)
 {
+    const QFileInfo info(file.fileName());
+    if (const QString fault = LockFileFault(file.fileName()); !fault.isEmpty())
+        return DbHold::Elsewhere {info.absoluteFilePath(), {}, {}, 0, info.lastModified(), fault};
     qint64 pid = 0;
     QString host, program;
     if (!file.getLockInfo(&pid, &host, &program))
@@ -71,8 +108,7 @@ std::optional<DbHold::Elsewhere> HeldElsewhere(const QLockFile& file)
     const bool sameId = id.isEmpty() || ourId.isEmpty() || id == ourId;
     if (host.isEmpty() || (host == QSysInfo::machineHostName() && sameId))
         return std::nullopt;
-    const QFileInfo info(file.fileName());
-    return DbHold::Elsewhere {info.absoluteFilePath(), host, id, pid, info.lastModified()};
+    return DbHold::Elsewhere {info.absoluteFilePath(), host, id, pid, info.lastModified(), {}};
 }
 
 } // namespace
@@ -136,7 +172,7 @@ std::unique_ptr<DbHold> DbHold::TakeOver(DbConnection& db, const QString& name, 
         // Only the file the user was told of: one made since belongs to a program that runs.
         const std::optional<Elsewhere> now = HeldElsewhere(*file);
         if (!now || now->host != held.host || now->machineId != held.machineId || now->pid != held.pid
-            || now->made != held.made)
+            || now->made != held.made || now->unreadable != held.unreadable)
             return nullptr;
         if (!file->removeStaleLockFile()) {
             if (error)
