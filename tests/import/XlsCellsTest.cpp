@@ -47,6 +47,17 @@ protected:
         return cycle;
     }
 
+    // What the record dump of tools/ prints of the book, with its cells.
+    QString dump(const BiffWriter& book)
+    {
+        QProcess dump;
+        dump.start(QStringLiteral(TARNWICK_XLS_RECORDS), {QStringLiteral("--cells"), write(book.File())});
+        EXPECT_TRUE(dump.waitForFinished(60000));
+        const QString out = QString::fromUtf8(dump.readAllStandardOutput());
+        EXPECT_EQ(dump.exitCode(), 0) << out.toStdString();
+        return out;
+    }
+
     QString write(const QByteArray& bytes)
     {
         const QString path = dir.filePath(QStringLiteral("cells.xls"));
@@ -444,12 +455,7 @@ TEST_F(XlsCells, RecordDumpShowsRecordsAndCells)
     BiffWriter book;
     book.SetBiff5(1251, "windows-1251");
     book.AddSheet(QStringLiteral("Sheet1")).Text(0, 1, QStringLiteral("\u0418\u0432\u0430\u043d"));
-    const QString path = write(book.File());
-    QProcess dump;
-    dump.start(QStringLiteral(TARNWICK_XLS_RECORDS), {QStringLiteral("--cells"), path});
-    ASSERT_TRUE(dump.waitForFinished(60000));
-    const QString out = QString::fromUtf8(dump.readAllStandardOutput());
-    EXPECT_EQ(dump.exitCode(), 0) << out.toStdString();
+    const QString out = dump(book);
     for (const char* part :
         {"Stream \"Book\"", "BIFF5, code page 1251", "CODEPAGE", "code page 1251", "BOUNDSHEET", "LABEL", "B1",
             "Structure check: passes", "Sheet 1 \"Sheet1\"", "B1       text       \u0418\u0432\u0430\u043d"})
@@ -466,12 +472,7 @@ TEST_F(XlsCells, RecordDumpShowsControlCharactersEscaped)
     sheet.Label(0, 0, QStringLiteral("Sm") + QChar(0) + QStringLiteral("ith"));
     sheet.Label(0, 1, QStringLiteral("\x1b[2J\x07Jones\b\b"));
     sheet.Label(0, 2, QStringLiteral("C:\\x\u009b1m"));
-    const QString path = write(book.File());
-    QProcess dump;
-    dump.start(QStringLiteral(TARNWICK_XLS_RECORDS), {QStringLiteral("--cells"), path});
-    ASSERT_TRUE(dump.waitForFinished(60000));
-    const QString out = QString::fromUtf8(dump.readAllStandardOutput());
-    EXPECT_EQ(dump.exitCode(), 0) << out.toStdString();
+    const QString out = dump(book);
     EXPECT_EQ(std::count_if(
                   out.begin(), out.end(), [](QChar c) { return c != u'\n' && c.category() == QChar::Other_Control; }),
         0)

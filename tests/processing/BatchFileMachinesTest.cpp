@@ -57,6 +57,17 @@ protected:
         ASSERT_TRUE(
             file.setFileTime(QDateTime(QDate(2013, 1, 15), QTime(9, 30, 0)), QFileDevice::FileModificationTime));
     }
+    // Generate once more, answering Yes to the question about the lock file: it is removed, and the
+    // file written.
+    void RemovedWhenAsked(const BatchKind& kind, const QString& lock, const QString& question, const char* name)
+    {
+        prompter.said.clear();
+        prompter.yesNoAnswers = {true};
+        ASSERT_EQ(Generate(kind), Outcome::Written) << name << prompter.said.join('\n').toStdString();
+        EXPECT_EQ(prompter.texts().value(0), question) << name;
+        EXPECT_EQ(Files().size(), 1) << name;
+        EXPECT_FALSE(QFileInfo::exists(lock)) << name;
+    }
     // The batch's runs, oldest first, as "stopped" or "run", State and machine.
     QStringList Runs()
     {
@@ -190,12 +201,7 @@ TEST_P(BatchFileMachines, ALockFileLeftOnAnotherHostIsRemovedOnlyWhenAsked)
         EXPECT_TRUE(QFileInfo::exists(lock)) << c.name;
         prompter.fileAnswers.clear();
 
-        prompter.said.clear();
-        prompter.yesNoAnswers = {true};
-        ASSERT_EQ(Generate(kind), Outcome::Written) << c.name << prompter.said.join('\n').toStdString();
-        EXPECT_EQ(prompter.texts().value(0), question) << c.name;
-        EXPECT_EQ(Files().size(), 1) << c.name;
-        EXPECT_FALSE(QFileInfo::exists(lock)) << c.name;
+        RemovedWhenAsked(kind, lock, question, c.name);
         prompter.said.clear();
         prompter.yesNoDefaults.clear();
     }
@@ -254,12 +260,7 @@ TEST_P(BatchFileMachines, ALockFileThatCannotBeReadIsNamedAndItsRemovalOffered)
         EXPECT_TRUE(QFileInfo::exists(lock)) << c.name;
         prompter.fileAnswers.clear();
 
-        prompter.said.clear();
-        prompter.yesNoAnswers = {true};
-        ASSERT_EQ(Generate(kind), Outcome::Written) << c.name << prompter.said.join('\n').toStdString();
-        EXPECT_EQ(prompter.texts().value(0), question) << c.name;
-        EXPECT_EQ(Files().size(), 1) << c.name;
-        EXPECT_FALSE(QFileInfo::exists(lock)) << c.name;
+        RemovedWhenAsked(kind, lock, question, c.name);
     }
 }
 
