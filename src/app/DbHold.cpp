@@ -3,14 +3,17 @@
 #include "app/DbConnection.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStringDecoder>
 #include <QSysInfo>
+#include <QThread>
 #include <QtEndian>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -24,6 +27,9 @@ qint64 ServerKey(const QString& name)
 {
     return qFromBigEndian<qint64>(Digest(name).constData());
 }
+
+// How long a program takes at most between making its lock file and writing it.
+constexpr int kWritingMs = 2000;
 
 // SQLite's lock file of the name, beside the database file.
 std::unique_ptr<QLockFile> LockFile(DbConnection& db, const QString& name)
@@ -150,11 +156,21 @@ std::unique_ptr<DbHold> DbHold::Take(
         return std::unique_ptr<DbHold>(new DbHold(db, key, nullptr));
     }
     std::unique_ptr<QLockFile> file = LockFile(db, name);
-    if (!Lock(db, *file, error)) {
-        if (elsewhere && !(error && error->isSet()))
-            *elsewhere = HeldElsewhere(*file);
-        return nullptr;
+    // A program that takes the hold writes its lock file a moment after it makes it: one made just
+    // now that cannot be read yet is looked at again, for as long as writing it could take, before
+    // it is named.
+    const QDeadlineTimer writing(kWritingMs);
+    while (!Lock(db, *file, error)) {
+        if (!elsewhere || (error && error->isSet()))
+            return nullptr;
+        *elsewhere = HeldElsewhere(*file);
+        if (!*elsewhere || (*elsewhere)->unreadable.isEmpty() || writing.hasExpired()
+            || std::abs((*elsewhere)->made.msecsTo(QDateTime::currentDateTime())) > kWritingMs)
+            return nullptr;
+        QThread::msleep(20);
     }
+    if (elsewhere)
+        elsewhere->reset();
     return std::unique_ptr<DbHold>(new DbHold(db, 0, std::move(file)));
 }
 

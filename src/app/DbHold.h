@@ -23,7 +23,8 @@ class QLockFile;
 // host name and, where the system has one, the machine's id: another machine of the same name is
 // another host too. A lock file that cannot be read (empty, as a program that stopped while making
 // it leaves it, or damaged) names no program anyone could judge: it is named to the user as well,
-// and taken over only when asked to.
+// and taken over only when asked to; one made just now is first given the moment its program takes
+// to write it.
 class DbHold
 {
 public:
