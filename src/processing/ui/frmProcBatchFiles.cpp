@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "data/cTWK.h"
+#include "forms/ui/BoxTyping.h"
 #include "processing/BatchAsShown.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
@@ -151,11 +152,12 @@ void frmProcBatchFiles::build()
         }
         auto* edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("txtBatchInfo_") + d.dataField);
-        edit->setMaxLength(d.maxLength);
         DataField::set(edit, d.dataField);
         edit->setToolTip(d.help);
         // Keys go through the processing records' checks; a box left is cleaned by the batch's own.
         KeypressFilter::install(edit, QStringLiteral("TWKCustomers"), d.dataField);
+        // The length limits typing and pasting only: a stored value is shown whole.
+        BoxTyping::install(edit, QStringLiteral("TWKCustomers"), d.dataField, d.maxLength);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, field = d.dataField] {
             QString text = edit->text();
             cValidator::oValidator().ValidateKeypress(kind_.validationSection, field, 0, true, text);
