@@ -4,13 +4,17 @@
 #include "app/Machine.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStringDecoder>
 #include <QSysInfo>
+#include <QThread>
 #include <QtEndian>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -24,6 +28,9 @@ qint64 ServerKey(const QString& name)
 {
     return qFromBigEndian<qint64>(Digest(name).constData());
 }
+
+// How long a program takes at most between making its lock file and writing it.
+constexpr int kWritingMs = 2000;
 
 // SQLite's lock file of the name, beside the database file.
 std::unique_ptr<QLockFile> LockFile(DbConnection& db, const QString& name)
@@ -68,11 +75,48 @@ bool MadeHere(const QString& path, const QString& host)
     return host == QSysInfo::machineHostName() && !id.isEmpty() && id == Machine::current().id();
 }
 
-// The lock file of another host that keeps `file` from being taken; nullopt when it is this host's
-// (a program of this host that runs: QLockFile takes over the file of one gone by itself) or
-// cannot be read. The host name is the one QLockFile writes, the machine id the program's.
+// What of the lock file at `path` cannot be read, as a message says it; empty for one that holds a
+// process number as QLockFile writes it and no bytes a lock file does not (or one gone since it was
+// found). QLockFile judges only the files it can read: one it cannot (an empty file, left where a
+// program stopped between making the file and writing it; damage; a forged line) it would take
+// for held for good.
+QString LockFileFault(const QString& path)
+{
+    // QLockFile writes five short lines (the process, the program, the host, the system's id, the boot),
+    // the program a sixth, its machine id.
+    constexpr qint64 kMostBytes = 4096;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? QStringLiteral("it cannot be opened (%1)").arg(file.errorString()) : QString();
+    const QByteArray bytes = file.read(kMostBytes + 1);
+    if (bytes.isEmpty())
+        return QStringLiteral("it is empty");
+    if (bytes.size() > kMostBytes)
+        return QStringLiteral("it is longer than a lock file is");
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        return QStringLiteral("it holds bytes that are no text");
+    if (std::any_of(
+            text.begin(), text.end(), [](QChar c) { return c != u'\n' && c.category() == QChar::Other_Control; }))
+        return QStringLiteral("it holds control characters");
+    const QByteArray pid = bytes.left(bytes.indexOf('\n'));
+    bool number = false;
+    const qint64 value = pid.toLongLong(&number);
+    if (!number || value <= 0 || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return QStringLiteral("its first line is no process number");
+    return {};
+}
+
+// The lock file that keeps `file` from being taken and that no program here can judge: one of
+// another host, or one that cannot be read; nullopt when it is this host's (a program of this host
+// that runs: QLockFile takes over the file of one gone by itself) or gone. The host name and the
+// machine id are the ones the lock file holds, the id the program's runs record.
 std::optional<DbHold::Elsewhere> HeldElsewhere(const QLockFile& file)
 {
+    const QFileInfo info(file.fileName());
+    if (const QString fault = LockFileFault(file.fileName()); !fault.isEmpty())
+        return DbHold::Elsewhere {info.absoluteFilePath(), {}, {}, 0, info.lastModified(), fault};
     qint64 pid = 0;
     QString host, program;
     if (!file.getLockInfo(&pid, &host, &program))
@@ -80,8 +124,7 @@ std::optional<DbHold::Elsewhere> HeldElsewhere(const QLockFile& file)
     const QString id = LockFileMachineId(file.fileName());
     if (host.isEmpty() || MadeHere(file.fileName(), host))
         return std::nullopt;
-    const QFileInfo info(file.fileName());
-    return DbHold::Elsewhere {info.absoluteFilePath(), host, id, pid, info.lastModified()};
+    return DbHold::Elsewhere {info.absoluteFilePath(), host, id, pid, info.lastModified(), {}};
 }
 
 // Takes the lock file as Lock does, leaving alone one not shown to be this machine's: QLockFile
@@ -141,11 +184,21 @@ std::unique_ptr<DbHold> DbHold::Take(
         return std::unique_ptr<DbHold>(new DbHold(db, key, nullptr));
     }
     std::unique_ptr<QLockFile> file = LockFile(db, name);
-    if (!LockHere(db, *file, error)) {
-        if (elsewhere && !(error && error->isSet()))
-            *elsewhere = HeldElsewhere(*file);
-        return nullptr;
+    // A program that takes the hold writes its lock file a moment after it makes it: one made just
+    // now that cannot be read yet is looked at again, for as long as writing it could take, before
+    // it is named.
+    const QDeadlineTimer writing(kWritingMs);
+    while (!LockHere(db, *file, error)) {
+        if (!elsewhere || (error && error->isSet()))
+            return nullptr;
+        *elsewhere = HeldElsewhere(*file);
+        if (!*elsewhere || (*elsewhere)->unreadable.isEmpty() || writing.hasExpired()
+            || std::abs((*elsewhere)->made.msecsTo(QDateTime::currentDateTime())) > kWritingMs)
+            return nullptr;
+        QThread::msleep(20);
     }
+    if (elsewhere)
+        elsewhere->reset();
     return std::unique_ptr<DbHold>(new DbHold(db, 0, std::move(file)));
 }
 
@@ -163,7 +216,7 @@ std::unique_ptr<DbHold> DbHold::TakeOver(DbConnection& db, const QString& name, 
         // Only the file the user was told of: one made since belongs to a program that runs.
         const std::optional<Elsewhere> now = HeldElsewhere(*file);
         if (!now || now->host != held.host || now->machineId != held.machineId || now->pid != held.pid
-            || now->made != held.made)
+            || now->made != held.made || now->unreadable != held.unreadable)
             return nullptr;
         if (!file->removeStaleLockFile()) {
             if (error)

@@ -292,10 +292,13 @@ std::optional<Outcome> FileRun::Ask(const QList<BatchMember>& shown)
 // were stopped, and tidies what they left. The hold is kept across the folder dialog.
 std::optional<Outcome> FileRun::Hold()
 {
-    hold_ = BatchFiles::Hold(db_, kind_, batchId_, &error_, &takenOver_);
+    QString kept;
+    hold_ = BatchFiles::Hold(db_, kind_, batchId_, &error_, &takenOver_, &kept);
     if (!hold_) {
         if (error_.isSet())
             return DbFailed();
+        if (!kept.isEmpty())
+            return Failed(kept);
         DbError ignored;
         return Failed(BatchFiles::UnderWay(
             kind_, batchId_, BatchFiles::Runs(db_, kind_, batchId_, &ignored).value_or(QList<BatchFiles::Run>())));

@@ -618,33 +618,48 @@ std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList&
 }
 
 std::unique_ptr<DbHold> Hold(
-    DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error, bool* takenOver)
+    DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error, bool* takenOver, QString* kept)
 {
     if (takenOver)
         *takenOver = false;
+    if (kept)
+        kept->clear();
     const QString name = QStringLiteral("batch file run\n%1\n%2").arg(KindKey(kind), batchId);
     std::optional<DbHold::Elsewhere> elsewhere;
     std::unique_ptr<DbHold> hold = DbHold::Take(db, name, error, &elsewhere);
     if (hold || !elsewhere)
         return hold;
+    const QString file = QDir::toNativeSeparators(elsewhere->file);
+    const QString made = elsewhere->made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     // Whether the program on the other host still runs, only someone who can look there can tell;
-    // left alone, a lock file of a program that stopped there keeps every run of the batch out.
-    const QString question
-        = QStringLiteral(
+    // left alone, a lock file of a program that stopped there keeps every run of the batch out. A
+    // lock file that cannot be read names no program at all, and would keep them out for good.
+    const QString question = !elsewhere->unreadable.isEmpty()
+        ? QStringLiteral("%1 %2 is held by its lock file %3, made %4 ago, at %5, which cannot be read: %6. A lock "
+                         "file that cannot be read names no program that could still hold the batch (a program "
+                         "that stopped as it made the file leaves it empty), and no file of the batch can be "
+                         "written until it is removed. If no program is writing a file of this batch now, remove "
+                         "the lock file and go on?")
+              .arg(kind.batchName, batchId, file, Ago(elsewhere->made), made, elsewhere->unreadable)
+        : QStringLiteral(
             "%1 %2 is held by a file run begun on host %3%7: its lock file %4 was made %5 ago, at %6. If no "
             "program on %3 is writing a file of this batch now, the lock was left by a program that "
             "stopped, and no file of the batch can be written until the lock file is removed. Remove the "
             "lock file and go on?")
-              .arg(kind.batchName, batchId, elsewhere->host, QDir::toNativeSeparators(elsewhere->file),
-                  Ago(elsewhere->made), elsewhere->made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+              .arg(kind.batchName, batchId, elsewhere->host, file, Ago(elsewhere->made), made,
                   !elsewhere->namesake() ? QString()
                       : elsewhere->machineId.isEmpty()
                       ? QStringLiteral(" (a machine of this one's name: its lock file holds no machine id, so it may "
                                        "be this one or another)")
                       : QStringLiteral(" (another machine of this one's name, machine id %1)")
                             .arg(elsewhere->machineId));
-    if (!Prompter::current().yesNo(QString(), question, Prompter::DefaultButton::No))
+    if (!Prompter::current().yesNo(QString(), question, Prompter::DefaultButton::No)) {
+        if (kept && !elsewhere->unreadable.isEmpty())
+            *kept = QStringLiteral("The lock file %1 of %2 %3 was kept: no file of the batch can be written until it "
+                                   "is removed.")
+                        .arg(file, kind.batchName, batchId);
         return nullptr;
+    }
     hold = DbHold::TakeOver(db, name, *elsewhere, error);
     if (hold && takenOver)
         *takenOver = true;

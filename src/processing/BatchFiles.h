@@ -135,9 +135,10 @@ std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList&
 // unset) or when the hold cannot be asked for (`error` set). A lock file of the batch that a
 // program on another host made (a SQLite database in a shared folder) is named to the operator,
 // who is asked (default No) whether its program stopped: then it is removed and the hold taken,
-// `takenOver` set.
-std::unique_ptr<DbHold> Hold(
-    DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error, bool* takenOver = nullptr);
+// `takenOver` set. So is a lock file of the batch that cannot be read, which no program can judge;
+// kept, `kept` says so in place of a run under way.
+std::unique_ptr<DbHold> Hold(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error,
+    bool* takenOver = nullptr, QString* kept = nullptr);
 // The refusal of a run while another run of the batch holds it, naming that run from `runs`.
 QString UnderWay(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
 

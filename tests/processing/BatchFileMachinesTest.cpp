@@ -50,13 +50,28 @@ protected:
     // empty) machine id and boot, made at 09:30.
     static void Leave(const QString& lock, const QByteArray& pid, const QByteArray& host, const QByteArray& id = {})
     {
+        LeaveBytes(lock, pid + "\ntarnwick\n" + host + "\n" + (id.isEmpty() ? QByteArray() : id + "\nboot-1\n"));
+    }
+    // Leaves `text` at `lock`, made at 09:30.
+    static void LeaveBytes(const QString& lock, const QByteArray& text)
+    {
         QFile file(lock);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const QByteArray text = pid + "\ntarnwick\n" + host + "\n" + (id.isEmpty() ? QByteArray() : id + "\nboot-1\n");
         ASSERT_EQ(file.write(text), text.size());
         ASSERT_TRUE(file.flush());
         ASSERT_TRUE(
             file.setFileTime(QDateTime(QDate(2013, 1, 15), QTime(9, 30, 0)), QFileDevice::FileModificationTime));
+    }
+    // Generate once more, answering Yes to the question about the lock file: it is removed, and the
+    // file written.
+    void RemovedWhenAsked(const BatchKind& kind, const QString& lock, const QString& question, const char* name)
+    {
+        prompter.said.clear();
+        prompter.yesNoAnswers = {true};
+        ASSERT_EQ(Generate(kind), Outcome::Written) << name << prompter.said.join('\n').toStdString();
+        EXPECT_EQ(prompter.texts().value(0), question) << name;
+        EXPECT_EQ(Files().size(), 1) << name;
+        EXPECT_FALSE(QFileInfo::exists(lock)) << name;
     }
     // The batch's runs, oldest first, as "stopped" or "run", State and machine.
     QStringList Runs()
@@ -193,12 +208,7 @@ TEST_P(BatchFileMachines, ALockFileLeftOnAnotherHostIsRemovedOnlyWhenAsked)
         EXPECT_TRUE(QFileInfo::exists(lock)) << c.name;
         prompter.fileAnswers.clear();
 
-        prompter.said.clear();
-        prompter.yesNoAnswers = {true};
-        ASSERT_EQ(Generate(kind), Outcome::Written) << c.name << prompter.said.join('\n').toStdString();
-        EXPECT_EQ(prompter.texts().value(0), question) << c.name;
-        EXPECT_EQ(Files().size(), 1) << c.name;
-        EXPECT_FALSE(QFileInfo::exists(lock)) << c.name;
+        RemovedWhenAsked(kind, lock, question, c.name);
         prompter.said.clear();
         prompter.yesNoDefaults.clear();
     }
@@ -229,6 +239,63 @@ TEST_P(BatchFileMachines, ALockFileHoldsTheIdTheRunsRecord)
     ASSERT_TRUE(elsewhere);
     EXPECT_TRUE(elsewhere->namesake());
     EXPECT_EQ(elsewhere->machineId, "id-a");
+}
+
+// A lock file of batch B1 that cannot be read names no program anyone could judge, and QLockFile
+// takes it for held for good: an empty one (what a program that stopped between making the file and
+// writing it leaves), a binary one, one of other text, one with a forged line. A run names the file
+// and what of it cannot be read, and asks (default No) whether to remove it: kept, the run says so,
+// never that another run is under way; removed, the run goes on.
+TEST_P(BatchFileMachines, ALockFileThatCannotBeReadIsNamedAndItsRemovalOffered)
+{
+    if (GetParam() != DbEngine::SQLite)
+        GTEST_SKIP() << "the server's lock is no file";
+    const BatchKind& kind = BatchKind::Fire();
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    };
+    const QList<Case> cases {
+        {"empty", "", "it is empty"},
+        {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01", 19), "it holds bytes that are no text"},
+        {"not UTF-8", "4242\ntarnwick\nops-\xff\n", "it holds bytes that are no text"},
+        {"another text", "not a lock file\n", "its first line is no process number"},
+        {"process 0 of this host", "0\ntarnwick\n" + here + "\n", "its first line is no process number"},
+        {"a negative process", "-4242\ntarnwick\n" + here + "\n", "its first line is no process number"},
+        {"a process beyond 64 bits", "99999999999999999999\ntarnwick\nops-a\n", "its first line is no process number"},
+        {"a process with a sign", "+4242\ntarnwick\nops-a\n", "its first line is no process number"},
+        {"letters after the process", "4242x\ntarnwick\nops-a\n", "its first line is no process number"},
+        {"an escape sequence in the host", "4242\ntarnwick\nops-a\x1b[2J\n", "it holds control characters"},
+        {"a host of 8,000 bytes", "4242\ntarnwick\n" + QByteArray(8000, 'a') + "\n",
+            "it is longer than a lock file is"},
+    };
+    for (const Case& c : cases) {
+        Fresh(kind);
+        clock.advanceSecs(1);
+        prompter.said.clear();
+        prompter.yesNoAnswers.clear();
+        prompter.yesNoDefaults.clear();
+        const QString lock = LockFile();
+        LeaveBytes(lock, c.bytes);
+        const QString question = "FIRE batch B1 is held by its lock file " + QDir::toNativeSeparators(lock)
+            + ", made 60 minutes ago, at 2013-01-15 09:30:00, which cannot be read: " + c.says
+            + ". A lock file that cannot be read names no program that could still hold the batch (a program that "
+              "stopped as it made the file leaves it empty), and no file of the batch can be written until it is "
+              "removed. If no program is writing a file of this batch now, remove the lock file and go on?";
+        const QString kept = "The lock file " + QDir::toNativeSeparators(lock)
+            + " of FIRE batch B1 was kept: no file of the batch can be written until it is removed.";
+
+        EXPECT_EQ(Generate(kind), Outcome::NotWritten) << c.name;
+        EXPECT_EQ(prompter.texts(), (QStringList {question, kept, kind.specFailure})) << c.name;
+        EXPECT_EQ(prompter.yesNoDefaults, std::vector {Prompter::DefaultButton::No}) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(lock)) << c.name;
+        prompter.fileAnswers.clear();
+
+        RemovedWhenAsked(kind, lock, question, c.name);
+    }
 }
 
 // Two machines of one name (a clone, or the name a system gives by default), told apart by their

@@ -203,6 +203,8 @@ void frmProcBatchFiles::build()
     members->addLayout(memberButtons);
     // What the batch's files are: the last one written, and any run that did not finish.
     lblFiles_->setObjectName(QStringLiteral("lblFiles"));
+    // Files, users and machines as the runs' records name them.
+    lblFiles_->setTextFormat(Qt::PlainText);
     lblFiles_->setWordWrap(true);
     lblFiles_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     members->addWidget(lblFiles_);
