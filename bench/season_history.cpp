@@ -121,9 +121,9 @@ void TimeCompanyDelete(benchmark::State& state, const std::shared_ptr<DbConnecti
             SeedMiscPayer(*db, {"GONE", "126000001", {}, {}, false, 700000000}, kGonePayees);
             FixtureExec(*db,
                 {"INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
-                 "\"Encrypted\", \"Account\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\") "
+                 "\"Encrypted\", \"Account\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\", \"BatchID\") "
                  "SELECT '126000001', '2012', \"FormID\", \"TaxID\", 'N', '', \"CompanyID\", \"Seq\", 'OPER', "
-                 "'2013-02-15 10:30:00' FROM \"Recipient\" WHERE \"CompanyID\" = ?",
+                 "'2013-02-15 10:30:00', \"BatchID\" FROM \"Recipient\" WHERE \"CompanyID\" = ?",
                     {"GONE"}});
             tx.commit();
         }

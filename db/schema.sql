@@ -256,8 +256,8 @@ CREATE TABLE "Orders" (
 -- stands alone: a service order company or one without a TIN) and filing year, the form, the
 -- payee's TIN (PayeeDigits: its digits, however the recipient row writes it) and the account number
 -- as written. OrderID is the order it went out with
--- (NULL where a database upgraded from an older version did not know it), CompanyID and Seq the
--- recipient it came from. No foreign key: deleting a recipient, a batch or a company leaves the
+-- (NULL where a database upgraded from an older version did not know it), CompanyID, BatchID and Seq
+-- the recipient it came from (the form's base batch, or another batch a program document brought). No foreign key: deleting a recipient, a batch or a company leaves the
 -- row (a company delete marks it with who deleted the company and when, in CompanyGone), and a
 -- company rename updates it explicitly. PayeeTIN, the TIN as the recipient row stores it, and
 -- PayeeDigits are enciphered like the recipients' TINs while recipient encryption is on (Encrypted
@@ -276,7 +276,8 @@ CREATE TABLE "FiledPayees" (
     "CompanyGone" TEXT,
     "WhoStamp" TEXT,
     "DateStamp" TEXT,
-    "PayeeDigits" TEXT
+    "PayeeDigits" TEXT,
+    "BatchID" TEXT
 );
 CREATE INDEX "FiledPayeesPayer" ON "FiledPayees" ("PayerTIN", "PayYear", "FormID");
 CREATE INDEX "FiledPayeesPayee" ON "FiledPayees" ("PayeeTIN");

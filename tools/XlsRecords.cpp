@@ -186,6 +186,40 @@ QString summary(quint16 type, QByteArrayView b)
     }
 }
 
+// A text of the workbook as the terminal is to show it: control characters (escape sequences, bell,
+// backspace, C1 controls) as escapes, a NUL as \0 rather than the end of the text, a backslash
+// doubled, so that what is shown is what the file holds and nothing of it acts on the terminal.
+QByteArray printable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case 0:
+            out += QStringLiteral("\\0");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            if (c.category() == QChar::Other_Control)
+                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out.toUtf8();
+}
+
 QByteArray hex(QByteArrayView b, bool full)
 {
     const QByteArrayView shown = full ? b : b.first(std::min<qsizetype>(b.size(), 32));
@@ -200,13 +234,13 @@ void cells(const QString& path)
     QString error;
     const std::unique_ptr<WorkbookSource> book = WorkbookSource::Open(path, &error);
     if (!book) {
-        std::printf("\nThe reader refuses it: %s\n", qPrintable(error));
+        std::printf("\nThe reader refuses it: %s\n", printable(error).constData());
         return;
     }
     for (int s = 0; s < book->SheetNames().size(); ++s) {
-        std::printf("\nSheet %d \"%s\"\n", s + 1, qPrintable(book->SheetNames().at(s)));
+        std::printf("\nSheet %d \"%s\"\n", s + 1, printable(book->SheetNames().at(s)).constData());
         if (!book->StartSheet(s, &error)) {
-            std::printf("  %s\n", qPrintable(error));
+            std::printf("  %s\n", printable(error).constData());
             error.clear();
             continue;
         }
@@ -218,10 +252,10 @@ void cells(const QString& path)
                 const QString text
                     = cell.value.kind == SheetCell::Kind::Unreadable ? cell.value.text : CellText(cell.value);
                 std::printf("  %-8s %-10s %s\n", qPrintable(ColumnLetters(cell.column) + QString::number(row)),
-                    kinds[int(cell.value.kind)], qPrintable(text));
+                    kinds[int(cell.value.kind)], printable(text).constData());
             }
         if (!error.isEmpty()) {
-            std::printf("  %s\n", qPrintable(error));
+            std::printf("  %s\n", printable(error).constData());
             error.clear();
         }
     }
@@ -242,14 +276,14 @@ int main(int argc, char** argv)
     const QString path = arguments.first();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        std::fprintf(stderr, "%s: %s\n", printable(path).constData(), printable(file.errorString()).constData());
         return 1;
     }
     const QByteArray bytes = file.readAll();
     QString why;
     CompoundFile compound;
     if (!compound.Open(bytes, &why)) {
-        std::printf("Compound file: %s\n", qPrintable(why));
+        std::printf("Compound file: %s\n", printable(why).constData());
         return 1;
     }
     QByteArray stream;
@@ -258,7 +292,7 @@ int main(int argc, char** argv)
         if (name.isEmpty() && compound.Stream({candidate}, stream, &why))
             name = candidate;
     if (name.isEmpty()) {
-        std::printf("Compound file: %s\n", qPrintable(why));
+        std::printf("Compound file: %s\n", printable(why).constData());
         return 1;
     }
     const bool biff8 = U16(stream, 0) == 0x0809 && U16(stream, 4) == 0x0600;
@@ -286,7 +320,8 @@ int main(int argc, char** argv)
     }
     why.clear();
     std::printf("\nStructure check: %s\n",
-        XlsStructure::CheckRecords(stream, &why) ? "passes" : qPrintable(QStringLiteral("refuses it: ") + why));
+        XlsStructure::CheckRecords(stream, &why) ? "passes"
+                                                 : printable(QStringLiteral("refuses it: ") + why).constData());
     if (withCells)
         cells(path);
     return 0;

@@ -152,9 +152,9 @@ void InsertFiled(DbConnection& db, const FiledRows& r, qint64 rows, const QStrin
         FromSeries(engine,
             QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
                            "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", "
-                           "\"DateStamp\")"),
+                           "\"DateStamp\", \"BatchID\")"),
             QStringLiteral("%1, %2, '1099MISC', %3, 'N', '', %4, %5 || CAST(%4 AS TEXT), %6 + 1, 'OPER', "
-                           "'2009-02-15 10:30:00'")
+                           "'2009-02-15 10:30:00', '1099MISC_Base'")
                 .arg(r.payer, r.year, r.payee, r.order, r.companyPrefix, r.seq),
             rows, ledgerWhere),
         &written);

@@ -1,15 +1,20 @@
 #include "app/DbHold.h"
 
 #include "app/DbConnection.h"
+#include "app/Machine.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStringDecoder>
 #include <QSysInfo>
+#include <QThread>
 #include <QtEndian>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -23,6 +28,9 @@ qint64 ServerKey(const QString& name)
 {
     return qFromBigEndian<qint64>(Digest(name).constData());
 }
+
+// How long a program takes at most between making its lock file and writing it.
+constexpr int kWritingMs = 2000;
 
 // SQLite's lock file of the name, beside the database file.
 std::unique_ptr<QLockFile> LockFile(DbConnection& db, const QString& name)
@@ -45,34 +53,96 @@ bool Lock(DbConnection& db, QLockFile& file, DbError* error)
     return false;
 }
 
-// The machine id a lock file holds (its fourth line, after the process, the program and the host);
-// empty for a file that holds none (one of a system without an id, or of an older program).
+// The machine id a lock file holds: the program's own (the id its runs record, its sixth line, after
+// what QLockFile writes: the process, the program, the host, the system's id and its boot), or the
+// system's where it holds none (a file of an older program); empty for a file that holds neither.
 QString LockFileMachineId(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QList<QByteArray> lines = file.read(4096).split('\n');
+    if (lines.size() > 5 && !lines[5].trimmed().isEmpty())
+        return QString::fromLatin1(lines[5].trimmed());
     return lines.size() > 4 ? QString::fromLatin1(lines[3].trimmed()) : QString();
 }
 
-// The lock file of another host that keeps `file` from being taken; nullopt when it is this host's
-// (a program of this host that runs: QLockFile takes over the file of one gone by itself) or
-// cannot be read. The host name and the machine id are the ones QLockFile writes into the files it
-// makes (and judges them by), whatever the program calls its machine.
+// Whether a lock file of the host `host` was made on this machine: the host name and the machine id
+// are this one's. A name alone does not tell two machines apart.
+bool MadeHere(const QString& path, const QString& host)
+{
+    const QString id = LockFileMachineId(path);
+    return host == QSysInfo::machineHostName() && !id.isEmpty() && id == Machine::current().id();
+}
+
+// What of the lock file at `path` cannot be read, as a message says it; empty for one that holds a
+// process number as QLockFile writes it and no bytes a lock file does not (or one gone since it was
+// found). QLockFile judges only the files it can read: one it cannot (an empty file, left where a
+// program stopped between making the file and writing it; damage; a forged line) it would take
+// for held for good.
+QString LockFileFault(const QString& path)
+{
+    // QLockFile writes five short lines (the process, the program, the host, the system's id, the boot),
+    // the program a sixth, its machine id.
+    constexpr qint64 kMostBytes = 4096;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? QStringLiteral("it cannot be opened (%1)").arg(file.errorString()) : QString();
+    const QByteArray bytes = file.read(kMostBytes + 1);
+    if (bytes.isEmpty())
+        return QStringLiteral("it is empty");
+    if (bytes.size() > kMostBytes)
+        return QStringLiteral("it is longer than a lock file is");
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        return QStringLiteral("it holds bytes that are no text");
+    if (std::any_of(
+            text.begin(), text.end(), [](QChar c) { return c != u'\n' && c.category() == QChar::Other_Control; }))
+        return QStringLiteral("it holds control characters");
+    const QByteArray pid = bytes.left(bytes.indexOf('\n'));
+    bool number = false;
+    const qint64 value = pid.toLongLong(&number);
+    if (!number || value <= 0 || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return QStringLiteral("its first line is no process number");
+    return {};
+}
+
+// The lock file that keeps `file` from being taken and that no program here can judge: one of
+// another host, or one that cannot be read; nullopt when it is this host's (a program of this host
+// that runs: QLockFile takes over the file of one gone by itself) or gone. The host name and the
+// machine id are the ones the lock file holds, the id the program's runs record.
 std::optional<DbHold::Elsewhere> HeldElsewhere(const QLockFile& file)
 {
+    const QFileInfo info(file.fileName());
+    if (const QString fault = LockFileFault(file.fileName()); !fault.isEmpty())
+        return DbHold::Elsewhere {info.absoluteFilePath(), {}, {}, 0, info.lastModified(), fault};
     qint64 pid = 0;
     QString host, program;
     if (!file.getLockInfo(&pid, &host, &program))
         return std::nullopt;
     const QString id = LockFileMachineId(file.fileName());
-    const QString ourId = QString::fromLatin1(QSysInfo::machineUniqueId());
-    const bool sameId = id.isEmpty() || ourId.isEmpty() || id == ourId;
-    if (host.isEmpty() || (host == QSysInfo::machineHostName() && sameId))
+    if (host.isEmpty() || MadeHere(file.fileName(), host))
         return std::nullopt;
-    const QFileInfo info(file.fileName());
-    return DbHold::Elsewhere {info.absoluteFilePath(), host, id, pid, info.lastModified()};
+    return DbHold::Elsewhere {info.absoluteFilePath(), host, id, pid, info.lastModified(), {}};
+}
+
+// Takes the lock file as Lock does, leaving alone one not shown to be this machine's: QLockFile
+// would take over a file of this host name whose process does not run here when the file or the
+// system holds no id. The file taken holds the id the program's runs record beside QLockFile's
+// lines, so that other programs tell this machine by it.
+bool LockHere(DbConnection& db, QLockFile& file, DbError* error)
+{
+    qint64 pid = 0;
+    QString host, program;
+    if (QFileInfo::exists(file.fileName()) && file.getLockInfo(&pid, &host, &program)
+        && !MadeHere(file.fileName(), host))
+        return false;
+    if (!Lock(db, file, error))
+        return false;
+    if (QFile mine(file.fileName()); mine.open(QIODevice::WriteOnly | QIODevice::Append))
+        mine.write(Machine::current().id().toLatin1() + '\n');
+    return true;
 }
 
 } // namespace
@@ -114,11 +184,21 @@ std::unique_ptr<DbHold> DbHold::Take(
         return std::unique_ptr<DbHold>(new DbHold(db, key, nullptr));
     }
     std::unique_ptr<QLockFile> file = LockFile(db, name);
-    if (!Lock(db, *file, error)) {
-        if (elsewhere && !(error && error->isSet()))
-            *elsewhere = HeldElsewhere(*file);
-        return nullptr;
+    // A program that takes the hold writes its lock file a moment after it makes it: one made just
+    // now that cannot be read yet is looked at again, for as long as writing it could take, before
+    // it is named.
+    const QDeadlineTimer writing(kWritingMs);
+    while (!LockHere(db, *file, error)) {
+        if (!elsewhere || (error && error->isSet()))
+            return nullptr;
+        *elsewhere = HeldElsewhere(*file);
+        if (!*elsewhere || (*elsewhere)->unreadable.isEmpty() || writing.hasExpired()
+            || std::abs((*elsewhere)->made.msecsTo(QDateTime::currentDateTime())) > kWritingMs)
+            return nullptr;
+        QThread::msleep(20);
     }
+    if (elsewhere)
+        elsewhere->reset();
     return std::unique_ptr<DbHold>(new DbHold(db, 0, std::move(file)));
 }
 
@@ -130,13 +210,13 @@ std::unique_ptr<DbHold> DbHold::TakeOver(DbConnection& db, const QString& name, 
     if (db.engine() == DbEngine::PostgreSQL)
         return Take(db, name, error);
     std::unique_ptr<QLockFile> file = LockFile(db, name);
-    if (!Lock(db, *file, error)) {
+    if (!LockHere(db, *file, error)) {
         if (error && error->isSet())
             return nullptr;
         // Only the file the user was told of: one made since belongs to a program that runs.
         const std::optional<Elsewhere> now = HeldElsewhere(*file);
         if (!now || now->host != held.host || now->machineId != held.machineId || now->pid != held.pid
-            || now->made != held.made)
+            || now->made != held.made || now->unreadable != held.unreadable)
             return nullptr;
         if (!file->removeStaleLockFile()) {
             if (error)
@@ -144,7 +224,7 @@ std::unique_ptr<DbHold> DbHold::TakeOver(DbConnection& db, const QString& name, 
                     QStringLiteral("The lock file %1 cannot be removed.").arg(QDir::toNativeSeparators(held.file)));
             return nullptr;
         }
-        if (!Lock(db, *file, error))
+        if (!LockHere(db, *file, error))
             return nullptr;
     }
     return std::unique_ptr<DbHold>(new DbHold(db, 0, std::move(file)));

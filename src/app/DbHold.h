@@ -20,14 +20,18 @@ class QLockFile;
 // host that made it. From another host (a database file in a shared folder) no program can tell
 // whether the one that made a lock file still runs: that lock file is named to the user
 // (Elsewhere), and taken over only when asked to (TakeOver). A lock file names its machine by the
-// host name and, where the system has one, the machine's id: another machine of the same name is
-// another host too.
+// host name and the id the program's runs record (Machine): another machine of the same name is
+// another host too, and so is a file that holds no id, as no one can tell whose it is. A lock file
+// that cannot be read (empty, as a program that stopped while making it leaves it, or damaged) names
+// no program anyone could judge: it is named to the user as well, and taken over only when asked to;
+// one made just now is first given the moment its program takes to write it.
 class DbHold
 {
 public:
     // A lock file that a program on another host made: which file, that host (its name, and its
     // machine id where the file holds one), the program's process number there and when the file
-    // was written.
+    // was written. Or a lock file that cannot be read: which file, when it was written and what of
+    // it cannot be read (`unreadable`, as a message says it: "it is empty"), no host nor process.
     struct Elsewhere
     {
         QString file;
@@ -35,6 +39,7 @@ public:
         QString machineId;
         qint64 pid = 0;
         QDateTime made;
+        QString unreadable;
 
         // Another machine that has this machine's host name.
         bool namesake() const;
@@ -42,7 +47,7 @@ public:
 
     // The hold on `name`, or nullptr: with `error` set when it could not be asked for, unset when
     // another connection holds it; then `elsewhere`, when given, is set where the holder is a lock
-    // file of another host.
+    // file of another host or one that cannot be read.
     static std::unique_ptr<DbHold> Take(
         DbConnection& db, const QString& name, DbError* error = nullptr, std::optional<Elsewhere>* elsewhere = nullptr);
     // The hold on `name` once the lock file `held` is removed, for a user who knows that its program

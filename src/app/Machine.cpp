@@ -22,17 +22,8 @@ private:
     {
         if (const QByteArray system = QSysInfo::machineUniqueId(); !system.isEmpty())
             return QString::fromLatin1(system);
-        // A system without an id of its own: one made here once, kept with this operator's settings.
         QSettings settings = UserSettings();
-        QString made = settings.value(QStringLiteral("Machine/ID")).toString();
-        if (made.isEmpty()) {
-            made = QUuid::createUuid().toString(QUuid::Id128);
-            settings.setValue(QStringLiteral("Machine/ID"), made);
-            settings.sync();
-            if (settings.status() != QSettings::NoError)
-                return {};
-        }
-        return made;
+        return Made(settings);
     }
 };
 
@@ -45,8 +36,23 @@ bool Machine::isThis(const QString& otherName, const QString& otherId) const
     const QString here = name();
     if (here.isEmpty() || otherName != here)
         return false;
+    // A name alone does not tell two machines apart.
     const QString mine = id();
-    return mine.isEmpty() || otherId.isEmpty() || otherId == mine;
+    return !mine.isEmpty() && otherId == mine;
+}
+
+QString Machine::Made(QSettings& settings)
+{
+    // A system without an id of its own: one made here once, kept with this operator's settings.
+    QString made = settings.value(QStringLiteral("Machine/ID")).toString();
+    if (made.isEmpty()) {
+        made = QUuid::createUuid().toString(QUuid::Id128);
+        settings.setValue(QStringLiteral("Machine/ID"), made);
+        settings.sync();
+        // Settings that cannot be written keep no id for the next start: this program still goes
+        // by the one made, so its runs and lock files name it; a later start's id is another.
+    }
+    return made;
 }
 
 const Machine& Machine::fallback()

@@ -8,3 +8,7 @@ struct Overloaded : F...
 {
     using F::operator()...;
 };
+// Spelt out for compilers that do not deduce an aggregate's arguments by themselves (clang 14,
+// which scripts/fuzz builds with).
+template<typename... F>
+Overloaded(F...) -> Overloaded<F...>;

@@ -7,7 +7,6 @@
 #include "app/TransactionScope.h"
 #include "data/FieldCipher.h"
 #include "data/RecipientFiling.h"
-#include "data/cTWK.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -18,18 +17,17 @@ namespace FiledPayees {
 namespace {
 
 // What every read gives of a row, then whether its filed recipient still stands: a recipient of
-// the company as it stands, in the form's base batch under its Seq, filed, with the same stored TIN
-// (the first bound value is the form's base batch).
+// the company as it stands, in its batch under its Seq, filed, with the same stored TIN.
 const QString kColumns = QStringLiteral(
     "L.\"CompanyID\", L.\"Seq\", L.\"PayeeTIN\", L.\"Encrypted\", L.\"Account\", L.\"OrderID\", L.\"CompanyGone\", "
-    "L.\"PayerTIN\", L.\"PayYear\", CASE WHEN R.\"Seq\" IS NULL THEN 0 ELSE 1 END");
-constexpr int kColumnCount = 10;
+    "L.\"PayerTIN\", L.\"PayYear\", CASE WHEN R.\"Seq\" IS NULL THEN 0 ELSE 1 END, L.\"BatchID\"");
+constexpr int kColumnCount = 11;
 
 QString StandingRecipient()
 {
     return QStringLiteral(
                " LEFT JOIN \"Recipient\" R ON L.\"CompanyGone\" IS NULL AND R.\"CompanyID\" = L.\"CompanyID\" "
-               "AND R.\"FormID\" = L.\"FormID\" AND R.\"BatchID\" = ? AND R.\"Seq\" = L.\"Seq\" "
+               "AND R.\"FormID\" = L.\"FormID\" AND R.\"BatchID\" = L.\"BatchID\" AND R.\"Seq\" = L.\"Seq\" "
                "AND R.\"TaxID\" = L.\"PayeeTIN\" AND ")
         + RecipientFiling::Filed(QStringLiteral("R"));
 }
@@ -48,6 +46,7 @@ Entry EntryOf(const QSqlQuery& q)
     e.companyGone = !q.value(6).isNull();
     e.payer = {q.value(7).toString(), q.value(8).toString()};
     e.recipientStands = q.value(9).toInt() == 1;
+    e.batchID = q.value(10).toString();
     return e;
 }
 
@@ -150,20 +149,22 @@ QString PayerKey(const QString& companyID, const Payer& payer)
 SqlStatement Record(const Payer& payer, const RecipientKey& key, const Payee& tin, const QString& orderID,
     const QString& whoStamp, const QString& dateStamp)
 {
-    // Only originals are the payer's filed payees; a correction changes the return they filed.
-    if (key.BatchID != cTWK::GetRecipVar(key.FormID, QStringLiteral("BatchID")))
+    // Only originals are the payer's filed payees, in whatever batch they stand; a correction
+    // changes the return they filed.
+    if (RecipientFiling::IsCorrectionBatch(key.FormID, key.BatchID))
         return {};
     // The digits go with the TIN they were read from: a row whose TIN is another by now gets none,
     // and is found by its stored TIN until they are filled in.
-    return {QStringLiteral(
-                "INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
-                "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\", "
-                "\"PayeeDigits\") "
-                "SELECT CAST(? AS TEXT), CAST(? AS TEXT), \"FormID\", \"TaxID\", \"Encrypted\", "
-                "COALESCE(\"AccountNum\", ''), CAST(? AS INTEGER), \"CompanyID\", \"Seq\", CAST(? AS TEXT), "
-                "CAST(? AS TEXT), CASE WHEN \"TaxID\" = CAST(? AS TEXT) THEN CAST(? AS TEXT) END FROM \"Recipient\" "
-                "WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ? AND "
-                "TRIM(COALESCE(\"TaxID\", '')) <> '' AND ")
+    return {
+        QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
+                       "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", \"DateStamp\", "
+                       "\"PayeeDigits\", \"BatchID\") "
+                       "SELECT CAST(? AS TEXT), CAST(? AS TEXT), \"FormID\", \"TaxID\", \"Encrypted\", "
+                       "COALESCE(\"AccountNum\", ''), CAST(? AS INTEGER), \"CompanyID\", \"Seq\", CAST(? AS TEXT), "
+                       "CAST(? AS TEXT), CASE WHEN \"TaxID\" = CAST(? AS TEXT) THEN CAST(? AS TEXT) END, \"BatchID\" "
+                       "FROM \"Recipient\" "
+                       "WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ? AND "
+                       "TRIM(COALESCE(\"TaxID\", '')) <> '' AND ")
             + RecipientFiling::Filed(),
         {Text(payer.tin), Text(payer.year), OrderOf(orderID), whoStamp, dateStamp, Text(tin.stored),
             NullableText(tin.key), key.CompanyID, key.FormID, key.BatchID, key.Seq}};
@@ -172,12 +173,13 @@ SqlStatement Record(const Payer& payer, const RecipientKey& key, const Payee& ti
 SqlStatement RecordFiled(const Payer& payer, const RecipientKey& key, const Payee& tin, const QString& account,
     const QString& orderID, const QString& whoStamp, const QString& dateStamp)
 {
-    return {QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
-                           "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", "
-                           "\"DateStamp\", \"PayeeDigits\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    return {
+        QStringLiteral("INSERT INTO \"FiledPayees\" (\"PayerTIN\", \"PayYear\", \"FormID\", \"PayeeTIN\", "
+                       "\"Encrypted\", \"Account\", \"OrderID\", \"CompanyID\", \"Seq\", \"WhoStamp\", "
+                       "\"DateStamp\", \"PayeeDigits\", \"BatchID\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {Text(payer.tin), Text(payer.year), key.FormID, tin.stored,
             tin.encrypted ? QStringLiteral("Y") : QStringLiteral("N"), Text(account), OrderOf(orderID), key.CompanyID,
-            key.Seq, whoStamp, dateStamp, NullableText(tin.key)}};
+            key.Seq, whoStamp, dateStamp, NullableText(tin.key), key.BatchID}};
 }
 
 bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error, const std::function<bool()>& stopAsked)
@@ -258,11 +260,10 @@ SqlStatement RolledBack(const QString& companyID)
     return {
         QStringLiteral("DELETE FROM \"FiledPayees\" WHERE \"CompanyID\" = ? AND \"CompanyGone\" IS NULL AND "
                        "EXISTS (SELECT 1 FROM \"Recipient\" R WHERE R.\"CompanyID\" = \"FiledPayees\".\"CompanyID\" "
-                       "AND R.\"FormID\" = \"FiledPayees\".\"FormID\" AND R.\"BatchID\" = \"FiledPayees\".\"FormID\" "
-                       "|| CAST(? AS TEXT) AND R.\"Seq\" = \"FiledPayees\".\"Seq\" AND R.\"TaxID\" = "
-                       "\"FiledPayees\".\"PayeeTIN\" AND COALESCE(R.\"CorrectedReturn\", '') NOT IN ('G', 'C', "
-                       "'B-G', 'B-GC'))"),
-        {companyID, cTWK::GetRecipVar(QString(), QStringLiteral("BatchID"))}};
+                       "AND R.\"FormID\" = \"FiledPayees\".\"FormID\" AND R.\"BatchID\" = \"FiledPayees\".\"BatchID\" "
+                       "AND R.\"Seq\" = \"FiledPayees\".\"Seq\" AND R.\"TaxID\" = \"FiledPayees\".\"PayeeTIN\" AND "
+                       "COALESCE(R.\"CorrectedReturn\", '') NOT IN ('G', 'C', 'B-G', 'B-GC'))"),
+        {companyID}};
 }
 
 std::optional<QList<Entry>> Read(
@@ -270,7 +271,7 @@ std::optional<QList<Entry>> Read(
 {
     QList<Entry> out;
     QStringList which;
-    QVariantList binds {cTWK::GetRecipVar(formID, QStringLiteral("BatchID")), formID};
+    QVariantList binds {formID};
     for (const Payer& p : payers) {
         if (p.alone())
             continue;
@@ -314,7 +315,7 @@ std::optional<QList<Entry>> ReadPayee(DbConnection& db, const QString& formID, c
     }
     // The company's own payer columns beside each row, and those of the row's company while it
     // stands: the payer is told apart here, as FiledRecipients tells it.
-    QVariantList binds {companyID, cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))};
+    QVariantList binds {companyID};
     for (const QString& k : std::as_const(keys))
         binds << k;
     for (const QString& tin : std::as_const(stored))

@@ -68,21 +68,22 @@ struct Entry
 {
     Payer payer; // as it filed
     QString companyID; // the company it was filed under, as it was named then (renames follow)
-    int seq = 0; // the recipient's Seq in the form's base batch
+    QString batchID; // the recipient's batch: the form's base batch, or one a program document brought
+    int seq = 0; // the recipient's Seq in its batch
     QString payeeTIN; // as stored: enciphered when `encrypted`
     bool encrypted = false;
     QString account; // as written on the recipient
     QString orderID; // the order it went out with; empty where the ledger does not know it
     bool companyGone = false; // the company was deleted since
-    // The filed recipient row still stands: its company, form, base batch and Seq hold a filed
+    // The filed recipient row still stands: its company, form, batch and Seq hold a filed
     // recipient with this TIN.
     bool recipientStands = false;
 };
 
 // The statement that records the recipient at `key`, once its send marked it transmitted, as
 // filed with order `orderID` by `payer`; `tin` is the recipient's TIN as read in the send's
-// transaction. It writes nothing for a recipient that is no filed original (a correction copy) or
-// that has no TIN.
+// transaction. An original is recorded in whatever batch it stands; nothing is written for a
+// recipient that is no filed original (a correction copy) or that has no TIN.
 SqlStatement Record(const Payer& payer, const RecipientKey& key, const Payee& tin, const QString& orderID,
     const QString& whoStamp, const QString& dateStamp);
 // The statement that records a filed original written by a road that brings it filed already (the

@@ -1,5 +1,7 @@
 #include "data/RecipientFiling.h"
 
+#include "data/cTWK.h"
+
 namespace RecipientFiling {
 
 QString Pending(const QString& alias)
@@ -14,6 +16,12 @@ QString Filed(const QString& alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + u'.';
     return QStringLiteral("NOT (%1) AND COALESCE(%2\"CorrectedReturn\", '') NOT IN ('G', 'C')").arg(Pending(alias), a);
+}
+
+bool IsCorrectionBatch(const QString& formID, const QString& batchID)
+{
+    return batchID == cTWK::GetRecipVar(formID, QStringLiteral("BatchIDCorrG"))
+        || batchID == cTWK::GetRecipVar(formID, QStringLiteral("BatchIDCorrC"));
 }
 
 bool IsFiled(const QString& eFileStatus, const QString& correctedReturn)

@@ -17,6 +17,11 @@ QString Pending(const QString& alias = {});
 // batches of their own).
 QString Filed(const QString& alias = {});
 
+// A correction batch of the form ("1099MISC_CorrectionG", "..._CorrectionC"): it holds correction
+// copies only. An original stands in the form's base batch or in another batch a program document
+// brought.
+bool IsCorrectionBatch(const QString& formID, const QString& batchID);
+
 // Filed() of a row's values, for a road that has them before the row is stored.
 bool IsFiled(const QString& eFileStatus, const QString& correctedReturn);
 

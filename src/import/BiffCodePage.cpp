@@ -80,12 +80,8 @@ BiffCodePage::BiffCodePage(quint16 id)
     if (named == std::end(kConverters))
         return;
     name_ = named->name;
-    // Stateless: a character the bytes cut short is an error, not held for bytes to come.
-    QStringDecoder decoder(name_, QStringConverter::Flag::Stateless);
-    if (decoder.isValid()) {
+    if (QStringDecoder(name_).isValid())
         kind_ = Kind::Converter;
-        decoder_.emplace(std::move(decoder));
-    }
 }
 
 bool BiffCodePage::Readable() const
@@ -98,7 +94,7 @@ QString BiffCodePage::Shown() const
     return name_ ? QStringLiteral("%1 (%2)").arg(id_).arg(QLatin1String(name_)) : QString::number(id_);
 }
 
-std::optional<QString> BiffCodePage::Decode(QByteArrayView bytes)
+std::optional<QString> BiffCodePage::Decode(QByteArrayView bytes) const
 {
     switch (kind_) {
     case Kind::Ansi:
@@ -116,9 +112,13 @@ std::optional<QString> BiffCodePage::Decode(QByteArrayView bytes)
         return text;
     }
     case Kind::Converter: {
-        decoder_->resetState();
-        QString text = (*decoder_)(bytes);
-        if (decoder_->hasError())
+        // A decoder of its own for every text, made where it stands: the system's converter counts
+        // the bytes it cannot read into the decoder it was made with, so a decoder moved after it
+        // was made counts none, and one used again keeps the count of an earlier text. Stateless: a
+        // character the bytes cut short is an error, not held for bytes to come.
+        QStringDecoder decoder(name_, QStringConverter::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
             return std::nullopt;
         return text;
     }

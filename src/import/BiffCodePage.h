@@ -24,7 +24,7 @@ public:
     QString Shown() const;
     // The text the bytes stand for; nullopt when they are no text of the code page (a byte sequence
     // it does not define, a character cut short).
-    std::optional<QString> Decode(QByteArrayView bytes);
+    std::optional<QString> Decode(QByteArrayView bytes) const;
 
 private:
     enum class Kind
@@ -38,5 +38,4 @@ private:
     quint16 id_;
     Kind kind_ = Kind::Unknown;
     const char* name_ = nullptr;
-    std::optional<QStringDecoder> decoder_;
 };

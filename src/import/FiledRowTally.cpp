@@ -96,7 +96,8 @@ void FiledRowTally::AddOtherAccount(
 
 void FiledRowTally::Add(const FiledRecipients::Match& match, const QString& where, const QString& name)
 {
-    const QString payee = match.formID + u'/' + match.companyID + u'/' + QString::number(match.seq);
+    const QString payee
+        = match.formID + u'/' + match.companyID + u'/' + match.batchID + u'/' + QString::number(match.seq);
     if (match.ledgerOnly) {
         ledger_.insert(payee + u'/' + match.orderID);
         ++ledgerRows_;

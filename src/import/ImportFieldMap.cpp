@@ -191,6 +191,15 @@ qsizetype ImportFieldMap::ColumnsRead(const QList<Pair>& pairs)
     return columns;
 }
 
+QList<int> ImportFieldMap::MappedColumns(const QList<Pair>& pairs)
+{
+    QList<int> columns;
+    for (const Pair& p : pairs)
+        if (!columns.contains(p.column))
+            columns.append(p.column);
+    return columns;
+}
+
 int ImportFieldMap::FindRow(const QList<ListRow>& rows, const QString& fieldName)
 {
     for (qsizetype i = 0; i < rows.size(); ++i)

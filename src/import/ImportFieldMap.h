@@ -79,6 +79,8 @@ public:
     QList<Pair> Pairs() const;
     // The columns a row must give for the pairs to be read: up to the furthest one mapped.
     static qsizetype ColumnsRead(const QList<Pair>& pairs);
+    // The columns the pairs map, each once: the only ones an import reads.
+    static QList<int> MappedColumns(const QList<Pair>& pairs);
 
     // The first row of a list whose FieldName is the text (exact), or -1.
     static int FindRow(const QList<ListRow>& rows, const QString& fieldName);

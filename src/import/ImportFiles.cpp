@@ -17,6 +17,11 @@ public:
         : reader_(std::move(reader))
         , pads_(padsRows)
     { }
+    void ReadColumns(const QList<int>& columns) override
+    {
+        if constexpr (requires { reader_->Columns = columns; })
+            reader_->Columns = columns;
+    }
     bool OpenFile() override
     {
         const bool ok = reader_->OpenFile();

@@ -126,8 +126,9 @@ bool ImportRecipientBuilder::IsPlainAmount(const QString& cell)
 
 namespace {
 
-// What a plain number of each kind looks like (a year is read by the one reading of a year), and
-// what the result says of a cell that is none.
+// What a plain number of each kind looks like (a share count, a quantity or a percentage is read by
+// the one reading of a number the boxes, the save and the validation hold it to, a year by the one
+// reading of a year), and what the result says of a cell that is none.
 struct NumberShape
 {
     ImportRecipientBuilder::NumberKind kind;
@@ -135,8 +136,7 @@ struct NumberShape
     const char* notPlain;
 };
 constexpr NumberShape kNumberShapes[] = {
-    {ImportRecipientBuilder::NumberKind::Decimal, "^(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.[0-9]*)?$",
-        "\"%1\" is not a plain number"},
+    {ImportRecipientBuilder::NumberKind::Decimal, nullptr, "\"%1\" is not a plain number"},
     {ImportRecipientBuilder::NumberKind::Whole, "^(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)$",
         "\"%1\" is not a plain whole number"},
     {ImportRecipientBuilder::NumberKind::Months, "^[0-9]{1,2}$", "\"%1\" is not a plain number of months"},
@@ -161,6 +161,8 @@ bool ImportRecipientBuilder::IsPlainNumber(const QString& cell, NumberKind kind)
     const NumberShape* shape = ShapeOf(kind);
     if (!shape)
         return true;
+    if (kind == NumberKind::Decimal)
+        return DecimalText::IsPlainNumber(cell);
     if (!shape->pattern)
         return cell.trimmed().isEmpty() || UsDate::ReadYear(cell.trimmed()).has_value();
     static const QHash<NumberKind, QRegularExpression> patterns = [] {

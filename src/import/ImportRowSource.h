@@ -14,6 +14,11 @@ class ImportRowSource
 public:
     virtual ~ImportRowSource() = default;
 
+    // Before OpenFile: the columns (counted from 0) the import maps, the only ones read. A sheet's
+    // cell of another column is never judged, so a value the file does not hold there (an error
+    // value such as #DIV/0!) stops nothing, and a row with a value in none of them is no data row.
+    // A CSV line is read whole: its fields are text, and a stray quote shifts every column.
+    virtual void ReadColumns(const QList<int>& columns) { Q_UNUSED(columns); }
     // True when the source can be read (a sheet: when it has at least one data row).
     virtual bool OpenFile() = 0;
     // True with the next data row in CurrentRecord; false at the end, or when the source cannot

@@ -434,13 +434,14 @@ bool RecipientImport::ImportRows(ImportRowSource& source)
         MessageLimit hush(0);
         return step();
     };
+    const QList<ImportFieldMap::Pair> pairs = Map.Pairs();
+    source.ReadColumns(ImportFieldMap::MappedColumns(pairs));
     if (!quietly([&] { return source.OpenFile(); })) {
         LastError = source.ReadError();
         return false;
     }
     cTWK& twk = cTWK::Instance();
     const ImportRecipientBuilder builder(twk.CurrentCompany.CompanyID, FormID, FormID, twk.CurrentUser.UserID);
-    const QList<ImportFieldMap::Pair> pairs = Map.Pairs();
     for (const ImportFieldMap::Pair& p : pairs)
         Compared.append({p.group, p.key});
     const bool pads = source.PadsRows();

@@ -324,14 +324,19 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
     status.SetStatusText(QStringLiteral("Automapping System and File Headers..."));
     AutoMap(Map);
 
+    const QList<ImportFieldMap::Pair> pairs = Map.Pairs();
+
     cValidator::ImportScope importing(cValidator::oValidator());
     std::unique_ptr<ImportRowSource> rows = ImportFiles::OpenRows(RecipientImport::XLS, path, true, SheetName);
     // Opening reads the sheet's first data row. A sheet without data rows adds nothing; one the
-    // reader cannot read (an error value in that row, a damaged sheet) ends the import, as a later
-    // row's fault does, and the failure names it once.
+    // reader cannot read (an error value in a mapped column of that row, a damaged sheet) ends the
+    // import, as a later row's fault does, and the failure names it once. What no header maps is
+    // not read.
     bool opened = false;
     {
         MessageLimit hush(0);
+        if (rows)
+            rows->ReadColumns(ImportFieldMap::MappedColumns(pairs));
         opened = rows && rows->OpenFile();
     }
     if (!opened) {
@@ -341,7 +346,6 @@ bool TemplateImport::ImportSheet(const QString& path, const QString& sheet)
         return false;
     }
     const ImportRecipientBuilder builder(twk.CurrentCompany.CompanyID, FormID, sheetForm, twk.CurrentUser.UserID);
-    const QList<ImportFieldMap::Pair> pairs = Map.Pairs();
     // The sheet's rows are compared with the payees already filed on its form, by what it maps,
     // and numbered after the recipients kept.
     QList<FiledRecipients::Field> compared;

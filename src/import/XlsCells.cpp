@@ -20,7 +20,7 @@ using ByteReads::U8;
 // A text of a record body at `at`: a count of countBytes; in BIFF8 a flags byte, then one or two
 // bytes a character, rich-text runs and extended data after them; before BIFF8 (codePage given)
 // bytes of the workbook's code page. nullopt for bytes that are no text of the code page.
-std::optional<QString> recordText(QByteArrayView body, qsizetype at, int countBytes, BiffCodePage* codePage)
+std::optional<QString> recordText(QByteArrayView body, qsizetype at, int countBytes, const BiffCodePage* codePage)
 {
     const qsizetype count = countBytes == 1 ? U8(body, at) : U16(body, at);
     qsizetype p = at + countBytes;
@@ -109,6 +109,41 @@ Record recordAt(QByteArrayView stream, qsizetype& at)
 
 } // namespace
 
+StringResult ReadStringResult(QByteArrayView stream, QByteArrayView body, qsizetype next, bool biff8)
+{
+    StringResult r;
+    r.said = U16(body, 0);
+    qsizetype p = 2;
+    bool wide = false;
+    if (biff8) {
+        const quint8 flags = U8(body, p++);
+        wide = flags & 0x01;
+        if (flags & 0x08)
+            p += 2;
+        if (flags & 0x04)
+            p += 4;
+    }
+    QByteArrayView piece = body.sliced(std::min(p, body.size()));
+    for (;;) {
+        if (biff8) {
+            const qsizetype width = wide ? 2 : 1;
+            for (qsizetype q = 0; q + width <= piece.size() && r.held < r.said; q += width, ++r.held)
+                r.characters += wide ? QChar(U16(piece, q)) : QChar(U8(piece, q));
+        } else {
+            const qsizetype taken = std::min(piece.size(), r.said - r.held);
+            r.bytes.append(piece.first(taken));
+            r.held += taken;
+        }
+        if (r.Whole() || next + 4 > stream.size() || U16(stream, next) != 0x003C)
+            return r;
+        piece = recordAt(stream, next).body;
+        if (biff8) { // in BIFF8 each CONTINUE record starts with the flags byte of its characters
+            wide = U8(piece, 0) & 0x01;
+            piece = piece.sliced(std::min<qsizetype>(1, piece.size()));
+        }
+    }
+}
+
 QString Book::SharedText(qsizetype index) const
 {
     if (index < 0 || index >= SharedCount())
@@ -141,7 +176,7 @@ Book ReadBook(QByteArray stream)
         book.biff8 = U16(all, 4) == 0x0600;
     BiffCodePage codePage(book.biff8 ? BiffCodePage::kWindows1252 : CodePageOf(all));
     book.codePage = codePage.Id();
-    BiffCodePage* bytes = book.biff8 ? nullptr : &codePage; // texts of the code page, before BIFF8
+    const BiffCodePage* bytes = book.biff8 ? nullptr : &codePage; // texts of the code page, before BIFF8
     QHash<int, NumberFormats::Kind> formats;
     int depth = 0;
     for (qsizetype at = 0; at + 4 <= all.size();) {
@@ -202,7 +237,7 @@ bool ReadSheet(const Book& book, int index, qint64 maxCells, Sheet& sheet)
         return true;
     const QByteArrayView all(book.stream);
     BiffCodePage codePage(book.codePage);
-    BiffCodePage* bytes = book.biff8 ? nullptr : &codePage; // texts of the code page, before BIFF8
+    const BiffCodePage* bytes = book.biff8 ? nullptr : &codePage; // texts of the code page, before BIFF8
     std::vector<Cell>& cells = sheet.cells;
     const auto add = [&](QByteArrayView body, SheetCell value, quint32 shared = Cell::kNotShared) {
         cells.push_back({U16(body, 0), U16(body, 2), shared, std::move(value)});
@@ -309,16 +344,16 @@ bool ReadSheet(const Book& book, int index, qint64 maxCells, Sheet& sheet)
         }
         case 0x0207: // STRING, the text result of the formula before it
             if (pendingText >= 0) {
-                std::optional<QString> text = recordText(b, 0, 2, bytes);
-                // A long text goes on in CONTINUE records, each starting with its own flags byte.
-                const quint16 total = U16(b, 0);
-                while (book.biff8 && text->size() < total && at + 4 <= all.size() && U16(all, at) == 0x003C) {
-                    const QByteArrayView piece = recordAt(all, at).body;
-                    const bool wide = U8(piece, 0) & 0x01;
-                    for (qsizetype p = 1; p + (wide ? 2 : 1) <= piece.size() && text->size() < total; p += wide ? 2 : 1)
-                        *text += wide ? QChar(U16(piece, p)) : QChar(U8(piece, p));
-                }
-                cells[size_t(pendingText)].value = textCell(std::move(text), bytes);
+                // The CONTINUE records that carry a long text on are passed over as the loop goes on.
+                StringResult result = ReadStringResult(all, b, at, book.biff8);
+                cells[size_t(pendingText)].value = !result.Whole()
+                    ? SheetCell::Unreadable(
+                        QStringLiteral("its formula's text result is cut short: its records hold %1 of its %2 %3.")
+                            .arg(result.held)
+                            .arg(result.said)
+                            .arg(book.biff8 ? QStringLiteral("characters") : QStringLiteral("bytes")))
+                    : book.biff8 ? SheetCell::FromText(std::move(result.characters))
+                                 : textCell(codePage.Decode(result.bytes), bytes);
             }
             break;
         case 0x04BC: // SHRFMLA and ARRAY may stand between a formula and its text

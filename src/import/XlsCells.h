@@ -56,6 +56,21 @@ struct Sheet
     int declaredWidth = 0; // the columns the sheet says it uses
 };
 
+// The text result of a formula as its STRING record (body) and the CONTINUE records straight after
+// it (from `next` in the stream) hold it: in BIFF8 its characters, each CONTINUE record opening with
+// a flags byte of its own; before BIFF8 the bytes of the workbook's code page, carried on as they
+// stand. The structure check and the reader both go by it.
+struct StringResult
+{
+    QString characters; // BIFF8
+    QByteArray bytes; // before BIFF8
+    qsizetype said = 0; // the count the record gives: characters in BIFF8, bytes before
+    qsizetype held = 0; // of them, those its records hold
+
+    bool Whole() const { return held >= said; }
+};
+StringResult ReadStringResult(QByteArrayView stream, QByteArrayView body, qsizetype next, bool biff8);
+
 // The code page of the workbook stream's texts as its own records name it: the first CODEPAGE
 // record among them, Windows-1252 where there is none. The structure check and the reader both
 // go by it.

@@ -181,6 +181,11 @@ bool CheckRecords(const QByteArray& stream, QString* why)
             if (fits && !inColumns(U16(b, 2)))
                 return false;
             break;
+        case 0x0207: // STRING, a formula's text result, carried on in the CONTINUE records after it
+            fits = n >= 2;
+            if (fits && !XlsCells::ReadStringResult(all, b, at, biff8).Whole())
+                return damaged("a formula's text result is longer than its records hold");
+            break;
         case 0x00FD: // LABELSST
             fits = n >= 10;
             if (fits && qint64(U32(b, 6)) >= sharedTexts)

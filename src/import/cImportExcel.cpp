@@ -99,9 +99,16 @@ bool cImportExcel::readDataRow(ImportRecord& record)
         // The row's filled cells alone: its empty columns cost nothing, however far its last cell.
         QList<int> columns;
         QStringList texts;
+        // The header row is the sheet's first row with a value, in a column read or not, as the
+        // header list takes it; a cell of a column not read is never judged.
+        bool holdsValue = false;
+        const bool seekingHeader = HasHeaders && !headerSeen_;
         for (const RowCell& cell : cells) {
-            if (!Columns.isEmpty() && !Columns.contains(cell.column))
+            if (Columns && !Columns->contains(cell.column)) {
+                if (seekingHeader && !holdsValue)
+                    holdsValue = cell.value.kind == SheetCell::Kind::Unreadable || !CellText(cell.value).isEmpty();
                 continue;
+            }
             const auto where = [&] {
                 return QStringLiteral("Cell %1%2 of the sheet %3 in the file %4")
                     .arg(ColumnLetters(cell.column))
@@ -122,12 +129,12 @@ bool cImportExcel::readDataRow(ImportRecord& record)
             columns.append(cell.column);
             texts.append(std::move(text));
         }
-        if (texts.isEmpty())
-            continue; // a row without any value
-        if (HasHeaders && !headerSeen_) {
+        if (seekingHeader && (holdsValue || !texts.isEmpty())) {
             headerSeen_ = true;
             continue;
         }
+        if (texts.isEmpty())
+            continue; // a row without any value in the columns read
         record = ImportRecord(std::move(columns), std::move(texts), row);
         return true;
     }

@@ -23,9 +23,9 @@ class WorkbookSource;
 //     if (!reader.LastError().isEmpty()) ...   // the cycle stopped on a fault, not at the end
 //
 // Rows come in sheet order; with HasHeaders the first row holds the column names and is never
-// delivered. Rows without any value are skipped. A cell whose value the file does not hold (a
-// formula stored without its result, an error value such as #DIV/0!) stops the cycle with a fault
-// that names the sheet and the cell, rather than being read as empty.
+// delivered. Rows without any value are skipped. A cell of a column read (Columns) whose value the
+// file does not hold (a formula stored without its result, an error value such as #DIV/0!) stops
+// the cycle with a fault that names the sheet and the cell, rather than being read as empty.
 class cImportExcel
 {
 public:
@@ -39,8 +39,8 @@ public:
     bool IsXLSX = false;
     // The columns the caller reads (counted from 0), where it does not read every one: a cell of
     // any other column is neither read nor judged and gives the empty text, so a value the file
-    // does not hold there stops nothing.
-    QList<int> Columns;
+    // does not hold there stops nothing. A row with a value in none of them is no data row.
+    std::optional<QList<int>> Columns;
 
     // The sheet list: each sheet's name followed by "/", in workbook order ("Sheet1/Sheet2/");
     // "" after a failure, which is shown.

@@ -157,6 +157,8 @@ private:
     QSet<QString> accepted_; // the twin payees the operator said to file all the same
     QStringList named_; // the files' final names; empty where none was written
     std::optional<QList<BatchFiles::Run>> runsAtClose_;
+    // What went out of the run's orders, as the record says at the close.
+    std::optional<QList<BatchFiles::OrderOut>> outAtClose_;
 };
 
 Outcome FileRun::Failed(const QString& message)
@@ -213,15 +215,23 @@ std::optional<Outcome> FileRun::Ask(const QList<BatchMember>& shown)
     header_ = BatchStore::LoadHeader(db_, kind_, batchId_);
     if (!header_)
         return Failed();
-    const std::optional<QList<BatchFiles::Run>> runs = BatchFiles::Runs(db_, kind_, batchId_, &error_);
-    if (!runs)
-        return DbFailed();
     // A batch marked transmitted has had its file uploaded, and so has one saved as transmitted
-    // with a file and opened again since: a new file of its orders is written only on purpose.
+    // with a file and opened again since, or one whose orders are marked as gone out with a file
+    // not on record: a new file of its orders is written only on purpose.
+    const QStringList orders = BatchFiles::OrderIds(members_);
+    const std::optional<QList<BatchFiles::OrderOut>> out
+        = BatchFiles::OrdersOut(db_, kind_, orders, &error_, header_.get(), orders);
+    if (!out)
+        return DbFailed();
     std::optional<BatchFiles::Run> wentOutWith;
-    for (const BatchFiles::Run& r : *runs)
-        if (r.written && r.transmitted())
+    QList<BatchFiles::OrderOut> notOnRecord;
+    for (const BatchFiles::OrderOut& o : *out) {
+        if (o.files.isEmpty())
+            notOnRecord << o;
+        else if (const BatchFiles::Run& r = o.files.last(); r.batchId == batchId_ && !r.gone()
+                 && (!wentOutWith || std::pair(r.finished, r.seq) > std::pair(wentOutWith->finished, wentOutWith->seq)))
             wentOutWith = r;
+    }
     if (header_->TransState.trimmed().toUpper() == QStringLiteral("T")) {
         if (!prompter.yesNo(QString(),
                 QStringLiteral("%1 %2 is marked transmitted (%3 %4, Trans Date %5): its file was uploaded already. "
@@ -236,6 +246,12 @@ std::optional<Outcome> FileRun::Ask(const QList<BatchMember>& shown)
                            "file holds went out with it; the batch is open again now. Write its %7 again?")
                 .arg(kind_.batchName, batchId_, BatchFiles::FileNames(*wentOutWith), kind_.fileIdLabel,
                     wentOutWith->transmittedId, wentOutWith->transmittedDate, files_.fileName),
+            Prompter::DefaultButton::No)) {
+        return Refused();
+    } else if (!wentOutWith && !notOnRecord.isEmpty()
+        && !prompter.yesNo(QString(),
+            QStringLiteral("%1 %2 is open, but %3 Write its %4 again?")
+                .arg(kind_.batchName, batchId_, BatchFiles::OutText(kind_, notOnRecord), files_.fileName),
             Prompter::DefaultButton::No)) {
         return Refused();
     }
@@ -276,10 +292,13 @@ std::optional<Outcome> FileRun::Ask(const QList<BatchMember>& shown)
 // were stopped, and tidies what they left. The hold is kept across the folder dialog.
 std::optional<Outcome> FileRun::Hold()
 {
-    hold_ = BatchFiles::Hold(db_, kind_, batchId_, &error_, &takenOver_);
+    QString kept;
+    hold_ = BatchFiles::Hold(db_, kind_, batchId_, &error_, &takenOver_, &kept);
     if (!hold_) {
         if (error_.isSet())
             return DbFailed();
+        if (!kept.isEmpty())
+            return Failed(kept);
         DbError ignored;
         return Failed(BatchFiles::UnderWay(
             kind_, batchId_, BatchFiles::Runs(db_, kind_, batchId_, &ignored).value_or(QList<BatchFiles::Run>())));
@@ -499,7 +518,9 @@ std::optional<FileRun::Refusal> FileRun::Recorded(TransactionScope& tx)
     QStringList recorded = named_;
     recorded.removeAll(QString());
     QString qtyWhy;
+    const QStringList orders = BatchFiles::OrderIds(members_);
     const bool ok = failure.isEmpty() && (runsAtClose_ = BatchFiles::Runs(db_, kind_, batchId_, &error_))
+        && (outAtClose_ = BatchFiles::OrdersOut(db_, kind_, orders, &error_, header_.get(), orders))
         && BatchFiles::Finish(
             db_, kind_, batchId_, *runId_, recorded, payees_, filed_, cTWK::Instance().RecipientCipher(), &error_)
         && (BatchStore::UpdateQtyProc(db_, kind_, batchId_, payees_, &qtyWhy) || (error_ = DbError::own(qtyWhy), false))
@@ -548,9 +569,10 @@ Outcome FileRun::Told(const Refusal& refusal)
         refusal);
 }
 
-// 7. What was written, how to upload it, and what it replaces. A batch that was saved as
-// transmitted with an earlier file has had those returns filed: the new file is told as one that
-// goes out only in place of a file not accepted, never with an upload type of its own.
+// 7. What was written, how to upload it, and what it replaces. A file is given an upload type only
+// when none of its orders went out as the record says at the close: one that holds an order that went
+// out is told as one that goes only in place of a file not accepted, naming the orders and the files
+// they went out with.
 Outcome FileRun::Tell(int* payeesOut)
 {
     if (payeesOut)
@@ -559,28 +581,45 @@ Outcome FileRun::Tell(int* payeesOut)
     BatchFiles::Run now;
     now.files = named_;
     now.files.removeAll(QString());
-    QList<BatchFiles::Run> wentOut;
-    for (const BatchFiles::Run& r : *runsAtClose_)
-        if (r.id != *runId_ && r.written && r.transmitted())
-            wentOut << r;
+    const QList<BatchFiles::OrderOut>& out = *outAtClose_;
     QString text = kind_.specSuccess;
     const QString kept = KeptNote(wanted_ + files_.suffixes.first(), stem_ + files_.suffixes.first());
-    if (!wentOut.isEmpty()) {
+    if (!out.isEmpty()) {
         const QString to = kind_.fire ? QStringLiteral("the IRS") : QStringLiteral("the print vendor");
+        // The file they went out with, by name where it is one on record.
+        QSet<QString> ids;
+        bool notOnRecord = false;
+        for (const BatchFiles::OrderOut& o : out) {
+            if (o.files.isEmpty())
+                notOnRecord = true;
+            else
+                ids.insert(o.files.last().id);
+        }
+        const QString accepted = ids.size() == 1 && !notOnRecord ? BatchFiles::FileNames(out.first().files.last())
+            : out.size() == 1                                    ? QStringLiteral("the file it went out with")
+                                                                 : QStringLiteral("the files they went out with");
         text += QStringLiteral("\n\nThe new %1: %2")
                     .arg(now.files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"),
                         BatchFiles::FileNames(now))
-            + kept + QStringLiteral("\n\n") + BatchFiles::WentOut(kind_, batchId_, wentOut)
+            + kept + QStringLiteral("\n\n") + BatchFiles::OutText(kind_, out)
             + QStringLiteral(" The new file may go to %1 only in place of a file %1 did not accept: if %1 accepted %2, "
                              "the new file must not be uploaded, and what is to change of those returns is filed as "
                              "corrections.")
-                  .arg(to, BatchFiles::FileNames(wentOut.last()));
+                  .arg(to, accepted);
+        if (const QStringList notOut = BatchFiles::NotOut(BatchFiles::OrderIds(members_), out); !notOut.isEmpty())
+            text += QStringLiteral(" %1 %2, which did not go out, %3 filed in a batch of %4 own.")
+                        .arg(notOut.size() == 1 ? QStringLiteral("Order") : QStringLiteral("Orders"),
+                            notOut.join(QStringLiteral(", ")),
+                            notOut.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                            notOut.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
     } else {
         if (const QStringList lines = files_.uploadLines ? files_.uploadLines(named_) : QStringList(); !lines.isEmpty())
             text += QStringLiteral("\n\n") + lines.join(u'\n');
         text += kept;
         // The file replaced may have been uploaded already: the new one then files its returns again.
-        if (const std::optional<BatchFiles::Run> last = BatchFiles::LastWritten(*runsAtClose_))
+        // A file that went out holds none of this one's orders, and is replaced by nothing.
+        if (const std::optional<BatchFiles::Run> last = BatchFiles::LastWritten(*runsAtClose_);
+            last && !last->transmitted())
             text += QStringLiteral("\n\nThe new file %1 replaces %2, written by %3 at %4: only the new file may be "
                                    "uploaded, and only if %2 was not; if it was, its returns are filed already.")
                         .arg(BatchFiles::FileNames(now), BatchFiles::FileNames(*last), last->who, last->finished);

@@ -12,6 +12,7 @@
 #include "app/SqlDialect.h"
 #include "app/TransactionScope.h"
 #include "data/FieldCipher.h"
+#include "data/RowReader.h"
 #include "data/StoredRow.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 #include <algorithm>
 
@@ -107,8 +109,12 @@ QString BegunBy(const Run& run)
 {
     QString machine = run.machine.isEmpty() ? QStringLiteral("on a machine not recorded")
                                             : QStringLiteral("on machine ") + run.machine;
+    // Of this machine's name but not shown to be this one: its id, or this one's, is not known.
     if (!run.machine.isEmpty() && run.machine == Machine::current().name() && !MadeHere(run))
-        machine += QStringLiteral(" (another machine of that name, machine id %1)").arg(run.machineId);
+        machine += run.machineId.isEmpty() ? QStringLiteral(" (a machine of that name whose id was not recorded)")
+            : Machine::current().id().isEmpty()
+            ? QStringLiteral(" (machine id %1; this machine's id is not known)").arg(run.machineId)
+            : QStringLiteral(" (another machine of that name, machine id %1)").arg(run.machineId);
     return QStringLiteral("begun by %1 at %2 %3").arg(run.who, run.started, machine);
 }
 
@@ -209,7 +215,9 @@ struct AnyOf
     QString test; // "= ANY(CAST(? AS text[]))", "IN (?, ?)"
     QVariantList binds;
 };
-QList<AnyOf> InChunks(const DbConnection& db, const QStringList& values, qsizetype serverAtOnce = 10000)
+// `numbers`: the column holds whole numbers, and the values are their digits.
+QList<AnyOf> InChunks(
+    const DbConnection& db, const QStringList& values, qsizetype serverAtOnce = 10000, bool numbers = false)
 {
     const bool server = db.engine() == DbEngine::PostgreSQL;
     const qsizetype atOnce = server ? serverAtOnce : 250;
@@ -218,16 +226,53 @@ QList<AnyOf> InChunks(const DbConnection& db, const QStringList& values, qsizety
         const QStringList chunk = values.mid(from, atOnce);
         AnyOf any;
         if (server) {
-            any.test = QStringLiteral("= ANY(CAST(? AS text[]))");
+            any.test
+                = numbers ? QStringLiteral("= ANY(CAST(? AS bigint[]))") : QStringLiteral("= ANY(CAST(? AS text[]))");
             any.binds << SqlDialect::textArray(chunk);
         } else {
             any.test = QStringLiteral("IN (") + QStringLiteral("?, ").repeated(chunk.size()).chopped(2) + u')';
             for (const QString& v : chunk)
-                any.binds << v;
+                any.binds << (numbers ? QVariant(v.toLongLong()) : QVariant(v));
         }
         chunks << any;
     }
     return chunks;
+}
+
+// Each order id once, trimmed, in the order given; blanks left out.
+QStringList Distinct(const QStringList& orderIds)
+{
+    QStringList ids;
+    QSet<QString> once;
+    for (const QString& order : orderIds)
+        if (const QString id = order.trimmed(); !id.isEmpty() && !once.contains(id)) {
+            once.insert(id);
+            ids << id;
+        }
+    return ids;
+}
+
+// The runs that hold one of the orders, found by their members' index: a record of many seasons is
+// not read for them. Asked on their own, so that no planner reads every run to find the few.
+std::optional<QStringList> RunsHolding(DbConnection& db, const QStringList& orderIds, DbError* error)
+{
+    QStringList runIds;
+    QSet<QString> found;
+    for (const AnyOf& orders : InChunks(db, orderIds)) {
+        std::optional<QSqlQuery> q
+            = db.select({QStringLiteral("SELECT DISTINCT \"RunID\" FROM \"TWKBatchFileMembers\" WHERE \"OrderID\" %1")
+                                .arg(orders.test),
+                            orders.binds},
+                error);
+        if (!q)
+            return std::nullopt;
+        while (q->next())
+            if (const QString id = q->value(0).toString(); !found.contains(id)) {
+                found.insert(id);
+                runIds << id;
+            }
+    }
+    return runIds;
 }
 
 // The payee TIN as the record of the payees keeps it: enciphered while recipient encryption is on.
@@ -250,6 +295,38 @@ QString PayeeKey(const cFIREFormat::FiledOrder::Payee& p, bool account = true)
     if (account)
         key += u'\n' + p.account;
     return key;
+}
+
+// "Order 101" or "Orders 101, 102", to begin a sentence.
+QString OrdersTextAtStart(const QStringList& orders)
+{
+    QString text = OrdersText(orders);
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+// The orders that went out with the file `run`, said as the record says it.
+QString WentOutWith(const BatchKind& kind, const Run& run, const QStringList& orders)
+{
+    const QString deleted
+        = run.gone() ? QStringLiteral(" (deleted by %1 at %2 since)").arg(run.goneWho, run.goneWhen) : QString();
+    return QStringLiteral(
+               "%1 %2%3 was saved as transmitted with its file %4 (written by %5 at %6; %7 %8, Trans Date %9): ")
+               .arg(kind.batchName, run.batchId, deleted, FileNames(run), run.who, run.finished, kind.fileIdLabel,
+                   run.transmittedId, run.transmittedDate)
+        + QStringLiteral("%1 went out with it, and %2 returns are filed as that file holds them.")
+              .arg(OrdersText(orders), orders.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+}
+
+// " (IRS ID: ID-0, Trans Date 01/15/2013)" of a mark; empty for a mark that holds neither.
+QString MarkHolds(const BatchKind& kind, const QString& fileId, const QString& date)
+{
+    QStringList parts;
+    if (!fileId.isEmpty())
+        parts << kind.fileIdLabel + u' ' + fileId;
+    if (!date.isEmpty())
+        parts << QStringLiteral("Trans Date ") + date;
+    return parts.isEmpty() ? QString() : QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')';
 }
 
 } // namespace
@@ -299,6 +376,133 @@ QString FileNames(const Run& run)
     return NativeList(run.files);
 }
 
+std::optional<QList<OrderOut>> OrdersOut(DbConnection& db, const BatchKind& kind, const QStringList& orderIds,
+    DbError* error, const cTWKBatchHeader* header, const QStringList& members)
+{
+    const QStringList asked = Distinct(orderIds);
+    QList<OrderOut> out;
+    if (asked.isEmpty())
+        return out;
+    // The files saved as transmitted that hold them, found by the orders' own keys.
+    const std::optional<QStringList> runIds = RunsHolding(db, asked, error);
+    if (!runIds)
+        return std::nullopt;
+    const QSet<QString> askedSet(asked.cbegin(), asked.cend());
+    QHash<QString, QList<Run>> files;
+    for (const AnyOf& runs : InChunks(db, *runIds)) {
+        std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT %1 FROM \"TWKBatchFiles\" F WHERE F.\"RunID\" %2 AND F.\"Kind\" = ? AND "
+                            "F.\"State\" = 'D' AND F.\"Transmitted\" IS NOT NULL")
+                    .arg(kRunColumns, runs.test),
+                runs.binds + QVariantList {KindKey(kind)}},
+            error);
+        if (!q)
+            return std::nullopt;
+        while (q->next()) {
+            const Run r = ReadRun(*q);
+            for (const QString& member : Distinct(r.members))
+                if (askedSet.contains(member))
+                    files[member] << r;
+        }
+    }
+    for (QList<Run>& held : files)
+        std::sort(held.begin(), held.end(), [](const Run& a, const Run& b) {
+            return a.finished != b.finished ? a.finished < b.finished : a.seq < b.seq;
+        });
+    // The orders' own marks. A print-and-mail mark holds no id or date.
+    struct Mark
+    {
+        QString fileId;
+        QString date;
+    };
+    QHash<QString, Mark> marked;
+    QStringList numbers;
+    for (const QString& id : asked) {
+        bool isNumber = false;
+        id.toLongLong(&isNumber);
+        if (isNumber)
+            numbers << id;
+    }
+    const QString columns = kind.fire ? QStringLiteral("\"IRSTransState\", \"IRSTransID\", \"IRSTransDate\"")
+                                      : QStringLiteral("\"PrintMailState\", '', ''");
+    for (const AnyOf& orders : InChunks(db, numbers, 10000, true)) {
+        std::optional<QSqlQuery> q = db.select(
+            {QStringLiteral("SELECT \"OrderID\", %1 FROM \"TWKOrders\" WHERE \"OrderID\" %2").arg(columns, orders.test),
+                orders.binds},
+            error);
+        if (!q)
+            return std::nullopt;
+        while (q->next())
+            if (q->value(1).toString().trimmed().toUpper() == QStringLiteral("T"))
+                marked.insert(q->value(0).toString(), Mark {q->value(2).toString(), q->value(3).toString()});
+    }
+    // A batch in Trans State "T" went out with its members, its file not recorded where none holds them.
+    const bool headerMarked = header && header->TransState.trimmed().toUpper() == QStringLiteral("T");
+    QSet<QString> ofHeader;
+    if (headerMarked)
+        for (const QString& m : members)
+            ofHeader.insert(m.trimmed());
+    for (const QString& id : asked) {
+        OrderOut o {id, files.value(id), {}, {}};
+        if (o.files.isEmpty()) {
+            if (ofHeader.contains(id)) {
+                o.markedId = header->FileID();
+                o.markedDate = header->TransDate;
+            } else if (const auto m = marked.constFind(id); m != marked.cend()) {
+                o.markedId = m->fileId;
+                o.markedDate = m->date;
+            } else {
+                continue;
+            }
+        }
+        out << o;
+    }
+    return out;
+}
+
+QString OutText(const BatchKind& kind, const QList<OrderOut>& out)
+{
+    // One sentence a file, or a mark with no file, in the order the orders come.
+    struct Group
+    {
+        const Run* file = nullptr;
+        QString markedId;
+        QString markedDate;
+        QStringList orders;
+    };
+    QList<Group> groups;
+    for (const OrderOut& o : out) {
+        const Run* file = o.files.isEmpty() ? nullptr : &o.files.last();
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return file ? (g.file && g.file->id == file->id)
+                        : (!g.file && g.markedId == o.markedId && g.markedDate == o.markedDate);
+        });
+        if (it == groups.end())
+            it = groups.insert(groups.end(), Group {file, o.markedId, o.markedDate, {}});
+        it->orders << o.orderId;
+    }
+    QStringList said;
+    for (const Group& g : groups)
+        said << (g.file ? WentOutWith(kind, *g.file, g.orders)
+                        : QStringLiteral("%1 went out with a file not on record%2, and %3 returns are filed as that "
+                                         "file holds them.")
+                              .arg(OrdersTextAtStart(g.orders), MarkHolds(kind, g.markedId, g.markedDate),
+                                  g.orders.size() == 1 ? QStringLiteral("its") : QStringLiteral("their")));
+    return said.join(u' ');
+}
+
+QStringList NotOut(const QStringList& orderIds, const QList<OrderOut>& out)
+{
+    QSet<QString> gone;
+    for (const OrderOut& o : out)
+        gone.insert(o.orderId);
+    QStringList left;
+    for (const QString& id : Distinct(orderIds))
+        if (!gone.contains(id))
+            left << id;
+    return left;
+}
+
 QString UnfinishedWarning(const BatchKind& kind, const QString& batchId, const QList<Run>& runs)
 {
     QStringList lines;
@@ -332,16 +536,52 @@ QString UnfinishedWarning(const BatchKind& kind, const QString& batchId, const Q
         .arg(kind.batchName, batchId, lines.join(u'\n'));
 }
 
-QString Summary(const BatchKind& kind, const QString& batchId, const QList<Run>& runs)
+std::optional<QString> Summary(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& header,
+    const QStringList& members, const QList<Run>& runs, DbError* error)
 {
+    const std::optional<QList<OrderOut>> read = OrdersOut(db, kind, members, error, &header, members);
+    if (!read)
+        return std::nullopt;
+    const QList<OrderOut>& out = *read;
     QStringList lines;
-    if (const std::optional<Run> last = LastWritten(runs))
-        lines << QStringLiteral("Last file: %1, written by %2 at %3 (%4 payees).")
-                     .arg(FileNames(*last), last->who, last->finished)
-                     .arg(last->payees);
-    else
+    if (!out.isEmpty())
+        lines << OutText(kind, out);
+    if (const std::optional<Run> last = LastWritten(runs)) {
+        QString line = QStringLiteral("Last file: %1, written by %2 at %3 (%4).")
+                           .arg(FileNames(*last), last->who, last->finished, Payees(last->payees));
+        // A file that went out is said above; another is told by what it holds.
+        if (!last->transmitted()) {
+            const QSet<QString> inBatch(members.cbegin(), members.cend()),
+                inFile(last->members.cbegin(), last->members.cend());
+            QStringList wentOut, gone, missing;
+            for (const OrderOut& o : out)
+                if (inFile.contains(o.orderId))
+                    wentOut << o.orderId;
+            for (const QString& id : Distinct(last->members))
+                if (!inBatch.contains(id))
+                    gone << id;
+            for (const QString& id : Distinct(members))
+                if (!inFile.contains(id))
+                    missing << id;
+            QStringList why;
+            if (!wentOut.isEmpty())
+                why << QStringLiteral("%1 it holds went out already").arg(OrdersText(wentOut));
+            if (!gone.isEmpty())
+                why << QStringLiteral("%1 it holds %2 no longer in the batch").arg(OrdersText(gone), Verb(gone));
+            if (!missing.isEmpty())
+                why << QStringLiteral("%1 of the batch %2 not in it").arg(OrdersText(missing), Verb(missing));
+            const QString to = kind.fire ? QStringLiteral("the IRS") : QStringLiteral("the print vendor");
+            if (!gone.isEmpty() || !missing.isEmpty())
+                line += QStringLiteral(" It must not be uploaded: %1.").arg(why.join(QStringLiteral("; ")));
+            else if (!wentOut.isEmpty())
+                line += QStringLiteral(" It may go to %1 only in place of a file %1 did not accept: %2.")
+                            .arg(to, why.join(QStringLiteral("; ")));
+        }
+        lines << line;
+    } else {
         lines << QStringLiteral("No file of this batch is recorded as written.");
-    if (const QString unfinished = UnfinishedWarning(kind, batchId, runs); !unfinished.isEmpty())
+    }
+    if (const QString unfinished = UnfinishedWarning(kind, header.BatchID, runs); !unfinished.isEmpty())
         lines << unfinished;
     return lines.join(u'\n');
 }
@@ -378,30 +618,48 @@ std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList&
 }
 
 std::unique_ptr<DbHold> Hold(
-    DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error, bool* takenOver)
+    DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error, bool* takenOver, QString* kept)
 {
     if (takenOver)
         *takenOver = false;
+    if (kept)
+        kept->clear();
     const QString name = QStringLiteral("batch file run\n%1\n%2").arg(KindKey(kind), batchId);
     std::optional<DbHold::Elsewhere> elsewhere;
     std::unique_ptr<DbHold> hold = DbHold::Take(db, name, error, &elsewhere);
     if (hold || !elsewhere)
         return hold;
+    const QString file = QDir::toNativeSeparators(elsewhere->file);
+    const QString made = elsewhere->made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     // Whether the program on the other host still runs, only someone who can look there can tell;
-    // left alone, a lock file of a program that stopped there keeps every run of the batch out.
-    const QString question
-        = QStringLiteral(
+    // left alone, a lock file of a program that stopped there keeps every run of the batch out. A
+    // lock file that cannot be read names no program at all, and would keep them out for good.
+    const QString question = !elsewhere->unreadable.isEmpty()
+        ? QStringLiteral("%1 %2 is held by its lock file %3, made %4 ago, at %5, which cannot be read: %6. A lock "
+                         "file that cannot be read names no program that could still hold the batch (a program "
+                         "that stopped as it made the file leaves it empty), and no file of the batch can be "
+                         "written until it is removed. If no program is writing a file of this batch now, remove "
+                         "the lock file and go on?")
+              .arg(kind.batchName, batchId, file, Ago(elsewhere->made), made, elsewhere->unreadable)
+        : QStringLiteral(
             "%1 %2 is held by a file run begun on host %3%7: its lock file %4 was made %5 ago, at %6. If no "
             "program on %3 is writing a file of this batch now, the lock was left by a program that "
             "stopped, and no file of the batch can be written until the lock file is removed. Remove the "
             "lock file and go on?")
-              .arg(kind.batchName, batchId, elsewhere->host, QDir::toNativeSeparators(elsewhere->file),
-                  Ago(elsewhere->made), elsewhere->made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                  elsewhere->namesake()
-                      ? QStringLiteral(" (another machine of this one's name, machine id %1)").arg(elsewhere->machineId)
-                      : QString());
-    if (!Prompter::current().yesNo(QString(), question, Prompter::DefaultButton::No))
+              .arg(kind.batchName, batchId, elsewhere->host, file, Ago(elsewhere->made), made,
+                  !elsewhere->namesake() ? QString()
+                      : elsewhere->machineId.isEmpty()
+                      ? QStringLiteral(" (a machine of this one's name: its lock file holds no machine id, so it may "
+                                       "be this one or another)")
+                      : QStringLiteral(" (another machine of this one's name, machine id %1)")
+                            .arg(elsewhere->machineId));
+    if (!Prompter::current().yesNo(QString(), question, Prompter::DefaultButton::No)) {
+        if (kept && !elsewhere->unreadable.isEmpty())
+            *kept = QStringLiteral("The lock file %1 of %2 %3 was kept: no file of the batch can be written until it "
+                                   "is removed.")
+                        .arg(file, kind.batchName, batchId);
         return nullptr;
+    }
     hold = DbHold::TakeOver(db, name, *elsewhere, error);
     if (hold && takenOver)
         *takenOver = true;
@@ -728,18 +986,11 @@ std::optional<AgainstFile> CompareWithFile(DbConnection& db, const Run& file, co
     return against;
 }
 
-QString WentOut(const BatchKind& kind, const QString& batchId, const QList<Run>& runs)
+QString WentOut(const BatchKind& kind, const QList<Run>& runs)
 {
     QStringList said;
     for (const Run& r : runs)
-        said << QStringLiteral(
-                    "%1 %2 was saved as transmitted with its file %3 (written by %4 at %5; %6 %7, Trans Date "
-                    "%8): ")
-                    .arg(kind.batchName, batchId, FileNames(r), r.who, r.finished, kind.fileIdLabel, r.transmittedId,
-                        r.transmittedDate)
-                + QStringLiteral("%1 went out with it, and %2 returns are filed as that file holds them.")
-                      .arg(OrdersText(r.members),
-                          r.members.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+        said << WentOutWith(kind, r, r.members);
     return said.join(u' ');
 }
 
@@ -754,44 +1005,27 @@ std::optional<QList<EarlierFile>> EarlierFiles(
         QString fileId;
         QString transDate;
         bool last = false;
+        // A run of its batch is recorded as the one that went out: one written later than this one.
+        bool laterWentOut = false;
+        bool anyWentOut = false;
     };
-    QStringList asked;
-    QSet<QString> once;
-    for (const QString& order : orderIds)
-        if (const QString id = order.trimmed(); !id.isEmpty() && !once.contains(id)) {
-            once.insert(id);
-            asked << id;
-        }
-    // The runs that hold one of the orders, found by their members' index: a record of many seasons
-    // is not read for them. Asked first on their own, so that no planner reads every run to find
-    // the few.
-    QStringList runIds;
-    QSet<QString> found;
-    for (const AnyOf& orders : InChunks(db, asked)) {
-        std::optional<QSqlQuery> q
-            = db.select({QStringLiteral("SELECT DISTINCT \"RunID\" FROM \"TWKBatchFileMembers\" WHERE \"OrderID\" %1")
-                                .arg(orders.test),
-                            orders.binds},
-                error);
-        if (!q)
-            return std::nullopt;
-        while (q->next())
-            if (const QString id = q->value(0).toString(); !found.contains(id)) {
-                found.insert(id);
-                runIds << id;
-            }
-    }
+    const std::optional<QStringList> runIds = RunsHolding(db, Distinct(orderIds), error);
+    if (!runIds)
+        return std::nullopt;
     // Of those, the written runs of the kind's other batches and of batches deleted since (whatever
     // their id, this one's too), each with the header of its batch while it stands and whether it
     // is the last its batch wrote.
     QList<Held> held;
-    const QList<AnyOf> chunks = InChunks(db, runIds);
+    const QList<AnyOf> chunks = InChunks(db, *runIds);
     for (const AnyOf& runs : chunks) {
         std::optional<QSqlQuery> q = db.select(
             {QStringLiteral("SELECT %1, H.\"BatchID\", H.\"TransState\", H.\"TransDate\", H.%2, CASE WHEN F.\"Seq\" = "
                             "(SELECT MAX(L.\"Seq\") FROM \"TWKBatchFiles\" L WHERE L.\"Kind\" = F.\"Kind\" AND "
                             "L.\"BatchID\" = F.\"BatchID\" AND L.\"State\" = 'D' AND COALESCE(L.\"BatchGone\", '') = "
-                            "COALESCE(F.\"BatchGone\", '')) THEN 1 ELSE 0 END FROM \"TWKBatchFiles\" F "
+                            "COALESCE(F.\"BatchGone\", '')) THEN 1 ELSE 0 END, (SELECT MAX(M.\"Seq\") FROM "
+                            "\"TWKBatchFiles\" M WHERE M.\"Kind\" = F.\"Kind\" AND M.\"BatchID\" = F.\"BatchID\" AND "
+                            "M.\"State\" = 'D' AND M.\"Transmitted\" IS NOT NULL AND COALESCE(M.\"BatchGone\", '') = "
+                            "COALESCE(F.\"BatchGone\", '')) FROM \"TWKBatchFiles\" F "
                             "LEFT JOIN %3 H ON H.\"BatchID\" = F.\"BatchID\" AND F.\"BatchGone\" IS NULL "
                             "WHERE F.\"RunID\" %4 AND F.\"Kind\" = ? AND F.\"State\" = 'D' AND "
                             "(F.\"BatchID\" <> ? OR F.\"BatchGone\" IS NOT NULL) ORDER BY F.\"BatchID\", F.\"Seq\"")
@@ -802,10 +1036,14 @@ std::optional<QList<EarlierFile>> EarlierFiles(
         if (!q)
             return std::nullopt;
         constexpr int h = kRunColumnCount;
-        while (q->next())
-            held << Held {ReadRun(*q), !q->value(h).isNull(),
+        while (q->next()) {
+            Held one {ReadRun(*q), !q->value(h).isNull(),
                 q->value(h + 1).toString().trimmed().toUpper() == QStringLiteral("T"), q->value(h + 3).toString(),
                 q->value(h + 2).toString(), q->value(h + 4).toInt() == 1};
+            one.anyWentOut = !q->value(h + 5).isNull();
+            one.laterWentOut = one.anyWentOut && q->value(h + 5).toLongLong() > one.run.seq;
+            held << one;
+        }
     }
     // Asked in chunks, the runs are put in the order one statement gives them.
     if (chunks.size() > 1)
@@ -834,15 +1072,20 @@ std::optional<QList<EarlierFile>> EarlierFiles(
                 : !stands                ? QStringLiteral("no longer exists")
                 : h.transmitted          ? QStringLiteral("is marked transmitted ") + header(h.fileId, h.transDate)
                                          : QStringLiteral("is open");
-            if (stands && h.transmitted && (h.last || !marked))
-                state += h.last ? QStringLiteral(" with this file") : QStringLiteral(" with a later file");
+            // The batch's "T" is told by the file it was saved with, as the record says.
+            if (stands && h.transmitted && marked && h.last)
+                state += QStringLiteral(" with this file");
+            else if (stands && h.transmitted && !marked)
+                state += h.laterWentOut ? QStringLiteral(" with a later file")
+                    : h.anyWentOut      ? QStringLiteral(" with an earlier file")
+                                        : QStringLiteral(" with a file not on record");
             else if (marked)
                 state += QStringLiteral("; it was saved as transmitted with this file ")
                     + header(h.run.transmittedId, h.run.transmittedDate);
             EarlierFile e;
             e.orderId = order.trimmed();
             e.run = h.run;
-            e.wentOut = marked || (stands && h.transmitted && h.last);
+            e.wentOut = marked;
             e.line = QStringLiteral("order %1: %2 of %3, written by %4 at %5; %3 %6")
                          .arg(e.orderId, FileNames(h.run), batch, h.run.who, h.run.finished, state);
             earlier << e;
@@ -1028,50 +1271,94 @@ std::optional<Holding> WrittenHolding(DbConnection& db, const QString& orderId, 
     for (const BatchKind* kind : {&BatchKind::Fire(), &BatchKind::PrintMail()}) {
         if (only && only != kind)
             continue;
-        // The files saved as transmitted that hold the order went out with it, whatever became of
-        // their batches since (reopened, another file written, deleted).
-        std::optional<QSqlQuery> q = db.select(
-            {QStringLiteral("SELECT %1 FROM \"TWKBatchFiles\" F WHERE F.\"Kind\" = ? AND F.\"State\" = 'D' AND "
-                            "F.\"Transmitted\" IS NOT NULL ORDER BY F.\"BatchID\", F.\"Seq\"")
-                    .arg(kRunColumns),
-                {KindKey(*kind)}},
+        // The batch that holds the order (one of a kind at most), its header and its members as stored.
+        std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT \"BatchID\" FROM %1 WHERE \"OrderID\" = ?")
+                                                       .arg(SqlDialect::quote(kind->memberTable)),
+                                                   {order.toLongLong()}},
             error);
         if (!q)
+            return std::nullopt;
+        const std::optional<QString> batch = q->next() ? std::optional(q->value(0).toString()) : std::nullopt;
+        // Each read ends before the next begins: the server's connection reads one at a time.
+        q.reset();
+        std::unique_ptr<cTWKBatchHeader> header;
+        QStringList members;
+        if (batch) {
+            q = db.select(
+                {QStringLiteral("SELECT * FROM %1 WHERE \"BatchID\" = ?").arg(SqlDialect::quote(kind->headerTable)),
+                    {*batch}},
+                error);
+            if (!q)
+                return std::nullopt;
+            if (q->next()) {
+                header = kind->newHeader();
+                header->Read(RowReader(q->record()));
+            }
+            q.reset();
+            q = db.select({QStringLiteral("SELECT \"OrderID\" FROM %1 WHERE \"BatchID\" = ? ORDER BY \"Seq\"")
+                                  .arg(SqlDialect::quote(kind->memberTable)),
+                              {*batch}},
+                error);
+            if (!q)
+                return std::nullopt;
+            while (q->next())
+                members << q->value(0).toString();
+        }
+        q.reset();
+        // Whatever became of the batches it went out with since (reopened, another file written,
+        // deleted), the order went out as the record says.
+        const std::optional<QList<OrderOut>> out = OrdersOut(db, *kind, {order}, error, header.get(), members);
+        if (!out)
             return std::nullopt;
         QSet<QString> wentOutRuns;
-        while (q->next()) {
-            const Run r = ReadRun(*q);
-            if (!r.members.contains(order))
-                continue;
-            wentOutRuns.insert(r.id);
-            holding.wentOut
-                << QStringLiteral("%1 %2 was saved as transmitted with its file %3 (written by %4 at %5; "
-                                  "%6 %7, Trans Date %8)%9")
-                       .arg(kind->batchName, r.batchId, FileNames(r), r.who, r.finished, kind->fileIdLabel,
-                           r.transmittedId, r.transmittedDate,
-                           r.gone()
-                               ? QStringLiteral("; the batch was deleted by %1 at %2 since").arg(r.goneWho, r.goneWhen)
-                               : QString());
+        for (const OrderOut& o : *out) {
+            if (o.files.isEmpty())
+                holding.wentOut << QStringLiteral("a file not on record%1: the order is marked transmitted")
+                                       .arg(MarkHolds(*kind, o.markedId, o.markedDate));
+            for (const Run& r : o.files) {
+                wentOutRuns.insert(r.id);
+                holding.wentOut << QStringLiteral("%1 %2 was saved as transmitted with its file %3 (written by %4 at "
+                                                  "%5; %6 %7, Trans Date %8)%9")
+                                       .arg(kind->batchName, r.batchId, FileNames(r), r.who, r.finished,
+                                           kind->fileIdLabel, r.transmittedId, r.transmittedDate,
+                                           r.gone() ? QStringLiteral("; the batch was deleted by %1 at %2 since")
+                                                          .arg(r.goneWho, r.goneWhen)
+                                                    : QString());
+            }
         }
-        q = db.select({QStringLiteral("SELECT \"BatchID\" FROM %1 WHERE \"OrderID\" = ?")
-                              .arg(SqlDialect::quote(kind->memberTable)),
-                          {order.toLongLong()}},
-            error);
-        if (!q)
+        if (!batch)
+            continue;
+        const std::optional<QList<Run>> runs = Runs(db, *kind, *batch, error);
+        if (!runs)
             return std::nullopt;
-        QStringList batches;
-        while (q->next())
-            batches << q->value(0).toString();
-        q.reset();
-        for (const QString& batch : batches) {
-            const std::optional<QList<Run>> runs = Runs(db, *kind, batch, error);
-            if (!runs)
-                return std::nullopt;
-            const std::optional<Run> last = LastWritten(*runs);
-            if (last && last->members.contains(order) && !wentOutRuns.contains(last->id))
-                holding.written << QStringLiteral("%1 %2: its file %3 (written by %4 at %5) holds order %6")
-                                       .arg(kind->batchName, batch, FileNames(*last), last->who, last->finished, order);
+        const std::optional<Run> last = LastWritten(*runs);
+        if (!last || !last->members.contains(order) || wentOutRuns.contains(last->id))
+            continue;
+        // What is left to do of the batch's other orders, as the record says they went out: a new
+        // file of the batch is written and uploaded only where none of them went out.
+        QStringList rest = members;
+        rest.removeAll(order);
+        const std::optional<QList<OrderOut>> restOut = OrdersOut(db, *kind, rest, error, header.get(), members);
+        if (!restOut)
+            return std::nullopt;
+        const QString name = kind->batchName + u' ' + *batch;
+        QString line = QStringLiteral("%1: its file %2 (written by %3 at %4) holds order %5, and must not be uploaded.")
+                           .arg(name, FileNames(*last), last->who, last->finished, order);
+        if (restOut->isEmpty()) {
+            line += QStringLiteral(" Once the order is out of the batch, write the batch's file again and upload "
+                                   "only the new one.");
+        } else {
+            const QStringList notOut = NotOut(rest, *restOut);
+            line += u' ' + OutText(*kind, *restOut)
+                + QStringLiteral(" No new file of %1 is to be uploaded for %2")
+                      .arg(name, restOut->size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+            if (!notOut.isEmpty())
+                line += QStringLiteral(": %1, which did not go out, %2 filed in a batch of %3 own")
+                            .arg(OrdersText(notOut), Verb(notOut),
+                                notOut.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+            line += u'.';
         }
+        holding.written << line;
     }
     return holding;
 }
@@ -1092,16 +1379,14 @@ void WarnOfWrittenFiles(DbConnection& db, const QString& orderId, const QString&
                                       "the customer. No new file is to be uploaded for it.")
                            .arg(order, what, holding->wentOut.join(u'\n'));
         if (!holding->written.isEmpty())
-            text += QStringLiteral("\nA file written since also holds it and must not be uploaded:\n")
-                + holding->written.join(u'\n');
+            text += QStringLiteral("\nA file written since also holds it:\n") + holding->written.join(u'\n');
         Prompter::current().warning(QString(), text);
         return;
     }
     if (holding->written.isEmpty())
         return;
     Prompter::current().warning(QString(),
-        QStringLiteral("Order %1 %2, but a batch file written already holds it:\n%3\nThat file must not be uploaded: "
-                       "once the order is out of the batch, write the batch's file again and upload only the new one.")
+        QStringLiteral("Order %1 %2, but a batch file written already holds it:\n%3")
             .arg(order, what, holding->written.join(u'\n')));
 }
 

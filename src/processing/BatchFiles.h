@@ -85,12 +85,47 @@ QStringList OrderIds(const QList<BatchMember>& members);
 
 // "IRST-FB1-20130115103000.irs and IRST-FB1-20130115103000-Correction.irs", native separators.
 QString FileNames(const Run& run);
+
+// What went out, read in one place. Whether an order went out, and with which file, is one answer
+// that every step asking it reads here: a run's questions and its closing message, a save as
+// transmitted, the warnings of an order taken out or cancelled, and the batch's screen. An order
+// went out with the files recorded as the ones that went out (a batch saved as transmitted with
+// them, one reopened or deleted since too) that hold it. With none, it went out with a file not on
+// record when it is marked as gone out: its own Trans State "T" of the kind, or the "T" of the
+// header of the batch it is in (a batch saved as transmitted before any file of it was recorded,
+// or before the program recorded files).
+struct OrderOut
+{
+    QString orderId;
+    // The files that went out holding the order, oldest first; empty for a file not on record.
+    QList<Run> files;
+    // With no file: the mark's file id and Trans Date, where it holds them.
+    QString markedId;
+    QString markedDate;
+};
+// The orders of `orderIds` that went out, in their order; nullopt when the record cannot be read.
+// `header`, when given, is the stored header of the batch whose stored members are `members`.
+std::optional<QList<OrderOut>> OrdersOut(DbConnection& db, const BatchKind& kind, const QStringList& orderIds,
+    DbError* error, const cTWKBatchHeader* header = nullptr, const QStringList& members = {});
+// The orders as the record says they went out, one sentence a file they went out with (as
+// WentOut says it, naming these orders), or a file not on record: "Order 791 went out with a file
+// not on record (IRS ID: ID-0, Trans Date 01/15/2013), and its returns are filed as that file holds
+// them."
+QString OutText(const BatchKind& kind, const QList<OrderOut>& out);
+// Of `orderIds`, those `out` does not name (the orders that did not go out), in their order.
+QStringList NotOut(const QStringList& orderIds, const QList<OrderOut>& out);
+
 // The warning that names the unfinished runs' files as not to be uploaded, with who began each run,
 // when and on which machine; empty for none. What a run of this machine left is named as it is (its
 // files, or the folders it was writing them in); another machine's is named by the files' names.
 QString UnfinishedWarning(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
-// What the batch's screen says of its files: the last file written and the unfinished runs.
-QString Summary(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
+// What the batch's screen says of its files, for the batch with this stored header, members and
+// runs: what went out of its orders and with which file (OrdersOut), the last file written (told
+// as one that goes only in place of a file not accepted where it holds an order that went out, and
+// as not to be uploaded where it does not hold the batch's orders), and the unfinished runs. nullopt
+// when the record cannot be read.
+std::optional<QString> Summary(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& header,
+    const QStringList& members, const QList<Run>& runs, DbError* error);
 
 // What is stored now of each of the orders, by OrderID; nullopt when it cannot be read.
 std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList& orderIds, DbError* error);
@@ -100,9 +135,10 @@ std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList&
 // unset) or when the hold cannot be asked for (`error` set). A lock file of the batch that a
 // program on another host made (a SQLite database in a shared folder) is named to the operator,
 // who is asked (default No) whether its program stopped: then it is removed and the hold taken,
-// `takenOver` set.
-std::unique_ptr<DbHold> Hold(
-    DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error, bool* takenOver = nullptr);
+// `takenOver` set. So is a lock file of the batch that cannot be read, which no program can judge;
+// kept, `kept` says so in place of a run under way.
+std::unique_ptr<DbHold> Hold(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error,
+    bool* takenOver = nullptr, QString* kept = nullptr);
 // The refusal of a run while another run of the batch holds it, naming that run from `runs`.
 QString UnderWay(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
 
@@ -142,8 +178,9 @@ bool MarkTransmitted(
 // written) their unfinished names back, or removes them where that cannot be done, so nothing
 // that looks ready to upload stays; the record still names them. A stopped run that named no file
 // is dropped, and so is one made on this machine none of whose files exists under either name
-// (the operator deleted them as told); one made on another machine, or on one not recorded, is
-// kept, since its files cannot be seen from here. A hold taken over from another host's lock file
+// (the operator deleted them as told); one made on another machine, or on one not recorded, or
+// whose machine id (or this machine's) is not known, is kept, since its files cannot be seen here. A hold taken over
+// from another host's lock file
 // (`takenOver`) does not show that that host's runs stopped: only this machine's are tidied then.
 // Quietly does nothing when the batch's header cannot be had.
 void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId, bool takenOver);
@@ -177,7 +214,7 @@ std::optional<QMap<qint64, Filed>> ReadAgain(DbConnection& db, const Run& file, 
 // What went out with the batch's files `runs` (those it was saved as transmitted with): "FIRE batch
 // FB1 was saved as transmitted with its file … (written by …; IRS ID: …, Trans Date …): order 101
 // went out with it, and its returns are filed as that file holds them." One sentence a file.
-QString WentOut(const BatchKind& kind, const QString& batchId, const QList<Run>& runs);
+QString WentOut(const BatchKind& kind, const QList<Run>& runs);
 
 // A written file of another batch of the kind (one deleted since included) that holds one of the
 // orders a run is about to write.
@@ -185,7 +222,8 @@ struct EarlierFile
 {
     QString orderId;
     Run run;
-    // The other batch was saved as transmitted with this file as its last one: the order went out with it.
+    // The other batch was saved as transmitted with this file: the order went out with it (as
+    // OrdersOut reads it).
     bool wentOut = false;
     QString line; // "order 102: <file> of FIRE batch FB1, written by ... at ...; FIRE batch FB1 is open"
 };
@@ -210,10 +248,11 @@ bool HoldPayers(DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& f
 // The written files that hold an order, of either kind (or of `only`).
 struct Holding
 {
-    // The files saved as transmitted that hold it (of any batch, one deleted since too): the order
-    // went out with them. One line each.
+    // The files it went out with, as OrdersOut reads it (of any batch, one deleted since too), or a
+    // file not on record: one line each.
     QStringList wentOut;
-    // The last written files of the batches that hold it, where not among those: one line each.
+    // The last written files of the batches that hold it, where not among those, each with what is
+    // left to do of the batch's other orders as the record says they went out: one line each.
     QStringList written;
 };
 // nullopt when they cannot be read.
@@ -222,8 +261,10 @@ std::optional<Holding> WrittenHolding(
 // Tells the operator who took the order out of its batch or cancelled it (`what`: "was
 // cancelled") which written files hold it. A file saved as transmitted went out: the order's
 // returns are filed with it, and what is to change of them is filed as corrections (or taken up
-// with the customer), never by a new upload. Any other written file must not be uploaded, and the
-// batch's file is to be written again. Says nothing when no written file holds it.
+// with the customer), never by a new upload. Any other written file must not be uploaded; the
+// batch's file is written again and uploaded only where none of its other orders went out, and
+// otherwise those are named with the file they went out with and an order that did not go out is
+// filed in a batch of its own. Says nothing when no written file holds it.
 void WarnOfWrittenFiles(DbConnection& db, const QString& orderId, const QString& what, const BatchKind* only = nullptr);
 
 } // namespace BatchFiles

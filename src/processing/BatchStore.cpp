@@ -378,7 +378,8 @@ SaveOutcome Save(DbConnection& db, const BatchKind& kind, const StoredBatch* sto
     // (no question is put while rows are held), decided again inside it.
     std::optional<TransmittedSave> transmit;
     if (transmitted) {
-        transmit.emplace(db, kind, before ? before->BatchID : edited.BatchID, edited.BatchID, members);
+        transmit.emplace(db, kind, before ? before->BatchID : edited.BatchID, edited.BatchID, members, before,
+            stored ? &stored->members : nullptr);
         if (!transmit->Check())
             return SaveOutcome::Refused;
     }

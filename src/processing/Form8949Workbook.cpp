@@ -114,8 +114,9 @@ QList<Sheet> ReadWorkbook(const QString& path, QString* error)
             reader.HasHeaders = true;
             // Only the sale columns are read: column J and what lies beyond O carry nothing the form
             // prints, so nothing in them (an error value) stops the run.
+            reader.Columns.emplace();
             for (const Column& column : kColumns)
-                reader.Columns << column.position;
+                reader.Columns->append(column.position);
             QList<ImportRecord> rows;
             // Only the sale columns A to O are kept: a sheet reaching further right costs no memory
             // for what is never read. The reader's fault is the run's one message.

@@ -8,6 +8,8 @@
 #include "fire/FireTransmitter.h"
 #include "fire/cFIREFormat.h"
 
+#include <QSet>
+
 namespace {
 
 // What the batch's file would hold of each order if it were written now (a FIRE batch's: its
@@ -46,12 +48,15 @@ QString Written(const BatchFiles::Run& file)
 } // namespace
 
 TransmittedSave::TransmittedSave(DbConnection& db, const BatchKind& kind, const QString& filesOf,
-    const QString& batchId, const QList<BatchMember>& members)
+    const QString& batchId, const QList<BatchMember>& members, const cTWKBatchHeader* stored,
+    const QList<BatchMember>* storedMembers)
     : db_(db)
     , kind_(kind)
     , filesOf_(filesOf)
     , batchId_(batchId)
     , members_(members)
+    , stored_(stored)
+    , storedMembers_(storedMembers)
 { }
 
 // T1. The batch's last written file against the batch: it must hold the batch's orders; a first
@@ -71,14 +76,30 @@ QList<TransmittedSave::Stop> TransmittedSave::Checked()
     const std::optional<QList<BatchFiles::Run>> runs = BatchFiles::Runs(db_, kind_, filesOf_, &error);
     if (!runs)
         return {Stop {DbFailed {error}}};
+    const QStringList orders = BatchFiles::OrderIds(members_);
+    const QStringList stored = storedMembers_ ? BatchFiles::OrderIds(*storedMembers_) : QStringList();
+    // Saved as transmitted already and saved again with the orders it holds: what went out stays as
+    // the record says, whatever was written since. The file it went out with is marked again.
+    if (stored_ && stored_->TransState.trimmed().toUpper() == QStringLiteral("T")
+        && QSet<QString>(orders.cbegin(), orders.cend()) == QSet<QString>(stored.cbegin(), stored.cend())) {
+        for (const BatchFiles::Run& r : *runs)
+            if (r.written && r.transmitted())
+                file_ = r;
+        again_ = true;
+        return {};
+    }
     file_ = BatchFiles::LastWritten(*runs);
     if (!file_)
         return {Stop {NoFileRecorded {}}};
     // Saved as transmitted with this file already, the batch's returns went out as it holds them.
     again_ = file_->transmitted();
-    for (const BatchFiles::Run& r : *runs)
-        if (r.written && r.transmitted() && r.id != file_->id)
-            wentOut_ << r;
+    // What went out of the batch's orders, and of the file's, with another file or one not on record.
+    std::optional<QList<BatchFiles::OrderOut>> batchOut, fileOut;
+    if (!again_
+        && (!(batchOut = BatchFiles::OrdersOut(db_, kind_, orders, &error, stored_, stored))
+            || !(fileOut = BatchFiles::OrdersOut(db_, kind_, file_->members, &error, stored_, stored))))
+        return {Stop {DbFailed {error}}};
+    out_ = batchOut.value_or(QList<BatchFiles::OrderOut>());
     StatusReporter::current().SetStatusText(
         QStringLiteral("Comparing the last file of %1 %2 with the batch...").arg(kind_.batchName, batchId_));
     const std::optional<BatchFiles::AgainstFile> against
@@ -90,8 +111,8 @@ QList<TransmittedSave::Stop> TransmittedSave::Checked()
         return {Stop {NotItsFile {against->refused}}};
     now_ = against->now;
     QList<Stop> questions;
-    if (!again_ && !wentOut_.isEmpty())
-        questions << WentOutBefore {wentOut_};
+    if (fileOut && !fileOut->isEmpty())
+        questions << WentOutBefore {*fileOut};
     if (!against->changed.isEmpty())
         questions << HoldsOtherRecords {against->changed};
     return questions;
@@ -128,10 +149,10 @@ bool TransmittedSave::Told(const Stop& stop) const
     // earlier file of the batch gone out, the batch's file is written again; otherwise the returns
     // of the file that went out are filed, and nothing new of the batch is uploaded.
     const auto ifNotUploaded = [&] {
-        if (wentOut_.isEmpty())
+        if (out_.isEmpty())
             return QStringLiteral("write the batch's file again, upload only the new one and then save the batch as "
                                   "transmitted");
-        return BatchFiles::WentOut(kind_, batchId_, wentOut_)
+        return BatchFiles::OutText(kind_, out_)
             + QStringLiteral(" What is to change of them is filed as corrections or taken up with the customer, an "
                              "order that file does not hold is filed in a batch of its own, and no new file of the "
                              "batch is uploaded");
@@ -158,7 +179,7 @@ bool TransmittedSave::Told(const Stop& stop) const
                                      "batch holds: %3.\n")
                           .arg(batch, Written(*file_), s.refused.join(QStringLiteral("; ")));
                 if (again_)
-                    text += BatchFiles::WentOut(kind_, batchId_, {*file_})
+                    text += BatchFiles::WentOut(kind_, {*file_})
                         + QStringLiteral(" What is to change of them is filed as corrections or taken up with the "
                                          "customer, and an order that file does not hold is filed in a batch of its "
                                          "own: no new file of the batch is to be uploaded.");
@@ -176,7 +197,7 @@ bool TransmittedSave::Told(const Stop& stop) const
                                    "went to %4 in place of a file %4 did not accept: otherwise the returns of the "
                                    "orders named are filed already, and the new file must not go out.\nSave %3 as "
                                    "transmitted with %5?")
-                        .arg(BatchFiles::WentOut(kind_, batchId_, s.earlier), Written(*file_), batch,
+                        .arg(BatchFiles::OutText(kind_, s.out), Written(*file_), batch,
                             kind_.fire ? QStringLiteral("the IRS") : QStringLiteral("the print vendor"),
                             BatchFiles::FileNames(*file_)),
                     Prompter::DefaultButton::No);
@@ -189,7 +210,7 @@ bool TransmittedSave::Told(const Stop& stop) const
                                    "of originals. If it was not uploaded, answer No%4.\nSave %1 as transmitted "
                                    "with %5?")
                         .arg(batch, Written(*file_), s.changed.join(QStringLiteral("; ")),
-                            (wentOut_.isEmpty() ? QStringLiteral(", ") : QStringLiteral(": ")) + ifNotUploaded(),
+                            (out_.isEmpty() ? QStringLiteral(", ") : QStringLiteral(": ")) + ifNotUploaded(),
                             BatchFiles::FileNames(*file_)),
                     Prompter::DefaultButton::No);
             },

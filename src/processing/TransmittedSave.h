@@ -16,19 +16,22 @@ class DbConnection;
 // orders (in any sequence). A first save (the batch not yet saved with the file it has) also
 // compares what that file holds of each order with what the batch would hold now: a difference is
 // asked (default No), as that file may be the one that went out; with no file recorded it asks too,
-// and so it does when an earlier file of the batch went out already (the new file went out only in
-// place of one the IRS did not accept). A batch already saved as transmitted with its file is saved
-// again (a comment, an IRS id or a date mended) without comparing what its orders hold now: its
-// returns went out as that file holds them. Called by BatchStore::Save in three steps: Check before
-// the save's transaction (which may ask), Decide inside it (which refuses), Record the file as the
-// one that went out.
+// and so it does when the file holds an order that went out already (BatchFiles::OrdersOut: the new
+// file went out only in place of one the IRS did not accept). A batch already saved as transmitted
+// with its file is saved again without comparing what its orders hold now: its returns went out as
+// that file holds them. One saved as transmitted and saved again with the orders it holds (a
+// comment, an IRS id or a date mended) records no other file as the one that went out: the file it
+// went out with is marked with the id and date saved, and one not on record stays so. Called by
+// BatchStore::Save in three steps: Check before the save's transaction (which may ask), Decide
+// inside it (which refuses), Record the file as the one that went out.
 class TransmittedSave
 {
 public:
-    // `stored`: the batch's header as its edit read it (nullptr for a new batch); `filesOf` the id
-    // its file runs are recorded under.
+    // `filesOf`: the id the batch's file runs are recorded under; `stored` and `storedMembers`: the
+    // batch's header and members as its edit read them (nullptr for a new batch).
     TransmittedSave(DbConnection& db, const BatchKind& kind, const QString& filesOf, const QString& batchId,
-        const QList<BatchMember>& members);
+        const QList<BatchMember>& members, const cTWKBatchHeader* stored = nullptr,
+        const QList<BatchMember>* storedMembers = nullptr);
 
     // Before the save's transaction: false after its message (refused, or a question answered No).
     bool Check();
@@ -53,9 +56,9 @@ public:
     {
         QStringList refused;
     };
-    struct WentOutBefore // asks: an earlier file of the batch went out, and the new one holds its orders again
+    struct WentOutBefore // asks: the file holds orders that went out already, with another file
     {
-        QList<BatchFiles::Run> earlier;
+        QList<BatchFiles::OrderOut> out;
     };
     struct HoldsOtherRecords // asks: the file holds other records of some orders than the batch would now
     {
@@ -76,10 +79,12 @@ private:
     QString filesOf_;
     QString batchId_;
     const QList<BatchMember>& members_;
+    const cTWKBatchHeader* stored_;
+    const QList<BatchMember>* storedMembers_;
     std::optional<BatchFiles::Run> file_; // the file the batch is saved with
     bool again_ = false; // saved as transmitted with it already
-    // The batch's earlier files that went out (saved as transmitted with them), oldest first.
-    QList<BatchFiles::Run> wentOut_;
+    // What went out of the batch's orders, with files other than that one.
+    QList<BatchFiles::OrderOut> out_;
     // What Check read of the orders now, compared by Decide.
     std::optional<QMap<qint64, BatchFiles::Filed>> now_;
 };

@@ -4,10 +4,12 @@
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/RecordsetHelpers.h"
+#include "data/RecipientFiling.h"
 #include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "service/ServiceCall.h"
 #include "validation/DecimalText.h"
+#include "validation/FiledRecipients.h"
 
 #include <QRegularExpression>
 
@@ -175,11 +177,10 @@ QString OrderUpload::NotMarkedMessage(const cOrder& order, const RecipientKeys& 
     constexpr qsizetype kNamed = 10;
     for (const RecipientKey& key : carried.mid(0, kNamed)) {
         const FormEntry* form = FormCatalogue::find(QStringView(key.FormID));
-        text += QStringLiteral("%1, Seq %2")
-                    .arg(form ? FormCatalogue::toQString(form->caption) : key.FormID)
-                    .arg(key.Seq);
-        if (key.BatchID != cTWK::GetRecipVar(key.FormID, QStringLiteral("BatchID")))
-            text += QStringLiteral(" (correction)");
+        text += QStringLiteral("%1, %2").arg(form ? FormCatalogue::toQString(form->caption) : key.FormID,
+            RecipientFiling::IsCorrectionBatch(key.FormID, key.BatchID)
+                ? QStringLiteral("Seq %1 (correction)").arg(key.Seq)
+                : FiledRecipients::SeqName(key.Seq, key.FormID, key.BatchID));
         text += crlf;
     }
     if (carried.size() > kNamed)

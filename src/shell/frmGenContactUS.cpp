@@ -24,6 +24,7 @@ frmGenContactUS::frmGenContactUS(QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(texts[i]);
         label->setObjectName(QLatin1String(names[i]));
+        label->setTextFormat(Qt::PlainText);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         lines->addWidget(label);
     }

@@ -166,6 +166,7 @@ mfrmTarnwick::mfrmTarnwick(StartupData& data, NavigationTable table, QWidget* pa
 
     statusBar()->setObjectName(QStringLiteral("sbMain"));
     statusText_->setObjectName(QStringLiteral("statusText"));
+    statusText_->setTextFormat(Qt::PlainText); // it names batches, companies and files as they are
     progress_->setObjectName(QStringLiteral("statusProgress"));
     statusBar()->addWidget(statusText_, 1);
     progress_->setMaximumWidth(200);

@@ -40,6 +40,12 @@ bool DecimalText::IsPlainAmount(QStringView text)
     return IsPlain(text, plain);
 }
 
+bool DecimalText::IsPlainNumber(QStringView text)
+{
+    static const QRegularExpression plain(QStringLiteral("^(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.[0-9]*)?$"));
+    return IsPlain(text, plain);
+}
+
 bool DecimalText::IsPlain(QStringView text, const QRegularExpression& pattern)
 {
     const QStringView trimmed = text.trimmed();

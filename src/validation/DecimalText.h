@@ -22,6 +22,12 @@ public:
     // for another sum. The one reading of an amount for what an import takes, a box takes pasted or
     // keeps when left, and the save and the validation refuse.
     static bool IsPlainAmount(QStringView text);
+    // An empty text, or a plain number: ASCII digits, at most one point and US thousands commas,
+    // blanks around it allowed ("1,500", "12.5"). "2.000.000", "1.234,56" and "-5" are not: read
+    // to their first point or without their sign they would be another number. The one reading of
+    // a share count, a quantity or a percentage for what an import takes, a box keeps when left,
+    // and the save and the validation refuse.
+    static bool IsPlainNumber(QStringView text);
     // An empty text (blanks aside), or one that holds an ASCII digit and, without the blanks
     // around it, matches the pattern: how a plain amount and the import's plain numbers are read.
     static bool IsPlain(QStringView text, const QRegularExpression& pattern);

@@ -73,16 +73,6 @@ QString FormatTaxRate(QString value)
     return negative ? u'-' + digits : digits;
 }
 
-// Digits and the first point; later points and any sign go.
-QString KeepFirstPoint(QString value)
-{
-    value.remove(u'-');
-    const qsizetype point = value.indexOf(u'.');
-    if (point >= 0)
-        value = value.left(point + 1) + value.mid(point + 1).remove(u'.');
-    return value;
-}
-
 } // namespace
 
 bool FieldRule::InCodeList(std::string_view codes, const QString& value)
@@ -115,6 +105,11 @@ bool FieldRule::KeepsAmount(const QString& value)
         || std::none_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+bool FieldRule::KeepsNumber(const QString& value)
+{
+    return DecimalText::IsPlainNumber(value);
+}
+
 QString FieldRule::Apply(const TextCleaner& cleaner, QString value, bool format) const
 {
     switch (handling) {
@@ -144,7 +139,9 @@ QString FieldRule::Apply(const TextCleaner& cleaner, QString value, bool format)
     case FieldHandling::Decimal:
     case FieldHandling::WholeCount:
     case FieldHandling::WholePercent:
-        return KeepFirstPoint(Digits(cleaner, value, {.allChars = true, .currency = true}));
+        // Every point stays, and a minus an import brought: a number with two points, or below
+        // zero, is named by the box, the save and the validation, never read as another number.
+        return Digits(cleaner, value, {.allChars = true, .currency = true});
     case FieldHandling::Code:
         return cleaner.StripNonAlphaChars(value, {.allChars = true}).toUpper();
     case FieldHandling::Date:

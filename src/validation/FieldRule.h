@@ -24,7 +24,9 @@ enum class FieldHandling : unsigned char
     BatchState, // "T" or nothing
     WholeDollar, // signed money rounded to whole dollars: "1235.00"
     TaxRate, // a percentage in hundredths, four digits: "0450"
-    Decimal, // digits and at most one point (share quantities, percentages)
+    // Digits and points (share quantities, percentages): a second point stays as typed, for the box,
+    // the save and the validation to name ("2.000.000" is no number, never the 2 of its first point)
+    Decimal,
     // As Decimal: a typed or imported fraction stays visible, and the form's checks refuse it (a
     // count of shares the IRS takes whole)
     WholeCount,
@@ -105,6 +107,17 @@ struct FieldRule
     // (DecimalText::IsPlainAmount), or a value without a digit ("." is 0.00). Not where the format
     // would read another amount out of it ("1.234.56" would be 1.23, "12-3" 12.00).
     static bool KeepsAmount(const QString& value);
+
+    // Whether a share count, a quantity or a percentage (Decimal, WholeCount, WholePercent) is the
+    // number it says: a plain number (DecimalText::IsPlainNumber). Not "2.000.000" or "1.234.56",
+    // which read to their first point would be 2 and 1.234.
+    static bool KeepsNumber(const QString& value);
+    // The handlings whose values KeepsNumber reads.
+    static constexpr bool IsNumber(FieldHandling handling)
+    {
+        return handling == FieldHandling::Decimal || handling == FieldHandling::WholeCount
+            || handling == FieldHandling::WholePercent;
+    }
 };
 
 // How a tax rate is typed, as the box, the save and the validation say it when they refuse one.
@@ -113,3 +126,7 @@ inline constexpr char kTaxRateShape[]
 
 // How an amount is typed, as the boxes, the save and the validation say it when they refuse one.
 inline constexpr char kAmountShape[] = "an amount such as 1234.56 or 1,234.56, with one point at most";
+
+// How a share count, a quantity or a percentage is typed, as the boxes, the save and the
+// validation say it when they refuse one.
+inline constexpr char kNumberShape[] = "a number such as 2000000 or 1234.5, with one point at most";

@@ -120,11 +120,19 @@ QString FiledRecipients::PayerKey(
     return FiledPayees::PayerKey(companyID, FiledPayees::PayerOf(taxID, formYear, recordType));
 }
 
-QString FiledRecipients::FiledAs(
-    int seq, const QString& companyID, const QString& orderID, bool gone, const QString& ownCompanyID)
+QString FiledRecipients::SeqName(int seq, const QString& formID, const QString& batchID)
+{
+    QString text = QStringLiteral("Seq ") + QString::number(seq);
+    if (!batchID.isEmpty() && batchID != cTWK::GetRecipVar(formID, QStringLiteral("BatchID")))
+        text += QStringLiteral(" of batch ") + batchID;
+    return text;
+}
+
+QString FiledRecipients::FiledAs(int seq, const QString& companyID, const QString& orderID, bool gone,
+    const QString& ownCompanyID, const QString& formID, const QString& batchID)
 {
     QString text = orderID.isEmpty() ? QString() : QStringLiteral("with order ") + orderID + u' ';
-    text += QStringLiteral("as Seq ") + QString::number(seq);
+    text += QStringLiteral("as ") + SeqName(seq, formID, batchID);
     if (companyID != ownCompanyID)
         text += QStringLiteral(" of company ") + companyID;
     if (gone)
@@ -267,8 +275,9 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
 
     // The compared fields this form has, each read from its own table under an alias; names
     // come from the catalogue and the record classes, never from the file.
-    QStringList columns = {QStringLiteral("R.\"Seq\""), QStringLiteral("R.\"TaxID\""),
-        QStringLiteral("R.\"Encrypted\""), QStringLiteral("R.\"AccountNum\""), QStringLiteral("R.\"CompanyID\"")};
+    QStringList columns
+        = {QStringLiteral("R.\"Seq\""), QStringLiteral("R.\"TaxID\""), QStringLiteral("R.\"Encrypted\""),
+            QStringLiteral("R.\"AccountNum\""), QStringLiteral("R.\"CompanyID\""), QStringLiteral("R.\"BatchID\"")};
     bool detail = false;
     bool misc = false;
     const cMiscInfo blankMisc;
@@ -321,10 +330,12 @@ std::optional<FiledRecipients> FiledRecipients::ReadCompanies(DbConnection& db, 
         marks << QStringLiteral("?");
         binds << id;
     }
+    // The filed originals of every batch of the form: a program document may bring them in a batch
+    // other than the base batch, and the send files what any batch holds.
     sql += QStringLiteral(" WHERE R.\"CompanyID\" IN (") + marks.join(QStringLiteral(", "))
-        + QStringLiteral(") AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND ")
-        + RecipientFiling::Filed(QStringLiteral("R")) + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\"");
-    binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
+        + QStringLiteral(") AND R.\"FormID\" = ? AND ") + RecipientFiling::Filed(QStringLiteral("R"))
+        + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\", R.\"BatchID\"");
+    binds << formID;
     if (companyIDs.isEmpty() && payers.isEmpty())
         return read;
     if (!companyIDs.isEmpty()) {
@@ -388,15 +399,15 @@ SqlStatement FiledRecipients::PayeeStatement(
     QVariantList binds {companyID};
     for (const QString& t : std::as_const(tins))
         binds << t << (cipher ? cipher->Encrypt(t) : t);
-    binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
+    binds << formID;
     return {
         QStringLiteral("SELECT R.\"Seq\", R.\"TaxID\", R.\"Encrypted\", R.\"AccountNum\", R.\"CompanyID\", "
-                       "C.\"TaxID\", C.\"FormYear\", C.\"RecordType\", O.\"TaxID\", O.\"FormYear\", O.\"RecordType\" "
-                       "FROM \"Recipient\" R JOIN \"Company\" C ON C.\"CompanyID\" = R.\"CompanyID\" "
+                       "R.\"BatchID\", C.\"TaxID\", C.\"FormYear\", C.\"RecordType\", O.\"TaxID\", O.\"FormYear\", "
+                       "O.\"RecordType\" FROM \"Recipient\" R JOIN \"Company\" C ON C.\"CompanyID\" = R.\"CompanyID\" "
                        "JOIN \"Company\" O ON O.\"CompanyID\" = ? WHERE R.\"TaxID\" IN (")
-            + QStringLiteral("?, ").repeated(binds.size() - 3).chopped(2)
-            + QStringLiteral(") AND R.\"FormID\" = ? AND R.\"BatchID\" = ? AND ")
-            + RecipientFiling::Filed(QStringLiteral("R")) + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\""),
+            + QStringLiteral("?, ").repeated(binds.size() - 2).chopped(2)
+            + QStringLiteral(") AND R.\"FormID\" = ? AND ") + RecipientFiling::Filed(QStringLiteral("R"))
+            + QStringLiteral(" ORDER BY R.\"Seq\", R.\"CompanyID\", R.\"BatchID\""),
         binds};
 }
 
@@ -422,9 +433,9 @@ std::optional<FiledRecipients> FiledRecipients::ReadPayee(DbConnection& db, cons
             // The payer's companies, as PayerCompanies tells them.
             const QString rowCompany = q->value(4).toString();
             const QString payer
-                = PayerKey(companyID, q->value(8).toString(), q->value(9).toString(), q->value(10).toString());
+                = PayerKey(companyID, q->value(9).toString(), q->value(10).toString(), q->value(11).toString());
             if (rowCompany != companyID
-                && PayerKey(rowCompany, q->value(5).toString(), q->value(6).toString(), q->value(7).toString())
+                && PayerKey(rowCompany, q->value(6).toString(), q->value(7).toString(), q->value(8).toString())
                     != payer)
                 continue;
             if (!filed->addRow(*q, cipher, {}, *form, error))
@@ -452,6 +463,7 @@ bool FiledRecipients::addRow(
         return false;
     Row row;
     row.companyID = q.value(4).toString();
+    row.batchID = q.value(5).toString();
     row.seq = seq;
     row.accountNum = q.value(3).toString().trimmed();
     row.accountInFile = PayeeAccount::InFile(row.accountNum);
@@ -505,12 +517,13 @@ bool FiledRecipients::addLedger(
             const QList<int> same = byTaxID_.value(FiledPayees::Digits(*taxID));
             if (std::any_of(same.begin(), same.end(), [&](int i) {
                     const Row& r = rows_.at(i);
-                    return !r.ledgerOnly && r.companyID == e.companyID && r.seq == e.seq;
+                    return !r.ledgerOnly && r.companyID == e.companyID && r.batchID == e.batchID && r.seq == e.seq;
                 }))
                 continue;
         }
         Row row;
         row.companyID = e.companyID;
+        row.batchID = e.batchID;
         row.seq = e.seq;
         row.accountNum = e.account.trimmed();
         row.accountInFile = PayeeAccount::InFile(row.accountNum);
@@ -525,7 +538,7 @@ bool FiledRecipients::addLedger(
 
 FiledRecipients::Match FiledRecipients::Row::match(const QString& formID) const
 {
-    return {companyID, seq, {}, accountNum, formID, ledgerOnly, orderID, gone};
+    return {companyID, seq, {}, accountNum, formID, ledgerOnly, orderID, gone, batchID};
 }
 
 QList<FiledRecipients::Difference> FiledRecipients::differences(const Row& filed, const cRecipient& r) const

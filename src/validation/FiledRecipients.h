@@ -25,8 +25,9 @@ class FieldCipher;
 // of that form is found to be one of them: a payee is filed once as an original, and what changes
 // after that goes through a correction of the filed recipient.
 //
-// Filed means the original in the form's base batch once transmitted, or once corrected (its
-// correction copies stand in batches of their own). A payer is its TIN: the filed recipients are
+// Filed means an original once transmitted, or once corrected (its correction copies stand in
+// batches of their own): the original of the form's base batch, or of another batch a program
+// document brought, which the send files alike. A payer is its TIN: the filed recipients are
 // those of every company with the company's TIN and filing year (FormYear), so that a second
 // company made for the same payer (a template's company sheet) does not file its payees again;
 // the service's order companies ("ORDERP") stand alone. Another recipient is that payee when it
@@ -64,7 +65,7 @@ public:
     struct Match
     {
         QString companyID; // the company it was filed under
-        int seq = 0; // the filed recipient's Seq in the form's base batch
+        int seq = 0; // the filed recipient's Seq in its batch
         QList<Difference> differences; // empty: the row is the filed recipient as it stands
         QString accountNum; // the filed account number
         QString formID; // the form it was filed on
@@ -73,17 +74,23 @@ public:
         bool ledgerOnly = false;
         QString orderID; // the order it went out with, where the ledger knows it
         bool gone = false; // its filed recipient was deleted since (with its company or alone)
+        QString batchID; // the batch it stands in (stood in, where gone)
 
         // How it was filed, for a message about a recipient of `ownCompanyID`: "as Seq 3", "as Seq
         // 3 of company X", and for one known from the ledger "with order 1001 as Seq 3 of company
-        // X, deleted since".
+        // X, deleted since"; outside the base batch "as Seq 3 of batch 1099MISC_Extra".
         QString FiledAs(const QString& ownCompanyID) const
         {
-            return FiledRecipients::FiledAs(seq, companyID, orderID, gone, ownCompanyID);
+            return FiledRecipients::FiledAs(seq, companyID, orderID, gone, ownCompanyID, formID, batchID);
         }
+        // "Seq 3", or "Seq 3 of batch 1099MISC_Extra" outside the base batch.
+        QString SeqName() const { return FiledRecipients::SeqName(seq, formID, batchID); }
     };
-    static QString FiledAs(
-        int seq, const QString& companyID, const QString& orderID, bool gone, const QString& ownCompanyID);
+    static QString FiledAs(int seq, const QString& companyID, const QString& orderID, bool gone,
+        const QString& ownCompanyID, const QString& formID = {}, const QString& batchID = {});
+    // How a message names a recipient of the form: "Seq 3" in the form's base batch (or where the
+    // batch is not known), "Seq 3 of batch 1099MISC_Extra" in another.
+    static QString SeqName(int seq, const QString& formID, const QString& batchID);
     // What a message about a payee whose filed recipient was deleted adds.
     static QString DeletedNote()
     {
@@ -186,6 +193,7 @@ private:
     struct Row
     {
         QString companyID;
+        QString batchID;
         int seq = 0;
         QString accountNum;
         QString accountInFile; // PayeeAccount::InFile of accountNum
@@ -202,8 +210,8 @@ private:
     QList<Difference> differences(const Row& filed, const cRecipient& r) const;
     // An empty list for the form; nullopt, with *error, for a FormID outside the catalogue.
     static std::optional<FiledRecipients> ForForm(const QString& formID, const FormEntry** form, DbError* error);
-    // Adds a row read by a statement whose first five columns are the recipient's Seq, TaxID,
-    // Encrypted, AccountNum and CompanyID, with the compared values at `places`. False, with
+    // Adds a row read by a statement whose first six columns are the recipient's Seq, TaxID,
+    // Encrypted, AccountNum, CompanyID and BatchID, with the compared values at `places`. False, with
     // *error, when the cipher cannot read it.
     bool addRow(
         const QSqlQuery& q, const FieldCipher* cipher, const QList<int>& places, const FormEntry& form, DbError* error);

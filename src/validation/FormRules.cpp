@@ -229,6 +229,14 @@ std::optional<QStringView> WithoutZeroFraction(const QString& value)
     return text;
 }
 
+// What a count, a quantity or a percentage that is no plain number is, said after its box's name
+// by the save and the validation alike.
+QString NumberFault(const QString& value)
+{
+    return QStringLiteral("holds \"%1\", which is not a number. Please type %2")
+        .arg(value.trimmed(), QLatin1String(kNumberShape));
+}
+
 } // namespace
 
 namespace FormRules {
@@ -454,16 +462,20 @@ QList<FieldFault> FieldFaults(const cIRSForm& form)
             faults.append({FieldFault::Kind::Amount, BoxOf(field), value, {}});
         else if (field.amount && !negativeAllowed && DecimalText::Read(value).isNegative())
             faults.append({FieldFault::Kind::Negative, BoxOf(field), value, {}});
-        if (section && section->RuleFor(key).handling == FieldHandling::WholeCount) {
+        const FieldHandling handling = section ? section->RuleFor(key).handling : FieldHandling::Text;
+        // A count, a quantity or a percentage that is no plain number ("2.000.000") is named as
+        // such before any reading of it as a count or a percentage.
+        if (FieldRule::IsNumber(handling) && !FieldRule::KeepsNumber(value)) {
+            faults.append({FieldFault::Kind::Box, BoxOf(field), value, {}, NumberFault(value)});
+        } else if (handling == FieldHandling::WholeCount) {
             const std::optional<QString> digits = WholeCountDigits(value);
             if (!digits)
                 faults.append({FieldFault::Kind::Fraction, BoxOf(field), value, {}});
             else if (digits->size() > kShareCountDigits)
                 faults.append({FieldFault::Kind::TooManyDigits, BoxOf(field), value, {}});
-        }
-        const FieldHandling handling = section ? section->RuleFor(key).handling : FieldHandling::Text;
-        if (handling == FieldHandling::WholePercent && !WholePercent(value))
+        } else if (handling == FieldHandling::WholePercent && !WholePercent(value)) {
             faults.append({FieldFault::Kind::Percent, BoxOf(field), value, {}});
+        }
         if (handling == FieldHandling::Date && !UsDate::Read(value))
             faults.append({FieldFault::Kind::Date, BoxOf(field), value, {}});
         if (handling == FieldHandling::Year && !UsDate::ReadYear(value))

@@ -191,7 +191,8 @@ QString BoxFault(const BoxReading& reading, const QString& value);
 // count that is no whole number or has more digits than the file holds, a percentage the file does
 // not take, a negative amount on a form that takes none, a code its list does not hold, a date or
 // year that is none, a 1042-S tax rate whose format would be another rate, an amount that is no
-// plain amount, a value its box's reading refuses.
+// plain amount, a count, quantity or percentage that is no plain number, a value its box's reading
+// refuses.
 struct FieldFault
 {
     enum class Kind
@@ -205,7 +206,9 @@ struct FieldFault
         Year, // a year the field's rule cannot read
         TaxRate, // a rate the tax rate's format would make another rate of (FieldRule::KeepsTaxRate)
         Amount, // an amount that is no plain amount (DecimalText::IsPlainAmount): "1.234.56"
-        Box, // a value its box's reading (BoxReading) refuses; `reason` says why
+        // A value its box's reading (BoxReading) refuses, or a count, a quantity or a percentage
+        // that is no plain number (FieldRule::KeepsNumber); `reason` says why
+        Box,
     };
     Kind kind;
     QString box; // "Box 5 (NumSharesTran)"

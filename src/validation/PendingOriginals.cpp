@@ -19,13 +19,15 @@ std::optional<PendingOriginals> PendingOriginals::Read(
         marks << QStringLiteral("?");
         binds << id;
     }
-    binds << formID << cTWK::GetRecipVar(formID, QStringLiteral("BatchID"));
+    binds << formID;
+    // Every batch of the form: the send transmits the pending originals of each, the base batch's
+    // and those of a batch a program document brought.
     std::optional<QSqlQuery> q = db.select(
-        {QStringLiteral("SELECT \"CompanyID\", \"Seq\", \"TaxID\", \"Encrypted\", \"AccountNum\", \"Name1\" FROM "
-                        "\"Recipient\" WHERE \"CompanyID\" IN (")
+        {QStringLiteral("SELECT \"CompanyID\", \"Seq\", \"TaxID\", \"Encrypted\", \"AccountNum\", \"Name1\", "
+                        "\"BatchID\" FROM \"Recipient\" WHERE \"CompanyID\" IN (")
                 + marks.join(QStringLiteral(", "))
-                + QStringLiteral(") AND \"FormID\" = ? AND \"BatchID\" = ? AND \"EFileStatus\" = 'P' AND "
-                                 "COALESCE(\"CorrectedReturn\", '') = '' ORDER BY \"Seq\", \"CompanyID\""),
+                + QStringLiteral(") AND \"FormID\" = ? AND \"EFileStatus\" = 'P' AND "
+                                 "COALESCE(\"CorrectedReturn\", '') = '' ORDER BY \"Seq\", \"CompanyID\", \"BatchID\""),
             binds},
         error);
     if (!q)
@@ -50,9 +52,14 @@ std::optional<PendingOriginals> PendingOriginals::Read(
         }
         if (const QString digits = FiledPayees::Digits(*tin); !digits.isEmpty())
             pending.byTaxID_[digits].append(
-                {q->value(0).toString(), q->value(1).toInt(), q->value(4).toString(), *name});
+                {q->value(0).toString(), q->value(1).toInt(), q->value(4).toString(), *name, q->value(6).toString()});
     }
     return pending;
+}
+
+QString PendingOriginals::Key::SeqName(const QString& formID) const
+{
+    return FiledRecipients::SeqName(seq, formID, batchID);
 }
 
 QList<std::pair<QString, PendingOriginals::Key>> PendingOriginals::All() const
@@ -75,12 +82,13 @@ std::optional<QList<std::pair<PendingOriginals::Key, bool>>> PendingOriginals::O
     const QList<FiledRecipients::Field> fields = FiledRecipients::AllFields(formID_);
     const QByteArray own = FiledRecipients::Digest(r, formID_, fields);
     for (const Key& k : *it) {
-        if ((k.companyID == r.CompanyID && k.seq == r.Seq) || !FiledRecipients::SameAccount(k.accountNum, r.AccountNum))
+        if ((k.companyID == r.CompanyID && k.batchID == item.BatchID && k.seq == r.Seq)
+            || !FiledRecipients::SameAccount(k.accountNum, r.AccountNum))
             continue;
-        const QString id = k.companyID + QChar(0x1f) + QString::number(k.seq);
+        const QString id = k.companyID + QChar(0x1f) + k.batchID + QChar(0x1f) + QString::number(k.seq);
         auto digest = digests_.constFind(id);
         if (digest == digests_.constEnd()) {
-            const std::optional<cBatch> other = twk.GetRecipientItem(k.companyID, formID_, item.BatchID, k.seq);
+            const std::optional<cBatch> other = twk.GetRecipientItem(k.companyID, formID_, k.batchID, k.seq);
             if (!other || !other->Recipient) {
                 if (error)
                     *error = twk.LastError();

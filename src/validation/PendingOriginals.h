@@ -15,9 +15,10 @@ class FieldCipher;
 class cBatch;
 class cTWK;
 
-// The originals of one form not yet transmitted (base batch, EFileStatus "P", no correction mark)
-// of the companies named, by the clear TIN's digits: the recipients that would file their payee when they are
-// sent. Read in one statement; enciphered TINs and names are deciphered as they are read.
+// The originals of one form not yet transmitted (EFileStatus "P", no correction mark, in any batch:
+// the base batch or one a program document brought) of the companies named, by the clear TIN's digits: the recipients
+// that would file their payee when they are sent. Read in one statement; enciphered TINs and names are deciphered as
+// they are read.
 class PendingOriginals
 {
 public:
@@ -27,6 +28,10 @@ public:
         int seq = 0;
         QString accountNum;
         QString name1; // in the clear
+        QString batchID;
+
+        // "Seq 3", or "Seq 3 of batch 1099MISC_Extra" outside the form's base batch.
+        QString SeqName(const QString& formID) const;
     };
 
     // nullopt, with *error, when the rows cannot be read or one cannot be deciphered.

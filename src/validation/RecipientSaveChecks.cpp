@@ -45,13 +45,16 @@ QString Valid1042SCodes(const char* line, const char* key)
 QString RecipientLines(const cRecipient& r, const QString& formId)
 {
     const bool is1042S = formId == u"1042S";
+    // Nine digits once its dashes are gone, as the FIRE file writes it: a TIN brought in with its
+    // dashes (412-34-5671) is the same payee, and eight digits are no TIN however they are written.
+    const bool nineDigits = RecipientRules::IsNineDigits(QString(r.TaxID).remove(u'-'));
     QString out;
     if (!is1042S) {
         if (r.TaxID.isEmpty())
             out += Line("-You must specify a Recipient TaxID.");
-        if (r.TaxID.size() != 9)
+        if (!nineDigits)
             out += Line("-TaxID must be 9 digits long.");
-    } else if (!r.TaxID.isEmpty() && r.TaxID.size() != 9) {
+    } else if (!r.TaxID.isEmpty() && !nineDigits) {
         out += Line("-TaxID must be 9 digits long.");
     }
     if (r.Name1.isEmpty())
@@ -178,11 +181,10 @@ std::optional<QString> FiledPayeeLine(
     const QString company = match->companyID == batch.CompanyID
         ? QString()
         : QStringLiteral(" of company ") + match->companyID + QStringLiteral(" (the same payer)");
-    return QStringLiteral("-This payee (TIN and account number) was already filed as recipient Seq %1%2 of this form: "
+    return QStringLiteral("-This payee (TIN and account number) was already filed as recipient %1%2 of this form: "
                           "a second original would file it twice. To change what was filed, use Mark Corrected on "
                           "that recipient.\n")
-        .arg(match->seq)
-        .arg(company);
+        .arg(match->SeqName(), company);
 }
 
 } // namespace RecipientSaveChecks

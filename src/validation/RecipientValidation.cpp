@@ -34,12 +34,12 @@ bool IsNoAmount(const QString& piece)
     return piece.trimmed().toUpper().startsWith(QStringLiteral("AMT0"));
 }
 
-// An original not yet transmitted: the one kind of recipient that can file a payee a second time.
+// An original not yet transmitted, in whatever batch it stands (the send transmits every batch):
+// the one kind of recipient that can file a payee a second time.
 bool IsPendingOriginal(const cBatch& item)
 {
     const cRecipient& r = *item.Recipient;
-    return item.BatchID == cTWK::GetRecipVar(item.FormID, QStringLiteral("BatchID")) && r.EFileStatus == u"P"
-        && r.CorrectedReturn.isEmpty();
+    return r.EFileStatus == u"P" && r.CorrectedReturn.isEmpty();
 }
 
 // " of company X" when the other recipient is another company's.
@@ -85,42 +85,31 @@ bool RecipientValidation::MayValidate() const
     return true;
 }
 
-QString RecipientValidation::DuplicateFinding(int filedSeq)
-{
-    return QStringLiteral(
-        "Duplicate of the filed recipient Seq %1 of this form (same TIN and account number): a second "
-        "original would file this payee twice. To change what was filed, use Mark Corrected on Seq %1 "
-        "and delete this one.")
-        .arg(filedSeq);
-}
-
-QString RecipientValidation::DuplicateFinding(int filedSeq, const QString& filedCompanyID, const QString& ownCompanyID)
-{
-    if (OfCompany(filedCompanyID, ownCompanyID).isEmpty())
-        return DuplicateFinding(filedSeq);
-    return QStringLiteral(
-        "Duplicate of the recipient Seq %1 filed under company %2, the same payer (same TIN and account "
-        "number): a second original would file this payee twice. To change what was filed, use Mark "
-        "Corrected on Seq %1 of company %2 and delete this one.")
-        .arg(filedSeq)
-        .arg(filedCompanyID);
-}
-
 QString RecipientValidation::DuplicateFinding(const FiledRecipients::Match& filed, const QString& ownCompanyID)
 {
-    if (!filed.ledgerOnly)
-        return DuplicateFinding(filed.seq, filed.companyID, ownCompanyID);
-    return QStringLiteral("Duplicate of the payee filed %1 (same TIN and account number): a second original would file "
-                          "this payee twice. Delete this one.%2")
-        .arg(filed.FiledAs(ownCompanyID), filed.gone ? u' ' + FiledRecipients::DeletedNote() : QString());
+    if (filed.ledgerOnly)
+        return QStringLiteral("Duplicate of the payee filed %1 (same TIN and account number): a second original would "
+                              "file this payee twice. Delete this one.%2")
+            .arg(filed.FiledAs(ownCompanyID), filed.gone ? u' ' + FiledRecipients::DeletedNote() : QString());
+    if (OfCompany(filed.companyID, ownCompanyID).isEmpty())
+        return QStringLiteral(
+            "Duplicate of the filed recipient %1 of this form (same TIN and account number): a second "
+            "original would file this payee twice. To change what was filed, use Mark Corrected on %1 "
+            "and delete this one.")
+            .arg(filed.SeqName());
+    return QStringLiteral("Duplicate of the recipient %1 filed under company %2, the same payer (same TIN and account "
+                          "number): a second original would file this payee twice. To change what was filed, use Mark "
+                          "Corrected on %1 of company %2 and delete this one.")
+        .arg(filed.SeqName(), filed.companyID);
 }
 
-QString RecipientValidation::OtherRecipients(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID)
+QString RecipientValidation::OtherRecipients(
+    const QList<std::pair<QString, QString>>& others, const QString& ownCompanyID)
 {
     constexpr qsizetype kNamed = 5;
     QStringList named;
     for (const auto& [seq, company] : others.mid(0, kNamed))
-        named << QStringLiteral("Seq %1%2").arg(seq).arg(OfCompany(company, ownCompanyID));
+        named << seq + OfCompany(company, ownCompanyID);
     QString text
         = (others.size() == 1 ? QStringLiteral("the pending recipient ") : QStringLiteral("the pending recipients "))
         + named.join(QStringLiteral(", "));
@@ -130,14 +119,15 @@ QString RecipientValidation::OtherRecipients(const QList<std::pair<int, QString>
 }
 
 QString RecipientValidation::PendingDuplicateFinding(
-    const QList<std::pair<int, QString>>& others, const QString& ownCompanyID)
+    const QList<std::pair<QString, QString>>& others, const QString& ownCompanyID)
 {
     return QStringLiteral("Duplicate of %1 of this form: alike in every field, they would file this payee twice. "
                           "Delete all but one.")
         .arg(OtherRecipients(others, ownCompanyID));
 }
 
-QString RecipientValidation::SamePayeeWarning(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID)
+QString RecipientValidation::SamePayeeWarning(
+    const QList<std::pair<QString, QString>>& others, const QString& ownCompanyID)
 {
     return QStringLiteral("Check: the same payee (TIN and account number) as %1 of this form, with other values. Each "
                           "will be filed; delete any that is the same return.")
@@ -253,10 +243,10 @@ RecipientValidation::Outcome RecipientValidation::ValidateRecipients(const Liste
             const auto others = pending->Others(twk_, *item, &error);
             if (!others)
                 return fail(error);
-            QList<std::pair<int, QString>> alike;
-            QList<std::pair<int, QString>> same;
+            QList<std::pair<QString, QString>> alike;
+            QList<std::pair<QString, QString>> same;
             for (const auto& [other, isAlike] : *others)
-                (isAlike ? alike : same).append({other.seq, other.companyID});
+                (isAlike ? alike : same).append({other.SeqName(row.FormID), other.companyID});
             if (!alike.isEmpty())
                 findings += QStringLiteral("//") + PendingDuplicateFinding(alike, r.CompanyID);
             if (!same.isEmpty())

@@ -71,19 +71,18 @@ public:
     // marks; the findings already heard stay with the listener.
     Outcome ValidateRecipients(const Listener& listener);
 
-    // The finding of a pending original whose payee is the filed recipient filedSeq of its form
-    // (FiledRecipients): it keeps the recipient from passing, so that Transmit never sends it.
-    static QString DuplicateFinding(int filedSeq);
-    // The same, for a recipient filed under another company of the payer.
-    static QString DuplicateFinding(int filedSeq, const QString& filedCompanyID, const QString& ownCompanyID);
-    // The finding for the filed payee found (FiledRecipients::Find), one known from the ledger of
-    // filed payees alone included.
+    // The finding of a pending original whose payee is a filed recipient of its form (as
+    // FiledRecipients::Find tells it: one of its own company, of another company of the payer, or
+    // one known from the ledger of filed payees alone): it keeps the recipient from passing, so that
+    // Transmit never sends it.
     static QString DuplicateFinding(const FiledRecipients::Match& filed, const QString& ownCompanyID);
-    // A pending original and the other pending originals of its payee (Seq and company): alike in
-    // every field (a finding that stops it), or with other values (a warning). The first few are
-    // named, the rest counted: a per-transaction form may hold hundreds of one payee.
-    static QString PendingDuplicateFinding(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID);
-    static QString SamePayeeWarning(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID);
+    // A pending original and the other pending originals of its payee (each named by its Seq, with
+    // its batch outside the base batch, and its company): alike in every field (a finding that stops
+    // it), or with other values (a warning). The first few are named, the rest counted: a
+    // per-transaction form may hold hundreds of one payee.
+    static QString PendingDuplicateFinding(
+        const QList<std::pair<QString, QString>>& others, const QString& ownCompanyID);
+    static QString SamePayeeWarning(const QList<std::pair<QString, QString>>& others, const QString& ownCompanyID);
     // The validator's result split at every "//", empty pieces dropped.
     static QStringList MessagePieces(const QString& findings);
     // A correction copy ("G..." or "C...") passes when its only findings are the ones its cleared
@@ -92,7 +91,7 @@ public:
     static bool ClearedAmountsOnly(const QString& formID, const QString& correctedReturn, const QString& findings);
 
 private:
-    static QString OtherRecipients(const QList<std::pair<int, QString>>& others, const QString& ownCompanyID);
+    static QString OtherRecipients(const QList<std::pair<QString, QString>>& others, const QString& ownCompanyID);
 
     cTWK& twk_;
 };

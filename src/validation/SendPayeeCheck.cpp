@@ -1,9 +1,9 @@
 #include "validation/SendPayeeCheck.h"
 
 #include "app/DbConnection.h"
+#include "data/RecipientFiling.h"
 #include "data/StoredRow.h"
 #include "data/cRecipient.h"
-#include "data/cTWK.h"
 #include "forms/FormCatalogue.h"
 #include "validation/FiledRecipients.h"
 #include "validation/PendingOriginals.h"
@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <tuple>
 
 bool SendPayeeCheck::HoldPayer(DbConnection& db, const QString& companyID, DbError* error)
 {
@@ -40,11 +41,13 @@ bool SendPayeeCheck::HoldPayer(DbConnection& db, const QString& companyID, DbErr
 std::optional<QList<SendPayeeCheck::Refiled>> SendPayeeCheck::FiledAlready(
     DbConnection& db, const FieldCipher* cipher, const QString& companyID, const RecipientKeys& sent, DbError* error)
 {
-    // The originals sent, by form: the company's recipients of the form's base batch.
-    QMap<QString, QSet<int>> originals;
+    // The company's recipients sent, by form, in whatever batch they stand but the correction
+    // batches, which hold copies only: the pending originals among them (read below) are checked
+    // alike, the base batch's and those of a batch a program document brought.
+    QMap<QString, QSet<std::pair<QString, int>>> originals;
     for (const RecipientKey& key : sent)
-        if (key.CompanyID == companyID && key.BatchID == cTWK::GetRecipVar(key.FormID, QStringLiteral("BatchID")))
-            originals[key.FormID].insert(key.Seq);
+        if (key.CompanyID == companyID && !RecipientFiling::IsCorrectionBatch(key.FormID, key.BatchID))
+            originals[key.FormID].insert({key.BatchID, key.Seq});
     QList<Refiled> refiled;
     if (originals.isEmpty())
         return refiled;
@@ -63,18 +66,19 @@ std::optional<QList<SendPayeeCheck::Refiled>> SendPayeeCheck::FiledAlready(
         if (!pending)
             return std::nullopt;
         for (const auto& [taxID, key] : pending->All()) {
-            if (!form->contains(key.seq))
+            if (!form->contains({key.batchID, key.seq}))
                 continue;
             cRecipient payee;
             payee.TaxID = taxID;
             payee.AccountNum = key.accountNum;
             if (const std::optional<FiledRecipients::Match> match = filed->Find(payee))
                 refiled.append({companyID, form.key(), key.seq, key.name1, match->companyID, match->seq, match->orderID,
-                    match->gone});
+                    match->gone, key.batchID, match->batchID});
         }
     }
-    std::sort(refiled.begin(), refiled.end(),
-        [](const Refiled& a, const Refiled& b) { return std::pair(a.FormID, a.Seq) < std::pair(b.FormID, b.Seq); });
+    std::sort(refiled.begin(), refiled.end(), [](const Refiled& a, const Refiled& b) {
+        return std::tie(a.FormID, a.Seq, a.BatchID) < std::tie(b.FormID, b.Seq, b.BatchID);
+    });
     return refiled;
 }
 
@@ -93,11 +97,12 @@ QString SendPayeeCheck::Refusal(const QList<Refiled>& refiled, bool mayEditRecip
     constexpr qsizetype kNamed = 10;
     for (const Refiled& r : refiled.mid(0, kNamed)) {
         const FormEntry* form = FormCatalogue::find(QStringView(r.FormID));
-        text += QStringLiteral("Company %1, %2, Seq %3, %4: filed ")
-                    .arg(r.CompanyID, form ? FormCatalogue::toQString(form->caption) : r.FormID)
-                    .arg(r.Seq)
-                    .arg(r.Name1.trimmed())
-            + FiledRecipients::FiledAs(r.FiledSeq, r.FiledCompanyID, r.FiledOrderID, r.FiledGone, r.CompanyID) + crlf;
+        text += QStringLiteral("Company %1, %2, %3, %4: filed ")
+                    .arg(r.CompanyID, form ? FormCatalogue::toQString(form->caption) : r.FormID,
+                        FiledRecipients::SeqName(r.Seq, r.FormID, r.BatchID), r.Name1.trimmed())
+            + FiledRecipients::FiledAs(
+                r.FiledSeq, r.FiledCompanyID, r.FiledOrderID, r.FiledGone, r.CompanyID, r.FormID, r.FiledBatchID)
+            + crlf;
     }
     if (refiled.size() > kNamed)
         text += QStringLiteral("and %1 more.").arg(refiled.size() - kNamed) + crlf;

@@ -32,6 +32,9 @@ public:
         // payer's ledger still holds it, with the order it went out with where known.
         QString FiledOrderID;
         bool FiledGone = false;
+        // The batches of the two: the form's base batch, or one a program document brought.
+        QString BatchID;
+        QString FiledBatchID;
     };
 
     // Inside the caller's open transaction, before the send reads anything: holds the company's
@@ -41,8 +44,8 @@ public:
     // payer is not had within the connection's lock wait (another send holds it).
     static bool HoldPayer(DbConnection& db, const QString& companyID, DbError* error = nullptr);
 
-    // The originals among `sent` (the company's recipients the order file carries) whose payee the
-    // company's payer has filed, in form and Seq order; empty when none. nullopt, with *error, on
+    // The originals among `sent` (the company's recipients the order file carries, in any batch)
+    // whose payee the company's payer has filed, in form and Seq order; empty when none. nullopt, with *error, on
     // a database error or a row the cipher cannot read.
     static std::optional<QList<Refiled>> FiledAlready(DbConnection& db, const FieldCipher* cipher,
         const QString& companyID, const RecipientKeys& sent, DbError* error = nullptr);

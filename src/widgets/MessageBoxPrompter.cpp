@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <algorithm>
@@ -56,6 +57,10 @@ std::unique_ptr<QMessageBox> MessageBoxPrompter::messageBox(
     QMessageBox::Icon icon, const QString& title, const QString& text, QMessageBox::StandardButtons buttons) const
 {
     auto box = std::make_unique<QMessageBox>(icon, titleOr(title), text, buttons, owner());
+    // What a box says carries what files and other machines hold (a cell's value, a sheet's name,
+    // a lock file's host): shown as the characters it is, never read as markup that loads a
+    // picture or hides the rest.
+    box->setTextFormat(Qt::PlainText);
     FitTitle(*box);
     return box;
 }
@@ -66,6 +71,8 @@ std::unique_ptr<QInputDialog> MessageBoxPrompter::inputDialog(
     auto dialog = std::make_unique<QInputDialog>(owner());
     dialog->setWindowTitle(titleOr(title));
     dialog->setLabelText(prompt);
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     dialog->setTextValue(defaultText);
     dialog->setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
     FitTitle(*dialog);

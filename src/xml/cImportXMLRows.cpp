@@ -382,9 +382,9 @@ bool cImportXML::RecordFiled(const Row& row, const QString& companyID, const QSt
     const QString formID = row.value(kFormID);
     const RecipientKey key {
         companyID, formID, row.value(QStringLiteral("BatchID")), row.value(QStringLiteral("Seq")).trimmed().toInt()};
-    // The originals filed, as a stored row is told one: the form's base batch, no longer pending, no
-    // correction copy, and a TIN.
-    if (ImportSource == u"WEB" || key.BatchID != cTWK::GetRecipVar(formID, QStringLiteral("BatchID"))
+    // The originals filed, as a stored row is told one: in any batch the document gives, no longer
+    // pending, no correction copy, and a TIN.
+    if (ImportSource == u"WEB"
         || !RecipientFiling::IsFiled(
             row.value(QStringLiteral("EFileStatus")), row.value(QStringLiteral("CorrectedReturn")))
         || clearTIN.trimmed().isEmpty())

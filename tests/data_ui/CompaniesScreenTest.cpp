@@ -6,6 +6,7 @@
 #include "widgets/DataNotice.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 
@@ -401,6 +402,102 @@ TEST_P(CompaniesScreen, CreateEditRenameAndDeleteThroughTheScreen)
     EXPECT_EQ(ListedIDs(s), QStringList({"ZETA", "MID"}));
     EXPECT_EQ(Count("Recipient"), 0);
     EXPECT_EQ(twk().CurrentCompany.CompanyID, "ZETA") << "the row at the deleted one's place becomes active";
+}
+
+// A stored value longer than its box's room (a document's or the template's company sheet's ZIP+4,
+// telephone number with its extension, a long name) is shown whole, and an Edit that changes
+// another box saves it unchanged: the room limits typing only. A filing year, EIN type or default
+// form the list does not offer is shown in its list and saved as it is, never as the item shown
+// before.
+TEST_P(CompaniesScreen, AStoredValueIsShownWholeAndSavedUnchanged)
+{
+    const struct
+    {
+        const char* key;
+        QString cCompany::*member;
+        QString stored;
+    } boxes[] = {
+        {"CompanyID", &cCompany::CompanyID, QStringLiteral("HARBOR-WALK-SUPPLY-AND-MARINE-TRADING-COMPANY-OF-SALEM")},
+        {"Name1", &cCompany::Name1, QStringLiteral("Harbor Walk Supply and Marine Trading Company")},
+        {"Address1", &cCompany::Address1, QStringLiteral("Suite 400 Pickering Wharf Building Number 12")},
+        {"City", &cCompany::City, QStringLiteral("Manchester by the Sea Township of Essex Co")},
+        {"State", &cCompany::State, QStringLiteral("MAS")},
+        {"ZipCode", &cCompany::ZipCode, QStringLiteral("01970-1234")},
+        {"TelephoneNumber", &cCompany::TelephoneNumber, QStringLiteral("(978) 555-0100")},
+        {"TelephoneExtension", &cCompany::TelephoneExtension, QStringLiteral("12345")},
+        {"FaxNumber", &cCompany::FaxNumber, QStringLiteral("+1 (978) 555-0199 x7")},
+        {"WebSite", &cCompany::WebSite, QString(1010, QLatin1Char('w'))},
+        {"EMailAddress", &cCompany::EMailAddress,
+            QStringLiteral("ledger@") + QString(250, QLatin1Char('h')) + QStringLiteral(".example")},
+        {"CountryCode", &cCompany::CountryCode, QStringLiteral("USA")},
+        {"ProvCode", &cCompany::ProvCode, QStringLiteral("ONT")},
+        {"Address2", &cCompany::Address2, QStringLiteral("Attention Accounts Payable Department Floor 3")},
+    };
+    const QString id = boxes[0].stored;
+    cCompany before = Company(id);
+    before.TaxID = QStringLiteral("123456789");
+    before.Name2 = QStringLiteral("Old Name 2");
+    for (const auto& b : boxes)
+        before.*b.member = b.stored;
+    before.ForeignEntityInd = before.TransferAgentInd = before.LastFilingInd = QStringLiteral("N");
+    before.FormYear = QStringLiteral("2013");
+    before.EINType = QStringLiteral("XI-EIN");
+    before.DefaultForm = QStringLiteral("1099-K");
+    // A template phone "978-555-0100 x204" as the company sheet stores it, on a second company.
+    cCompany templated = Company(QStringLiteral("AAA"));
+    templated.TaxID = QStringLiteral("987654321");
+    templated.Address1 = QStringLiteral("1 Main St");
+    templated.TelephoneNumber = QStringLiteral("9785550100204");
+    templated.FormYear = QStringLiteral("2012");
+    for (cCompany c : {templated, before})
+        ASSERT_TRUE(twk().Insert(c, RecordKind::Company, false));
+
+    frmSysCompanies s;
+    ASSERT_EQ(s.box("CompanyID")->text(), "AAA");
+    EXPECT_EQ(s.box("TelephoneNumber")->text(), "9785550100204");
+    Click(s, "cmdEdit");
+    Click(s, "cmdSave");
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(twk().GetCompany("AAA").value_or(cCompany()).TelephoneNumber, "9785550100204");
+
+    // The long company, shown after one whose year, EIN type and form the lists hold.
+    s.lvCompanies()->setCurrentItem(s.lvCompanies()->topLevelItem(1));
+    ASSERT_EQ(s.box("CompanyID")->text(), id);
+    for (const auto& b : boxes)
+        EXPECT_EQ(s.box(QLatin1String(b.key))->text(), b.stored) << b.key;
+    EXPECT_EQ(GetSelectedListText(s.lstFYear()), "2013");
+    EXPECT_EQ(GetSelectedListText(s.lstEINType()), "XI-EIN");
+    EXPECT_EQ(GetSelectedListText(s.lstDefaultForm()), "1099-K");
+
+    // Edit, the keyboard passing through every box (each left without a change), then Name 2 typed.
+    Click(s, "cmdEdit");
+    for (const auto& b : boxes) {
+        QLineEdit* box = s.box(QLatin1String(b.key));
+        box->setFocus();
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &out);
+        EXPECT_EQ(box->text(), b.stored) << b.key;
+    }
+    Type(s, "Name2", "New Name 2");
+    Click(s, "cmdSave");
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join('\n').toStdString();
+    cCompany expected = before;
+    expected.Name2 = QStringLiteral("New Name 2");
+    const cCompany after = twk().GetCompany(id).value_or(cCompany());
+    EXPECT_EQ(after.Clone().GetXML().toStdString(), expected.Clone().GetXML().toStdString());
+
+    // Shown again, the first company's own choices are selected and the kept items are gone.
+    s.lvCompanies()->setCurrentItem(s.lvCompanies()->topLevelItem(0));
+    EXPECT_EQ(GetSelectedListText(s.lstFYear()), "2012");
+    EXPECT_EQ(s.lstFYear()->count(), 6);
+    EXPECT_EQ(s.lstEINType()->count(), 5);
+    EXPECT_EQ(s.lstDefaultForm()->count(), 24);
+
+    // Typing and pasting stop at the room: a ZIP code typed past nine digits stops there.
+    Click(s, "cmdEdit");
+    Type(s, "ZipCode", "019701234567");
+    EXPECT_EQ(s.box("ZipCode")->text(), "019701234");
+    Click(s, "cmdCancel");
 }
 
 TEST_P(CompaniesScreen, RefusalsOfTheEditor)

@@ -83,6 +83,35 @@ TEST_P(Dialogs, MiscInfoTravelsWithTheSave)
     EXPECT_EQ(s.cMiscInfoUnderWork->Data[0], "Board fee") << "the reload brings back the stored rows";
 }
 
+// A stored line longer than its Misc Info box (a document brought it) is shown whole, and an edit
+// of the recipient that leaves it alone saves it unchanged: the boxes' room limits typing only.
+TEST_P(Dialogs, MiscInfoShowsAndKeepsAStoredLineWhole)
+{
+    const QString data = QStringLiteral("Board fee for the harbor commission, second half of 2012");
+    const QString date = QStringLiteral("09/30/2012 10:30:00");
+    Store("1099MISC", 1, [&](cRecipient& r) {
+        r.IRSForm->SetField(u"Rents", "100.00");
+        r.MiscInfo.Data[0] = data;
+        r.MiscInfo.Date[0] = date;
+    });
+    frmSysRecipients& s = screen();
+    s.lvRecips()->setCurrentItem(s.lvRecips()->topLevelItem(0));
+    s.cmdEdit_Click();
+    ASSERT_EQ(iEditMode, EditModeEdit) << prompter_.said.join("\n").toStdString();
+    frmSysRecipientsAddlInfo* dialog = s.addlInfoDialog();
+    QTimer::singleShot(0, dialog, [dialog, data, date] {
+        EXPECT_EQ(dialog->box("Data1")->text(), data);
+        EXPECT_EQ(dialog->box("Date1")->text(), date);
+        dialog->cmdOK_Click();
+    });
+    s.cmdAddAddlInfo_Click();
+    Type(FormBox(s.currentPanel(), "Rents"), "200");
+    s.cmdSave_Click();
+    EXPECT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+    EXPECT_EQ(Value("SELECT \"Data1\" FROM \"MiscInfo\"").toString(), data);
+    EXPECT_EQ(Value("SELECT \"Date1\" FROM \"MiscInfo\"").toString(), date);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Dialogs, TestEngines(), TestEngineName);
 
 } // namespace

@@ -119,6 +119,56 @@ TEST_P(Save, ATaxRateTheBoxWouldChangeIsNamedAndNothingIsWritten)
     EXPECT_EQ(Value("SELECT \"TaxRate\" FROM \"1042SDetail\"").toString(), "0425");
 }
 
+// A share count or a quantity typed with a second point ("2.000.000" for two million) stays in its
+// box as typed, with a word, and the save names it: nothing is written until it is mended, and the
+// mended count is stored as typed, never the count before the second point.
+TEST_P(Save, ACountWithASecondPointIsNamedAndNothingIsWritten)
+{
+    const struct
+    {
+        const char* tab;
+        const char* table;
+        const char* amountKey;
+        const char* key;
+        const char* typed;
+        const char* kept; // as the box's room lets it be typed
+        const char* mended;
+    } cases[] = {
+        {"3921", "3921Detail", "ExPricePerShare", "NumSharesTran", "2.000.000", "2.000.00", "2000000"},
+        {"1099-CAP", "1099CAPDetail", "AggregateAmtReceived", "NumSharesExch", "5.000.000", "5.000.000", "5000000"},
+        {"1099-B", "1099BDetail", "StocksBondsEtc", "QuantitySold", "1.234.56", "1.234.56", "1234.56"},
+    };
+    frmSysRecipients& s = screen();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        s.SelectFormTab(QString::fromLatin1(c.tab));
+        s.cmdNew_Click();
+        irsfPanel* p = s.currentPanel();
+        TypeRecipient(p);
+        Type(FormBox(p, QString::fromLatin1(c.amountKey)), "100");
+        prompter_.said.clear();
+        Type(FormBox(p, QString::fromLatin1(c.key)), QString::fromLatin1(c.typed));
+        EXPECT_EQ(FormBox(p, QString::fromLatin1(c.key))->text(), c.kept);
+        ASSERT_EQ(prompter_.said.size(), 1);
+        EXPECT_TRUE(prompter_.said.first().startsWith(
+            QStringLiteral("warning||\"%1\" is not a number this box can take.").arg(QLatin1String(c.kept))))
+            << prompter_.said.first().toStdString();
+        s.cmdSave_Click();
+        EXPECT_EQ(iEditMode, EditModeNew);
+        EXPECT_EQ(Count(c.table), 0);
+        EXPECT_TRUE(prompter_.said.last().contains(
+            QStringLiteral("(%1) holds \"%2\", which is not a number.").arg(QLatin1String(c.key), c.kept)))
+            << prompter_.said.last().toStdString();
+
+        Type(FormBox(p, QString::fromLatin1(c.key)), QString::fromLatin1(c.mended));
+        s.cmdSave_Click();
+        ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+        EXPECT_EQ(Value(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(QLatin1String(c.key), QLatin1String(c.table)))
+                      .toString(),
+            c.mended);
+    }
+}
+
 // A payee typed again after it was filed is refused by the save: what was filed changes only through
 // Mark Corrected; a payee typed twice before filing is validation's to stop.
 TEST_P(Save, ANewOriginalOfAFiledPayeeIsRefused)

@@ -156,6 +156,14 @@ TEST_F(Typing, MaxLengthLimitsTypingAndPastingButNeverTextSetByCode)
     QTest::keyClick(stateNo, Qt::Key_Backspace);
     QTest::keyClicks(stateNo, QStringLiteral("Q"));
     EXPECT_EQ(stateNo->text(), QStringLiteral("ABCDEFGHIJKLM"));
+
+    // The 1042-S country mirror shows its box's stored code whole, as the box does.
+    auto foreign = shown("1042S");
+    cBatch f = recipientOf("1042S");
+    f.Recipient->IRSForm->SetField(u"NQIFlowThroughPTPCountryC", QStringLiteral("CAN"));
+    foreign->SetRecipObj(f);
+    EXPECT_EQ(boxOf(foreign->txtFormInfo, QStringLiteral("NQIFlowThroughPTPCountryC"))->text(), QStringLiteral("CAN"));
+    EXPECT_EQ(foreign->lblNQICC->text(), QStringLiteral("CAN"));
 }
 
 TEST_F(Typing, PastedControlAndForeignCharactersAreDropped)
@@ -243,6 +251,24 @@ TEST_F(Typing, ValuesAreTakenForWhatTheyStandFor)
         // Left, an amount the format would cut at its second point stays as typed and is named.
         {"1099MISC", "Rents", TypedAndLeft, 0, "1.234.56", "1.234.56",
             "\"1.234.56\" is not an amount this box can take."},
+        // So does a share count or a quantity with a second point, never read to its first one
+        // (3921's box holds eight characters: typing stops there).
+        {"3921", "NumSharesTran", TypedAndLeft, 0, "2.000.000", "2.000.00",
+            "\"2.000.00\" is not a number this box can take. Please type a number such as 2000000 or 1234.5, with "
+            "one point at most."},
+        {"3921", "NumSharesTran", TypedAndLeft, 0, "1.000.000.00", "1.000.00",
+            "\"1.000.00\" is not a number this box can take."},
+        {"1099CAP", "NumSharesExch", TypedAndLeft, 0, "5.000.000", "5.000.000",
+            "\"5.000.000\" is not a number this box can take."},
+        {"1099B", "QuantitySold", TypedAndLeft, 0, "1.234.56", "1.234.56",
+            "\"1.234.56\" is not a number this box can take."},
+        {"3922", "NumSharesTrans", TypedAndLeft, 0, "2,000,000", "2000000"},
+        {"3921", "NumSharesTran", TypedAndLeft, 0, "1500", "1500"},
+        {"1099B", "QuantitySold", TypedAndLeft, 0, "12.5", "12.5"},
+        {"3921", "NumSharesTran", Pasted, 0, "2.000.000", "",
+            "\"2.000.000\" was not pasted: it is not a number this box can take."},
+        {"1099CAP", "NumSharesExch", Pasted, 0, "5,000,000", "5000000"},
+        {"1099B", "QuantitySold", Pasted, 0, "1.234.56", "", "\"1.234.56\" was not pasted: it is not a number"},
     };
     TestPrompter prompter;
     std::map<std::string, std::unique_ptr<irsfPanel>> panels;

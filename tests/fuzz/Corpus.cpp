@@ -34,6 +34,40 @@ BiffWriter biff5Book()
     return book;
 }
 
+// Excel 5 in Shift JIS: a text cut inside a character, valid texts after it, bytes the code page
+// does not define; formulas' text results carried on in CONTINUE records, one broken inside a
+// character. Each text once read wrongly: as the replacement character, as no text after the cut
+// one, or as the part of the result its first record holds. (A result cut short is among the damaged
+// files.)
+BiffWriter biff5Faults()
+{
+    BiffWriter book;
+    book.SetBiff5(932, "windows-932");
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+    sheet.Text(0, 0, QStringLiteral("Suzuki"));
+    sheet.LabelBytes(1, 2, "memo \x81");
+    sheet.Text(2, 0, QStringLiteral("Suzuki"));
+    sheet.Text(3, 0, QStringLiteral("\u5c71\u7530"));
+    sheet.LabelBytes(4, 0, "Tanaka \x85\x40Taro");
+    sheet.FormulaTextRecords(5, 0, QByteArray("\x0F\0Smith", 7), {"-CONTINUED"});
+    sheet.FormulaTextRecords(6, 0, QByteArray("\x08\0\x8E\x52\x93", 5), {"\x63\x91\xBE\x98\x59"});
+    return book;
+}
+
+// An error value and a sheet name of markup, which a message box once read as such: a picture
+// loaded from any file, the rest of the message hidden.
+QByteArray markupXlsx()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("markup.xlsx"));
+    WorkbookFixtures::RawXlsx book;
+    book.sheetName = QStringLiteral("&lt;b&gt;Sheet1&lt;/b&gt;&lt;!--"); // as the workbook's XML writes it
+    book.sheetData = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Name</t></is></c></row>"
+                     "<row r=\"2\"><c r=\"A2\" t=\"e\"><v>&lt;img src=\"/dev/zero\"&gt;</v></c></row>";
+    QFile file(path);
+    return WorkbookFixtures::WriteRawXlsx(path, book) && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray sampleXlsx(bool inlineStrings)
 {
     QTemporaryDir dir;
@@ -216,8 +250,12 @@ QList<Input> Reproducers(const char* target)
         sheet.Text(0, 1, QStringLiteral("\uFEFFSmith"));
         sheet.Label(0, 2, QStringLiteral("\uFEFFJo") + QChar(0) + QStringLiteral("nes"));
         inputs.append({QStringLiteral("nul-and-marks.xls"), book.File()});
+        inputs.append({QStringLiteral("biff5-code-page-faults.xls"), biff5Faults().File()});
     }
+    if (is(target, "xls_cells"))
+        inputs.append({QStringLiteral("biff5-code-page-faults-stream.bin"), biff5Faults().Stream()});
     if (is(target, "xlsx")) {
+        inputs.append({QStringLiteral("markup.xlsx"), markupXlsx()});
         inputs.append({QStringLiteral("deep.xlsx"), HostileFiles::DeepXlsx(200000)});
         inputs.append({QStringLiteral("sparse-rows.xlsx"), HostileFiles::SparseRowsXlsx(2000, "XFD")});
         inputs.append(

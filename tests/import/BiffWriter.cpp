@@ -281,9 +281,17 @@ void BiffWriter::Sheet::FormulaNumber(int row, int column, double result)
 
 void BiffWriter::Sheet::FormulaText(int row, int column, const QString& result)
 {
+    FormulaTextRecords(row, column, book_.text(result, false));
+}
+
+void BiffWriter::Sheet::FormulaTextRecords(
+    int row, int column, const QByteArray& body, const QList<QByteArray>& continues)
+{
     cell(row, column);
     record(records_, 0x0006, formula(row, column, QByteArray("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8)));
-    record(records_, 0x0207, book_.text(result, false));
+    record(records_, 0x0207, body);
+    for (const QByteArray& piece : continues)
+        record(records_, 0x003C, piece);
 }
 
 void BiffWriter::Sheet::FormulaError(int row, int column, quint8 errorCode)

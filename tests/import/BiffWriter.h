@@ -39,6 +39,9 @@ public:
         void FormulaNumber(int row, int column, double result);
         void FormulaText(int row, int column, const QString& result);
         void FormulaError(int row, int column, quint8 errorCode); // 0x07 is #DIV/0!
+        // A formula with a text result whose STRING record holds `body` and whose CONTINUE records
+        // after it hold `continues`, as given: a text its records hold whole, carry on or cut short.
+        void FormulaTextRecords(int row, int column, const QByteArray& body, const QList<QByteArray>& continues = {});
         // BIFF5: a text kept in the cell's own record as these bytes, whatever the code page.
         void LabelBytes(int row, int column, const QByteArray& bytes);
         // Any record, among the sheet's cells where it is written.

@@ -182,6 +182,21 @@ QList<Case> DamagedXls()
             sheet.Record(0x00FD, QByteArray("\x02\0\x01\0\0\0\x02\0\0\0", 10)); // B3: text 2
             return book.File();
         });
+    // A formula's text result whose STRING record says 20 characters and holds 5: once read as the
+    // five, whole.
+    written("formula-text-cut.xls", "a formula's text result is longer than its records hold",
+        [](BiffWriter& book, BiffWriter::Sheet& sheet) {
+            sheet.FormulaTextRecords(2, 0, QByteArray("\x14\0\0Smith", 8));
+            return book.File();
+        });
+    // The same in Excel 5, in Shift JIS: 20 bytes said, the 8 of four characters held.
+    BiffWriter cut;
+    cut.SetBiff5(932, "windows-932");
+    BiffWriter::Sheet& cutSheet = cut.AddSheet(QStringLiteral("Recipients"));
+    cutSheet.Text(0, 0, QStringLiteral("Name"));
+    cutSheet.FormulaTextRecords(1, 0, QByteArray("\x14\0\x8E\x52\x93\x63\x91\xBE\x98\x59", 10));
+    cases.append({QStringLiteral("formula-text-cut-biff5.xls"), cut.File(),
+        QStringLiteral("a formula's text result is longer than its records hold")});
     // A BIFF5 workbook in a code page the program has no converter for (Korean Johab).
     BiffWriter johab;
     johab.SetBiff5(1361, "windows-1252");

@@ -1,6 +1,7 @@
 // The import run: a mapped import writes its rows as recipients of the form, replacing the old
 // ones, in one transaction with their deletion; a failure anywhere leaves the form as it was.
 #include "app/TransactionScope.h"
+#include "import/BiffWriter.h"
 #include "import/ImportFiles.h"
 #include "import/ImportFixture.h"
 #include "import/WorkbookFixtures.h"
@@ -123,6 +124,48 @@ TEST_P(RecipientImportRun, AWorkbookCellIsReadByItsOwnAttributes)
     EXPECT_EQ(item->Recipient->Name1.toUpper(), QStringLiteral("PAYEE 0"));
     EXPECT_EQ(item->Recipient->IRSForm->Field(u"Rents").value_or("?"), "100.00");
     EXPECT_EQ(item->Recipient->IRSForm->Field(u"NonemployeeComp").value_or("?"), "7.50");
+}
+
+// A mapped import reads the columns it maps: an error value in a column nothing maps stops
+// nothing, one in a mapped column fails the import naming its cell, and nothing is imported.
+TEST_P(RecipientImportRun, AnErrorValueStopsTheImportOnlyInAMappedColumn)
+{
+    QTemporaryDir dir;
+    for (const auto& [column, fails] : {std::pair {9, false}, std::pair {6, true}}) {
+        SCOPED_TRACE(column);
+        ASSERT_TRUE(db().exec({"DELETE FROM \"Recipient\"", {}}));
+        StoreRecipients(QStringLiteral("1099MISC"), 2, 0);
+        const std::string before = Rows(QStringLiteral("Recipient"));
+        BiffWriter book;
+        BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+        const QList<QStringList> rows = {Headers() << "Total", Row(0) << "1500", Row(1)};
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                if (!(r == 2 && c == column))
+                    sheet.Text(r, c, rows[r][c]);
+        sheet.FormulaError(2, column, 0x07); // #DIV/0!
+        const QString path = dir.filePath(QStringLiteral("payees%1.xls").arg(column));
+        ASSERT_TRUE(book.Write(path));
+        DepthPrompter prompter(db());
+        RecipientImport run;
+        SetUpMiscImport(run, {}, RecipientImport::XLS);
+        run.OpenSource
+            = [path] { return ImportFiles::OpenRows(RecipientImport::XLS, path, true, QStringLiteral("Sheet1")); };
+
+        EXPECT_EQ(run.Run(), !fails) << prompter.said.join('\n').toStdString();
+
+        ASSERT_FALSE(prompter.said.isEmpty());
+        if (fails) {
+            EXPECT_EQ(Rows(QStringLiteral("Recipient")), before);
+            EXPECT_TRUE(prompter.said.last().contains("Cell G3 of the sheet Sheet1 in the file "))
+                << prompter.said.last().toStdString();
+            EXPECT_TRUE(prompter.said.last().endsWith("Nothing was imported: the recipients of form 1099-MISC are as "
+                                                      "they were."));
+        } else {
+            EXPECT_EQ(prompter.said.last(), "Import Complete\r\n\r\n2 recipients were imported into form 1099-MISC.");
+            EXPECT_EQ(Recipients(QStringLiteral("1099MISC")), 2);
+        }
+    }
 }
 
 // A failure on the second row, from the database or from the row itself: nothing of the import

@@ -271,36 +271,44 @@ TEST_P(TemplateImportRun, AFailureUndoesEveryRowOfTheWorkbook)
     EXPECT_EQ(twk().CurrentCompany.CompanyID, before.CompanyID);
 }
 
-// A form sheet stopped by an error value ends the whole import, whether the value stands in its
-// first data row (which is read as the sheet is opened) or in a later one, in a column the import
-// maps or not: nothing of the workbook stays, and the failure names the cell once. A sheet without
-// data rows adds nothing.
-TEST_P(TemplateImportRun, AnErrorValueInAnyDataRowOfASheetFailsTheWholeImport)
+// A form sheet stopped by an error value in a column the import maps ends the whole import,
+// whether the value stands in its first data row (which is read as the sheet is opened) or in a
+// later one: nothing of the workbook stays, and the failure names the cell once. A column nothing
+// maps is not read, so an error value there stops nothing. A sheet without data rows adds nothing.
+TEST_P(TemplateImportRun, AnErrorValueInAMappedColumnFailsTheWholeImport)
 {
-    for (const int errorRow : {0, 1, 2}) {
-        SCOPED_TRACE(errorRow);
+    struct Case
+    {
+        int row; // the data row of the 1099-MISC sheet holding #DIV/0!, 0 for none
+        int column;
+        bool fails;
+    } cases[] = {{0, 0, false}, {1, 7, false}, {2, 7, false}, {1, 6, true}, {2, 6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(c.row).arg(c.column).toStdString());
         BiffWriter book;
         BiffWriter::Sheet& company = book.AddSheet(QStringLiteral("COMPANY INFORMATION"));
         company.Text(12, 1, QStringLiteral("2012"));
         company.Text(13, 1, QStringLiteral("987654321"));
         company.Text(14, 1, QStringLiteral("Template Payer"));
         book.AddSheet(QStringLiteral("1099-LTC")).Text(0, 0, QStringLiteral("RecipientTaxID"));
+        // BOX 1 (column G) maps to Rents; Notes (column H) to nothing.
         const QStringList headers
             = {"RecipientTaxID", "Recipient Name1", "Address1", "City", "STATE", "ZipCode", "BOX 1", "Notes"};
         const auto sheet = [&](const QString& name, const QList<QStringList>& rows, int error) {
             BiffWriter::Sheet& s = book.AddSheet(name);
             for (int r = 0; r < rows.size(); ++r)
-                for (int c = 0; c < rows[r].size(); ++c)
-                    s.Text(r, c, rows[r][c]);
+                for (int col = 0; col < rows[r].size(); ++col)
+                    if (!(r == error && col == c.column))
+                        s.Text(r, col, rows[r][col]);
             if (error > 0)
-                s.FormulaError(error, 7, 0x07); // #DIV/0! under Notes, a column nothing maps
+                s.FormulaError(error, c.column, 0x07);
         };
         sheet(QStringLiteral("1099-INT"),
             {headers, {"111223333", "Ann Payee", "1 Elm St", "Peoria", "IL", "61602", "100"}}, 0);
         sheet(QStringLiteral("1099-MISC"),
-            {headers, {"222334444", "Bob Payee", "2 Elm St", "Peoria", "IL", "61602", "200"},
+            {headers, {"222334444", "Bob Payee", "2 Elm St", "Peoria", "IL", "61602", "200", "paid twice"},
                 {"333445555", "Cid Payee", "3 Elm St", "Peoria", "IL", "61602", "300"}},
-            errorRow);
+            c.row);
         sheet(QStringLiteral("1099-DIV"), {headers}, 0);
         const QString path = dir.filePath(QStringLiteral("template.xls"));
         ASSERT_TRUE(book.Write(path));
@@ -308,16 +316,17 @@ TEST_P(TemplateImportRun, AnErrorValueInAnyDataRowOfASheetFailsTheWholeImport)
 
         const bool imported = TemplateImport().AutoImportTemplate(path);
 
-        if (errorRow == 0) {
+        if (!c.fails) {
             EXPECT_TRUE(imported) << prompter_.said.join('\n').toStdString();
             EXPECT_EQ(Count("Recipient"), 3);
+            EXPECT_EQ(Count("1099MISCDetail", "\"Rents\" IN ('200.00', '300.00')"), 2);
             ASSERT_TRUE(db().exec({QStringLiteral("DELETE FROM \"Company\" WHERE \"CompanyID\" <> 'ACME'"), {}}));
             continue;
         }
         EXPECT_FALSE(imported);
         EXPECT_EQ(Count("Recipient"), 0);
         EXPECT_EQ(Count("Company"), 1) << "the company the workbook made is gone";
-        const QString cell = QStringLiteral("Cell H%1 of the sheet 1099-MISC").arg(errorRow + 1);
+        const QString cell = QStringLiteral("Cell G%1 of the sheet 1099-MISC").arg(c.row + 1);
         EXPECT_EQ(prompter_.said.filter(cell).size(), 1) << prompter_.said.join('\n').toStdString();
         EXPECT_TRUE(prompter_.texts().last().startsWith("Failed to Auto Import File."))
             << prompter_.texts().last().toStdString();

@@ -3,12 +3,14 @@
 #include "import/BiffWriter.h"
 #include "import/HostileFiles.h"
 #include "import/ImportLimits.h"
+#include "import/WorkbookSource.h"
 #include "import/cImportExcel.h"
 #include "support/TestSeams.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,17 @@ protected:
             cycle.rows << reader.CurrentRecord->Cells();
         cycle.error = reader.LastError();
         return cycle;
+    }
+
+    // What the record dump of tools/ prints of the book, with its cells.
+    QString dump(const BiffWriter& book)
+    {
+        QProcess dump;
+        dump.start(QStringLiteral(TARNWICK_XLS_RECORDS), {QStringLiteral("--cells"), write(book.File())});
+        EXPECT_TRUE(dump.waitForFinished(60000));
+        const QString out = QString::fromUtf8(dump.readAllStandardOutput());
+        EXPECT_EQ(dump.exitCode(), 0) << out.toStdString();
+        return out;
     }
 
     QString write(const QByteArray& bytes)
@@ -252,9 +265,24 @@ TEST_F(XlsCells, Biff5TextOutsideItsCodePageStopsAtItsCell)
         {367, "Jos\xE9", "367 (US-ASCII)"},
         {932, "\x8E\x52\x93", "932 (windows-932)"}, // a character cut short
         {1200, "S\0m", "1200 (UTF-16LE)"},
+        // Byte sequences the code page does not define, once read as U+FFFD or U+001A.
+        {932, "Tanaka \x85\x40Taro", "932 (windows-932)"},
+        {932,
+            "\x8E\x52\x93\x63\x81\x7F"
+            "ABC",
+            "932 (windows-932)"},
+        {936, "Li \x81\x7FWei", "936 (windows-936)"},
+        {949, "Kim \xC6\x5ASoo", "949 (windows-949)"},
+        {950, "Chen \x81\x80Wei", "950 (windows-950)"},
+        {1253, "Kost\xD2s", "1253 (windows-1253)"},
+        {1255, "Cohen \xD9", "1255 (windows-1255)"},
+        {1257, "Ozol\xA1s", "1257 (windows-1257)"},
+        {857, "Y\xD5lmaz", "857 (IBM857)"},
+        {864, "Haddad \x9B", "864 (IBM864)"},
+        {869, "\x80Nikos", "869 (IBM869)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.codePage);
+        SCOPED_TRACE(std::to_string(c.codePage) + ": " + c.bytes.toHex(' ').toStdString());
         BiffWriter book;
         book.SetBiff5(c.codePage, c.codePage == 1200 ? "UTF-16LE" : "windows-1252");
         BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
@@ -266,6 +294,90 @@ TEST_F(XlsCells, Biff5TextOutsideItsCodePageStopsAtItsCell)
             && cycle.error.contains(QLatin1String(c.says))
             && cycle.error.contains(QStringLiteral("no text of the workbook's code page")))
             << cycle.error.toStdString();
+    }
+}
+
+// A text that is no text of its code page says nothing of the texts after it: each reads as written
+// (a reader of other columns than the one at fault never stops at them).
+TEST_F(XlsCells, TextsAfterOneOutsideItsCodePageReadAsWritten)
+{
+    BiffWriter book;
+    book.SetBiff5(932, "windows-932");
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+    sheet.Text(0, 0, QStringLiteral("Suzuki"));
+    sheet.LabelBytes(1, 2, "memo \x81"); // C2: a character cut short
+    sheet.Text(2, 0, QStringLiteral("Suzuki"));
+    sheet.Text(3, 0, QStringLiteral("\u5c71\u7530"));
+    sheet.LabelBytes(4, 0, "Tanaka \x85\x40Taro"); // A5: bytes the code page does not define
+    sheet.Text(5, 0, QStringLiteral("Sato"));
+    const ::XlsCells::Book read = ::XlsCells::ReadBook(book.Stream());
+    ::XlsCells::Sheet cells;
+    ASSERT_TRUE(::XlsCells::ReadSheet(read, 0, 100, cells));
+    QStringList shown;
+    for (const ::XlsCells::Cell& cell : cells.cells)
+        shown << ColumnLetters(cell.column) + QString::number(cell.row + 1) + u' '
+                + (cell.value.kind == SheetCell::Kind::Unreadable ? QStringLiteral("unreadable") : cell.value.text);
+    EXPECT_EQ(shown,
+        (QStringList {
+            "A1 Suzuki", "C2 unreadable", "A3 Suzuki", QStringLiteral("A4 \u5c71\u7530"), "A5 unreadable", "A6 Sato"}));
+}
+
+// A formula's text result reads as its STRING record and the CONTINUE records after it hold it, in
+// either format, a character of the code page broken between two records included. One whose
+// records hold less than its count says is no text: the structure check refuses the file, and the
+// reader alone makes the cell Unreadable, never the part it holds.
+TEST_F(XlsCells, AFormulasTextResultIsReadAsItsRecordsHoldIt)
+{
+    const QByteArray sjis("\x8E\x52\x93\x63\x91\xBE\x98\x59"); // "Yamada Taro" in Shift JIS
+    const auto count = [](quint16 n) { return QByteArray(1, char(n & 0xFF)) + char(n >> 8); };
+    struct Case
+    {
+        const char* what;
+        quint16 codePage; // 0: BIFF8
+        QByteArray body;
+        QList<QByteArray> continues;
+        QString text; // null: cut short
+        const char* held;
+    };
+    const Case cases[] = {
+        {"BIFF8, cut short", 0, count(20) + '\0' + "Smith", {}, {}, "5 of its 20 characters"},
+        {"BIFF5, cut short", 1252, count(20) + "Smith", {}, {}, "5 of its 20 bytes"},
+        {"BIFF5 in Shift JIS, cut short", 932, count(20) + sjis, {}, {}, "8 of its 20 bytes"},
+        {"BIFF5, cut short after a CONTINUE", 1252, count(20) + "Smith", {"-CONT"}, {}, "10 of its 20 bytes"},
+        {"BIFF8, continued", 0, count(15) + '\0' + "Smith", {QByteArray(1, '\0') + "-CONTINUED"},
+            QStringLiteral("Smith-CONTINUED"), ""},
+        {"BIFF5, continued", 1252, count(15) + "Smith", {"-CONTINUED"}, QStringLiteral("Smith-CONTINUED"), ""},
+        {"BIFF5 in Shift JIS, continued inside a character", 932, count(8) + sjis.left(3), {sjis.mid(3)},
+            QStringLiteral("\u5c71\u7530\u592a\u90ce"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BiffWriter book;
+        if (c.codePage != 0)
+            book.SetBiff5(c.codePage, "windows-1252");
+        BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+        sheet.Text(0, 0, QStringLiteral("Smith"));
+        sheet.FormulaTextRecords(1, 0, c.body, c.continues);
+        if (!c.text.isNull()) {
+            const Cycle cycle = read(book);
+            EXPECT_EQ(cycle.error, QString());
+            EXPECT_EQ(cycle.rows, (QList<QStringList> {{"Smith"}, {c.text}}));
+            continue;
+        }
+        cImportExcel refused;
+        refused.FileLoc = write(book.File());
+        refused.SheetName = QStringLiteral("Sheet1");
+        EXPECT_FALSE(refused.OpenFile());
+        EXPECT_TRUE(
+            refused.LastError().contains(QStringLiteral("a formula's text result is longer than its records hold")))
+            << refused.LastError().toStdString();
+        const ::XlsCells::Book read = ::XlsCells::ReadBook(book.Stream());
+        ::XlsCells::Sheet cells;
+        ASSERT_TRUE(::XlsCells::ReadSheet(read, 0, 100, cells));
+        ASSERT_EQ(cells.cells.size(), 2u);
+        EXPECT_EQ(cells.cells[1].value.kind, SheetCell::Kind::Unreadable);
+        EXPECT_EQ(cells.cells[1].value.text,
+            QStringLiteral("its formula's text result is cut short: its records hold %1.").arg(QLatin1String(c.held)));
     }
 }
 
@@ -343,15 +455,30 @@ TEST_F(XlsCells, RecordDumpShowsRecordsAndCells)
     BiffWriter book;
     book.SetBiff5(1251, "windows-1251");
     book.AddSheet(QStringLiteral("Sheet1")).Text(0, 1, QStringLiteral("\u0418\u0432\u0430\u043d"));
-    const QString path = write(book.File());
-    QProcess dump;
-    dump.start(QStringLiteral(TARNWICK_XLS_RECORDS), {QStringLiteral("--cells"), path});
-    ASSERT_TRUE(dump.waitForFinished(60000));
-    const QString out = QString::fromUtf8(dump.readAllStandardOutput());
-    EXPECT_EQ(dump.exitCode(), 0) << out.toStdString();
+    const QString out = dump(book);
     for (const char* part :
         {"Stream \"Book\"", "BIFF5, code page 1251", "CODEPAGE", "code page 1251", "BOUNDSHEET", "LABEL", "B1",
             "Structure check: passes", "Sheet 1 \"Sheet1\"", "B1       text       \u0418\u0432\u0430\u043d"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(part))) << part << "\n" << out.toStdString();
+}
+
+// The dump shows a workbook's texts as they are without the terminal acting on them: control
+// characters (an escape sequence that clears the screen or sets the window's title, a bell,
+// backspaces, a C1 control) escaped, a NUL as \0 with the rest of the text after it.
+TEST_F(XlsCells, RecordDumpShowsControlCharactersEscaped)
+{
+    BiffWriter book;
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Sheet\x1b]0;title\x07"));
+    sheet.Label(0, 0, QStringLiteral("Sm") + QChar(0) + QStringLiteral("ith"));
+    sheet.Label(0, 1, QStringLiteral("\x1b[2J\x07Jones\b\b"));
+    sheet.Label(0, 2, QStringLiteral("C:\\x\u009b1m"));
+    const QString out = dump(book);
+    EXPECT_EQ(std::count_if(
+                  out.begin(), out.end(), [](QChar c) { return c != u'\n' && c.category() == QChar::Other_Control; }),
+        0)
+        << out.toStdString();
+    for (const char* part : {"Sheet 1 \"Sheet\\x1b]0;title\\x07\"", "A1       text       Sm\\0ith",
+             "B1       text       \\x1b[2J\\x07Jones\\x08\\x08", "C1       text       C:\\\\x\\x9b1m"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(part))) << part << "\n" << out.toStdString();
 }
 

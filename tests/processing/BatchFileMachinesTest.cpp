@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <optional>
 
 using BatchOutputs::Outcome;
@@ -30,28 +32,46 @@ protected:
             '2013-01-15 11:00:00', 'OPER2', ?, ?))",
             {file, machine, id}}));
     }
-    // The lock file beside the database file that a hold of batch B1 makes.
-    QString LockFile()
+    // The lock file beside the database file that a hold of batch B1 makes, while `hold` has it
+    // (and then with the hold given up, unless `hold` is given).
+    QString LockFile(std::unique_ptr<DbHold>* hold = nullptr)
     {
         DbError error;
-        const std::unique_ptr<DbHold> hold = BatchFiles::Hold(db(), BatchKind::Fire(), "B1", &error);
-        EXPECT_TRUE(hold) << error.text.toStdString();
+        std::unique_ptr<DbHold> held = BatchFiles::Hold(db(), BatchKind::Fire(), "B1", &error);
+        EXPECT_TRUE(held) << error.text.toStdString();
         const QFileInfo database(db().location());
         const QStringList made = database.dir().entryList({database.fileName() + ".hold-*.lock"}, QDir::Files);
         EXPECT_EQ(made.size(), 1);
+        if (hold)
+            *hold = std::move(held);
         return database.dir().filePath(made.value(0));
     }
     // Leaves at `lock` what QLockFile writes: the holder's process, program, host and (`id` not
     // empty) machine id and boot, made at 09:30.
     static void Leave(const QString& lock, const QByteArray& pid, const QByteArray& host, const QByteArray& id = {})
     {
+        LeaveBytes(lock, pid + "\ntarnwick\n" + host + "\n" + (id.isEmpty() ? QByteArray() : id + "\nboot-1\n"));
+    }
+    // Leaves `text` at `lock`, made at 09:30.
+    static void LeaveBytes(const QString& lock, const QByteArray& text)
+    {
         QFile file(lock);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const QByteArray text = pid + "\ntarnwick\n" + host + "\n" + (id.isEmpty() ? QByteArray() : id + "\nboot-1\n");
         ASSERT_EQ(file.write(text), text.size());
         ASSERT_TRUE(file.flush());
         ASSERT_TRUE(
             file.setFileTime(QDateTime(QDate(2013, 1, 15), QTime(9, 30, 0)), QFileDevice::FileModificationTime));
+    }
+    // Generate once more, answering Yes to the question about the lock file: it is removed, and the
+    // file written.
+    void RemovedWhenAsked(const BatchKind& kind, const QString& lock, const QString& question, const char* name)
+    {
+        prompter.said.clear();
+        prompter.yesNoAnswers = {true};
+        ASSERT_EQ(Generate(kind), Outcome::Written) << name << prompter.said.join('\n').toStdString();
+        EXPECT_EQ(prompter.texts().value(0), question) << name;
+        EXPECT_EQ(Files().size(), 1) << name;
+        EXPECT_FALSE(QFileInfo::exists(lock)) << name;
     }
     // The batch's runs, oldest first, as "stopped" or "run", State and machine.
     QStringList Runs()
@@ -86,9 +106,9 @@ TEST_P(BatchFileMachines, AStoppedRunIsDroppedOnlyWhereItsFilesCanBeSeenGone)
     for (const Case& c : cases) {
         clock.set(QDateTime(QDate(2013, 1, 15), QTime(10, 30, 0)));
         Fresh(kind);
-        StoppedRun(file, c.machine);
+        StoppedRun(file, c.machine, c.machine.isNull() ? SqlStatement::null() : QVariant("id-a"));
         {
-            const TestMachine here("ops-b");
+            const TestMachine here("ops-b", "id-b");
             ASSERT_EQ(Generate(kind), Outcome::Written) << c.name << prompter.said.join('\n').toStdString();
         }
         EXPECT_EQ(
@@ -99,17 +119,15 @@ TEST_P(BatchFileMachines, AStoppedRunIsDroppedOnlyWhereItsFilesCanBeSeenGone)
             + c.named + ": " + QDir::toNativeSeparators(file) + " (also under the name ending in \".unfinished\")";
         EXPECT_TRUE(prompter.texts().last().endsWith("\n\n" + warning))
             << c.name << prompter.texts().last().toStdString();
-        DbError error;
-        EXPECT_TRUE(BatchFiles::Summary(kind, "B1", *BatchFiles::Runs(db(), kind, "B1", &error)).endsWith(warning))
-            << c.name;
+        EXPECT_TRUE(SummaryNow(kind).endsWith(warning)) << c.name;
     }
 
     // On ops-a the file is seen: it gets its unfinished name back (the run's claim, left empty as
     // the file took its name, giving the name up), and the record stays while it is there. Deleted
     // as told, it is seen gone there: the record goes.
-    const TestMachine here("ops-a");
+    const TestMachine here("ops-a", "id-a");
     Fresh(kind);
-    StoppedRun(file, "ops-a");
+    StoppedRun(file, "ops-a", "id-a");
     ASSERT_TRUE(QDir().mkpath(file + BatchFiles::kWriting));
     {
         QFile complete(file);
@@ -145,12 +163,16 @@ TEST_P(BatchFileMachines, ALockFileLeftOnAnotherHostIsRemovedOnlyWhenAsked)
         QByteArray id; // none: a lock file of an older program
         QString named; // how the question names the host
     };
-    QList<Case> cases {{"another host", "ops-a", {}, "ops-a"}};
-    // A system that gives its machine no id cannot tell two machines of one name apart.
     const QByteArray here = QSysInfo::machineHostName().toUtf8(), theirId(32, 'f');
-    if (!QSysInfo::machineUniqueId().isEmpty() && QSysInfo::machineUniqueId() != theirId)
-        cases << Case {"another machine of this one's name", here, theirId,
-            here + " (another machine of this one's name, machine id " + theirId + ")"};
+    const QList<Case> cases {{"another host", "ops-a", {}, "ops-a"},
+        {"another machine of this one's name", here, theirId,
+            here + " (another machine of this one's name, machine id " + theirId + ")"},
+        // Left by a program of a machine without an id, this one's or another's: its name alone tells
+        // nothing.
+        {"a machine of this one's name without an id", here, {},
+            here
+                + " (a machine of this one's name: its lock file holds no machine id, so it may be this one or "
+                  "another)"}};
     for (const Case& c : cases) {
         Fresh(kind);
         prompter.yesNoAnswers.clear();
@@ -186,56 +208,156 @@ TEST_P(BatchFileMachines, ALockFileLeftOnAnotherHostIsRemovedOnlyWhenAsked)
         EXPECT_TRUE(QFileInfo::exists(lock)) << c.name;
         prompter.fileAnswers.clear();
 
-        prompter.said.clear();
-        prompter.yesNoAnswers = {true};
-        ASSERT_EQ(Generate(kind), Outcome::Written) << c.name << prompter.said.join('\n').toStdString();
-        EXPECT_EQ(prompter.texts().value(0), question) << c.name;
-        EXPECT_EQ(Files().size(), 1) << c.name;
-        EXPECT_FALSE(QFileInfo::exists(lock)) << c.name;
+        RemovedWhenAsked(kind, lock, question, c.name);
         prompter.said.clear();
         prompter.yesNoDefaults.clear();
+    }
+}
+
+// A lock file holds the machine id the program's runs record, beside what it held before: a program
+// on another machine of this one's name is told from this one by it, the file named to it as another
+// host's.
+TEST_P(BatchFileMachines, ALockFileHoldsTheIdTheRunsRecord)
+{
+    if (GetParam() != DbEngine::SQLite)
+        GTEST_SKIP() << "the server's lock is no file";
+    std::optional<TestMachine> machine;
+    machine.emplace("ops-a", "id-a");
+    std::unique_ptr<DbHold> held;
+    QFile lock(LockFile(&held));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = lock.readAll().split('\n');
+    ASSERT_GT(lines.size(), 5);
+    EXPECT_EQ(lines[2], QSysInfo::machineHostName().toUtf8());
+    EXPECT_EQ(lines[5], "id-a");
+
+    machine.reset();
+    machine.emplace("ops-a", "id-b");
+    std::optional<DbHold::Elsewhere> elsewhere;
+    DbError error;
+    EXPECT_FALSE(DbHold::Take(*second, "batch file run\nFIRE\nB1", &error, &elsewhere));
+    ASSERT_TRUE(elsewhere);
+    EXPECT_TRUE(elsewhere->namesake());
+    EXPECT_EQ(elsewhere->machineId, "id-a");
+}
+
+// A lock file of batch B1 that cannot be read names no program anyone could judge, and QLockFile
+// takes it for held for good: an empty one (what a program that stopped between making the file and
+// writing it leaves), a binary one, one of other text, one with a forged line. A run names the file
+// and what of it cannot be read, and asks (default No) whether to remove it: kept, the run says so,
+// never that another run is under way; removed, the run goes on.
+TEST_P(BatchFileMachines, ALockFileThatCannotBeReadIsNamedAndItsRemovalOffered)
+{
+    if (GetParam() != DbEngine::SQLite)
+        GTEST_SKIP() << "the server's lock is no file";
+    const BatchKind& kind = BatchKind::Fire();
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    };
+    const QList<Case> cases {
+        {"empty", "", "it is empty"},
+        {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01", 19), "it holds bytes that are no text"},
+        {"not UTF-8", "4242\ntarnwick\nops-\xff\n", "it holds bytes that are no text"},
+        {"another text", "not a lock file\n", "its first line is no process number"},
+        {"process 0 of this host", "0\ntarnwick\n" + here + "\n", "its first line is no process number"},
+        {"a negative process", "-4242\ntarnwick\n" + here + "\n", "its first line is no process number"},
+        {"a process beyond 64 bits", "99999999999999999999\ntarnwick\nops-a\n", "its first line is no process number"},
+        {"a process with a sign", "+4242\ntarnwick\nops-a\n", "its first line is no process number"},
+        {"letters after the process", "4242x\ntarnwick\nops-a\n", "its first line is no process number"},
+        {"an escape sequence in the host", "4242\ntarnwick\nops-a\x1b[2J\n", "it holds control characters"},
+        {"a host of 8,000 bytes", "4242\ntarnwick\n" + QByteArray(8000, 'a') + "\n",
+            "it is longer than a lock file is"},
+    };
+    for (const Case& c : cases) {
+        Fresh(kind);
+        clock.advanceSecs(1);
+        prompter.said.clear();
+        prompter.yesNoAnswers.clear();
+        prompter.yesNoDefaults.clear();
+        const QString lock = LockFile();
+        LeaveBytes(lock, c.bytes);
+        const QString question = "FIRE batch B1 is held by its lock file " + QDir::toNativeSeparators(lock)
+            + ", made 60 minutes ago, at 2013-01-15 09:30:00, which cannot be read: " + c.says
+            + ". A lock file that cannot be read names no program that could still hold the batch (a program that "
+              "stopped as it made the file leaves it empty), and no file of the batch can be written until it is "
+              "removed. If no program is writing a file of this batch now, remove the lock file and go on?";
+        const QString kept = "The lock file " + QDir::toNativeSeparators(lock)
+            + " of FIRE batch B1 was kept: no file of the batch can be written until it is removed.";
+
+        EXPECT_EQ(Generate(kind), Outcome::NotWritten) << c.name;
+        EXPECT_EQ(prompter.texts(), (QStringList {question, kept, kind.specFailure})) << c.name;
+        EXPECT_EQ(prompter.yesNoDefaults, std::vector {Prompter::DefaultButton::No}) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(lock)) << c.name;
+        prompter.fileAnswers.clear();
+
+        RemovedWhenAsked(kind, lock, question, c.name);
     }
 }
 
 // Two machines of one name (a clone, or the name a system gives by default), told apart by their
 // ids. A run stopped on the other one, its file in that machine's folder, is kept and named with
 // that machine's id, however its file looks from here; on its own machine, its file seen gone, the
-// record goes. A run recorded before machine ids were kept is judged by its name, as before.
+// record goes. A name alone never tells: a run whose machine id was not recorded, or judged on a
+// machine whose own id is not known, is kept and named whatever its name.
 TEST_P(BatchFileMachines, AStoppedRunOfAnotherMachineOfThisNameIsKeptAndNamed)
 {
     const BatchKind& kind = BatchKind::Fire();
     const QString file = QDir(theirOut.path()).filePath("ops-a/IRST-B1-20130115110000.irs");
-    Fresh(kind);
-    StoppedRun(file, "ops-a", "id-there");
+    struct Case
     {
-        const TestMachine here("ops-a", "id-here");
-        ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
+        QString hereId; // empty: this machine's id is not known
+        QVariant runId; // null: not recorded
+        QString named; // how the run's machine is named; empty: the record goes
+    };
+    const QList<Case> cases {
+        {"id-here", "id-there", "on machine ops-a (another machine of that name, machine id id-there)"},
+        {"id-there", "id-there", {}},
+        {"id-here", SqlStatement::null(), "on machine ops-a (a machine of that name whose id was not recorded)"},
+        {{}, "id-there", "on machine ops-a (machine id id-there; this machine's id is not known)"},
+        {{}, SqlStatement::null(), "on machine ops-a (a machine of that name whose id was not recorded)"},
+    };
+    for (const Case& c : cases) {
+        const QString row = c.hereId + "/" + c.runId.toString();
+        Fresh(kind);
+        StoppedRun(file, "ops-a", c.runId);
+        const TestMachine here("ops-a", c.hereId);
+        clock.advanceSecs(1);
+        prompter.said.clear();
+        ASSERT_EQ(Generate(kind), Outcome::Written) << row.toStdString() << prompter.said.join('\n').toStdString();
+        if (c.named.isEmpty()) {
+            EXPECT_EQ(Runs(), QStringList {"run:D:ops-a"}) << row.toStdString();
+            continue;
+        }
+        EXPECT_EQ(Runs(), (QStringList {"stopped:W:ops-a", "run:D:ops-a"})) << row.toStdString();
+        EXPECT_TRUE(prompter.texts().last().endsWith("\n- begun by OPER2 at 2013-01-15 11:00:00 " + c.named + ": "
+            + QDir::toNativeSeparators(file) + " (also under the name ending in \".unfinished\")"))
+            << row.toStdString() << prompter.texts().last().toStdString();
     }
-    EXPECT_EQ(Runs(), (QStringList {"stopped:W:ops-a", "run:D:ops-a"}));
-    EXPECT_TRUE(prompter.texts().last().endsWith(
-        "\n- begun by OPER2 at 2013-01-15 11:00:00 on machine ops-a (another machine of that name, machine id "
-        "id-there): "
-        + QDir::toNativeSeparators(file) + " (also under the name ending in \".unfinished\")"))
-        << prompter.texts().last().toStdString();
-    EXPECT_EQ(Column(R"(SELECT "MachineID" FROM "TWKBatchFiles" WHERE "RunID" <> 'stopped')"), QStringList {"id-here"});
+}
 
-    const TestMachine there("ops-a", "id-there");
-    clock.advanceSecs(1);
-    ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
-    EXPECT_EQ(Runs(), (QStringList {"run:D:ops-a", "run:D:ops-a"}));
-
-    // Recorded without an id, the run is known by its machine's name.
-    Fresh(kind);
-    StoppedRun(file, "ops-a");
-    ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
-    EXPECT_EQ(Runs(), QStringList {"run:D:ops-a"});
+// A system without a machine id of its own, whose settings cannot be written: the program makes an
+// id all the same, which its runs record and its lock files hold until it ends.
+TEST(MachineIds, AnIdIsMadeWhereTheSettingsCannotKeepIt)
+{
+    const QTemporaryDir folder;
+    QFile notAFolder(folder.filePath("settings"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    QSettings settings(folder.filePath("settings/tarnwick.ini"), QSettings::IniFormat);
+    const QString made = Machine::Made(settings);
+    EXPECT_NE(settings.status(), QSettings::NoError);
+    EXPECT_FALSE(made.isEmpty());
 }
 
 // The schema version from which a run records its machine's id beside its name.
 constexpr int kMachineIdVersion = 14;
 
 // A database of the version before keeps its runs through the upgrade: each with its machine's name
-// and no id, read and named as before.
+// and no id, read as before and named with its machine's name, whose id was not recorded.
 TEST_P(BatchFileMachines, RunsRecordedBeforeMachineIdsReadAsBefore)
 {
     auto older = std::make_unique<TestDatabase>(GetParam(), kMachineIdVersion - 1);
@@ -249,8 +371,13 @@ TEST_P(BatchFileMachines, RunsRecordedBeforeMachineIdsReadAsBefore)
     ASSERT_TRUE(runs && runs->size() == 1) << error.text.toStdString();
     EXPECT_EQ(runs->at(0).machine, "ops-a");
     EXPECT_EQ(runs->at(0).machineId, "");
-    const TestMachine here("ops-a", "id-here");
-    EXPECT_TRUE(BatchFiles::UnfinishedWarning(BatchKind::Fire(), "B1", *runs).isEmpty()); // its file is seen gone
+    // Its file gone from here or not, a machine of its name cannot tell it by the name alone.
+    {
+        const TestMachine here("ops-a", "id-here");
+        EXPECT_TRUE(BatchFiles::UnfinishedWarning(BatchKind::Fire(), "B1", *runs)
+                        .contains("- begun by OPER2 at 2013-01-15 11:00:00 on machine ops-a (a machine of that name "
+                                  "whose id was not recorded): "));
+    }
     const TestMachine other("ops-b", "id-b");
     EXPECT_TRUE(BatchFiles::UnfinishedWarning(BatchKind::Fire(), "B1", *runs)
                     .contains("- begun by OPER2 at 2013-01-15 11:00:00 on machine ops-a: "));

@@ -409,6 +409,7 @@ TEST_P(BatchFileRaces, AnOrdersEarlierFileInAnotherBatchIsNamed)
         // Saved as transmitted with the order in its file, reopened, the order moved out.
         clock.set(QDateTime(QDate(2013, 1, 15), QTime(10, 30, 0)));
         Fresh(*kind, {"1000", "1001"});
+        ASSERT_TRUE(db().exec({R"(UPDATE "TWKOrders" SET "IRSTransState" = 'P', "PrintMailState" = 'P')", {}}));
         ASSERT_EQ(Generate(*kind, {"1000", "1001"}), Outcome::Written);
         ASSERT_EQ(TheySaveTransmitted(*kind), SaveOutcome::Saved) << prompter.said.join('\n').toStdString();
         ASSERT_EQ(TheySaveTransmitted(*kind, {}, {}), SaveOutcome::Saved) << prompter.said.join('\n').toStdString();

@@ -122,6 +122,16 @@ protected:
             now();
         };
     }
+    // What the batch's screen says of its files, read on `on` (A's connection unless given).
+    QString SummaryNow(const BatchKind& kind, const QString& batchId = "B1", DbConnection* on = nullptr)
+    {
+        const AsRead read = ReadNow(on ? *on : db(), kind, batchId);
+        DbError error;
+        const std::optional<QString> summary = BatchFiles::Summary(
+            on ? *on : db(), kind, *read.header, BatchFiles::OrderIds(read.members), read.runs, &error);
+        EXPECT_TRUE(summary) << error.text.toStdString();
+        return summary.value_or(QString());
+    }
     QStringList Files() const { return QDir(out.path()).entryList(QDir::Files); }
     QStringList TheirFiles() const { return QDir(theirOut.path()).entryList(QDir::Files); }
     QStringList RunRows(DbConnection* on = nullptr)

@@ -242,8 +242,7 @@ TEST_P(BatchFileRuns, ARunStoppedBeforeItsFilesGotTheirNamesIsNamed)
         + QDir::toNativeSeparators(stopped) + " and "
         + QDir::toNativeSeparators(out.filePath("IRST-B1-20130115110000-Correction.irs"))
         + " (also under the name ending in \".unfinished\")";
-    DbError e;
-    EXPECT_TRUE(BatchFiles::Summary(kind, "B1", *BatchFiles::Runs(db(), kind, "B1", &e)).endsWith(warning));
+    EXPECT_TRUE(SummaryNow(kind).endsWith(warning));
     prompter.said.clear();
     clock.advanceSecs(1);
     ASSERT_EQ(Generate(kind), Outcome::Written);

@@ -119,8 +119,9 @@ TEST_P(BatchTransmittedSave, CancellingAnOrderThatWentOutAdvisesNoNewUpload)
 // B saved the batch as transmitted with F1 (order 1000, IRS id ID-1), opened it again and added
 // order 1001; A writes it again (F2, his question answered Yes). The run says one thing: order 1000
 // went out with F1 and is filed as F1 holds it, and F2 may go to the IRS only in place of a file the
-// IRS did not accept; F2 gets no upload type. B's save as transmitted with F2 asks (default No),
-// naming order 1000 and F1: No records nothing, Yes records F2 as the file that went out.
+// IRS did not accept, while order 1001 goes in a batch of its own; F2 gets no upload type. B's save
+// as transmitted with F2 asks (default No), naming order 1000 and F1: No records nothing, Yes records
+// F2 as the file that went out.
 TEST_P(BatchTransmittedSave, AReopenedBatchThatGainsAnOrderIsToldAndAskedAsItsRecordSays)
 {
     const BatchKind& kind = BatchKind::Fire();
@@ -140,7 +141,7 @@ TEST_P(BatchTransmittedSave, AReopenedBatchThatGainsAnOrderIsToldAndAskedAsItsRe
             + " The new file may go to the IRS only in place of a file the IRS did not accept: if the IRS accepted "
             + f1
             + ", the new file must not be uploaded, and what is to change of those returns is filed as "
-              "corrections.");
+              "corrections. Order 1001, which did not go out, is filed in a batch of its own.");
 
     const QString question = wentOut + "\nIts last file " + f2
         + " (written by OPER at 2013-01-15 10:30:01) was written since. Save FIRE batch B1 as transmitted with it only "

@@ -110,6 +110,45 @@ TEST_P(CustomersScreen, NewEditAndDeleteWriteOnlyTheCustomerRow)
     EXPECT_TRUE(screen.box("CustomerID")->text().isEmpty());
 }
 
+// A customer an order brought with values longer than the boxes' room is shown whole, and an edit
+// of another box saves them unchanged: the room limits typing and pasting only.
+TEST_P(CustomersScreen, AStoredValueIsShownWholeAndSavedUnchanged)
+{
+    const std::pair<const char*, QString> stored[] = {
+        {"CustomerID", QStringLiteral("C-") + QString(260, u'7')},
+        {"Contact", QStringLiteral("Dana Ledger, Accounts Payable, Harbor Walk Supply Co")},
+        {"FirstName", QString(256, u'F')},
+        {"ZipCode", QStringLiteral("01970-1234 Post Office Box 4512 Salem Massachusetts")},
+        {"TelephoneNumber", QStringLiteral("+1 (978) 555-0100 extension 204 ask for Dana Ledger")},
+        {"EmailAddress", QStringLiteral("accounts.payable.department@harbor-walk-supply.example.com")},
+    };
+    QStringList columns, marks;
+    QVariantList values;
+    for (const auto& [key, value] : stored) {
+        columns << QStringLiteral("\"%1\"").arg(QLatin1String(key));
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    ASSERT_TRUE(db().exec({QStringLiteral("INSERT INTO \"TWKCustomers\" (%1, \"LastName\", \"Address1\") VALUES "
+                                          "(%2, 'Smith', '1 Main St')")
+                               .arg(columns.join(u','), marks.join(u',')),
+        values}));
+    frmProcCustomers screen;
+    screen.activateScreen();
+    for (const auto& [key, value] : stored)
+        EXPECT_EQ(screen.box(QLatin1String(key))->text(), value) << key;
+    screen.cmdEdit_Click();
+    ASSERT_EQ(iEditMode, EditModeEdit);
+    screen.box("LastName")->setText("Smyth");
+    screen.cmdSave_Click();
+    ASSERT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+    for (const auto& [key, value] : stored)
+        EXPECT_EQ(
+            Value(QStringLiteral("SELECT \"%1\" FROM \"TWKCustomers\"").arg(QLatin1String(key))).toString(), value)
+            << key;
+    EXPECT_EQ(Value("SELECT \"LastName\" FROM \"TWKCustomers\"").toString(), "Smyth");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CustomersScreen, TestEngines(), TestEngineName);
 
 // A customer saved while the search leaves it out is still the one shown and selected, listed

@@ -134,6 +134,30 @@ TEST_P(ManageOrdersPayment, FillsANewPaymentFromTheOrderAndSavesTheOrderAfterwar
     }
 }
 
+// An order's card data longer than the payment's boxes (a ZIP+4 for the card, an amount of eleven
+// characters) is shown whole, for the payment's checks to judge, never cut to another ZIP code or
+// amount.
+TEST_P(ManageOrdersPayment, ALongValueOfTheOrderIsShownWhole)
+{
+    SeedCard(1, QStringLiteral("Ann Lee"), QStringLiteral("1 Main St/Salem/MA/01970-1234"), kCard);
+    ASSERT_TRUE(db().exec({QStringLiteral("UPDATE \"TWKOrders\" SET \"CCZipCode\" = '01970-1234', \"TTLPrices\" = "
+                                          "'12345678.9'"),
+        {}}));
+    BasicStartupData data;
+    mfrmTarnwick w(data);
+    frmProcOrders* screen = EditOrder(w);
+    ASSERT_NE(screen, nullptr) << prompter_.said.join('\n').toStdString();
+    prompter_.yesNoAnswers = {false};
+    screen->button(QStringLiteral("cmdCPForPayment"))->click();
+    auto* pay = dynamic_cast<frmTranPrePay*>(w.screen(frmTranPrePay::ScreenId));
+    ASSERT_NE(pay, nullptr) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Text(pay, "CardZip"), "01970-1234");
+    EXPECT_EQ(Text(pay, "ContactZipCode"), "01970-1234");
+    EXPECT_EQ(Text(pay, "TTLPrice"), "12345678.90");
+    EXPECT_EQ(Text(pay, "CardNumber"), kCard);
+    pay->cmdCancel_Click();
+}
+
 // Without card data nothing opens; the order stays in edit on its own screen.
 TEST_P(ManageOrdersPayment, WithoutCardDataSaysSoAndStays)
 {

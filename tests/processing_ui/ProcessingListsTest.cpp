@@ -71,18 +71,24 @@ TEST_P(ProcessingLists, AFailedFillIsTitledByWhatFilledIt)
     }
 }
 
-// The customers' boxes take what their columns are meant to hold, the search boxes fifty.
+// The customers' boxes take typed text up to what their columns are meant to hold, the search boxes
+// fifty.
 TEST_P(ProcessingLists, CustomersBoxesKeepToTheirLengths)
 {
     frmProcCustomers screen;
     const std::pair<const char*, int> lengths[] = {{"CustomerID", 255}, {"Contact", 50}, {"FirstName", 255},
         {"LastName", 255}, {"Address1", 255}, {"Address2", 255}, {"City", 255}, {"State", 255}, {"ZipCode", 50},
         {"Country", 50}, {"TelephoneNumber", 50}, {"FaxNumber", 50}, {"EmailAddress", 50}};
-    for (const auto& [field, length] : lengths)
-        EXPECT_EQ(screen.box(QLatin1String(field))->maxLength(), length) << field;
     ASSERT_NE(screen.memo("InternalComment"), nullptr);
     screen.activateScreen();
     screen.cmdNew_Click();
+    for (const auto& [field, length] : lengths) {
+        QLineEdit* box = screen.box(QLatin1String(field));
+        box->setText(QString(length - 1, u'9'));
+        box->end(false);
+        QTest::keyClicks(box, QStringLiteral("99"));
+        EXPECT_EQ(box->text().size(), length) << field;
+    }
     QApplication::clipboard()->setText(QString(300, u'x'));
     screen.memo("InternalComment")->paste();
     EXPECT_EQ(screen.memo("InternalComment")->toPlainText().size(), 255);

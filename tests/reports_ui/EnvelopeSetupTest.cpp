@@ -156,6 +156,41 @@ TEST_P(EnvelopeSetup, RenamingKeepsThePositionsAndDeleteMovesToTheNextRow)
     EXPECT_EQ(Count("EnvelopeDetail"), 0);
 }
 
+// A layout stored with values longer than the boxes' room (an identifier of eleven characters, a
+// long description, a position of nine digits) is shown whole, and an Edit of another box saves it
+// unchanged, under its own identifier: the room limits typing and pasting only.
+TEST_P(EnvelopeSetup, AStoredLayoutIsShownWholeAndSavedUnchanged)
+{
+    cEnvelope e;
+    e.EnvID = QStringLiteral("WINDOW#10-A");
+    e.Description = QString(300, u'd');
+    e.Detail.EnvID = e.EnvID;
+    using D = cEnvelopeDetail;
+    for (QString D::*m : {&D::CompanyImageY, &D::CompanyName1Y, &D::CompanyName2Y, &D::CompanyAddress1Y,
+             &D::CompanyCSZY, &D::RecipBarcodeY, &D::RecipName1Y, &D::RecipName2Y, &D::RecipAddress1Y, &D::RecipCSZY,
+             &D::CompanyImageX, &D::CompanyName1X, &D::CompanyName2X, &D::CompanyAddress1X, &D::CompanyCSZX,
+             &D::RecipBarcodeX, &D::RecipName1X, &D::RecipName2X, &D::RecipAddress1X, &D::RecipCSZX})
+        e.Detail.*m = QStringLiteral("1200");
+    e.Detail.RecipCSZX = QStringLiteral("123456789");
+    cEnvelope inserted = e;
+    ASSERT_TRUE(twk().Insert(inserted, RecordKind::Envelope, false));
+
+    frmSysEnvelopeSetup w;
+    EXPECT_EQ(w.box("EnvID")->text(), e.EnvID);
+    EXPECT_EQ(w.box("Description")->text(), e.Description);
+    EXPECT_EQ(w.box("RecipCSZX")->text(), "123456789");
+    QTest::mouseClick(w.button("cmdEdit"), Qt::LeftButton);
+    Type(w, "RecipCSZY", "1300");
+    QTest::mouseClick(w.button("cmdSave"), Qt::LeftButton);
+    EXPECT_TRUE(prompter_.said.isEmpty()) << prompter_.said.join('\n').toStdString();
+    const std::optional<cEnvelope> saved = twk().GetEnvelope(e.EnvID);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Description, e.Description);
+    EXPECT_EQ(saved->Detail.RecipCSZX, "123456789");
+    EXPECT_EQ(saved->Detail.RecipCSZY, "1300");
+    EXPECT_EQ(Count("Envelopes"), 1);
+}
+
 TEST_P(EnvelopeSetup, EditOrDeleteWhileCreatingIsRefusedAndCancelShowsTheRowAgain)
 {
     frmSysEnvelopeSetup w;

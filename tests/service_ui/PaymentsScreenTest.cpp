@@ -5,7 +5,9 @@
 #include "widgets/ControlArrays.h"
 #include "widgets/KeyboardUse.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -136,6 +138,62 @@ TEST_P(PaymentsScreen, TypedTextIsFilteredAndTheAmountFormattedWhenLeft)
     QTest::keyClick(box("TTLPrice"), Qt::Key_Return); // the box is left
     EXPECT_EQ(text("TTLPrice"), "12.50");
     EXPECT_EQ(box("CardCVV")->echoMode(), QLineEdit::Password);
+}
+
+// A paste into a box of digits is judged whole: its digits taken when they fit, or refused with a
+// word, never cut to another card number or ZIP code. The word never repeats a card's number or
+// code, and nothing of them reaches the log. A value another screen fills in is shown whole, for
+// the checks to judge.
+TEST_P(PaymentsScreen, APasteIsTakenWholeOrRefusedByName)
+{
+    screen.cmdNew_Click();
+    const struct
+    {
+        const char* key;
+        const char* pasted;
+        const char* shown;
+        const char* said = nullptr;
+    } cases[] = {
+        {"CardNumber", "4111 1111 1111 1111", "4111111111111111"},
+        {"CardNumber", "4111 1111 1111 1111 1", "",
+            "The paste was not taken: this box takes it as 17 characters, and has room for 16."},
+        {"CardZip", "01970-1234", "019701234"},
+        {"CardZip", "01970-12345", "",
+            "\"01970-12345\" was not pasted: this box takes it as 0197012345, 10 characters"},
+        {"ContactZipCode", "01970-1234", "019701234"},
+        {"ContactZipCode", "01970-1234-56789", "",
+            "\"01970-1234-56789\" was not pasted: this box takes it as 01970123456789, 14 characters, and has room "
+            "for 11."},
+        {"CardCVV", "73512", "73512"},
+        {"CardCVV", "735 128", "", "The paste was not taken: this box takes it as 6 characters, and has room for 5."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.pasted);
+        QLineEdit* b = box(c.key);
+        b->clear();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        b->setFocus();
+        const qsizetype said = prompter_.texts().size();
+        QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(b->text(), QString::fromLatin1(c.shown));
+        if (c.said) {
+            ASSERT_EQ(prompter_.texts().size(), said + 1);
+            EXPECT_TRUE(prompter_.texts().last().startsWith(QString::fromLatin1(c.said)))
+                << prompter_.texts().last().toStdString();
+        } else {
+            EXPECT_EQ(prompter_.texts().size(), said) << prompter_.texts().join('\n').toStdString();
+        }
+    }
+    for (const QString& text : prompter_.texts() + g_log)
+        for (const char* secret : {"41111", "735"})
+            EXPECT_FALSE(text.contains(QLatin1String(secret))) << text.toStdString();
+
+    // Filled in by another screen (an order's card data): shown whole, and what Submit reads.
+    screen.cmdNew_Click();
+    SetTextByField(screen.txtCompInfo(), QStringLiteral("CardZip"), QStringLiteral("01970-1234"));
+    SetTextByField(screen.txtCompInfo(), QStringLiteral("TTLPrice"), QStringLiteral("12345678.90"));
+    EXPECT_EQ(text("CardZip"), "01970-1234");
+    EXPECT_EQ(text("TTLPrice"), "12345678.90");
 }
 
 TEST_P(PaymentsScreen, AnApprovedPaymentIsStoredMaskedAndTheCardLeavesNoTrace)

@@ -10,6 +10,8 @@
 #include "validation/RecipientValidation.h"
 #include "validation/SendPayeeCheck.h"
 #include "widgets/ControlArrays.h"
+#include "xml/TestDocument.h"
+#include "xml/cImportXML.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -139,7 +141,8 @@ protected:
     {
         const QString name
             = Value("SELECT \"Name1\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"Seq\" = 0", {second}).toString();
-        return "info||" + SendPayeeCheck::Refusal({{second, kForm, 0, name, first, 0, {}, false}}, mayEdit);
+        return "info||"
+            + SendPayeeCheck::Refusal({{second, kForm, 0, name, first, 0, {}, false, kBase, kBase}}, mayEdit);
     }
 
     // The two sends, the first company's first; the second's screen is open before the first
@@ -279,7 +282,9 @@ TEST_P(TwinPayeeSend, WhatADeletedCompanyFiledStaysFiled)
     Transmit(first);
     const QString refusal = prompter_.said.last();
     EXPECT_EQ(refusal,
-        "info||" + SendPayeeCheck::Refusal({{"PAYER1", kForm, 0, "Kestrel Supply", kTwin, 0, order, true}}, true));
+        "info||"
+            + SendPayeeCheck::Refusal(
+                {{"PAYER1", kForm, 0, "Kestrel Supply", kTwin, 0, order, true, kBase, kBase}}, true));
     EXPECT_TRUE(refusal.contains("Company PAYER1, 1099-MISC, Seq 0, Kestrel Supply: filed with order " + order
         + " as Seq 0 of company " + kTwin + ", deleted since"))
         << refusal.toStdString();
@@ -298,6 +303,78 @@ TEST_P(TwinPayeeSend, WhatADeletedCompanyFiledStaysFiled)
     EXPECT_EQ(Count("Recipient", "\"CompanyID\" = ?", {made}), 0) << prompter_.said.join('\n').toStdString();
     EXPECT_TRUE(prompter_.said.join('\n').contains("2 payees were already filed by the payer"))
         << prompter_.said.join('\n').toStdString();
+}
+
+// A program document brings a company of the same payer whose originals stand pending and
+// validated in a batch of its own, as they would in the form's base batch. The order file carries
+// every batch, so each is held to what the payer filed as a base batch's original is: Kestrel,
+// which PAYER1 sent, is refused by name in either batch; Osprey, sent from the document's batch
+// first, stays filed for the workbook's company, also once the document's company is deleted.
+TEST_P(TwinPayeeSend, ADocumentsOriginalsInAnyBatchAreCheckedAsTheBaseBatchsAre)
+{
+    Desk first {database().connection(), QStringLiteral("PAYER1")};
+    Open(first);
+    Transmit(first);
+    ASSERT_EQ(fake.orders().size(), 1) << prompter_.said.join('\n').toStdString();
+    const auto import = [&](const QString& batchID, const char* tin, const char* name) {
+        TestDocument doc;
+        doc.companyID = QStringLiteral("DOCCO");
+        doc.companyFields = {{"TaxID", "123456789"}, {"FormYear", "2012"}};
+        TestDocument::Batch batch;
+        batch.batchID = batchID;
+        batch.recipients = {
+            {1, {{"TaxID", tin}, {"Name1", name}, {"EFileStatus", "P"}, {"SysValidated", "Y"}, {"AccountNum", "H-1"}},
+                {{"Rents", "750.00"}}, {}, true}};
+        doc.batches = {batch};
+        ASSERT_TRUE(doc.save(sDataFolder + "doc.xml"));
+        cImportXML importer(other.get());
+        ASSERT_TRUE(importer.ImportXMLDocByFile(sDataFolder + "doc.xml")) << importer.LastError.toStdString();
+    };
+    const auto removeDocco = [&] {
+        cCompany docco = *twk().GetCompany(QStringLiteral("DOCCO"));
+        ASSERT_TRUE(twk().Delete(docco, RecordKind::Company, false));
+    };
+
+    for (const QString& batchID : {kBase, QStringLiteral("1099MISC_Extra")}) {
+        SCOPED_TRACE(batchID.toStdString());
+        Desk doc {other, QStringLiteral("DOCCO")};
+        At(doc, [&] { import(batchID, "400000011", "Kestrel Supply"); });
+        Open(doc);
+        prompter_.said.clear();
+        Transmit(doc);
+        SendPayeeCheck::Refiled kestrel {"DOCCO", kForm, 1, "Kestrel Supply", "PAYER1", 0, {}, false, batchID, kBase};
+        EXPECT_EQ(prompter_.said.last(), "info||" + SendPayeeCheck::Refusal({kestrel}, true))
+            << prompter_.said.join('\n').toStdString();
+        EXPECT_EQ(fake.orders().size(), 1) << "nothing of the document's company was sent";
+        EXPECT_EQ(Statuses(QStringLiteral("DOCCO")), "P");
+        At(doc, removeDocco);
+    }
+
+    // Osprey of the document's own batch goes out first, at its desk; the workbook's company at
+    // the other desk is refused its Osprey then, and after the document's company is deleted.
+    Desk doc {other, QStringLiteral("DOCCO")};
+    Desk twin {database().connection(), kTwin};
+    At(doc, [&] { import(QStringLiteral("1099MISC_Extra"), "500000033", "Osprey Inc"); });
+    Open(twin);
+    Open(doc);
+    Transmit(doc);
+    ASSERT_EQ(fake.orders().size(), 2) << prompter_.said.join('\n').toStdString();
+    EXPECT_EQ(Statuses(QStringLiteral("DOCCO")), "S");
+    const QString order = Value("SELECT MAX(\"OrderID\") FROM \"Orders\"").toString();
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "standing");
+        if (deleted)
+            At(doc, removeDocco);
+        Open(twin);
+        prompter_.said.clear();
+        Transmit(twin);
+        const QString osprey = "Osprey Inc: filed "
+            + (deleted ? "with order " + order + " as Seq 1 of batch 1099MISC_Extra of company DOCCO, deleted since"
+                       : QStringLiteral("as Seq 1 of batch 1099MISC_Extra of company DOCCO"));
+        EXPECT_TRUE(prompter_.said.last().contains(osprey)) << prompter_.said.join('\n').toStdString();
+        EXPECT_EQ(fake.orders().size(), 2) << "nothing of the workbook's company was sent";
+        EXPECT_EQ(Statuses(kTwin), "PP");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwinPayeeSend, TestEngines(), TestEngineName);

@@ -112,11 +112,13 @@ INSTANTIATE_TEST_SUITE_P(Mended, FormatFieldTable,
     ::testing::Values(FormatCase {"1099INT", "CUSIPNumber", "38259P508", "38259P508"},
         FormatCase {"1099INT", "CUSIPNumber", "3825 9P-508", "38259P508"},
         FormatCase {"1099B", "QuantitySold", "10.5", "10.5"}, FormatCase {"1099B", "QuantitySold", "1,000", "1000"},
-        FormatCase {"1099B", "QuantitySold", "1.2.3", "1.23"}, FormatCase {"3921", "NumSharesTran", "1,000 sh", "1000"},
+        FormatCase {"1099B", "QuantitySold", "1.2.3", "1.2.3"},
+        FormatCase {"3921", "NumSharesTran", "1,000 sh", "1000"},
+        FormatCase {"3921", "NumSharesTran", "2.000.000", "2.000.000"},
         FormatCase {"3922", "NumSharesTrans", "2.5", "2.5"}, FormatCase {"1099CAP", "NumSharesExch", "10.5", "10.5"},
         FormatCase {"1099CAP", "NumSharesExch", "10.5", "10.5", true},
         FormatCase {"1099R", "PercentTotalDistrib", "12.5%", "12.5"},
-        FormatCase {"1099R", "OtherPerc", "-33.33", "33.33", true}, FormatCase {"1099MISC", "State", "ny", "NY"},
+        FormatCase {"1099R", "OtherPerc", "-33.33", "-33.33", true}, FormatCase {"1099MISC", "State", "ny", "NY"},
         FormatCase {"1042S", "State", "on", "ON"}, FormatCase {"1099G", "StateCode", "ca", "CA"}));
 
 struct SectionCase

@@ -154,7 +154,25 @@ TEST(FormRules, MessagesInTheOrderOfTheChecks)
             {{"AggregateAmtReceived", "1"}, {"NumSharesExch", "123456789"}},
             {QStringLiteral("//Box 3 (NumSharesExch) cannot hold more than 8 digits: 123456789.")}},
         {"1099-CAP comma out of place", "1099CAP", {{"AggregateAmtReceived", "1"}, {"NumSharesExch", "1,20"}},
-            {QStringLiteral("//Box 3 (NumSharesExch) must be a whole number of shares, not 1,20.")}},
+            {QStringLiteral("//Box 3 (NumSharesExch) holds \"1,20\", which is not a number. Please type a number "
+                            "such as 2000000 or 1234.5, with one point at most.")}},
+        // A count, a quantity or a percentage with a second point is named as no number, never read
+        // to its first point.
+        {"3921 count with a second point", "3921", {{"ExPricePerShare", "1"}, {"NumSharesTran", "2.000.00"}},
+            {QStringLiteral("//Box 5 (NumSharesTran) holds \"2.000.00\", which is not a number. Please type a "
+                            "number such as 2000000 or 1234.5, with one point at most.")}},
+        {"1099-CAP count with a second point", "1099CAP",
+            {{"AggregateAmtReceived", "1"}, {"NumSharesExch", "5.000.000"}},
+            {QStringLiteral("//Box 3 (NumSharesExch) holds \"5.000.000\", which is not a number. Please type a "
+                            "number such as 2000000 or 1234.5, with one point at most.")}},
+        {"1099-B quantity with a second point", "1099B", {{"StocksBondsEtc", "1"}, {"QuantitySold", "1.234.56"}},
+            {QStringLiteral("//Box 1e (QuantitySold) holds \"1.234.56\", which is not a number. Please type a "
+                            "number such as 2000000 or 1234.5, with one point at most.")}},
+        {"1099-B quantity", "1099B", {{"StocksBondsEtc", "1"}, {"QuantitySold", "1234.56"}}, {}},
+        {"1099-R percent with a second point", "1099R",
+            {{"GrossDistribution", "1"}, {"DistribCode", "7"}, {"OtherPerc", "33.3.3"}},
+            {QStringLiteral("//Box 8b (OtherPerc) holds \"33.3.3\", which is not a number. Please type a number "
+                            "such as 2000000 or 1234.5, with one point at most.")}},
         {"1099-C event code", "1099C", {{"AmtDebtCanc", "1"}, {"IdentEventCode", "Z"}},
             {QStringLiteral("//Z is not a valid Box 6 (IdentEventCode) code. Valid codes are: A (bankruptcy), B "
                             "(other judicial debt relief), C (statute of limitations or expiration of deficiency "

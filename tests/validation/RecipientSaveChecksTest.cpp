@@ -1,6 +1,7 @@
 #include "validation/RecipientSaveChecks.h"
 
 #include "data/cRecipient.h"
+#include "validation/cValidator.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,39 @@ TEST(RecipientSaveChecks, FractionsNegativesAndCodesTheFileCannotCarry)
     std::optional<cIRSForm> b = cIRSForm::Create(u"1099B");
     b->SetField(u"ProfitOrLossCur", "-5.00");
     EXPECT_EQ(RecipientSaveChecks::FormLines(*b, "1099B"), "");
+}
+
+// The save, the validation and the FIRE file read one TIN: the save counts it without its dashes,
+// the validation names a dash as ever, and a TIN short of nine digits is refused by both.
+TEST(RecipientSaveChecks, TaxIDCountedWithoutItsDashes)
+{
+    const QString saveNine = QStringLiteral("-TaxID must be 9 digits long.\n");
+    const QString checkNine = QStringLiteral("//TaxID must be 9 digits long!");
+    struct Case
+    {
+        const char* form;
+        const char* tin;
+        QString saveSays;
+        QString validationSays;
+    } cases[] = {
+        {"1099MISC", "412345671", {}, {}},
+        {"1099MISC", "412-34-5671", {}, checkNine},
+        {"1099MISC", "41-2345671", {}, checkNine},
+        {"1099MISC", "41234567", saveNine, checkNine},
+        {"1099MISC", "412-34-567", saveNine, checkNine},
+        {"1099MISC", "4123456789", saveNine, checkNine},
+        {"1099MISC", "41234567A", saveNine, checkNine},
+        {"1042S", "412-34-5671", {}, checkNine},
+        {"1042S", "41-234567", saveNine, checkNine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.tin);
+        cRecipient r = Domestic();
+        r.FormID = QString::fromLatin1(c.form);
+        r.TaxID = QString::fromLatin1(c.tin);
+        EXPECT_EQ(RecipientSaveChecks::RecipientLines(r, r.FormID), c.saveSays);
+        EXPECT_EQ(cValidator::oValidator().ValidateRecip(r), c.validationSays);
+    }
 }
 
 } // namespace

@@ -240,14 +240,22 @@ TEST_P(SendPayees, ASendHoldsItsPayerUntilItEnds)
         << error.text.toStdString();
 }
 
-// The refusal names each recipient (company, form, Seq, name) and the filed one, the first ten
-// and a count of the rest, and says what to do as the user may do it.
+// The refusal names each recipient (company, form, Seq with its batch outside the base batch, name)
+// and the filed one, the first ten and a count of the rest, and says what to do as the user may do
+// it.
 TEST(SendPayeeRefusal, NamesTheRecipientsAndAdvisesAsTheUserMay)
 {
-    const QList<SendPayeeCheck::Refiled> one = {{"SEND", "1099MISC", 3, "Kestrel Supply ", "TWIN", 0, {}, false}};
-    const QString own = SendPayeeCheck::Refusal({{"SEND", "1099INT", 4, "Tern", "SEND", 1, {}, false}}, true);
+    const QList<SendPayeeCheck::Refiled> one
+        = {{"SEND", "1099MISC", 3, "Kestrel Supply ", "TWIN", 0, {}, false, "1099MISC_Base", "1099MISC_Base"}};
+    const QString own = SendPayeeCheck::Refusal(
+        {{"SEND", "1099INT", 4, "Tern", "SEND", 1, {}, false, "1099INT_Base", "1099INT_Base"}}, true);
     EXPECT_TRUE(own.contains("\r\n\r\nCompany SEND, 1099-INT, Seq 4, Tern: filed as Seq 1\r\n\r\n"))
         << own.toStdString();
+    const QString batches = SendPayeeCheck::Refusal(
+        {{"SEND", "1099INT", 4, "Tern", "SEND", 1, "1001", true, "1099INT_Extra", "1099INT_Late"}}, true);
+    EXPECT_TRUE(batches.contains("\r\n\r\nCompany SEND, 1099-INT, Seq 4 of batch 1099INT_Extra, Tern: filed with "
+                                 "order 1001 as Seq 1 of batch 1099INT_Late, deleted since\r\n\r\n"))
+        << batches.toStdString();
 
     const QString may = SendPayeeCheck::Refusal(one, true);
     EXPECT_TRUE(may.startsWith("Nothing was sent. This recipient of the order is a payee its payer has already filed"))
@@ -265,7 +273,7 @@ TEST(SendPayeeRefusal, NamesTheRecipientsAndAdvisesAsTheUserMay)
 
     QList<SendPayeeCheck::Refiled> many;
     for (int seq = 0; seq < 13; ++seq)
-        many.append({"SEND", "1099MISC", seq, "P" + QString::number(seq), "TWIN", seq, {}, false});
+        many.append({"SEND", "1099MISC", seq, "P" + QString::number(seq), "TWIN", seq, {}, false, {}, {}});
     const QString text = SendPayeeCheck::Refusal(many, true);
     EXPECT_TRUE(text.startsWith("Nothing was sent. These 13 recipients of the order are payees")) << text.toStdString();
     EXPECT_TRUE(text.contains("Seq 9, P9: filed as Seq 9 of company TWIN\r\nand 3 more.\r\n\r\n"))

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 namespace {
@@ -177,6 +178,28 @@ TEST_P(ValidateScreen, ALongProblemShowsWholeForTheCurrentRow)
     EXPECT_GT(screen.lblProblem()->fontMetrics().horizontalAdvance(whole), list->columnWidth(6));
     EXPECT_TRUE(screen.lblProblem()->wordWrap());
     EXPECT_TRUE(screen.grab().save(QDir(TARNWICK_TEST_BUILD_DIR).filePath("validateproblem.png")));
+}
+
+// A problem quotes the stored value at fault: one that looks like markup shows in the problem's tool
+// tip as its characters, as in the list.
+TEST_P(ValidateScreen, AProblemsToolTipShowsAStoredValueAsItsCharacters)
+{
+    cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
+    b.Recipient->IRSForm->SetField(u"Rents", QStringLiteral("100.00"));
+    b.Recipient->ForeignCountry = QStringLiteral("<b>Y</b><!--");
+    ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
+    screen.activateScreen();
+    prompter_.yesNoAnswers = {true};
+    screen.cmdValForm_Click();
+    const QString problem = "Recipient ForeignCountry holds \"<b>Y</b><!--\"; a check box holds Y or N";
+    ASSERT_TRUE(Column(6).contains(problem)) << Column(6).join(u'\n').toStdString();
+    const QString tip = screen.lvValErrors()->topLevelItem(int(Column(6).indexOf(problem)))->toolTip(6);
+    QTextDocument shown; // as the tool tip reads it: markup where it looks like some
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    EXPECT_EQ(shown.toPlainText(), problem) << tip.toStdString();
 }
 
 TEST_P(ValidateScreen, TheNavigationBarLeadsHere)

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 // Short boxes with long titles: the window manager cuts a title wider than its window, so each box
 // is made at least as wide as its title needs.
@@ -62,5 +66,36 @@ TEST(PromptBoxes, OnlyAFileToBeWrittenAsksWhetherToReplaceIt)
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(dialog->testOption(QFileDialog::DontConfirmOverwrite), !askReplace);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select File"));
+    }
+}
+
+// What a box says carries what files and other machines hold (a cell's value, a sheet's name, a lock
+// file's host): every kind of box shows it as plain text, markup in it as its characters, loading
+// no picture.
+TEST(PromptBoxes, EveryBoxShowsMarkupAsItsCharacters)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("picture.png"));
+    QImage image(80, 400, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    const QString text = "<img src=\"" + picture + "\"> Smith <!-- and what follows";
+    MessageBoxPrompter prompter;
+    std::vector<std::unique_ptr<QDialog>> boxes;
+    boxes.push_back(prompter.messageBox(QMessageBox::Critical, QStringLiteral("Import"), text, QMessageBox::Ok));
+    boxes.push_back(prompter.questionBox(QStringLiteral("Import"), text, Prompter::DefaultButton::No));
+    boxes.push_back(prompter.inputDialog(QStringLiteral("Import"), text, QString(), false));
+    for (const std::unique_ptr<QDialog>& box : boxes) {
+        SCOPED_TRACE(box->metaObject()->className());
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        QLabel* label = nullptr;
+        for (QLabel* l : box->findChildren<QLabel*>())
+            if (l->text() == text)
+                label = l;
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_LT(label->height(), 400) << "no picture";
+        box->hide();
     }
 }

@@ -164,6 +164,90 @@ TEST_P(DocumentFiledPayees, AnOrderTakenInEntersNoLedger)
     EXPECT_EQ(Count("FiledPayees"), 0);
 }
 
+// A pending original a document brings in a batch other than the form's base batch is an original
+// all the same, since the order file carries every batch: validated or not, the send refuses it
+// and the validation names it, as they do one of the base batch, and the validation finds it
+// beside a pending twin of another batch.
+TEST_P(DocumentFiledPayees, APendingOriginalOfAnyBatchIsHeldToWhatThePayerFiled)
+{
+    AddPayerCompany(QStringLiteral("FILER"));
+    AddKestrel(QStringLiteral("FILER"), 0);
+    ASSERT_TRUE(MarkRecipientsTransmitted(QStringLiteral("FILER"), 0, {{"FILER", kForm, kBase, 0}}, "1000"))
+        << prompter_.said.join('\n').toStdString();
+    struct Case
+    {
+        const char* batch;
+        const char* validated;
+        const char* finding; // what the validation says of the document's Kestrel; none once validated
+    } cases[] = {
+        {"1099MISC_Base", "N", "Duplicate of the recipient Seq 0 filed under company FILER"},
+        {"1099MISC_Extra", "N", "Duplicate of the recipient Seq 0 filed under company FILER"},
+        {"1099MISC_Extra", "Y", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.batch) + " " + c.validated);
+        const QString batchID = QString::fromLatin1(c.batch);
+        TestDocument doc;
+        doc.companyID = QStringLiteral("DOCCO");
+        doc.companyFields = {{"TaxID", "123456789"}, {"FormYear", "2012"}};
+        TestDocument::Batch batch;
+        batch.batchID = batchID;
+        batch.recipients = {
+            {1, {{"TaxID", "400-00-0011"}, {"Name1", "Kestrel"}, {"EFileStatus", "P"}, {"SysValidated", c.validated}},
+                {{"Rents", "750.00"}}, {}, true}};
+        doc.batches = {batch};
+        ASSERT_TRUE(doc.save(sDataFolder + "doc.xml"));
+        cImportXML importer;
+        ASSERT_TRUE(importer.ImportXMLDocByFile(sDataFolder + "doc.xml")) << importer.LastError.toStdString();
+
+        DbError error;
+        const auto refiled = SendPayeeCheck::FiledAlready(
+            db(), nullptr, QStringLiteral("DOCCO"), {{"DOCCO", kForm, batchID, 1}}, &error);
+        ASSERT_TRUE(refiled) << error.text.toStdString();
+        ASSERT_EQ(refiled->size(), 1);
+        EXPECT_EQ(std::tuple(refiled->first().BatchID, refiled->first().FiledCompanyID, refiled->first().FiledSeq),
+            std::tuple(batchID, QStringLiteral("FILER"), 0));
+
+        twk().CurrentCompany = *twk().GetCompany(QStringLiteral("DOCCO"));
+        QStringList findings;
+        RecipientValidation::Listener listener {{}, [&](const ValidationFinding& f) { findings << f.Problem; }, {}};
+        const RecipientValidation::Outcome outcome = RecipientValidation(twk()).ValidateRecipients(listener);
+        if (c.finding) {
+            ASSERT_EQ(outcome, RecipientValidation::Outcome::Done);
+            EXPECT_EQ(findings.filter(QString::fromLatin1(c.finding)).size(), 1) << findings.join('\n').toStdString();
+            EXPECT_EQ(Count("Recipient", "\"CompanyID\" = 'DOCCO' AND \"SysValidated\" = 'Y'"), 0);
+        } else {
+            EXPECT_EQ(outcome, RecipientValidation::Outcome::NothingPending);
+        }
+        cCompany docco = *twk().GetCompany(QStringLiteral("DOCCO"));
+        ASSERT_TRUE(twk().Delete(docco, RecordKind::Company, false));
+    }
+
+    // Two pending originals of one payee in two batches of a company, alike in every field, are
+    // named as two in one batch are.
+    TestDocument two;
+    two.companyID = QStringLiteral("TWO");
+    two.companyFields = {{"TaxID", "123456789"}, {"FormYear", "2012"}};
+    for (const QString& batchID : {kBase, QStringLiteral("1099MISC_Extra")}) {
+        TestDocument::Batch batch;
+        batch.batchID = batchID;
+        batch.recipients = {{5, {{"TaxID", "700000077"}, {"Name1", "Heron"}, {"EFileStatus", "P"}}, {}, {}, true}};
+        two.batches << batch;
+    }
+    ASSERT_TRUE(two.save(sDataFolder + "two.xml"));
+    cImportXML importer;
+    ASSERT_TRUE(importer.ImportXMLDocByFile(sDataFolder + "two.xml")) << importer.LastError.toStdString();
+    twk().CurrentCompany = *twk().GetCompany(QStringLiteral("TWO"));
+    QStringList findings;
+    RecipientValidation::Listener listener {{}, [&](const ValidationFinding& f) { findings << f.Problem; }, {}};
+    ASSERT_EQ(RecipientValidation(twk()).ValidateRecipients(listener), RecipientValidation::Outcome::Done);
+    EXPECT_EQ(
+        findings.filter("Duplicate of the pending recipient Seq 5 of batch 1099MISC_Extra of this form").size(), 1)
+        << findings.join('\n').toStdString();
+    EXPECT_EQ(findings.filter("Duplicate of the pending recipient Seq 5 of this form").size(), 1)
+        << findings.join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentFiledPayees, TestEngines(), TestEngineName);
 
 } // namespace

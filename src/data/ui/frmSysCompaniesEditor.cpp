@@ -90,6 +90,35 @@ const QStringList kDefaultForms = {"1098", "1098-C", "1098-E", "1098-T", "1099-A
 const QString kDenied = QStringLiteral("Authorization Denied");
 const QString kOrderP = QStringLiteral("ORDERP");
 
+// An item standing for a stored value the list does not offer (a filing year 2013, an EIN type or
+// a default form a document brought): shown while its company is, and saved as stored.
+constexpr int kKeptRole = Qt::UserRole + 1;
+
+// Selects the item of the stored value, letter case and outer blanks ignored. A value no item
+// offers is kept as it is stored: an item of its own is added for it and selected, so that a save
+// writes it back unchanged and never the item shown before; a blank value leaves none selected.
+void ShowStoredChoice(QListWidget* list, const QString& value)
+{
+    for (int i = list->count() - 1; i >= 0; --i)
+        if (list->item(i)->data(kKeptRole).toBool())
+            delete list->takeItem(i);
+    list->clearSelection();
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text().trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0) {
+            list->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+    }
+    if (value.trimmed().isEmpty()) {
+        list->setCurrentRow(-1);
+        return;
+    }
+    auto* kept = new QListWidgetItem(value, list);
+    kept->setData(kKeptRole, true);
+    list->setCurrentItem(kept, QItemSelectionModel::ClearAndSelect);
+    list->scrollToItem(kept);
+}
+
 void FillListBox(QListWidget* list, const QStringList& items)
 {
     list->clear();
@@ -117,15 +146,21 @@ QWidget* frmSysCompanies::buildEditor()
         const QString field = QLatin1String(f.dataField);
         auto* edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("txtCompInfo_") + field);
-        edit->setMaxLength(f.maxLength);
         DataField::set(edit, field);
         HelpTag::set(edit, QLatin1String(f.help));
         KeypressFilter::install(edit, QStringLiteral("Company"), field);
-        // A paste is cleaned before the box's length is held against it: "12-3456789" is the
+        // The box's length limits typing and pasting only: a stored value longer than the box (a
+        // ZIP+4 or a telephone number with its extension from a document) is shown whole and saved
+        // as it is. A paste is cleaned before the length is held against it: "12-3456789" is the
         // nine digits of a Tax ID, and a paste too long for a box of digits is refused whole.
         BoxTyping::install(edit, QStringLiteral("Company"), field, f.maxLength);
-        // Leaving a box cleans what it holds; leaving is never refused.
+        // Leaving a box cleans what the user typed or pasted into it; leaving is never refused. A
+        // box the user only passed through keeps the stored value it shows: the template's
+        // company IDs hold a dash the Company ID's cleaning drops, and a Tab through it would
+        // rename the company.
         connect(edit, &QLineEdit::editingFinished, this, [edit, field] {
+            if (!edit->isModified())
+                return;
             QString text = edit->text();
             cValidator::oValidator().ValidateKeypress(QStringLiteral("Company"), field, 0, true, text);
             if (text != edit->text())
@@ -203,21 +238,16 @@ void frmSysCompanies::SetEditMode(bool bEnabled)
 
 void frmSysCompanies::fillEditor(const cCompany& company)
 {
-    for (const Field& f : kFields)
-        SetTextByField(txtCompInfo_, QLatin1String(f.dataField), company.*f.member);
+    // A value longer than its box shows from its beginning, as it is read.
+    for (const auto& [index, edit] : txtCompInfo_) {
+        edit->setText(company.*kFields[index].member);
+        edit->setCursorPosition(0);
+    }
     for (const Check& c : kChecks)
         SetCheckByField(cbCompInfo_, QLatin1String(c.dataField), company.*c.member);
-    // A value no item matches keeps the list's previous choice.
     for (auto [list, value] : {std::pair {lstFYear_, company.FormYear}, std::pair {lstEINType_, company.EINType},
-             std::pair {lstDefaultForm_, company.DefaultForm}}) {
-        bool matches = false;
-        for (int i = 0; i < list->count() && !matches; ++i)
-            matches = list->item(i)->text().trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0;
-        if (matches) {
-            list->clearSelection();
-            SelectListBoxText(list, value);
-        }
-    }
+             std::pair {lstDefaultForm_, company.DefaultForm}})
+        ShowStoredChoice(list, value);
 }
 
 void frmSysCompanies::editCompany(int index)
@@ -273,7 +303,10 @@ void frmSysCompanies::cmdEdit_Click()
         iEditMode = EditModeBrowse;
         StatusReporter::current().SetStatusText(QString());
         SetEditMode(false);
+        return;
     }
+    // As New does: the keyboard goes on in the editor, not back in the search boxes.
+    box(QStringLiteral("CompanyID"))->setFocus();
 }
 
 void frmSysCompanies::cmdCancel_Click()

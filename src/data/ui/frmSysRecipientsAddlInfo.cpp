@@ -41,7 +41,7 @@ protected:
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
-        if (key_.startsWith(kAmount) && BoxTyping::KeepsUnreadAmount(box_->text()))
+        if (key_.startsWith(kAmount) && BoxTyping::KeepsUnread(FieldHandling::Money, box_->text()))
             return false;
         box_->setText(cValidator::oValidator().FormatField(QStringLiteral("AddlInfo"), key_, box_->text()));
         return false;
@@ -78,9 +78,10 @@ frmSysRecipientsAddlInfo::frmSysRecipientsAddlInfo(QWidget* parent)
             const QString key = QString::fromLatin1(columns[c].prefix) + QString::number(n);
             box->setObjectName(QStringLiteral("txtInfo") + key);
             DataField::set(box, key);
-            box->setMaxLength(columns[c].maxLength);
             box->setFixedWidth(Twips::toPixels(columns[c].width));
             KeypressFilter::install(box, QStringLiteral("AddlInfo"), key);
+            // The length limits typing and pasting; a stored line longer than its box (an import
+            // kept it) is shown whole and kept as it is.
             BoxTyping::install(box, QStringLiteral("AddlInfo"), key, columns[c].maxLength);
             box->installEventFilter(new LeaveFormat(box, key));
             txtInfo[(n - 1) * 3 + c] = box;

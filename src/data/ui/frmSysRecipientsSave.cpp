@@ -96,13 +96,13 @@ void frmSysRecipients::cmdSave_Click()
     if (mode == EditModeCorrection)
         form.BlankToZero();
     lines += RecipientSaveChecks::FormLines(form, batch.FormID);
-    // A new original, or an edit of one not yet filed, must not be a payee already filed.
+    // A new original, or an edit of one not yet filed (in whatever batch it stands: the send files
+    // every batch), must not be a payee already filed.
     const cRecipient* storedRecipient = mode == EditModeNew ? nullptr : cCurRecipient_->Recipient.get();
     if (lines.isEmpty()
         && (mode == EditModeNew
             || (mode == EditModeEdit && storedRecipient && storedRecipient->EFileStatus == u"P"
-                && storedRecipient->CorrectedReturn.isEmpty()
-                && batch.BatchID == cTWK::GetRecipVar(batch.FormID, QStringLiteral("BatchID"))))) {
+                && storedRecipient->CorrectedReturn.isEmpty()))) {
         DbError error;
         const std::optional<QString> filed = twk.Connection() ? RecipientSaveChecks::FiledPayeeLine(
                                                  *twk.Connection(), twk.RecipientCipher(), batch, &error, &filedChecks_)

@@ -16,19 +16,20 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-BoxTyping::BoxTyping(QLineEdit* box, const QString& sFormName, const QString& sDataField, int maxLength)
+BoxTyping::BoxTyping(QLineEdit* box, const QString& sFormName, const QString& sDataField, int maxLength, Said said)
     : QObject(box)
     , box_(box)
     , formName_(sFormName)
     , dataField_(sDataField)
     , maxLength_(maxLength)
+    , said_(said)
 { }
 
-void BoxTyping::install(QLineEdit* box, const QString& sFormName, const QString& sDataField, int maxLength)
+void BoxTyping::install(QLineEdit* box, const QString& sFormName, const QString& sDataField, int maxLength, Said said)
 {
     // Dropped text would bypass the filter; the boxes take text only from keys and pastes.
     box->setAcceptDrops(false);
-    box->installEventFilter(new BoxTyping(box, sFormName, sDataField, maxLength));
+    box->installEventFilter(new BoxTyping(box, sFormName, sDataField, maxLength, said));
 }
 
 QString BoxTyping::Filtered(const QString& sFormName, const QString& sDataField, const QString& text, int room)
@@ -46,7 +47,7 @@ int BoxTyping::room() const
 }
 
 std::optional<QString> BoxTyping::Pasted(
-    const QString& sFormName, const QString& sDataField, const QString& text, int room, QString* refusal)
+    const QString& sFormName, const QString& sDataField, const QString& text, int room, QString* refusal, Said said)
 {
     const NumberReading reading = cValidator::oValidator().NumberReadingOf(sFormName, sDataField);
     if (reading == NumberReading::None)
@@ -54,24 +55,26 @@ std::optional<QString> BoxTyping::Pasted(
     const QString cleaned = Filtered(sFormName, sDataField, text, -1);
     // What the paste says, as the keyboard would give it: spelt in ASCII, without the characters
     // no key types (a line break copied with a cell, a superscript).
-    const QString said = AsciiSpelling::SpeltWithin(text, -1, [](QStringView spelt) {
+    const QString spoken = AsciiSpelling::SpeltWithin(text, -1, [](QStringView spelt) {
         QString typed;
         for (const QChar c : spelt)
             if (c.unicode() >= 32 && c.unicode() < 127)
                 typed += c;
         return typed;
     }).trimmed();
+    const bool secret = said == Said::Secret;
     const auto refuse = [&](const QString& why) {
         if (refusal)
-            *refusal = QStringLiteral("\"%1\" was not pasted: %2").arg(said, why);
+            *refusal = secret ? QStringLiteral("The paste was not taken: %1").arg(why)
+                              : QStringLiteral("\"%1\" was not pasted: %2").arg(spoken, why);
         return std::nullopt;
     };
     if (reading != NumberReading::Digits) {
         // The amount the paste says, and the one the box would keep of it, are one amount.
-        QString meant = said;
+        QString meant = spoken;
         meant.remove(u'$');
         meant.remove(u',');
-        if (!DecimalText::IsPlainAmount(said)
+        if (!DecimalText::IsPlainAmount(spoken)
             || DecimalText::Read(meant).toGeneral() != DecimalText::Read(cleaned).toGeneral())
             return refuse(reading == NumberReading::Amount
                     ? QStringLiteral("it is not an amount this box can take. Please paste or type %1.")
@@ -79,20 +82,22 @@ std::optional<QString> BoxTyping::Pasted(
                     : QStringLiteral("it is not a number this box can take."));
     }
     if (room >= 0 && cleaned.size() > room)
-        return refuse(QStringLiteral("this box takes it as %1, %2 characters, and has room for %3.")
-                          .arg(cleaned)
+        return refuse(QStringLiteral("this box takes it as %1%2 characters, and has room for %3.")
+                          .arg(secret ? QString() : cleaned + QStringLiteral(", "))
                           .arg(cleaned.size())
                           .arg(room));
     return cleaned;
 }
 
-bool BoxTyping::KeepsUnreadAmount(const QString& typed)
+bool BoxTyping::KeepsUnread(FieldHandling handling, const QString& typed)
 {
-    if (FieldRule::KeepsAmount(typed))
+    const bool amount = IsMoney(handling);
+    if (amount ? FieldRule::KeepsAmount(typed) : !FieldRule::IsNumber(handling) || FieldRule::KeepsNumber(typed))
         return false;
     Prompter::current().warning(QString(),
-        QStringLiteral("\"%1\" is not an amount this box can take. Please type %2.")
-            .arg(typed, QLatin1String(kAmountShape)));
+        QStringLiteral("\"%1\" is not %2 this box can take. Please type %3.")
+            .arg(typed, QLatin1String(amount ? "an amount" : "a number"),
+                QLatin1String(amount ? kAmountShape : kNumberShape)));
     return true;
 }
 
@@ -101,7 +106,7 @@ void BoxTyping::paste(const QString& text)
     if (box_->isReadOnly() || !box_->isEnabled())
         return;
     QString refusal;
-    const std::optional<QString> taken = Pasted(formName_, dataField_, text, room(), &refusal);
+    const std::optional<QString> taken = Pasted(formName_, dataField_, text, room(), &refusal, said_);
     if (!taken) {
         Prompter::current().warning(QString(), refusal);
         return;

@@ -436,9 +436,9 @@ void irsfPanel::leaveFormBox(QLineEdit* box)
                     .arg(typed, caption, QLatin1String(kTaxRateShape)));
             return;
         }
-        // An amount the format would read another amount out of ("1.234.56" would be 1.23) stays
-        // as typed, to be mended; the save refuses it.
-        if (IsMoney(handling) && BoxTyping::KeepsUnreadAmount(typed))
+        // An amount the format would read another amount out of ("1.234.56" would be 1.23), or a
+        // count with a second point ("2.000.000"), stays as typed, to be mended; the save refuses it.
+        if (BoxTyping::KeepsUnread(handling, typed))
             return;
         // A box that takes no amount below 0 drops the minus of one loaded into it (an import
         // kept it): the amount keeps its sign, and the save names it rather than file it as positive.

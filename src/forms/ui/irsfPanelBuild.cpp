@@ -231,7 +231,8 @@ void irsfPanel::buildFormBoxes()
             lblNQICC = new QLineEdit(this);
             lblNQICC->setObjectName(QStringLiteral("lblNQICC"));
             lblNQICC->setFrame(false);
-            lblNQICC->setMaxLength(b.maxLength);
+            // It shows its box's value whole, as the box does; typing into it stops at the length.
+            BoxTyping::install(lblNQICC, formCode_, key, b.maxLength);
             lblNQICC->setGeometry(px(at.input));
             lblNQICC->installEventFilter(this);
             break;

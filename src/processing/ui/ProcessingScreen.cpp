@@ -8,6 +8,7 @@
 #include "app/StatusReporter.h"
 #include "app/TransactionScope.h"
 #include "data/cTWK.h"
+#include "forms/ui/BoxTyping.h"
 #include "processing/ui/RecordScroll.h"
 #include "validation/cValidator.h"
 #include "widgets/KeypressFilter.h"
@@ -216,11 +217,13 @@ void ProcessingScreen::buildLayout()
         e->setProperty("helpTag", b.help);
         e->setEnabled(false);
         e->setMinimumWidth(60);
-        if (b.maxLength > 0)
-            e->setMaxLength(b.maxLength);
         e->installEventFilter(this);
         if (!table_.validatorSection.isEmpty())
             KeypressFilter::install(e, table_.validatorSection, b.field);
+        // The length limits typing and pasting only: a stored value longer than the box (an
+        // order's customer data) is shown whole and saved as it is.
+        if (b.maxLength > 0)
+            BoxTyping::install(e, table_.validatorSection, b.field, b.maxLength);
         connect(e, &QLineEdit::editingFinished, this, [this, e, field = b.field] {
             if (table_.validatorSection.isEmpty() || !e->isEnabled())
                 return;

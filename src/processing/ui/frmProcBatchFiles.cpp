@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "data/cTWK.h"
+#include "forms/ui/BoxTyping.h"
 #include "processing/BatchAsShown.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchMembers.h"
@@ -151,11 +152,12 @@ void frmProcBatchFiles::build()
         }
         auto* edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("txtBatchInfo_") + d.dataField);
-        edit->setMaxLength(d.maxLength);
         DataField::set(edit, d.dataField);
         edit->setToolTip(d.help);
         // Keys go through the processing records' checks; a box left is cleaned by the batch's own.
         KeypressFilter::install(edit, QStringLiteral("TWKCustomers"), d.dataField);
+        // The length limits typing and pasting only: a stored value is shown whole.
+        BoxTyping::install(edit, QStringLiteral("TWKCustomers"), d.dataField, d.maxLength);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, field = d.dataField] {
             QString text = edit->text();
             cValidator::oValidator().ValidateKeypress(kind_.validationSection, field, 0, true, text);
@@ -201,6 +203,8 @@ void frmProcBatchFiles::build()
     members->addLayout(memberButtons);
     // What the batch's files are: the last one written, and any run that did not finish.
     lblFiles_->setObjectName(QStringLiteral("lblFiles"));
+    // Files, users and machines as the runs' records name them.
+    lblFiles_->setTextFormat(Qt::PlainText);
     lblFiles_->setWordWrap(true);
     lblFiles_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     members->addWidget(lblFiles_);
@@ -373,9 +377,11 @@ void frmProcBatchFiles::showFiles()
     if (!cCurBatch_ || cCurBatch_->BatchID.isEmpty() || !db())
         return;
     DbError error;
+    const QStringList orders = BatchFiles::OrderIds(members());
     if (const auto runs = BatchFiles::Runs(*db(), kind_, cCurBatch_->BatchID, &error)) {
         runsShown_ = *runs;
-        lblFiles_->setText(BatchFiles::Summary(kind_, cCurBatch_->BatchID, *runs));
+        if (const auto summary = BatchFiles::Summary(*db(), kind_, *cCurBatch_, orders, *runs, &error))
+            lblFiles_->setText(*summary);
     }
 }
 

@@ -35,6 +35,7 @@ frmProcKeyPair::frmProcKeyPair(const QString& sFolder, QWidget* parent)
     auto* form = new QFormLayout;
     auto* folder = new QLabel(QDir::toNativeSeparators(QDir::cleanPath(sFolder)), this);
     folder->setObjectName(QStringLiteral("lblFolder"));
+    folder->setTextFormat(Qt::PlainText);
     folder->setWordWrap(true);
     folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     txtPassPhrase_ = new QLineEdit(this);

@@ -40,8 +40,8 @@ ProcessingTable frmProcOrdersNotes::Table()
     t.listTitle = QStringLiteral("Identiy Order Notes");
     t.recordName = QStringLiteral("Note");
     t.groups = QStringList {QStringLiteral("Manage Order Notes")};
-    t.boxes = {{"OrderID", "Order ID:", "The order these notes belong to.", true, 0},
-        {"Seq", "Seq:", "The number of the note within its order.", false, 0},
+    t.boxes = {{"OrderID", "Order ID:", "The order these notes belong to.", true, 0, false, 255},
+        {"Seq", "Seq:", "The number of the note within its order.", false, 0, false, 50},
         {"Message0", "Message:", "The text of the note; it may hold several lines.", false, 0, true}};
     return t;
 }
@@ -51,8 +51,6 @@ frmProcOrdersNotes::frmProcOrdersNotes(const QString& orderID, QWidget* parent)
     , orderID_(orderID)
 {
     setObjectName(QStringLiteral("frmProcOrdersNotes"));
-    box(QStringLiteral("OrderID"))->setMaxLength(255);
-    box(QStringLiteral("Seq"))->setMaxLength(50);
 }
 
 void frmProcOrdersNotes::activateScreen()

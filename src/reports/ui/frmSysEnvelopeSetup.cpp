@@ -7,6 +7,7 @@
 #include "app/RecordsetHelpers.h"
 #include "app/StatusReporter.h"
 #include "data/cTWK.h"
+#include "forms/ui/BoxTyping.h"
 #include "widgets/KeyboardUse.h"
 #include "widgets/ListRow.h"
 
@@ -141,8 +142,10 @@ frmSysEnvelopeSetup::frmSysEnvelopeSetup(QWidget* parent)
         = [&](int index, const QString& key, const QString& caption, int maxLength, int row, int column, int span) {
               auto* edit = new QLineEdit(fmeEnvSetup);
               edit->setObjectName(QStringLiteral("txtEnvInfo_") + QString::number(index));
-              edit->setMaxLength(maxLength);
               DataField::set(edit, key);
+              // The length limits typing and pasting only: a stored layout is shown, and saved,
+              // whole.
+              BoxTyping::install(edit, QString(), key, maxLength);
               edit->installEventFilter(this);
               auto* label = new QLabel(caption, fmeEnvSetup);
               label->setBuddy(edit);

@@ -157,6 +157,7 @@ frmSysGenReports::frmSysGenReports(QWidget* parent)
     sbReport->setSizeGripEnabled(true);
     statusPanel_ = new QLabel(sbReport);
     statusPanel_->setObjectName(QStringLiteral("sbReportPanel1"));
+    statusPanel_->setTextFormat(Qt::PlainText);
     sbReport->addWidget(statusPanel_, 1);
 
     auto* top = new QHBoxLayout;

@@ -127,6 +127,7 @@ frmSysBulkTINMatch::frmSysBulkTINMatch(QWidget* parent, AccessFrame* processAs)
         info[i] = label(QStringLiteral("lblUserInfo%1").arg(i), captions[i]);
     for (int i = 0; i < 3; ++i) {
         lblCompany_[i] = label(QStringLiteral("lblCompany%1").arg(i), QString());
+        lblCompany_[i]->setTextFormat(Qt::PlainText); // the company's id and names as stored
         lblCompany_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
     txtAmtDue_->setObjectName(QStringLiteral("txtAmtDue"));

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/Prompter.h"
 #include "data/cTWK.h"
+#include "forms/ui/BoxTyping.h"
 #include "service/PaymentChecks.h"
 #include "service/ui/ReceiptsListing.h"
 #include "validation/DecimalText.h"
@@ -131,10 +132,16 @@ QWidget* frmTranPrePay::buildEntry()
         auto* edit = new QLineEdit;
         const QString key = QLatin1String(b.key);
         edit->setObjectName(QStringLiteral("txtCompInfo_") + key);
-        edit->setMaxLength(b.maxLength);
         DataField::set(edit, key);
         HelpTag::set(edit, QLatin1String(b.help));
         KeypressFilter::install(edit, QStringLiteral("PrePay"), key);
+        // The length limits typing and pasting only, so a value another screen fills in (an
+        // order's card ZIP "01970-1234") is shown whole for the checks to judge. A paste into a box
+        // of digits is taken whole or refused with a word, never cut: a card number a digit short
+        // is another card. The card's number and code are never repeated in the word.
+        const bool secret = key == u"CardNumber" || key == u"CardCVV";
+        BoxTyping::install(edit, QStringLiteral("PrePay"), key, b.maxLength,
+            secret ? BoxTyping::Said::Secret : BoxTyping::Said::Shown);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { txtCompInfo_Validate(edit); });
         auto* label = new QLabel(QLatin1String(b.label));
         label->setBuddy(edit);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -214,7 +215,10 @@ void frmSysValRecipients::addFinding(const ValidationFinding& f)
     row->setText(TaxID, f.TaxID);
     row->setText(Name1, f.Name1);
     row->setText(Problem, f.Problem);
-    row->setToolTip(Problem, f.Problem);
+    // A tool tip takes a text that looks like markup for markup: a problem quoting a stored value
+    // that does goes as markup that shows its characters.
+    row->setToolTip(Problem,
+        Qt::mightBeRichText(f.Problem) ? Qt::convertFromPlainText(f.Problem, Qt::WhiteSpaceNormal) : f.Problem);
 }
 
 void frmSysValRecipients::lvValErrors_DblClick()
