@@ -169,6 +169,51 @@ void AppendElement(QString& out, const QVariant& v)
     }
 }
 
+// One value in COPY's text form: \N for NULL, a text with the backslash and the characters that
+// end a value or a row escaped, bytes in the server's hex form (its backslash escaped too).
+void AppendCopyValue(QByteArray& out, const QVariant& v)
+{
+    if (IsNullValue(v)) {
+        out += "\\N";
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QByteArray text = static_cast<const QString*>(v.constData())->toUtf8();
+        for (const char c : text) {
+            switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+            }
+        }
+        return;
+    }
+    case QMetaType::QByteArray:
+        out += "\\\\x";
+        out += static_cast<const QByteArray*>(v.constData())->toHex();
+        return;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        out += QByteArray::number(v.toULongLong());
+        return;
+    default:
+        out += QByteArray::number(v.toLongLong());
+        return;
+    }
+}
+
 DbError ServerError(PGconn* conn, const PGresult* result)
 {
     return ServerConnection::ErrorOf(conn, result, QStringLiteral("Unable to write the rows"));
@@ -219,6 +264,64 @@ std::optional<DbError> BulkInserts::refusal(const SqlStatement& st)
         QStringLiteral("The value of the column %1 in the row (%2) of the table %3 holds a NUL character, "
                        "which the database server cannot store.")
             .arg(Unquote(columns[at]), row.join(QStringLiteral(", ")), Unquote(table)));
+}
+
+bool BulkInserts::copyRows(const QSqlDatabase& db, const QString& head, const QList<QVariantList>& rows, DbError* error)
+{
+    static const QLatin1StringView insertInto("INSERT INTO ");
+    if (!head.startsWith(insertInto) || rows.isEmpty() || rows.front().isEmpty()) {
+        if (error && !rows.isEmpty())
+            *error = DbError::own(QStringLiteral("The rows cannot be copied: %1").arg(head));
+        return rows.isEmpty();
+    }
+    PGconn* conn = ServerConnection::Of(db);
+    if (!conn) {
+        if (error)
+            *error = NoConnection();
+        return false;
+    }
+    // The rows in COPY's text form, each checked as a row insert's values are before they go.
+    const qsizetype columns = rows.front().size();
+    const QString row = head + QStringLiteral(" VALUES (") + QStringLiteral("?, ").repeated(columns).chopped(2) + u')';
+    QByteArray data;
+    data.reserve(rows.size() * columns * 12);
+    for (const QVariantList& values : rows) {
+        const SqlStatement st {row, values};
+        std::optional<DbError> refused = refusal(st);
+        if (!refused && (values.size() != columns || !std::all_of(values.cbegin(), values.cend(), CanSend)))
+            refused = DbError::own(QStringLiteral("A value of the rows cannot be copied: %1").arg(head));
+        if (refused) {
+            if (error)
+                *error = *refused;
+            return false;
+        }
+        for (qsizetype c = 0; c < columns; ++c) {
+            if (c > 0)
+                data += '\t';
+            AppendCopyValue(data, values[c]);
+        }
+        data += '\n';
+    }
+    const QByteArray sql
+        = (QStringLiteral("COPY ") + head.mid(insertInto.size()) + QStringLiteral(" FROM STDIN")).toUtf8();
+    PGresult* started = PQexec(conn, sql.constData());
+    const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
+    std::optional<DbError> failed;
+    if (!copying)
+        failed = ServerError(conn, started);
+    PQclear(started);
+    if (copying && (PQputCopyData(conn, data.constData(), int(data.size())) != 1 || PQputCopyEnd(conn, nullptr) != 1))
+        failed = ServerError(conn, nullptr);
+    // The server's answer, read to its end so that the connection takes the next statement: the
+    // first refusal is the one told.
+    while (PGresult* r = PQgetResult(conn)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && !failed)
+            failed = ServerError(conn, r);
+        PQclear(r);
+    }
+    if (failed && error)
+        *error = *failed;
+    return !failed;
 }
 
 bool BulkInserts::hold(const SqlStatement& st, const QString& table)

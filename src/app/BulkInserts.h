@@ -44,6 +44,13 @@ public:
     // its first columns' values): a text that holds a NUL character, which no server text holds.
     static std::optional<DbError> refusal(const SqlStatement& st);
 
+    // Writes `rows` by COPY, the server's quickest way in, into the table and columns of `head`
+    // (INSERT INTO "T" ("a", "b")): one statement of all the rows in COPY's text form, each row
+    // checked against the table's keys as it arrives. Values as a held row's; call it with no
+    // rows held and the connection's answers read. False, with *error, when the server refused a
+    // row (one holding a NUL character is named, as refusal() names it) or a value cannot be sent.
+    static bool copyRows(const QSqlDatabase& db, const QString& head, const QList<QVariantList>& rows, DbError* error);
+
     // Rows sent in one statement at most.
     static constexpr int kRowsPerStatement = 1000;
 

@@ -342,6 +342,20 @@ bool DbConnection::sendHeldRows(DbError* error)
     return held_.sendAll(db_, error, sentRows());
 }
 
+bool DbConnection::copyRows(const QString& head, const QList<QVariantList>& rows, DbError* error)
+{
+    CommitNotice::Running(head);
+    if (!sendHeldRows(error))
+        return false;
+    DbError refused;
+    if (!BulkInserts::copyRows(db_, head, rows, &refused)) {
+        setError(error, refused);
+        return false;
+    }
+    noteRowsWritten(head, int(rows.size()));
+    return true;
+}
+
 BulkInserts::Written DbConnection::sentRows()
 {
     return [this](const QString& sql, int rows) { noteRowsWritten(sql, rows); };

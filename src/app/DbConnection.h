@@ -70,6 +70,11 @@ public:
     // sees, changes or refers to those rows as if each had been written when it was asked for.
     bool sendHeldRows(DbError* error = nullptr);
 
+    // Writes many rows of one table on the server by COPY (BulkInserts::copyRows), inside the
+    // caller's unit, after the rows held back: `head` is INSERT INTO "T" ("a", "b"). They count
+    // as that statement's rows toward the table's statistics and the kinds written.
+    bool copyRows(const QString& head, const QList<QVariantList>& rows, DbError* error = nullptr);
+
     // The names of the database's tables, as stored (empty when the catalogue cannot be read).
     QStringList tableNames() const;
     // True when a table of exactly that name exists (the names are compared as stored).

@@ -185,20 +185,15 @@ QString Differs(const QString& orderId, const std::optional<Filed>& inFile, cons
 }
 
 // Many rows of one table: a batch of a thousand orders is not a thousand round trips. The server
-// takes them as arrays, thousands to a statement, sent while the next are made; SQLite through one
-// statement of its engine's, stepped for each row. An order of many payees costs its rows alone.
+// takes them by COPY, its quickest way in, all of them in one statement after the unit's held
+// rows; SQLite through one statement of its engine's, stepped for each row. An order of many
+// payees costs its rows alone.
 bool InsertRows(DbConnection& db, const QString& head, int columns, const QList<QVariantList>& rows, DbError* error)
 {
+    if (db.engine() == DbEngine::PostgreSQL)
+        return db.copyRows(head, rows, error);
     const QString single
         = head + QStringLiteral(" VALUES (") + QStringLiteral("?, ").repeated(columns).chopped(2) + u')';
-    if (db.engine() == DbEngine::PostgreSQL) {
-        TransactionScope tx(db, error);
-        tx.writeInBulk();
-        for (const QVariantList& row : rows)
-            if (!db.exec({single, row}, error))
-                return false;
-        return tx.commit(error);
-    }
     if (const std::optional<bool> written = RowScan::WriteEach(db, single, rows, error))
         return *written;
     // A driver that does not hand its engine over: a row at a time.
@@ -1103,73 +1098,130 @@ std::optional<QStringList> PayeesFiledBefore(
         cFIREFormat::FiledOrder::Payee payee;
         QString runId;
     };
-    // Each line once, told apart by a set: a file of many payees filed before has as many lines.
-    QStringList lines;
-    QSet<QString> said;
-    // The earlier runs named, each read once, however many of its payees were filed before.
-    QHash<QString, Run> runs;
-    PreparedStatements statements;
+    // Each order's payee TINs by payer and payment year: a payee filed before for another order
+    // shares all three with the new one. Both are the file's own (a payer record's nine digits and
+    // year), as the record keeps them, so the earlier rows are found by the index that holds them:
+    // what earlier years and other payers filed is not read, so a season of files does not weigh
+    // on a returning customer's run. A TIN recorded while encryption was on is stored as its cipher
+    // text, which the cipher makes alike for alike.
+    QMap<qint64, QMap<std::pair<QString, QString>, QStringList>> asked;
     for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
-        // The order's payee TINs by payer and payment year: a payee filed before for another order
-        // shares all three with the new one. Both are the file's own (a payer record's nine digits
-        // and year), as the record keeps them, so the earlier rows are found by the index that
-        // holds them: what earlier years and other payers filed is not read, so a season of files
-        // does not weigh on a returning customer's run. A TIN recorded while encryption was on is
-        // stored as its cipher text, which the cipher makes alike for alike.
-        QMap<std::pair<QString, QString>, QStringList> tins;
-        QSet<QString> asked;
+        QMap<std::pair<QString, QString>, QStringList>& tins = asked[it.key()];
+        QSet<QString> once;
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals)
-            if (const QString key = p.payerTin + u'\n' + p.year + u'\n' + p.payeeTin; !asked.contains(key)) {
-                asked.insert(key);
+            if (const QString key = p.payerTin + u'\n' + p.year + u'\n' + p.payeeTin; !once.contains(key)) {
+                once.insert(key);
                 tins[{p.payerTin, p.year}] << p.payeeTin;
                 if (cipher)
                     tins[{p.payerTin, p.year}] << cipher->Encrypt(p.payeeTin);
             }
-        QHash<QString, QList<Earlier>> byPayee; // by payer TIN, year, form and payee TIN
-        for (auto payer = tins.cbegin(); payer != tins.cend(); ++payer) {
-            for (const AnyOf& chunk : InChunks(db, *payer)) {
-                QSqlQuery* q = statements.select(db,
-                    // The payees are found first, once, and their runs after: a planner that joined
-                    // them the other way round would look every TIN up again for each run.
-                    {QStringLiteral("WITH P AS MATERIALIZED (SELECT \"RunID\", \"OrderID\", \"FormID\", "
-                                    "\"PayeeTIN\", \"Account\", \"Encrypted\" FROM \"TWKBatchFilePayees\" WHERE "
-                                    "\"PayerTIN\" = ? AND \"PayYear\" = ? AND \"PayeeTIN\" %1 AND \"OrderID\" <> ?) "
-                                    "SELECT P.\"RunID\", P.\"OrderID\", P.\"FormID\", P.\"PayeeTIN\", P.\"Account\", "
-                                    "P.\"Encrypted\" FROM P JOIN \"TWKBatchFiles\" F ON F.\"RunID\" = P.\"RunID\" "
-                                    "WHERE F.\"State\" = 'D' ORDER BY F.\"Seq\", F.\"BatchID\"")
-                            .arg(chunk.test),
-                        QVariantList {payer.key().first, payer.key().second} + chunk.binds + QVariantList {it.key()}},
-                    error);
-                if (!q)
-                    return std::nullopt;
-                const auto done = qScopeGuard([q] { q->finish(); });
-                while (q->next()) {
-                    QString tin = q->value(3).toString();
-                    if (q->value(5).toString() == QStringLiteral("Y")) {
-                        // Recorded while encryption was on: readable with the session's key only.
-                        const std::optional<QString> clear = cipher ? cipher->Decrypt(tin) : std::nullopt;
-                        if (!clear)
-                            continue;
-                        tin = *clear;
-                    }
-                    const cFIREFormat::FiledOrder::Payee payee {
-                        payer.key().first, payer.key().second, q->value(2).toString(), tin, q->value(4).toString()};
-                    const QString runId = q->value(0).toString();
-                    byPayee[PayeeKey(payee, false)] << Earlier {q->value(1).toLongLong(), payee, runId};
-                    if (!runs.contains(runId))
-                        runs.insert(runId, Run {});
-                }
-                if (q->lastError().isValid()) {
-                    if (error)
-                        *error = DbError::from(q->lastError());
-                    return std::nullopt;
-                }
+    }
+    // The earlier payees, by the order asking and by payee; the runs named, each read once however
+    // many of its payees were filed before.
+    QHash<qint64, QHash<QString, QList<Earlier>>> byOrder;
+    QHash<QString, Run> runs;
+    // A row read: RunID, OrderID, FormID, PayeeTIN, Account, Encrypted, PayerTIN, PayYear, and on
+    // the server the order asking.
+    const auto take = [&](QSqlQuery& q, std::optional<qint64> asking) {
+        const auto done = qScopeGuard([&q] { q.finish(); });
+        while (q.next()) {
+            QString tin = q.value(3).toString();
+            if (q.value(5).toString() == QStringLiteral("Y")) {
+                // Recorded while encryption was on: readable with the session's key only.
+                const std::optional<QString> clear = cipher ? cipher->Decrypt(tin) : std::nullopt;
+                if (!clear)
+                    continue;
+                tin = *clear;
             }
+            const cFIREFormat::FiledOrder::Payee payee {
+                q.value(6).toString(), q.value(7).toString(), q.value(2).toString(), tin, q.value(4).toString()};
+            const QString runId = q.value(0).toString();
+            byOrder[asking ? *asking : q.value(8).toLongLong()][PayeeKey(payee, false)]
+                << Earlier {q.value(1).toLongLong(), payee, runId};
+            if (!runs.contains(runId))
+                runs.insert(runId, Run {});
         }
+        if (q.lastError().isValid()) {
+            if (error)
+                *error = DbError::from(q.lastError());
+            return false;
+        }
+        return true;
+    };
+    // The payees are found first, once, and their runs after: a planner that joined them the other
+    // way round would look every TIN up again for each run.
+    const QString earlierRuns
+        = QStringLiteral("SELECT P.\"RunID\", P.\"OrderID\", P.\"FormID\", P.\"PayeeTIN\", P.\"Account\", "
+                         "P.\"Encrypted\", P.\"PayerTIN\", P.\"PayYear\"%1 FROM P JOIN \"TWKBatchFiles\" F ON "
+                         "F.\"RunID\" = P.\"RunID\" WHERE F.\"State\" = 'D' ORDER BY F.\"Seq\", F.\"BatchID\"");
+    if (db.engine() == DbEngine::PostgreSQL) {
+        // The server is asked once for the whole run, every payee as a row of four arrays, each
+        // looked up by the index on its own: no statement reads a payer's year, and the run costs
+        // one round trip, not one an order.
+        constexpr qsizetype kPayeesAtOnce = 50000;
+        QStringList payers, years, tins, orders;
+        const auto ask = [&]() -> bool {
+            if (tins.isEmpty())
+                return true;
+            std::optional<QSqlQuery> q = db.select(
+                {QStringLiteral("WITH A AS MATERIALIZED (SELECT * FROM unnest(CAST(? AS text[]), CAST(? AS text[]), "
+                                "CAST(? AS text[]), CAST(? AS bigint[])) AS A (\"PayerTIN\", \"PayYear\", "
+                                "\"PayeeTIN\", \"OrderID\")), P AS MATERIALIZED (SELECT E.*, A.\"OrderID\" AS "
+                                "\"Asking\" FROM A CROSS JOIN LATERAL (SELECT \"RunID\", \"OrderID\", \"FormID\", "
+                                "\"PayeeTIN\", \"Account\", \"Encrypted\", \"PayerTIN\", \"PayYear\" FROM "
+                                "\"TWKBatchFilePayees\" T WHERE T.\"PayerTIN\" = A.\"PayerTIN\" AND T.\"PayYear\" = "
+                                "A.\"PayYear\" AND T.\"PayeeTIN\" = A.\"PayeeTIN\" AND T.\"OrderID\" <> A.\"OrderID\" "
+                                "OFFSET 0) E) ")
+                        + earlierRuns.arg(QStringLiteral(", P.\"Asking\"")),
+                    {SqlDialect::textArray(payers), SqlDialect::textArray(years), SqlDialect::textArray(tins),
+                        SqlDialect::textArray(orders)}},
+                error);
+            payers.clear();
+            years.clear();
+            tins.clear();
+            orders.clear();
+            return q && take(*q, std::nullopt);
+        };
+        for (auto order = asked.cbegin(); order != asked.cend(); ++order)
+            for (auto payer = order->cbegin(); payer != order->cend(); ++payer)
+                for (const QString& tin : *payer) {
+                    payers << payer.key().first;
+                    years << payer.key().second;
+                    tins << tin;
+                    orders << QString::number(order.key());
+                    if (tins.size() >= kPayeesAtOnce && !ask())
+                        return std::nullopt;
+                }
+        if (!ask())
+            return std::nullopt;
+    } else {
+        PreparedStatements statements;
+        for (auto order = asked.cbegin(); order != asked.cend(); ++order)
+            for (auto payer = order->cbegin(); payer != order->cend(); ++payer)
+                for (const AnyOf& chunk : InChunks(db, *payer)) {
+                    QSqlQuery* q = statements.select(db,
+                        {QStringLiteral("WITH P AS MATERIALIZED (SELECT \"RunID\", \"OrderID\", \"FormID\", "
+                                        "\"PayeeTIN\", \"Account\", \"Encrypted\", \"PayerTIN\", \"PayYear\" FROM "
+                                        "\"TWKBatchFilePayees\" WHERE \"PayerTIN\" = ? AND \"PayYear\" = ? AND "
+                                        "\"PayeeTIN\" %1 AND \"OrderID\" <> ?) ")
+                                    .arg(chunk.test)
+                                + earlierRuns.arg(QString()),
+                            QVariantList {payer.key().first, payer.key().second} + chunk.binds
+                                + QVariantList {order.key()}},
+                        error);
+                    if (!q || !take(*q, order.key()))
+                        return std::nullopt;
+                }
+    }
+    if (!ReadRuns(db, runs, error))
+        return std::nullopt;
+    // Each line once, told apart by a set: a file of many payees filed before has as many lines.
+    QStringList lines;
+    QSet<QString> said;
+    for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
+        const QHash<QString, QList<Earlier>> byPayee = byOrder.value(it.key());
         if (byPayee.isEmpty())
             continue;
-        if (!ReadRuns(db, runs, error))
-            return std::nullopt;
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
             for (const Earlier& e : byPayee.value(PayeeKey(p, false))) {
                 if (e.payee.account != p.account)

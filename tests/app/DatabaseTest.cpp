@@ -216,7 +216,7 @@ TEST_P(Database, AllOrNothingUnitCannotKeepWorkAfterAFailedInnerUnit)
 // A bulk write holds plain row inserts back on a server and sends them many to a statement. It
 // stores exactly what the same rows written one by one store; a child row is never sent before
 // the row it refers to, though its table's rows were held first; a read sees every row asked for
-// before it.
+// before it. Rows copied into the server store the same.
 TEST_P(Database, BulkWriteStoresWhatRowsWrittenOneByOneStore)
 {
     TestDatabase tdb(GetParam());
@@ -230,7 +230,8 @@ TEST_P(Database, BulkWriteStoresWhatRowsWrittenOneByOneStore)
         {}}));
     const QVariant texts[] = {QString(), QStringLiteral(""), QStringLiteral("a\"b"), QStringLiteral("back\\slash"),
         QStringLiteral("{brace},comma"), QStringLiteral("NULL"), QStringLiteral(" spaced "), QStringLiteral("'quote"),
-        QStringLiteral("\u00fcn\u00ef \u20ac")};
+        QStringLiteral("\u00fcn\u00ef \u20ac"), QStringLiteral("tab\there"), QStringLiteral("two\nlines\r\n"),
+        QStringLiteral("\\N")};
     const QVariant numbers[] = {0, -7, qlonglong(2147483647), QVariant(QMetaType::fromType<int>()), 12};
     const QVariant pictures[] = {QByteArray(), QByteArray(""), QByteArray("\0\\\"{},x", 7), QByteArray(1, char(0xff))};
     const auto mom = [&](const QString& id, int i) -> SqlStatement {
@@ -285,11 +286,63 @@ TEST_P(Database, BulkWriteStoresWhatRowsWrittenOneByOneStore)
             rows << row;
         }
         rows.sort();
-        return rows.join(u'\n').toStdString();
+        return rows.join(QChar(0x1e)).toStdString(); // apart from the line ends the texts hold
     };
     const std::string oneByOne = stored(QStringLiteral("o"));
-    EXPECT_EQ(std::count(oneByOne.begin(), oneByOne.end(), '\n'), kRows);
+    EXPECT_EQ(std::count(oneByOne.begin(), oneByOne.end(), '\x1e'), kRows);
     EXPECT_EQ(stored(QStringLiteral("b")), oneByOne);
+    if (GetParam() != DbEngine::PostgreSQL)
+        return;
+    // By COPY, mothers before their children, inside the caller's transaction, after a held row.
+    QList<QVariantList> moms, kids;
+    for (int i = 0; i <= kRows; ++i)
+        moms << mom(QStringLiteral("c%1").arg(i), i).binds;
+    for (int i = 0; i < kRows; ++i)
+        kids << QVariantList {QStringLiteral("c%1").arg(i), QStringLiteral("c%1").arg(i)};
+    TransactionScope copied(db);
+    copied.writeInBulk();
+    ASSERT_TRUE(db.exec(mom(QStringLiteral("held"), 0)));
+    DbError e;
+    ASSERT_TRUE(db.copyRows(QStringLiteral("INSERT INTO \"Mom\" (\"Id\", \"Txt\", \"Num\", \"Pic\")"), moms, &e))
+        << e.text.toStdString();
+    ASSERT_TRUE(db.copyRows(QStringLiteral("INSERT INTO \"Kid\" (\"Id\", \"Parent\")"), kids, &e))
+        << e.text.toStdString();
+    ASSERT_TRUE(copied.commit(&e)) << e.text.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("c")), oneByOne);
+    EXPECT_EQ(count("Kid"), 3 * kRows);
+    EXPECT_EQ(count("Mom"), 3 * (kRows + 1) + 1);
+}
+
+// Rows copied into the server that break a key, or a text holding a NUL character, fail the copy
+// with the server's words or naming the row, and the unit that copied them leaves nothing.
+TEST_P(Database, CopiedRowsThatAreRefusedLeaveNothing)
+{
+    if (GetParam() != DbEngine::PostgreSQL)
+        GTEST_SKIP() << "COPY is the server's";
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    ASSERT_TRUE(insert(db, QStringLiteral("before")));
+    const QString head = QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\")");
+    const QList<QVariantList> twice {
+        {QStringLiteral("new"), QStringLiteral("x"), 1}, {QStringLiteral("before"), QStringLiteral("y"), 2}};
+    const QList<QVariantList> nul {{QStringLiteral("k7"), QStringLiteral("a") + QChar(0) + u'b', 7}};
+    for (const QList<QVariantList>* rows : {&twice, &nul}) {
+        TransactionScope caller(db);
+        ASSERT_TRUE(insert(db, QStringLiteral("caller")));
+        {
+            TransactionScope run(db);
+            DbError e;
+            EXPECT_FALSE(db.copyRows(head, *rows, &e));
+            EXPECT_TRUE(
+                e.text.contains(rows == &nul ? QStringLiteral("row (Key k7, Num 7)") : QStringLiteral("(before)")))
+                << e.text.toStdString();
+        }
+        // The caller's own work stands, and the connection takes its next statement.
+        ASSERT_TRUE(caller.commit());
+        EXPECT_EQ(count(db), 2);
+        ASSERT_TRUE(db.exec({QStringLiteral("DELETE FROM \"Scratch\" WHERE \"Key\" = 'caller'"), {}}));
+    }
 }
 
 // A held row the server refuses fails the statement that sends it and undoes the whole unit, with
