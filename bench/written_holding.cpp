@@ -7,7 +7,6 @@
 // hold the order, not every run of every year).
 
 #include "app/DbConnection.h"
-#include "app/TransactionScope.h"
 #include "processing/BatchFiles.h"
 #include "processing/BatchKind.h"
 #include "support/BenchDatabase.h"
@@ -20,9 +19,6 @@
 
 namespace {
 
-constexpr int kOrdersPerRun = 20;
-constexpr qint64 kFirstOrder = 100000; // run k holds orders kFirstOrder + k * 20 ..
-
 // `runs` transmitted runs, each of a batch of its own, the runs of one year after another's.
 struct Record
 {
@@ -33,20 +29,7 @@ struct Record
     Record(DbEngine engine, int runs)
         : base(engine)
     {
-        QList<WrittenRun> written;
-        for (int k = 0; k < runs; ++k) {
-            WrittenRun r {QStringLiteral("e0000000-0000-4000-8000-%1").arg(100000000000LL + k),
-                QStringLiteral("FB-%1").arg(k), 2008 + k * 4 / runs, {}, 500, true};
-            for (int j = 0; j < kOrdersPerRun; ++j)
-                r.orders << kFirstOrder + qint64(k) * kOrdersPerRun + j;
-            written << r;
-        }
-        TransactionScope tx(*db);
-        tx.writeInBulk();
-        InsertWrittenRuns(*db, written);
-        DbError e;
-        if (!tx.commit(&e))
-            qFatal("seeding failed: %s", qPrintable(e.message()));
+        const QList<WrittenRun> written = SeedWrittenRuns(*db, runs, [](int) { return true; });
         asked << QString::number(written.first().orders.first()) << QString::number(written.last().orders.first());
         SettleWrites(*db);
     }

@@ -234,6 +234,26 @@ void ForgetRuns(DbConnection& db, const QString& batchId)
             {QStringLiteral("DELETE FROM \"%1\" WHERE \"RunID\" IN (%2)").arg(QLatin1String(table), runs), {batchId}});
 }
 
+QList<WrittenRun> SeedWrittenRuns(DbConnection& db, int runs, const std::function<bool(int)>& transmitted)
+{
+    constexpr qint64 kFirstOrder = 100000;
+    QList<WrittenRun> written;
+    for (int k = 0; k < runs; ++k) {
+        WrittenRun r {QStringLiteral("e0000000-0000-4000-8000-%1").arg(100000000000LL + k),
+            QStringLiteral("FB-%1").arg(k), 2008 + k * 4 / runs, {}, 500, transmitted(k)};
+        for (int j = 0; j < kOrdersPerRun; ++j)
+            r.orders << kFirstOrder + qint64(k) * kOrdersPerRun + j;
+        written << r;
+    }
+    TransactionScope tx(db);
+    tx.writeInBulk();
+    InsertWrittenRuns(db, written);
+    DbError e;
+    if (!tx.commit(&e))
+        qFatal("seeding failed: %s", qPrintable(e.message()));
+    return written;
+}
+
 void InsertWrittenRuns(DbConnection& db, const QList<WrittenRun>& runs)
 {
     // Every value bound, so that the server takes the rows many to a statement.

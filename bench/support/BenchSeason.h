@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class DbConnection;
 class FolderPrompter;
@@ -53,6 +54,10 @@ struct WrittenRun
 };
 // Inserts the runs as rows, in the caller's transaction.
 void InsertWrittenRuns(DbConnection& db, const QList<WrittenRun>& runs);
+// `runs` written runs of FIRE batches "FB-0" .. of their own, each of 20 orders (run k holds orders
+// 100000 + k * 20 ..) of 500 payees, the runs of one year after another's (2008 to 2011), run k
+// transmitted where `transmitted(k)`; inserted in a transaction of their own, and returned.
+QList<WrittenRun> SeedWrittenRuns(DbConnection& db, int runs, const std::function<bool(int)>& transmitted);
 
 // What a season made by SeedSeason holds.
 struct SeasonShape
