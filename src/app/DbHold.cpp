@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -145,6 +146,17 @@ bool LockHere(DbConnection& db, QLockFile& file, DbError* error)
     return true;
 }
 
+// A file's device and inode; nullopt when there is no file at `path`.
+std::optional<std::pair<quint64, quint64>> FileIdentity(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64> {quint64(info.st_dev), quint64(info.st_ino)};
+}
+
 } // namespace
 
 bool DbHold::Elsewhere::namesake() const
@@ -156,11 +168,22 @@ DbHold::DbHold(DbConnection& db, qint64 key, std::unique_ptr<QLockFile> file)
     : db_(db)
     , key_(key)
     , file_(std::move(file))
-{ }
+{
+    if (file_)
+        fileTaken_ = FileIdentity(file_->fileName());
+}
 
 DbHold::~DbHold()
 {
     if (file_) {
+        // A run on another host may have been told that this hold's lock file was left and have
+        // removed it: the file at the path now is that run's, or none. QLockFile can let go of a
+        // lock only by removing the file at its path, so the lock object is left as it is, holding
+        // the descriptor of the file that was ours, and the other run's file stays.
+        if (!fileTaken_ || FileIdentity(file_->fileName()) != fileTaken_) {
+            (void)file_.release();
+            return;
+        }
         file_->unlock();
         return;
     }

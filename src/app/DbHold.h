@@ -72,4 +72,7 @@ private:
     DbConnection& db_;
     qint64 key_ = 0; // the server's lock
     std::unique_ptr<QLockFile> file_; // SQLite's
+    // The lock file taken, by device and inode: while the hold keeps it open no other file can have
+    // them, so a file at its path that has others is one another run made after taking it over.
+    std::optional<std::pair<quint64, quint64>> fileTaken_;
 };

@@ -241,6 +241,43 @@ TEST_P(BatchFileMachines, ALockFileHoldsTheIdTheRunsRecord)
     EXPECT_EQ(elsewhere->machineId, "id-a");
 }
 
+// A run on another machine told that B1's lock file was left removes it and takes the hold while the
+// first still runs: when the first ends its hold, the lock file at the path is the other run's, and
+// it stays until that run ends its own.
+TEST_P(BatchFileMachines, AHoldTakenOverLeavesTheLockFileOfTheRunThatTookIt)
+{
+    if (GetParam() != DbEngine::SQLite)
+        GTEST_SKIP() << "the server's lock is no file";
+    std::optional<TestMachine> machine;
+    machine.emplace("ops-a", "id-a");
+    std::unique_ptr<DbHold> ours;
+    const QString lock = LockFile(&ours);
+    // The file as ops-a's program wrote it into the shared folder, and as a program on ops-b sees it:
+    // the system's lock on it does not reach another host.
+    ASSERT_TRUE(QFile::remove(lock));
+    Leave(lock, "4242", "ops-a", "id-a");
+
+    machine.reset();
+    machine.emplace("ops-b", "id-b");
+    const QString name = "batch file run\nFIRE\nB1";
+    std::optional<DbHold::Elsewhere> elsewhere;
+    DbError error;
+    ASSERT_FALSE(DbHold::Take(*second, name, &error, &elsewhere));
+    ASSERT_TRUE(elsewhere);
+    std::unique_ptr<DbHold> theirs = DbHold::TakeOver(*second, name, *elsewhere, &error);
+    ASSERT_TRUE(theirs) << error.text.toStdString();
+    const auto holds = [&] {
+        QFile file(lock);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').value(5) : QByteArray("(none)");
+    };
+    ASSERT_EQ(holds(), "id-b");
+
+    ours.reset();
+    EXPECT_EQ(holds(), "id-b");
+    theirs.reset();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
 // A lock file of batch B1 that cannot be read names no program anyone could judge, and QLockFile
 // takes it for held for good: an empty one (what a program that stopped between making the file and
 // writing it leaves), a binary one, one of other text, one with a forged line. A run names the file
