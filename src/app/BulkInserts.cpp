@@ -310,8 +310,15 @@ bool BulkInserts::copyRows(const QSqlDatabase& db, const QString& head, const QL
     if (!copying)
         failed = ServerError(conn, started);
     PQclear(started);
-    if (copying && (PQputCopyData(conn, data.constData(), int(data.size())) != 1 || PQputCopyEnd(conn, nullptr) != 1))
-        failed = ServerError(conn, nullptr);
+    if (copying) {
+        // libpq takes a count of int: the rows go a mebibyte at a time, however many there are.
+        constexpr qsizetype kChunk = 1 << 20;
+        bool sent = true;
+        for (qsizetype at = 0; sent && at < data.size(); at += kChunk)
+            sent = PQputCopyData(conn, data.constData() + at, int(std::min(kChunk, data.size() - at))) == 1;
+        if (!sent || PQputCopyEnd(conn, nullptr) != 1)
+            failed = ServerError(conn, nullptr);
+    }
     // The server's answer, read to its end so that the connection takes the next statement: the
     // first refusal is the one told.
     while (PGresult* r = PQgetResult(conn)) {
