@@ -24,6 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringBuilder>
 #include <QUuid>
 #include <algorithm>
 
@@ -286,10 +287,10 @@ QString TinEnding(const QString& tin)
 // form, the payee's TIN and, with `account`, the account number.
 QString PayeeKey(const cFIREFormat::FiledOrder::Payee& p, bool account = true)
 {
-    QString key = p.payerTin + u'\n' + p.year + u'\n' + p.formId + u'\n' + p.payeeTin;
+    // Made once for every payee of a run, several times over: built in one allocation.
     if (account)
-        key += u'\n' + p.account;
-    return key;
+        return p.payerTin % u'\n' % p.year % u'\n' % p.formId % u'\n' % p.payeeTin % u'\n' % p.account;
+    return p.payerTin % u'\n' % p.year % u'\n' % p.formId % u'\n' % p.payeeTin;
 }
 
 // "Order 101" or "Orders 101, 102", to begin a sentence.
@@ -1109,7 +1110,7 @@ std::optional<QStringList> PayeesFiledBefore(
         QMap<std::pair<QString, QString>, QStringList>& tins = asked[it.key()];
         QSet<QString> once;
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals)
-            if (const QString key = p.payerTin + u'\n' + p.year + u'\n' + p.payeeTin; !once.contains(key)) {
+            if (const QString key = p.payerTin % u'\n' % p.year % u'\n' % p.payeeTin; !once.contains(key)) {
                 once.insert(key);
                 tins[{p.payerTin, p.year}] << p.payeeTin;
                 if (cipher)
@@ -1155,9 +1156,43 @@ std::optional<QStringList> PayeesFiledBefore(
                          "P.\"Encrypted\", P.\"PayerTIN\", P.\"PayYear\"%1 FROM P JOIN \"TWKBatchFiles\" F ON "
                          "F.\"RunID\" = P.\"RunID\" WHERE F.\"State\" = 'D' ORDER BY F.\"Seq\", F.\"BatchID\"");
     if (db.engine() == DbEngine::PostgreSQL) {
-        // The server is asked once for the whole run, every payee as a row of four arrays, each
-        // looked up by the index on its own: no statement reads a payer's year, and the run costs
-        // one round trip, not one an order.
+        // First, in one statement, which orders' payer and year hold rows of another order at all:
+        // a customer who filed nothing this year (the run of a returning customer) is answered
+        // there, with a probe a payer-year rather than one a payee. The probe is a lateral LIMIT 1
+        // so that it stays one: as EXISTS the planner may hash the whole record instead.
+        QSet<std::pair<QString, QString>> findable;
+        {
+            QStringList payers, years, orders;
+            for (auto order = asked.cbegin(); order != asked.cend(); ++order)
+                for (auto payer = order->cbegin(); payer != order->cend(); ++payer) {
+                    payers << payer.key().first;
+                    years << payer.key().second;
+                    orders << QString::number(order.key());
+                }
+            if (payers.isEmpty())
+                return QStringList {};
+            std::optional<QSqlQuery> q = db.select(
+                {QStringLiteral("SELECT A.\"PayerTIN\", A.\"PayYear\", A.\"OrderID\" FROM unnest(CAST(? AS text[]), "
+                                "CAST(? AS text[]), CAST(? AS bigint[])) AS A (\"PayerTIN\", \"PayYear\", \"OrderID\") "
+                                "CROSS JOIN LATERAL (SELECT 1 FROM \"TWKBatchFilePayees\" T WHERE T.\"PayerTIN\" = "
+                                "A.\"PayerTIN\" AND T.\"PayYear\" = A.\"PayYear\" AND T.\"OrderID\" <> A.\"OrderID\" "
+                                "LIMIT 1) E"),
+                    {SqlDialect::textArray(payers), SqlDialect::textArray(years), SqlDialect::textArray(orders)}},
+                error);
+            if (!q)
+                return std::nullopt;
+            const auto done = qScopeGuard([&q] { q->finish(); });
+            while (q->next())
+                findable.insert({q->value(2).toString(), q->value(0).toString() + u'\n' + q->value(1).toString()});
+            if (q->lastError().isValid()) {
+                if (error)
+                    *error = DbError::from(q->lastError());
+                return std::nullopt;
+            }
+        }
+        // Then the payees of those alone, every payee as a row of four arrays, each looked up by the
+        // index on its own: no statement reads a payer's year, and the run costs two round trips,
+        // not one an order.
         constexpr qsizetype kPayeesAtOnce = 50000;
         QStringList payers, years, tins, orders;
         const auto ask = [&]() -> bool {
@@ -1183,7 +1218,9 @@ std::optional<QStringList> PayeesFiledBefore(
             return q && take(*q, std::nullopt);
         };
         for (auto order = asked.cbegin(); order != asked.cend(); ++order)
-            for (auto payer = order->cbegin(); payer != order->cend(); ++payer)
+            for (auto payer = order->cbegin(); payer != order->cend(); ++payer) {
+                if (!findable.contains({QString::number(order.key()), payer.key().first + u'\n' + payer.key().second}))
+                    continue;
                 for (const QString& tin : *payer) {
                     payers << payer.key().first;
                     years << payer.key().second;
@@ -1192,6 +1229,7 @@ std::optional<QStringList> PayeesFiledBefore(
                     if (tins.size() >= kPayeesAtOnce && !ask())
                         return std::nullopt;
                 }
+            }
         if (!ask())
             return std::nullopt;
     } else {
