@@ -1159,7 +1159,8 @@ std::optional<QStringList> PayeesFiledBefore(
         // First, in one statement, which orders' payer and year hold rows of another order at all:
         // a customer who filed nothing this year (the run of a returning customer) is answered
         // there, with a probe a payer-year rather than one a payee. The probe is a lateral LIMIT 1
-        // so that it stays one: as EXISTS the planner may hash the whole record instead.
+        // in the index's order so that it stays one: as EXISTS the planner may hash the whole
+        // record, and unordered it may scan it for a payer-year it takes for a common one.
         QSet<std::pair<QString, QString>> findable;
         {
             QStringList payers, years, orders;
@@ -1176,7 +1177,7 @@ std::optional<QStringList> PayeesFiledBefore(
                                 "CAST(? AS text[]), CAST(? AS bigint[])) AS A (\"PayerTIN\", \"PayYear\", \"OrderID\") "
                                 "CROSS JOIN LATERAL (SELECT 1 FROM \"TWKBatchFilePayees\" T WHERE T.\"PayerTIN\" = "
                                 "A.\"PayerTIN\" AND T.\"PayYear\" = A.\"PayYear\" AND T.\"OrderID\" <> A.\"OrderID\" "
-                                "LIMIT 1) E"),
+                                "ORDER BY T.\"PayerTIN\", T.\"PayYear\", T.\"PayeeTIN\" LIMIT 1) E"),
                     {SqlDialect::textArray(payers), SqlDialect::textArray(years), SqlDialect::textArray(orders)}},
                 error);
             if (!q)
