@@ -338,7 +338,8 @@ TEST_P(BatchFileHistory, APayeeFiledForAnotherOrderIsFiledAgainOnlyOnPurpose)
 // An earlier file's payee is the one a run files again when it has the run's payer TIN and year,
 // form, payee TIN and account, and went out for another order in a written file: a row of that
 // payer for another year, one of another payer, of the same order, of a run never written, of
-// another form or account is another return. A row recorded while encryption was on is read with
+// another form or account is another return, and a payer-year that holds the order's own rows
+// alone, or nothing, holds none filed before. A row recorded while encryption was on is read with
 // the session's cipher, and without one it cannot be. Each line names the earlier file once.
 TEST_P(BatchFileHistory, APayeeFiledBeforeIsFoundByItsPayerYearAndTin)
 {
@@ -368,6 +369,7 @@ TEST_P(BatchFileHistory, APayeeFiledBeforeIsFoundByItsPayerYearAndTin)
         {"R1", 900, "123451000", "2012", "1099INT", "500000006", ""}, // another form
         {"R1", 900, "123451000", "2012", "1099MISC", "500000007", "A-1"}, // another account
         {"R1", 900, "999990000", "2012", "1099MISC", "500000008", ""}, // the other order's payer
+        {"R1", 1002, "777770000", "2012", "1099MISC", "500000009", ""}, // a payer-year of this order's alone
     };
     for (const Row& r : rows)
         Insert("TWKBatchFilePayees",
@@ -380,6 +382,10 @@ TEST_P(BatchFileHistory, APayeeFiledBeforeIsFoundByItsPayerYearAndTin)
             "123451000", "2012", "1099MISC", QStringLiteral("50000000%1").arg(n), QString()};
     filed[1001].year = "2012";
     filed[1001].originals << cFIREFormat::FiledOrder::Payee {"999990000", "2012", "1099MISC", "500000008", QString()};
+    filed[1002].year = "2012";
+    filed[1002].originals << cFIREFormat::FiledOrder::Payee {"777770000", "2012", "1099MISC", "500000009", QString()};
+    filed[1003].year = "2012";
+    filed[1003].originals << cFIREFormat::FiledOrder::Payee {"888880000", "2012", "1099MISC", "500000008", QString()};
     const QString in = " was filed as an original for order 900 in " + QDir::toNativeSeparators("/fire/R1.irs")
         + ", written by OPER0 at 2013-01-14 09:00:00";
     const QString one = "order 1000: the 1099MISC payee with TIN ending 0001 of payer 123451000 for 2012" + in;
