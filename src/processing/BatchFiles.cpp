@@ -1161,7 +1161,7 @@ std::optional<QStringList> PayeesFiledBefore(
         // there, with a probe a payer-year rather than one a payee. The probe is a lateral LIMIT 1
         // in the index's order so that it stays one: as EXISTS the planner may hash the whole
         // record, and unordered it may scan it for a payer-year it takes for a common one.
-        QSet<std::pair<QString, QString>> findable;
+        QSet<std::pair<qint64, std::pair<QString, QString>>> findable;
         {
             QStringList payers, years, orders;
             for (auto order = asked.cbegin(); order != asked.cend(); ++order)
@@ -1172,24 +1172,20 @@ std::optional<QStringList> PayeesFiledBefore(
                 }
             if (payers.isEmpty())
                 return QStringList {};
-            std::optional<QSqlQuery> q = db.select(
-                {QStringLiteral("SELECT A.\"PayerTIN\", A.\"PayYear\", A.\"OrderID\" FROM unnest(CAST(? AS text[]), "
-                                "CAST(? AS text[]), CAST(? AS bigint[])) AS A (\"PayerTIN\", \"PayYear\", \"OrderID\") "
-                                "CROSS JOIN LATERAL (SELECT 1 FROM \"TWKBatchFilePayees\" T WHERE T.\"PayerTIN\" = "
-                                "A.\"PayerTIN\" AND T.\"PayYear\" = A.\"PayYear\" AND T.\"OrderID\" <> A.\"OrderID\" "
-                                "ORDER BY T.\"PayerTIN\", T.\"PayYear\", T.\"PayeeTIN\" LIMIT 1) E"),
-                    {SqlDialect::textArray(payers), SqlDialect::textArray(years), SqlDialect::textArray(orders)}},
-                error);
-            if (!q)
+            const auto found = [&findable](const RowScan::Row& row) {
+                findable.insert({row.integer(2), {QString::fromUtf8(row.utf8(0)), QString::fromUtf8(row.utf8(1))}});
+                return true;
+            };
+            if (!RowScan::Run(db,
+                    {QStringLiteral("SELECT A.\"PayerTIN\", A.\"PayYear\", A.\"OrderID\" FROM unnest(CAST(? AS "
+                                    "text[]), CAST(? AS text[]), CAST(? AS bigint[])) AS A (\"PayerTIN\", \"PayYear\", "
+                                    "\"OrderID\") CROSS JOIN LATERAL (SELECT 1 FROM \"TWKBatchFilePayees\" T WHERE "
+                                    "T.\"PayerTIN\" = A.\"PayerTIN\" AND T.\"PayYear\" = A.\"PayYear\" AND "
+                                    "T.\"OrderID\" <> A.\"OrderID\" ORDER BY T.\"PayerTIN\", T.\"PayYear\", "
+                                    "T.\"PayeeTIN\" LIMIT 1) E"),
+                        {SqlDialect::textArray(payers), SqlDialect::textArray(years), SqlDialect::textArray(orders)}},
+                    found, error))
                 return std::nullopt;
-            const auto done = qScopeGuard([&q] { q->finish(); });
-            while (q->next())
-                findable.insert({q->value(2).toString(), q->value(0).toString() + u'\n' + q->value(1).toString()});
-            if (q->lastError().isValid()) {
-                if (error)
-                    *error = DbError::from(q->lastError());
-                return std::nullopt;
-            }
         }
         // Then the payees of those alone, every payee as a row of four arrays, each looked up by the
         // index on its own: no statement reads a payer's year, and the run costs two round trips,
@@ -1220,7 +1216,7 @@ std::optional<QStringList> PayeesFiledBefore(
         };
         for (auto order = asked.cbegin(); order != asked.cend(); ++order)
             for (auto payer = order->cbegin(); payer != order->cend(); ++payer) {
-                if (!findable.contains({QString::number(order.key()), payer.key().first + u'\n' + payer.key().second}))
+                if (!findable.contains({order.key(), payer.key()}))
                     continue;
                 for (const QString& tin : *payer) {
                     payers << payer.key().first;
