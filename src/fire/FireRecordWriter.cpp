@@ -167,6 +167,7 @@ struct FireRecordWriter::Context
     bool payee = false; // a payee record: its amounts feed the group's codes and totals
     bool curCFS = false; // the payee takes part in the combined federal/state program
     QString state; // the payee's state, or the state totals record's state (trimmed, upper case)
+    QString stateCode; // the state's code in the combined federal/state program; empty when none
     QString subject; // who a message names
     // A payee is named by its deciphered name, made only when a message needs it.
     std::function<QString()> payeeSubject;
@@ -206,6 +207,7 @@ void FireRecordWriter::beginGroup(const QString& formId)
     formKey_ = formId.toStdString();
     form_ = FormCatalogue::find(QStringView(formId));
     negativeAllowed_ = AllowsNegativeAmounts(formId);
+    combinedForm_ = FireReturnCodes::IsCFSForm(formId);
     curARecSeq_ = recordSeq_++;
     payeeSpec_ = fire::SetBIndSpecs(formId.toStdString());
 }
@@ -216,10 +218,10 @@ void FireRecordWriter::endGroup()
     formKey_.clear();
     form_ = nullptr;
     negativeAllowed_ = false;
+    combinedForm_ = false;
     directSalesOnly_ = false;
     payeeSpec_ = {};
-    payeeColumns_.clear();
-    payeeBoxRules_.clear();
+    payeeUnits_.clear();
     notFiledBoxes_.clear();
     boundRow_ = nullptr;
     groupPayees_ = 0;
@@ -288,28 +290,33 @@ void FireRecordWriter::bindPayeeColumns(const FireRow& payee)
     // The payee spec is the common part followed by the form's own; their columns, and what the
     // form's boxes are held to, are found once for the group.
     boundRow_ = &payee;
-    payeeColumns_.clear();
-    payeeBoxRules_.clear();
+    payeeUnits_.clear();
     joinedColumns_.clear();
     for (FireRecordSpec part : {FireRecordSpec(fire::kPayeeCommonLayout), payeeSpec_}) {
         for (const cSpecUnit& u : part) {
             const fire::FireJoinedField* joined
                 = u.source == FireSource::FormDetail ? fire::JoinedField(formKey_, u.key) : nullptr;
+            PayeeUnit unit;
             if (u.source == FireSource::FormDetail && !joined)
-                payeeBoxRules_.push_back(
-                    {FormRules::CodeListOf(formKey_, u.key), FormRules::BoxReadingOf(formKey_, u.key)});
+                unit.box = {FormRules::CodeListOf(formKey_, u.key), FormRules::BoxReadingOf(formKey_, u.key)};
             else if (u.source == FireSource::Recipient)
-                payeeBoxRules_.push_back({nullptr, RecipientRules::BoxReadingOf(u.key)});
-            else
-                payeeBoxRules_.push_back({});
+                unit.box = {nullptr, RecipientRules::BoxReadingOf(u.key)};
+            unit.slot = slotOf(u.amountCode);
+            unit.filler = isFiller(u);
+            unit.countsAsAmount = unit.slot >= 0 && FormRules::CountsAsAmount(formKey_, u.key);
+            unit.countField = isCountField(u) && !unit.box.reading;
+            unit.cutNamed = u.source == FireSource::FormDetail && u.type == FireType::String && !joined
+                && !unit.box.codes && !unit.box.reading && u.translation.empty();
+            unit.directSales = u.key == "DirectSalesInd";
             if (joined) {
-                payeeColumns_.push_back(kJoined - int(joinedColumns_.size()));
+                unit.column = kJoined - int(joinedColumns_.size());
                 joinedColumns_.push_back({payee.column(FireSource::FormDetail, joined->texts[0]),
                     payee.column(FireSource::FormDetail, joined->texts[1]),
                     payee.column(FireSource::FormDetail, joined->year)});
-                continue;
+            } else {
+                unit.column = u.source == FireSource::Constant ? -1 : payee.column(u.source, u.key);
             }
-            payeeColumns_.push_back(u.source == FireSource::Constant ? -1 : payee.column(u.source, u.key));
+            payeeUnits_.push_back(unit);
         }
     }
     stateColumn_ = payee.column(FireSource::Recipient, "State");
@@ -369,7 +376,8 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
     Context ctx;
     ctx.payee = true;
     ctx.state = FireReturnCodes::StateKey(payee.text(stateColumn_));
-    ctx.curCFS = FireReturnCodes::IsCFSForm(formId_) && FireReturnCodes::IsCFSState(ctx.state);
+    ctx.stateCode = FireReturnCodes::TransToSCode(ctx.state);
+    ctx.curCFS = combinedForm_ && !ctx.stateCode.isEmpty();
     ctx.payeeSubject = [this, &payee] {
         return QStringLiteral("payee %1 (%2) of company %3, form %4")
             .arg(payee.text(seqColumn_), payeeName(payee), companyId_, formId_);
@@ -397,36 +405,34 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
     payerCFS_ = payerCFS_ || ctx.curCFS;
 
     record = QByteArray(fire::kRecordLength, ' ');
-    std::vector<int>::const_iterator column = payeeColumns_.cbegin();
-    std::vector<BoxRules>::const_iterator rules = payeeBoxRules_.cbegin();
+    std::vector<PayeeUnit>::const_iterator unit = payeeUnits_.cbegin();
     for (FireRecordSpec part : {FireRecordSpec(fire::kPayeeCommonLayout), payeeSpec_}) {
         for (const cSpecUnit& u : part) {
-            const int at = *column++;
-            const BoxRules& box = *rules++;
-            if (isFiller(u))
+            const PayeeUnit& plan = *unit++;
+            if (plan.filler)
                 continue;
+            const int at = plan.column;
             std::optional<QString> value = at <= kJoined
                 ? joinedValue(u, payee, joinedColumns_[size_t(kJoined - at)], ctx)
-                : unitValue(u, &payee, at, ctx, &box);
+                : unitValue(u, &payee, at, ctx, &plan.box);
             if (!value)
                 return false;
             // A form's text longer than its field is cut there, and named once the file is written.
-            if (u.source == FireSource::FormDetail && u.type == FireType::String && at > kJoined && !box.codes
-                && !box.reading && u.translation.empty() && FireValue::LongerThan(*value, u.length))
+            if (plan.cutNamed && FireValue::LongerThan(*value, u.length))
                 cut << boxOf(u);
             if (u.type == FireType::Percent && !value->trimmed().isEmpty() && !FormRules::WholePercent(*value))
                 issues << QStringLiteral("%1 is not a whole percentage from 0 to 100 (%2)")
                               .arg(boxOf(u), value->trimmed());
             // Never the digits without their point, never cut; a box with a reading was read by it.
-            if (isCountField(u) && !box.reading)
+            if (plan.countField)
                 value = numberDigits(u, *value, issues);
             std::optional<qint64> cents;
-            if (const int slot = slotOf(u.amountCode); slot >= 0) {
+            if (const int slot = plan.slot; slot >= 0) {
                 cents = FireValue::ParseCents(*value);
                 if (!cents)
                     return fail(QStringLiteral("The amount \"%1\" of %2 is not a number.").arg(*value, ctx.who()));
                 if (slot < 16 && *cents != 0) {
-                    if (FormRules::CountsAsAmount(formKey_, u.key))
+                    if (plan.countsAsAmount)
                         anyPayment = true;
                     else
                         notCounted << boxOf(u);
@@ -444,7 +450,13 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
                 if (stateTotals)
                     (*stateTotals)[size_t(slot)] += *cents;
             }
-            directSales = directSales || (u.key == "DirectSalesInd" && *value == QLatin1String("1"));
+            directSales = directSales || (plan.directSales && *value == QLatin1String("1"));
+            // Most of a payee's fields are amounts and plain texts: they go straight into their place.
+            char* field = record.data() + u.start - 1;
+            if ((u.type == FireType::Money && cents && FireValue::PutMoney(*cents, field, u.length))
+                || (u.type == FireType::String && u.source != FireSource::Constant
+                    && FireValue::PutString(*value, field, u.length)))
+                continue;
             const std::optional<QByteArray> text = unitText(u, *value, ctx, cents);
             if (!text)
                 return false;
@@ -521,6 +533,7 @@ bool FireRecordWriter::GetKRecords(QList<QByteArray>& records)
     for (const QString& state : statesMet_) {
         Context ctx;
         ctx.state = state;
+        ctx.stateCode = FireReturnCodes::TransToSCode(state);
         ctx.subject
             = QStringLiteral("state %1 of the form %2 payer group of company %3").arg(state, formId_, companyId_);
         QByteArray record;
@@ -705,7 +718,7 @@ void FireRecordWriter::check(const cSpecUnit& u, const QString& value, const Con
     }
     if (ctx.cut && u.type == FireType::String
         && (key == "Name1" || key == "Name2" || key == "Address1" || key == "City")
-        && FireValue::ToFileText(value).trimmed().size() > u.length)
+        && FireValue::LongerThan(value, u.length) && FireValue::ToFileText(value).trimmed().size() > u.length)
         *ctx.cut << captionOf(key);
 }
 
@@ -841,9 +854,9 @@ std::optional<QByteArray> FireRecordWriter::unitText(
     case FireType::TotalBRecords:
         return number(totalB_);
     case FireType::CurCFSCode:
-        return FireValue::GetString(ctx.curCFS ? FireReturnCodes::TransToSCode(ctx.state) : QString(), width);
+        return FireValue::GetString(ctx.curCFS ? ctx.stateCode : QString(), width);
     case FireType::AbsCFSCode:
-        return FireValue::GetString(FireReturnCodes::TransToSCode(ctx.state), width);
+        return FireValue::GetString(ctx.stateCode, width);
     }
     return FireValue::GetBlank(width);
 }

@@ -169,10 +169,23 @@ private:
     std::string formKey_; // the same, as the layouts and rules spell keys
     const FormEntry* form_ = nullptr;
     bool negativeAllowed_ = false;
+    bool combinedForm_ = false; // the form takes part in the combined federal/state program
     bool directSalesOnly_ = false; // a 1099-MISC payee reports the direct sales indicator alone
     FireRecordSpec payeeSpec_;
-    std::vector<int> payeeColumns_;
-    std::vector<BoxRules> payeeBoxRules_; // beside payeeColumns_
+    // A unit of the payee record as the group binds it: its column, what its box is held to, and
+    // what the record asks of every payee's value, found once rather than for each payee.
+    struct PayeeUnit
+    {
+        int column = -1; // kJoined minus its place in joinedColumns_ for a joined unit
+        BoxRules box;
+        int slot = -1; // the totals slot of its amount code; -1 when it is no amount
+        bool filler = false; // a stretch of blanks, left as the record starts out
+        bool countsAsAmount = false; // an amount other than zero here meets the no-amount rule
+        bool countField = false; // a number of the form record written as its digits
+        bool cutNamed = false; // a form text named when it is cut to its field
+        bool directSales = false; // the 1099-MISC direct sales indicator
+    };
+    std::vector<PayeeUnit> payeeUnits_;
     // The group form's boxes that are not filed: their column, their place in notFiled_ and how a
     // typed value is told from an empty one.
     struct NotFiledBox
@@ -183,7 +196,7 @@ private:
         bool indicator = false;
     };
     std::vector<NotFiledBox> notFiledBoxes_;
-    // A joined unit's entry in payeeColumns_ is kJoined minus its place here.
+    // A joined unit's column in payeeUnits_ is kJoined minus its place here.
     static constexpr int kJoined = -2;
     std::vector<std::array<int, 3>> joinedColumns_;
     const FireRow* boundRow_ = nullptr;

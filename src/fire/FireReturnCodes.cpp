@@ -2,6 +2,7 @@
 
 #include "fire/FireAmountCodes.h"
 
+#include <QHash>
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -49,13 +50,15 @@ constexpr std::array<Pair, 32> kStateCodes {{
 constexpr std::array<std::string_view, 8> kCombinedForms {
     "1099DIV", "1099G", "1099INT", "1099MISC", "1099OID", "1099PATR", "1099R", "5498"};
 
+// The table by its keys, made once: a state's code is asked for every payee.
 template<size_t N>
-QString lookup(const std::array<Pair, N>& table, const QString& key)
+QHash<QString, QString> byKey(const std::array<Pair, N>& table)
 {
+    QHash<QString, QString> keyed;
     for (const auto& [k, v] : table)
-        if (key == QLatin1String(k.data(), qsizetype(k.size())))
-            return QString::fromLatin1(v.data(), qsizetype(v.size()));
-    return {};
+        keyed.insert(
+            QString::fromLatin1(k.data(), qsizetype(k.size())), QString::fromLatin1(v.data(), qsizetype(v.size())));
+    return keyed;
 }
 
 // Digits before capital letters, as character codes order them.
@@ -84,7 +87,8 @@ QString FireReturnCodes::GetAmountCodes(const QStringList& codesInOrderMet)
 
 QString FireReturnCodes::TransToSCode(const QString& state)
 {
-    return lookup(kStateCodes, StateKey(state));
+    static const QHash<QString, QString> codes = byKey(kStateCodes);
+    return codes.value(StateKey(state));
 }
 
 bool FireReturnCodes::IsCFSForm(const QString& formId)

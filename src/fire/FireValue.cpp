@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -73,6 +74,9 @@ QByteArray FireValue::ToFileText(const QString& text)
 
 QString FireValue::WithoutSeparators(const QString& number)
 {
+    // Most numbers are stored as digits alone, and are kept as they are.
+    if (std::none_of(number.cbegin(), number.cend(), [](QChar c) { return c == QLatin1Char('-') || c.isSpace(); }))
+        return number;
     QString out;
     out.reserve(number.size());
     for (QChar c : number)
@@ -140,17 +144,25 @@ QByteArray FireValue::GetString(const QString& value, int width)
 {
     if (width <= 0)
         return {};
-    if (!isPlainAscii(value))
+    QByteArray out(width, Qt::Uninitialized);
+    if (!PutString(value, out.data(), width))
         return StringPad(ToFileText(value).toUpper(), width, ' ', false);
-    // Written straight into the field: a payee record has a dozen of these.
-    QByteArray out(width, ' ');
-    char* field = out.data();
-    const qsizetype size = qMin(value.size(), qsizetype(width));
+    return out;
+}
+
+bool FireValue::PutString(const QString& value, char* field, int width)
+{
+    // A payee record has a dozen of these: a plain text is upper-cased straight into its field.
+    if (!isPlainAscii(value))
+        return false;
+    const qsizetype size = qMin(value.size(), qsizetype(qMax(width, 0)));
     for (qsizetype i = 0; i < size; ++i) {
         const char c = char(value.at(i).unicode());
         field[i] = c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
     }
-    return out;
+    if (size < width)
+        std::memset(field + size, ' ', size_t(width - size));
+    return true;
 }
 
 QByteArray FireValue::GetStringRight(const QString& value, int width)
@@ -266,6 +278,14 @@ std::optional<qint64> FireValue::ParseCents(const QString& value)
 
 std::optional<QByteArray> FireValue::MoneyFromCents(qint64 cents, int width)
 {
+    QByteArray field(qMax(width, 0), Qt::Uninitialized);
+    if (!PutMoney(cents, field.data(), width))
+        return std::nullopt;
+    return field;
+}
+
+bool FireValue::PutMoney(qint64 cents, char* field, int width)
+{
     // Every payee record has a dozen amounts: the digits go straight into the field.
     char digits[20];
     int count = 0;
@@ -276,13 +296,13 @@ std::optional<QByteArray> FireValue::MoneyFromCents(qint64 cents, int width)
     } while (rest != 0);
     const int room = cents < 0 ? width - 1 : width;
     if (count > room)
-        return std::nullopt;
-    QByteArray field(width, '0');
+        return false;
+    std::memset(field, '0', size_t(width - count));
     if (cents < 0)
         field[0] = '-';
     for (int i = 0; i < count; ++i)
         field[width - 1 - i] = digits[i];
-    return field;
+    return true;
 }
 
 std::optional<QByteArray> FireValue::GetMoney(const QString& value, int width)
@@ -313,7 +333,9 @@ QString FireValue::GetTranslation(const QString& value, std::string_view transla
         std::string_view right = item.substr(equals + 1);
         right = right.substr(0, right.find('='));
         const QLatin1StringView result(right.data(), qsizetype(right.size()));
-        return result.compare(QLatin1StringView("Blank"), Qt::CaseInsensitive) == 0 ? QString() : QString(result);
+        return result.size() == 5 && result.compare(QLatin1StringView("Blank"), Qt::CaseInsensitive) == 0
+            ? QString()
+            : QString(result);
     }
     return value;
 }

@@ -46,6 +46,9 @@ public:
 
     // Left-aligned, blank-filled, upper case.
     static QByteArray GetString(const QString& value, int width);
+    // The same written into a field of `width` bytes, when the value is plain ASCII (false, and
+    // nothing written, otherwise: GetString spells it then).
+    static bool PutString(const QString& value, char* field, int width);
     // Right-aligned, blank-filled, upper case; leftmost characters dropped when too long.
     static QByteArray GetStringRight(const QString& value, int width);
     // The value as a whole number for a numeric field: digits with no fraction, or a zero fraction
@@ -78,6 +81,8 @@ public:
     // Cents right-aligned and zero-filled, "-" in the leftmost position when negative. Nullopt when
     // the amount does not fit the width: an amount is never cut.
     static std::optional<QByteArray> MoneyFromCents(qint64 cents, int width);
+    // The same written into a field of `width` bytes; false, and nothing written, when it does not fit.
+    static bool PutMoney(qint64 cents, char* field, int width);
     // ParseCents then MoneyFromCents.
     static std::optional<QByteArray> GetMoney(const QString& value, int width);
 

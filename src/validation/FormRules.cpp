@@ -300,10 +300,14 @@ std::optional<QString> ReadBox(const BoxReading& reading, const QString& value)
         return text;
     case Kind::NineDigits:
     case Kind::ZipCode: {
+        // Most are stored as their digits alone, and are read as they are.
         QString digits;
-        for (QChar c : text)
-            if (c != u'-' && !c.isSpace())
-                digits += c;
+        if (std::all_of(text.cbegin(), text.cend(), IsDigit))
+            digits = text;
+        else
+            for (QChar c : text)
+                if (c != u'-' && !c.isSpace())
+                    digits += c;
         const bool sized
             = reading.kind == Kind::ZipCode ? digits.size() == 5 || digits.size() == 9 : digits.size() == 9;
         if (!sized || !std::all_of(digits.cbegin(), digits.cend(), IsDigit))
