@@ -222,6 +222,7 @@ void FireRecordWriter::endGroup()
     directSalesOnly_ = false;
     payeeSpec_ = {};
     payeeUnits_.clear();
+    payeeBlank_.clear();
     notFiledBoxes_.clear();
     boundRow_ = nullptr;
     groupPayees_ = 0;
@@ -291,6 +292,7 @@ void FireRecordWriter::bindPayeeColumns(const FireRow& payee)
     // form's boxes are held to, are found once for the group.
     boundRow_ = &payee;
     payeeUnits_.clear();
+    payeeBlank_ = QByteArray(fire::kRecordLength, ' ');
     joinedColumns_.clear();
     for (FireRecordSpec part : {FireRecordSpec(fire::kPayeeCommonLayout), payeeSpec_}) {
         for (const cSpecUnit& u : part) {
@@ -302,7 +304,14 @@ void FireRecordWriter::bindPayeeColumns(const FireRow& payee)
             else if (u.source == FireSource::Recipient)
                 unit.box = {nullptr, RecipientRules::BoxReadingOf(u.key)};
             unit.slot = slotOf(u.amountCode);
-            unit.filler = isFiller(u);
+            // The layout's own text is the same in every payee's record.
+            const bool own = u.source == FireSource::Constant && u.type == FireType::String && u.translation.empty();
+            if (own) {
+                const QByteArray text
+                    = FireValue::StringPad(QByteArray(u.key.data(), qsizetype(u.key.size())), u.length, ' ', false);
+                payeeBlank_.replace(u.start - 1, text.size(), text);
+            }
+            unit.filler = isFiller(u) || own;
             unit.countsAsAmount = unit.slot >= 0 && FormRules::CountsAsAmount(formKey_, u.key);
             unit.countField = isCountField(u) && !unit.box.reading;
             unit.cutNamed = u.source == FireSource::FormDetail && u.type == FireType::String && !joined
@@ -404,7 +413,7 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
     }
     payerCFS_ = payerCFS_ || ctx.curCFS;
 
-    record = QByteArray(fire::kRecordLength, ' ');
+    record = payeeBlank_;
     std::vector<PayeeUnit>::const_iterator unit = payeeUnits_.cbegin();
     for (FireRecordSpec part : {FireRecordSpec(fire::kPayeeCommonLayout), payeeSpec_}) {
         for (const cSpecUnit& u : part) {
@@ -453,10 +462,14 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
             directSales = directSales || (plan.directSales && *value == QLatin1String("1"));
             // Most of a payee's fields are amounts and plain texts: they go straight into their place.
             char* field = record.data() + u.start - 1;
-            if ((u.type == FireType::Money && cents && FireValue::PutMoney(*cents, field, u.length))
+            if ((u.type == FireType::Money && cents && FireValue::PutNumber(*cents, field, u.length))
                 || (u.type == FireType::String && u.source != FireSource::Constant
                     && FireValue::PutString(*value, field, u.length)))
                 continue;
+            if (u.type == FireType::RecordSeq && FireValue::PutNumber(recordSeq_, field, u.length)) {
+                ++recordSeq_;
+                continue;
+            }
             const std::optional<QByteArray> text = unitText(u, *value, ctx, cents);
             if (!text)
                 return false;

@@ -179,13 +179,14 @@ private:
         int column = -1; // kJoined minus its place in joinedColumns_ for a joined unit
         BoxRules box;
         int slot = -1; // the totals slot of its amount code; -1 when it is no amount
-        bool filler = false; // a stretch of blanks, left as the record starts out
+        bool filler = false; // blanks or the layout's own text: the record starts out with them
         bool countsAsAmount = false; // an amount other than zero here meets the no-amount rule
         bool countField = false; // a number of the form record written as its digits
         bool cutNamed = false; // a form text named when it is cut to its field
         bool directSales = false; // the 1099-MISC direct sales indicator
     };
     std::vector<PayeeUnit> payeeUnits_;
+    QByteArray payeeBlank_; // a payee record as it starts out: blanks, and the layout's own texts
     // The group form's boxes that are not filed: their column, their place in notFiled_ and how a
     // typed value is told from an empty one.
     struct NotFiledBox

@@ -279,26 +279,26 @@ std::optional<qint64> FireValue::ParseCents(const QString& value)
 std::optional<QByteArray> FireValue::MoneyFromCents(qint64 cents, int width)
 {
     QByteArray field(qMax(width, 0), Qt::Uninitialized);
-    if (!PutMoney(cents, field.data(), width))
+    if (!PutNumber(cents, field.data(), width))
         return std::nullopt;
     return field;
 }
 
-bool FireValue::PutMoney(qint64 cents, char* field, int width)
+bool FireValue::PutNumber(qint64 number, char* field, int width)
 {
     // Every payee record has a dozen amounts: the digits go straight into the field.
     char digits[20];
     int count = 0;
-    quint64 rest = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+    quint64 rest = number < 0 ? 0 - quint64(number) : quint64(number);
     do {
         digits[count++] = char('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    const int room = cents < 0 ? width - 1 : width;
+    const int room = number < 0 ? width - 1 : width;
     if (count > room)
         return false;
     std::memset(field, '0', size_t(width - count));
-    if (cents < 0)
+    if (number < 0)
         field[0] = '-';
     for (int i = 0; i < count; ++i)
         field[width - 1 - i] = digits[i];

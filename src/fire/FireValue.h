@@ -81,8 +81,9 @@ public:
     // Cents right-aligned and zero-filled, "-" in the leftmost position when negative. Nullopt when
     // the amount does not fit the width: an amount is never cut.
     static std::optional<QByteArray> MoneyFromCents(qint64 cents, int width);
-    // The same written into a field of `width` bytes; false, and nothing written, when it does not fit.
-    static bool PutMoney(qint64 cents, char* field, int width);
+    // A whole number (cents, a sequence number) written as MoneyFromCents lays it out into a field of
+    // `width` bytes; false, and nothing written, when it does not fit.
+    static bool PutNumber(qint64 number, char* field, int width);
     // ParseCents then MoneyFromCents.
     static std::optional<QByteArray> GetMoney(const QString& value, int width);
 

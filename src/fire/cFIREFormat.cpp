@@ -586,10 +586,12 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             if (!CheckedWrite::Seek(out, payerAt) || !put(out, record) || !CheckedWrite::Seek(out, end))
                 return fail(writeFailure(out));
             Digest(digest, file, record);
-            // The payer record holds the payment year and the payer's TIN.
+            // The payer record holds the payment year and the payer's TIN, which its payees share.
+            const QString year = QString::fromLatin1(record.mid(1, 4));
+            const QString payerTin = QString::fromLatin1(record.mid(11, 9));
             for (qsizetype i = originalsBefore; i < filed.originals.size(); ++i) {
-                filed.originals[i].year = QString::fromLatin1(record.mid(1, 4));
-                filed.originals[i].payerTin = QString::fromLatin1(record.mid(11, 9));
+                filed.originals[i].year = year;
+                filed.originals[i].payerTin = payerTin;
             }
             writer.endGroup();
             ++output.groups;
