@@ -2,11 +2,13 @@
 
 #include "app/CheckedWrite.h"
 #include "app/CommitNotice.h"
+#include "app/ServerConnection.h"
 #include "app/SqlDialect.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <utility>
 
@@ -398,8 +400,20 @@ bool DbConnection::hasTable(const QString& name) const
     return tableNames().contains(name, Qt::CaseSensitive);
 }
 
+std::shared_ptr<DbConnection> DbConnection::beside()
+{
+    if (engine_ != DbEngine::PostgreSQL || !db_.isOpen())
+        return nullptr;
+    // One found lost (a server that restarted or ended it) is opened again.
+    const PGconn* conn = beside_ ? ServerConnection::Of(beside_->database()) : nullptr;
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        beside_ = openAnother();
+    return beside_;
+}
+
 void DbConnection::close()
 {
+    beside_.reset();
     control_.clear();
     bulk_ = false;
     held_.reset(db_);

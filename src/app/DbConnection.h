@@ -43,6 +43,11 @@ public:
     // must stay readable while this connection runs other statements (a PostgreSQL result read
     // row by row is lost when its connection runs another statement).
     std::shared_ptr<DbConnection> openAnother(DbError* error = nullptr) const;
+    // On a server, a connection beside this one to the same database, opened when first asked for
+    // and kept until this one closes: a read sent there (RowScan::SendBeside) runs on the server
+    // while this connection goes on with its own statements. It sees what is committed, never this
+    // connection's open transaction. Nullptr on SQLite, or when none can be opened.
+    std::shared_ptr<DbConnection> beside();
 
     DbEngine engine() const { return engine_; }
     const SqlDialect& dialect() const;
@@ -163,6 +168,7 @@ private:
     // Mutable: a const read of the catalogue first takes the server's answer to rows sent.
     mutable BulkInserts held_;
     QHash<QString, QSqlQuery> control_;
+    std::shared_ptr<DbConnection> beside_;
     QHash<QString, qint64> written_; // rows per table since its last statistics, made permanent
     QHash<QString, double> counted_; // rows per table its statistics counted, as last asked
     QHash<QString, qint64> uncommitted_; // rows per table in the open transaction

@@ -187,18 +187,10 @@ Parameter ParameterOf(const QVariant& v)
     }
 }
 
-// The read on the server's own connection: the driver would hand a forward read over row by row,
-// a result and a copy into a QVariant each, which costs more than the server's scan of them. The
-// statement runs once with its values and its rows come whole (a search reads them in batches of
-// a bounded size). Nullopt when the connection is busy with a read of the driver's or with held
-// writes, which the driver's own query then waits for.
-std::optional<bool> RunOnServer(
-    PGconn* conn, const SqlStatement& st, const std::function<bool(const Row&)>& row, DbError* error)
+// Sends the statement with its values on the server's connection, its rows to be taken by
+// TakeFromServer. False when libpq could not send it.
+bool SendToServer(PGconn* conn, const SqlStatement& st)
 {
-    const PGTransactionStatusType state = PQtransactionStatus(conn);
-    if ((state != PQTRANS_IDLE && state != PQTRANS_INTRANS && state != PQTRANS_INERROR)
-        || PQpipelineStatus(conn) != PQ_PIPELINE_OFF)
-        return std::nullopt;
     std::vector<Parameter> parameters;
     parameters.reserve(std::size_t(st.binds.size()));
     for (const QVariant& v : st.binds)
@@ -211,8 +203,19 @@ std::optional<bool> RunOnServer(
         formats.push_back(p.binary ? 1 : 0);
     }
     const QByteArray sql = ServerConnection::NumberedMarks(st.sql).toUtf8();
-    PGresult* result = PQexecParams(
-        conn, sql.constData(), int(parameters.size()), nullptr, values.data(), lengths.data(), formats.data(), 0);
+    return PQsendQueryParams(
+               conn, sql.constData(), int(parameters.size()), nullptr, values.data(), lengths.data(), formats.data(), 0)
+        == 1;
+}
+
+// Waits for the answer to the statement sent and hands its rows over; the connection is ready for
+// the next statement once it returns, whatever the answer was.
+bool TakeFromServer(PGconn* conn, const std::function<bool(const Row&)>& row, DbError* error)
+{
+    PGresult* result = PQgetResult(conn);
+    // A statement has one result, then the end of its results.
+    while (PGresult* more = PQgetResult(conn))
+        PQclear(more);
     const auto done = qScopeGuard([result] { PQclear(result); });
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         if (error)
@@ -227,6 +230,26 @@ std::optional<bool> RunOnServer(
             break;
     }
     return true;
+}
+
+// The read on the server's own connection: the driver would hand a forward read over row by row,
+// a result and a copy into a QVariant each, which costs more than the server's scan of them. The
+// statement runs once with its values and its rows come whole (a search reads them in batches of
+// a bounded size). Nullopt when the connection is busy with a read of the driver's or with held
+// writes, which the driver's own query then waits for.
+std::optional<bool> RunOnServer(
+    PGconn* conn, const SqlStatement& st, const std::function<bool(const Row&)>& row, DbError* error)
+{
+    const PGTransactionStatusType state = PQtransactionStatus(conn);
+    if ((state != PQTRANS_IDLE && state != PQTRANS_INTRANS && state != PQTRANS_INERROR)
+        || PQpipelineStatus(conn) != PQ_PIPELINE_OFF)
+        return std::nullopt;
+    if (!SendToServer(conn, st)) {
+        if (error)
+            *error = ServerConnection::ErrorOf(conn, nullptr, QStringLiteral("Unable to read the rows"));
+        return false;
+    }
+    return TakeFromServer(conn, row, error);
 }
 
 } // namespace
@@ -260,6 +283,40 @@ bool Run(DbConnection& db, const SqlStatement& st, const std::function<bool(cons
         return false;
     }
     return true;
+}
+
+Sent::~Sent()
+{
+    // Not taken: the answer is waited out, so that the connection beside serves the next read.
+    if (conn_ && !taken_)
+        TakeFromServer(
+            conn_, [](const Row&) { return false; }, nullptr);
+}
+
+bool Sent::take(const std::function<bool(const Row&)>& row, DbError* error)
+{
+    taken_ = true;
+    DbError besideError;
+    if (TakeFromServer(conn_, row, &besideError))
+        return true;
+    // A result comes whole or not at all, so no row was handed over yet.
+    if (PQstatus(conn_) == CONNECTION_BAD)
+        return Run(db_, st_, row, error);
+    if (error)
+        *error = besideError;
+    return false;
+}
+
+std::unique_ptr<Sent> SendBeside(DbConnection& db, const SqlStatement& st)
+{
+    std::shared_ptr<DbConnection> beside = db.engine() == DbEngine::PostgreSQL ? db.beside() : nullptr;
+    PGconn* conn = beside ? ServerConnection::Of(beside->database()) : nullptr;
+    if (!conn || PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return nullptr;
+    CommitNotice::Running(st.sql);
+    if (!SendToServer(conn, st))
+        return nullptr;
+    return std::unique_ptr<Sent>(new Sent(db, st, std::move(beside), conn));
 }
 
 std::optional<bool> WriteEach(DbConnection& db, const QString& sql, const QList<QVariantList>& rows, DbError* error)

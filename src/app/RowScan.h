@@ -8,9 +8,11 @@
 #include <QList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DbConnection;
+typedef struct pg_conn PGconn;
 
 // A forward read of many rows of which few are kept (a search that compares a million recipients
 // in the program): each row's columns are looked at where the engine holds them. On SQLite they
@@ -36,6 +38,39 @@ public:
 // False, with *error, when the statement fails.
 bool Run(
     DbConnection& db, const SqlStatement& st, const std::function<bool(const Row&)>& row, DbError* error = nullptr);
+
+// A read sent to the server on the connection beside db's (DbConnection::beside), which the
+// server runs while db's connection goes on with other statements: it reads what is committed, so
+// it suits a read that does not depend on what db's open transaction has written. Its rows are
+// taken once; a read not taken is waited out when the Sent goes.
+class Sent
+{
+public:
+    ~Sent();
+    Sent(const Sent&) = delete;
+    Sent& operator=(const Sent&) = delete;
+    // Waits for the server's answer and hands its rows to `row` as Run does. A read lost with the
+    // connection beside (a server that ended it) is run again on db's own.
+    bool take(const std::function<bool(const Row&)>& row, DbError* error = nullptr);
+
+private:
+    friend std::unique_ptr<Sent> SendBeside(DbConnection& db, const SqlStatement& st);
+    Sent(DbConnection& db, const SqlStatement& st, std::shared_ptr<DbConnection> beside, PGconn* conn)
+        : db_(db)
+        , st_(st)
+        , beside_(std::move(beside))
+        , conn_(conn)
+    { }
+    DbConnection& db_;
+    SqlStatement st_;
+    std::shared_ptr<DbConnection> beside_; // kept open until the answer is taken
+    PGconn* conn_;
+    bool taken_ = false;
+};
+
+// Sends the SELECT on the connection beside db's. Nullptr when there is none (SQLite, or a server
+// that takes no further connection) or it could not be sent: the caller runs the read itself.
+std::unique_ptr<Sent> SendBeside(DbConnection& db, const SqlStatement& st);
 
 // The other way, on SQLite: many rows of one INSERT (`sql` with one placeholder a column) written
 // by one statement of the engine's, each row's values bound straight to it, as the driver would

@@ -114,6 +114,7 @@ private:
     std::optional<Refusal> CloseOnce();
     std::optional<Refusal> Decided();
     std::optional<Refusal> Recorded(TransactionScope& tx);
+    std::optional<Refusal> Twins();
     Outcome Told(const Refusal& refusal);
 
     Outcome Failed(const QString& message = {});
@@ -155,6 +156,10 @@ private:
     QMap<qint64, cFIREFormat::FiledOrder> filed_;
     // Close
     QSet<QString> accepted_; // the twin payees the operator said to file all the same
+    // The close's question of the payees filed before, asked once the payers are held, and the
+    // payees the file carries twice.
+    std::unique_ptr<BatchFiles::PayeesAsked> filedBefore_;
+    QStringList twice_;
     QStringList named_; // the files' final names; empty where none was written
     std::optional<QList<BatchFiles::Run>> runsAtClose_;
     // What went out of the run's orders, as the record says at the close.
@@ -448,10 +453,10 @@ std::optional<Outcome> FileRun::Close()
 }
 
 // One close, in one transaction: the batch's header held, the batch as the run began on it, its
-// orders held and none cancelled since, the payers of a FIRE file held and no payee filed twice as
-// an original beyond what the operator answered for; then the files take their names, the run is
-// recorded as written with its payees and the batch's quantity set. What stops it is told once the
-// transaction has ended, its holds with it.
+// orders held and none cancelled since, the payers of a FIRE file held; then the files take their
+// names, the run is recorded as written with its payees and the batch's quantity set, and all of it
+// is committed once no payee is filed twice as an original beyond what the operator answered for.
+// What stops it is told once the transaction has ended, its holds with it.
 std::optional<FileRun::Refusal> FileRun::CloseOnce()
 {
     TransactionScope tx(db_, &error_);
@@ -481,18 +486,30 @@ std::optional<FileRun::Refusal> FileRun::Decided()
         return OrdersCancelled {*cancelled};
     if (!kind_.fire)
         return std::nullopt;
-    // Another run closing with the same payers waits, and one that closed before is seen.
-    std::optional<QStringList> before;
+    // Another run closing with the same payers waits, and one that closed before is seen. The
+    // server looks the payees filed before up while the run is recorded: its answer is taken
+    // before the record is committed (Twins).
     if (!BatchFiles::HoldPayers(db_, filed_, &error_)
-        || !(before = BatchFiles::PayeesFiledBefore(db_, filed_, cTWK::Instance().RecipientCipher(), &error_)))
+        || !(filedBefore_ = BatchFiles::AskPayeesFiledBefore(db_, filed_, cTWK::Instance().RecipientCipher(), &error_)))
         return NotRead {};
-    PayeesFiledTwice twins;
+    for (const QString& line : BatchFiles::PayeesTwiceInFile(filed_))
+        if (!accepted_.contains(line))
+            twice_ << line;
+    return twice_.isEmpty() ? std::nullopt : Twins();
+}
+
+// The payees the file would file as originals again that the operator has not answered for, once
+// the question of those filed before is answered: nullopt when there are none.
+std::optional<FileRun::Refusal> FileRun::Twins()
+{
+    const std::unique_ptr<BatchFiles::PayeesAsked> asked = std::move(filedBefore_);
+    PayeesFiledTwice twins {{}, std::exchange(twice_, {})};
+    const std::optional<QStringList> before = asked->Answer(&error_);
+    if (!before)
+        return NotRead {};
     for (const QString& line : *before)
         if (!accepted_.contains(line))
             twins.earlier << line;
-    for (const QString& line : BatchFiles::PayeesTwiceInFile(filed_))
-        if (!accepted_.contains(line))
-            twins.twice << line;
     if (!twins.earlier.isEmpty() || !twins.twice.isEmpty())
         return twins;
     return std::nullopt;
@@ -523,12 +540,17 @@ std::optional<FileRun::Refusal> FileRun::Recorded(TransactionScope& tx)
         && (outAtClose_ = BatchFiles::OrdersOut(db_, kind_, orders, &error_, header_.get(), orders))
         && BatchFiles::Finish(
             db_, kind_, batchId_, *runId_, recorded, payees_, filed_, cTWK::Instance().RecipientCipher(), &error_)
-        && (BatchStore::UpdateQtyProc(db_, kind_, batchId_, payees_, &qtyWhy) || (error_ = DbError::own(qtyWhy), false))
-        && tx.commit(&error_);
-    if (!ok) {
+        && (BatchStore::UpdateQtyProc(db_, kind_, batchId_, payees_, &qtyWhy)
+            || (error_ = DbError::own(qtyWhy), false));
+    // A FIRE run's record stands only once no payee is found filed twice.
+    const std::optional<Refusal> twins = ok && filedBefore_ ? Twins() : std::nullopt;
+    filedBefore_.reset();
+    if (!ok || twins || !tx.commit(&error_)) {
         // The files go back into their claims, whose names say they must not be uploaded.
         for (int i : renamed)
             claims_[size_t(i)]->Unplace();
+        if (twins)
+            return twins;
         if (!failure.isEmpty())
             return NotNamed {failure};
         return NotRead {};

@@ -1090,8 +1090,8 @@ std::optional<QList<EarlierFile>> EarlierFiles(
     return earlier;
 }
 
-std::optional<QStringList> PayeesFiledBefore(
-    DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher, DbError* error)
+// What the question found so far, and on the server its last look-up while the server runs it.
+struct PayeesAsked::State
 {
     struct Earlier
     {
@@ -1099,15 +1099,61 @@ std::optional<QStringList> PayeesFiledBefore(
         cFIREFormat::FiledOrder::Payee payee;
         QString runId;
     };
+    DbConnection& db;
+    const QMap<qint64, cFIREFormat::FiledOrder>& filed;
+    const FieldCipher* cipher;
+    // The earlier payees, by the order asking and by payee; the runs named, each read once however
+    // many of its payees were filed before.
+    QHash<qint64, QHash<QString, QList<Earlier>>> byOrder;
+    QHash<QString, Run> runs;
+    std::unique_ptr<RowScan::Sent> sent;
+
+    // A row found for the order `asking`: an earlier payee of another order, in the run `runId`.
+    void Keep(qint64 asking, const QString& runId, qint64 order, const QString& formId, QString tin,
+        const QString& account, bool encrypted, const QString& payerTin, const QString& year)
+    {
+        if (encrypted) {
+            // Recorded while encryption was on: readable with the session's key only.
+            const std::optional<QString> clear = cipher ? cipher->Decrypt(tin) : std::nullopt;
+            if (!clear)
+                return;
+            tin = *clear;
+        }
+        const cFIREFormat::FiledOrder::Payee payee {payerTin, year, formId, tin, account};
+        byOrder[asking][PayeeKey(payee, false)] << Earlier {order, payee, runId};
+        if (!runs.contains(runId))
+            runs.insert(runId, Run {});
+    }
+    // A row of the server's statement: RunID, OrderID, FormID, PayeeTIN, Account, Encrypted,
+    // PayerTIN, PayYear and the order asking.
+    bool KeepRow(const RowScan::Row& row)
+    {
+        const auto text = [&row](int column) { return QString::fromUtf8(row.utf8(column)); };
+        Keep(row.integer(8), text(0), row.integer(1), text(2), text(3), text(4), row.utf8(5) == "Y", text(6), text(7));
+        return true;
+    }
+};
+
+PayeesAsked::PayeesAsked(std::unique_ptr<State> state)
+    : state_(std::move(state))
+{ }
+
+PayeesAsked::~PayeesAsked() = default;
+
+std::unique_ptr<PayeesAsked> AskPayeesFiledBefore(
+    DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher, DbError* error)
+{
+    auto state = std::make_unique<PayeesAsked::State>(PayeesAsked::State {db, filed, cipher, {}, {}, {}});
+    const auto asked = [&state] { return std::unique_ptr<PayeesAsked>(new PayeesAsked(std::move(state))); };
     // Each order's payee TINs by payer and payment year: a payee filed before for another order
     // shares all three with the new one. Both are the file's own (a payer record's nine digits and
     // year), as the record keeps them, so the earlier rows are found by the index that holds them:
     // what earlier years and other payers filed is not read, so a season of files does not weigh
     // on a returning customer's run. A TIN recorded while encryption was on is stored as its cipher
     // text, which the cipher makes alike for alike.
-    QMap<qint64, QMap<std::pair<QString, QString>, QStringList>> asked;
+    QMap<qint64, QMap<std::pair<QString, QString>, QStringList>> tinsOf;
     for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
-        QMap<std::pair<QString, QString>, QStringList>& tins = asked[it.key()];
+        QMap<std::pair<QString, QString>, QStringList>& tins = tinsOf[it.key()];
         QSet<QString> once;
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals)
             if (const QString key = p.payerTin % u'\n' % p.year % u'\n' % p.payeeTin; !once.contains(key)) {
@@ -1117,38 +1163,6 @@ std::optional<QStringList> PayeesFiledBefore(
                     tins[{p.payerTin, p.year}] << cipher->Encrypt(p.payeeTin);
             }
     }
-    // The earlier payees, by the order asking and by payee; the runs named, each read once however
-    // many of its payees were filed before.
-    QHash<qint64, QHash<QString, QList<Earlier>>> byOrder;
-    QHash<QString, Run> runs;
-    // A row read: RunID, OrderID, FormID, PayeeTIN, Account, Encrypted, PayerTIN, PayYear, and on
-    // the server the order asking.
-    const auto take = [&](QSqlQuery& q, std::optional<qint64> asking) {
-        const auto done = qScopeGuard([&q] { q.finish(); });
-        while (q.next()) {
-            QString tin = q.value(3).toString();
-            if (q.value(5).toString() == QStringLiteral("Y")) {
-                // Recorded while encryption was on: readable with the session's key only.
-                const std::optional<QString> clear = cipher ? cipher->Decrypt(tin) : std::nullopt;
-                if (!clear)
-                    continue;
-                tin = *clear;
-            }
-            const cFIREFormat::FiledOrder::Payee payee {
-                q.value(6).toString(), q.value(7).toString(), q.value(2).toString(), tin, q.value(4).toString()};
-            const QString runId = q.value(0).toString();
-            byOrder[asking ? *asking : q.value(8).toLongLong()][PayeeKey(payee, false)]
-                << Earlier {q.value(1).toLongLong(), payee, runId};
-            if (!runs.contains(runId))
-                runs.insert(runId, Run {});
-        }
-        if (q.lastError().isValid()) {
-            if (error)
-                *error = DbError::from(q.lastError());
-            return false;
-        }
-        return true;
-    };
     // The payees are found first, once, and their runs after: a planner that joined them the other
     // way round would look every TIN up again for each run.
     const QString earlierRuns
@@ -1164,14 +1178,14 @@ std::optional<QStringList> PayeesFiledBefore(
         QSet<std::pair<qint64, std::pair<QString, QString>>> findable;
         {
             QStringList payers, years, orders;
-            for (auto order = asked.cbegin(); order != asked.cend(); ++order)
+            for (auto order = tinsOf.cbegin(); order != tinsOf.cend(); ++order)
                 for (auto payer = order->cbegin(); payer != order->cend(); ++payer) {
                     payers << payer.key().first;
                     years << payer.key().second;
                     orders << QString::number(order.key());
                 }
             if (payers.isEmpty())
-                return QStringList {};
+                return asked();
             const auto found = [&findable](const RowScan::Row& row) {
                 findable.insert({row.integer(2), {QString::fromUtf8(row.utf8(0)), QString::fromUtf8(row.utf8(1))}});
                 return true;
@@ -1185,36 +1199,42 @@ std::optional<QStringList> PayeesFiledBefore(
                                     "T.\"PayeeTIN\" LIMIT 1) E"),
                         {SqlDialect::textArray(payers), SqlDialect::textArray(years), SqlDialect::textArray(orders)}},
                     found, error))
-                return std::nullopt;
+                return nullptr;
         }
         // Then the payees of those alone, every payee as a row of four arrays, each looked up by the
         // index on its own: no statement reads a payer's year, and the run costs two round trips,
         // not one an order.
         constexpr qsizetype kPayeesAtOnce = 50000;
         QStringList payers, years, tins, orders;
-        const auto ask = [&]() -> bool {
+        const auto ask = [&](bool last) -> bool {
             if (tins.isEmpty())
                 return true;
-            std::optional<QSqlQuery> q = db.select(
-                {QStringLiteral("WITH A AS MATERIALIZED (SELECT * FROM unnest(CAST(? AS text[]), CAST(? AS text[]), "
-                                "CAST(? AS text[]), CAST(? AS bigint[])) AS A (\"PayerTIN\", \"PayYear\", "
-                                "\"PayeeTIN\", \"OrderID\")), P AS MATERIALIZED (SELECT E.*, A.\"OrderID\" AS "
-                                "\"Asking\" FROM A CROSS JOIN LATERAL (SELECT \"RunID\", \"OrderID\", \"FormID\", "
-                                "\"PayeeTIN\", \"Account\", \"Encrypted\", \"PayerTIN\", \"PayYear\" FROM "
-                                "\"TWKBatchFilePayees\" T WHERE T.\"PayerTIN\" = A.\"PayerTIN\" AND T.\"PayYear\" = "
-                                "A.\"PayYear\" AND T.\"PayeeTIN\" = A.\"PayeeTIN\" AND T.\"OrderID\" <> A.\"OrderID\" "
-                                "OFFSET 0) E) ")
-                        + earlierRuns.arg(QStringLiteral(", P.\"Asking\"")),
-                    {SqlDialect::textArray(payers), SqlDialect::textArray(years), SqlDialect::textArray(tins),
-                        SqlDialect::textArray(orders)}},
-                error);
+            const SqlStatement st {
+                QStringLiteral("WITH A AS MATERIALIZED (SELECT * FROM unnest(CAST(? AS text[]), CAST(? AS text[]), "
+                               "CAST(? AS text[]), CAST(? AS bigint[])) AS A (\"PayerTIN\", \"PayYear\", "
+                               "\"PayeeTIN\", \"OrderID\")), P AS MATERIALIZED (SELECT E.*, A.\"OrderID\" AS "
+                               "\"Asking\" FROM A CROSS JOIN LATERAL (SELECT \"RunID\", \"OrderID\", \"FormID\", "
+                               "\"PayeeTIN\", \"Account\", \"Encrypted\", \"PayerTIN\", \"PayYear\" FROM "
+                               "\"TWKBatchFilePayees\" T WHERE T.\"PayerTIN\" = A.\"PayerTIN\" AND T.\"PayYear\" = "
+                               "A.\"PayYear\" AND T.\"PayeeTIN\" = A.\"PayeeTIN\" AND T.\"OrderID\" <> A.\"OrderID\" "
+                               "OFFSET 0) E) ")
+                    + earlierRuns.arg(QStringLiteral(", P.\"Asking\"")),
+                {SqlDialect::textArray(payers), SqlDialect::textArray(years), SqlDialect::textArray(tins),
+                    SqlDialect::textArray(orders)}};
             payers.clear();
             years.clear();
             tins.clear();
             orders.clear();
-            return q && take(*q, std::nullopt);
+            // The last look-up runs on the server while the run's close goes on with its record, on
+            // the connection beside: it reads what other runs committed, and all a close's own
+            // transaction holds by then is its checks and holds. Inside an enclosing transaction,
+            // which may hold runs of its own, it is asked here.
+            if (last && db.transactionDepth() <= 1 && (state->sent = RowScan::SendBeside(db, st)))
+                return true;
+            return RowScan::Run(
+                db, st, [&state](const RowScan::Row& row) { return state->KeepRow(row); }, error);
         };
-        for (auto order = asked.cbegin(); order != asked.cend(); ++order)
+        for (auto order = tinsOf.cbegin(); order != tinsOf.cend(); ++order)
             for (auto payer = order->cbegin(); payer != order->cend(); ++payer) {
                 if (!findable.contains({order.key(), payer.key()}))
                     continue;
@@ -1223,15 +1243,15 @@ std::optional<QStringList> PayeesFiledBefore(
                     years << payer.key().second;
                     tins << tin;
                     orders << QString::number(order.key());
-                    if (tins.size() >= kPayeesAtOnce && !ask())
-                        return std::nullopt;
+                    if (tins.size() >= kPayeesAtOnce && !ask(false))
+                        return nullptr;
                 }
             }
-        if (!ask())
-            return std::nullopt;
+        if (!ask(true))
+            return nullptr;
     } else {
         PreparedStatements statements;
-        for (auto order = asked.cbegin(); order != asked.cend(); ++order)
+        for (auto order = tinsOf.cbegin(); order != tinsOf.cend(); ++order)
             for (auto payer = order->cbegin(); payer != order->cend(); ++payer)
                 for (const AnyOf& chunk : InChunks(db, *payer)) {
                     QSqlQuery* q = statements.select(db,
@@ -1244,24 +1264,44 @@ std::optional<QStringList> PayeesFiledBefore(
                             QVariantList {payer.key().first, payer.key().second} + chunk.binds
                                 + QVariantList {order.key()}},
                         error);
-                    if (!q || !take(*q, order.key()))
-                        return std::nullopt;
+                    if (!q)
+                        return nullptr;
+                    const auto done = qScopeGuard([q] { q->finish(); });
+                    while (q->next())
+                        state->Keep(order.key(), q->value(0).toString(), q->value(1).toLongLong(),
+                            q->value(2).toString(), q->value(3).toString(), q->value(4).toString(),
+                            q->value(5).toString() == QStringLiteral("Y"), q->value(6).toString(),
+                            q->value(7).toString());
+                    if (q->lastError().isValid()) {
+                        if (error)
+                            *error = DbError::from(q->lastError());
+                        return nullptr;
+                    }
                 }
     }
-    if (!ReadRuns(db, runs, error))
+    return asked();
+}
+
+std::optional<QStringList> PayeesAsked::Answer(DbError* error)
+{
+    State& s = *state_;
+    if (const std::unique_ptr<RowScan::Sent> sent = std::move(s.sent))
+        if (!sent->take([&s](const RowScan::Row& row) { return s.KeepRow(row); }, error))
+            return std::nullopt;
+    if (!ReadRuns(s.db, s.runs, error))
         return std::nullopt;
     // Each line once, told apart by a set: a file of many payees filed before has as many lines.
     QStringList lines;
     QSet<QString> said;
-    for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
-        const QHash<QString, QList<Earlier>> byPayee = byOrder.value(it.key());
+    for (auto it = s.filed.cbegin(); it != s.filed.cend(); ++it) {
+        const QHash<QString, QList<State::Earlier>> byPayee = s.byOrder.value(it.key());
         if (byPayee.isEmpty())
             continue;
         for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
-            for (const Earlier& e : byPayee.value(PayeeKey(p, false))) {
+            for (const State::Earlier& e : byPayee.value(PayeeKey(p, false))) {
                 if (e.payee.account != p.account)
                     continue;
-                const Run run = runs.value(e.runId);
+                const Run run = s.runs.value(e.runId);
                 const QString line = QStringLiteral("order %1: the %2 payee with %3%4 of payer %5 for %6 was filed as "
                                                     "an original for order %7 in %8, written by %9 at %10")
                                          .arg(it.key())
@@ -1278,6 +1318,13 @@ std::optional<QStringList> PayeesFiledBefore(
         }
     }
     return lines;
+}
+
+std::optional<QStringList> PayeesFiledBefore(
+    DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher, DbError* error)
+{
+    const std::unique_ptr<PayeesAsked> asked = AskPayeesFiledBefore(db, filed, cipher, error);
+    return asked ? asked->Answer(error) : std::nullopt;
 }
 
 QStringList PayeesTwiceInFile(const QMap<qint64, cFIREFormat::FiledOrder>& filed)

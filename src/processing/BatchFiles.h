@@ -237,6 +237,26 @@ std::optional<QList<EarlierFile>> EarlierFiles(
 // that file. Empty for none; nullopt when they cannot be read.
 std::optional<QStringList> PayeesFiledBefore(
     DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher, DbError* error);
+// The same question in two steps, so that a run's close writes its record while the server looks
+// the payees up. Ask, with the payers held (HoldPayers), sends it: on the server the look-up of
+// the payees goes to the connection beside the run's, where it reads what other runs committed
+// (inside an enclosing transaction it is asked at once). Answer waits for it and says the lines.
+// `filed` must outlive the question. Nullptr or nullopt when it cannot be read.
+class PayeesAsked
+{
+public:
+    ~PayeesAsked();
+    std::optional<QStringList> Answer(DbError* error);
+    struct State;
+
+private:
+    friend std::unique_ptr<PayeesAsked> AskPayeesFiledBefore(DbConnection& db,
+        const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher, DbError* error);
+    explicit PayeesAsked(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+std::unique_ptr<PayeesAsked> AskPayeesFiledBefore(
+    DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher, DbError* error);
 // The payees a FIRE run's originals' file carries as originals for two orders or more (a payer's two
 // filers, a filer's two company rows in one batch): one line each. Empty for none.
 QStringList PayeesTwiceInFile(const QMap<qint64, cFIREFormat::FiledOrder>& filed);

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -886,6 +887,58 @@ TEST_P(Database, RowScanReadsWhatAQueryReads)
     std::optional<QSqlQuery> open = db.select({QStringLiteral("SELECT \"Key\" FROM \"Scratch\" ORDER BY \"Key\""), {}});
     ASSERT_TRUE(open && open->next());
     EXPECT_EQ(keysOf(marked), QStringList({"a?"}));
+}
+
+// A read sent beside the connection runs while the connection goes on with its own statements: it
+// reads what is committed, nothing of the connection's open transaction. One not taken leaves the
+// connection beside ready for the next. A read lost with the connection beside (the server ended
+// it) is read on the connection's own, and the next opens one again. SQLite has none.
+TEST_P(Database, AReadSentBesideReadsWhatIsCommitted)
+{
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    ASSERT_TRUE(insert(db, QStringLiteral("a")));
+    const SqlStatement keys {
+        QStringLiteral("SELECT \"Key\" FROM \"Scratch\" WHERE \"Key\" <> ? ORDER BY \"Key\""), {QStringLiteral("z")}};
+    if (GetParam() == DbEngine::SQLite) {
+        EXPECT_EQ(RowScan::SendBeside(db, keys), nullptr);
+        return;
+    }
+    const auto taken = [](std::unique_ptr<RowScan::Sent> sent) {
+        QStringList read;
+        DbError error;
+        EXPECT_TRUE(sent
+            && sent->take(
+                [&](const RowScan::Row& row) { return read << QString::fromUtf8(row.utf8(0)), true; }, &error))
+            << error.text.toStdString();
+        return read;
+    };
+    {
+        TransactionScope tx(db);
+        ASSERT_TRUE(insert(db, QStringLiteral("b")));
+        std::unique_ptr<RowScan::Sent> sent = RowScan::SendBeside(db, keys);
+        ASSERT_TRUE(sent);
+        ASSERT_TRUE(insert(db, QStringLiteral("c")));
+        EXPECT_EQ(count(db), 3);
+        EXPECT_EQ(taken(std::move(sent)), QStringList {"a"});
+        ASSERT_TRUE(tx.commit());
+    }
+    ASSERT_TRUE(RowScan::SendBeside(db, keys)) << "sent and never taken";
+    EXPECT_EQ(taken(RowScan::SendBeside(db, keys)), QStringList({"a", "b", "c"}));
+
+    // The server ends every other connection to the database, the one beside too.
+    const QString others = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                                          "pg_backend_pid()");
+    ASSERT_TRUE(db.exec({QStringLiteral("SELECT pg_terminate_backend(pid) ") + others, {}}));
+    for (int wait = 0; wait < 100; ++wait) {
+        auto q = db.select({QStringLiteral("SELECT COUNT(*) ") + others, {}});
+        if (q && q->next() && q->value(0).toInt() == 0)
+            break;
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(taken(RowScan::SendBeside(db, keys)), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(taken(RowScan::SendBeside(db, keys)), QStringList({"a", "b", "c"}));
 }
 
 // Rows written straight to SQLite's engine store what the driver's own writes store: a null text
