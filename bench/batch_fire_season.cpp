@@ -15,6 +15,7 @@
 #include "support/BenchDatabase.h"
 #include "support/BenchPayees.h"
 #include "support/BenchRecordFloor.h"
+#include "support/BenchSeason.h"
 #include "support/BenchTarget.h"
 
 #include <QCoreApplication>
@@ -99,6 +100,9 @@ struct Fixture
             if (!WriteBatch(*db, m, prompter))
                 qFatal("the batch of month %d was not written", m);
         Prompter::install(nullptr);
+        // The season's writes reach the disk before the month measured, as they would in the weeks
+        // between two runs, and not while it is timed.
+        SettleWrites(*db);
     }
 
     // The month's batch as before its run, so that every iteration makes the same run.

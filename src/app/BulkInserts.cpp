@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <algorithm>
 #include <libpq-fe.h>
+#include <string>
 
 namespace {
 
@@ -171,7 +172,7 @@ void AppendElement(QString& out, const QVariant& v)
 
 // One value in COPY's text form: \N for NULL, a text with the backslash and the characters that
 // end a value or a row escaped, bytes in the server's hex form (its backslash escaped too).
-void AppendCopyValue(QByteArray& out, const QVariant& v)
+void AppendCopyValue(std::string& out, const QVariant& v)
 {
     if (IsNullValue(v)) {
         out += "\\N";
@@ -179,8 +180,24 @@ void AppendCopyValue(QByteArray& out, const QVariant& v)
     }
     switch (v.typeId()) {
     case QMetaType::QString: {
-        const QByteArray text = static_cast<const QString*>(v.constData())->toUtf8();
-        for (const char c : text) {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        // Most values are plain ASCII with nothing to escape: those are copied as they stand.
+        const size_t at = out.size();
+        out.resize(at + size_t(s.size()));
+        char* to = out.data() + at;
+        bool plain = true;
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80 || u == u'\\' || u == u'\t' || u == u'\n' || u == u'\r') {
+                plain = false;
+                break;
+            }
+            *to++ = char(u);
+        }
+        if (plain)
+            return;
+        out.resize(at);
+        for (const char c : s.toUtf8()) {
             switch (c) {
             case '\\':
                 out += "\\\\";
@@ -200,16 +217,18 @@ void AppendCopyValue(QByteArray& out, const QVariant& v)
         }
         return;
     }
-    case QMetaType::QByteArray:
+    case QMetaType::QByteArray: {
+        const QByteArray hex = static_cast<const QByteArray*>(v.constData())->toHex();
         out += "\\\\x";
-        out += static_cast<const QByteArray*>(v.constData())->toHex();
+        out.append(hex.constData(), size_t(hex.size()));
         return;
+    }
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        out += QByteArray::number(v.toULongLong());
+        out += std::to_string(v.toULongLong());
         return;
     default:
-        out += QByteArray::number(v.toLongLong());
+        out += std::to_string(v.toLongLong());
         return;
     }
 }
@@ -280,14 +299,12 @@ bool BulkInserts::copyRows(const QSqlDatabase& db, const QString& head, const QL
             *error = NoConnection();
         return false;
     }
-    // The rows in COPY's text form, each checked as a row insert's values are before they go.
+    // Every row is checked as a row insert's values are before anything goes, so that a refused
+    // row leaves the caller's transaction as it was.
     const qsizetype columns = rows.front().size();
     const QString row = head + QStringLiteral(" VALUES (") + QStringLiteral("?, ").repeated(columns).chopped(2) + u')';
-    QByteArray data;
-    data.reserve(rows.size() * columns * 12);
     for (const QVariantList& values : rows) {
-        const SqlStatement st {row, values};
-        std::optional<DbError> refused = refusal(st);
+        std::optional<DbError> refused = refusal({row, values});
         if (!refused && (values.size() != columns || !std::all_of(values.cbegin(), values.cend(), CanSend)))
             refused = DbError::own(QStringLiteral("A value of the rows cannot be copied: %1").arg(head));
         if (refused) {
@@ -295,12 +312,6 @@ bool BulkInserts::copyRows(const QSqlDatabase& db, const QString& head, const QL
                 *error = *refused;
             return false;
         }
-        for (qsizetype c = 0; c < columns; ++c) {
-            if (c > 0)
-                data += '\t';
-            AppendCopyValue(data, values[c]);
-        }
-        data += '\n';
     }
     const QByteArray sql
         = (QStringLiteral("COPY ") + head.mid(insertInto.size()) + QStringLiteral(" FROM STDIN")).toUtf8();
@@ -311,11 +322,28 @@ bool BulkInserts::copyRows(const QSqlDatabase& db, const QString& head, const QL
         failed = ServerError(conn, started);
     PQclear(started);
     if (copying) {
-        // libpq takes a count of int: the rows go a mebibyte at a time, however many there are.
-        constexpr qsizetype kChunk = 1 << 20;
+        // The rows in COPY's text form, sent as they are written out: the server reads and checks
+        // the first while the next are being written.
+        std::string data;
+        data.reserve(kCopyChunk + 4096);
         bool sent = true;
-        for (qsizetype at = 0; sent && at < data.size(); at += kChunk)
-            sent = PQputCopyData(conn, data.constData() + at, int(std::min(kChunk, data.size() - at))) == 1;
+        const auto send = [&] {
+            sent = PQputCopyData(conn, data.data(), int(data.size())) == 1;
+            data.clear();
+        };
+        for (qsizetype r = 0; sent && r < rows.size(); ++r) {
+            const QVariantList& values = rows[r];
+            for (qsizetype c = 0; c < columns; ++c) {
+                if (c > 0)
+                    data += '\t';
+                AppendCopyValue(data, values[c]);
+            }
+            data += '\n';
+            if (data.size() >= kCopyChunk)
+                send();
+        }
+        if (sent && !data.empty())
+            send();
         if (!sent || PQputCopyEnd(conn, nullptr) != 1)
             failed = ServerError(conn, nullptr);
     }

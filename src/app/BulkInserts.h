@@ -45,11 +45,15 @@ public:
     static std::optional<DbError> refusal(const SqlStatement& st);
 
     // Writes `rows` by COPY, the server's quickest way in, into the table and columns of `head`
-    // (INSERT INTO "T" ("a", "b")): one statement of all the rows in COPY's text form, each row
-    // checked against the table's keys as it arrives. Values as a held row's; call it with no
-    // rows held and the connection's answers read. False, with *error, when the server refused a
-    // row (one holding a NUL character is named, as refusal() names it) or a value cannot be sent.
+    // (INSERT INTO "T" ("a", "b")): one statement of all the rows in COPY's text form, sent in
+    // pieces as it is written out, each row checked against the table's keys as it arrives. Values
+    // as a held row's; call it with no rows held and the connection's answers read. False, with
+    // *error, when the server refused a row (one holding a NUL character is named, as refusal()
+    // names it) or a value cannot be sent.
     static bool copyRows(const QSqlDatabase& db, const QString& head, const QList<QVariantList>& rows, DbError* error);
+
+    // COPY's text goes to the server in pieces of about this many bytes, each as soon as it is written.
+    static constexpr size_t kCopyChunk = 32 * 1024;
 
     // Rows sent in one statement at most.
     static constexpr int kRowsPerStatement = 1000;

@@ -1343,7 +1343,11 @@ QStringList PayeesTwiceInFile(const QMap<qint64, cFIREFormat::FiledOrder>& filed
         First first;
         QList<qint64> orders;
     };
+    qsizetype payees = 0;
+    for (const cFIREFormat::FiledOrder& f : filed)
+        payees += f.originals.size();
     QHash<QString, First> firsts;
+    firsts.reserve(payees);
     QHash<QString, Twice> twice;
     qsizetype at = 0;
     for (auto it = filed.cbegin(); it != filed.cend(); ++it) {

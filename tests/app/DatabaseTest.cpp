@@ -314,6 +314,44 @@ TEST_P(Database, BulkWriteStoresWhatRowsWrittenOneByOneStore)
     EXPECT_EQ(count("Mom"), 3 * (kRows + 1) + 1);
 }
 
+// Rows whose text runs over several of the pieces COPY sends arrive whole: a value that needs
+// escaping, or holds characters beyond ASCII, reads back as it was wherever a piece ends.
+TEST_P(Database, RowsCopiedInPiecesArriveWhole)
+{
+    if (GetParam() != DbEngine::PostgreSQL)
+        GTEST_SKIP() << "COPY is the server's";
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    const QString texts[] = {QStringLiteral("plain"), QStringLiteral("tab\there"),
+        QStringLiteral("\u00fcn\u00ef \u20ac"), QStringLiteral("back\\slash"), QStringLiteral("two\nlines\r\n"),
+        QString(), QStringLiteral(""), QStringLiteral("\\N")};
+    QList<QVariantList> rows;
+    qsizetype bytes = 0;
+    for (int i = 0; bytes < 3 * qsizetype(BulkInserts::kCopyChunk); ++i) {
+        const QString& text = texts[i % std::size(texts)];
+        rows << QVariantList {QStringLiteral("k%1").arg(i, 6, 10, QChar(u'0')), text, i};
+        bytes += 16 + text.toUtf8().size();
+    }
+    TransactionScope tx(db);
+    DbError e;
+    ASSERT_TRUE(db.copyRows(QStringLiteral("INSERT INTO \"Scratch\" (\"Key\", \"Txt\", \"Num\")"), rows, &e))
+        << e.text.toStdString();
+    ASSERT_TRUE(tx.commit(&e)) << e.text.toStdString();
+    auto q = db.select({QStringLiteral("SELECT \"Key\", \"Txt\", \"Num\" FROM \"Scratch\" ORDER BY \"Key\""), {}});
+    ASSERT_TRUE(q);
+    int read = 0;
+    for (; q->next(); ++read) {
+        ASSERT_LT(read, rows.size());
+        const QVariantList& row = rows[read];
+        EXPECT_EQ(q->value(0).toString(), row[0].toString());
+        EXPECT_EQ(q->value(1).isNull(), row[1].toString().isNull()) << read;
+        EXPECT_EQ(q->value(1).toString(), row[1].toString()) << read;
+        EXPECT_EQ(q->value(2).toInt(), row[2].toInt());
+    }
+    EXPECT_EQ(read, rows.size());
+}
+
 // Rows copied into the server that break a key, or a text holding a NUL character, fail the copy
 // with the server's words or naming the row, and the unit that copied them leaves nothing.
 TEST_P(Database, CopiedRowsThatAreRefusedLeaveNothing)
