@@ -328,7 +328,10 @@ bool BulkInserts::copyRows(const QSqlDatabase& db, const QString& head, const QL
         data.reserve(kCopyChunk + 4096);
         bool sent = true;
         const auto send = [&] {
-            sent = PQputCopyData(conn, data.data(), int(data.size())) == 1;
+            // libpq takes a count of int: a row longer than that still goes, a mebibyte at a time.
+            constexpr size_t kMostAtOnce = 1 << 20;
+            for (size_t at = 0; sent && at < data.size(); at += kMostAtOnce)
+                sent = PQputCopyData(conn, data.data() + at, int(std::min(kMostAtOnce, data.size() - at))) == 1;
             data.clear();
         };
         for (qsizetype r = 0; sent && r < rows.size(); ++r) {
