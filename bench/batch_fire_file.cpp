@@ -16,6 +16,7 @@
 #include "support/BenchDatabase.h"
 #include "support/BenchPayees.h"
 #include "support/BenchRecordFloor.h"
+#include "support/BenchSeason.h"
 #include "support/BenchTarget.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,11 @@ void BatchFireFile(benchmark::State& state, DbEngine engine)
                 != BatchOutputs::Outcome::Written
             || payees != Payees)
             state.SkipWithError("the batch's FIRE file was not written");
+        // The batch as before its run, so that every iteration makes the batch's first.
+        state.PauseTiming();
+        ForgetRuns(*f.db, "BENCH");
+        VacuumRecord(*f.db);
+        state.ResumeTiming();
     }
     Prompter::install(nullptr);
     state.SetBytesProcessed(state.iterations() * Payees * 750);
@@ -109,6 +115,9 @@ const bool registered = RegisterOnBothEngines(
 const bool registeredFloors = RegisterOnServer(
     {{"BM_RecordFloor", RecordFloor<kOrders, kPayees>}, {"BM_RecordFloorOrder", RecordFloor<1, kPayees>}},
     [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
+
+// The run and the figures it is held against are measured in turns, each the median of five.
+const bool inTurns = MeasureInTurns(5);
 
 const BenchTarget batchVsEngine = BenchTarget::ratio("BM_BatchFireFile", "BM_EngineFireFile", 1.0 / 1.5);
 const BenchTarget serverBatchVsEngine = BenchTarget::againstSum(

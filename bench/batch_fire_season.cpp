@@ -101,18 +101,17 @@ struct Fixture
                 qFatal("the batch of month %d was not written", m);
         Prompter::install(nullptr);
         // The season's writes reach the disk before the month measured, as they would in the weeks
-        // between two runs, and not while it is timed.
+        // between two runs, and not while it is timed; the server's record is vacuumed as its
+        // autovacuum would have by then.
+        VacuumRecord(*db);
         SettleWrites(*db);
     }
 
     // The month's batch as before its run, so that every iteration makes the same run.
     void forgetRun()
     {
-        const QString runs = QStringLiteral("SELECT \"RunID\" FROM \"TWKBatchFiles\" WHERE \"BatchID\" = ?");
-        for (const char* table : {"TWKBatchFilePayees", "TWKBatchFileOrders", "TWKBatchFiles"})
-            FixtureExec(*db,
-                {QStringLiteral("DELETE FROM \"%1\" WHERE \"RunID\" IN (%2)").arg(QLatin1String(table), runs),
-                    {BatchOf(month)}});
+        ForgetRuns(*db, BatchOf(month));
+        VacuumRecord(*db);
     }
 };
 
@@ -161,6 +160,9 @@ const bool registered
 const bool registeredFloor
     = RegisterOnServer({{"BM_SeasonEngine", SeasonEngine}, {"BM_SeasonRecordFloor", SeasonRecordFloor}},
         [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
+
+// The run and the figures it is held against are measured in turns, each the median of five.
+const bool inTurns = MeasureInTurns(5);
 
 const BenchTarget afterVsFirst = BenchTarget::ratio("BM_SeasonRunAfter20", "BM_SeasonFirstRun", 1.0 / 1.5);
 const BenchTarget serverAfterVsFloor = BenchTarget::againstSum(

@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 #include <unistd.h>
 #include <utility>
 
@@ -17,6 +19,14 @@ std::vector<BenchTarget>& registry()
 {
     static std::vector<BenchTarget> targets;
     return targets;
+}
+
+// The repetitions asked for by MeasureInTurns, 0 when the executable's benchmarks run one after
+// the other.
+int& repetitionsInTurn()
+{
+    static int repetitions = 0;
+    return repetitions;
 }
 
 struct Figure
@@ -187,6 +197,12 @@ const std::vector<BenchTarget>& BenchTarget::all()
     return registry();
 }
 
+bool MeasureInTurns(int repetitions)
+{
+    repetitionsInTurn() = repetitions;
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     // As the program does at start-up, so that the figures are the program's.
@@ -199,8 +215,16 @@ int main(int argc, char** argv)
 #else
     QGuiApplication app(argc, argv);
 #endif
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Turns are asked for ahead of the command line's arguments, which are read later and so win.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=" + std::to_string(repetitionsInTurn());
+    std::string interleaved = "--benchmark_enable_random_interleaving=true";
+    if (repetitionsInTurn() > 1)
+        args.insert(args.begin() + 1, {interleaved.data(), repetitions.data()});
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -104,6 +104,7 @@ void TimeRecordFloor(benchmark::State& state, DbConnection& db, const QList<qint
         const bool copied = CopyRun(conn, rows, payees);
         state.PauseTiming();
         const bool forgotten = Run(conn, forget.constData());
+        VacuumRecord(db);
         state.ResumeTiming();
         if (!copied || !forgotten) {
             state.SkipWithError("the record's rows were not copied");
@@ -111,4 +112,13 @@ void TimeRecordFloor(benchmark::State& state, DbConnection& db, const QList<qint
         }
     }
     state.SetItemsProcessed(state.iterations() * payees);
+}
+
+void VacuumRecord(DbConnection& db)
+{
+    if (db.engine() != DbEngine::PostgreSQL)
+        return;
+    DbError e;
+    if (!db.exec({QStringLiteral("VACUUM \"TWKBatchFilePayees\", \"TWKBatchFileOrders\", \"TWKBatchFiles\""), {}}, &e))
+        qFatal("the record was not vacuumed: %s", qPrintable(e.message()));
 }

@@ -16,3 +16,8 @@ class DbConnection;
 // removed again after each iteration, outside the time. A run of these orders costs at least its
 // engine's time (the file) and this.
 void TimeRecordFloor(benchmark::State& state, DbConnection& db, const QList<qint64>& orders);
+
+// On the server, the record's tables vacuumed: after the runs an iteration wrote are removed, the
+// next finds the record as a season the server's autovacuum keeps, not beside the dead rows of the
+// runs removed, whichever benchmark removed them last.
+void VacuumRecord(DbConnection& db);

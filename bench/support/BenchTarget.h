@@ -38,3 +38,10 @@ struct BenchTarget
 
     static const std::vector<BenchTarget>& all();
 };
+
+// Figures held against one another that a busy host would measure minutes apart are measured in
+// turns: every benchmark of the executable runs `repetitions` times, the runs of all of them
+// shuffled together, and the median of each stands for it, so that a slow minute falls on all of
+// them alike rather than on one. Declare it at namespace scope in the benchmark's file:
+// static const bool inTurns = MeasureInTurns(5); arguments given on the command line still rule.
+bool MeasureInTurns(int repetitions);
