@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <vector>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
