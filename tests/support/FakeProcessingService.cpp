@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +153,12 @@ struct FakeProcessingService::Impl
 {
     QSslServer server;
     quint16 port = 0;
+    // While refused, the program is sent to a port held bound with nothing listening on it: a
+    // connection there is refused, and no other process can take the port meanwhile. (Closing the
+    // server and listening again on its port could find the port taken by then, by any socket of the
+    // machine, and the requests would go astray.)
+    int refusingSocket = -1;
+    quint16 refusingPort = 0;
     QTemporaryDir dir;
     QString caPath;
     Fault fault = Fault::None;
@@ -194,14 +203,27 @@ struct FakeProcessingService::Impl
             delete socket;
         }
         incoming.clear();
+        if (refusingSocket >= 0)
+            ::close(refusingSocket);
     }
 
-    void listen()
+    // A port of 127.0.0.1 bound by a socket that never listens, taken once.
+    void holdRefusingPort()
     {
-        if (!server.isListening())
-            server.listen(QHostAddress::LocalHost, port);
-        port = server.serverPort();
+        if (refusingSocket >= 0)
+            return;
+        refusingSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (refusingSocket < 0 || ::bind(refusingSocket, reinterpret_cast<sockaddr*>(&address), size) != 0
+            || ::getsockname(refusingSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            qFatal("the fake service could not hold a port to refuse connections on");
+        refusingPort = ntohs(address.sin_port);
     }
+
+    quint16 addressedPort() const { return fault == Fault::Refused ? refusingPort : port; }
 
     void onConnection()
     {
@@ -625,7 +647,8 @@ FakeProcessingService::FakeProcessingService()
     d->server.setSslConfiguration(serverConfiguration(trustedCertificate()));
     // A connection is pending once its handshake is done.
     QObject::connect(&d->server, &QTcpServer::pendingConnectionAvailable, &d->server, [this] { d->onConnection(); });
-    d->listen();
+    d->server.listen(QHostAddress::LocalHost);
+    d->port = d->server.serverPort();
 }
 
 FakeProcessingService::~FakeProcessingService()
@@ -645,7 +668,7 @@ FakeProcessingService::~FakeProcessingService()
 
 QString FakeProcessingService::url() const
 {
-    return QStringLiteral("https://127.0.0.1:%1/index.php").arg(d->port);
+    return QStringLiteral("https://127.0.0.1:%1/index.php").arg(d->addressedPort());
 }
 
 QString FakeProcessingService::caFile() const
@@ -691,11 +714,14 @@ void FakeProcessingService::setFault(Fault fault)
 {
     d->fault = fault;
     if (fault == Fault::Refused)
-        d->server.close();
-    else
-        d->listen();
+        d->holdRefusingPort();
     d->server.setSslConfiguration(
         serverConfiguration(fault == Fault::UntrustedCertificate ? untrustedCertificate() : trustedCertificate()));
+    // The program follows to the refusing port and back.
+    if (d->hadUse) {
+        sProcessingURL = url();
+        qputenv("TARNWICK_PROCESSING_URL", url().toUtf8());
+    }
 }
 
 void FakeProcessingService::setKeepUploads(bool keep)
@@ -705,7 +731,7 @@ void FakeProcessingService::setKeepUploads(bool keep)
 
 QString FakeProcessingService::rawUrl() const
 {
-    return QStringLiteral("https://127.0.0.1:%1/upload-raw").arg(d->port);
+    return QStringLiteral("https://127.0.0.1:%1/upload-raw").arg(d->addressedPort());
 }
 
 void FakeProcessingService::setAmountDue(const QString& amount)

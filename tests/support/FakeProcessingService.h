@@ -80,7 +80,7 @@ public:
     enum class Fault
     {
         None,
-        Refused, // nothing listens: the connection is refused
+        Refused, // the program is sent to a port where nothing listens: the connection is refused
         UntrustedCertificate, // a certificate the program was not told to trust
         Timeout, // the request is taken and never answered
         Http500, // status 500 with a short body
