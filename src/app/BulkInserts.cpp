@@ -113,15 +113,14 @@ bool ParsePlainRow(QStringView s, qsizetype binds, QStringView* table, QList<QSt
 // SQL NULL as the driver binds it: a null value, and a null text or byte array.
 bool IsNullValue(const QVariant& v)
 {
-    if (v.isNull())
-        return true;
+    // A text or bytes the variant marks null are null themselves: their own test answers for both.
     switch (v.typeId()) {
     case QMetaType::QString:
         return static_cast<const QString*>(v.constData())->isNull();
     case QMetaType::QByteArray:
         return static_cast<const QByteArray*>(v.constData())->isNull();
     default:
-        return false;
+        return v.isNull();
     }
 }
 
@@ -179,44 +178,9 @@ void AppendCopyValue(std::string& out, const QVariant& v)
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::QString: {
-        const QString& s = *static_cast<const QString*>(v.constData());
-        // Most values are plain ASCII with nothing to escape: those are copied as they stand.
-        const size_t at = out.size();
-        out.resize(at + size_t(s.size()));
-        char* to = out.data() + at;
-        bool plain = true;
-        for (const QChar c : s) {
-            const char16_t u = c.unicode();
-            if (u >= 0x80 || u == u'\\' || u == u'\t' || u == u'\n' || u == u'\r') {
-                plain = false;
-                break;
-            }
-            *to++ = char(u);
-        }
-        if (plain)
-            return;
-        out.resize(at);
-        for (const char c : s.toUtf8()) {
-            switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
-            }
-        }
+    case QMetaType::QString:
+        BulkInserts::appendCopyText(out, *static_cast<const QString*>(v.constData()));
         return;
-    }
     case QMetaType::QByteArray: {
         const QByteArray hex = static_cast<const QByteArray*>(v.constData())->toHex();
         out += "\\\\x";
@@ -244,6 +208,48 @@ DbError NoConnection()
 }
 
 } // namespace
+
+void BulkInserts::appendCopyText(std::string& out, const QString& s)
+{
+    if (s.isNull()) {
+        out += "\\N";
+        return;
+    }
+    // Most values are plain ASCII with nothing to escape: those are copied as they stand.
+    const size_t at = out.size();
+    out.resize(at + size_t(s.size()));
+    char* to = out.data() + at;
+    bool plain = true;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || u == u'\\' || u == u'\t' || u == u'\n' || u == u'\r') {
+            plain = false;
+            break;
+        }
+        *to++ = char(u);
+    }
+    if (plain)
+        return;
+    out.resize(at);
+    for (const char c : s.toUtf8()) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
 
 QString BulkInserts::plainRowTable(const SqlStatement& st)
 {
@@ -302,8 +308,30 @@ bool BulkInserts::copyRows(const QSqlDatabase& db, const QString& head, const QL
     // Every row is checked as a row insert's values are before anything goes, so that a refused
     // row leaves the caller's transaction as it was.
     const qsizetype columns = rows.front().size();
-    const QString row = head + QStringLiteral(" VALUES (") + QStringLiteral("?, ").repeated(columns).chopped(2) + u')';
     for (const QVariantList& values : rows) {
+        // Texts, bytes and whole numbers, the values rows are made of, are looked at once each; a
+        // row with another kind of value, or a text holding a NUL, is told as a row insert tells it.
+        bool plain = values.size() == columns;
+        for (qsizetype c = 0; plain && c < values.size(); ++c) {
+            const QVariant& v = values[c];
+            switch (v.typeId()) {
+            case QMetaType::QString:
+                plain = !static_cast<const QString*>(v.constData())->contains(QChar(0));
+                break;
+            case QMetaType::QByteArray:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                break;
+            default:
+                plain = CanSend(v);
+            }
+        }
+        if (plain)
+            continue;
+        const QString row
+            = head + QStringLiteral(" VALUES (") + QStringLiteral("?, ").repeated(columns).chopped(2) + u')';
         std::optional<DbError> refused = refusal({row, values});
         if (!refused && (values.size() != columns || !std::all_of(values.cbegin(), values.cend(), CanSend)))
             refused = DbError::own(QStringLiteral("A value of the rows cannot be copied: %1").arg(head));
@@ -312,6 +340,39 @@ bool BulkInserts::copyRows(const QSqlDatabase& db, const QString& head, const QL
                 *error = *refused;
             return false;
         }
+    }
+    qsizetype r = 0;
+    return copyMade(
+        db, head,
+        [&](std::string& data) {
+            if (r == rows.size())
+                return false;
+            const QVariantList& values = rows[r++];
+            for (qsizetype c = 0; c < columns; ++c) {
+                if (c > 0)
+                    data += '\t';
+                AppendCopyValue(data, values[c]);
+            }
+            data += '\n';
+            return true;
+        },
+        error);
+}
+
+bool BulkInserts::copyMade(const QSqlDatabase& db, const QString& head, const CopyWriter& next, DbError* error,
+    const std::function<void()>& meanwhile)
+{
+    static const QLatin1StringView insertInto("INSERT INTO ");
+    if (!head.startsWith(insertInto)) {
+        if (error)
+            *error = DbError::own(QStringLiteral("The rows cannot be copied: %1").arg(head));
+        return false;
+    }
+    PGconn* conn = ServerConnection::Of(db);
+    if (!conn) {
+        if (error)
+            *error = NoConnection();
+        return false;
     }
     const QByteArray sql
         = (QStringLiteral("COPY ") + head.mid(insertInto.size()) + QStringLiteral(" FROM STDIN")).toUtf8();
@@ -334,21 +395,15 @@ bool BulkInserts::copyRows(const QSqlDatabase& db, const QString& head, const QL
                 sent = PQputCopyData(conn, data.data() + at, int(std::min(kMostAtOnce, data.size() - at))) == 1;
             data.clear();
         };
-        for (qsizetype r = 0; sent && r < rows.size(); ++r) {
-            const QVariantList& values = rows[r];
-            for (qsizetype c = 0; c < columns; ++c) {
-                if (c > 0)
-                    data += '\t';
-                AppendCopyValue(data, values[c]);
-            }
-            data += '\n';
+        while (sent && next(data))
             if (data.size() >= kCopyChunk)
                 send();
-        }
         if (sent && !data.empty())
             send();
         if (!sent || PQputCopyEnd(conn, nullptr) != 1)
             failed = ServerError(conn, nullptr);
+        else if (meanwhile)
+            meanwhile();
     }
     // The server's answer, read to its end so that the connection takes the next statement: the
     // first refusal is the one told.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 // One-row INSERTs held back and sent to the PostgreSQL server many rows to a statement. On a
@@ -51,6 +52,19 @@ public:
     // *error, when the server refused a row (one holding a NUL character is named, as refusal()
     // names it) or a value cannot be sent.
     static bool copyRows(const QSqlDatabase& db, const QString& head, const QList<QVariantList>& rows, DbError* error);
+
+    // Rows written straight into COPY's text by their maker: `next(data)` appends one whole row to
+    // `data` (its values by appendCopyText or as digits, a tab between two, a line feed after) and
+    // answers false once there is none left. Sent as copyRows sends; nothing checks the rows before
+    // they go, so a maker whose values may hold a NUL sends by copyRows, which names the row.
+    // `meanwhile` runs once all the rows went, while the server takes them: work that needs none
+    // of this connection.
+    using CopyWriter = std::function<bool(std::string& data)>;
+    static bool copyMade(const QSqlDatabase& db, const QString& head, const CopyWriter& next, DbError* error,
+        const std::function<void()>& meanwhile = {});
+    // A text as one value of COPY's text form: \N for a null text; the backslash and the characters
+    // that end a value or a row escaped.
+    static void appendCopyText(std::string& out, const QString& text);
 
     // COPY's text goes to the server in pieces of about this many bytes, each as soon as it is written.
     static constexpr size_t kCopyChunk = 32 * 1024;

@@ -358,6 +358,21 @@ bool DbConnection::copyRows(const QString& head, const QList<QVariantList>& rows
     return true;
 }
 
+bool DbConnection::copyMade(const QString& head, int rows, const BulkInserts::CopyWriter& next, DbError* error,
+    const std::function<void()>& meanwhile)
+{
+    CommitNotice::Running(head);
+    if (!sendHeldRows(error))
+        return false;
+    DbError refused;
+    if (!BulkInserts::copyMade(db_, head, next, &refused, meanwhile)) {
+        setError(error, refused);
+        return false;
+    }
+    noteRowsWritten(head, rows);
+    return true;
+}
+
 BulkInserts::Written DbConnection::sentRows()
 {
     return [this](const QString& sql, int rows) { noteRowsWritten(sql, rows); };

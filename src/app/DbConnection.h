@@ -79,6 +79,9 @@ public:
     // caller's unit, after the rows held back: `head` is INSERT INTO "T" ("a", "b"). They count
     // as that statement's rows toward the table's statistics and the kinds written.
     bool copyRows(const QString& head, const QList<QVariantList>& rows, DbError* error = nullptr);
+    // The same with the `rows` rows written straight into COPY's text (BulkInserts::copyMade).
+    bool copyMade(const QString& head, int rows, const BulkInserts::CopyWriter& next, DbError* error = nullptr,
+        const std::function<void()>& meanwhile = {});
 
     // The names of the database's tables, as stored (empty when the catalogue cannot be read).
     QStringList tableNames() const;

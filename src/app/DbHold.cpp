@@ -2,6 +2,7 @@
 
 #include "app/DbConnection.h"
 #include "app/Machine.h"
+#include "app/SqlDialect.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -264,11 +265,20 @@ bool DbHold::HoldInTransaction(DbConnection& db, const QStringList& names, DbErr
         keys << ServerKey(name);
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (qint64 key : keys) {
-        std::optional<QSqlQuery> q = db.select({QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {key}}, error);
-        if (!q)
-            return false;
-        q->next();
-    }
+    if (keys.isEmpty())
+        return true;
+    // All in one statement, taken in the order of their keys as every holder takes them, so that
+    // two transactions wanting some of the same never wait for each other crosswise.
+    QStringList texts;
+    for (qint64 key : keys)
+        texts << QString::number(key);
+    std::optional<QSqlQuery> q
+        = db.select({QStringLiteral("SELECT pg_advisory_xact_lock(K) FROM unnest(CAST(? AS bigint[])) WITH ORDINALITY "
+                                    "AS T (K, N) ORDER BY N"),
+                        {SqlDialect::textArray(texts)}},
+            error);
+    if (!q)
+        return false;
+    while (q->next()) { }
     return true;
 }

@@ -487,15 +487,11 @@ std::optional<FileRun::Refusal> FileRun::Decided()
     if (!kind_.fire)
         return std::nullopt;
     // Another run closing with the same payers waits, and one that closed before is seen. The
-    // server looks the payees filed before up while the run is recorded: its answer is taken
-    // before the record is committed (Twins).
-    if (!BatchFiles::HoldPayers(db_, filed_, &error_)
-        || !(filedBefore_ = BatchFiles::AskPayeesFiledBefore(db_, filed_, cTWK::Instance().RecipientCipher(), &error_)))
+    // payees filed before are asked for, and those the file carries twice found, while the server
+    // takes the run's record (Recorded); both are told before it is committed (Twins).
+    if (!BatchFiles::HoldPayers(db_, filed_, &error_))
         return NotRead {};
-    for (const QString& line : BatchFiles::PayeesTwiceInFile(filed_))
-        if (!accepted_.contains(line))
-            twice_ << line;
-    return twice_.isEmpty() ? std::nullopt : Twins();
+    return std::nullopt;
 }
 
 // The payees the file would file as originals again that the operator has not answered for, once
@@ -536,10 +532,23 @@ std::optional<FileRun::Refusal> FileRun::Recorded(TransactionScope& tx)
     recorded.removeAll(QString());
     QString qtyWhy;
     const QStringList orders = BatchFiles::OrderIds(members_);
+    // A FIRE run's questions of its payees need nothing of the run's connection: on the server they
+    // are asked while it takes the record.
+    std::optional<DbError> notAsked;
+    const auto ask = [this, &notAsked] {
+        DbError why;
+        if (!(filedBefore_ = BatchFiles::AskPayeesFiledBefore(db_, filed_, cTWK::Instance().RecipientCipher(), &why)))
+            notAsked = why;
+        twice_.clear();
+        for (const QString& line : BatchFiles::PayeesTwiceInFile(filed_))
+            if (!accepted_.contains(line))
+                twice_ << line;
+    };
     const bool ok = failure.isEmpty() && (runsAtClose_ = BatchFiles::Runs(db_, kind_, batchId_, &error_))
         && (outAtClose_ = BatchFiles::OrdersOut(db_, kind_, orders, &error_, header_.get(), orders))
-        && BatchFiles::Finish(
-            db_, kind_, batchId_, *runId_, recorded, payees_, filed_, cTWK::Instance().RecipientCipher(), &error_)
+        && BatchFiles::Finish(db_, kind_, batchId_, *runId_, recorded, payees_, filed_,
+            cTWK::Instance().RecipientCipher(), &error_, kind_.fire ? std::function<void()>(ask) : nullptr)
+        && (!notAsked || (error_ = *notAsked, false))
         && (BatchStore::UpdateQtyProc(db_, kind_, batchId_, payees_, &qtyWhy)
             || (error_ = DbError::own(qtyWhy), false));
     // A FIRE run's record stands only once no payee is found filed twice.

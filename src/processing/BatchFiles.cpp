@@ -283,6 +283,18 @@ QString TinEnding(const QString& tin)
     return QStringLiteral("TIN ending ") + tin.right(4);
 }
 
+// The connection beside db's when reads of what other connections committed may go there: on the
+// server, outside an enclosing transaction (which may hold runs of its own that they must see).
+std::shared_ptr<DbConnection> ReaderBeside(DbConnection& db)
+{
+    return db.engine() == DbEngine::PostgreSQL && db.transactionDepth() <= 1 ? db.beside() : nullptr;
+}
+
+bool ReadsBeside(DbConnection& db)
+{
+    return ReaderBeside(db) != nullptr;
+}
+
 // What the IRS tells one payee's return by, as one text: the payer's TIN and the payment year, the
 // form, the payee's TIN and, with `account`, the account number.
 QString PayeeKey(const cFIREFormat::FiledOrder::Payee& p, bool account = true)
@@ -765,8 +777,40 @@ bool ReadRuns(DbConnection& db, QHash<QString, Run>& runs, DbError* error)
 
 bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& runId,
     const QStringList& files, int payees, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher,
-    DbError* error)
+    DbError* error, const std::function<void()>& meanwhile)
 {
+    QList<QVariantList> orders;
+    // One row a payee of the order: the file may carry one twice.
+    struct Original
+    {
+        qint64 order;
+        const cFIREFormat::FiledOrder::Payee* payee;
+        QString tin, enciphered;
+    };
+    std::vector<Original> originals;
+    bool nul = runId.contains(QChar(0));
+    for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
+        orders << QVariantList {runId, it.key(), it->payees, it->year, QString::fromLatin1(it->digest.toBase64())};
+        QSet<QString> seen;
+        seen.reserve(it->originals.size());
+        for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
+            const QString key = PayeeKey(p);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            const auto [tin, enciphered] = StoredTin(p.payeeTin, cipher);
+            for (const QString* value : {&p.payerTin, &p.year, &p.formId, &tin, &p.account})
+                nul = nul || value->contains(QChar(0));
+            originals.push_back({it.key(), &p, tin, enciphered});
+        }
+    }
+    // On the server the payees go straight into COPY's text, a run's largest write, and what reads
+    // beside it is done while the server takes them. A value with a NUL in it, which no server text
+    // holds, goes the way of rows, which names it.
+    const bool copied = db.engine() == DbEngine::PostgreSQL && !nul && !originals.empty();
+    const bool whileCopied = copied && meanwhile && ReadsBeside(db);
+    if (meanwhile && !whileCopied)
+        meanwhile();
     const std::optional<qint64> seq = NextSeq(db, kind, batchId, runId, error);
     int rows = 0;
     if (!seq
@@ -780,29 +824,41 @@ bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, con
             *error = DbError::own(QStringLiteral("The record of this file run is gone."));
         return false;
     }
-    QList<QVariantList> orders, originals;
-    for (auto it = filed.cbegin(); it != filed.cend(); ++it) {
-        orders << QVariantList {runId, it.key(), it->payees, it->year, QString::fromLatin1(it->digest.toBase64())};
-        // One row a payee of the order: the file may carry one twice.
-        QSet<QString> seen;
-        seen.reserve(it->originals.size());
-        for (const cFIREFormat::FiledOrder::Payee& p : it->originals) {
-            const QString key = PayeeKey(p);
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            const auto [tin, enciphered] = StoredTin(p.payeeTin, cipher);
-            originals << QVariantList {runId, it.key(), p.payerTin, p.year, p.formId, tin, p.account, enciphered};
-        }
+    if (!InsertRows(db,
+            QStringLiteral("INSERT INTO \"TWKBatchFileOrders\" (\"RunID\", \"OrderID\", \"Payees\", \"FormYear\", "
+                           "\"Digest\")"),
+            5, orders, error))
+        return false;
+    const QString payeesHead
+        = QStringLiteral("INSERT INTO \"TWKBatchFilePayees\" (\"RunID\", \"OrderID\", \"PayerTIN\", \"PayYear\", "
+                         "\"FormID\", \"PayeeTIN\", \"Account\", \"Encrypted\")");
+    if (copied) {
+        size_t next = 0;
+        return db.copyMade(
+            payeesHead, int(originals.size()),
+            [&](std::string& data) {
+                if (next == originals.size())
+                    return false;
+                const Original& o = originals[next++];
+                BulkInserts::appendCopyText(data, runId);
+                data += '\t';
+                data += std::to_string(o.order);
+                for (const QString* value :
+                    {&o.payee->payerTin, &o.payee->year, &o.payee->formId, &o.tin, &o.payee->account, &o.enciphered}) {
+                    data += '\t';
+                    BulkInserts::appendCopyText(data, *value);
+                }
+                data += '\n';
+                return true;
+            },
+            error, whileCopied ? meanwhile : std::function<void()>());
     }
-    return InsertRows(db,
-               QStringLiteral("INSERT INTO \"TWKBatchFileOrders\" (\"RunID\", \"OrderID\", \"Payees\", "
-                              "\"FormYear\", \"Digest\")"),
-               5, orders, error)
-        && InsertRows(db,
-            QStringLiteral("INSERT INTO \"TWKBatchFilePayees\" (\"RunID\", \"OrderID\", \"PayerTIN\", \"PayYear\", "
-                           "\"FormID\", \"PayeeTIN\", \"Account\", \"Encrypted\")"),
-            8, originals, error);
+    QList<QVariantList> payeeRows;
+    payeeRows.reserve(qsizetype(originals.size()));
+    for (const Original& o : originals)
+        payeeRows << QVariantList {
+            runId, o.order, o.payee->payerTin, o.payee->year, o.payee->formId, o.tin, o.payee->account, o.enciphered};
+    return InsertRows(db, payeesHead, 8, payeeRows, error);
 }
 
 bool Drop(DbConnection& db, const QString& runId, DbError* error)
@@ -1170,6 +1226,10 @@ std::unique_ptr<PayeesAsked> AskPayeesFiledBefore(
                          "P.\"Encrypted\", P.\"PayerTIN\", P.\"PayYear\"%1 FROM P JOIN \"TWKBatchFiles\" F ON "
                          "F.\"RunID\" = P.\"RunID\" WHERE F.\"State\" = 'D' ORDER BY F.\"Seq\", F.\"BatchID\"");
     if (db.engine() == DbEngine::PostgreSQL) {
+        // What other runs committed is read beside the run's own connection, which may be busy
+        // writing the run's record meanwhile.
+        const std::shared_ptr<DbConnection> beside = ReaderBeside(db);
+        DbConnection& reader = beside ? *beside : db;
         // First, in one statement, which orders' payer and year hold rows of another order at all:
         // a customer who filed nothing this year (the run of a returning customer) is answered
         // there, with a probe a payer-year rather than one a payee. The probe is a lateral LIMIT 1
@@ -1190,7 +1250,7 @@ std::unique_ptr<PayeesAsked> AskPayeesFiledBefore(
                 findable.insert({row.integer(2), {QString::fromUtf8(row.utf8(0)), QString::fromUtf8(row.utf8(1))}});
                 return true;
             };
-            if (!RowScan::Run(db,
+            if (!RowScan::Run(reader,
                     {QStringLiteral("SELECT A.\"PayerTIN\", A.\"PayYear\", A.\"OrderID\" FROM unnest(CAST(? AS "
                                     "text[]), CAST(? AS text[]), CAST(? AS bigint[])) AS A (\"PayerTIN\", \"PayYear\", "
                                     "\"OrderID\") CROSS JOIN LATERAL (SELECT 1 FROM \"TWKBatchFilePayees\" T WHERE "
@@ -1229,10 +1289,10 @@ std::unique_ptr<PayeesAsked> AskPayeesFiledBefore(
             // the connection beside: it reads what other runs committed, and all a close's own
             // transaction holds by then is its checks and holds. Inside an enclosing transaction,
             // which may hold runs of its own, it is asked here.
-            if (last && db.transactionDepth() <= 1 && (state->sent = RowScan::SendBeside(db, st)))
+            if (last && beside && (state->sent = RowScan::SendBeside(db, st)))
                 return true;
             return RowScan::Run(
-                db, st, [&state](const RowScan::Row& row) { return state->KeepRow(row); }, error);
+                reader, st, [&state](const RowScan::Row& row) { return state->KeepRow(row); }, error);
         };
         for (auto order = tinsOf.cbegin(); order != tinsOf.cend(); ++order)
             for (auto payer = order->cbegin(); payer != order->cend(); ++payer) {

@@ -156,10 +156,12 @@ bool Own(DbConnection& db, const QString& runId, std::optional<Run>& run, DbErro
 // Marks the run written with the files it made and its payees, as its batch's latest, inside the
 // caller's transaction (which holds the batch's header). A FIRE run records what its files hold of
 // each order (`filed`) and the payees of its originals' file, their TINs enciphered with `cipher`
-// while recipient encryption is on.
+// while recipient encryption is on. `meanwhile`, when given, is called once: on the server while it
+// takes the payees, when reads of what other runs committed go beside the connection (as
+// AskPayeesFiledBefore's do); otherwise before anything of the record is written.
 bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& runId,
     const QStringList& files, int payees, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher,
-    DbError* error);
+    DbError* error, const std::function<void()>& meanwhile = {});
 // Removes the record of a run that wrote nothing, and only that one.
 bool Drop(DbConnection& db, const QString& runId, DbError* error);
 // Carries a batch's runs to its new id inside the caller's transaction.
@@ -238,9 +240,10 @@ std::optional<QList<EarlierFile>> EarlierFiles(
 std::optional<QStringList> PayeesFiledBefore(
     DbConnection& db, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher, DbError* error);
 // The same question in two steps, so that a run's close writes its record while the server looks
-// the payees up. Ask, with the payers held (HoldPayers), sends it: on the server the look-up of
-// the payees goes to the connection beside the run's, where it reads what other runs committed
-// (inside an enclosing transaction it is asked at once). Answer waits for it and says the lines.
+// the payees up. Ask, with the payers held (HoldPayers), sends it: on the server its reads go to
+// the connection beside the run's, where they read what other runs committed, the last left to
+// run there (inside an enclosing transaction it is asked at once, on the run's own). Answer waits
+// for it and says the lines.
 // `filed` must outlive the question. Nullptr or nullopt when it cannot be read.
 class PayeesAsked
 {
