@@ -299,12 +299,6 @@ bool BulkInserts::copyRows(const QSqlDatabase& db, const QString& head, const QL
             *error = DbError::own(QStringLiteral("The rows cannot be copied: %1").arg(head));
         return rows.isEmpty();
     }
-    PGconn* conn = ServerConnection::Of(db);
-    if (!conn) {
-        if (error)
-            *error = NoConnection();
-        return false;
-    }
     // Every row is checked as a row insert's values are before anything goes, so that a refused
     // row leaves the caller's transaction as it was.
     const qsizetype columns = rows.front().size();

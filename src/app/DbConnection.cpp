@@ -346,26 +346,27 @@ bool DbConnection::sendHeldRows(DbError* error)
 
 bool DbConnection::copyRows(const QString& head, const QList<QVariantList>& rows, DbError* error)
 {
-    CommitNotice::Running(head);
-    if (!sendHeldRows(error))
-        return false;
-    DbError refused;
-    if (!BulkInserts::copyRows(db_, head, rows, &refused)) {
-        setError(error, refused);
-        return false;
-    }
-    noteRowsWritten(head, int(rows.size()));
-    return true;
+    return copied(
+        head, int(rows.size()), [&](DbError* refused) { return BulkInserts::copyRows(db_, head, rows, refused); },
+        error);
 }
 
 bool DbConnection::copyMade(const QString& head, int rows, const BulkInserts::CopyWriter& next, DbError* error,
     const std::function<void()>& meanwhile)
 {
+    return copied(
+        head, rows, [&](DbError* refused) { return BulkInserts::copyMade(db_, head, next, refused, meanwhile); },
+        error);
+}
+
+bool DbConnection::copied(
+    const QString& head, int rows, const std::function<bool(DbError* refused)>& copy, DbError* error)
+{
     CommitNotice::Running(head);
     if (!sendHeldRows(error))
         return false;
     DbError refused;
-    if (!BulkInserts::copyMade(db_, head, next, &refused, meanwhile)) {
+    if (!copy(&refused)) {
         setError(error, refused);
         return false;
     }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -137,6 +138,8 @@ private:
     Hold hold(const SqlStatement& st, DbError* error);
     // Rows the held inserts sent count toward the tables' statistics.
     BulkInserts::Written sentRows();
+    // A COPY of `rows` rows by `copy`, after the rows held back, counted as the table's written rows.
+    bool copied(const QString& head, int rows, const std::function<bool(DbError* refused)>& copy, DbError* error);
     // Forgets the rows held back, whose work is being undone.
     void dropHeldRows();
     // Runs a savepoint statement. Every write takes a savepoint and imports make thousands of

@@ -718,10 +718,8 @@ void FakeProcessingService::setFault(Fault fault)
     d->server.setSslConfiguration(
         serverConfiguration(fault == Fault::UntrustedCertificate ? untrustedCertificate() : trustedCertificate()));
     // The program follows to the refusing port and back.
-    if (d->hadUse) {
-        sProcessingURL = url();
-        qputenv("TARNWICK_PROCESSING_URL", url().toUtf8());
-    }
+    if (d->hadUse)
+        use();
 }
 
 void FakeProcessingService::setKeepUploads(bool keep)
