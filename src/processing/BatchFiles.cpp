@@ -290,11 +290,6 @@ std::shared_ptr<DbConnection> ReaderBeside(DbConnection& db)
     return db.engine() == DbEngine::PostgreSQL && db.transactionDepth() <= 1 ? db.beside() : nullptr;
 }
 
-bool ReadsBeside(DbConnection& db)
-{
-    return ReaderBeside(db) != nullptr;
-}
-
 // What the IRS tells one payee's return by, as one text: the payer's TIN and the payment year, the
 // form, the payee's TIN and, with `account`, the account number.
 QString PayeeKey(const cFIREFormat::FiledOrder::Payee& p, bool account = true)
@@ -808,7 +803,7 @@ bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, con
     // beside it is done while the server takes them. A value with a NUL in it, which no server text
     // holds, goes the way of rows, which names it.
     const bool copied = db.engine() == DbEngine::PostgreSQL && !nul && !originals.empty();
-    const bool whileCopied = copied && meanwhile && ReadsBeside(db);
+    const bool whileCopied = copied && meanwhile && ReaderBeside(db);
     if (meanwhile && !whileCopied)
         meanwhile();
     const std::optional<qint64> seq = NextSeq(db, kind, batchId, runId, error);

@@ -158,7 +158,8 @@ bool Own(DbConnection& db, const QString& runId, std::optional<Run>& run, DbErro
 // each order (`filed`) and the payees of its originals' file, their TINs enciphered with `cipher`
 // while recipient encryption is on. `meanwhile`, when given, is called once: on the server while it
 // takes the payees, when reads of what other runs committed go beside the connection (as
-// AskPayeesFiledBefore's do); otherwise before anything of the record is written.
+// AskPayeesFiledBefore's do); otherwise before anything of the record is written. A record that
+// fails before all its payees went may not call it; true means it was called.
 bool Finish(DbConnection& db, const BatchKind& kind, const QString& batchId, const QString& runId,
     const QStringList& files, int payees, const QMap<qint64, cFIREFormat::FiledOrder>& filed, const FieldCipher* cipher,
     DbError* error, const std::function<void()>& meanwhile = {});
