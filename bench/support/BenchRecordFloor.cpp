@@ -6,16 +6,26 @@
 #include <QByteArray>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUuid>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <libpq-fe.h>
 
 namespace {
 
-const char* const kRun = "f1004000-0000-4000-8000-000000000001";
+// The record's COPY text of the run `run`: each row its id, then the row's own values.
+QByteArray RecordText(const QList<QByteArray>& tails, const QByteArray& run)
+{
+    QByteArray text;
+    text.reserve(tails.size() * (run.size() + 64));
+    for (const QByteArray& tail : tails)
+        text += run + tail;
+    return text;
+}
 
-// The payee rows of the orders as a run records them, in COPY's text form.
-QByteArray RecordRows(DbConnection& db, const QList<qint64>& orders, int& rows)
+// The payee rows of the orders as a run records them, each in COPY's text form from the tab after
+// its run's id.
+QList<QByteArray> RecordRows(DbConnection& db, const QList<qint64>& orders, int& rows)
 {
     QStringList marks;
     QVariantList binds;
@@ -34,20 +44,20 @@ QByteArray RecordRows(DbConnection& db, const QList<qint64>& orders, int& rows)
         &e);
     if (!q)
         qFatal("the record's rows were not read: %s", qPrintable(e.message()));
-    QByteArray text;
+    QList<QByteArray> tails;
     rows = 0;
     while (q->next()) {
-        QByteArray line = kRun;
+        QByteArray line;
         for (int i = 0; i < 6; ++i) {
             const QByteArray value = q->value(i).toString().toUtf8();
             if (value.contains('\t') || value.contains('\n') || value.contains('\\'))
                 qFatal("a value of the record's rows needs escaping: %s", value.constData());
             line += '\t' + value;
         }
-        text += line + "\tN\n";
+        tails << line + "\tN\n";
         ++rows;
     }
-    return text;
+    return tails;
 }
 
 bool Run(PGconn* conn, const char* sql, ExecStatusType wanted = PGRES_COMMAND_OK)
@@ -61,13 +71,13 @@ bool Run(PGconn* conn, const char* sql, ExecStatusType wanted = PGRES_COMMAND_OK
 }
 
 // One run's row and its payees by COPY, committed.
-bool CopyRun(PGconn* conn, const QByteArray& rows, int payees)
+bool CopyRun(PGconn* conn, const QByteArray& runId, const QByteArray& rows, int payees)
 {
     const QByteArray run = QStringLiteral("INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", "
                                           "\"State\", \"Files\", \"Payees\", \"Members\", \"Started\", \"WhoStamp\") "
                                           "VALUES ('%1', 'FIRE', 'FLOOR', 1, 'W', '', %2, '', '2013-01-15 10:30:00', "
                                           "'BENCH')")
-                               .arg(QLatin1String(kRun))
+                               .arg(QLatin1String(runId))
                                .arg(payees)
                                .toUtf8();
     if (!Run(conn, "BEGIN") || !Run(conn, run.constData())
@@ -97,14 +107,24 @@ void TimeRecordFloor(benchmark::State& state, DbConnection& db, const QList<qint
         return;
     }
     int payees = 0;
-    const QByteArray rows = RecordRows(db, orders, payees);
-    const QByteArray forget
-        = QStringLiteral("DELETE FROM \"TWKBatchFiles\" WHERE \"RunID\" = '%1'").arg(QLatin1String(kRun)).toUtf8();
+    const QList<QByteArray> tails = RecordRows(db, orders, payees);
+    // Each iteration records a run of a new id, as every run does: the record's keys begin with the
+    // run's id, and one id used again would put each iteration's keys into the room the last one's
+    // left in the index, where no run's go.
+    QByteArray runId;
+    QByteArray rows;
+    const auto next = [&] {
+        runId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+        rows = RecordText(tails, runId);
+    };
+    next();
     for (auto _ : state) {
-        const bool copied = CopyRun(conn, rows, payees);
+        const bool copied = CopyRun(conn, runId, rows, payees);
         state.PauseTiming();
+        const QByteArray forget = "DELETE FROM \"TWKBatchFiles\" WHERE \"RunID\" = '" + runId + "'";
         const bool forgotten = Run(conn, forget.constData());
         VacuumRecord(db);
+        next();
         state.ResumeTiming();
         if (!copied || !forgotten) {
             state.SkipWithError("the record's rows were not copied");

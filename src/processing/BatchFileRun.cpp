@@ -532,23 +532,33 @@ std::optional<FileRun::Refusal> FileRun::Recorded(TransactionScope& tx)
     recorded.removeAll(QString());
     QString qtyWhy;
     const QStringList orders = BatchFiles::OrderIds(members_);
-    // A FIRE run's questions of its payees need nothing of the run's connection: on the server they
-    // are asked while it takes the record.
-    std::optional<DbError> notAsked;
-    const auto ask = [this, &notAsked] {
+    // What the record says at the close of the batch's runs and of what went out of its orders (told
+    // once the run is recorded), and a FIRE run's questions of its payees, need nothing of the run's
+    // connection: on the server they are read beside it while it takes the record, as they stood
+    // before this close wrote anything (what it writes is not committed, so not seen there).
+    std::optional<DbError> notRead;
+    const auto meanwhile = [this, &notRead, &orders] {
         DbError why;
+        const std::shared_ptr<DbConnection> beside = BatchFiles::ReaderBeside(db_);
+        DbConnection& reader = beside ? *beside : db_;
+        if (!(runsAtClose_ = BatchFiles::Runs(reader, kind_, batchId_, &why))
+            || !(outAtClose_ = BatchFiles::OrdersOut(reader, kind_, orders, &why, header_.get(), orders))) {
+            notRead = why;
+            return;
+        }
+        if (!kind_.fire)
+            return;
         if (!(filedBefore_ = BatchFiles::AskPayeesFiledBefore(db_, filed_, cTWK::Instance().RecipientCipher(), &why)))
-            notAsked = why;
+            notRead = why;
         twice_.clear();
         for (const QString& line : BatchFiles::PayeesTwiceInFile(filed_))
             if (!accepted_.contains(line))
                 twice_ << line;
     };
-    const bool ok = failure.isEmpty() && (runsAtClose_ = BatchFiles::Runs(db_, kind_, batchId_, &error_))
-        && (outAtClose_ = BatchFiles::OrdersOut(db_, kind_, orders, &error_, header_.get(), orders))
+    const bool ok = failure.isEmpty()
         && BatchFiles::Finish(db_, kind_, batchId_, *runId_, recorded, payees_, filed_,
-            cTWK::Instance().RecipientCipher(), &error_, kind_.fire ? std::function<void()>(ask) : nullptr)
-        && (!notAsked || (error_ = *notAsked, false))
+            cTWK::Instance().RecipientCipher(), &error_, meanwhile)
+        && (!notRead || (error_ = *notRead, false))
         && (BatchStore::UpdateQtyProc(db_, kind_, batchId_, payees_, &qtyWhy)
             || (error_ = DbError::own(qtyWhy), false));
     // A FIRE run's record stands only once no payee is found filed twice.

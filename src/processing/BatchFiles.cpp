@@ -283,13 +283,6 @@ QString TinEnding(const QString& tin)
     return QStringLiteral("TIN ending ") + tin.right(4);
 }
 
-// The connection beside db's when reads of what other connections committed may go there: on the
-// server, outside an enclosing transaction (which may hold runs of its own that they must see).
-std::shared_ptr<DbConnection> ReaderBeside(DbConnection& db)
-{
-    return db.engine() == DbEngine::PostgreSQL && db.transactionDepth() <= 1 ? db.beside() : nullptr;
-}
-
 // What the IRS tells one payee's return by, as one text: the payer's TIN and the payment year, the
 // form, the payee's TIN and, with `account`, the account number.
 QString PayeeKey(const cFIREFormat::FiledOrder::Payee& p, bool account = true)
@@ -333,6 +326,11 @@ QString MarkHolds(const BatchKind& kind, const QString& fileId, const QString& d
 }
 
 } // namespace
+
+std::shared_ptr<DbConnection> ReaderBeside(DbConnection& db)
+{
+    return db.engine() == DbEngine::PostgreSQL && db.transactionDepth() <= 1 ? db.beside() : nullptr;
+}
 
 std::optional<QList<Run>> Runs(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error)
 {

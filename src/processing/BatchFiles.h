@@ -153,6 +153,10 @@ std::optional<QString> Begin(DbConnection& db, const BatchKind& kind, const QStr
 bool SetFiles(DbConnection& db, const QString& runId, const QStringList& files, bool& gone, DbError* error);
 // The run's own record as stored now, nullopt in `run` when it is gone. False when it cannot be read.
 bool Own(DbConnection& db, const QString& runId, std::optional<Run>& run, DbError* error);
+// The connection beside db's when reads of what other connections committed may go there: on the
+// server, outside an enclosing transaction (which may hold runs of its own that they must see);
+// nullptr otherwise.
+std::shared_ptr<DbConnection> ReaderBeside(DbConnection& db);
 // Marks the run written with the files it made and its payees, as its batch's latest, inside the
 // caller's transaction (which holds the batch's header). A FIRE run records what its files hold of
 // each order (`filed`) and the payees of its originals' file, their TINs enciphered with `cipher`
