@@ -534,12 +534,14 @@ std::optional<FileRun::Refusal> FileRun::Recorded(TransactionScope& tx)
     const QStringList orders = BatchFiles::OrderIds(members_);
     // What the record says at the close of the batch's runs and of what went out of its orders (told
     // once the run is recorded), and a FIRE run's questions of its payees, need nothing of the run's
-    // connection: on the server they are read beside it while it takes the record, as they stood
-    // before this close wrote anything (what it writes is not committed, so not seen there).
+    // connection: on the server they are read beside it while it takes the FIRE record's payees, as
+    // they stood before this close wrote anything (what it writes is not committed, so not seen
+    // there). A print-and-mail run has no payees to wait for, and reads on its own connection
+    // before it writes.
     std::optional<DbError> notRead;
     const auto meanwhile = [this, &notRead, &orders] {
         DbError why;
-        const std::shared_ptr<DbConnection> beside = BatchFiles::ReaderBeside(db_);
+        const std::shared_ptr<DbConnection> beside = kind_.fire ? BatchFiles::ReaderBeside(db_) : nullptr;
         DbConnection& reader = beside ? *beside : db_;
         if (!(runsAtClose_ = BatchFiles::Runs(reader, kind_, batchId_, &why))
             || !(outAtClose_ = BatchFiles::OrdersOut(reader, kind_, orders, &why, header_.get(), orders))) {
