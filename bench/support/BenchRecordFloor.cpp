@@ -70,8 +70,10 @@ bool Run(PGconn* conn, const char* sql, ExecStatusType wanted = PGRES_COMMAND_OK
     return ok;
 }
 
-// One run's row and its payees by COPY, committed.
-bool CopyRun(PGconn* conn, const QByteArray& runId, const QByteArray& rows, int payees)
+// The run's row as a run's stands when its close begins: begun, and the files it claimed set, each
+// committed. The server checks every record row's key against it, and against a row that has been
+// updated, as every run's has by then, those checks cost more than against one just inserted.
+bool BeginRun(PGconn* conn, const QByteArray& runId, int payees)
 {
     const QByteArray run = QStringLiteral("INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", "
                                           "\"State\", \"Files\", \"Payees\", \"Members\", \"Started\", \"WhoStamp\") "
@@ -80,7 +82,18 @@ bool CopyRun(PGconn* conn, const QByteArray& runId, const QByteArray& rows, int 
                                .arg(QLatin1String(runId))
                                .arg(payees)
                                .toUtf8();
-    if (!Run(conn, "BEGIN") || !Run(conn, run.constData())
+    const QByteArray files
+        = "UPDATE \"TWKBatchFiles\" SET \"Files\" = 'IRST-FLOOR.irs' WHERE \"RunID\" = '" + runId + "'";
+    return Run(conn, run.constData()) && Run(conn, files.constData());
+}
+
+// The run recorded as written and its payees by COPY, committed.
+bool CopyRun(PGconn* conn, const QByteArray& runId, const QByteArray& rows)
+{
+    const QByteArray written = "UPDATE \"TWKBatchFiles\" SET \"State\" = 'D', \"Finished\" = '2013-01-15 10:31:00' "
+                               "WHERE \"RunID\" = '"
+        + runId + "'";
+    if (!Run(conn, "BEGIN") || !Run(conn, written.constData())
         || !Run(conn,
             "COPY \"TWKBatchFilePayees\" (\"RunID\", \"OrderID\", \"PayerTIN\", \"PayYear\", \"FormID\", "
             "\"PayeeTIN\", \"Account\", \"Encrypted\") FROM STDIN",
@@ -116,21 +129,28 @@ void TimeRecordFloor(benchmark::State& state, DbConnection& db, const QList<qint
     const auto next = [&] {
         runId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
         rows = RecordText(tails, runId);
+        return BeginRun(conn, runId, payees);
     };
-    next();
+    const auto forget = [&] {
+        const QByteArray gone = "DELETE FROM \"TWKBatchFiles\" WHERE \"RunID\" = '" + runId + "'";
+        return Run(conn, gone.constData());
+    };
+    bool begun = next();
     for (auto _ : state) {
-        const bool copied = CopyRun(conn, runId, rows, payees);
+        const bool copied = begun && CopyRun(conn, runId, rows);
         state.PauseTiming();
-        const QByteArray forget = "DELETE FROM \"TWKBatchFiles\" WHERE \"RunID\" = '" + runId + "'";
-        const bool forgotten = Run(conn, forget.constData());
+        const bool forgotten = forget();
         VacuumRecord(db);
-        next();
+        begun = next();
         state.ResumeTiming();
         if (!copied || !forgotten) {
             state.SkipWithError("the record's rows were not copied");
             break;
         }
     }
+    // The run begun for an iteration that did not come is not left in the record.
+    if (begun)
+        forget();
     state.SetItemsProcessed(state.iterations() * payees);
 }
 
