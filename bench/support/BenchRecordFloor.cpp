@@ -2,6 +2,7 @@
 
 #include "app/DbConnection.h"
 #include "app/ServerConnection.h"
+#include "processing/BatchFiles.h"
 
 #include <QByteArray>
 #include <QSqlQuery>
@@ -70,10 +71,11 @@ bool Run(PGconn* conn, const char* sql, ExecStatusType wanted = PGRES_COMMAND_OK
     return ok;
 }
 
-// The run's row as a run's stands when its close begins: begun, and the files it claimed set, each
-// committed. The server checks every record row's key against it, and against a row that has been
-// updated, as every run's has by then, those checks cost more than against one just inserted.
-bool BeginRun(PGconn* conn, const QByteArray& runId, int payees)
+// The run's row as a run's stands when its close begins: begun, and the files it claimed set as a
+// run sets them, each committed. The server checks every record row's key against it, and against a
+// row that has been updated, as every run's has by then, those checks cost more than against one
+// just inserted.
+bool BeginRun(DbConnection& db, PGconn* conn, const QByteArray& runId, int payees)
 {
     const QByteArray run = QStringLiteral("INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", "
                                           "\"State\", \"Files\", \"Payees\", \"Members\", \"Started\", \"WhoStamp\") "
@@ -82,9 +84,9 @@ bool BeginRun(PGconn* conn, const QByteArray& runId, int payees)
                                .arg(QLatin1String(runId))
                                .arg(payees)
                                .toUtf8();
-    const QByteArray files
-        = "UPDATE \"TWKBatchFiles\" SET \"Files\" = 'IRST-FLOOR.irs' WHERE \"RunID\" = '" + runId + "'";
-    return Run(conn, run.constData()) && Run(conn, files.constData());
+    bool gone = false;
+    return Run(conn, run.constData())
+        && BatchFiles::SetFiles(db, QString::fromLatin1(runId), {QStringLiteral("IRST-FLOOR.irs")}, gone, nullptr);
 }
 
 // The run recorded as written and its payees by COPY, committed.
@@ -129,12 +131,9 @@ void TimeRecordFloor(benchmark::State& state, DbConnection& db, const QList<qint
     const auto next = [&] {
         runId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
         rows = RecordText(tails, runId);
-        return BeginRun(conn, runId, payees);
+        return BeginRun(db, conn, runId, payees);
     };
-    const auto forget = [&] {
-        const QByteArray gone = "DELETE FROM \"TWKBatchFiles\" WHERE \"RunID\" = '" + runId + "'";
-        return Run(conn, gone.constData());
-    };
+    const auto forget = [&] { return BatchFiles::Drop(db, QString::fromLatin1(runId), nullptr); };
     bool begun = next();
     for (auto _ : state) {
         const bool copied = begun && CopyRun(conn, runId, rows);
