@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <vector>
 
 namespace {
 
@@ -61,9 +62,15 @@ QList<QByteArray> RecordRows(DbConnection& db, const QList<qint64>& orders, int&
     return tails;
 }
 
-bool Run(PGconn* conn, const char* sql, ExecStatusType wanted = PGRES_COMMAND_OK)
+// Runs `sql`, its values bound to $1, $2 ... (none for a statement without any).
+bool Run(PGconn* conn, const char* sql, ExecStatusType wanted = PGRES_COMMAND_OK, const QList<QByteArray>& values = {})
 {
-    PGresult* result = PQexec(conn, sql);
+    std::vector<const char*> params;
+    for (const QByteArray& value : values)
+        params.push_back(value.constData());
+    PGresult* result = values.isEmpty()
+        ? PQexec(conn, sql)
+        : PQexecParams(conn, sql, int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == wanted;
     if (!ok)
         std::fprintf(stderr, "%s: %s", sql, PQresultErrorMessage(result));
@@ -77,37 +84,38 @@ bool Run(PGconn* conn, const char* sql, ExecStatusType wanted = PGRES_COMMAND_OK
 // just inserted.
 bool BeginRun(DbConnection& db, PGconn* conn, const QByteArray& runId, int payees)
 {
-    const QByteArray run = QStringLiteral("INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", "
-                                          "\"State\", \"Files\", \"Payees\", \"Members\", \"Started\", \"WhoStamp\") "
-                                          "VALUES ('%1', 'FIRE', 'FLOOR', 1, 'W', '', %2, '', '2013-01-15 10:30:00', "
-                                          "'BENCH')")
-                               .arg(QLatin1String(runId))
-                               .arg(payees)
-                               .toUtf8();
+    const char* run
+        = "INSERT INTO \"TWKBatchFiles\" (\"RunID\", \"Kind\", \"BatchID\", \"Seq\", \"State\", \"Files\", "
+          "\"Payees\", \"Members\", \"Started\", \"WhoStamp\") VALUES ($1, 'FIRE', 'FLOOR', 1, 'W', '', $2, '', "
+          "'2013-01-15 10:30:00', 'BENCH')";
     bool gone = false;
-    return Run(conn, run.constData())
+    return Run(conn, run, PGRES_COMMAND_OK, {runId, QByteArray::number(payees)})
         && BatchFiles::SetFiles(db, QString::fromLatin1(runId), {QStringLiteral("IRST-FLOOR.irs")}, gone, nullptr);
 }
 
-// The run recorded as written and its payees by COPY, committed.
+// The run recorded as written and its payees by COPY, committed; rolled back if any of it fails,
+// so that the connection is left outside a transaction either way.
 bool CopyRun(PGconn* conn, const QByteArray& runId, const QByteArray& rows)
 {
-    const QByteArray written = "UPDATE \"TWKBatchFiles\" SET \"State\" = 'D', \"Finished\" = '2013-01-15 10:31:00' "
-                               "WHERE \"RunID\" = '"
-        + runId + "'";
-    if (!Run(conn, "BEGIN") || !Run(conn, written.constData())
-        || !Run(conn,
+    if (!Run(conn, "BEGIN"))
+        return false;
+    bool ok
+        = Run(conn,
+              "UPDATE \"TWKBatchFiles\" SET \"State\" = 'D', \"Finished\" = '2013-01-15 10:31:00' WHERE \"RunID\" = $1",
+              PGRES_COMMAND_OK, {runId})
+        && Run(conn,
             "COPY \"TWKBatchFilePayees\" (\"RunID\", \"OrderID\", \"PayerTIN\", \"PayYear\", \"FormID\", "
             "\"PayeeTIN\", \"Account\", \"Encrypted\") FROM STDIN",
-            PGRES_COPY_IN))
-        return false;
-    bool ok = PQputCopyData(conn, rows.constData(), int(rows.size())) == 1 && PQputCopyEnd(conn, nullptr) == 1;
-    while (PGresult* result = PQgetResult(conn)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
-            std::fprintf(stderr, "COPY: %s", PQresultErrorMessage(result));
-            ok = false;
+            PGRES_COPY_IN);
+    if (ok) {
+        ok = PQputCopyData(conn, rows.constData(), int(rows.size())) == 1 && PQputCopyEnd(conn, nullptr) == 1;
+        while (PGresult* result = PQgetResult(conn)) {
+            if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+                std::fprintf(stderr, "COPY: %s", PQresultErrorMessage(result));
+                ok = false;
+            }
+            PQclear(result);
         }
-        PQclear(result);
     }
     return Run(conn, ok ? "COMMIT" : "ROLLBACK") && ok;
 }
