@@ -63,7 +63,9 @@ bool RecipientSave::Correct(cBatch& stored, cBatch& edited, bool zeroAsCorrectio
 
 bool RecipientSave::AddressChanged(const cRecipient& a, const cRecipient& b)
 {
-    return a.TaxID != b.TaxID || a.Address1 != b.Address1 || a.City != b.City || a.State != b.State
+    // A TIN stored with its dashes (as a program document writes it) is the same TIN saved without.
+    const auto tin = [](const cRecipient& r) { return QString(r.TaxID).remove(u'-'); };
+    return tin(a) != tin(b) || a.Address1 != b.Address1 || a.City != b.City || a.State != b.State
         || a.ZipCode != b.ZipCode || a.Name1 != b.Name1 || a.Name2 != b.Name2;
 }
 

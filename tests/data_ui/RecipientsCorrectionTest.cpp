@@ -69,6 +69,36 @@ TEST_P(Corrections, AmountOnlyCorrectionIsOneStep)
     EXPECT_EQ(Count("Recipient", "\"CorrectedReturn\" = 'C'"), 0);
 }
 
+// A TIN a program document stored with its dashes is the same TIN once the correction saves it
+// without them: an amount's correction stays one step, as with a TIN stored as digits.
+TEST_P(Corrections, AmountOnlyCorrectionOfATinStoredWithDashesIsOneStep)
+{
+    const char* tins[] = {"41-2345671", "412-34-5671", "412345671"};
+    int seq = 0;
+    for (const char* tin : tins) {
+        SCOPED_TRACE(tin);
+        const QString dashes = QString::number(QString::fromLatin1(tin).count(u'-'));
+        Store("1099MISC", ++seq, [&](cRecipient& r) {
+            r.TaxID = QString::fromLatin1(tin);
+            r.TINType = dashes;
+            r.IRSForm->SetField(u"Rents", "100.00");
+        });
+        screen_.reset();
+        frmSysRecipients& s = screen();
+        s.lvRecips()->setCurrentItem(s.lvRecips()->topLevelItem(seq - 1));
+        prompter_.yesNoAnswers = {true};
+        s.cmdMarkCorrected_Click();
+        ASSERT_EQ(iEditMode, EditModeCorrection) << prompter_.said.join("\n").toStdString();
+        Type(FormBox(s.currentPanel(), "Rents"), "90");
+        s.cmdSave_Click();
+        const QString of = QStringLiteral(" AND \"Seq\" = %1").arg(seq);
+        EXPECT_EQ(Count("Recipient", "\"CorrectedReturn\" = 'G'" + of), 1);
+        EXPECT_EQ(Count("Recipient", "\"CorrectedReturn\" = 'C'" + of), 0);
+        EXPECT_EQ(
+            Value("SELECT \"TINType\" FROM \"Recipient\" WHERE \"CorrectedReturn\" = 'G'" + of).toString(), dashes);
+    }
+}
+
 TEST_P(Corrections, DeclinedQuestionLeavesTheScreenBrowsing)
 {
     Store("1099MISC", 1);

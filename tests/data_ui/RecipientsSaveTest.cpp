@@ -455,6 +455,55 @@ TEST_P(Save, ATypedAndAnImportedRecipientAreStoredAlike)
     EXPECT_EQ(typed, stored(QStringLiteral("BETA")));
 }
 
+// A program document stores a TIN as written, dashes and all: Edit and Save keep its type, and the
+// TIN is saved as its digits; dashes the user types tell the type as ever.
+TEST_P(Save, ATinStoredWithItsDashesKeepsItsTypeThroughEditAndSave)
+{
+    struct Case
+    {
+        const char* taxId;
+        const char* tinType;
+        const char* typed; // nullptr: the TIN box left as shown
+        const char* shown;
+        const char* saved; // TaxID/TINType
+    };
+    const Case cases[] = {
+        {"41-2345671", "1", nullptr, "41-2345671", "412345671/1"},
+        {"412-34-5671", "2", nullptr, "412-34-5671", "412345671/2"},
+        {"412-34-5671", "1", nullptr, "41-2345671", "412345671/1"},
+        {"41-2345671", "0", nullptr, "41-2345671", "412345671/0"},
+        {"412345671", "1", nullptr, "41-2345671", "412345671/1"}, // control: stored as the Part stores it
+        {"41-2345671", "1", "412-34-5671", "41-2345671", "412345671/2"}, // control: the dashes typed
+    };
+    int seq = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.taxId) + " type " + c.tinType);
+        Store("1099MISC", ++seq, [&](cRecipient& r) {
+            r.TaxID = QString::fromLatin1(c.taxId);
+            r.TINType = QString::fromLatin1(c.tinType);
+            r.IRSForm->SetField(u"Rents", "100.00");
+        });
+        screen_.reset();
+        frmSysRecipients& s = screen();
+        s.lvRecips()->setCurrentItem(s.lvRecips()->topLevelItem(seq - 1));
+        EXPECT_EQ(RecipBox(s.currentPanel(), "TaxID")->text(), c.shown);
+        s.cmdEdit_Click();
+        ASSERT_EQ(iEditMode, EditModeEdit) << prompter_.said.join("\n").toStdString();
+        if (c.typed) {
+            RecipBox(s.currentPanel(), "TaxID")->clear();
+            Type(RecipBox(s.currentPanel(), "TaxID"), QString::fromLatin1(c.typed));
+        }
+        Type(FormBox(s.currentPanel(), "Rents"), "777");
+        s.cmdSave_Click();
+        EXPECT_EQ(iEditMode, EditModeBrowse) << prompter_.said.join("\n").toStdString();
+        EXPECT_EQ(
+            Value(
+                QStringLiteral("SELECT \"TaxID\" || '/' || \"TINType\" FROM \"Recipient\" WHERE \"Seq\" = %1").arg(seq))
+                .toString(),
+            c.saved);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Save, TestEngines(), TestEngineName);
 
 } // namespace

@@ -46,7 +46,10 @@ std::optional<cBatch> frmSysRecipients::BuildBatch(int mode)
         r.Seq = *seq;
     }
     r.TaxID = GetFormValue(QStringLiteral("RECIPINFO"), QStringLiteral("TaxID"));
-    r.TINType = r.GetTINType();
+    // The dashes typed tell the TIN type; a TIN left as the box showed it keeps the type it has,
+    // whatever dashes the box gave it.
+    const bool tinAsShown = !isNew && stored && r.TaxID == irsfPanel::TinShown(stored->TaxID, stored->TINType);
+    r.TINType = tinAsShown ? stored->TINType : r.GetTINType();
     r.TaxID.remove(u'-');
     r.AccountNum = GetFormValue(QStringLiteral("RECIPINFO"), QStringLiteral("AccountNum"));
     r.ForeignCountry = GetFormValue(QStringLiteral("CBRECIPINFO"), QStringLiteral("ForeignCountry"));

@@ -74,10 +74,14 @@ QString companyField(const cCompany& c, const QString& key)
 
 QString irsfPanel::TinShown(const QString& taxId, const QString& tinType)
 {
+    // A TIN may be stored with its dashes (a program document keeps it as written): it is dashed
+    // once, by its type, so that a save counts the dashes of its type and not of both.
+    const bool dashed = tinType == u"1" || tinType == u"2";
+    const QString digits = dashed && taxId.contains(u'-') ? QString(taxId).remove(u'-') : taxId;
     if (tinType == u"1")
-        return taxId.left(2) + u'-' + taxId.mid(2);
+        return digits.left(2) + u'-' + digits.mid(2);
     if (tinType == u"2")
-        return taxId.left(3) + u'-' + taxId.mid(3, 2) + u'-' + taxId.mid(5);
+        return digits.left(3) + u'-' + digits.mid(3, 2) + u'-' + digits.mid(5);
     return taxId;
 }
 

@@ -32,8 +32,8 @@ public:
     // The panel of an exact FormID ("1099MISC"), or nullptr.
     static irsfPanel* create(QStringView formId, QWidget* parent = nullptr);
 
-    // The TIN as its box shows it: dashes by the TIN type, plain substrings, so a short TIN gives
-    // short pieces.
+    // The TIN as its box shows it: dashes by the TIN type into its characters other than dashes,
+    // plain substrings, so a short TIN gives short pieces; a TIN of another type as stored.
     static QString TinShown(const QString& taxId, const QString& tinType);
 
     const PanelTable::PanelSpec& spec() const { return spec_; }
