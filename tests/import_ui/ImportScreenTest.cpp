@@ -320,6 +320,48 @@ TEST_F(ImportScreen, FieldListsAnswerTheKeyboardAsTheyShow)
         EXPECT_FALSE(l->isColumnHidden(l->currentIndex().column())) << l->objectName().toStdString();
 }
 
+// Sheets whose names differ by an apostrophe alone: the list shows each without its apostrophes,
+// and each row reads its own sheet, never the one whose name it looks like.
+TEST_F(ImportScreen, EachSheetIsReadAsItselfWhateverItsNameHolds)
+{
+    struct Sheet
+    {
+        const char* name;
+        const char* shown;
+        const char* header;
+    };
+    const Sheet sheets[] = {{"Bob's", "Bobs", "Column of Bob's"}, {"Bobs", "Bobs", "Column of Bobs"},
+        {"O'Neil's", "ONeils", "Column of O'Neil's"}, {"ONeils", "ONeils", "Column of ONeils"}};
+    const QString path = dir.filePath(QStringLiteral("sheets.xlsx"));
+    lxw_workbook* book = workbook_new(path.toUtf8().constData());
+    for (const Sheet& sheet : sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(book, sheet.name);
+        worksheet_write_string(ws, 0, 0, sheet.header, nullptr);
+        worksheet_write_string(ws, 1, 0, "x", nullptr);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    frmSysImpRecipients s;
+    Choose1099Misc(s);
+    prompter.fileAnswers = {path};
+    s.button("cmdSelIFile")->click();
+    ASSERT_EQ(s.lstXLSSheet()->count(), 4);
+    const auto headers = [&s] {
+        QStringList names;
+        for (int i = 0; i < s.lvImportFields()->topLevelItemCount(); ++i)
+            names << s.lvImportFields()->topLevelItem(i)->text(2);
+        return names;
+    };
+    EXPECT_EQ(headers(), QStringList {sheets[0].header});
+    for (int row : {1, 0, 3, 2}) {
+        SCOPED_TRACE(sheets[row].name);
+        prompter.yesNoAnswers = {true};
+        s.lstXLSSheet()->setCurrentRow(row);
+        EXPECT_EQ(s.lstXLSSheet()->item(row)->text(), sheets[row].shown);
+        EXPECT_EQ(headers(), QStringList {sheets[row].header});
+    }
+}
+
 // Picking a second workbook asks nothing; a damaged or empty file is said once; a failed run says
 // nothing was imported and leaves no count beside Import Data.
 TEST_F(ImportScreen, FileChoicesSayWhatIsWrongOnce)

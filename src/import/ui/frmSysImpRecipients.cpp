@@ -444,8 +444,17 @@ bool frmSysImpRecipients::hasHeaders() const
 
 QString frmSysImpRecipients::selectedSheet() const
 {
+    // The sheet's own name: the list shows it without its apostrophes.
     const QListWidgetItem* item = lstXLSSheet_->currentItem();
-    return item ? item->text() : QStringLiteral("Sheet1");
+    return item ? item->data(Qt::UserRole).toString() : QStringLiteral("Sheet1");
+}
+
+int frmSysImpRecipients::sheetRow(const QString& name) const
+{
+    for (int row = 0; row < lstXLSSheet_->count(); ++row)
+        if (lstXLSSheet_->item(row)->data(Qt::UserRole).toString() == name)
+            return row;
+    return -1;
 }
 
 void frmSysImpRecipients::selectSheet(int row)
@@ -561,10 +570,12 @@ void frmSysImpRecipients::LoadSheetList()
     if (list.trimmed().isEmpty())
         return;
     restoring_ = true;
-    for (QString sheet : list.split(u'/')) {
-        sheet.remove(u'\'');
-        if (!sheet.isEmpty())
-            lstXLSSheet_->addItem(sheet);
+    for (const QString& sheet : list.split(u'/')) {
+        if (sheet.isEmpty())
+            continue;
+        // Shown without its apostrophes; read by its own name, so that "Bob's" is never "Bobs".
+        auto* item = new QListWidgetItem(QString(sheet).remove(u'\''), lstXLSSheet_);
+        item->setData(Qt::UserRole, sheet);
     }
     restoring_ = false;
     if (lstXLSSheet_->count() > 0) {

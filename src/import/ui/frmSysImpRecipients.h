@@ -87,9 +87,12 @@ private:
     void applyLayout(bool quickBooks);
     // Shows the mapping model in the three lists, selecting the given rows.
     void showLists(int sysRow = 0, int fileRow = 0, int mapRow = 0);
+    // The chosen sheet's name as the workbook spells it.
     QString selectedSheet() const;
     bool hasHeaders() const;
     void selectSheet(int row);
+    // The list's row of the sheet the workbook names so; -1 when none.
+    int sheetRow(const QString& name) const;
     void selectForm(int row);
     void showCounter(bool visible, int count);
     // Joins the columns of a newly read file: as the last import of these headers did, or else

@@ -90,9 +90,8 @@ void frmSysImpRecipients::AutoImportTemplate(const QString& path)
         return;
     // The lists show the last sheet and form; the mapping is cleared.
     if (run_.iImportFormat == RecipientImport::XLS) {
-        const auto sheet = lstXLSSheet_->findItems(template_.SheetName, Qt::MatchExactly);
-        if (!sheet.isEmpty()) {
-            selectSheet(lstXLSSheet_->row(sheet.first()));
+        if (const int sheet = sheetRow(template_.SheetName); sheet >= 0) {
+            selectSheet(sheet);
             iPrevSheet_ = lstXLSSheet_->currentRow();
         }
     }
