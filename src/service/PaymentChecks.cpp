@@ -5,6 +5,24 @@
 #include "validation/DecimalText.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// An amount as the amount box reads it when left: a plain amount by its value, its dollar sign and
+// US thousands commas left out ("$1,250.00" is 1250.00), a text without a digit as 0; nullopt for
+// any other text ("1.234,56", "12O0"), which would be read as another sum.
+std::optional<DecimalText> ReadAmount(const QString& amount)
+{
+    if (!DecimalText::IsPlainAmount(amount))
+        return std::any_of(amount.cbegin(), amount.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })
+            ? std::nullopt
+            : std::optional(DecimalText::Read(amount));
+    return DecimalText::Read(QString(amount).remove(u',').remove(u'$'));
+}
+
+} // namespace
 
 namespace PaymentChecks {
 
@@ -45,7 +63,10 @@ QString Check(const PaymentEntry& entry, const cRegistration& registration, cons
         if (entry.box(QLatin1String(r.key)).isEmpty())
             line(QLatin1String(r.text));
 
-    if (DecimalText::Read(entry.box(QStringLiteral("TTLPrice"))).toCents() <= 0)
+    const QString price = entry.box(QStringLiteral("TTLPrice"));
+    if (const std::optional<DecimalText> amount = ReadAmount(price); !amount)
+        line(QStringLiteral("-Amount \"%1\" is not an amount such as 1,250.00.").arg(price.trimmed()));
+    else if (amount->toCents() <= 0)
         line(QStringLiteral("-Amount must be greater than 0."));
     if (entry.box(QStringLiteral("CardCVV")).size() < 3)
         line(QStringLiteral("-CardCVV Is missing or invalid"));
@@ -73,14 +94,17 @@ QString Check(const PaymentEntry& entry, const cRegistration& registration, cons
 
 QString AmountText(const QString& amount)
 {
-    return DecimalText::Read(amount).toMoney();
+    const std::optional<DecimalText> read = ReadAmount(amount);
+    return read ? read->toMoney() : amount.trimmed();
 }
 
 QString CurrencyText(const QString& amount)
 {
-    const qint64 cents = DecimalText::Read(amount).toCents();
+    const std::optional<DecimalText> read = ReadAmount(amount);
+    if (!read)
+        return amount.trimmed();
     return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toCurrencyString(double(cents) / 100.0, QStringLiteral("$"), 2);
+        .toCurrencyString(double(read->toCents()) / 100.0, QStringLiteral("$"), 2);
 }
 
 } // namespace PaymentChecks

@@ -30,10 +30,12 @@ bool ContactComplete(const cRegistration& registration);
 // expired; a card is good through its expiry month.
 QString Check(const PaymentEntry& entry, const cRegistration& registration, const QDate& today);
 
-// The amount as money text with two decimals ("25" gives "25.00", "12.5" gives "12.50"); a text
-// that does not begin with a number gives "0.00".
+// The amount as money text with two decimals, read as the amount box reads it when left ("25"
+// gives "25.00", "1,250.5" gives "1250.50", a text without a digit "0.00"). A text that is no plain
+// amount (DecimalText::IsPlainAmount: "1.234,56") stays as given, trimmed: Check names it.
 QString AmountText(const QString& amount);
-// The amount in the US currency form the messages and the payments list use ("$1,234.50").
+// The amount, read as AmountText reads it, in the US currency form the messages and the payments
+// list use ("$1,234.50"); a text that is no plain amount as given, trimmed.
 QString CurrencyText(const QString& amount);
 
 } // namespace PaymentChecks

@@ -99,14 +99,40 @@ TEST(PaymentChecks, CardRules)
     }
 }
 
-TEST(PaymentChecks, AmountsAreReadAsDollarsNotCents)
+// An amount set by code (a preset from an order or a quote) is read as the box reads it when
+// left: the check, the confirmation and the charge read one amount, or the check names the text.
+TEST(PaymentChecks, AmountsAreReadAsTheBoxReadsThemOrNamed)
 {
-    const std::pair<const char*, const char*> money[]
-        = {{"25", "25.00"}, {"12.5", "12.50"}, {"1234.567", "1234.57"}, {"", "0.00"}, {"x", "0.00"}};
-    for (const auto& [in, out] : money)
-        EXPECT_EQ(PaymentChecks::AmountText(QLatin1String(in)), QLatin1String(out)) << in;
-    EXPECT_EQ(PaymentChecks::CurrencyText(QStringLiteral("1234.5")), "$1,234.50");
-    EXPECT_EQ(PaymentChecks::CurrencyText(QStringLiteral("50")), "$50.00");
+    struct Case
+    {
+        const char* in;
+        const char* money; // AmountText
+        const char* currency; // CurrencyText
+        const char* line; // the check's line of the amount; "" for none
+    };
+    const Case cases[] = {
+        {"25", "25.00", "$25.00", ""},
+        {"12.5", "12.50", "$12.50", ""},
+        {"1234.567", "1234.57", "$1,234.57", ""},
+        {"1,250.00", "1250.00", "$1,250.00", ""},
+        {" $1,250.5 ", "1250.50", "$1,250.50", ""},
+        {"12,345,678.90", "12345678.90", "$12,345,678.90", ""},
+        {"", "0.00", "$0.00", "-Amount must be greater than 0."},
+        {"x", "0.00", "$0.00", "-Amount must be greater than 0."},
+        {"1.234,56", "1.234,56", "1.234,56", "-Amount \"1.234,56\" is not an amount such as 1,250.00."},
+        {"1,25", "1,25", "1,25", "-Amount \"1,25\" is not an amount such as 1,250.00."},
+        {"12O0", "12O0", "12O0", "-Amount \"12O0\" is not an amount such as 1,250.00."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(PaymentChecks::AmountText(QLatin1String(c.in)), QLatin1String(c.money));
+        EXPECT_EQ(PaymentChecks::CurrencyText(QLatin1String(c.in)), QLatin1String(c.currency));
+        PaymentEntry e = Complete();
+        e.boxes[QStringLiteral("TTLPrice")] = QLatin1String(c.in);
+        const QStringList lines = Lines(PaymentChecks::Check(e, Contact(), kToday)).filter(QStringLiteral("-Amount "));
+        EXPECT_EQ(lines, *c.line ? QStringList {QLatin1String(c.line)} : QStringList())
+            << lines.join(u'|').toStdString();
+    }
 }
 
 TEST(PriceQuote, RequestCountAndPrice)

@@ -275,6 +275,30 @@ TEST_P(PaymentsScreen, AnApprovedPaymentIsStoredMaskedAndTheCardLeavesNoTrace)
     }
 }
 
+// An amount another screen puts in the box (Manage Orders' Create Payment: the order's amount as
+// shown) is read as the box reads it when left: the question and the charge say one amount, and a
+// text that is no amount is named before anything is sent.
+TEST_P(PaymentsScreen, APresetAmountWithThousandsCommasIsChargedWhole)
+{
+    screen.activateScreen();
+    TypeCard();
+    ASSERT_TRUE(SetTextByField(screen.txtCompInfo(), QStringLiteral("TTLPrice"), QStringLiteral("1.234,56")));
+    Submit();
+    EXPECT_EQ(PrePaymentRequests(), 0);
+    EXPECT_TRUE(prompter_.said.join('\n').contains("-Amount \"1.234,56\" is not an amount such as 1,250.00."))
+        << prompter_.said.join("\n").toStdString();
+
+    prompter_.said.clear();
+    ASSERT_TRUE(SetTextByField(screen.txtCompInfo(), QStringLiteral("TTLPrice"), QStringLiteral("1,250.00")));
+    Submit();
+    EXPECT_TRUE(prompter_.texts().contains("Do you wish to proceed with charging your credit card $1,250.00?"))
+        << prompter_.said.join("\n").toStdString();
+    ASSERT_EQ(PrePaymentRequests(), 1);
+    EXPECT_TRUE(fake.requests().last().xml.contains("<TTLPrice>1250.00</TTLPrice>"));
+    EXPECT_EQ(Value("SELECT \"TTLPrice\" FROM \"Orders\"").toString(), "1250.00");
+    EXPECT_EQ(Value("SELECT \"Price\" FROM \"OrderReceipts\"").toString(), "1250.00");
+}
+
 TEST_P(PaymentsScreen, ARefusedOrFailedPaymentRecordsNothingAndKeepsTheEntryOpen)
 {
     const struct
