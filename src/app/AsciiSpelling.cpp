@@ -232,25 +232,54 @@ QString Unspelt(QStringView spelt)
     return out;
 }
 
+namespace {
+
+// How a file of printable ASCII holds a character of a spelt text: itself, a blank (a control
+// character or another blank), or "?" (no spelling).
+char FileChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x20 && u <= 0x7e)
+        return char(u);
+    if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || c.isSpace())
+        return ' ';
+    return '?';
+}
+
+bool IsPlain(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
 QByteArray FileText(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
-    bool plain = true;
-    for (QChar c : text)
-        plain = plain && c.unicode() < 0x80;
     // Letters and signs with a usual ASCII spelling are spelt so ("ß" is "ss", "Ｆ" is "F") and
     // accents on their own left out; what has none (a superscript "²" among them, which is no
     // digit) becomes "?" below, so the value keeps its place in the record.
-    const QString spelt = plain ? text : Transliterate(text);
-    for (QChar c : spelt) {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 && u <= 0x7e)
-            out.append(char(u));
-        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || c.isSpace())
-            out.append(' ');
-        else
-            out.append('?');
+    const QString spelt = IsPlain(text) ? text : Transliterate(text);
+    for (QChar c : spelt)
+        out.append(FileChar(c));
+    return out;
+}
+
+QString FileUnspelt(const QString& text)
+{
+    if (IsPlain(text))
+        return {};
+    const QString spelt = Transliterate(text);
+    QString out;
+    for (qsizetype i = 0; i < spelt.size(); ++i) {
+        if (spelt[i] == u'?' || FileChar(spelt[i]) != '?')
+            continue;
+        const qsizetype n = spelt[i].isHighSurrogate() && i + 1 < spelt.size() && spelt[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView c = QStringView(spelt).mid(i, n);
+        if (!out.contains(c))
+            out += c;
+        i += n - 1;
     }
     return out;
 }

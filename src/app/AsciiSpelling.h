@@ -47,5 +47,8 @@ QString Unspelt(QStringView spelt);
 // above, accents dropped, control characters and other blanks as " ", anything else as "?";
 // nothing is cut or padded, so a value keeps its place in a fixed-width record.
 QByteArray FileText(const QString& text);
+// The characters of a text that FileText writes as "?" (those without an ASCII spelling, never a
+// blank or a "?" of the text's own), each once, in their order; empty when there is none.
+QString FileUnspelt(const QString& text);
 
 } // namespace AsciiSpelling

@@ -2,6 +2,8 @@
 
 #include "app/AsciiSpelling.h"
 
+#include <algorithm>
+
 namespace PayeeAccount {
 
 QString InFile(const QString& accountNum)
@@ -9,9 +11,27 @@ QString InFile(const QString& accountNum)
     return QString::fromLatin1(AsciiSpelling::FileText(accountNum).toUpper().left(kFileWidth)).trimmed();
 }
 
+QString Key(const QString& accountNum)
+{
+    // Most numbers are a few printable ASCII characters, which the file holds as they are.
+    if (accountNum.size() <= kFileWidth
+        && std::all_of(accountNum.cbegin(), accountNum.cend(), [](QChar c) { return c >= u' ' && c <= u'~'; }))
+        return accountNum.toUpper().trimmed();
+    QByteArray file = AsciiSpelling::FileText(accountNum);
+    while (!file.isEmpty() && file.back() == ' ')
+        file.chop(1);
+    if (file.size() <= kFileWidth && AsciiSpelling::FileUnspelt(accountNum).isEmpty())
+        return QString::fromLatin1(file.toUpper()).trimmed();
+    QString key = accountNum.trimmed();
+    for (QChar& c : key)
+        if (!c.isSurrogate())
+            c = c.toUpper(); // one for one: "ß" stays, never "SS" as the file spells it
+    return key;
+}
+
 bool Same(const QString& a, const QString& b)
 {
-    return InFile(a) == InFile(b);
+    return Key(a) == Key(b);
 }
 
 } // namespace PayeeAccount

@@ -126,6 +126,7 @@ QString captionOf(std::string_view key)
         {"Name2", "second name line"},
         {"Address1", "mailing address"},
         {"City", "city"},
+        {"AccountNum", "account number"},
         {"NameControl", "name control"},
         {"ForeignCountry", "foreign country indicator"},
         {"CorrectedReturn", "corrected return mark"},
@@ -137,6 +138,15 @@ QString captionOf(std::string_view key)
         if (name == key)
             return QString::fromLatin1(caption);
     return toQString(key);
+}
+
+// A text holding characters without an ASCII spelling, which the file holds as "?": named with
+// what the file holds of it in its `width` positions.
+void noteUnspelt(QStringList* into, const QString& caption, const QString& value, int width)
+{
+    if (into && !FireValue::Unspelt(value).isEmpty())
+        *into << QStringLiteral("%1 \"%2\" as \"%3\"")
+                     .arg(caption, value.trimmed(), QString::fromLatin1(FireValue::GetString(value, width)).trimmed());
 }
 
 // How the payer record reads a column of the payer's row: its check boxes hold Y or N (in either
@@ -175,6 +185,7 @@ struct FireRecordWriter::Context
     bool foreign = false; // the payer or payee has a foreign address: no US ZIP code
     QStringList* issues = nullptr; // where the record's refusals go; none when not checked
     QStringList* cut = nullptr; // the payer's or payee's texts that were cut to their fields
+    QStringList* unspelt = nullptr; // its texts holding characters the file writes as "?"
     const PayerPhone* phone = nullptr; // the payer record's telephone number and extension
 };
 
@@ -250,6 +261,7 @@ QString FireRecordWriter::amountCodes() const
 
 bool FireRecordWriter::fail(const QString& message)
 {
+    undecipherable_ = false;
     error_ = message;
     return false;
 }
@@ -276,6 +288,7 @@ std::optional<QString> FireRecordWriter::joinedValue(
         *ctx.issues
             << QStringLiteral("%1 is not a year (%2)").arg(boxOf(fire::JoinedField(formKey_, u.key)->year), stored);
     const int room = u.length - (year.isEmpty() ? 0 : int(year.size()) + 1);
+    noteUnspelt(ctx.unspelt, QStringLiteral("vehicle make and model"), text, room);
     if (FireValue::ToFileText(text).size() > room) {
         text = QString::fromLatin1(FireValue::ToFileText(text).left(room)).trimmed();
         if (ctx.cut)
@@ -392,9 +405,10 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
             .arg(payee.text(seqColumn_), payeeName(payee), companyId_, formId_);
     };
     ctx.foreign = RecipientRules::ForeignAddress(payee.text(foreignColumn_));
-    QStringList issues, cut;
+    QStringList issues, cut, unspelt;
     ctx.issues = &issues;
     ctx.cut = &cut;
+    ctx.unspelt = &unspelt;
     bool anyAmount = false; // an amount other than zero
     bool anyPayment = false; // an amount other than zero that meets the no-amount rule
     bool zeroPayment = false; // a payment amount typed as zero
@@ -429,6 +443,8 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
             // A form's text longer than its field is cut there, and named once the file is written.
             if (plan.cutNamed && FireValue::LongerThan(*value, u.length))
                 cut << boxOf(u);
+            if (plan.cutNamed)
+                noteUnspelt(&unspelt, boxOf(u), *value, u.length);
             if (u.type == FireType::Percent && !value->trimmed().isEmpty() && !FormRules::WholePercent(*value))
                 issues << QStringLiteral("%1 is not a whole percentage from 0 to 100 (%2)")
                               .arg(boxOf(u), value->trimmed());
@@ -525,6 +541,8 @@ bool FireRecordWriter::GetBRecord(const FireRow& payee, QByteArray& record)
         problems_ << ctx.who() + QStringLiteral(": ") + issues.join(QStringLiteral("; "));
     if (!cut.isEmpty())
         cut_ << ctx.who() + QStringLiteral(": ") + cut.join(QStringLiteral(", "));
+    if (!unspelt.isEmpty())
+        unspelt_ << ctx.who() + QStringLiteral(": ") + unspelt.join(QStringLiteral(", "));
     ++totalB_;
     ++groupPayees_;
     ++statePayees_[ctx.state];
@@ -565,10 +583,11 @@ bool FireRecordWriter::GetARecord(const FireRow& payer, QByteArray& record)
         payer.text(payer.column(FireSource::Company, "TelephoneExtension")));
     ctx.phone = &phone;
     // The payer's own values are checked once, whatever number of groups it has.
-    QStringList issues, cut;
+    QStringList issues, cut, unspelt;
     if (!payerChecked_) {
         ctx.issues = &issues;
         ctx.cut = &cut;
+        ctx.unspelt = &unspelt;
         const QString foreign = payer.text(payer.column(FireSource::Company, "ForeignEntityInd"));
         ctx.foreign = FormRules::ReadBox(FormRules::kCheckBox, foreign) == u"Y";
         issues << phone.issues;
@@ -582,6 +601,8 @@ bool FireRecordWriter::GetARecord(const FireRow& payer, QByteArray& record)
         problems_ << who + issues.join(QStringLiteral("; "));
     if (!cut.isEmpty())
         cut_ << who + cut.join(QStringLiteral(", "));
+    if (!unspelt.isEmpty())
+        unspelt_ << who + unspelt.join(QStringLiteral(", "));
     ++totalA_;
     return ok;
 }
@@ -648,6 +669,7 @@ std::optional<QString> FireRecordWriter::unitValue(
             if (!clear) {
                 fail(QStringLiteral("The %1 of %2 could not be deciphered: the encryption password does not fit.")
                          .arg(toQString(u.key), ctx.who()));
+                undecipherable_ = true; // fail() clears it
                 return std::nullopt;
             }
             value = *clear;
@@ -729,10 +751,15 @@ void FireRecordWriter::check(const cSpecUnit& u, const QString& value, const Con
         else if (!CodeLists::ValidState(value))
             issues << QStringLiteral("the state \"%1\" is not a state abbreviation").arg(value);
     }
-    if (ctx.cut && u.type == FireType::String
-        && (key == "Name1" || key == "Name2" || key == "Address1" || key == "City")
-        && FireValue::LongerThan(value, u.length) && FireValue::ToFileText(value).trimmed().size() > u.length)
-        *ctx.cut << captionOf(key);
+    // The texts the file holds as they can be written: named when cut, or when a character has no
+    // spelling there. An account number is one: the payee matching compares it as written.
+    if (u.type == FireType::String
+        && (key == "Name1" || key == "Name2" || key == "Address1" || key == "City" || key == "AccountNum")) {
+        if (ctx.cut && FireValue::LongerThan(value, u.length)
+            && FireValue::ToFileText(value).trimmed().size() > u.length)
+            *ctx.cut << captionOf(key);
+        noteUnspelt(ctx.unspelt, captionOf(key), value, u.length);
+    }
 }
 
 QString FireRecordWriter::boxOf(const cSpecUnit& u) const

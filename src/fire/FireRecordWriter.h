@@ -50,7 +50,8 @@ struct FormEntry;
 // box, so that one run names them all, and the driver keeps no file that has any.
 //
 // What the file writes as well as it can is told once it is written: the payers' and payees'
-// texts cut to their fields (cutTexts) and the typed values of boxes the 2012 record has no place
+// texts cut to their fields (cutTexts) or holding characters it can only write as "?"
+// (unspeltTexts), and the typed values of boxes the 2012 record has no place
 // for (notFiled).
 class FireRecordWriter
 {
@@ -80,11 +81,17 @@ public:
     bool GetFRecord(QByteArray& record);
 
     QString lastError() const { return error_; }
+    // The last record failed for a field that does not decipher: the password does not fit.
+    bool undecipherable() const { return undecipherable_; }
     // What the IRS would refuse in the records made so far (see above); empty when nothing.
     QStringList problems() const { return problems_; }
     // The payers and payees whose name, address or form text was longer than its field and was cut
     // there, one line each.
     QStringList cutTexts() const { return cut_; }
+    // The payers and payees whose name, address, account number or form text holds characters
+    // without an ASCII spelling, which the file holds as "?", one line each: every such text as
+    // stored and as the file holds it.
+    QStringList unspeltTexts() const { return unspelt_; }
     // A box of a form that holds values the 2012 record has no place for (fire::kFieldsNotFiled),
     // with the payees that typed one.
     struct NotFiled
@@ -150,6 +157,7 @@ private:
     QString programYear_;
     Decryptor decrypt_;
     QString error_;
+    bool undecipherable_ = false;
 
     // The run.
     int recordSeq_ = 1;
@@ -162,6 +170,7 @@ private:
     bool payerChecked_ = false;
     QStringList problems_;
     QStringList cut_;
+    QStringList unspelt_;
     QList<NotFiled> notFiled_;
 
     // The payer group.

@@ -72,6 +72,11 @@ QByteArray FireValue::ToFileText(const QString& text)
     return AsciiSpelling::FileText(text);
 }
 
+QString FireValue::Unspelt(const QString& text)
+{
+    return AsciiSpelling::FileUnspelt(text);
+}
+
 QString FireValue::WithoutSeparators(const QString& number)
 {
     // Most numbers are stored as digits alone, and are kept as they are.

@@ -17,6 +17,9 @@ class FireValue
 public:
     // The stored text as printable ASCII of the same meaning (see above); nothing is cut or padded.
     static QByteArray ToFileText(const QString& text);
+    // The characters of the stored text that have no ASCII spelling, each once, which the file
+    // holds as "?"; empty when there is none (every plain text).
+    static QString Unspelt(const QString& text);
 
     // An identifying number (TIN, ZIP code) without the hyphens and blanks it may be stored with;
     // every other character is kept, so a malformed number stays visible as such.

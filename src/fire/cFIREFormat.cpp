@@ -9,6 +9,7 @@
 #include "app/Prompter.h"
 #include "app/StatusReporter.h"
 #include "data/FieldCipher.h"
+#include "data/PayeeAccount.h"
 #include "fire/FireLeftOut.h"
 #include "fire/FirePayeeLayouts.h"
 #include "fire/FirePayeeQuery.h"
@@ -275,6 +276,12 @@ bool cFIREFormat::write(const QList<qint64>& orderIds, const QString& sTransBatc
             QStringLiteral("The FIRE file was written. These payers' and recipients' texts are longer than their "
                            "fields in the file and were cut:\n%1")
                 .arg(cut.join(QLatin1Char('\n'))));
+    const QStringList unspelt = originals.writer.unspeltTexts() + corrections.writer.unspeltTexts();
+    if (!unspelt.isEmpty())
+        Prompter::current().warning(kTitle,
+            QStringLiteral("The FIRE file was written. These payers' and recipients' texts hold characters without "
+                           "an ASCII spelling, which the file holds as \"?\":\n%1")
+                .arg(unspelt.join(QLatin1Char('\n'))));
     if (const QStringList notFiled = FireRecordWriter::NotFiledLines({&originals.writer, &corrections.writer});
         !notFiled.isEmpty())
         Prompter::current().warning(kTitle,
@@ -326,16 +333,22 @@ bool cFIREFormat::run(const QList<qint64>& orderIds)
     if (!readPayers(companies, payers) || !oneFilingYear(companies, payers))
         return false;
     strays_.clear();
+    faults_.clear();
     for (const auto& [orderId, companyId] : companies) {
         if (!writeCompany(orderId, companyId, payers))
             return false;
         ordersWritten_ << orderId.toLongLong();
     }
+    // One refusal names what the run found: the records it could not make and what it leaves out.
+    QStringList refusal;
+    if (!faults_.isEmpty())
+        refusal << faults_.join(QLatin1Char('\n'));
     if (!strays_.isEmpty())
-        return fail(
-            QStringLiteral("The FIRE file was not written: these recipients would be left out of it, or filed as "
-                           "their correction mark does not say. Please correct their marks:\n%1")
-                .arg(QStringList(strays_.values()).join(QLatin1Char('\n'))));
+        refusal << QStringLiteral("The FIRE file was not written: these recipients would be left out of it, or filed "
+                                  "as their correction mark does not say. Please correct their marks:\n%1")
+                       .arg(QStringList(strays_.values()).join(QLatin1Char('\n')));
+    if (!refusal.isEmpty())
+        return fail(refusal.join(QStringLiteral("\n\n")));
     return true;
 }
 
@@ -519,8 +532,9 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
             // The statement is kept for the next payer: it gives up its rows on every way out.
             const auto done = qScopeGuard([q] { q->finish(); });
             std::optional<FireQueryRow> row;
-            int seqAt = -1, nameAt = -1, encryptedAt = -1, markAt = -1;
+            int seqAt = -1, nameAt = -1, encryptedAt = -1, markAt = -1, accountAt = -1;
             bool grouped = false;
+            bool faultedRead = false; // a record of this read could not be made
             qint64 payerAt = -1;
             QByteArray record;
             const bool original = pass == FirePayeeQuery::Pass::Base;
@@ -533,6 +547,7 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
                     nameAt = row->column(FireSource::Recipient, "Name1");
                     encryptedAt = row->column(FireSource::Recipient, "Encrypted");
                     markAt = row->column(FireSource::Recipient, "CorrectedReturn");
+                    accountAt = row->column(FireSource::Recipient, "AccountNum");
                 }
                 // Each recipient of the batch is filed, or named in the run's refusal: the pass reads
                 // every one its statement does not leave to the corrections' copies.
@@ -541,26 +556,35 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
                         row->text(encryptedAt) == QLatin1String("Y"), mark);
                     continue;
                 }
-                if (!strays_.isEmpty())
-                    continue; // the run is refused: only what else it leaves out is still of use
+                // Once a record cannot be made, the rest of its read is made for the faults it may
+                // name too; of the other reads only what the run leaves out is still of use.
+                if (!faults_.isEmpty() && !faultedRead)
+                    continue;
+                const bool writing = strays_.isEmpty() && faults_.isEmpty();
                 if (!grouped) {
                     grouped = true;
                     writer.beginGroup(formId);
                     payerAt = out.pos();
-                    if (!put(out, QByteArray(fire::kRecordLength, ' '))) // room for the payer record
+                    if (writing && !put(out, QByteArray(fire::kRecordLength, ' '))) // room for the payer record
                         return fail(writeFailure(out));
                 }
-                if (!writer.GetBRecord(*row, record))
-                    return fail(writer.lastError());
+                if (!writer.GetBRecord(*row, record)) {
+                    faults_ << writer.lastError();
+                    // A password that does not fit would say so of every payee after this one.
+                    faultedRead = !writer.undecipherable();
+                    continue;
+                }
+                if (!writing)
+                    continue; // the run is refused: its records are made for their faults alone
                 if (!put(out, record))
                     return fail(writeFailure(out));
                 Digest(digest, file, record);
                 ++filed.payees;
-                // Where the payee record holds the payee's TIN and the account number.
+                // Where the payee record holds the payee's TIN; the account number as the filed-payee
+                // checks tell it, so that two the file could not write whole are not taken for one.
                 if (original)
                     filed.originals << FiledOrder::Payee {QString(), QString(), formId,
-                        QLatin1StringView(record.constData() + 11, 9),
-                        QLatin1StringView(record.constData() + 20, 20).trimmed()};
+                        QLatin1StringView(record.constData() + 11, 9), PayeeAccount::Key(row->text(accountAt))};
                 // The count is seen when the window repaints: it is told as often as that, and
                 // once the pass is done.
                 if (payeesWritten() % 256 == 0) {
@@ -572,6 +596,10 @@ bool cFIREFormat::writeCompany(const QString& orderId, const QString& companyId,
                 return fail(DbError::from(q->lastError()).message());
             if (!grouped)
                 continue; // a pass without payees makes no group
+            if (!strays_.isEmpty() || !faults_.isEmpty()) {
+                writer.endGroup(); // the run is refused: no group of it is written
+                continue;
+            }
             status.SetStatusText(processed());
 
             QList<QByteArray> states;

@@ -73,7 +73,9 @@ public:
             QString year;
             QString formId;
             QString payeeTin; // as the payee record holds it
-            QString account; // as the payee record holds it, without the blanks around it
+            // As the filed-payee checks tell it (PayeeAccount::Key): as the payee record holds it,
+            // without the blanks around it, where the record holds it whole.
+            QString account;
 
             bool operator==(const Payee&) const = default;
         };
@@ -144,6 +146,9 @@ private:
     // The recipients the run would leave out or file as their mark does not say, one line each, in
     // the order of company, FormID, Seq and BatchID.
     QMap<std::tuple<QString, QString, int, QString>, QString> strays_;
+    // The payee records the run could not make (an amount that is no number, a field that does not
+    // decipher), one message each: the first, and those of the rest of its read.
+    QStringList faults_;
     QMap<qint64, FiledOrder> filed_;
     QList<FireLeftOut::Group> leftOut_;
     QString originalFile_;

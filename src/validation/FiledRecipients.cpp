@@ -224,7 +224,7 @@ QByteArray FiledRecipients::Digester::operator()(const cRecipient& r) const
             joined += QString::number(DecimalText::Read(value).toCents());
             break;
         case Kind::Account:
-            joined += PayeeAccount::InFile(value);
+            joined += PayeeAccount::Key(value);
             break;
         case Kind::Tin:
             joined += FiledPayees::Digits(value);
@@ -466,7 +466,7 @@ bool FiledRecipients::addRow(
     row.batchID = q.value(5).toString();
     row.seq = seq;
     row.accountNum = q.value(3).toString().trimmed();
-    row.accountInFile = PayeeAccount::InFile(row.accountNum);
+    row.accountKey = PayeeAccount::Key(row.accountNum);
     for (qsizetype i = 0; i < compared_.size(); ++i) {
         const Field& f = compared_.at(i);
         const std::optional<QString> value = text(places.at(i), f.group == FieldGroup::Recipient && IsProtected(f.key));
@@ -526,7 +526,7 @@ bool FiledRecipients::addLedger(
         row.batchID = e.batchID;
         row.seq = e.seq;
         row.accountNum = e.account.trimmed();
-        row.accountInFile = PayeeAccount::InFile(row.accountNum);
+        row.accountKey = PayeeAccount::Key(row.accountNum);
         row.ledgerOnly = true;
         row.orderID = e.orderID;
         row.gone = !e.recipientStands;
@@ -561,14 +561,14 @@ std::optional<FiledRecipients::Match> FiledRecipients::Find(const cRecipient& r)
     const auto it = byTaxID_.constFind(FiledPayees::Digits(r.TaxID));
     if (it == byTaxID_.constEnd())
         return std::nullopt;
-    const QString account = PayeeAccount::InFile(r.AccountNum);
+    const QString account = PayeeAccount::Key(r.AccountNum);
     std::optional<Match> first;
     std::optional<Match> sameAccount;
     std::optional<Match> ledger; // known from the ledger alone: taken when no filed row matches
     for (const int index : *it) {
         const Row& row = rows_.at(index);
         // Two account numbers that differ in the file are two returns of the same payee.
-        if (!account.isEmpty() && !row.accountInFile.isEmpty() && account != row.accountInFile)
+        if (!account.isEmpty() && !row.accountKey.isEmpty() && account != row.accountKey)
             continue;
         Match m = row.match(formID_);
         if (row.ledgerOnly) {
@@ -579,7 +579,7 @@ std::optional<FiledRecipients::Match> FiledRecipients::Find(const cRecipient& r)
         m.differences = differences(row, r);
         if (m.differences.isEmpty())
             return m;
-        if (!sameAccount && !account.isEmpty() && account == row.accountInFile)
+        if (!sameAccount && !account.isEmpty() && account == row.accountKey)
             sameAccount = m;
         if (!first)
             first = std::move(m);
@@ -589,14 +589,14 @@ std::optional<FiledRecipients::Match> FiledRecipients::Find(const cRecipient& r)
 
 std::optional<FiledRecipients::Match> FiledRecipients::UnderOtherAccount(const cRecipient& r) const
 {
-    const QString account = PayeeAccount::InFile(r.AccountNum);
+    const QString account = PayeeAccount::Key(r.AccountNum);
     const auto it = byTaxID_.constFind(FiledPayees::Digits(r.TaxID));
     if (account.isEmpty() || it == byTaxID_.constEnd())
         return std::nullopt;
     // A filed recipient the user can correct: one known from the ledger alone has no row here.
     for (const int index : *it) {
         const Row& row = rows_.at(index);
-        if (!row.ledgerOnly && !row.accountInFile.isEmpty() && row.accountInFile != account)
+        if (!row.ledgerOnly && !row.accountKey.isEmpty() && row.accountKey != account)
             return row.match(formID_);
     }
     return std::nullopt;

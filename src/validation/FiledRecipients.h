@@ -33,7 +33,7 @@ class FieldCipher;
 // the service's order companies ("ORDERP") stand alone. Another recipient is that payee when it
 // has the same TIN (TINs compared by their digits, "40-0000011" being 400000011, for payers as for
 // payees), and the same account number where both have one, account numbers compared as
-// the FIRE file holds them (PayeeAccount). The filed recipients are read
+// the FIRE file holds them where it holds them whole (PayeeAccount::Key). The filed recipients are read
 // once, in one statement, with the values of the fields an import compares; each row of the
 // import is then looked up in memory. Enciphered rows are deciphered as they are read: the field
 // cipher is deterministic, so equal clear TINs are equal cipher texts, and the comparison in the
@@ -136,8 +136,8 @@ public:
     static QString PayerKey(
         const QString& companyID, const QString& taxID, const QString& formYear, const QString& recordType);
 
-    // Two account numbers of one payee's TIN are one return's when either is blank or the file
-    // holds them alike.
+    // Two account numbers of one payee's TIN are one return's when either is blank or they are one
+    // account (PayeeAccount::Same).
     static bool SameAccount(const QString& a, const QString& b);
 
     // Every field of a recipient of the form: its own fields, the form's and the additional lines.
@@ -196,7 +196,7 @@ private:
         QString batchID;
         int seq = 0;
         QString accountNum;
-        QString accountInFile; // PayeeAccount::InFile of accountNum
+        QString accountKey; // PayeeAccount::Key of accountNum
         // The compared values in the order of compared_, joined by kSeparator: one text a row
         // keeps the memory of many filed recipients small.
         QString values;

@@ -77,4 +77,20 @@ TEST(AsciiSpelling, FileTextWritesCompatibilityFormsAsTheirAscii)
     EXPECT_EQ(AsciiSpelling::FileText(QString::fromUtf8("Jose\u0301 \U0001F600")), "Jose ??");
 }
 
+// What FileText writes as "?" is named by its characters: never a blank it writes for another
+// blank or a control character, never a "?" the text holds itself.
+TEST(AsciiSpelling, FileUnspeltNamesWhatTheFileWritesAsQuestionMarks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Plain text? yes", ""},
+        {"José Müller, Straße", ""},
+        {"Ａ-４００\u00A0\u0085x", ""},
+        {"王小明 王", "王小明"},
+        {"账户-100?", "账户"},
+        {"12½ \U0001F600\U0001F600", "½\U0001F600"},
+    };
+    for (const auto& [text, unspelt] : cases)
+        EXPECT_EQ(AsciiSpelling::FileUnspelt(QString::fromUtf8(text)), QString::fromUtf8(unspelt)) << text;
+}
+
 } // namespace

@@ -899,6 +899,98 @@ TEST_P(FireRun, CutNamesAreListedOnceTheFileIsWritten)
         "company C1, form 1099MISC: name");
 }
 
+// A text the file cannot write whole keeps the file's spelling ("?" for a character without an
+// ASCII one, upper case, cut to its field), and is named once the file is written: names,
+// addresses, cities and account numbers alike; a plain text is named by neither list.
+TEST_P(FireRun, TextsWithoutAnAsciiSpellingOrCutAreNamedOnceTheFileIsWritten)
+{
+    DbConnection& db = tdb->db();
+    company(db, "C1");
+    order(db, 1, "C1");
+    batch(db, "C1", "1099MISC", "1099MISC_Base");
+    struct Payee
+    {
+        const char* name;
+        const char* city;
+        const char* account;
+        const char* nameInFile;
+        const char* accountInFile;
+    };
+    const Payee payees[] = {
+        {"王小明", "Town", "", "???", ""},
+        {"Дмитрий", "大阪", "账户-100", "???????", "??-100"},
+        {"José Müller", "Town", "帳戶-100", "JOSE MULLER", "??-100"},
+        {"Ann Lee", "Town", "Konto-ß-123456789012", "ANN LEE", "KONTO-SS-12345678901"},
+        {"Plain Payee", "Town", "acct-7", "PLAIN PAYEE", "ACCT-7"},
+    };
+    int seq = 0;
+    for (const Payee& p : payees) {
+        recipient(
+            db, "C1", "1099MISC", "1099MISC_Base", ++seq, "OH", {{"Rents", "1.00"}}, {}, QString::fromUtf8(p.name));
+        ASSERT_TRUE(db.exec({R"(UPDATE "Recipient" SET "City" = ?, "AccountNum" = ? WHERE "Seq" = ?)",
+            {QString::fromUtf8(p.city), QString::fromUtf8(p.account), seq}}));
+    }
+    const FireBatchRun fire = run(db, {1});
+    ASSERT_TRUE(fire.written()) << said();
+    const QByteArray file = bytes(fire.original);
+    for (int i = 0; i < seq; ++i) {
+        const QByteArray b = file.mid(750 * (2 + i), 750);
+        EXPECT_EQ(b.mid(247, 40).trimmed(), payees[i].nameInFile) << i;
+        EXPECT_EQ(b.mid(20, 20).trimmed(), payees[i].accountInFile) << i;
+    }
+    EXPECT_EQ(prompter.said.filter("longer than their fields in the file and were cut").value(0).section('\n', 1),
+        "payee 4 (Ann Lee) of company C1, form 1099MISC: account number");
+    EXPECT_EQ(prompter.said.filter("hold characters without an ASCII spelling").value(0).section('\n', 1),
+        QString::fromUtf8("payee 1 (王小明) of company C1, form 1099MISC: name \"王小明\" as \"???\"\n"
+                          "payee 2 (Дмитрий) of company C1, form 1099MISC: account number \"账户-100\" as \"??-100\", "
+                          "name \"Дмитрий\" as \"???????\", city \"大阪\" as \"??\"\n"
+                          "payee 3 (José Müller) of company C1, form 1099MISC: account number \"帳戶-100\" as "
+                          "\"??-100\""))
+        << said();
+    EXPECT_FALSE(prompter.said.join('\n').contains("Plain Payee")) << said();
+}
+
+// A run refused for a record it cannot make names, in one refusal, that record's fault, the
+// faults of the rest of its read and every recipient the run would leave out, whichever comes
+// first; a fault alone is said as ever.
+TEST_P(FireRun, ARefusalNamesEveryFaultOfItsReadAndEveryRecipientLeftOut)
+{
+    const QString amountFault
+        = "The amount \"%1\" of payee %2 (Recipient %2) of company C1, form 1099MISC is not a number.";
+    const QString strays = "The FIRE file was not written: these recipients would be left out of it, or filed as "
+                           "their correction mark does not say. Please correct their marks:\n";
+    const QString stray = "payee %1 (Recipient %1) of company C1, form 1099MISC: is marked \"X\" in 1099MISC_Base, "
+                          "which files originals (no mark) and corrected originals (B-G, B-GC) only";
+    struct Case
+    {
+        const char* name;
+        QList<std::pair<QString, QString>> payees; // Rents, mark
+        QString says;
+    };
+    const QList<Case> cases {
+        {"a fault, then a stray", {{"abc", ""}, {"1.00", "X"}},
+            amountFault.arg("abc").arg(1) + "\n\n" + strays + stray.arg(2)},
+        {"a stray, then a fault", {{"1.00", "X"}, {"abc", ""}},
+            amountFault.arg("abc").arg(2) + "\n\n" + strays + stray.arg(1)},
+        {"two faults of one read and a stray", {{"abc", ""}, {"2.00", ""}, {"1x", ""}, {"1.00", "X"}},
+            amountFault.arg("abc").arg(1) + "\n" + amountFault.arg("1x").arg(3) + "\n\n" + strays + stray.arg(4)},
+        {"a fault alone", {{"1.00", ""}, {"abc", ""}}, amountFault.arg("abc").arg(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(GetParam());
+        company(db.db(), "C1");
+        order(db.db(), 1, "C1");
+        batch(db.db(), "C1", "1099MISC", "1099MISC_Base");
+        int seq = 0;
+        for (const auto& [rents, mark] : c.payees)
+            recipient(db.db(), "C1", "1099MISC", "1099MISC_Base", ++seq, "OH", {{"Rents", rents}}, mark);
+        prompter.said.clear();
+        EXPECT_FALSE(run(db.db(), {1}).written());
+        EXPECT_EQ(fireError(), "error|FIRE File|" + c.says) << said();
+    }
+}
+
 TEST_P(FireRun, BatchIdCannotLeadTheFileOutOfItsFolder)
 {
     seed(tdb->db());

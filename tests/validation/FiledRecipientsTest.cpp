@@ -131,6 +131,36 @@ TEST_P(FiledRecipientsRun, AccountNumbersCompareAsTheFileWritesThem)
     EXPECT_FALSE(filed->UnderOtherAccount(Candidate("111223333", "acct-a1")));
 }
 
+// Where the file cannot write an account number whole (a character without an ASCII spelling, a
+// number its spelling makes longer than its 20 positions), the file run names it, and two numbers
+// the file would have written alike are two accounts: their spellings meeting makes no one payee.
+TEST_P(FiledRecipientsRun, AccountNumbersTheFileCannotWriteWholeAreNotTakenForOne)
+{
+    Add(1, "S", "111223333", QString::fromUtf8("账户-100"));
+    Add(2, "S", "111223333", QString::fromUtf8("Konto-ß-123456789012"));
+    const std::optional<FiledRecipients> filed = FiledRecipients::Read(db(), nullptr, kCo, kForm, {});
+    ASSERT_TRUE(filed);
+    const struct
+    {
+        const char* account;
+        int seq;
+    } cases[] = {
+        {"账户-100", 1},
+        {" 账户-100 ", 1},
+        {"帳戶-100", -1}, // both "??-100" in the file
+        {"??-100", -1},
+        {"Konto-ß-123456789012", 2},
+        {"KONTO-ß-123456789012", 2},
+        {"Konto-ß-123456789019", -1}, // both "KONTO-SS-12345678901" in the file
+        {"KONTO-SS-12345678901", -1},
+        {"Konto-ss-123456789012", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Matched(*filed, Candidate("111223333", QString::fromUtf8(c.account))), c.seq) << c.account;
+    EXPECT_TRUE(FiledRecipients::SameAccount(QString::fromUtf8("账户-100"), QString()));
+    EXPECT_FALSE(FiledRecipients::SameAccount(QString::fromUtf8("账户-100"), QString::fromUtf8("帳戶-100")));
+}
+
 // What differs is told by field; amounts by what they stand for, text without regard to case
 // or the blanks around it.
 TEST_P(FiledRecipientsRun, DifferencesInTheComparedFields)
