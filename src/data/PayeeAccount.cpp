@@ -13,7 +13,10 @@ QString InFile(const QString& accountNum)
 
 QString Key(const QString& accountNum)
 {
-    // Most numbers are a few printable ASCII characters, which the file holds as they are.
+    // Most numbers are a few printable ASCII characters, which the file holds as they are; none is
+    // the empty text, never a null one (a stored key is no NULL).
+    if (accountNum.isEmpty())
+        return QStringLiteral("");
     if (accountNum.size() <= kFileWidth
         && std::all_of(accountNum.cbegin(), accountNum.cend(), [](QChar c) { return c >= u' ' && c <= u'~'; }))
         return accountNum.toUpper().trimmed();

@@ -918,8 +918,8 @@ TEST_P(FireRun, TextsWithoutAnAsciiSpellingOrCutAreNamedOnceTheFileIsWritten)
     };
     const Payee payees[] = {
         {"王小明", "Town", "", "???", ""},
-        {"Дмитрий", "大阪", "账户-100", "???????", "??-100"},
-        {"José Müller", "Town", "帳戶-100", "JOSE MULLER", "??-100"},
+        {"Дмитрий", "大阪", "账户-100", "???????", "?\?-100"},
+        {"José Müller", "Town", "帳戶-100", "JOSE MULLER", "?\?-100"},
         {"Ann Lee", "Town", "Konto-ß-123456789012", "ANN LEE", "KONTO-SS-12345678901"},
         {"Plain Payee", "Town", "acct-7", "PLAIN PAYEE", "ACCT-7"},
     };
@@ -942,10 +942,10 @@ TEST_P(FireRun, TextsWithoutAnAsciiSpellingOrCutAreNamedOnceTheFileIsWritten)
         "payee 4 (Ann Lee) of company C1, form 1099MISC: account number");
     EXPECT_EQ(prompter.said.filter("hold characters without an ASCII spelling").value(0).section('\n', 1),
         QString::fromUtf8("payee 1 (王小明) of company C1, form 1099MISC: name \"王小明\" as \"???\"\n"
-                          "payee 2 (Дмитрий) of company C1, form 1099MISC: account number \"账户-100\" as \"??-100\", "
+                          "payee 2 (Дмитрий) of company C1, form 1099MISC: account number \"账户-100\" as \"?\?-100\", "
                           "name \"Дмитрий\" as \"???????\", city \"大阪\" as \"??\"\n"
                           "payee 3 (José Müller) of company C1, form 1099MISC: account number \"帳戶-100\" as "
-                          "\"??-100\""))
+                          "\"?\?-100\""))
         << said();
     EXPECT_FALSE(prompter.said.join('\n').contains("Plain Payee")) << said();
 }

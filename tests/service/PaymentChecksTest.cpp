@@ -117,7 +117,7 @@ TEST(PaymentChecks, AmountsAreReadAsTheBoxReadsThemOrNamed)
         {"1,250.00", "1250.00", "$1,250.00", ""},
         {" $1,250.5 ", "1250.50", "$1,250.50", ""},
         {"12,345,678.90", "12345678.90", "$12,345,678.90", ""},
-        {"", "0.00", "$0.00", "-Amount must be greater than 0."},
+        {"  ", "0.00", "$0.00", "-Amount must be greater than 0."}, // blanks count as content: no "Is Required"
         {"x", "0.00", "$0.00", "-Amount must be greater than 0."},
         {"1.234,56", "1.234,56", "1.234,56", "-Amount \"1.234,56\" is not an amount such as 1,250.00."},
         {"1,25", "1,25", "1,25", "-Amount \"1,25\" is not an amount such as 1,250.00."},

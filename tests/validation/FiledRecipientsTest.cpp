@@ -148,7 +148,7 @@ TEST_P(FiledRecipientsRun, AccountNumbersTheFileCannotWriteWholeAreNotTakenForOn
         {"账户-100", 1},
         {" 账户-100 ", 1},
         {"帳戶-100", -1}, // both "??-100" in the file
-        {"??-100", -1},
+        {"?\?-100", -1},
         {"Konto-ß-123456789012", 2},
         {"KONTO-ß-123456789012", 2},
         {"Konto-ß-123456789019", -1}, // both "KONTO-SS-12345678901" in the file

@@ -1,11 +1,11 @@
 // Writes the FIRE files of orders of a data folder's SQLite database, as the FIRE Files screen's run
 // writes them, asking nothing: for tools/xvfb-walk, which looks at the payee records of what a
-// filer's windows stored. The transmitter settings are a complete made-up set; what the run would
-// show in a box is printed on standard error.
+// filer's windows stored. The transmitter settings are the tests' complete made-up set; what the
+// run would show in a box is printed on standard error.
 // Arguments: the database file, the file to write, then the OrderIDs.
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
-#include "fire/FireTransmitter.h"
+#include "fire/FireTestRow.h"
 #include "fire/cFIREFormat.h"
 
 #include <QCoreApplication>
@@ -39,23 +39,6 @@ private:
     }
 };
 
-FireTransmitter madeUpTransmitter()
-{
-    FireTransmitter t;
-    for (const FireTransmitter::Setting& s : FireTransmitter::settings())
-        if (s.required)
-            t.set(s.name, QStringLiteral("X"));
-    t.set("T_TransTIN", QStringLiteral("123456789"));
-    t.set("T_TransControlCode", QStringLiteral("99A01"));
-    t.set("T_Name1", QStringLiteral("Walk Processing"));
-    t.set("T_ContactEmailAddress", QStringLiteral("fire@example.com"));
-    t.set("T_CompanyState", QStringLiteral("OH"));
-    t.set("T_VendState", QStringLiteral("OH"));
-    t.set("T_CompanyZipCode", QStringLiteral("43215"));
-    t.set("T_VendZipCode", QStringLiteral("43215"));
-    return t;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,7 +60,7 @@ int main(int argc, char** argv)
     QList<qint64> orders;
     for (qsizetype i = 3; i < args.size(); ++i)
         orders << args.at(i).toLongLong();
-    cFIREFormat fire(*db, madeUpTransmitter());
+    cFIREFormat fire(*db, testTransmitter());
     const bool written
         = fire.WriteSpecFiles(orders, QStringLiteral("WALK"), args.at(2), cFIREFormat::CorrectionFileName(args.at(2)));
     Prompter::install(nullptr);
