@@ -42,6 +42,12 @@ TEST_F(Panels, TinShowsWithTheDashesOfItsType)
         {"X", "123456789", "123456789"},
         {"2", "12345", "123-45-"},
         {"1", "1", "1-"},
+        // A TIN stored with its dashes (a program document keeps it as written) is dashed once.
+        {"1", "41-2345671", "41-2345671"},
+        {"2", "412-34-5671", "412-34-5671"},
+        {"1", "412-34-5671", "41-2345671"},
+        {"2", "41-2345671", "412-34-5671"},
+        {"0", "41-2345671", "41-2345671"},
     };
     auto p = panel("1099MISC");
     for (const Case& c : cases) {
