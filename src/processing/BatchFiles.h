@@ -122,8 +122,9 @@ QString UnfinishedWarning(const BatchKind& kind, const QString& batchId, const Q
 // What the batch's screen says of its files, for the batch with this stored header, members and
 // runs: what went out of its orders and with which file (OrdersOut), the last file written (told
 // as one that goes only in place of a file not accepted where it holds an order that went out, and
-// as not to be uploaded where it does not hold the batch's orders), and the unfinished runs. nullopt
-// when the record cannot be read.
+// as not to be uploaded where it does not hold the batch's orders or holds one cancelled since it was
+// written, with what is then to be done as the operator who cancelled it was told), and the
+// unfinished runs. nullopt when the record cannot be read.
 std::optional<QString> Summary(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& header,
     const QStringList& members, const QList<Run>& runs, DbError* error);
 
