@@ -953,6 +953,14 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId, bo
     const std::optional<QList<Run>> runs = Runs(db, kind, batchId, &error);
     if (!runs)
         return;
+    // A run stopped as its close committed is recorded as written with its files named, but left
+    // the claims it wrote them in beside them, emptied: they go (only an empty folder does) while
+    // the file has its name, since no other run's claim can have that name then.
+    for (const Run& r : *runs)
+        if (r.written && MadeHere(r))
+            for (const QString& f : r.files)
+                if (QFileInfo::exists(f))
+                    QDir().rmdir(f + kWriting);
     // A stopped run none of whose files is left, under either name, names nothing to delete. Only
     // the machine it was made on can see that: from another, its folder may be one of that
     // machine's own, or a folder of the same name (on another machine of this one's name too).

@@ -190,7 +190,8 @@ bool MarkTransmitted(
 // whose machine id (or this machine's) is not known, is kept, since its files cannot be seen here. A hold taken over
 // from another host's lock file
 // (`takenOver`) does not show that that host's runs stopped: only this machine's are tidied then.
-// Quietly does nothing when the batch's header cannot be had.
+// The emptied claims that a written run of this machine left beside its named files (stopped as its
+// close committed) are removed. Quietly does nothing when the batch's header cannot be had.
 void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId, bool takenOver);
 
 // What the batch's file would hold of each order if it were written now (a FIRE batch's: its

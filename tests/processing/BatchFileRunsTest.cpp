@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -293,6 +294,24 @@ TEST_P(BatchFileRuns, WhatAKilledRunLeftIsNamedAsItIs)
     EXPECT_FALSE(prompter.texts().last().contains("did not finish")) << prompter.texts().last().toStdString();
     EXPECT_EQ(RunRows(),
         (QStringList {"FIRE:B1:D:" + kAll.split(", ").join(','), "FIRE:B1:D:" + kAll.split(", ").join(',')}));
+}
+
+// A run killed as its close committed is recorded as written with its file named, but left the claim
+// it wrote the file in beside it, emptied: the next run of the batch removes it, and names nothing
+// of it as unfinished.
+TEST_P(BatchFileRuns, AClaimLeftBesideAWrittenFileGoesWithTheNextRun)
+{
+    const BatchKind& kind = BatchKind::Fire();
+    Fresh(kind);
+    ASSERT_EQ(Generate(kind), Outcome::Written);
+    const QString claim = out.filePath("IRST-B1-20130115103000.irs") + BatchFiles::kWriting;
+    ASSERT_TRUE(QDir().mkdir(claim));
+    prompter.said.clear();
+    clock.advanceSecs(1);
+    ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
+    EXPECT_FALSE(prompter.texts().last().contains("did not finish")) << prompter.texts().last().toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        (QStringList {"IRST-B1-20130115103000.irs", "IRST-B1-20130115103001.irs"}));
 }
 
 // Two batches whose ids give one file name ("a/b", "a_b"), written in the same second, get two
