@@ -1044,14 +1044,23 @@ TEST_P(Database, AConnectionBesideTheServerEndedIsOpenedAgain)
         EXPECT_EQ(read, QStringList({"a", "b"}));
     }
 
-    // The database takes no connection now: the loss is told naming the server and the database.
+    // The database takes no connection now (as the server's maintenance database says): the loss is
+    // told naming the server and the database.
     std::shared_ptr<DbConnection> on = db.beside();
-    ASSERT_TRUE(db.exec(
-        {QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(SqlDialect::quote(tdb.location())), {}}));
-    const auto allowed = qScopeGuard([&] {
-        db.exec(
-            {QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(SqlDialect::quote(tdb.location())), {}});
-    });
+    PgSettings maintenance = *TestDatabase::server();
+    maintenance.database = QStringLiteral("postgres");
+    DbError refused;
+    const std::shared_ptr<DbConnection> admin = DbConnection::openPostgreSQL(maintenance, &refused);
+    ASSERT_TRUE(admin) << refused.text.toStdString();
+    const auto allowConnections = [&](bool allow) {
+        return admin->exec(
+            {QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                    .arg(SqlDialect::quote(tdb.location()), allow ? QStringLiteral("true") : QStringLiteral("false")),
+                {}},
+            &refused);
+    };
+    ASSERT_TRUE(allowConnections(false)) << refused.text.toStdString();
+    const auto allowed = qScopeGuard([&] { allowConnections(true); });
     const PgSettings server = *TestDatabase::server();
     const QString told = QStringLiteral("The database server at %1:%2 ended the connection on which this program reads "
                                         "database %3 beside its own, and it could not be opened again: ")
