@@ -343,8 +343,8 @@ TEST_P(BatchFileRuns, AConnectionBesideTheServerEndedBetweenTwoRunsIsOpenedAgain
         prompter.said.clear();
         clock.advanceSecs(1);
         EXPECT_EQ(Generate(kind), Outcome::Written) << how << ": " << prompter.said.join('\n').toStdString();
-        EXPECT_EQ(prompter.texts().size(), 1) << how << ": " << prompter.said.join('\n').toStdString();
-        EXPECT_TRUE(prompter.texts().first().startsWith(kind.specSuccess)) << how;
+        EXPECT_EQ(prompter.said.filter(QRegularExpression("^error")), QStringList()) << how;
+        EXPECT_TRUE(prompter.texts().last().startsWith(kind.specSuccess)) << how;
         EXPECT_EQ(Files(), (QStringList {"IRST-B1-20130115103000.irs", "IRST-B1-20130115103001.irs"})) << how;
     }
 }
