@@ -8,7 +8,6 @@
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlRecord>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <utility>
 
@@ -390,11 +389,18 @@ std::optional<QSqlQuery> DbConnection::select(const SqlStatement& st, DbError* e
     CommitNotice::Running(st.sql);
     if (!sendHeldRows(error))
         return std::nullopt;
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!prepareAndRun(q, st, error))
-        return std::nullopt;
-    return q;
+    std::optional<QSqlQuery> rows;
+    readAgainIfLost(
+        [&](DbError* failed) {
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            if (!prepareAndRun(q, st, failed))
+                return false;
+            rows = std::move(q);
+            return true;
+        },
+        error);
+    return rows;
 }
 
 QStringList DbConnection::tableNames() const
@@ -420,11 +426,59 @@ std::shared_ptr<DbConnection> DbConnection::beside()
 {
     if (engine_ != DbEngine::PostgreSQL || !db_.isOpen())
         return nullptr;
-    // One found lost (a server that restarted or ended it) is opened again.
-    const PGconn* conn = beside_ ? ServerConnection::Of(beside_->database()) : nullptr;
-    if (!conn || PQstatus(conn) != CONNECTION_OK)
+    // One found ended (a server that restarted, ended it while it waited unused) is opened again.
+    if (!beside_ || ServerConnection::Ended(beside_->database())) {
         beside_ = openAnother();
+        if (beside_)
+            beside_->besideAnother_ = true;
+    }
     return beside_;
+}
+
+bool DbConnection::readAgainIfLost(const std::function<bool(DbError* error)>& read, DbError* error)
+{
+    if (read(error))
+        return true;
+    if (!besideAnother_ || depth_ > 0 || !ServerConnection::Ended(db_))
+        return false;
+    // Ended between the look at it and the read: the server may end a waiting connection at any
+    // moment, and a connection that holds nothing of a session is the same when opened again.
+    DbError why;
+    if (!openAgain(&why)) {
+        setError(error, lostBeside(false, why.text));
+        return false;
+    }
+    if (read(error))
+        return true;
+    if (ServerConnection::Ended(db_))
+        setError(error, lostBeside(true, QString()));
+    return false;
+}
+
+bool DbConnection::openAgain(DbError* error)
+{
+    control_.clear();
+    held_.reset(db_);
+    db_.close();
+    if (!db_.open()) {
+        setError(error, DbError::from(db_.lastError()));
+        return false;
+    }
+    return exec({QStringLiteral("SET client_min_messages TO WARNING"), {}}, error) && setLockWait(kLockWaitMs, error);
+}
+
+DbError DbConnection::lostBeside(bool openedAgain, const QString& why) const
+{
+    // libpq's own words for a closed connection read as a server that crashed: the server's end is
+    // told as what it is, and only a reason to open it again is given as it came.
+    const QString server = db_.hostName().isEmpty() ? QStringLiteral("on this machine")
+        : db_.port() > 0                            ? QStringLiteral("at %1:%2").arg(db_.hostName()).arg(db_.port())
+                                                    : QStringLiteral("at ") + db_.hostName();
+    const QString ended = QStringLiteral("The database server %1 ended the connection on which this program reads "
+                                         "database %2 beside its own, ")
+                              .arg(server, location_);
+    return DbError::own(openedAgain ? ended + QStringLiteral("and ended it again once it was opened again.")
+                                    : ended + QStringLiteral("and it could not be opened again: ") + why.trimmed());
 }
 
 void DbConnection::close()

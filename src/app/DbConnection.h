@@ -47,8 +47,15 @@ public:
     // On a server, a connection beside this one to the same database, opened when first asked for
     // and kept until this one closes: a read sent there (RowScan::SendBeside) runs on the server
     // while this connection goes on with its own statements. It sees what is committed, never this
-    // connection's open transaction. Nullptr on SQLite, or when none can be opened.
+    // connection's open transaction. Nullptr on SQLite, or when none can be opened. A server may
+    // end it while it waits unused (an idle session's time-out): one found ended is opened again.
     std::shared_ptr<DbConnection> beside();
+    // Runs `read`, which hands nothing over unless it succeeds. On a connection beside another
+    // (beside()), which holds nothing of a session (no transaction, hold or setting of its own),
+    // a read that failed because the server had ended the connection is read once more on the
+    // connection opened again. A loss that remains is told in the program's words, naming the
+    // server; any other failure as it came.
+    bool readAgainIfLost(const std::function<bool(DbError* error)>& read, DbError* error);
 
     DbEngine engine() const { return engine_; }
     const SqlDialect& dialect() const;
@@ -153,6 +160,11 @@ private:
     DataKinds takeUnitKinds();
     void unitBegun();
     void innerUnitCommitted(DataKinds kinds);
+    // A connection beside another, ended by the server, opened again in its place.
+    bool openAgain(DbError* error);
+    // The loss of the connection beside another, as the program tells it: ended again once opened
+    // again, or not opened again for `why`.
+    DbError lostBeside(bool openedAgain, const QString& why) const;
     // Gathers statistics for the tables that took enough rows (PostgreSQL; SQLite plans these
     // statements well without them).
     void refreshStatistics();
@@ -175,6 +187,7 @@ private:
     mutable BulkInserts held_;
     QHash<QString, QSqlQuery> control_;
     std::shared_ptr<DbConnection> beside_;
+    bool besideAnother_ = false; // made by another's beside(): opened again when the server ends it
     QHash<QString, qint64> written_; // rows per table since its last statistics, made permanent
     QHash<QString, double> counted_; // rows per table its statistics counted, as last asked
     QHash<QString, qint64> uncommitted_; // rows per table in the open transaction

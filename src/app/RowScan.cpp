@@ -264,9 +264,24 @@ bool Run(DbConnection& db, const SqlStatement& st, const std::function<bool(cons
         CommitNotice::Running(st.sql);
         if (!db.sendHeldRows(error))
             return false;
-        if (PGconn* conn = ServerConnection::Of(db.database()))
-            if (const std::optional<bool> ran = RunOnServer(conn, st, row, error))
-                return *ran;
+        // The server hands its result over whole or not at all, so a read lost with its
+        // connection has handed nothing over and may be read again.
+        std::optional<bool> ran;
+        const bool read = db.readAgainIfLost(
+            [&](DbError* failed) {
+                PGconn* conn = ServerConnection::Of(db.database());
+                if (conn && PQstatus(conn) == CONNECTION_BAD) {
+                    if (failed)
+                        *failed = ServerConnection::ErrorOf(conn, nullptr, QStringLiteral("Unable to read the rows"));
+                    ran = false;
+                    return false;
+                }
+                ran = conn ? RunOnServer(conn, st, row, failed) : std::nullopt;
+                return ran.value_or(true);
+            },
+            error);
+        if (ran)
+            return read;
     }
     std::optional<QSqlQuery> q = db.select(st, error);
     if (!q)
@@ -299,9 +314,10 @@ bool Sent::take(const std::function<bool(const Row&)>& row, DbError* error)
     DbError besideError;
     if (TakeFromServer(conn_, row, &besideError))
         return true;
-    // A result comes whole or not at all, so no row was handed over yet.
-    if (PQstatus(conn_) == CONNECTION_BAD)
-        return Run(db_, st_, row, error);
+    // A result comes whole or not at all, so no row was handed over yet: the read is made again
+    // on the connection beside, opened again, which reads what is committed as the lost one did.
+    if (ServerConnection::Ended(beside_->database()))
+        return Run(*beside_, st_, row, error);
     if (error)
         *error = besideError;
     return false;
@@ -316,7 +332,7 @@ std::unique_ptr<Sent> SendBeside(DbConnection& db, const SqlStatement& st)
     CommitNotice::Running(st.sql);
     if (!SendToServer(conn, st))
         return nullptr;
-    return std::unique_ptr<Sent>(new Sent(db, st, std::move(beside), conn));
+    return std::unique_ptr<Sent>(new Sent(st, std::move(beside), conn));
 }
 
 std::optional<bool> WriteEach(DbConnection& db, const QString& sql, const QList<QVariantList>& rows, DbError* error)

@@ -50,18 +50,16 @@ public:
     Sent(const Sent&) = delete;
     Sent& operator=(const Sent&) = delete;
     // Waits for the server's answer and hands its rows to `row` as Run does. A read lost with the
-    // connection beside (a server that ended it) is run again on db's own.
+    // connection beside (a server that ended it) is run again on it opened again.
     bool take(const std::function<bool(const Row&)>& row, DbError* error = nullptr);
 
 private:
     friend std::unique_ptr<Sent> SendBeside(DbConnection& db, const SqlStatement& st);
-    Sent(DbConnection& db, const SqlStatement& st, std::shared_ptr<DbConnection> beside, PGconn* conn)
-        : db_(db)
-        , st_(st)
+    Sent(const SqlStatement& st, std::shared_ptr<DbConnection> beside, PGconn* conn)
+        : st_(st)
         , beside_(std::move(beside))
         , conn_(conn)
     { }
-    DbConnection& db_;
     SqlStatement st_;
     std::shared_ptr<DbConnection> beside_; // kept open until the answer is taken
     PGconn* conn_;

@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QVariant>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace ServerConnection {
 
@@ -23,6 +24,18 @@ DbError ErrorOf(PGconn* conn, const PGresult* result, const QString& fallback)
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     return DbError::from(QSqlError(
         fallback, QString::fromUtf8(text), QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
+}
+
+bool Ended(const QSqlDatabase& db)
+{
+    PGconn* conn = Of(db);
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return true;
+    // A connection waiting for an answer has something to read for that reason.
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return false;
+    pollfd socket {PQsocket(conn), POLLIN, 0};
+    return ::poll(&socket, 1, 0) > 0;
 }
 
 QString NumberedMarks(const QString& sql)

@@ -20,6 +20,12 @@ PGconn* Of(const QSqlDatabase& db);
 // that comes with no text.
 DbError ErrorOf(PGconn* conn, const PGresult* result, const QString& fallback);
 
+// True when the server has ended the connection. libpq learns it only when it next reads, and until
+// then calls the connection good; but a server that ends a session (an idle session's time-out, an
+// administrator's pg_terminate_backend) says so and closes it, so a connection that waits for no
+// answer and finds something to read, or its end, was ended. Also true for no server connection.
+bool Ended(const QSqlDatabase& db);
+
 // The statement with its "?" marks numbered as the server numbers its parameters ($1, $2, ...),
 // quoted texts and names left alone.
 QString NumberedMarks(const QString& sql);

@@ -14,6 +14,7 @@
 #include "data/FieldCipher.h"
 #include "data/RowReader.h"
 #include "data/StoredRow.h"
+#include "processing/BatchMembers.h"
 
 #include <QDir>
 #include <QFile>
@@ -325,6 +326,75 @@ QString MarkHolds(const BatchKind& kind, const QString& fileId, const QString& d
     return parts.isEmpty() ? QString() : QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')';
 }
 
+// What is to be done once a written file of `batchName` must not be uploaded for `orders` it holds
+// (cancelled, or taken out of the batch), as the record says the batch's other orders `rest` went
+// out (`restOut`): with none gone out, the batch's file is written again without them (`stillIn`:
+// once they are out of the batch) and only the new one uploaded. Otherwise those are named with the
+// file they went out with (by their numbers alone where `outSaid`: told already), no new file of the
+// batch is uploaded for them, and those that did not go out are filed in a batch of their own. The
+// warning to the operator who takes an order out or cancels it, and the batch's screen, say it so.
+QString NotUploadedAdvice(const BatchKind& kind, const QString& batchName, const QStringList& orders, bool stillIn,
+    const QStringList& rest, const QList<OrderOut>& restOut, bool outSaid)
+{
+    if (restOut.isEmpty())
+        return stillIn ? QStringLiteral(" Once the %1 out of the batch, write the batch's file again and upload only "
+                                        "the new one.")
+                             .arg(orders.size() == 1 ? QStringLiteral("order is") : QStringLiteral("orders are"))
+                       : QStringLiteral(" Write the batch's file again and upload only the new one.");
+    QStringList wentOut;
+    for (const OrderOut& o : restOut)
+        wentOut << o.orderId;
+    const QStringList notOut = NotOut(rest, restOut);
+    QString advice = outSaid ? QStringLiteral(" No new file of %1 is to be uploaded for %2, which went out")
+                                   .arg(batchName, OrdersText(wentOut))
+                             : u' ' + OutText(kind, restOut)
+            + QStringLiteral(" No new file of %1 is to be uploaded for %2")
+                  .arg(batchName, restOut.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    if (!notOut.isEmpty())
+        advice += (outSaid ? QStringLiteral("; ") : QStringLiteral(": "))
+            + QStringLiteral("%1, which did not go out, %2 filed in a batch of %3 own")
+                  .arg(OrdersText(notOut), Verb(notOut),
+                      notOut.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+    return advice + u'.';
+}
+
+// Of a batch's last file that did not go out: the orders it holds that were cancelled since it was
+// written (a run writes no cancelled order), as why it must not be uploaded, and what is then to be
+// done, as the operator who cancelled was told. Empty for none; nullopt when they cannot be read.
+struct CancelledInFile
+{
+    QString why;
+    QString advice;
+};
+std::optional<CancelledInFile> CancelledSinceWritten(DbConnection& db, const BatchKind& kind, const QString& batchId,
+    const Run& file, const QStringList& members, const QList<OrderOut>& out, DbError* error)
+{
+    QList<BatchMember> held;
+    for (const QString& id : Distinct(file.members))
+        held << BatchMember {{}, {}, id, {}, {}};
+    const std::optional<QList<BatchMembers::Cancel>> cancelled = BatchMembers::CancelledBy(db, held, error);
+    if (!cancelled)
+        return std::nullopt;
+    if (cancelled->isEmpty())
+        return CancelledInFile {};
+    QStringList lines, orders;
+    for (const BatchMembers::Cancel& c : *cancelled) {
+        lines << QStringLiteral("order %1 it holds was cancelled by %2 at %3").arg(c.orderId, c.who, c.when);
+        orders << c.orderId;
+    }
+    const QSet<QString> gone(orders.cbegin(), orders.cend());
+    QStringList rest;
+    for (const QString& id : Distinct(members))
+        if (!gone.contains(id))
+            rest << id;
+    QList<OrderOut> restOut = out;
+    restOut.removeIf([&gone](const OrderOut& o) { return gone.contains(o.orderId); });
+    const bool stillIn
+        = std::any_of(orders.cbegin(), orders.cend(), [&members](const QString& id) { return members.contains(id); });
+    return CancelledInFile {lines.join(QStringLiteral("; ")),
+        NotUploadedAdvice(kind, kind.batchName + u' ' + batchId, orders, stillIn, rest, restOut, true)};
+}
+
 } // namespace
 
 std::shared_ptr<DbConnection> ReaderBeside(DbConnection& db)
@@ -564,7 +634,13 @@ std::optional<QString> Summary(DbConnection& db, const BatchKind& kind, const cT
             for (const QString& id : Distinct(members))
                 if (!inFile.contains(id))
                     missing << id;
+            const std::optional<CancelledInFile> cancelled
+                = CancelledSinceWritten(db, kind, header.BatchID, *last, members, out, error);
+            if (!cancelled)
+                return std::nullopt;
             QStringList why;
+            if (!cancelled->why.isEmpty())
+                why << cancelled->why;
             if (!wentOut.isEmpty())
                 why << QStringLiteral("%1 it holds went out already").arg(OrdersText(wentOut));
             if (!gone.isEmpty())
@@ -572,8 +648,9 @@ std::optional<QString> Summary(DbConnection& db, const BatchKind& kind, const cT
             if (!missing.isEmpty())
                 why << QStringLiteral("%1 of the batch %2 not in it").arg(OrdersText(missing), Verb(missing));
             const QString to = kind.fire ? QStringLiteral("the IRS") : QStringLiteral("the print vendor");
-            if (!gone.isEmpty() || !missing.isEmpty())
-                line += QStringLiteral(" It must not be uploaded: %1.").arg(why.join(QStringLiteral("; ")));
+            if (!cancelled->why.isEmpty() || !gone.isEmpty() || !missing.isEmpty())
+                line += QStringLiteral(" It must not be uploaded: %1.").arg(why.join(QStringLiteral("; ")))
+                    + cancelled->advice;
             else if (!wentOut.isEmpty())
                 line += QStringLiteral(" It may go to %1 only in place of a file %1 did not accept: %2.")
                             .arg(to, why.join(QStringLiteral("; ")));
@@ -876,6 +953,14 @@ void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId, bo
     const std::optional<QList<Run>> runs = Runs(db, kind, batchId, &error);
     if (!runs)
         return;
+    // A run stopped as its close committed is recorded as written with its files named, but left
+    // the claims it wrote them in beside them, emptied: they go (only an empty folder does) while
+    // the file has its name, since no other run's claim can have that name then.
+    for (const Run& r : *runs)
+        if (r.written && MadeHere(r))
+            for (const QString& f : r.files)
+                if (QFileInfo::exists(f))
+                    QDir().rmdir(f + kWriting);
     // A stopped run none of whose files is left, under either name, names nothing to delete. Only
     // the machine it was made on can see that: from another, its folder may be one of that
     // machine's own, or a folder of the same name (on another machine of this one's name too).
@@ -1533,23 +1618,10 @@ std::optional<Holding> WrittenHolding(DbConnection& db, const QString& orderId, 
         if (!restOut)
             return std::nullopt;
         const QString name = kind->batchName + u' ' + *batch;
-        QString line = QStringLiteral("%1: its file %2 (written by %3 at %4) holds order %5, and must not be uploaded.")
-                           .arg(name, FileNames(*last), last->who, last->finished, order);
-        if (restOut->isEmpty()) {
-            line += QStringLiteral(" Once the order is out of the batch, write the batch's file again and upload "
-                                   "only the new one.");
-        } else {
-            const QStringList notOut = NotOut(rest, *restOut);
-            line += u' ' + OutText(*kind, *restOut)
-                + QStringLiteral(" No new file of %1 is to be uploaded for %2")
-                      .arg(name, restOut->size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-            if (!notOut.isEmpty())
-                line += QStringLiteral(": %1, which did not go out, %2 filed in a batch of %3 own")
-                            .arg(OrdersText(notOut), Verb(notOut),
-                                notOut.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
-            line += u'.';
-        }
-        holding.written << line;
+        holding.written << QStringLiteral("%1: its file %2 (written by %3 at %4) holds order %5, and must not be "
+                                          "uploaded.")
+                               .arg(name, FileNames(*last), last->who, last->finished, order)
+                + NotUploadedAdvice(*kind, name, {order}, true, rest, *restOut, false);
     }
     return holding;
 }

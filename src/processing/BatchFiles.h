@@ -122,8 +122,9 @@ QString UnfinishedWarning(const BatchKind& kind, const QString& batchId, const Q
 // What the batch's screen says of its files, for the batch with this stored header, members and
 // runs: what went out of its orders and with which file (OrdersOut), the last file written (told
 // as one that goes only in place of a file not accepted where it holds an order that went out, and
-// as not to be uploaded where it does not hold the batch's orders), and the unfinished runs. nullopt
-// when the record cannot be read.
+// as not to be uploaded where it does not hold the batch's orders or holds one cancelled since it was
+// written, with what is then to be done as the operator who cancelled it was told), and the
+// unfinished runs. nullopt when the record cannot be read.
 std::optional<QString> Summary(DbConnection& db, const BatchKind& kind, const cTWKBatchHeader& header,
     const QStringList& members, const QList<Run>& runs, DbError* error);
 
@@ -189,7 +190,8 @@ bool MarkTransmitted(
 // whose machine id (or this machine's) is not known, is kept, since its files cannot be seen here. A hold taken over
 // from another host's lock file
 // (`takenOver`) does not show that that host's runs stopped: only this machine's are tidied then.
-// Quietly does nothing when the batch's header cannot be had.
+// The emptied claims that a written run of this machine left beside its named files (stopped as its
+// close committed) are removed. Quietly does nothing when the batch's header cannot be had.
 void Reclaim(DbConnection& db, const BatchKind& kind, const QString& batchId, bool takenOver);
 
 // What the batch's file would hold of each order if it were written now (a FIRE batch's: its

@@ -10,6 +10,7 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest-spi.h>
@@ -929,8 +930,7 @@ TEST_P(Database, RowScanReadsWhatAQueryReads)
 
 // A read sent beside the connection runs while the connection goes on with its own statements: it
 // reads what is committed, nothing of the connection's open transaction. One not taken leaves the
-// connection beside ready for the next. A read lost with the connection beside (the server ended
-// it) is read on the connection's own, and the next opens one again. SQLite has none.
+// connection beside ready for the next. SQLite has none.
 TEST_P(Database, AReadSentBesideReadsWhatIsCommitted)
 {
     TestDatabase tdb(GetParam());
@@ -964,19 +964,117 @@ TEST_P(Database, AReadSentBesideReadsWhatIsCommitted)
     }
     ASSERT_TRUE(RowScan::SendBeside(db, keys)) << "sent and never taken";
     EXPECT_EQ(taken(RowScan::SendBeside(db, keys)), QStringList({"a", "b", "c"}));
+}
 
-    // The server ends every other connection to the database, the one beside too.
-    const QString others = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+// The server may end the connection beside at any moment: one left unused past an idle session's
+// time-out, or ended by an administrator (pg_terminate_backend), whom libpq still calls good. Found
+// ended before a read it is opened again; ended under a read (sent, by the driver, or scanned), the
+// read is made again on it opened again. A loss that remains is told in the program's words,
+// naming the server, not as a server that crashed.
+TEST_P(Database, AConnectionBesideTheServerEndedIsOpenedAgain)
+{
+    if (GetParam() == DbEngine::SQLite)
+        GTEST_SKIP() << "SQLite has no connection beside";
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    for (const QString& key : {QStringLiteral("a"), QStringLiteral("b")})
+        ASSERT_TRUE(insert(db, key));
+    const SqlStatement keys {QStringLiteral("SELECT \"Key\" FROM \"Scratch\" ORDER BY \"Key\""), {}};
+    const QString beside = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
                                           "pg_backend_pid()");
-    ASSERT_TRUE(db.exec({QStringLiteral("SELECT pg_terminate_backend(pid) ") + others, {}}));
-    for (int wait = 0; wait < 100; ++wait) {
-        auto q = db.select({QStringLiteral("SELECT COUNT(*) ") + others, {}});
-        if (q && q->next() && q->value(0).toInt() == 0)
-            break;
-        QThread::msleep(50);
+    // Ends the connection beside from db's own and waits until the server has.
+    const auto endBeside = [&] {
+        ASSERT_TRUE(db.exec({QStringLiteral("SELECT pg_terminate_backend(pid) ") + beside, {}}));
+        for (int wait = 0; wait < 100; ++wait) {
+            auto q = db.select({QStringLiteral("SELECT COUNT(*) ") + beside, {}});
+            if (q && q->next() && q->value(0).toInt() == 0)
+                return;
+            QThread::msleep(50);
+        }
+        FAIL() << "the connection beside was not ended";
+    };
+    const auto selected = [](DbConnection& on, const SqlStatement& st, DbError& error) {
+        QStringList read;
+        std::optional<QSqlQuery> q = on.select(st, &error);
+        while (q && q->next())
+            read << q->value(0).toString();
+        return read;
+    };
+    const auto scanned = [](DbConnection& on, const SqlStatement& st, DbError& error) {
+        QStringList read;
+        if (!RowScan::Run(
+                on, st, [&](const RowScan::Row& row) { return read << QString::fromUtf8(row.utf8(0)), true; }, &error))
+            read << QStringLiteral("failed");
+        return read;
+    };
+
+    // Left unused past its idle time-out, the connection beside is found ended and opened again.
+    std::shared_ptr<DbConnection> first = db.beside();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->exec({QStringLiteral("SET idle_session_timeout = 100"), {}}));
+    QThread::msleep(600);
+    std::shared_ptr<DbConnection> again = db.beside();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    DbError error;
+    EXPECT_EQ(selected(*again, keys, error), QStringList({"a", "b"})) << error.text.toStdString();
+
+    // Ended under the read of each road, the read is made again on it opened again.
+    using Read = std::function<QStringList(DbConnection&, const SqlStatement&, DbError&)>;
+    for (const auto& [road, read] : {std::pair<const char*, Read> {"driver", selected}, {"scan", scanned}}) {
+        std::shared_ptr<DbConnection> on = db.beside();
+        endBeside();
+        error = {};
+        EXPECT_EQ(read(*on, keys, error), QStringList({"a", "b"})) << road << ": " << error.text.toStdString();
     }
-    EXPECT_EQ(taken(RowScan::SendBeside(db, keys)), QStringList({"a", "b", "c"}));
-    EXPECT_EQ(taken(RowScan::SendBeside(db, keys)), QStringList({"a", "b", "c"}));
+    // A read sent, ended while the server runs it.
+    const SqlStatement slow {
+        QStringLiteral("SELECT \"Key\" FROM \"Scratch\", (SELECT pg_sleep(0.5)) S ORDER BY \"Key\""), {}};
+    {
+        std::unique_ptr<RowScan::Sent> s = RowScan::SendBeside(db, slow);
+        ASSERT_TRUE(s);
+        QThread::msleep(100);
+        endBeside();
+        QStringList read;
+        error = {};
+        EXPECT_TRUE(
+            s->take([&](const RowScan::Row& row) { return read << QString::fromUtf8(row.utf8(0)), true; }, &error))
+            << error.text.toStdString();
+        EXPECT_EQ(read, QStringList({"a", "b"}));
+    }
+
+    // The database takes no connection now (as the server's maintenance database says): the loss is
+    // told naming the server and the database.
+    std::shared_ptr<DbConnection> on = db.beside();
+    PgSettings maintenance = *TestDatabase::server();
+    maintenance.database = QStringLiteral("postgres");
+    DbError refused;
+    const std::shared_ptr<DbConnection> admin = DbConnection::openPostgreSQL(maintenance, &refused);
+    ASSERT_TRUE(admin) << refused.text.toStdString();
+    const auto allowConnections = [&](bool allow) {
+        return admin->exec(
+            {QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                    .arg(SqlDialect::quote(tdb.location()), allow ? QStringLiteral("true") : QStringLiteral("false")),
+                {}},
+            &refused);
+    };
+    ASSERT_TRUE(allowConnections(false)) << refused.text.toStdString();
+    const auto allowed = qScopeGuard([&] { allowConnections(true); });
+    const PgSettings server = *TestDatabase::server();
+    const QString told = QStringLiteral("The database server at %1:%2 ended the connection on which this program reads "
+                                        "database %3 beside its own, and it could not be opened again: ")
+                             .arg(server.host)
+                             .arg(server.port)
+                             .arg(tdb.location());
+    for (const auto& [road, read] : {std::pair<const char*, Read> {"driver", selected}, {"scan", scanned}}) {
+        endBeside();
+        error = {};
+        EXPECT_EQ(read(*on, keys, error), road == std::string("scan") ? QStringList {"failed"} : QStringList());
+        EXPECT_TRUE(error.text.startsWith(told)) << road << ": " << error.text.toStdString();
+        EXPECT_TRUE(error.text.contains("not currently accepting connections")) << error.text.toStdString();
+        EXPECT_FALSE(error.text.contains("abnormally")) << error.text.toStdString();
+    }
 }
 
 // Rows written straight to SQLite's engine store what the driver's own writes store: a null text

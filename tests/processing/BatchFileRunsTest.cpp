@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -293,6 +294,59 @@ TEST_P(BatchFileRuns, WhatAKilledRunLeftIsNamedAsItIs)
     EXPECT_FALSE(prompter.texts().last().contains("did not finish")) << prompter.texts().last().toStdString();
     EXPECT_EQ(RunRows(),
         (QStringList {"FIRE:B1:D:" + kAll.split(", ").join(','), "FIRE:B1:D:" + kAll.split(", ").join(',')}));
+}
+
+// A run killed as its close committed is recorded as written with its file named, but left the claim
+// it wrote the file in beside it, emptied: the next run of the batch removes it, and names nothing
+// of it as unfinished.
+TEST_P(BatchFileRuns, AClaimLeftBesideAWrittenFileGoesWithTheNextRun)
+{
+    const BatchKind& kind = BatchKind::Fire();
+    Fresh(kind);
+    ASSERT_EQ(Generate(kind), Outcome::Written);
+    const QString claim = out.filePath("IRST-B1-20130115103000.irs") + BatchFiles::kWriting;
+    ASSERT_TRUE(QDir().mkdir(claim));
+    prompter.said.clear();
+    clock.advanceSecs(1);
+    ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
+    EXPECT_FALSE(prompter.texts().last().contains("did not finish")) << prompter.texts().last().toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        (QStringList {"IRST-B1-20130115103000.irs", "IRST-B1-20130115103001.irs"}));
+}
+
+// The server ends the connection beside A's while A is between two runs (left unused past its idle
+// time-out, or ended by B as an administrator would): A's next run opens it again and writes its file,
+// with no word of the server's. SQLite has no connection beside: the runs write as ever.
+TEST_P(BatchFileRuns, AConnectionBesideTheServerEndedBetweenTwoRunsIsOpenedAgain)
+{
+    const BatchKind& kind = BatchKind::Fire();
+    const std::vector<std::pair<const char*, std::function<void(DbConnection & beside)>>> ends {
+        {"idle time-out",
+            [](DbConnection& beside) {
+                ASSERT_TRUE(beside.exec({"SET idle_session_timeout = 100", {}}));
+                QThread::msleep(600);
+            }},
+        {"ended by another connection",
+            [this](DbConnection& beside) {
+                auto pid = beside.select({"SELECT pg_backend_pid()", {}});
+                ASSERT_TRUE(pid && pid->next());
+                ASSERT_TRUE(second->exec({"SELECT pg_terminate_backend(?)", {pid->value(0).toInt()}}));
+                QThread::msleep(300);
+            }},
+    };
+    for (const auto& [how, end] : ends) {
+        clock.set(QDateTime(QDate(2013, 1, 15), QTime(10, 30, 0)));
+        Fresh(kind);
+        ASSERT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
+        if (const std::shared_ptr<DbConnection> beside = db().beside())
+            end(*beside);
+        prompter.said.clear();
+        clock.advanceSecs(1);
+        EXPECT_EQ(Generate(kind), Outcome::Written) << how << ": " << prompter.said.join('\n').toStdString();
+        EXPECT_EQ(prompter.said.filter(QRegularExpression("^error")), QStringList()) << how;
+        EXPECT_TRUE(prompter.texts().last().startsWith(kind.specSuccess)) << how;
+        EXPECT_EQ(Files(), (QStringList {"IRST-B1-20130115103000.irs", "IRST-B1-20130115103001.irs"})) << how;
+    }
 }
 
 // Two batches whose ids give one file name ("a/b", "a_b"), written in the same second, get two

@@ -212,6 +212,52 @@ TEST_P(BatchWentOut, TheBatchScreenSaysWhatWentOutAndWhatTheLastFileIs)
               "out already; order 1001 it holds is no longer in the batch.");
 }
 
+// An order B cancels after A wrote the batch's file (on Manage Orders, or once A's close let it) is
+// named on A's screen in the line of that file: it must not be uploaded, and what is then to be done
+// is what B's warning says, as the record says the batch's other orders went out. Saving the batch
+// as transmitted keeps refusing the cancelled order by name.
+TEST_P(BatchWentOut, TheBatchScreenNamesAnOrderCancelledSinceItsFileWasWritten)
+{
+    const auto cancelled = [this](const QString& order) {
+        ASSERT_TRUE(second->exec({R"(UPDATE "TWKOrders" SET "OrderStatus" = 'X', "WhoStamp" = 'OPER2', )"
+                                  R"("DateStamp" = '2013-01-15 10:45:00' WHERE "OrderID" = ?)",
+            {order.toLongLong()}}));
+        prompter.said.clear();
+        BatchFiles::WarnOfWrittenFiles(*second, order, "was cancelled");
+    };
+    const QString byOper2 = "order 1001 it holds was cancelled by OPER2 at 2013-01-15 10:45:00";
+
+    // Nothing of the batch went out: its file is written again without the order.
+    Fresh(BatchKind::Fire(), {"1000", "1001"});
+    ASSERT_EQ(Generate(BatchKind::Fire(), {"1000", "1001"}), Outcome::Written);
+    cancelled("1001");
+    const QString again = " Once the order is out of the batch, write the batch's file again and upload only the new "
+                          "one.";
+    EXPECT_EQ(prompter.texts(),
+        QStringList {"Order 1001 was cancelled, but a batch file written already holds it:\nFIRE batch B1: its file "
+            + File(0) + " (written by OPER at 2013-01-15 10:30:00) holds order 1001, and must not be uploaded."
+            + again});
+    EXPECT_EQ(SummaryNow(BatchKind::Fire()),
+        "Last file: " + File(0)
+            + ", written by OPER at 2013-01-15 10:30:00 (2 payees). It must not be uploaded: " + byOper2 + "." + again);
+    prompter.said.clear();
+    EXPECT_EQ(TheySaveTransmitted(BatchKind::Fire(), "ID-1"), SaveOutcome::Refused);
+    EXPECT_TRUE(prompter.texts().join('\n').contains("Order 1001 was cancelled (Order State X)"))
+        << prompter.said.join('\n').toStdString();
+
+    // Order 1000 went out with the batch's first file, and the last holds 1000, 1001 and 1002: no new
+    // file of the batch is uploaded for 1000, and 1002 is filed in a batch of its own.
+    ASSERT_TRUE(db().exec({R"(UPDATE "TWKOrders" SET "OrderStatus" = 'P')", {}}));
+    clock.set(QDateTime(QDate(2013, 1, 15), QTime(10, 30, 0)));
+    ReopenedWithANewOrder({"1000", "1001", "1002"});
+    cancelled("1001");
+    EXPECT_EQ(SummaryNow(BatchKind::Fire()),
+        wentOutWithF1 + "\nLast file: " + File(1) + ", written by OPER at 2013-01-15 10:30:01 (3 payees). It must not "
+            + "be uploaded: " + byOper2
+            + "; order 1000 it holds went out already. No new file of FIRE batch B1 is to be uploaded for order 1000, "
+              "which went out; order 1002, which did not go out, is filed in a batch of its own.");
+}
+
 // Saved as transmitted and saved again with only its comment or IRS id changed, the batch records
 // no other file as the one that went out: not the file written since, nor one for a batch that went
 // out with a file not on record. Nothing is asked; the orders are marked and noted again.
