@@ -207,9 +207,9 @@ bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error, con
     const auto progress = [total = stored.size()](qsizetype done) {
         return QStringLiteral("Bringing the record of filed payees up to date: %1 of %2 TINs...").arg(done).arg(total);
     };
-    busy.status(progress(0));
     StatusReporter& status = StatusReporter::current();
     status.SetProgress(0, int(stored.size()));
+    busy.status(progress(0));
     PreparedStatements statements;
     for (qsizetype from = 0; from < stored.size(); from += kFillTinsPerUnit) {
         QStringList tins, keys;
