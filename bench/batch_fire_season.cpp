@@ -73,10 +73,9 @@ void SeedMonth(DbConnection& db, int month)
     tx.commit();
 }
 
-bool WriteBatch(DbConnection& db, int month, FolderPrompter& prompter)
+// Writes the month's batch into the folder the prompter answers with.
+bool WriteBatch(DbConnection& db, int month)
 {
-    QTemporaryDir out;
-    prompter.folder = out.path();
     int payees = 0;
     return BatchOutputs::GenerateFireFile(db, BatchOf(month), MembersOf(month), BenchTransmitter(), "BENCH", &payees)
         == BatchOutputs::Outcome::Written
@@ -94,13 +93,17 @@ struct Fixture
         : base(engine)
         , month(earlier)
     {
+        QTemporaryDir out;
         FolderPrompter prompter;
+        prompter.folder = out.path();
         Prompter::install(&prompter);
         for (int m = 0; m <= earlier; ++m)
             SeedMonth(*db, m);
-        for (int m = 0; m < earlier; ++m)
-            if (!WriteBatch(*db, m, prompter))
+        for (int m = 0; m < earlier; ++m) {
+            if (!WriteBatch(*db, m))
                 qFatal("the batch of month %d was not written", m);
+            EmptyFolder(out.path());
+        }
         Prompter::install(nullptr);
         // The season's writes reach the disk before the month measured, as they would in the weeks
         // between two runs, and not while it is timed; the server's record is vacuumed as its
@@ -121,12 +124,17 @@ template<int Earlier>
 void SeasonRun(benchmark::State& state, DbEngine engine)
 {
     Fixture& f = CachedFixture<Fixture>(engine, Earlier);
+    // The operator's output folder, the same month after month as his is; what a run wrote there
+    // is removed after it, outside its time.
+    QTemporaryDir out;
     FolderPrompter prompter;
+    prompter.folder = out.path();
     Prompter::install(&prompter);
     for (auto _ : state) {
-        if (!WriteBatch(*f.db, f.month, prompter))
+        if (!WriteBatch(*f.db, f.month))
             state.SkipWithError("the batch's FIRE file was not written");
         state.PauseTiming();
+        EmptyFolder(out.path());
         f.forgetRun();
         state.ResumeTiming();
     }
