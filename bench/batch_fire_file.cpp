@@ -77,11 +77,13 @@ template<int Orders, int Payees>
 void BatchFireFile(benchmark::State& state, DbEngine engine)
 {
     Fixture& f = CachedFixture<Fixture>(engine, Orders, Payees);
+    // The operator's output folder, the same run after run as his is; what a run wrote there is
+    // removed after it, outside its time.
+    QTemporaryDir out;
     FolderPrompter prompter;
+    prompter.folder = out.path();
     Prompter::install(&prompter);
     for (auto _ : state) {
-        QTemporaryDir out;
-        prompter.folder = out.path();
         int payees = 0;
         if (BatchOutputs::GenerateFireFile(*f.db, "BENCH", f.members, BenchTransmitter(), "BENCH", &payees)
                 != BatchOutputs::Outcome::Written
@@ -89,6 +91,7 @@ void BatchFireFile(benchmark::State& state, DbEngine engine)
             state.SkipWithError("the batch's FIRE file was not written");
         // The batch as before its run, so that every iteration makes the batch's first.
         state.PauseTiming();
+        EmptyFolder(out.path());
         ForgetRuns(*f.db, "BENCH");
         VacuumRecord(*f.db);
         state.ResumeTiming();

@@ -1,7 +1,9 @@
 // Mapped recipient import of a CSV file and of a workbook (1099-MISC), beside plain prepared
 // INSERTs of the same rows, on SQLite and on the PostgreSQL server (the CSV import there at most
-// 1/0.55 of the SQLite time, the workbook's at most twice), and the import's peak memory for a
-// small and a large file; and a re-import of the same payees once they are filed.
+// 1/0.55 of the SQLite time, the workbook's at most twice), and how far the import's memory rises
+// for a small and a large file (peak_growth_MB); and a re-import of the same payees once they are
+// filed. An import and the plain INSERTs it is held against are measured in turns, each the median
+// of five, so that a busy minute of the machine falls on both alike.
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "data/cRecipientBarcode.h"
@@ -9,6 +11,7 @@
 #include "import/ImportFiles.h"
 #include "import/RecipientImport.h"
 #include "support/BenchDatabase.h"
+#include "support/BenchMemory.h"
 #include "support/BenchTarget.h"
 
 #include <QFile>
@@ -108,6 +111,7 @@ void Import(benchmark::State& state, int n, int format, DbEngine engine)
     const QString file = format == RecipientImport::CSV ? WriteCsv(dir, n) : WriteXlsx(dir, n);
     AgreeingPrompter prompter;
     Prompter::install(&prompter);
+    const PeakGrowth memory(state);
     for (auto _ : state) {
         state.PauseTiming();
         auto db = DatabaseInUse(engine);
@@ -128,7 +132,7 @@ void Import(benchmark::State& state, int n, int format, DbEngine engine)
     }
     Prompter::install(nullptr);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_growth_MB"] = memory.megabytes();
 }
 
 // A re-import after a transmission: the n payees filed, then a file of the same payees with every
@@ -149,6 +153,7 @@ void Reimport(benchmark::State& state, int n, DbEngine engine)
     });
     AgreeingPrompter prompter;
     Prompter::install(&prompter);
+    const PeakGrowth memory(state);
     for (auto _ : state) {
         state.PauseTiming();
         auto db = DatabaseInUse(engine);
@@ -178,7 +183,7 @@ void Reimport(benchmark::State& state, int n, DbEngine engine)
     }
     Prompter::install(nullptr);
     state.SetItemsProcessed(state.iterations() * (n + added));
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_growth_MB"] = memory.megabytes();
 }
 
 // The same rows by prepared INSERTs of our own: values as the import stores them, the barcode
@@ -270,7 +275,6 @@ void BM_ImportPlain_PostgreSQL(benchmark::State& state)
 
 } // namespace
 
-// Each small file before its large one: the peak after the large one shows whether memory grew.
 BENCHMARK(BM_CsvImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CsvImport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_XlsxImportSmall_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -281,9 +285,11 @@ BENCHMARK(BM_CsvImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_XlsxImportSmall_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_XlsxImport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ImportPlain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-// Last: what a re-import holds of the filed payees adds to the peak the figures above show.
 BENCHMARK(BM_CsvReimport_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CsvReimport_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Measured in turns: the rates held against each other are taken in the same minutes.
+static const bool inTurns = MeasureInTurns(5);
 
 static const BenchTarget csvRate = BenchTarget::ratio("BM_CsvImport_SQLite", "BM_ImportPlain_SQLite", 0.6);
 static const BenchTarget xlsxRate = BenchTarget::ratio("BM_XlsxImport_SQLite", "BM_ImportPlain_SQLite", 0.5);

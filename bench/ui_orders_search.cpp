@@ -1,7 +1,8 @@
 // Manage Orders: a search over 100,000 orders that fills the first page of the list, beside the
 // bare statements it runs (the same list statement, every cell read, and the first order read by
 // its key) over the same database, on SQLite and on the PostgreSQL server (there at no less
-// than 0.3 of the SQLite rate).
+// than 0.3 of the SQLite rate). The searches and the bare statements are measured in turns, each
+// the median of five, so that a busy minute of the machine falls on both alike.
 #include "app/AppGlobals.h"
 #include "app/DbConnection.h"
 #include "app/PreparedStatements.h"
@@ -111,6 +112,8 @@ void BareOrdersQuery(benchmark::State& state, DbEngine engine)
 const bool registered
     = RegisterOnBothEngines({{"BareOrdersQuery", BareOrdersQuery}, {"ManageOrdersSearch", ManageOrdersSearch}},
         [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); });
+
+const bool inTurns = MeasureInTurns(5);
 
 const BenchTarget kSearch = BenchTarget::ratio("ManageOrdersSearch", "BareOrdersQuery", 0.55);
 const BenchTarget kServerSearch

@@ -534,7 +534,8 @@ CREATE TABLE "TWKBatchFileOrders" (
 -- holds them. The file holds a TIN as its nine digits (a payee's TIN applied for as blanks), so the
 -- TINs here are their digits however the recipient row wrote them. A run about to file a payee as an
 -- original that an earlier file carried for another order asks first, finding the earlier rows by
--- its payer's TIN and year and the payee's TIN. PayeeTIN is enciphered like the recipients' TINs
+-- its payer's TIN and year and the payee's TIN, once it found by the payer's TIN, year and order
+-- that another order filed under them at all. PayeeTIN is enciphered like the recipients' TINs
 -- while recipient encryption is on (Encrypted "Y"), and the encryption switch rewrites it with them.
 CREATE TABLE "TWKBatchFilePayees" (
     "RunID" TEXT NOT NULL REFERENCES "TWKBatchFiles" ("RunID") ON DELETE CASCADE,
@@ -548,6 +549,7 @@ CREATE TABLE "TWKBatchFilePayees" (
     PRIMARY KEY ("RunID", "OrderID", "PayerTIN", "PayYear", "FormID", "PayeeTIN", "Account")
 );
 CREATE INDEX "TWKBatchFilePayeesFiled" ON "TWKBatchFilePayees" ("PayerTIN", "PayYear", "PayeeTIN");
+CREATE INDEX "TWKBatchFilePayeesPayerOrder" ON "TWKBatchFilePayees" ("PayerTIN", "PayYear", "OrderID");
 
 -- One row whose content is not used: the row source of reports that take their values elsewhere.
 CREATE TABLE "Forms" (

@@ -6,6 +6,9 @@
 #include "fire/FireTestRow.h"
 #include "fire/cFIREFormat.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
@@ -75,18 +78,32 @@ FireTransmitter BenchTransmitter()
 
 void TimeFireEngine(benchmark::State& state, DbConnection& db, const QList<qint64>& orders, int payees)
 {
+    QTemporaryDir out;
     FolderPrompter prompter;
+    prompter.folder = out.path();
     Prompter::install(&prompter);
     for (auto _ : state) {
-        QTemporaryDir out;
-        prompter.folder = out.path();
         cFIREFormat fire(db, BenchTransmitter());
         if (!fire.WriteSpecFiles(
                 orders, "BENCH", out.filePath("IRST-BENCH.irs"), out.filePath("IRST-BENCH-Correction.irs")))
             state.SkipWithError("the FIRE file was not written");
+        state.PauseTiming();
+        EmptyFolder(out.path());
+        state.ResumeTiming();
     }
     Prompter::install(nullptr);
     state.SetBytesProcessed(state.iterations() * payees * 750);
+}
+
+void EmptyFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QFileInfo& entry :
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
 }
 
 void ReleaseProgramAtExit()

@@ -32,9 +32,14 @@ void SeedMiscPayer(DbConnection& db, const BenchPayer& payer, int payees);
 // A transmitter record with every setting filled, as the FIRE file wants it.
 FireTransmitter BenchTransmitter();
 
-// The FIRE engine alone: the file of the orders written by cFIREFormat into a new folder on each
-// iteration, counted as `payees` payee records' worth of bytes (750 each).
+// The FIRE engine alone: the file of the orders written by cFIREFormat into one folder, the files
+// removed again after each iteration outside its time, counted as `payees` payee records' worth of
+// bytes (750 each).
 void TimeFireEngine(benchmark::State& state, DbConnection& db, const QList<qint64>& orders, int payees);
+
+// Removes what the folder holds, keeping the folder: the output folder of runs that an operator
+// picks run after run, emptied between two iterations outside their time.
+void EmptyFolder(const QString& folder);
 
 // Answers the folder dialog with the benchmark's output folder; says nothing but errors.
 class FolderPrompter final : public Prompter

@@ -61,6 +61,9 @@ QString BrowseForFolder(const QString& sTitle, const QString& sStart)
     if (folder.isEmpty())
         return {};
     const QString clean = QDir::cleanPath(folder);
-    FolderStore().setValue(kLastFolder, clean);
+    // A write of the settings file costs a disk's flush: it is made only when the folder changed,
+    // not for every file run that picks the same one again.
+    if (clean != last)
+        FolderStore().setValue(kLastFolder, clean);
     return clean;
 }

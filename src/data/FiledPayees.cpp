@@ -184,6 +184,10 @@ SqlStatement RecordFiled(const Payer& payer, const RecipientKey& key, const Paye
 
 bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error, const std::function<bool()>& stopAsked)
 {
+    // Busy from the first statement on: on a ledger of seasons finding the TINs alone takes
+    // seconds, and the window says meanwhile what it does and how it is stopped.
+    BusyGuard busy;
+    busy.status(QStringLiteral("Bringing the record of filed payees up to date: finding the TINs to fill..."));
     // Found by the index of the digits, which holds the rows without them as well; in the order of
     // the stored TINs, so that the units go over them in one order on either engine.
     QStringList stored;
@@ -203,9 +207,9 @@ bool FillDigits(DbConnection& db, const FieldCipher& cipher, DbError* error, con
     const auto progress = [total = stored.size()](qsizetype done) {
         return QStringLiteral("Bringing the record of filed payees up to date: %1 of %2 TINs...").arg(done).arg(total);
     };
-    BusyGuard busy(progress(0));
     StatusReporter& status = StatusReporter::current();
     status.SetProgress(0, int(stored.size()));
+    busy.status(progress(0));
     PreparedStatements statements;
     for (qsizetype from = 0; from < stored.size(); from += kFillTinsPerUnit) {
         QStringList tins, keys;

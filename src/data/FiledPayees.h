@@ -93,7 +93,8 @@ SqlStatement RecordFiled(const Payer& payer, const RecipientKey& key, const Paye
 // Gives the rows enciphered before the ledger kept the digits their enciphered digits, with the
 // session's key (rows it cannot read stay as they are). A ledger of seasons holds hundreds of
 // thousands of such TINs: they are filled kFillTinsPerUnit to a transaction (on a server in one
-// statement), busy, the status text and progress bar saying how far it has come. Between two
+// statement), busy, the status text and progress bar saying how far it has come. It is busy, and
+// says that it looks for the TINs, before its first statement, which finding them is. Between two
 // units the window's events are handled, and `stopAsked` (when given) may stop the fill there: what
 // it has not reached stays as it was, found by its stored TIN, and the next fill carries on with
 // it. True when it filled what it could or was stopped; false, with *error, when the database

@@ -3,6 +3,7 @@
 #include "app/DbConnection.h"
 #include "app/SqlDialect.h"
 
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -69,6 +70,17 @@ QString StoredRow::value(const QString& column) const
 {
     const qsizetype i = columns_.indexOf(column);
     return i < 0 || values_[i].isNull() ? QString() : values_[i].toString();
+}
+
+QSqlRecord StoredRow::record() const
+{
+    QSqlRecord record;
+    for (qsizetype i = 0; i < columns_.size(); ++i) {
+        QSqlField field(columns_[i], values_[i].metaType());
+        field.setValue(values_[i]);
+        record.append(field);
+    }
+    return record;
 }
 
 QStringList StoredRow::ChangedColumns(const StoredRow& now) const

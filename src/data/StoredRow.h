@@ -10,6 +10,7 @@
 #include <optional>
 
 class DbConnection;
+class QSqlRecord;
 
 // One row's columns as stored at one moment: what an edit begins from. The save reads the row
 // again inside its transaction, holding it until the transaction ends, and compares the columns:
@@ -37,6 +38,8 @@ public:
     bool exists() const { return exists_; }
     // The column's stored text; empty for NULL and for a column the row does not have.
     QString value(const QString& column) const;
+    // The row's columns and values as read, for a record's Read.
+    QSqlRecord record() const;
 
     // The columns, in the table's order, whose stored value differs in `now` (NULL and an empty
     // text differ). The stamps are not compared: they tell who wrote, not what.

@@ -3,6 +3,7 @@
 #include "app/DbConnection.h"
 #include "app/Prompter.h"
 #include "app/SqlDialect.h"
+#include "data/RowReader.h"
 #include "data/StoredRow.h"
 #include "processing/BatchMembers.h"
 #include "processing/StaleEdit.h"
@@ -43,6 +44,10 @@ Standing Compare(
         return s;
     }
 
+    std::shared_ptr<cTWKBatchHeader> stored = kind.newHeader();
+    stored->Read(RowReader(row->record()));
+    s.header = std::move(stored);
+
     QStringList names, was;
     if (columns == Columns::All) {
         names = ListColumns(kind);
@@ -77,6 +82,7 @@ Standing Compare(
             if (!seen)
                 s.changes << WrittenLine(r);
         }
+        s.runs = runs;
     }
     s.read = true;
     return s;
@@ -134,7 +140,8 @@ QString GoneText(DbConnection& db, const BatchKind& kind, const QString& batchId
 }
 
 std::optional<QList<BatchMember>> StoredAsShown(DbConnection& db, const BatchKind& kind, const QString& batchId,
-    const QList<BatchMember>& shown, const QString& consequence, bool* stale, const cTWKBatchHeader* shownHeader)
+    const QList<BatchMember>& shown, const QString& consequence, bool* stale, const cTWKBatchHeader* shownHeader,
+    std::shared_ptr<const cTWKBatchHeader>* storedHeader)
 {
     *stale = false;
     // Without the header shown (a batch file), only the members count here: the run compares the
@@ -155,6 +162,8 @@ std::optional<QList<BatchMember>> StoredAsShown(DbConnection& db, const BatchKin
                 QStringLiteral(" The list is shown again.")));
         return std::nullopt;
     }
+    if (storedHeader)
+        *storedHeader = s.header;
     return s.members;
 }
 

@@ -4,6 +4,7 @@
 #include "processing/BatchKind.h"
 #include "processing/BatchMember.h"
 
+#include <memory>
 #include <optional>
 
 class DbConnection;
@@ -43,6 +44,10 @@ struct Standing
     QString gone; // "FIRE batch FB1 was deleted by another user"
     QStringList changes; // one line each: a header column, the member orders, a file written since
     QList<BatchMember> members; // as stored now, once read
+    // The header as stored now, once read; nullptr for a batch gone.
+    std::shared_ptr<const cTWKBatchHeader> header;
+    // The batch's runs as stored now, where they were compared (Shown::runs).
+    std::optional<QList<BatchFiles::Run>> runs;
 
     bool asShown() const { return read && gone.isEmpty() && changes.isEmpty(); }
 };
@@ -74,9 +79,9 @@ QString GoneText(DbConnection& db, const BatchKind& kind, const QString& batchId
 // The batch's stored members when they are the ones shown (and its Trans State, Trans Date and
 // file id those of `shownHeader`, when given); otherwise nullopt after the message, which says
 // that `consequence` ("no IRS Spec File was written") and what changed, `stale` set unless the
-// read failed.
+// read failed. `storedHeader`, when given, gets the header as the same reading found it.
 std::optional<QList<BatchMember>> StoredAsShown(DbConnection& db, const BatchKind& kind, const QString& batchId,
     const QList<BatchMember>& shown, const QString& consequence, bool* stale,
-    const cTWKBatchHeader* shownHeader = nullptr);
+    const cTWKBatchHeader* shownHeader = nullptr, std::shared_ptr<const cTWKBatchHeader>* storedHeader = nullptr);
 
 } // namespace BatchAsShown

@@ -135,7 +135,7 @@ private:
 
     // Ask
     QList<BatchMember> members_;
-    std::unique_ptr<cTWKBatchHeader> header_;
+    std::shared_ptr<const cTWKBatchHeader> header_; // as the members were read with it
     QStringList writtenBefore_; // orders a written file of another batch holds, one line each
     // Hold
     std::unique_ptr<DbHold> hold_;
@@ -211,14 +211,11 @@ std::optional<Outcome> FileRun::Ask(const QList<BatchMember>& shown)
     Prompter& prompter = Prompter::current();
     bool stale = false;
     const std::optional<QList<BatchMember>> members
-        = BatchAsShown::StoredAsShown(db_, kind_, batchId_, shown, notWritten_, &stale);
+        = BatchAsShown::StoredAsShown(db_, kind_, batchId_, shown, notWritten_, &stale, nullptr, &header_);
     if (!members)
         return stale ? Outcome::Stale : Failed();
     members_ = *members;
     if (!BatchMembers::RefuseCancelled(db_, members_, notWritten_))
-        return Failed();
-    header_ = BatchStore::LoadHeader(db_, kind_, batchId_);
-    if (!header_)
         return Failed();
     // A batch marked transmitted has had its file uploaded, and so has one saved as transmitted
     // with a file and opened again since, or one whose orders are marked as gone out with a file
@@ -477,6 +474,9 @@ std::optional<FileRun::Refusal> FileRun::Decided()
         return NotRead {};
     if (!standing.asShown())
         return BatchChanged {standing};
+    // The batch's runs as read here, under the header's hold, are the ones the closing message
+    // tells of: no run of the batch can be written or marked while the close holds it.
+    runsAtClose_ = standing.runs;
     // A cancel saved meanwhile waits for this transaction, or is seen here.
     const std::optional<QList<BatchMembers::Cancel>> cancelled
         = BatchMembers::CancelledBy(db_, members_, &error_, true);
@@ -532,19 +532,18 @@ std::optional<FileRun::Refusal> FileRun::Recorded(TransactionScope& tx)
     recorded.removeAll(QString());
     QString qtyWhy;
     const QStringList orders = BatchFiles::OrderIds(members_);
-    // What the record says at the close of the batch's runs and of what went out of its orders (told
-    // once the run is recorded), and a FIRE run's questions of its payees, need nothing of the run's
-    // connection: on the server they are read beside it while it takes the FIRE record's payees, as
-    // they stood before this close wrote anything (what it writes is not committed, so not seen
-    // there). A print-and-mail run has no payees to wait for, and reads on its own connection
-    // before it writes.
+    // What the record says at the close of what went out of its orders (told once the run is
+    // recorded), and a FIRE run's questions of its payees, need nothing of the run's connection: on
+    // the server they are read beside it while it takes the FIRE record's payees, as they stood
+    // before this close wrote anything (what it writes is not committed, so not seen there). A
+    // print-and-mail run has no payees to wait for, and reads on its own connection before it
+    // writes.
     std::optional<DbError> notRead;
     const auto meanwhile = [this, &notRead, &orders] {
         DbError why;
         const std::shared_ptr<DbConnection> beside = kind_.fire ? BatchFiles::ReaderBeside(db_) : nullptr;
         DbConnection& reader = beside ? *beside : db_;
-        if (!(runsAtClose_ = BatchFiles::Runs(reader, kind_, batchId_, &why))
-            || !(outAtClose_ = BatchFiles::OrdersOut(reader, kind_, orders, &why, header_.get(), orders))) {
+        if (!(outAtClose_ = BatchFiles::OrdersOut(reader, kind_, orders, &why, header_.get(), orders))) {
             notRead = why;
             return;
         }

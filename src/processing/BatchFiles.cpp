@@ -1310,7 +1310,9 @@ std::unique_ptr<PayeesAsked> AskPayeesFiledBefore(
         DbConnection& reader = beside ? *beside : db;
         // First, in one statement, which orders' payer and year hold rows of another order at all:
         // a customer who filed nothing this year (the run of a returning customer) is answered
-        // there, with a probe a payer-year rather than one a payee. The probe is a lateral LIMIT 1
+        // there, with a probe a payer-year rather than one a payee. The probe looks on either side
+        // of the asking order in the index by payer, year and order, so that the rows its own
+        // earlier runs filed (a batch written again) are never read. Each side is a lateral LIMIT 1
         // in the index's order so that it stays one: as EXISTS the planner may hash the whole
         // record, and unordered it may scan it for a payer-year it takes for a common one.
         QSet<std::pair<qint64, std::pair<QString, QString>>> findable;
@@ -1331,10 +1333,13 @@ std::unique_ptr<PayeesAsked> AskPayeesFiledBefore(
             if (!RowScan::Run(reader,
                     {QStringLiteral("SELECT A.\"PayerTIN\", A.\"PayYear\", A.\"OrderID\" FROM unnest(CAST(? AS "
                                     "text[]), CAST(? AS text[]), CAST(? AS bigint[])) AS A (\"PayerTIN\", \"PayYear\", "
-                                    "\"OrderID\") CROSS JOIN LATERAL (SELECT 1 FROM \"TWKBatchFilePayees\" T WHERE "
+                                    "\"OrderID\") CROSS JOIN LATERAL ((SELECT 1 FROM \"TWKBatchFilePayees\" T WHERE "
                                     "T.\"PayerTIN\" = A.\"PayerTIN\" AND T.\"PayYear\" = A.\"PayYear\" AND "
-                                    "T.\"OrderID\" <> A.\"OrderID\" ORDER BY T.\"PayerTIN\", T.\"PayYear\", "
-                                    "T.\"PayeeTIN\" LIMIT 1) E"),
+                                    "T.\"OrderID\" < A.\"OrderID\" ORDER BY T.\"PayerTIN\", T.\"PayYear\", "
+                                    "T.\"OrderID\" LIMIT 1) UNION ALL (SELECT 1 FROM \"TWKBatchFilePayees\" T WHERE "
+                                    "T.\"PayerTIN\" = A.\"PayerTIN\" AND T.\"PayYear\" = A.\"PayYear\" AND "
+                                    "T.\"OrderID\" > A.\"OrderID\" ORDER BY T.\"PayerTIN\", T.\"PayYear\", "
+                                    "T.\"OrderID\" LIMIT 1) LIMIT 1) E"),
                         {SqlDialect::textArray(payers), SqlDialect::textArray(years), SqlDialect::textArray(orders)}},
                     found, error))
                 return nullptr;
@@ -1389,8 +1394,33 @@ std::unique_ptr<PayeesAsked> AskPayeesFiledBefore(
             return nullptr;
     } else {
         PreparedStatements statements;
+        // Whether another order filed under the payer and year at all, looked up on either side of
+        // the asking order by the index by payer, year and order: a batch written again is answered
+        // there without reading the payees its own earlier runs filed.
+        const auto others = [&](qint64 order, const std::pair<QString, QString>& payer) -> std::optional<bool> {
+            QSqlQuery* q = statements.select(db,
+                {QStringLiteral(
+                     "SELECT 1 WHERE EXISTS (SELECT 1 FROM \"TWKBatchFilePayees\" WHERE \"PayerTIN\" = ? "
+                     "AND \"PayYear\" = ? AND \"OrderID\" < ?) OR EXISTS (SELECT 1 FROM "
+                     "\"TWKBatchFilePayees\" WHERE \"PayerTIN\" = ? AND \"PayYear\" = ? AND \"OrderID\" > ?)"),
+                    {payer.first, payer.second, order, payer.first, payer.second, order}},
+                error);
+            if (!q)
+                return std::nullopt;
+            const bool found = q->next();
+            const bool failed = q->lastError().isValid();
+            if (failed && error)
+                *error = DbError::from(q->lastError());
+            q->finish();
+            return failed ? std::nullopt : std::optional(found);
+        };
         for (auto order = tinsOf.cbegin(); order != tinsOf.cend(); ++order)
-            for (auto payer = order->cbegin(); payer != order->cend(); ++payer)
+            for (auto payer = order->cbegin(); payer != order->cend(); ++payer) {
+                const std::optional<bool> filedByOthers = others(order.key(), payer.key());
+                if (!filedByOthers)
+                    return nullptr;
+                if (!*filedByOthers)
+                    continue;
                 for (const AnyOf& chunk : InChunks(db, *payer)) {
                     QSqlQuery* q = statements.select(db,
                         {QStringLiteral("WITH P AS MATERIALIZED (SELECT \"RunID\", \"OrderID\", \"FormID\", "
@@ -1416,6 +1446,7 @@ std::unique_ptr<PayeesAsked> AskPayeesFiledBefore(
                         return nullptr;
                     }
                 }
+            }
     }
     return asked();
 }

@@ -120,14 +120,32 @@ void frmGenEncryptPasswd::SetStatusText(const QString& text)
 
 void frmGenEncryptPasswd::EnableMainForm(bool enabled)
 {
-    // Busy: the password is given and its work runs; only Cancel stays, to stop it.
+    // Busy: the password is given and its work runs; only Cancel stays, to stop it, and the lines
+    // that say so show from the start, the bar moving until the work knows how much it has.
     busy_ = !enabled;
     txtPass1_->setEnabled(enabled);
     cmdOK_->setEnabled(enabled);
-    if (enabled)
+    if (enabled) {
         unsetCursor();
-    else
-        setCursor(Qt::BusyCursor);
+        return;
+    }
+    setCursor(Qt::BusyCursor);
+    if (prgProgress_->isHidden())
+        prgProgress_->setRange(0, 0);
+    ShowProgressLines();
+}
+
+void frmGenEncryptPasswd::ShowProgressLines()
+{
+    // Shown once the work begins and kept until the window closes, which it does once the work is
+    // done.
+    if (!prgProgress_->isHidden())
+        return;
+    for (QWidget* w : progressLines())
+        w->show();
+    // As wide as before: the lines wrap within it, and the window grows to hold them.
+    layout()->activate();
+    setFixedHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height());
 }
 
 void frmGenEncryptPasswd::ProcessEvents()
@@ -137,17 +155,9 @@ void frmGenEncryptPasswd::ProcessEvents()
 
 void frmGenEncryptPasswd::SetProgress(int value, int maximum)
 {
-    // Shown once the work begins and kept until the window closes, which it does once the work is
-    // done.
     if (maximum <= 0)
         return;
-    if (prgProgress_->isHidden()) {
-        for (QWidget* w : progressLines())
-            w->show();
-        // As wide as before: the lines wrap within it, and the window grows to hold them.
-        layout()->activate();
-        setFixedHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height());
-    }
+    ShowProgressLines();
     prgProgress_->setMaximum(maximum);
     prgProgress_->setValue(value);
 }

@@ -47,6 +47,7 @@ private:
     void SetProgress(int value, int maximum) override;
     // The lines that tell the work's progress, hidden until it begins.
     QList<QWidget*> progressLines() const;
+    void ShowProgressLines();
 
     EncryptPasswordGate gate_;
     bool bPassed_ = false;

@@ -1,7 +1,10 @@
 #include "app/CommonDialogs.h"
 
+#include "app/UserSettings.h"
 #include "support/TestSeams.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -44,4 +47,35 @@ TEST(CommonDialogs, FolderComesWithoutTrailingSeparatorAndTheNextDialogStartsInI
     EXPECT_EQ(prompter.said.last(), QStringLiteral("folder|Select Report Folder|"));
     EXPECT_EQ(BrowseForFolder(QStringLiteral("Select Report Folder")), QStringLiteral("/"));
     EXPECT_EQ(BrowseForFolder(QStringLiteral("Select Report Folder")), QString());
+}
+
+// A file run asks for its folder every time: the settings file is written only when the folder
+// picked is another than the one remembered, not again for the same one.
+TEST(CommonDialogs, TheSameFolderPickedAgainLeavesTheSettingsFileUnwritten)
+{
+    TempDataFolder settings;
+    TestPrompter prompter;
+    QTemporaryDir first, second;
+    const QString file = UserSettings().fileName();
+    const QDateTime longAgo(QDate(2001, 1, 1), QTime(0, 0));
+    const auto pick = [&](const QString& folder) {
+        prompter.fileAnswers = {folder};
+        // Dated long ago, so that a write shows as a new date.
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite)) << file.toStdString();
+        EXPECT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        f.close();
+        EXPECT_EQ(BrowseForFolder(QStringLiteral("Select SpecFile Output Directory")), folder);
+        return QFileInfo(file).lastModified() != longAgo;
+    };
+    prompter.fileAnswers = {first.path()};
+    ASSERT_EQ(BrowseForFolder(QStringLiteral("Select SpecFile Output Directory")), first.path());
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    EXPECT_FALSE(pick(first.path()));
+    EXPECT_FALSE(pick(first.path()));
+    EXPECT_TRUE(pick(second.path()));
+    EXPECT_EQ(prompter.lastFileDir, first.path());
+    EXPECT_FALSE(pick(second.path()));
+    EXPECT_EQ(prompter.lastFileDir, second.path());
 }

@@ -264,9 +264,10 @@ TEST_P(FiledPayeeLedger, AnUpgradeKeepsTheDigitsOfEveryTinTheLedgerHolds)
 }
 
 // A ledger of seasons holds hundreds of thousands of TINs to fill: they are filled a unit at a
-// time, each committed whole, busy and saying how far the fill has come. Stopped between two units,
-// the rows it has not reached stay as they were; the next fill carries on with them, and a row the
-// key cannot read stays without digits.
+// time, each committed whole, busy and saying how far the fill has come, and busy, saying that it
+// looks for them, before it does (a payee filed while it says so is among those it finds). Stopped
+// between two units, the rows it has not reached stay as they were; the next fill carries on with
+// them, and a row the key cannot read stays without digits.
 TEST_P(FiledPayeeLedger, TheDigitsFillGoesAUnitATimeAndCarriesOnWhereItWasStopped)
 {
     const ReversingCipher cipher;
@@ -294,25 +295,36 @@ TEST_P(FiledPayeeLedger, TheDigitsFillGoesAUnitATimeAndCarriesOnWhereItWasStoppe
     const auto said = [](qsizetype done, qsizetype total) {
         return QStringLiteral("Bringing the record of filed payees up to date: %1 of %2 TINs...").arg(done).arg(total);
     };
+    const QString finding
+        = QStringLiteral("Bringing the record of filed payees up to date: finding the TINs to fill...");
 
     DbError error;
     {
         TestStatus status;
+        status.onText = [&](const QString& text) {
+            if (text != finding)
+                return;
+            EXPECT_EQ(status.disabled, 1);
+            for (const char* year : {"2011", "2012"})
+                InsertRow(db(), "FiledPayees",
+                    {{"PayerTIN", "123456789"}, {"PayYear", year}, {"FormID", kForm}, {"PayeeTIN", stored(tins)},
+                        {"Encrypted", "Y"}, {"Account", ""}, {"CompanyID", "GONE"}, {"Seq", int(tins) + 1}});
+        };
         int asked = 0;
         ASSERT_TRUE(FiledPayees::FillDigits(db(), cipher, &error, [&] { return ++asked > 0; }))
             << error.text.toStdString();
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(filled(), 2 * FiledPayees::kFillTinsPerUnit);
-        EXPECT_EQ(
-            status.texts, (QStringList {said(0, tins + 1), said(FiledPayees::kFillTinsPerUnit, tins + 1), QString()}));
+        EXPECT_EQ(status.texts,
+            (QStringList {finding, said(0, tins + 2), said(FiledPayees::kFillTinsPerUnit, tins + 2), QString()}));
         EXPECT_EQ(status.busySpells, 1);
         EXPECT_EQ(status.disabled, 0);
     }
     {
         TestStatus status;
         ASSERT_TRUE(FiledPayees::FillDigits(db(), cipher, &error)) << error.text.toStdString();
-        EXPECT_EQ(filled(), 2 * tins);
-        EXPECT_EQ(status.texts, (QStringList {said(0, 11), said(11, 11), QString()}));
+        EXPECT_EQ(filled(), 2 * (tins + 1));
+        EXPECT_EQ(status.texts, (QStringList {finding, said(0, 12), said(12, 12), QString()}));
     }
     auto q = db().select(
         {QStringLiteral("SELECT \"PayeeDigits\" FROM \"FiledPayees\" WHERE \"PayeeTIN\" = ?"), {stored(tins - 1)}});

@@ -339,8 +339,9 @@ TEST_P(BatchFileHistory, APayeeFiledForAnotherOrderIsFiledAgainOnlyOnPurpose)
 // form, payee TIN and account, and went out for another order in a written file: a row of that
 // payer for another year, one of another payer, of the same order, of a run never written, of
 // another form or account is another return, and a payer-year that holds the order's own rows
-// alone, or nothing, holds none filed before. A row recorded while encryption was on is read with
-// the session's cipher, and without one it cannot be. Each line names the earlier file once.
+// alone, or nothing, holds none filed before. Another order's rows are found on either side of the
+// asking order's own. A row recorded while encryption was on is read with the session's cipher,
+// and without one it cannot be. Each line names the earlier file once.
 TEST_P(BatchFileHistory, APayeeFiledBeforeIsFoundByItsPayerYearAndTin)
 {
     for (const auto& [id, state] : {std::pair {QString("R1"), QString("D")}, std::pair {QString("R2"), QString("W")}})
@@ -370,6 +371,8 @@ TEST_P(BatchFileHistory, APayeeFiledBeforeIsFoundByItsPayerYearAndTin)
         {"R1", 900, "123451000", "2012", "1099MISC", "500000007", "A-1"}, // another account
         {"R1", 900, "999990000", "2012", "1099MISC", "500000008", ""}, // the other order's payer
         {"R1", 1002, "777770000", "2012", "1099MISC", "500000009", ""}, // a payer-year of this order's alone
+        {"R1", 1003, "888880000", "2012", "1099MISC", "500000010", ""}, // this order's, below a later order's
+        {"R1", 1100, "888880000", "2012", "1099MISC", "500000008", ""}, // a later order's: filed before
     };
     for (const Row& r : rows)
         Insert("TWKBatchFilePayees",
@@ -391,12 +394,16 @@ TEST_P(BatchFileHistory, APayeeFiledBeforeIsFoundByItsPayerYearAndTin)
     const QString one = "order 1000: the 1099MISC payee with TIN ending 0001 of payer 123451000 for 2012" + in;
     const QString two = "order 1000: the 1099MISC payee with TIN ending 0002 of payer 123451000 for 2012" + in;
     const QString other = "order 1001: the 1099MISC payee with TIN ending 0008 of payer 999990000 for 2012" + in;
+    const QString later
+        = "order 1003: the 1099MISC payee with TIN ending 0008 of payer 888880000 for 2012 was filed as "
+          "an original for order 1100 in "
+        + QDir::toNativeSeparators("/fire/R1.irs") + ", written by OPER0 at 2013-01-14 09:00:00";
     for (const FieldCipher* session :
         {static_cast<const FieldCipher*>(&cipher), static_cast<const FieldCipher*>(nullptr)}) {
         DbError error;
         const std::optional<QStringList> lines = BatchFiles::PayeesFiledBefore(db(), filed, session, &error);
         ASSERT_TRUE(lines) << error.text.toStdString();
-        EXPECT_EQ(*lines, (session ? QStringList {one, two, other} : QStringList {one, other}));
+        EXPECT_EQ(*lines, (session ? QStringList {one, two, other, later} : QStringList {one, other, later}));
     }
 }
 

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,7 +159,8 @@ TEST_F(StartupPrompts, EncryptionPasswordFollowsTheLoginAndCancelEndsTheProgram)
 }
 
 // The right password starts the fill of the ledger's digits while the main window is hidden: the
-// window shows how far it has come, and its Cancel stops the fill between two units and lets the
+// window is busy, its progress lines and Cancel shown, from before the fill looks for the TINs,
+// then shows how far it has come, and its Cancel stops the fill between two units and lets the
 // program start; the rows not reached keep no digits until the password is given again.
 TEST_F(StartupPrompts, TheEncryptionPasswordWindowShowsTheLedgerFillAndCancelStopsIt)
 {
@@ -183,21 +185,36 @@ TEST_F(StartupPrompts, TheEncryptionPasswordWindowShowsTheLedgerFillAndCancelSto
     prepare({{"EncryptRecipient", "Y"}, {RecipientEncryption::kKeyRow, PasswordVerifier::make("field key")},
         {RecipientEncryption::kSaltRow, QString::fromLatin1(salt.toBase64())}});
     QStringList seen;
-    answer({[&seen](QDialog& d) {
+    // Each time the fill lets the window handle its events: what the window shows then, and its
+    // picture; Cancel once the first unit is in, while the window shows it.
+    std::function<void(frmGenEncryptPasswd&)> look = [&seen, &look](frmGenEncryptPasswd& dlg) {
+        QTimer::singleShot(0, &dlg, [&dlg, &seen, &look] {
+            const QProgressBar& bar = *dlg.prgProgress();
+            // A bar of no length moves: how much there is to do is not known yet.
+            seen << dlg.lblProgress()->text()
+                 << (bar.maximum() == 0 ? QStringLiteral("moving")
+                                        : QStringLiteral("%1/%2").arg(bar.value()).arg(bar.maximum()));
+            EXPECT_TRUE(bar.isVisible());
+            EXPECT_FALSE(dlg.cmdOK()->isEnabled());
+            EXPECT_FALSE(dlg.txtPass1()->isEnabled());
+            EXPECT_TRUE(dlg.cmdCancel()->isEnabled());
+            const bool first = seen.size() == 2;
+            const bool unitIn = dlg.prgProgress()->value() > 0;
+            if (first || unitIn)
+                EXPECT_TRUE(dlg.grab().save(
+                    QDir(TARNWICK_TEST_BUILD_DIR)
+                        .filePath(first ? "encrypt-password-finding.png" : "encrypt-password-fill.png")));
+            if (unitIn)
+                dlg.cmdCancel()->click();
+            else
+                look(dlg);
+        });
+    };
+    answer({[&look](QDialog& d) {
         auto& dlg = dynamic_cast<frmGenEncryptPasswd&>(d);
         dlg.show(); // as its run shows it, for the picture
         EXPECT_FALSE(dlg.prgProgress()->isVisible());
-        // Cancel once the first unit is in, while the window shows it.
-        QTimer::singleShot(0, &dlg, [&dlg, &seen] {
-            seen << dlg.lblProgress()->text()
-                 << QStringLiteral("%1/%2").arg(dlg.prgProgress()->value()).arg(dlg.prgProgress()->maximum());
-            EXPECT_TRUE(dlg.prgProgress()->isVisible());
-            EXPECT_FALSE(dlg.cmdOK()->isEnabled());
-            EXPECT_FALSE(dlg.txtPass1()->isEnabled());
-            const QPixmap picture = dlg.grab();
-            EXPECT_TRUE(picture.save(QDir(TARNWICK_TEST_BUILD_DIR).filePath("encrypt-password-fill.png")));
-            dlg.cmdCancel()->click();
-        });
+        look(dlg);
         dlg.txtPass1()->setText("field key");
         dlg.cmdOK_Click();
         EXPECT_TRUE(dlg.passed());
@@ -208,10 +225,12 @@ TEST_F(StartupPrompts, TheEncryptionPasswordWindowShowsTheLedgerFillAndCancelSto
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(desktop.terminated.isEmpty());
     EXPECT_TRUE(prompter.said.isEmpty()) << prompter.said.join('\n').toStdString();
+    const auto said = [tins](qsizetype done) {
+        return QStringLiteral("Bringing the record of filed payees up to date: %1 of %2 TINs...").arg(done).arg(tins);
+    };
     EXPECT_EQ(seen,
-        QStringList({QStringLiteral("Bringing the record of filed payees up to date: %1 of %2 TINs...")
-                         .arg(FiledPayees::kFillTinsPerUnit)
-                         .arg(tins),
+        QStringList({QStringLiteral("Bringing the record of filed payees up to date: finding the TINs to fill..."),
+            QStringLiteral("moving"), said(0), QStringLiteral("0/%1").arg(tins), said(FiledPayees::kFillTinsPerUnit),
             QStringLiteral("%1/%2").arg(FiledPayees::kFillTinsPerUnit).arg(tins)}));
     auto q = cTWK::Instance().Connection()->select(
         {QStringLiteral("SELECT COUNT(\"PayeeDigits\") FROM \"FiledPayees\""), {}});
