@@ -1,6 +1,7 @@
 #include "app/DataFolder.h"
 
 #include "app/AppGlobals.h"
+#include "app/LockPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,9 +28,16 @@ QString withSlash(QString p)
 const QString kLockSuffix = QStringLiteral(".lock");
 
 // A lock that no live process holds, by its holder's process id, whatever its age: a run may
-// last for days.
+// last for days. What stands at the path and is no lock file (a named pipe, a link, a file longer
+// than a lock file is) is no run's lock, and is never handed to QLockFile, which opens and reads it
+// whole; where that stands beside a lock file, at the path QLockFile takes to remove a stale one,
+// the lock cannot be judged and is kept for the next start, that stray entry going meanwhile.
 bool held(const QString& lockPath)
 {
+    if (const LockPath::Found::Kind kind = LockPath::At(lockPath).kind; kind != LockPath::Found::Kind::LockFile)
+        return false;
+    if (!LockPath::ForQLockFile(lockPath))
+        return true;
     QLockFile probe(lockPath);
     probe.setStaleLockTime(0);
     if (probe.tryLock(0)) {
@@ -108,7 +116,7 @@ std::unique_ptr<DataFolder::RunClaim> DataFolder::RunClaim::Take(const QString& 
     const QString folder = tmp + QStringLiteral("/Run-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     auto lock = std::make_unique<QLockFile>(folder + kLockSuffix);
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    if (!LockPath::ForQLockFile(lock->fileName()) || !lock->tryLock(0))
         return failed(QStringLiteral("its lock cannot be taken."));
     if (const std::function<void()> hook = claimHook())
         hook();

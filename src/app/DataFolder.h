@@ -79,6 +79,7 @@ public:
     // (a clear copy of the database when a backup was cut short, an order intake's folder with the
     // deciphered order), and the XMLTrans folder of the payloads of order files whose writing was
     // cut short. The folder of a run that still holds its lock, this one's or another instance's,
-    // is left alone. Links are removed, never followed. Gives the number of entries removed.
+    // is left alone. Links are removed, never followed; what stands at a lock file's path and is no
+    // lock file is no run's lock, and is never opened. Gives the number of entries removed.
     static int clearWorkingFiles(const QString& dataFolder);
 };

@@ -1,6 +1,7 @@
 #include "app/DbHold.h"
 
 #include "app/DbConnection.h"
+#include "app/LockPath.h"
 #include "app/Machine.h"
 #include "app/SqlDialect.h"
 
@@ -55,45 +56,41 @@ bool Lock(DbConnection& db, QLockFile& file, DbError* error)
     return false;
 }
 
-// The machine id a lock file holds: the program's own (the id its runs record, its sixth line, after
-// what QLockFile writes: the process, the program, the host, the system's id and its boot), or the
-// system's where it holds none (a file of an older program); empty for a file that holds neither.
-QString LockFileMachineId(const QString& path)
+// The machine id a lock file's bytes hold: the program's own (the id its runs record, its sixth
+// line, after what QLockFile writes: the process, the program, the host, the system's id and its
+// boot), or the system's where they hold none (a file of an older program); empty for a file that
+// holds neither.
+QString LockFileMachineId(const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QList<QByteArray> lines = file.read(4096).split('\n');
+    const QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() > 5 && !lines[5].trimmed().isEmpty())
         return QString::fromLatin1(lines[5].trimmed());
     return lines.size() > 4 ? QString::fromLatin1(lines[3].trimmed()) : QString();
 }
 
-// Whether a lock file of the host `host` was made on this machine: the host name and the machine id
-// are this one's. A name alone does not tell two machines apart.
-bool MadeHere(const QString& path, const QString& host)
+// The host a readable lock file's bytes name, its third line, as QLockFile reads it.
+QString LockFileHost(const QByteArray& bytes)
 {
-    const QString id = LockFileMachineId(path);
+    return QString::fromUtf8(bytes.split('\n').value(2));
+}
+
+// Whether a lock file with these bytes, of the host `host`, was made on this machine: the host name
+// and the machine id are this one's. A name alone does not tell two machines apart.
+bool MadeHere(const QByteArray& bytes, const QString& host)
+{
+    const QString id = LockFileMachineId(bytes);
     return host == QSysInfo::machineHostName() && !id.isEmpty() && id == Machine::current().id();
 }
 
-// What of the lock file at `path` cannot be read, as a message says it; empty for one that holds a
-// process number as QLockFile writes it and no bytes a lock file does not (or one gone since it was
-// found). QLockFile judges only the files it can read: one it cannot (an empty file, left where a
-// program stopped between making the file and writing it; damage; a forged line) it would take
-// for held for good.
-QString LockFileFault(const QString& path)
+// What of a lock file's bytes cannot be read, as a message says it; empty for bytes that hold a
+// process number as QLockFile writes it and no bytes a lock file does not. QLockFile judges only
+// the files it can read: one it cannot (an empty file, left where a program stopped between making
+// the file and writing it; damage; a forged line) it would take for held for good.
+QString LockFileFault(const QByteArray& bytes)
 {
-    // QLockFile writes five short lines (the process, the program, the host, the system's id, the boot),
-    // the program a sixth, its machine id.
-    constexpr qint64 kMostBytes = 4096;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.exists() ? QStringLiteral("it cannot be opened (%1)").arg(file.errorString()) : QString();
-    const QByteArray bytes = file.read(kMostBytes + 1);
     if (bytes.isEmpty())
         return QStringLiteral("it is empty");
-    if (bytes.size() > kMostBytes)
+    if (bytes.size() > LockPath::kMostBytes)
         return QStringLiteral("it is longer than a lock file is");
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(bytes);
@@ -110,40 +107,71 @@ QString LockFileFault(const QString& path)
     return {};
 }
 
-// The lock file that keeps `file` from being taken and that no program here can judge: one of
-// another host, or one that cannot be read; nullopt when it is this host's (a program of this host
-// that runs: QLockFile takes over the file of one gone by itself) or gone. The host name and the
-// machine id are the ones the lock file holds, the id the program's runs record.
+// What stands at `path` that keeps the lock file from being taken and that no program here can
+// judge: no lock file at all, a lock file of another host, or one that cannot be read; nullopt when
+// nothing stands there or it is this host's (a program of this host that runs: QLockFile takes over
+// the file of one gone by itself). The host name and the machine id are the ones the lock file
+// holds, the id the program's runs record. Nothing that is no lock file is opened.
+std::optional<DbHold::Elsewhere> StandingAt(const QString& path)
+{
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    const LockPath::Found found = LockPath::At(path);
+    if (found.kind == LockPath::Found::Kind::Nothing)
+        return std::nullopt;
+    DbHold::Elsewhere at {shown, {}, {}, 0, found.made, {}, {}, found.removable};
+    if (found.kind == LockPath::Found::Kind::Other) {
+        at.notAFile = found.what;
+        return at;
+    }
+    if (found.kind == LockPath::Found::Kind::TooLong) {
+        at.unreadable = QStringLiteral("it is longer than a lock file is");
+        return at;
+    }
+    QString fault;
+    const std::optional<QByteArray> bytes = LockPath::Read(path, &fault);
+    if (!bytes && fault.isEmpty())
+        return std::nullopt; // gone since it was found
+    at.unreadable = bytes ? LockFileFault(*bytes) : fault;
+    if (!at.unreadable.isEmpty())
+        return at;
+    at.host = LockFileHost(*bytes);
+    if (at.host.isEmpty() || MadeHere(*bytes, at.host))
+        return std::nullopt;
+    at.machineId = LockFileMachineId(*bytes);
+    at.pid = bytes->left(bytes->indexOf('\n')).toLongLong();
+    return at;
+}
+
+// What keeps `file` from being taken and no program here can judge (StandingAt): at its path, or,
+// where that holds a lock file QLockFile judges or nothing, at the path QLockFile takes beside it to
+// remove a stale one.
 std::optional<DbHold::Elsewhere> HeldElsewhere(const QLockFile& file)
 {
-    const QFileInfo info(file.fileName());
-    if (const QString fault = LockFileFault(file.fileName()); !fault.isEmpty())
-        return DbHold::Elsewhere {info.absoluteFilePath(), {}, {}, 0, info.lastModified(), fault};
-    qint64 pid = 0;
-    QString host, program;
-    if (!file.getLockInfo(&pid, &host, &program))
-        return std::nullopt;
-    const QString id = LockFileMachineId(file.fileName());
-    if (host.isEmpty() || MadeHere(file.fileName(), host))
-        return std::nullopt;
-    return DbHold::Elsewhere {info.absoluteFilePath(), host, id, pid, info.lastModified(), {}};
+    if (std::optional<DbHold::Elsewhere> at = StandingAt(file.fileName()))
+        return at;
+    const QString removing = LockPath::RemovingPath(file.fileName());
+    if (const LockPath::Found::Kind kind = LockPath::At(removing).kind;
+        kind == LockPath::Found::Kind::Other || kind == LockPath::Found::Kind::TooLong)
+        return StandingAt(removing);
+    return std::nullopt;
 }
 
 // Takes the lock file as Lock does, leaving alone one not shown to be this machine's: QLockFile
 // would take over a file of this host name whose process does not run here when the file or the
-// system holds no id. The file taken holds the id the program's runs record beside QLockFile's
+// system holds no id; and anything that is no lock file, or one that cannot be read, which no
+// program here can judge. The file taken holds the id the program's runs record beside QLockFile's
 // lines, so that other programs tell this machine by it.
 bool LockHere(DbConnection& db, QLockFile& file, DbError* error)
 {
-    qint64 pid = 0;
-    QString host, program;
-    if (QFileInfo::exists(file.fileName()) && file.getLockInfo(&pid, &host, &program)
-        && !MadeHere(file.fileName(), host))
+    if (!LockPath::ForQLockFile(file.fileName()))
         return false;
+    if (const std::optional<QByteArray> bytes = LockPath::Read(file.fileName())) {
+        if (!LockFileFault(*bytes).isEmpty() || !MadeHere(*bytes, LockFileHost(*bytes)))
+            return false;
+    }
     if (!Lock(db, file, error))
         return false;
-    if (QFile mine(file.fileName()); mine.open(QIODevice::WriteOnly | QIODevice::Append))
-        mine.write(Machine::current().id().toLatin1() + '\n');
+    LockPath::Append(file.fileName(), Machine::current().id().toLatin1() + '\n');
     return true;
 }
 
@@ -239,10 +267,11 @@ std::unique_ptr<DbHold> DbHold::TakeOver(DbConnection& db, const QString& name, 
             return nullptr;
         // Only the file the user was told of: one made since belongs to a program that runs.
         const std::optional<Elsewhere> now = HeldElsewhere(*file);
-        if (!now || now->host != held.host || now->machineId != held.machineId || now->pid != held.pid
-            || now->made != held.made || now->unreadable != held.unreadable)
+        if (!now || now->file != held.file || now->host != held.host || now->machineId != held.machineId
+            || now->pid != held.pid || now->made != held.made || now->unreadable != held.unreadable
+            || now->notAFile != held.notAFile || !held.removable)
             return nullptr;
-        if (!file->removeStaleLockFile()) {
+        if (!LockPath::Remove(held.file)) {
             if (error)
                 *error = DbError::own(
                     QStringLiteral("The lock file %1 cannot be removed.").arg(QDir::toNativeSeparators(held.file)));

@@ -24,7 +24,9 @@ class QLockFile;
 // another host too, and so is a file that holds no id, as no one can tell whose it is. A lock file
 // that cannot be read (empty, as a program that stopped while making it leaves it, or damaged) names
 // no program anyone could judge: it is named to the user as well, and taken over only when asked to;
-// one made just now is first given the moment its program takes to write it.
+// one made just now is first given the moment its program takes to write it. Whatever else stands
+// at the path (a named pipe, a link, a folder, a file longer than a lock file is) is named as what it
+// is, never opened nor handed to QLockFile, and removed only when asked to and where the program can.
 class DbHold
 {
 public:
@@ -32,6 +34,9 @@ public:
     // machine id where the file holds one), the program's process number there and when the file
     // was written. Or a lock file that cannot be read: which file, when it was written and what of
     // it cannot be read (`unreadable`, as a message says it: "it is empty"), no host nor process.
+    // Or what stands at the path of a lock file, or at the path QLockFile takes beside it, and is
+    // no file (`notAFile`, as a message names it: "a named pipe (FIFO)"): never opened, and
+    // `removable` only where the program can remove it (no folder).
     struct Elsewhere
     {
         QString file;
@@ -40,6 +45,8 @@ public:
         qint64 pid = 0;
         QDateTime made;
         QString unreadable;
+        QString notAFile;
+        bool removable = true;
 
         // Another machine that has this machine's host name.
         bool namesake() const;
@@ -50,9 +57,10 @@ public:
     // file of another host or one that cannot be read.
     static std::unique_ptr<DbHold> Take(
         DbConnection& db, const QString& name, DbError* error = nullptr, std::optional<Elsewhere>* elsewhere = nullptr);
-    // The hold on `name` once the lock file `held` is removed, for a user who knows that its program
-    // no longer runs. A lock file that is no longer the one described (its program let it go and
-    // another took it) is left alone: nullptr then, `error` unset.
+    // The hold on `name` once the lock file `held` (or what stands at its path) is removed, for a
+    // user who knows that its program no longer runs. A lock file that is no longer the one
+    // described (its program let it go and another took it), and one not `removable`, is left
+    // alone: nullptr then, `error` unset.
     static std::unique_ptr<DbHold> TakeOver(
         DbConnection& db, const QString& name, const Elsewhere& held, DbError* error = nullptr);
     // Inside the caller's open transaction: holds each of `names` until the transaction ends, so

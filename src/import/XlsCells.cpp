@@ -127,8 +127,15 @@ StringResult ReadStringResult(QByteArrayView stream, QByteArrayView body, qsizet
     for (;;) {
         if (biff8) {
             const qsizetype width = wide ? 2 : 1;
-            for (qsizetype q = 0; q + width <= piece.size() && r.held < r.said; q += width, ++r.held)
+            qsizetype q = 0;
+            for (; q + width <= piece.size() && r.held < r.said; q += width, ++r.held)
                 r.characters += wide ? QChar(U16(piece, q)) : QChar(U8(piece, q));
+            // A character never runs on into the next record, which opens with a flags byte of its
+            // own: a record that ends inside one leaves the rest of the text unknown.
+            if (!r.Whole() && q < piece.size()) {
+                r.broken = true;
+                return r;
+            }
         } else {
             const qsizetype taken = std::min(piece.size(), r.said - r.held);
             r.bytes.append(piece.first(taken));
@@ -346,12 +353,14 @@ bool ReadSheet(const Book& book, int index, qint64 maxCells, Sheet& sheet)
             if (pendingText >= 0) {
                 // The CONTINUE records that carry a long text on are passed over as the loop goes on.
                 StringResult result = ReadStringResult(all, b, at, book.biff8);
-                cells[size_t(pendingText)].value = !result.Whole()
+                cells[size_t(pendingText)].value = result.broken
                     ? SheetCell::Unreadable(
-                        QStringLiteral("its formula's text result is cut short: its records hold %1 of its %2 %3.")
-                            .arg(result.held)
-                            .arg(result.said)
-                            .arg(book.biff8 ? QStringLiteral("characters") : QStringLiteral("bytes")))
+                        QStringLiteral("its formula's text result is broken: a record of it ends inside a character."))
+                    : !result.Whole() ? SheetCell::Unreadable(
+                          QStringLiteral("its formula's text result is cut short: its records hold %1 of its %2 %3.")
+                              .arg(result.held)
+                              .arg(result.said)
+                              .arg(book.biff8 ? QStringLiteral("characters") : QStringLiteral("bytes")))
                     : book.biff8 ? SheetCell::FromText(std::move(result.characters))
                                  : textCell(codePage.Decode(result.bytes), bytes);
             }

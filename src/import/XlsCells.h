@@ -58,14 +58,16 @@ struct Sheet
 
 // The text result of a formula as its STRING record (body) and the CONTINUE records straight after
 // it (from `next` in the stream) hold it: in BIFF8 its characters, each CONTINUE record opening with
-// a flags byte of its own; before BIFF8 the bytes of the workbook's code page, carried on as they
-// stand. The structure check and the reader both go by it.
+// a flags byte of its own and no character running on from the record before; before BIFF8 the
+// bytes of the workbook's code page, carried on as they stand. The structure check and the reader
+// both go by it.
 struct StringResult
 {
     QString characters; // BIFF8
     QByteArray bytes; // before BIFF8
     qsizetype said = 0; // the count the record gives: characters in BIFF8, bytes before
     qsizetype held = 0; // of them, those its records hold
+    bool broken = false; // BIFF8: a record of it ends inside a character, so nothing after it is known
 
     bool Whole() const { return held >= said; }
 };

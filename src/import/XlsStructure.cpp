@@ -183,8 +183,13 @@ bool CheckRecords(const QByteArray& stream, QString* why)
             break;
         case 0x0207: // STRING, a formula's text result, carried on in the CONTINUE records after it
             fits = n >= 2;
-            if (fits && !XlsCells::ReadStringResult(all, b, at, biff8).Whole())
-                return damaged("a formula's text result is longer than its records hold");
+            if (fits) {
+                const XlsCells::StringResult result = XlsCells::ReadStringResult(all, b, at, biff8);
+                if (result.broken)
+                    return damaged("a record of a formula's text result ends inside a character");
+                if (!result.Whole())
+                    return damaged("a formula's text result is longer than its records hold");
+            }
             break;
         case 0x00FD: // LABELSST
             fits = n >= 10;

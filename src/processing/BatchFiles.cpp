@@ -709,10 +709,25 @@ std::unique_ptr<DbHold> Hold(
         return hold;
     const QString file = QDir::toNativeSeparators(elsewhere->file);
     const QString made = elsewhere->made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // What is no lock file (a named pipe, a link, a folder) was put there by hand, and is named as
+    // what it is, with no time: a folder the program leaves to the user.
+    if (!elsewhere->notAFile.isEmpty() && !elsewhere->removable) {
+        if (kept)
+            *kept = QStringLiteral("%1 %2 is held by what stands at the path of its lock file %3: %4, no lock file, "
+                                   "which Tarnwick does not remove. No file of the batch can be written until it is "
+                                   "removed.")
+                        .arg(kind.batchName, batchId, file, elsewhere->notAFile);
+        return nullptr;
+    }
     // Whether the program on the other host still runs, only someone who can look there can tell;
     // left alone, a lock file of a program that stopped there keeps every run of the batch out. A
     // lock file that cannot be read names no program at all, and would keep them out for good.
-    const QString question = !elsewhere->unreadable.isEmpty()
+    const QString question = !elsewhere->notAFile.isEmpty()
+        ? QStringLiteral("%1 %2 is held by what stands at the path of its lock file %3: %4, no lock file. No program "
+                         "makes one there as its lock, and no file of the batch can be written until it is removed. "
+                         "Remove it and go on?")
+              .arg(kind.batchName, batchId, file, elsewhere->notAFile)
+        : !elsewhere->unreadable.isEmpty()
         ? QStringLiteral("%1 %2 is held by its lock file %3, made %4 ago, at %5, which cannot be read: %6. A lock "
                          "file that cannot be read names no program that could still hold the batch (a program "
                          "that stopped as it made the file leaves it empty), and no file of the batch can be "
@@ -732,7 +747,11 @@ std::unique_ptr<DbHold> Hold(
                       : QStringLiteral(" (another machine of this one's name, machine id %1)")
                             .arg(elsewhere->machineId));
     if (!Prompter::current().yesNo(QString(), question, Prompter::DefaultButton::No)) {
-        if (kept && !elsewhere->unreadable.isEmpty())
+        if (kept && !elsewhere->notAFile.isEmpty())
+            *kept = QStringLiteral("What stands at the path of the lock file %1 of %2 %3, %4, was kept: no file of the "
+                                   "batch can be written until it is removed.")
+                        .arg(file, kind.batchName, batchId, elsewhere->notAFile);
+        else if (kept && !elsewhere->unreadable.isEmpty())
             *kept = QStringLiteral("The lock file %1 of %2 %3 was kept: no file of the batch can be written until it "
                                    "is removed.")
                         .arg(file, kind.batchName, batchId);

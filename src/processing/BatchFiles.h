@@ -137,7 +137,9 @@ std::optional<QMap<qint64, Filed>> FiledNow(DbConnection& db, const QStringList&
 // program on another host made (a SQLite database in a shared folder) is named to the operator,
 // who is asked (default No) whether its program stopped: then it is removed and the hold taken,
 // `takenOver` set. So is a lock file of the batch that cannot be read, which no program can judge;
-// kept, `kept` says so in place of a run under way.
+// kept, `kept` says so in place of a run under way. What stands at the lock file's path and is no
+// file (a named pipe, a link, a folder) is named as what it is; a folder, which the program does
+// not remove, only in `kept`.
 std::unique_ptr<DbHold> Hold(DbConnection& db, const BatchKind& kind, const QString& batchId, DbError* error,
     bool* takenOver = nullptr, QString* kept = nullptr);
 // The refusal of a run while another run of the batch holds it, naming that run from `runs`.

@@ -252,8 +252,11 @@ QList<Input> Reproducers(const char* target)
         inputs.append({QStringLiteral("nul-and-marks.xls"), book.File()});
         inputs.append({QStringLiteral("biff5-code-page-faults.xls"), biff5Faults().File()});
     }
-    if (is(target, "xls_cells"))
+    if (is(target, "xls_cells")) {
         inputs.append({QStringLiteral("biff5-code-page-faults-stream.bin"), biff5Faults().Stream()});
+        inputs.append({QStringLiteral("formula-text-half-character-stream.bin"),
+            HostileFiles::FormulaTextEndingInsideACharacter(false)});
+    }
     if (is(target, "xlsx")) {
         inputs.append({QStringLiteral("markup.xlsx"), markupXlsx()});
         inputs.append({QStringLiteral("deep.xlsx"), HostileFiles::DeepXlsx(200000)});

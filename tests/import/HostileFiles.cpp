@@ -189,6 +189,8 @@ QList<Case> DamagedXls()
             sheet.FormulaTextRecords(2, 0, QByteArray("\x14\0\0Smith", 8));
             return book.File();
         });
+    cases.append({QStringLiteral("formula-text-half-character.xls"), FormulaTextEndingInsideACharacter(true),
+        QStringLiteral("a record of a formula's text result ends inside a character")});
     // The same in Excel 5, in Shift JIS: 20 bytes said, the 8 of four characters held.
     BiffWriter cut;
     cut.SetBiff5(932, "windows-932");
@@ -204,6 +206,16 @@ QList<Case> DamagedXls()
     cases.append({QStringLiteral("code-page-unknown.xls"), johab.File(),
         QStringLiteral("the code page 1361, which this program cannot read")});
     return cases;
+}
+
+QByteArray FormulaTextEndingInsideACharacter(bool file)
+{
+    BiffWriter book;
+    BiffWriter::Sheet& sheet = book.AddSheet(QStringLiteral("Recipients"));
+    sheet.Text(0, 0, QStringLiteral("Name"));
+    sheet.Text(1, 0, QStringLiteral("Smith"));
+    sheet.FormulaTextRecords(2, 0, QByteArray("\x08\0\x01T\0a\0n\0a\0k\0a\0r", 16), {QByteArray("\0o\0u\0", 5)});
+    return file ? book.File() : book.Stream();
 }
 
 QByteArray EntriesOnOneChain(int entries, qsizetype streamBytes, bool shared)

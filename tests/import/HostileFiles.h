@@ -30,6 +30,11 @@ QByteArray SharedTextsOverContinues(unsigned seed, QStringList* texts = nullptr)
 inline constexpr unsigned kSharedTextsCrashed[] = {58, 187, 252, 406};
 inline constexpr unsigned kSharedTextsMisread[] = {66, 414};
 
+// An older-format workbook of one sheet, "Recipients", whose A3 is a formula with a text result of
+// eight wide characters whose STRING record ends half-way into the seventh, its CONTINUE record
+// holding the rest without a flags byte: once read as "Tanaka" and the CONTINUE's bytes after its
+// first, the odd byte dropped. The whole file, or (file false) its workbook stream.
+QByteArray FormulaTextEndingInsideACharacter(bool file);
 // An older-format workbook whose workbook stream, padded to streamBytes, is followed in the
 // directory by `entries` entries more: with shared, streams each claiming the workbook stream's
 // sectors (a file that opened in time growing with entries times size); without, unused entries,

@@ -324,8 +324,10 @@ TEST_F(XlsCells, TextsAfterOneOutsideItsCodePageReadAsWritten)
 
 // A formula's text result reads as its STRING record and the CONTINUE records after it hold it, in
 // either format, a character of the code page broken between two records included. One whose
-// records hold less than its count says is no text: the structure check refuses the file, and the
-// reader alone makes the cell Unreadable, never the part it holds.
+// records hold less than its count says is no text, nor is one in BIFF8 whose record ends inside a
+// character (whose next record's first byte would be taken for the flags of the rest): the
+// structure check refuses the file, and the reader alone makes the cell Unreadable, never the part
+// it holds.
 TEST_F(XlsCells, AFormulasTextResultIsReadAsItsRecordsHoldIt)
 {
     const QByteArray sjis("\x8E\x52\x93\x63\x91\xBE\x98\x59"); // "Yamada Taro" in Shift JIS
@@ -336,14 +338,21 @@ TEST_F(XlsCells, AFormulasTextResultIsReadAsItsRecordsHoldIt)
         quint16 codePage; // 0: BIFF8
         QByteArray body;
         QList<QByteArray> continues;
-        QString text; // null: cut short
-        const char* held;
+        QString text; // null: refused
+        const char* held; // of a text cut short; none for a broken one
     };
+    const QByteArray tanaka = QByteArray("T\0a\0n\0a\0k\0a\0", 12);
     const Case cases[] = {
         {"BIFF8, cut short", 0, count(20) + '\0' + "Smith", {}, {}, "5 of its 20 characters"},
         {"BIFF5, cut short", 1252, count(20) + "Smith", {}, {}, "5 of its 20 bytes"},
         {"BIFF5 in Shift JIS, cut short", 932, count(20) + sjis, {}, {}, "8 of its 20 bytes"},
         {"BIFF5, cut short after a CONTINUE", 1252, count(20) + "Smith", {"-CONT"}, {}, "10 of its 20 bytes"},
+        // Eight wide characters: the STRING record ends half-way into the seventh, and its CONTINUE
+        // record holds the rest without a flags byte.
+        {"BIFF8, a record ending inside a character", 0, count(8) + '\x01' + tanaka + 'r', {QByteArray("\0o\0u\0", 5)},
+            {}, nullptr},
+        {"BIFF8, a CONTINUE ending inside a character", 0, count(8) + '\x01' + tanaka,
+            {QByteArray("\x01r\0o", 4), QByteArray("\x01u\0", 3)}, {}, nullptr},
         {"BIFF8, continued", 0, count(15) + '\0' + "Smith", {QByteArray(1, '\0') + "-CONTINUED"},
             QStringLiteral("Smith-CONTINUED"), ""},
         {"BIFF5, continued", 1252, count(15) + "Smith", {"-CONTINUED"}, QStringLiteral("Smith-CONTINUED"), ""},
@@ -368,8 +377,9 @@ TEST_F(XlsCells, AFormulasTextResultIsReadAsItsRecordsHoldIt)
         refused.FileLoc = write(book.File());
         refused.SheetName = QStringLiteral("Sheet1");
         EXPECT_FALSE(refused.OpenFile());
-        EXPECT_TRUE(
-            refused.LastError().contains(QStringLiteral("a formula's text result is longer than its records hold")))
+        EXPECT_TRUE(refused.LastError().contains(c.held
+                ? QStringLiteral("a formula's text result is longer than its records hold")
+                : QStringLiteral("a record of a formula's text result ends inside a character")))
             << refused.LastError().toStdString();
         const ::XlsCells::Book read = ::XlsCells::ReadBook(book.Stream());
         ::XlsCells::Sheet cells;
@@ -377,7 +387,9 @@ TEST_F(XlsCells, AFormulasTextResultIsReadAsItsRecordsHoldIt)
         ASSERT_EQ(cells.cells.size(), 2u);
         EXPECT_EQ(cells.cells[1].value.kind, SheetCell::Kind::Unreadable);
         EXPECT_EQ(cells.cells[1].value.text,
-            QStringLiteral("its formula's text result is cut short: its records hold %1.").arg(QLatin1String(c.held)));
+            c.held ? QStringLiteral("its formula's text result is cut short: its records hold %1.")
+                         .arg(QLatin1String(c.held))
+                   : QStringLiteral("its formula's text result is broken: a record of it ends inside a character."));
     }
 }
 

@@ -5,13 +5,17 @@
 #include "processing/BatchFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 using BatchOutputs::Outcome;
 
@@ -333,6 +337,124 @@ TEST_P(BatchFileMachines, ALockFileThatCannotBeReadIsNamedAndItsRemovalOffered)
 
         RemovedWhenAsked(kind, lock, question, c.name);
     }
+}
+
+// Whatever else whoever writes in the database's folder leaves at B1's lock file's path, or at the
+// path QLockFile takes beside a lock file it finds stale, is named as what it is and never opened: no
+// run waits on a named pipe for good or reads a device or a file of gigabytes, and no time is told
+// where none is known. Its removal is offered where the program can remove it (a folder is left to
+// the user, and its removal is not offered); kept, the run says so. A lock file of this machine whose
+// program ended is taken over as before, with no question.
+TEST_P(BatchFileMachines, WhatIsNoLockFileAtItsPathIsNamedAndNeverOpened)
+{
+    if (GetParam() != DbEngine::SQLite)
+        GTEST_SKIP() << "the server's lock is no file";
+    const BatchKind& kind = BatchKind::Fire();
+    const QTemporaryDir aside;
+    // What this machine's lock file holds, as its program writes it, and a process that has ended.
+    QByteArray ours;
+    {
+        std::unique_ptr<DbHold> hold;
+        QFile file(LockFile(&hold));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ours = file.readAll();
+    }
+    QProcess ended;
+    ended.start("true", {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const QByteArray gone = QByteArray::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    const QByteArray endedLock = gone + ours.mid(ours.indexOf('\n'));
+    const auto fifo = [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); };
+    const auto link = [](const QString& to) -> std::function<void(const QString&)> {
+        return [to](const QString& path) { ASSERT_TRUE(QFile::link(to, path)); };
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& lock)> leave;
+        QString what; // how what stands in the way is named: empty for a lock file
+        bool beside = false; // it stands at the path QLockFile takes beside the lock file
+        bool removable = true;
+        QString unreadable = {}; // a lock file that cannot be read
+    };
+    const QList<Case> cases {
+        {"a named pipe", fifo, "a named pipe (FIFO)"},
+        {"a link to /dev/zero", link("/dev/zero"), "a symbolic link to a character device"},
+        {"a link that leads nowhere", link(aside.filePath("nowhere")), "a symbolic link that leads nowhere"},
+        {"a link to a lock file", link(aside.filePath("elsewhere.lock")), "a symbolic link to a file"},
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, "a folder", false, false},
+        {"a sparse file of 3 GB",
+            [](const QString& path) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_EQ(file.write("4242\ntarnwick\nops-a\n"), 20);
+                ASSERT_TRUE(file.resize(3LL << 30));
+                ASSERT_TRUE(file.setFileTime(
+                    QDateTime(QDate(2013, 1, 15), QTime(9, 30, 0)), QFileDevice::FileModificationTime));
+            },
+            {}, false, true, "it is longer than a lock file is"},
+        {"a named pipe beside a lock file of this machine whose program ended",
+            [&](const QString& path) {
+                LeaveBytes(path, endedLock);
+                fifo(path + ".rmlock");
+            },
+            "a named pipe (FIFO)", true},
+    };
+    LeaveBytes(aside.filePath("elsewhere.lock"), endedLock);
+    for (const Case& c : cases) {
+        Fresh(kind);
+        clock.advanceSecs(1);
+        prompter.said.clear();
+        prompter.yesNoAnswers.clear();
+        const QString lock = LockFile();
+        c.leave(lock);
+        const QString at = QDir::toNativeSeparators(c.beside ? lock + ".rmlock" : lock);
+        const QString question = !c.what.isEmpty()
+            ? "FIRE batch B1 is held by what stands at the path of its lock file " + at + ": " + c.what
+                + ", no lock file. No program makes one there as its lock, and no file of the batch can be written "
+                  "until it is removed. Remove it and go on?"
+            : "FIRE batch B1 is held by its lock file " + at
+                + ", made 60 minutes ago, at 2013-01-15 09:30:00, which cannot be read: " + c.unreadable
+                + ". A lock file that cannot be read names no program that could still hold the batch (a program that "
+                  "stopped as it made the file leaves it empty), and no file of the batch can be written until it is "
+                  "removed. If no program is writing a file of this batch now, remove the lock file and go on?";
+        const QString kept = !c.removable
+            ? "FIRE batch B1 is held by what stands at the path of its lock file " + at + ": " + c.what
+                + ", no lock file, which Tarnwick does not remove. No file of the batch can be written until it is "
+                  "removed."
+            : !c.what.isEmpty() ? "What stands at the path of the lock file " + at + " of FIRE batch B1, " + c.what
+                + ", was kept: no file of the batch can be written until it is removed."
+                                : "The lock file " + at
+                + " of FIRE batch B1 was kept: no file of the batch can be written until it is removed.";
+
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(Generate(kind), Outcome::NotWritten) << c.name;
+        const QStringList said
+            = c.removable ? QStringList {question, kept, kind.specFailure} : QStringList {kept, kind.specFailure};
+        EXPECT_EQ(prompter.texts(), said) << c.name;
+        EXPECT_LT(took.elapsed(), 2000) << c.name << ": no wait for a lock file being written";
+        EXPECT_TRUE(QFileInfo(at).exists() || QFileInfo(at).isSymLink()) << c.name;
+        EXPECT_EQ(Files(), QStringList()) << c.name;
+        prompter.fileAnswers.clear();
+
+        if (c.removable)
+            RemovedWhenAsked(kind, at, question, c.name);
+        else
+            ASSERT_TRUE(QDir().rmdir(at));
+        EXPECT_FALSE(QFileInfo(at).isSymLink()) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo::exists(aside.filePath("elsewhere.lock"))) << "a link's target is never removed";
+
+    // The control: a lock file of this machine whose program ended is taken over with no question.
+    Fresh(kind);
+    prompter.said.clear();
+    const QString lock = LockFile();
+    LeaveBytes(lock, endedLock);
+    EXPECT_EQ(Generate(kind), Outcome::Written) << prompter.said.join('\n').toStdString();
+    EXPECT_EQ(prompter.yesNoDefaults, std::vector<Prompter::DefaultButton>());
+    EXPECT_EQ(Files().size(), 1);
 }
 
 // Two machines of one name (a clone, or the name a system gives by default), told apart by their

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -463,6 +464,39 @@ TEST_F(Startup, StartClearsStaleWorkingFilesButNotThoseOfARunningInstance)
     // This run's folder is owner-only and takes its working files.
     EXPECT_EQ(QFileInfo(DataFolder::workFolder()).permissions() & 0x0077, 0);
     EXPECT_TRUE(DataFolder::workFolder().startsWith(tmp + QStringLiteral("/Run-")));
+}
+
+// Whatever else stands at a lock file's path in Tmp/ (a named pipe, a link to a device, a file of
+// gigabytes) is no run's lock: the clean-up never opens it, and it goes with its run's folder. One
+// at the path QLockFile takes beside a running instance's lock leaves that lock unjudged: the
+// instance's folder is kept, and the stray entry goes.
+TEST_F(Startup, StartClearsWhatStandsAtALockPathWithoutOpeningIt)
+{
+    setUpOnce();
+    const QString tmp = folder.file(QStringLiteral("Tmp"));
+    const auto fifo = [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); };
+    writeFile(tmp + QStringLiteral("/Run-pipe/TWKXML-1.xml.payload"), "sealed");
+    fifo(tmp + QStringLiteral("/Run-pipe.lock"));
+    writeFile(tmp + QStringLiteral("/Run-zero/TWKXML-2.xml.payload"), "sealed");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), tmp + QStringLiteral("/Run-zero.lock")));
+    writeFile(tmp + QStringLiteral("/Run-huge/TWKXML-3.xml.payload"), "sealed");
+    writeFile(tmp + QStringLiteral("/Run-huge.lock"), "4242\n");
+    ASSERT_TRUE(QFile(tmp + QStringLiteral("/Run-huge.lock")).resize(3LL << 30));
+    writeFile(tmp + QStringLiteral("/Run-live/TWKXML-4.xml.payload"), "sealed");
+    QLockFile running(tmp + QStringLiteral("/Run-live.lock"));
+    ASSERT_TRUE(running.tryLock(0));
+    fifo(tmp + QStringLiteral("/Run-live.lock.rmlock"));
+
+    QElapsedTimer took;
+    took.start();
+    DataFolder::clearWorkingFiles(folder.dataFolder());
+    EXPECT_LT(took.elapsed(), 5000);
+    QStringList left = QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected = ownClaim() + QStringList {QStringLiteral("Run-live"), QStringLiteral("Run-live.lock")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(QFileInfo::exists(tmp + QStringLiteral("/Run-live/TWKXML-4.xml.payload")));
 }
 
 // Two starts at once: the second one's claim and its clearing of Tmp/ come between the first one's
