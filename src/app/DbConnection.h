@@ -174,6 +174,10 @@ private:
     // Mutable: a const read of the catalogue first takes the server's answer to rows sent.
     mutable BulkInserts held_;
     QHash<QString, QSqlQuery> control_;
+    // Statements the server refused inside the open transaction. The refusal aborts it, and an
+    // aborted transaction runs no command, not even the one that frees a statement's prepared form:
+    // they are kept until the transaction or its savepoint is rolled back, and freed then.
+    std::vector<QSqlQuery> refused_;
     std::shared_ptr<DbConnection> beside_;
     QHash<QString, qint64> written_; // rows per table since its last statistics, made permanent
     QHash<QString, double> counted_; // rows per table its statistics counted, as last asked
