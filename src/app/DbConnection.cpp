@@ -187,8 +187,11 @@ bool DbConnection::prepareAndRun(QSqlQuery& q, const SqlStatement& st, DbError* 
             ok = q.exec();
         }
     }
-    if (!ok)
+    if (!ok) {
         setError(error, errorOf(q.lastError()));
+        if (engine_ == DbEngine::PostgreSQL && depth_ > 0 && !st.binds.isEmpty())
+            refused_.push_back(std::move(q));
+    }
     return ok;
 }
 
@@ -483,6 +486,11 @@ DbError DbConnection::lostBeside(bool openedAgain, const QString& why) const
 
 void DbConnection::close()
 {
+    if (!refused_.empty()) {
+        if (depth_ > 0 && db_.isOpen())
+            db_.rollback();
+        refused_.clear();
+    }
     beside_.reset();
     control_.clear();
     bulk_ = false;
@@ -566,11 +574,13 @@ bool DbConnection::commitUnit(DbError* error)
             // A failed COMMIT leaves the transaction open on SQLite: end it so the next unit
             // starts clean.
             db_.rollback();
+            refused_.clear();
             depth_ = 0;
             ++serial_;
             uncommitted_.clear();
             return false;
         }
+        refused_.clear();
         depth_ = 0;
         ++serial_;
         for (auto it = uncommitted_.cbegin(); it != uncommitted_.cend(); ++it)
@@ -612,12 +622,14 @@ void DbConnection::rollbackUnit()
     --depth_;
     if (depth_ == 0) {
         db_.rollback();
+        refused_.clear();
         uncommitted_.clear();
         return;
     }
     const QString sp = QStringLiteral("tw_unit_%1").arg(depth_);
     control(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, nullptr);
     control(QStringLiteral("RELEASE SAVEPOINT ") + sp, nullptr);
+    refused_.clear();
 }
 
 bool DbConnection::control(const QString& sql, DbError* error)

@@ -186,6 +186,10 @@ private:
     // Mutable: a const read of the catalogue first takes the server's answer to rows sent.
     mutable BulkInserts held_;
     QHash<QString, QSqlQuery> control_;
+    // Statements the server refused inside the open transaction. The refusal aborts it, and an
+    // aborted transaction runs no command, not even the one that frees a statement's prepared form:
+    // they are kept until the transaction or its savepoint is rolled back, and freed then.
+    std::vector<QSqlQuery> refused_;
     std::shared_ptr<DbConnection> beside_;
     bool besideAnother_ = false; // made by another's beside(): opened again when the server ends it
     QHash<QString, qint64> written_; // rows per table since its last statistics, made permanent

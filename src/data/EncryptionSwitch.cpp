@@ -280,12 +280,14 @@ bool EncryptionSwitch::run(bool encipher, const QString& key, const QByteArray& 
     }
 
     DbError e;
+    // Made before the transaction so that it is freed after its rollback: a row the server refuses
+    // aborts the transaction, which then runs no command, not even the one that frees a statement.
+    QSqlQuery update(db.database());
     TransactionScope tx(db, &e);
     if (!tx.ok()) {
         fail(e.number, e.text);
         return false;
     }
-    QSqlQuery update(db.database());
     // Every row rewritten gets new stamps and a higher counter, so that a save another user
     // prepared from the row as it was is refused as a concurrent change; and a row written since
     // it was read here is never overwritten with what was read.

@@ -156,17 +156,20 @@ constexpr auto findRow(const Rows& rows, std::string_view formId, std::string_vi
     return nullptr;
 }
 
-// True when a per-concern table has a row for every body field of the form.
+// For a per-concern table that needs a row for every body field of a form: the form and its first
+// field without a row, the form alone when the FormID is none of the catalogue's, or none. Use it
+// next to the table, so that a failed build names the field:
+//   static_assert(NoneRefused<FormCatalogue::uncoveredField(kRows, "1099MISC"), "every field has a row">());
 template<typename Rows>
-constexpr bool coversForm(const Rows& rows, std::string_view formId)
+constexpr RefusedField uncoveredField(const Rows& rows, std::string_view formId)
 {
     const FormEntry* form = find(formId);
     if (!form)
-        return false;
+        return RefusedField::Of(formId);
     for (const FormField& field : form->fields)
         if (!findRow(rows, formId, field.key))
-            return false;
-    return true;
+            return RefusedField::Of(formId, field.key);
+    return {};
 }
 
 QString toQString(std::string_view text);

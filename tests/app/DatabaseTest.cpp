@@ -140,6 +140,36 @@ TEST_P(Database, NestedScopesCommitAndRollBackTheirOwnWork)
     EXPECT_EQ(db.transactionDepth(), 0);
 }
 
+// A statement the server refuses aborts the open transaction, which then runs nothing, not even the
+// freeing of the statement's prepared form: it is freed once its savepoint or its transaction is
+// rolled back, so the session keeps none of them.
+TEST_P(Database, AStatementRefusedInATransactionIsFreedWithItsRollback)
+{
+    if (GetParam() != DbEngine::PostgreSQL)
+        GTEST_SKIP() << "SQLite frees a statement in the program";
+    TestDatabase tdb(GetParam());
+    DbConnection& db = tdb.db();
+    makeScratch(db);
+    ASSERT_TRUE(insert(db, QStringLiteral("a")));
+    const auto prepared = [&db] {
+        auto q = db.select({QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements"), {}});
+        return q && q->next() ? q->value(0).toInt() : -1;
+    };
+    const int before = prepared();
+    {
+        TransactionScope outer(db);
+        {
+            TransactionScope inner(db);
+            EXPECT_FALSE(insert(db, QStringLiteral("a"))); // duplicate key
+        }
+        ASSERT_TRUE(insert(db, QStringLiteral("b")));
+        EXPECT_FALSE(insert(db, QStringLiteral("a")));
+    }
+    EXPECT_EQ(prepared(), before);
+    EXPECT_EQ(count(db), 1);
+    EXPECT_EQ(db.transactionDepth(), 0);
+}
+
 // An all-or-nothing unit gives its inner units no savepoint: once one of them fails, neither an
 // inner commit nor the unit's own can keep anything, whether it is the transaction or a
 // savepoint in a caller's; a unit whose inner units all commit keeps their work.

@@ -258,8 +258,12 @@ constexpr BoxCaptionRow kEsaCaptions[] = {
     {"5498ESA", "CoverESAContrib", "1 Coverdell ESA contributions"},
     {"5498ESA", "RolloverContrib", "2 Rollover contributions"},
 };
-static_assert(FormCatalogue::coversForm(kEsaCaptions, "5498ESA"));
-static_assert(!FormCatalogue::coversForm(kSampleCaptions, "W2G"));
+static_assert(NoneRefused<FormCatalogue::uncoveredField(kEsaCaptions, "5498ESA"), "every field has a caption">());
+// A table that lacks a field's row names the form's first such field; a FormID of no form is named alone.
+static_assert(std::string_view(FormCatalogue::uncoveredField(kSampleCaptions, "W2G").formId) == "W2G"
+    && std::string_view(FormCatalogue::uncoveredField(kSampleCaptions, "W2G").key) == "GrossWinnings");
+static_assert(std::string_view(FormCatalogue::uncoveredField(kEsaCaptions, "5498-ESA").formId) == "5498-ESA"
+    && std::string_view(FormCatalogue::uncoveredField(kEsaCaptions, "5498-ESA").key).empty());
 static_assert(FormCatalogue::findRow(kEsaCaptions, "5498ESA", "RolloverContrib") == &kEsaCaptions[1]);
 static_assert(!FormCatalogue::findRow(kEsaCaptions, "5498", "RolloverContrib"));
 

@@ -3,12 +3,14 @@
 #include "reports/RecipientFormsFile.h"
 #include "reports/ReportRows.h"
 #include "reports/ReportRun.h"
+#include "support/TestSeams.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The years' definition files in a ReportDefs folder of their own.
+// The years' definition files in a ReportDefs folder of their own. A PDF rendered is offered to the
+// desktop as a user's export is: the test's desktop keeps it instead of opening a viewer.
 class CopyFiles : public testing::Test
 {
 protected:
@@ -39,4 +41,5 @@ protected:
     }
 
     QTemporaryDir dir_;
+    TestDesktop desktop_;
 };
