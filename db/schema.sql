@@ -94,6 +94,12 @@ CREATE TABLE "Recipient" (
     "SysValidated" TEXT,
     "WhoStamp" TEXT,
     "DateStamp" TEXT,
+    -- A correction copy's own original (the row it corrects, of the same company and form): its
+    -- batch and Seq. Originals of two batches may share a Seq, so a copy stands at its original's
+    -- Seq only where that is free in its correction batch. A copy without them (stored before they
+    -- were kept, or brought by a document that has none) belongs to the base batch's row of its Seq.
+    "OriginalBatchID" TEXT,
+    "OriginalSeq" INTEGER,
     -- Raised by every write of the row (the trigger below); a guarded save compares it, since
     -- two saves within one second carry the same DateStamp.
     "ChangeCount" INTEGER NOT NULL DEFAULT 0,
@@ -107,6 +113,8 @@ CREATE INDEX "RecipientTaxID" ON "Recipient" ("TaxID");
 CREATE INDEX "RecipientFiledTaxID" ON "Recipient" ("TaxID") WHERE {FILED_RECIPIENT};
 -- The recipient list of a company reads in FormID, Seq order.
 CREATE INDEX "RecipientCompanyList" ON "Recipient" ("CompanyID", "FormID", "Seq");
+-- The copies of an original are found by the original's key.
+CREATE INDEX "RecipientOriginal" ON "Recipient" ("CompanyID", "FormID", "OriginalBatchID", "OriginalSeq");
 {CHANGE_COUNTER "Recipient"}
 
 CREATE TABLE "RecipientBarcode" (

@@ -16,7 +16,7 @@ class DbSchema
 public:
     // The version this program builds and expects. Raise it together with a new
     // db/migrations/<version>.sql.
-    static constexpr int CurrentVersion = 17;
+    static constexpr int CurrentVersion = 18;
     // The version whose ledger of filed payees keeps the payer's and the payee's TIN digits.
     static constexpr int FiledPayeeDigitsVersion = 13;
 

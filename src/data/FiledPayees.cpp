@@ -149,10 +149,9 @@ QString PayerKey(const QString& companyID, const Payer& payer)
 SqlStatement Record(const Payer& payer, const RecipientKey& key, const Payee& tin, const QString& orderID,
     const QString& whoStamp, const QString& dateStamp)
 {
-    // Only originals are the payer's filed payees, in whatever batch they stand; a correction
-    // changes the return they filed.
-    if (RecipientFiling::IsCorrectionBatch(key.FormID, key.BatchID))
-        return {};
+    // Only originals are the payer's filed payees, in whatever batch they stand (Filed() leaves the
+    // copies out: a correction changes the return they filed); a row a document put in a
+    // correction batch without a copy's mark was filed as an original all the same.
     // The digits go with the TIN they were read from: a row whose TIN is another by now gets none,
     // and is found by its stored TIN until they are filled in.
     return {

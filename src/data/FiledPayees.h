@@ -83,7 +83,7 @@ struct Entry
 // The statement that records the recipient at `key`, once its send marked it transmitted, as
 // filed with order `orderID` by `payer`; `tin` is the recipient's TIN as read in the send's
 // transaction. An original is recorded in whatever batch it stands; nothing is written for a
-// recipient that is no filed original (a correction copy) or that has no TIN.
+// recipient that is no filed original (a correction copy, by its mark) or that has no TIN.
 SqlStatement Record(const Payer& payer, const RecipientKey& key, const Payee& tin, const QString& orderID,
     const QString& whoStamp, const QString& dateStamp);
 // The statement that records a filed original written by a road that brings it filed already (the

@@ -24,6 +24,21 @@ bool IsCorrectionBatch(const QString& formID, const QString& batchID)
         || batchID == cTWK::GetRecipVar(formID, QStringLiteral("BatchIDCorrC"));
 }
 
+QString OriginalOf(const QString& copy, const QString& original)
+{
+    return QStringLiteral("%2.\"CompanyID\" = %1.\"CompanyID\" AND %2.\"FormID\" = %1.\"FormID\" AND %2.\"BatchID\" = "
+                          "COALESCE(%1.\"OriginalBatchID\", %1.\"FormID\" || '_Base') AND %2.\"Seq\" = "
+                          "COALESCE(%1.\"OriginalSeq\", %1.\"Seq\")")
+        .arg(copy, original);
+}
+
+QString CopyOfMarked(const QString& copy, QLatin1StringView letter, QLatin1StringView originalMark)
+{
+    return QStringLiteral("%1.\"CorrectedReturn\" = '%2' AND EXISTS (SELECT 1 FROM \"Recipient\" O WHERE "
+                          "O.\"CorrectedReturn\" = '%3' AND %4)")
+        .arg(copy, letter, originalMark, OriginalOf(copy, QStringLiteral("O")));
+}
+
 bool IsFiled(const QString& eFileStatus, const QString& correctedReturn)
 {
     // As the statements read them: NULL as blank, no blanks trimmed.

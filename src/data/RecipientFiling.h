@@ -22,6 +22,15 @@ QString Filed(const QString& alias = {});
 // brought.
 bool IsCorrectionBatch(const QString& formID, const QString& batchID);
 
+// The condition that the Recipient row under `original` is the one the correction copy under
+// `copy` belongs to: the batch and Seq the copy records, or, where it records none, the form's base
+// batch at the copy's own Seq.
+QString OriginalOf(const QString& copy, const QString& original);
+
+// The condition that the row under `copy` is a correction copy of the letter ("G", "C") whose
+// original still carries the mark of that correction ("B-G", "B-GC").
+QString CopyOfMarked(const QString& copy, QLatin1StringView letter, QLatin1StringView originalMark);
+
 // Filed() of a row's values, for a road that has them before the row is stored.
 bool IsFiled(const QString& eFileStatus, const QString& correctedReturn);
 

@@ -86,6 +86,8 @@ SqlStatement cRecipient::Insert(const FieldCipher* cipher)
         const QString& value = this->*(c.field);
         b.IfSet(QLatin1StringView(c.name), c.enciphered ? Stored(cipher, value) : value);
     }
+    if (!OriginalBatchID.isEmpty())
+        b.Always(QStringView(u"OriginalBatchID"), OriginalBatchID).Always(QStringView(u"OriginalSeq"), OriginalSeq);
     return b.Stamps(WhoStamp, DateStamp).Build();
 }
 
@@ -110,6 +112,9 @@ std::optional<QString> cRecipient::GetXML(bool bSkipDetail) const
     x.RecipientKey(*this);
     for (const Entry& c : kText)
         x.Add(QLatin1StringView(c.name), this->*(c.field));
+    if (!OriginalBatchID.isEmpty())
+        x.Add(QStringLiteral("OriginalBatchID"), OriginalBatchID)
+            .Add(QStringLiteral("OriginalSeq"), QString::number(OriginalSeq));
     x.Stamps(WhoStamp, DateStamp);
     if (bSkipDetail)
         return x.Text();
@@ -179,4 +184,6 @@ void cRecipient::Read(const RowReader& row)
     NameControl.clear(); // never loaded
     row.Stamps(*this);
     ChangeCount = row.Int(QStringLiteral("ChangeCount"));
+    OriginalBatchID = row.Text(QStringLiteral("OriginalBatchID"));
+    OriginalSeq = OriginalBatchID.isEmpty() ? 0 : row.Int(QStringLiteral("OriginalSeq"));
 }

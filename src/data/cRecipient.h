@@ -44,6 +44,10 @@ public:
     QString WhoStamp;
     QString DateStamp;
     int ChangeCount = 0; // raised by every write of the row; the concurrency guard compares it
+    // On a correction copy: the batch and Seq of the original it corrects (written with the copy,
+    // never changed by an edit). Empty on every other row, and on a copy that records none.
+    QString OriginalBatchID;
+    int OriginalSeq = 0;
 
     std::optional<cIRSForm> IRSForm;
     cRecipientBarcode BarCode;

@@ -125,9 +125,17 @@ public:
     std::optional<bool> BatchExists(const cBatch& objBatch);
 
     // ---- Corrections and concurrent-change checks ----
+    // A correction's copies belong to their own original, in whatever batch it stands: each copy
+    // records its original's batch and Seq (OriginalBatchID, OriginalSeq) and stands at the
+    // original's Seq where that is free in its correction batch, else after the batch's last. A
+    // copy that records none belongs to the base batch's recipient of its own Seq.
     bool CreateCorrection(CorrectionSteps iCorType, cBatch& cCurInfo, cBatch& cNewInfo, bool bIgnoreTrans);
     bool DeleteCorrection(const cBatch& cCurInfo);
     bool UpdateOriginalFromCorrection(const cBatch& cNewInfo);
+    // Why the recipient cannot be corrected where it stands (a recipient of a correction batch,
+    // which holds copies only, would get its copies beside it), with what the filer can do; empty
+    // when it can.
+    static QString CorrectionRefusal(const cRecipient& recipient);
     bool FormExists(const cRecipient& recipient);
     // Who wrote a stored row last, and when, as its stamps say.
     struct LastWrite
@@ -223,7 +231,12 @@ private:
     bool RefuseChangedByOther(const cRecipient& loaded, const QString& title);
     bool UpdateCompany(cCompany& cur, cCompany& nw);
     bool DeleteCompany(const cCompany& company);
-    bool DeleteCopy(const cBatch& info, const QString& batchID);
+    // Deletes the row of the original's company and form at the batch and Seq, with its detail row.
+    bool DeleteCopy(const cRecipient& original, const QString& batchID, int seq);
+    // Deletes the correction copies that belong to the original (its G and C copies).
+    bool DeleteCopiesOf(const cRecipient& original);
+    // The Seq a new copy of the original takes in the correction batch; nullopt on a database error.
+    std::optional<int> CopySeq(const cRecipient& original, const QString& copyBatchID);
 
     // cTWK's own hold on the connection, set only by SetConnection: the object the global adbDB1
     // (app/AppGlobals.h) held when it was handed over. Inside cTWK this one is meant, never the

@@ -1,6 +1,9 @@
 // cTWK: correction copies of filed recipients and the checks against other users' changes.
 
+#include "app/DbConnection.h"
 #include "app/Prompter.h"
+#include "app/SqlDialect.h"
+#include "data/RecipientFiling.h"
 #include "data/RowKey.h"
 #include "data/cTWK.h"
 
@@ -17,19 +20,28 @@ struct CopyKind
 constexpr CopyKind kG {"BatchIDCorrG", "BatchNameCorrG", "BatchDescriptionCorrG", "G"};
 constexpr CopyKind kC {"BatchIDCorrC", "BatchNameCorrC", "BatchDescriptionCorrC", "C"};
 
-// A full copy of a recipient for a correction batch, with the status letters of its row.
-cBatch MakeCopy(
-    const cBatch& source, const CopyKind& kind, const QString& printing, const QString& validated, bool clearAmounts)
+QString CopyBatchID(const QString& formID, const CopyKind& kind)
+{
+    return cTWK::GetRecipVar(formID, QString::fromLatin1(kind.batchIdVar));
+}
+
+// A full copy of a recipient for a correction batch at the Seq given, with the status letters of
+// its row and its original's key.
+cBatch MakeCopy(const cBatch& source, const CopyKind& kind, int seq, const QString& printing, const QString& validated,
+    bool clearAmounts)
 {
     cBatch copy = source.Clone();
     const QString formID = copy.FormID;
-    const QString batchID = cTWK::GetRecipVar(formID, QString::fromLatin1(kind.batchIdVar));
+    const QString batchID = CopyBatchID(formID, kind);
     copy.BatchID = batchID;
     copy.BatchName = cTWK::GetRecipVar(formID, QString::fromLatin1(kind.batchNameVar));
     copy.Description = cTWK::GetRecipVar(formID, QString::fromLatin1(kind.descriptionVar));
 
     cRecipient& r = *copy.Recipient;
+    r.OriginalBatchID = source.Recipient->BatchID;
+    r.OriginalSeq = source.Recipient->Seq;
     r.BatchID = batchID;
+    r.Seq = seq;
     r.CorrectedReturn = QString::fromLatin1(kind.correctedReturn);
     r.PrintingStatus = printing;
     r.SysValidated = validated;
@@ -74,11 +86,72 @@ QString cTWK::RemovedByOtherMessage()
                           "record while you were working on it.");
 }
 
-bool cTWK::DeleteCopy(const cBatch& info, const QString& batchID)
+bool cTWK::DeleteCopy(const cRecipient& original, const QString& batchID, int seq)
 {
-    const cRecipient& r = *info.Recipient;
-    return Run(RowKey::Recipient(QStringLiteral("Recipient"), r.CompanyID, r.FormID, batchID, r.Seq).Delete())
-        && DeleteRecipDetail({r.CompanyID, r.FormID, batchID, r.Seq, 0}, false);
+    const cRecipient& r = original;
+    return Run(RowKey::Recipient(QStringLiteral("Recipient"), r.CompanyID, r.FormID, batchID, seq).Delete())
+        && DeleteRecipDetail({r.CompanyID, r.FormID, batchID, seq, 0}, false);
+}
+
+QString cTWK::CorrectionRefusal(const cRecipient& recipient)
+{
+    if (!RecipientFiling::IsCorrectionBatch(recipient.FormID, recipient.BatchID))
+        return {};
+    const QString base = GetRecipVar(recipient.FormID, QStringLiteral("BatchID"));
+    return QStringLiteral("Mark Corrected is not possible for this recipient: Seq %1 stands in the batch %2, which "
+                          "holds correction copies only, and a correction of it would put its copies beside it. "
+                          "If it was not transmitted, delete it and enter the payee again (it then stands in the "
+                          "batch %3), or correct the payee's filed original instead. If it was transmitted, contact "
+                          "support about the order it went out with.")
+        .arg(QString::number(recipient.Seq), recipient.BatchID, base);
+}
+
+bool cTWK::DeleteCopiesOf(const cRecipient& original)
+{
+    const QString g = GetRecipVar(original.FormID, QStringLiteral("BatchIDCorrG"));
+    const QString c = GetRecipVar(original.FormID, QStringLiteral("BatchIDCorrC"));
+    // The copies that record this original, and those that record none at its Seq where it stands
+    // in the base batch; never a row of the correction batches that carries no copy's mark.
+    SqlStatement st {
+        QStringLiteral("SELECT \"BatchID\", \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND "
+                       "\"FormID\" = ? AND \"BatchID\" IN (?, ?) AND \"CorrectedReturn\" IN ('G', 'C') AND "
+                       "((\"OriginalBatchID\" = ? AND \"OriginalSeq\" = ?)"),
+        {original.CompanyID, original.FormID, g, c, original.BatchID, original.Seq}};
+    if (original.BatchID == GetRecipVar(original.FormID, QStringLiteral("BatchID"))) {
+        st.sql += QStringLiteral(" OR (\"OriginalBatchID\" IS NULL AND \"Seq\" = ?)");
+        st.binds << original.Seq;
+    }
+    st.sql += u')';
+    std::optional<QSqlQuery> q = Select(st);
+    if (!q)
+        return false;
+    QList<std::pair<QString, int>> copies;
+    while (q->next())
+        copies.append({q->value(0).toString(), q->value(1).toInt()});
+    q.reset();
+    for (const auto& [batchID, seq] : copies)
+        if (!DeleteCopy(original, batchID, seq))
+            return false;
+    return true;
+}
+
+std::optional<int> cTWK::CopySeq(const cRecipient& original, const QString& copyBatchID)
+{
+    std::optional<QSqlQuery> q = Select({QStringLiteral("SELECT 1 FROM \"Recipient\" WHERE \"CompanyID\" = ? AND "
+                                                        "\"FormID\" = ? AND \"BatchID\" = ? AND \"Seq\" = ?"),
+        {original.CompanyID, original.FormID, copyBatchID, original.Seq}});
+    if (!q)
+        return std::nullopt;
+    if (!q->next())
+        return original.Seq;
+    q.reset();
+    q = Select({QStringLiteral("SELECT \"Seq\" FROM \"Recipient\" WHERE \"CompanyID\" = ? AND \"FormID\" = ? AND "
+                               "\"BatchID\" = ? ORDER BY \"Seq\" DESC")
+            + adbDB1->dialect().limit(1),
+        {original.CompanyID, original.FormID, copyBatchID}});
+    if (!q)
+        return std::nullopt;
+    return q->next() ? q->value(0).toInt() + 1 : 1;
 }
 
 bool cTWK::CreateCorrection(CorrectionSteps iCorType, cBatch& cCurInfo, cBatch& cNewInfo, bool /*bIgnoreTrans*/)
@@ -88,21 +161,29 @@ bool cTWK::CreateCorrection(CorrectionSteps iCorType, cBatch& cCurInfo, cBatch& 
     return Write(QStringLiteral("CreateCorrection()"), [&] {
         if (!cCurInfo.Recipient || !cNewInfo.Recipient)
             return Fail(QStringLiteral("No recipient to correct."));
-        const QString formID = cNewInfo.Recipient->FormID;
-        if (!DeleteCopy(cNewInfo, GetRecipVar(formID, QStringLiteral("BatchIDCorrG")))
-            || !DeleteCopy(cNewInfo, GetRecipVar(formID, QStringLiteral("BatchIDCorrC"))))
+        if (const QString refusal = CorrectionRefusal(*cCurInfo.Recipient); !refusal.isEmpty()) {
+            Prompter::current().info(QString(), refusal);
+            reported_ = true;
+            return Fail(refusal);
+        }
+        if (!DeleteCopiesOf(*cCurInfo.Recipient))
             return false;
-
+        // Each copy is written before the next one's Seq is chosen.
+        const auto write = [this, &cCurInfo](const cBatch& source, const CopyKind& kind, const QString& printing,
+                               const QString& validated, bool clearAmounts) {
+            const std::optional<int> seq = CopySeq(*cCurInfo.Recipient, CopyBatchID(source.FormID, kind));
+            if (!seq)
+                return false;
+            cBatch copy = MakeCopy(source, kind, *seq, printing, validated, clearAmounts);
+            return Insert(copy, RecordKind::Recipient, true);
+        };
         const bool oneStep = iCorType == CorrectionSteps::One;
         if (oneStep) {
-            cBatch g = MakeCopy(cNewInfo, kG, QStringLiteral("P"), QStringLiteral("N"), false);
-            if (!Insert(g, RecordKind::Recipient, true))
+            if (!write(cNewInfo, kG, QStringLiteral("P"), QStringLiteral("N"), false))
                 return false;
-        } else {
-            cBatch g = MakeCopy(cCurInfo, kG, QStringLiteral("I"), QStringLiteral("Y"), true);
-            cBatch c = MakeCopy(cNewInfo, kC, QStringLiteral("P"), QStringLiteral("N"), false);
-            if (!Insert(g, RecordKind::Recipient, true) || !Insert(c, RecordKind::Recipient, true))
-                return false;
+        } else if (!write(cCurInfo, kG, QStringLiteral("I"), QStringLiteral("Y"), true)
+            || !write(cNewInfo, kC, QStringLiteral("P"), QStringLiteral("N"), false)) {
+            return false;
         }
         cRecipient& r = *cNewInfo.Recipient;
         r.CorrectedReturn = oneStep ? QStringLiteral("B-G") : QStringLiteral("B-GC");
@@ -118,11 +199,8 @@ bool cTWK::DeleteCorrection(const cBatch& cCurInfo)
     return Write(QString(), [&] {
         if (!cCurInfo.Recipient)
             return Fail(QStringLiteral("No recipient to delete."));
-        const QString formID = cCurInfo.Recipient->FormID;
         cBatch own = cCurInfo;
-        return DeleteCopy(cCurInfo, GetRecipVar(formID, QStringLiteral("BatchIDCorrG")))
-            && DeleteCopy(cCurInfo, GetRecipVar(formID, QStringLiteral("BatchIDCorrC")))
-            && Delete(own, RecordKind::Recipient, true);
+        return DeleteCopiesOf(*cCurInfo.Recipient) && Delete(own, RecordKind::Recipient, true);
     });
 }
 
@@ -133,8 +211,11 @@ bool cTWK::UpdateOriginalFromCorrection(const cBatch& cNewInfo)
         return false;
     }
     const cRecipient& n = *cNewInfo.Recipient;
-    std::optional<cBatch> stored
-        = GetRecipientItem(cNewInfo.CompanyID, n.FormID, GetRecipVar(n.FormID, QStringLiteral("BatchID")), n.Seq);
+    // The copy's own original: the one it records, else the base batch's recipient of its Seq.
+    const bool recorded = !n.OriginalBatchID.isEmpty();
+    std::optional<cBatch> stored = GetRecipientItem(cNewInfo.CompanyID, n.FormID,
+        recorded ? n.OriginalBatchID : GetRecipVar(n.FormID, QStringLiteral("BatchID")),
+        recorded ? n.OriginalSeq : n.Seq);
     if (!stored || !stored->Recipient || stored->Recipient->CompanyID.isEmpty()) {
         if (stored)
             Fail(RemovedByOtherMessage());
@@ -148,6 +229,9 @@ bool cTWK::UpdateOriginalFromCorrection(const cBatch& cNewInfo)
     merged.Description = stored->Description;
     cRecipient& m = *merged.Recipient;
     m.BatchID = s.BatchID;
+    m.Seq = s.Seq;
+    m.OriginalBatchID = s.OriginalBatchID;
+    m.OriginalSeq = s.OriginalSeq;
     m.CorrectedReturn = s.CorrectedReturn;
     m.BTINStatus = s.BTINStatus;
     m.MailingStatus = s.MailingStatus;
@@ -155,11 +239,8 @@ bool cTWK::UpdateOriginalFromCorrection(const cBatch& cNewInfo)
     m.EFileStatus = s.EFileStatus;
     m.SysValidated = s.SysValidated;
     m.WhoStamp = s.WhoStamp;
-    if (m.IRSForm)
-        m.IRSForm->BatchID = s.BatchID;
-    m.BarCode.BatchID = s.BatchID;
+    m.KeyParts();
     m.BarCode.Image = s.BarCode.Image;
-    m.MiscInfo.BatchID = s.BatchID;
     return CompareAndUpdate(*stored, merged, RecordKind::Recipient, false);
 }
 

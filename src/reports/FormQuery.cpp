@@ -3,10 +3,13 @@
 #include "app/DbConnection.h"
 #include "app/RecordsetHelpers.h"
 #include "app/SqlDialect.h"
+#include "data/RecipientFiling.h"
 #include "forms/FormCatalogue.h"
 
 #include <QHash>
 #include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -35,13 +38,9 @@ QString FromText(const QString& detailTable)
 
 // A correction row is printed only together with the base row its correction left behind: a
 // one-stage "G" beside its "B-G", the corrected "C" of a two-stage correction beside its "B-GC".
-const QString kCorrected = QStringLiteral(
-    "(D.\"CorrectedReturn\" = 'G' AND EXISTS (SELECT H.\"CorrectedReturn\" FROM \"Recipient\" H "
-    "WHERE H.\"CorrectedReturn\" = 'B-G' AND H.\"CompanyID\" = D.\"CompanyID\" AND H.\"FormID\" = D.\"FormID\" "
-    "AND H.\"Seq\" = D.\"Seq\") "
-    "OR D.\"CorrectedReturn\" = 'C' AND EXISTS (SELECT H.\"CorrectedReturn\" FROM \"Recipient\" H "
-    "WHERE H.\"CorrectedReturn\" = 'B-GC' AND H.\"CompanyID\" = D.\"CompanyID\" AND H.\"FormID\" = D.\"FormID\" "
-    "AND H.\"Seq\" = D.\"Seq\")) AND ");
+const QString kCorrected = u'(' + RecipientFiling::CopyOfMarked(QStringLiteral("D"), "G"_L1, "B-G"_L1)
+    + QStringLiteral(" OR ") + RecipientFiling::CopyOfMarked(QStringLiteral("D"), "C"_L1, "B-GC"_L1)
+    + QStringLiteral(") AND ");
 const QString kUncorrected
     = QStringLiteral("(D.\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', 'B-GC') OR D.\"CorrectedReturn\" IS NULL) AND ");
 

@@ -2,19 +2,13 @@
 
 #include "app/DbConnection.h"
 #include "app/RecordsetHelpers.h"
+#include "data/RecipientFiling.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kPending = QStringLiteral("(D.\"PrintingStatus\" IS NULL OR D.\"PrintingStatus\" NOT IN ('I', 'Y'))");
-
-// A correction row counts only beside the base row its correction left behind.
-QString BaseRowExists(const char* base)
-{
-    return QStringLiteral("EXISTS (SELECT 1 FROM \"Recipient\" B WHERE B.\"CorrectedReturn\" = '%1' "
-                          "AND B.\"CompanyID\" = D.\"CompanyID\" AND B.\"FormID\" = D.\"FormID\" "
-                          "AND B.\"Seq\" = D.\"Seq\")")
-        .arg(QLatin1String(base));
-}
 
 QString CountWhen(const QString& condition)
 {
@@ -36,10 +30,10 @@ QString PrintableForm::Summary() const
 
 std::optional<QList<PrintableForm>> PrintableForm::List(DbConnection& db, const QString& companyID, DbError* error)
 {
-    const QString single
-        = CountWhen(kPending + QStringLiteral(" AND D.\"CorrectedReturn\" = 'G' AND ") + BaseRowExists("B-G"));
-    const QString multi
-        = CountWhen(kPending + QStringLiteral(" AND D.\"CorrectedReturn\" = 'C' AND ") + BaseRowExists("B-GC"));
+    const QString single = CountWhen(
+        kPending + QStringLiteral(" AND ") + RecipientFiling::CopyOfMarked(QStringLiteral("D"), "G"_L1, "B-G"_L1));
+    const QString multi = CountWhen(
+        kPending + QStringLiteral(" AND ") + RecipientFiling::CopyOfMarked(QStringLiteral("D"), "C"_L1, "B-GC"_L1));
     const QString plain = CountWhen(kPending
         + QStringLiteral(" AND (D.\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', 'B-GC') "
                          "OR D.\"CorrectedReturn\" IS NULL)"));

@@ -1,7 +1,6 @@
 #include "validation/SendPayeeCheck.h"
 
 #include "app/DbConnection.h"
-#include "data/RecipientFiling.h"
 #include "data/StoredRow.h"
 #include "data/cRecipient.h"
 #include "forms/FormCatalogue.h"
@@ -41,12 +40,13 @@ bool SendPayeeCheck::HoldPayer(DbConnection& db, const QString& companyID, DbErr
 std::optional<QList<SendPayeeCheck::Refiled>> SendPayeeCheck::FiledAlready(
     DbConnection& db, const FieldCipher* cipher, const QString& companyID, const RecipientKeys& sent, DbError* error)
 {
-    // The company's recipients sent, by form, in whatever batch they stand but the correction
-    // batches, which hold copies only: the pending originals among them (read below) are checked
-    // alike, the base batch's and those of a batch a program document brought.
+    // The company's recipients sent, by form, in whatever batch they stand: the pending originals
+    // among them (read below: every row without a copy's mark) are checked alike, the base batch's,
+    // those of a batch a program document brought, and one a document put in a correction batch
+    // without a copy's mark, which would be filed as an original all the same.
     QMap<QString, QSet<std::pair<QString, int>>> originals;
     for (const RecipientKey& key : sent)
-        if (key.CompanyID == companyID && !RecipientFiling::IsCorrectionBatch(key.FormID, key.BatchID))
+        if (key.CompanyID == companyID)
             originals[key.FormID].insert({key.BatchID, key.Seq});
     QList<Refiled> refiled;
     if (originals.isEmpty())

@@ -18,6 +18,7 @@
 #include "app/TextHelpers.h"
 #include "app/TransactionScope.h"
 #include "data/FiledPayees.h"
+#include "data/RecipientFiling.h"
 #include "data/cTWK.h"
 #include "xml/TWKDocWriter.h"
 
@@ -26,7 +27,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -38,15 +42,6 @@ const QString kNotCopy = QStringLiteral("(A.\"CorrectedReturn\" NOT IN ('G', 'C'
 const QString kUncorrected
     = QStringLiteral("(A.\"CorrectedReturn\" NOT IN ('G', 'C', 'B-G', 'B-GC') OR A.\"CorrectedReturn\" IS NULL)");
 const QString kAny = QStringLiteral("1 = 1");
-
-// The copy of the given letter whose original carries the given correction mark.
-QString CopyOf(const char* letter, const char* mark)
-{
-    return QStringLiteral("A.\"CorrectedReturn\" = '%1' AND EXISTS (SELECT 1 FROM \"Recipient\" H "
-                          "WHERE H.\"CorrectedReturn\" = '%2' AND H.\"CompanyID\" = A.\"CompanyID\" "
-                          "AND H.\"FormID\" = A.\"FormID\" AND H.\"Seq\" = A.\"Seq\")")
-        .arg(QLatin1String(letter), QLatin1String(mark));
-}
 
 struct BatchRow
 {
@@ -444,21 +439,30 @@ bool MarkRecipientsTransmitted(
                     company->value(0).toString(), company->value(1).toString(), company->value(2).toString());
         }
         // The TINs of what the marking may mark, read once: the ledger keeps each one's digits.
+        // The correction copies among them have no place in it, and no statement is made for them.
         QHash<QString, FiledPayees::Payee> tins; // by form, batch and Seq
+        QSet<QString> copies;
         const auto place = [](const QString& form, const QString& batch, int seq) {
             return form + QChar(0x1f) + batch + QChar(0x1f) + QString::number(seq);
         };
         if (ok) {
             std::optional<QSqlQuery> rows = db->select(
-                {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"Encrypted\" FROM \"Recipient\" "
+                {QStringLiteral("SELECT \"FormID\", \"BatchID\", \"Seq\", \"TaxID\", \"Encrypted\", "
+                                "\"CorrectedReturn\" FROM \"Recipient\" "
                                 "WHERE \"CompanyID\" = ? AND \"EFileStatus\" = 'P' AND \"SysValidated\" = 'Y'"),
                     {CompanyID}},
                 &error);
             ok = rows.has_value();
-            while (ok && rows->next())
-                tins.insert(place(rows->value(0).toString(), rows->value(1).toString(), rows->value(2).toInt()),
-                    FiledPayees::PayeeOf(
-                        rows->value(3).toString(), rows->value(4).toString() == u"Y", twk.RecipientCipher()));
+            while (ok && rows->next()) {
+                const QString at = place(rows->value(0).toString(), rows->value(1).toString(), rows->value(2).toInt());
+                const QString mark = rows->value(5).toString();
+                if (mark == u"G" || mark == u"C")
+                    copies.insert(at);
+                else
+                    tins.insert(at,
+                        FiledPayees::PayeeOf(
+                            rows->value(3).toString(), rows->value(4).toString() == u"Y", twk.RecipientCipher()));
+            }
         }
         const QString who = twk.CurrentUser.UserID;
         const QString when = Clock::stamp();
@@ -471,9 +475,9 @@ bool MarkRecipientsTransmitted(
             ok = db->exec(
                 {sql, {BindText(key.CompanyID), BindText(key.FormID), BindText(key.BatchID), key.Seq}}, &error, &rows);
             marked += rows;
-            if (ok && rows > 0)
-                if (const SqlStatement filed = FiledPayees::Record(
-                        payer, key, tins.value(place(key.FormID, key.BatchID, key.Seq)), OrderID, who, when);
+            const QString at = place(key.FormID, key.BatchID, key.Seq);
+            if (ok && rows > 0 && !copies.contains(at))
+                if (const SqlStatement filed = FiledPayees::Record(payer, key, tins.value(at), OrderID, who, when);
                     !filed.isEmpty())
                     ok = db->exec(filed, &error);
             StatusReporter::current().ProcessEvents();
@@ -523,8 +527,11 @@ bool ExportDatabaseXML(bool bAsk)
             const QString g = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchIDCorrG"));
             const QString c = cTWK::GetRecipVar(b.FormID, QStringLiteral("BatchIDCorrC"));
             if (!doc.WriteBatch(FirstRecipientQuery(b.CompanyID, b.FormID, b.BatchID, kAny),
-                    {{b.CompanyID, b.FormID, b.BatchID, kUncorrected}, {b.CompanyID, b.FormID, g, CopyOf("G", "B-G")},
-                        {b.CompanyID, b.FormID, c, CopyOf("C", "B-GC")}}))
+                    {{b.CompanyID, b.FormID, b.BatchID, kUncorrected},
+                        {b.CompanyID, b.FormID, g,
+                            RecipientFiling::CopyOfMarked(QStringLiteral("A"), "G"_L1, "B-G"_L1)},
+                        {b.CompanyID, b.FormID, c,
+                            RecipientFiling::CopyOfMarked(QStringLiteral("A"), "C"_L1, "B-GC"_L1)}}))
                 return false;
             StatusReporter::current().ProcessEvents();
         }

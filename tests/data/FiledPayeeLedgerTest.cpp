@@ -74,11 +74,9 @@ protected:
 
 TEST_P(FiledPayeeLedger, ACompanyDeleteKeepsWhatItFiledAndARenameTakesItAlong)
 {
-    // Only the filed originals are recorded; a correction copy's key records nothing.
+    // Only the filed originals are recorded, not their correction copies.
     EXPECT_EQ(
         Rows(), (QStringList {"PAY1/1/123456789/2012/400000011/H-1/1001/", "PAY1/2/123456789/2012/500000022//1001/"}));
-    EXPECT_TRUE(
-        FiledPayees::Record({}, {"PAY1", kForm, "1099MISC_CorrectionG", 1}, {}, "1001", "TESTER", "").isEmpty());
 
     // Renamed, the company's rows go along.
     cCompany stored = *twk().GetCompany("PAY1");
@@ -261,6 +259,76 @@ TEST_P(FiledPayeeLedger, AnUpgradeKeepsTheDigitsOfEveryTinTheLedgerHolds)
             "123456789/400000011", "123456789/500000022", "123456789/", "123456789/R:110000004", "123456789/-"}));
     EXPECT_EQ(found("400 00 0011"), (QList<int> {0, 3}));
     EXPECT_EQ(found("500-00-0022"), (QList<int> {1}));
+}
+
+// A season made before the ledger named batches: the ledger holds the base batch's filed originals
+// only. The upgrade records every original filed in another batch that is no correction batch
+// (Heron, a document's batch, filed with the company's one order), so that deleting Heron does not
+// free its payee; a pending one, a copy and an unmarked row of a correction batch stay out. A copy
+// stored before copies named their originals is given Kestrel where Kestrel, in a document's batch,
+// is the one corrected original at its Seq with its TIN; the others keep the base batch's row.
+TEST_P(FiledPayeeLedger, AnUpgradeRecordsTheOriginalsOfEveryBatchAndTheOriginalsOfStoredCopies)
+{
+    TestDatabase older(GetParam(), 15);
+    DbConnection& v15 = older.db();
+    InsertRow(v15, "Company", {{"CompanyID", "CORR1"}, {"TaxID", "12-3456789"}, {"FormYear", "2012"}});
+    InsertRow(v15, "Orders",
+        {{"OrderID", 1001}, {"OrderSeq", 0}, {"CompanyID", "CORR1"}, {"FormID", "OS"}, {"BatchID", "OS"},
+            {"OrderType", "OS"}});
+    for (const char* batch : {"1099MISC_Base", "1099MISC_Extra", "1099MISC_CorrectionG"})
+        InsertRow(v15, "Batch", {{"CompanyID", "CORR1"}, {"FormID", "1099MISC"}, {"BatchID", batch}});
+    const struct
+    {
+        const char* batch;
+        int seq;
+        const char *tin, *eFile, *corrected;
+    } recipients[] = {
+        {"1099MISC_Base", 1, "11-1111111", "S", "B-G"}, // Alder, corrected
+        {"1099MISC_Base", 2, "220000002", "S", "B-G"}, // Birch, corrected
+        {"1099MISC_Extra", 1, "40-0000011", "S", "B-G"}, // Kestrel, corrected
+        {"1099MISC_Extra", 2, "600000044", "S", ""}, // Heron, filed
+        {"1099MISC_Extra", 3, "700000055", "P", ""}, // pending
+        {"1099MISC_CorrectionG", 1, "40-0000011", "P", "G"}, // Kestrel's copy
+        {"1099MISC_CorrectionG", 2, "220000002", "P", "G"}, // Birch's copy
+        {"1099MISC_CorrectionG", 3, "800000066", "S", ""}, // no copy's mark
+    };
+    for (const auto& r : recipients)
+        InsertRow(v15, "Recipient",
+            {{"CompanyID", "CORR1"}, {"FormID", "1099MISC"}, {"BatchID", r.batch}, {"Seq", r.seq}, {"TaxID", r.tin},
+                {"Encrypted", "N"}, {"EFileStatus", r.eFile}, {"CorrectedReturn", r.corrected}});
+    for (const auto& [seq, tin, digits] :
+        {std::tuple {1, "11-1111111", "111111111"}, std::tuple {2, "220000002", "220000002"}})
+        InsertRow(v15, "FiledPayees",
+            {{"PayerTIN", "123456789"}, {"PayYear", "2012"}, {"FormID", kForm}, {"PayeeTIN", tin}, {"Encrypted", "N"},
+                {"Account", ""}, {"OrderID", 1001}, {"CompanyID", "CORR1"}, {"Seq", seq}, {"PayeeDigits", digits}});
+    DbError error;
+    ASSERT_TRUE(DbSchema::check(v15, &error)) << error.text.toStdString();
+
+    QStringList rows;
+    auto q = v15.select({"SELECT \"BatchID\", \"Seq\", \"PayerTIN\", \"PayYear\", \"PayeeTIN\", \"PayeeDigits\", "
+                         "\"OrderID\" FROM \"FiledPayees\" ORDER BY \"BatchID\", \"Seq\"",
+        {}});
+    while (q && q->next()) {
+        QStringList row;
+        for (int i = 0; i < 7; ++i)
+            row << (q->value(i).isNull() ? QStringLiteral("-") : q->value(i).toString());
+        rows << row.join(u'/');
+    }
+    q.reset();
+    EXPECT_EQ(rows,
+        (QStringList {"1099MISC_Base/1/123456789/2012/11-1111111/111111111/1001",
+            "1099MISC_Base/2/123456789/2012/220000002/220000002/1001",
+            "1099MISC_Extra/1/123456789/2012/40-0000011/400000011/1001",
+            "1099MISC_Extra/2/123456789/2012/600000044/600000044/1001"}));
+
+    QStringList copies;
+    q = v15.select({"SELECT \"Seq\", \"OriginalBatchID\", \"OriginalSeq\" FROM \"Recipient\" WHERE \"BatchID\" = "
+                    "'1099MISC_CorrectionG' ORDER BY \"Seq\"",
+        {}});
+    while (q && q->next())
+        copies << q->value(0).toString() + u'/' + (q->value(1).isNull() ? QStringLiteral("-") : q->value(1).toString())
+                + u'/' + (q->value(2).isNull() ? QStringLiteral("-") : q->value(2).toString());
+    EXPECT_EQ(copies, (QStringList {"1/1099MISC_Extra/1", "2/-/-", "3/-/-"}));
 }
 
 // A ledger of seasons holds hundreds of thousands of TINs to fill: they are filled a unit at a

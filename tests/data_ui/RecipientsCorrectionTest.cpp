@@ -188,6 +188,25 @@ TEST_P(Corrections, EditedCopyUpdatesItsCorrectedRecord)
         Value("SELECT \"CorrectedReturn\" FROM \"Recipient\" WHERE \"BatchID\" = '1099MISC_Base'").toString(), "B-G");
 }
 
+// A recipient a program document put in a correction batch without a copy's mark cannot carry a
+// correction there: Mark Corrected says so before anything is typed, and the screen browses on.
+TEST_P(Corrections, ARecipientOfACorrectionBatchIsNotMarkedCorrected)
+{
+    cBatch b = Recipient(QStringLiteral("ACME"), QStringLiteral("1099MISC"), 1);
+    b.BatchID = b.Recipient->BatchID = QStringLiteral("1099MISC_CorrectionG");
+    b.Recipient->KeyParts();
+    b.Recipient->EFileStatus = QStringLiteral("S");
+    ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false));
+    frmSysRecipients& s = screen();
+    ASSERT_EQ(s.lvRecips()->topLevelItemCount(), 1);
+    s.cmdMarkCorrected_Click();
+    EXPECT_EQ(prompter_.said, QStringList({"info||" + cTWK::CorrectionRefusal(*b.Recipient)}));
+    EXPECT_EQ(iEditMode, EditModeBrowse);
+    EXPECT_TRUE(s.button("cmdEdit")->isEnabled());
+    EXPECT_EQ(Count("Recipient"), 1);
+    EXPECT_EQ(Count("Recipient", "COALESCE(\"CorrectedReturn\", '') <> ''"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Corrections, TestEngines(), TestEngineName);
 
 } // namespace

@@ -15,7 +15,8 @@ using C = FormQuery::RecipientCriteria;
 //  1 not validated, never printed      2 validated, not printed      3 validated, printed
 //  4 never to be printed ("I")         5 foreign, validated          6 one-stage correction "G"
 //  7 two-stage corrected row "C"       8 "G" of a two-stage correction (never printed)
-// with the base rows the corrections left behind in the batch "1099MISC_Old".
+// with the base rows the corrections left behind in the batch "1099MISC_Old", which the copies
+// record as their originals.
 class FormSelection : public FormRows
 {
 protected:
@@ -33,11 +34,14 @@ protected:
         Set(7, QStringLiteral("CorrectedReturn"), QStringLiteral("C"));
         Set(8, QStringLiteral("CorrectedReturn"), QStringLiteral("G"));
         const std::pair<int, const char*> bases[] = {{6, "B-G"}, {7, "B-GC"}, {8, "B-GC"}};
-        for (const auto& [seq, base] : bases)
+        for (const auto& [seq, base] : bases) {
             Store(QStringLiteral("ACME"), QStringLiteral("1099MISC"), seq, [&](cBatch& b) {
                 b.BatchID = b.Recipient->BatchID = QStringLiteral("1099MISC_Old");
                 b.Recipient->CorrectedReturn = QLatin1String(base);
             });
+            Set(seq, QStringLiteral("OriginalBatchID"), QStringLiteral("1099MISC_Old"));
+            Set(seq, QStringLiteral("OriginalSeq"), seq);
+        }
         // Another company's recipient and another form never show.
         cCompany other = Company(QStringLiteral("O'Hare"));
         ASSERT_TRUE(twk().Insert(other, RecordKind::Company, false));
@@ -152,10 +156,50 @@ TEST_P(FormRows, PendingCountOfPrintedAndCorrectedRecipients)
         b.Recipient->CorrectedReturn = QStringLiteral("B-G");
         b.Recipient->PrintingStatus = QStringLiteral("Y");
     });
+    Set(4, QStringLiteral("OriginalBatchID"), QStringLiteral("1099MISC_Old"));
+    Set(4, QStringLiteral("OriginalSeq"), 4);
     const auto forms = PrintableForm::List(db(), QStringLiteral("ACME"));
     ASSERT_TRUE(forms && forms->size() == 1);
     EXPECT_EQ(forms->at(0).Summary(),
         "Pending: 2 Recipients - 1 corrections(1 single stage, 0 multi stage), 1 are not corrections.");
+}
+
+// Originals of two batches at one Seq: Alder (base batch, Seq 1) corrected, Kestrel (a batch a
+// document brought, Seq 1) not. A copy is printed and counted beside its own original only: the
+// one that records Kestrel is not, though Alder at its Seq is corrected; Alder's copy, at Seq 2
+// of the correction batch, is. A copy that records nothing belongs to the base batch's Seq.
+TEST_P(FormRows, ACopyIsPrintedBesideItsOwnOriginalOnly)
+{
+    const auto store
+        = [this](const char* batch, int seq, const char* mark, const char* originalBatch, int originalSeq) {
+              Store(QStringLiteral("ACME"), QStringLiteral("1099MISC"), seq, [&](cBatch& b) {
+                  b.BatchID = b.Recipient->BatchID = QLatin1String(batch);
+                  b.Recipient->CorrectedReturn = QLatin1String(mark);
+                  b.Recipient->OriginalBatchID = QLatin1String(originalBatch);
+                  b.Recipient->OriginalSeq = originalSeq;
+              });
+          };
+    store("1099MISC_Base", 1, "B-G", "", 0);
+    store("1099MISC_Extra", 1, "", "", 0);
+    store("1099MISC_CorrectionG", 1, "G", "1099MISC_Extra", 1);
+    store("1099MISC_CorrectionG", 2, "G", "1099MISC_Base", 1);
+    EXPECT_EQ(
+        Seqs(*FormQuery::Rows(db(), {QStringLiteral("ACME"), QStringLiteral("1099MISC"), T::Corrected, C::All}, 0)),
+        QList<int>({2}));
+    auto forms = PrintableForm::List(db(), QStringLiteral("ACME"));
+    ASSERT_TRUE(forms && forms->size() == 1);
+    EXPECT_EQ(forms->at(0).singleStage, 1);
+
+    // Kestrel corrected, and a copy as stored before copies recorded their originals.
+    Set(1, QStringLiteral("CorrectedReturn"), QStringLiteral("B-G"), QStringLiteral("1099MISC_Extra"));
+    store("1099MISC_CorrectionG", 3, "G", "", 0);
+    store("1099MISC_Base", 3, "B-G", "", 0);
+    EXPECT_EQ(
+        Seqs(*FormQuery::Rows(db(), {QStringLiteral("ACME"), QStringLiteral("1099MISC"), T::Corrected, C::All}, 0)),
+        QList<int>({1, 2, 3}));
+    forms = PrintableForm::List(db(), QStringLiteral("ACME"));
+    ASSERT_TRUE(forms && forms->size() == 1);
+    EXPECT_EQ(forms->at(0).singleStage, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormSelection, TestEngines(), TestEngineName);

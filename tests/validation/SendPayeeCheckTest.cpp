@@ -140,6 +140,35 @@ TEST_P(SendPayees, AnOriginalOfAPayeeThePayerFiledIsFound)
     EXPECT_TRUE(error.text.contains("cannot be deciphered")) << error.text.toStdString();
 }
 
+// A row a program document put in a correction batch without a copy's mark would be filed as an
+// original: it is checked as one, as a row of any other batch is; a copy marked "G" is not.
+TEST_P(SendPayees, ARowOfACorrectionBatchWithoutACopysMarkIsCheckedAsAnOriginal)
+{
+    Add("TWIN", 0, "S", "400000011");
+    for (const auto& [batch, seq, mark] : {std::tuple {"1099MISC_CorrectionG", 1, ""},
+             std::tuple {"1099MISC_CorrectionG", 2, "G"}, std::tuple {"1099MISC_Extra", 1, ""}}) {
+        cBatch b = Recipient(QStringLiteral("SEND"), kForm, seq);
+        b.BatchID = b.Recipient->BatchID = QString::fromLatin1(batch);
+        b.Recipient->KeyParts();
+        b.Recipient->TaxID = QStringLiteral("400000011");
+        b.Recipient->Name1 = QStringLiteral("Kestrel");
+        b.Recipient->CorrectedReturn = QString::fromLatin1(mark);
+        b.Recipient->SysValidated = QStringLiteral("Y");
+        ASSERT_TRUE(twk().Insert(b, RecordKind::Recipient, false)) << prompter_.said.join('\n').toStdString();
+    }
+    const RecipientKeys sent {Sent(1, QStringLiteral("1099MISC_CorrectionG")),
+        Sent(2, QStringLiteral("1099MISC_CorrectionG")), Sent(1, QStringLiteral("1099MISC_Extra"))};
+    EXPECT_EQ(Found(sent), QStringList({"1 Kestrel -> TWIN/0", "1 Kestrel -> TWIN/0"}));
+    DbError error;
+    const auto refiled = SendPayeeCheck::FiledAlready(db(), nullptr, QStringLiteral("SEND"), sent, &error);
+    ASSERT_TRUE(refiled && refiled->size() == 2);
+    const QString refusal = SendPayeeCheck::Refusal(*refiled, true);
+    EXPECT_TRUE(refusal.contains("Company SEND, 1099-MISC, Seq 1 of batch 1099MISC_CorrectionG, Kestrel: filed as Seq "
+                                 "0 of company TWIN\r\nCompany SEND, 1099-MISC, Seq 1 of batch 1099MISC_Extra, "
+                                 "Kestrel: filed as Seq 0 of company TWIN\r\n"))
+        << refusal.toStdString();
+}
+
 // A payee whose filed row was deleted, alone or with its company, is still filed: the payer's
 // ledger holds it, and the send, the save of a new original and the validation name it by the
 // order it went out with. A new company made under a deleted one's id is not taken for it, and

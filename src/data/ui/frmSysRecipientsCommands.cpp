@@ -161,6 +161,11 @@ bool frmSysRecipients::BeginRecipientEdit()
     cCurRecipient_ = std::move(loaded);
     const cRecipient& r = *cCurRecipient_->Recipient;
 
+    if (iEditMode == EditModeCorrection)
+        if (const QString refusal = cTWK::CorrectionRefusal(r); !refusal.isEmpty()) {
+            ask.info(QString(), refusal);
+            return decline();
+        }
     if (r.CorrectedReturn == u"B-GC" || r.CorrectedReturn == u"B-G" || iEditMode == EditModeCorrection) {
         if (!bSuppressCorrWarning && r.EFileStatus != u"S"
             && !ask.yesNo(QStringLiteral("Verify Correction"),
