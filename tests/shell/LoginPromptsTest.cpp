@@ -200,10 +200,11 @@ TEST_F(StartupPrompts, TheEncryptionPasswordWindowShowsTheLedgerFillAndCancelSto
             EXPECT_TRUE(dlg.cmdCancel()->isEnabled());
             const bool first = seen.size() == 2;
             const bool unitIn = dlg.prgProgress()->value() > 0;
-            if (first || unitIn)
+            if (first || unitIn) {
                 EXPECT_TRUE(dlg.grab().save(
                     QDir(TARNWICK_TEST_BUILD_DIR)
                         .filePath(first ? "encrypt-password-finding.png" : "encrypt-password-fill.png")));
+            }
             if (unitIn)
                 dlg.cmdCancel()->click();
             else
