@@ -6,11 +6,6 @@
 
 namespace PayeeAccount {
 
-QString InFile(const QString& accountNum)
-{
-    return QString::fromLatin1(AsciiSpelling::FileText(accountNum).toUpper().left(kFileWidth)).trimmed();
-}
-
 QString Key(const QString& accountNum)
 {
     // Most numbers are a few printable ASCII characters, which the file holds as they are; none is

@@ -13,13 +13,9 @@ namespace PayeeAccount {
 // The positions of the account number in the payee record.
 inline constexpr int kFileWidth = 20;
 
-// The account number as the file holds it: spelt in ASCII as every file text is (accents and
-// characters without an ASCII spelling as the writer treats them), upper-cased, cut to the
-// record's width, without the blanks around it.
-QString InFile(const QString& accountNum);
-
-// The account number as the filed-payee checks tell it by: InFile where the file holds it whole
-// (every character spelt, nothing cut); otherwise the number as written, without the blanks
+// The account number as the filed-payee checks tell it by: where the file holds it whole (every
+// character spelt, nothing cut), as the file holds it: spelt in ASCII as every file text is,
+// upper-cased, without the blanks around it; otherwise the number as written, without the blanks
 // around it and its letters upper-cased one by one, which no number the file holds whole can be.
 QString Key(const QString& accountNum);
 
